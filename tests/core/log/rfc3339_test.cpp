@@ -1,0 +1,40 @@
+#include "core/rfc3339.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zelto::core {
+namespace {
+
+using namespace std::chrono;
+
+TEST(FormatRfc3339Micros, writes_utc_with_six_fraction_digits) {
+  struct Case {
+    system_clock::time_point time;
+    std::string text;
+  };
+  const auto at = [](year_month_day date, nanoseconds since_midnight) {
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(sys_days(date).time_since_epoch() + since_midnight));
+  };
+  const std::vector<Case> cases{
+      {system_clock::time_point{}, "1970-01-01T00:00:00.000000Z"},
+      {at(2026y / 12 / 21, 8h + 33min + 53s + 123456us), "2026-12-21T08:33:53.123456Z"},
+      {at(2024y / 2 / 29, 23h + 59min + 59s + 999999us), "2024-02-29T23:59:59.999999Z"},
+      {at(2000y / 1 / 1, 5us), "2000-01-01T00:00:00.000005Z"},
+      // Rounds down, never up into the next second.
+      {at(2030y / 6 / 30, 59s + 999999999ns), "2030-06-30T00:00:59.999999Z"},
+      // Before 1970 rounding down must not move the time forward.
+      {system_clock::time_point{} - 1ns, "1969-12-31T23:59:59.999999Z"},
+      {system_clock::time_point{} - 1500us, "1969-12-31T23:59:59.998500Z"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_rfc3339_micros(c.time), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace zelto::core
