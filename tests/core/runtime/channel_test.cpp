@@ -11,6 +11,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,29 @@ TEST(BoundedChannel, cancelled_receive_leaves_the_buffer_usable) {
   for (int i = 0; i < 2; ++i) asio::co_spawn(io, receive_one(channel, received), asio::detached);
   run_ready(io);
   EXPECT_EQ(received, (std::vector<std::string>{"aborted", "got 1", "got 2"}));
+}
+
+TEST(BoundedChannel, receiver_cancelled_just_after_its_wake_up_leaves_the_item) {
+  asio::io_context io;
+  BoundedChannel<int> channel(io.get_executor(), 1);
+  std::vector<std::string> received;
+  asio::cancellation_signal cancel;
+  asio::co_spawn(io, receive_one(channel, received),
+                 asio::bind_cancellation_slot(cancel.slot(), asio::detached));
+  run_ready(io);
+  // One io turn: the send wakes the receiver, then the cancellation arrives before it runs.
+  bool sent = false;
+  asio::post(io, [&] {
+    sent = channel.try_send(1);
+    cancel.emit(asio::cancellation_type::terminal);
+  });
+  run_ready(io);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(received, (std::vector<std::string>{"aborted"}));
+
+  asio::co_spawn(io, receive_one(channel, received), asio::detached);
+  run_ready(io);
+  EXPECT_EQ(received, (std::vector<std::string>{"aborted", "got 1"}));
 }
 
 TEST(BoundedChannel, cancelled_send_queues_nothing_and_frees_its_turn) {

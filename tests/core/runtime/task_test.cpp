@@ -129,8 +129,13 @@ TEST(Task, stopping_the_runtime_releases_parked_tasks_and_joiners) {
   Runtime runtime(2, 1);
   ManualClock clock;
   auto handle = runtime.spawn(sleep_then(clock, 1h, 1, woke));
-  auto joiner = runtime.spawn(handle.join());
-  ASSERT_TRUE(eventually([&] { return clock.sleepers() == 1; }));
+  std::atomic<bool> joining = false;
+  auto join_it = [&]() -> asio::awaitable<std::optional<int>> {
+    joining = true;  // parks in join() within this same io turn
+    co_return co_await handle.join();
+  };
+  auto joiner = runtime.spawn(join_it());
+  ASSERT_TRUE(eventually([&] { return clock.sleepers() == 1 && joining; }));
   runtime.stop();
   // The clock and the runtime now go out of scope with both coroutines suspended; the
   // sanitizer and valgrind runs check that nothing leaks or is touched after being freed.
