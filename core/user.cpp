@@ -1,0 +1,69 @@
+#include "core/user.hpp"
+
+#include <array>
+
+#include "core/json_enum_text.hpp"
+#include "core/json_record.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+constexpr std::array<json::EnumText<UserStatus>, 2> user_status_texts{{
+    {"active", UserStatus::active},
+    {"disabled", UserStatus::disabled},
+}};
+
+constexpr std::array<json::EnumText<LastSeen>, 5> last_seen_texts{{
+    {"recently", LastSeen::recently},
+    {"within_week", LastSeen::within_week},
+    {"within_month", LastSeen::within_month},
+    {"long_ago", LastSeen::long_ago},
+    {"never", LastSeen::never},
+}};
+
+}  // namespace
+
+json::Status read_json(json::Reader& reader, UserStatus& status) {
+  return json::read_enum<UserStatus>(reader, status, user_status_texts);
+}
+
+void write_json(json::Writer& writer, UserStatus status) {
+  writer.value(json::enum_text(user_status_texts, status));
+}
+
+json::Status read_json(json::Reader& reader, LastSeen& last_seen) {
+  return json::read_enum<LastSeen>(reader, last_seen, last_seen_texts);
+}
+
+void write_json(json::Writer& writer, LastSeen last_seen) {
+  writer.value(json::enum_text(last_seen_texts, last_seen));
+}
+
+json::Status read_json(json::Reader& reader, User& user) {
+  user = User{};  // `deleted` must start from its default, also in a reused record
+  return json::read_record(
+      reader, json::required("id", user.id), json::required("username", user.username),
+      json::required("display_name", user.display_name), json::required("status", user.status),
+      json::optional("last_seen", user.last_seen),
+      json::optional("last_seen_at", user.last_seen_at), json::optional("photo", user.photo),
+      json::optional("custom_status", user.custom_status), json::optional("phone", user.phone),
+      json::defaulted("deleted", user.deleted));
+}
+
+void write_json(json::Writer& writer, const User& user) {
+  writer.begin_object();
+  writer.field("id", user.id);
+  writer.field("username", user.username);
+  writer.field("display_name", user.display_name);
+  writer.field("status", user.status);
+  writer.field("last_seen", user.last_seen);
+  writer.field("last_seen_at", user.last_seen_at);
+  writer.field("photo", user.photo);
+  writer.field("custom_status", user.custom_status);
+  writer.field("phone", user.phone);
+  writer.field("deleted", user.deleted);
+  writer.end_object();
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,138 @@
+// A message the server holds to send later: the eight required keys, the defaults of the rest,
+// the strict message kind, the lenient status and the nested attachments.
+
+#include "core/scheduled_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/core/records/record_json.hpp"
+
+namespace zelto::core {
+namespace {
+
+using namespace records_test;
+
+const JsonObject minimal_scheduled{
+    {"id", quote(id_a)},
+    {"conversation_id", quote(id_b)},
+    {"client_msg_id", quote(id_c)},
+    {"kind", R"("text")"},
+    {"send_at", R"("2024-05-01T10:00:00Z")"},
+    {"status", R"("pending")"},
+    {"created_at", R"("2024-04-30T10:00:00Z")"},
+    {"updated_at", R"("2024-04-30T11:00:00Z")"},
+};
+
+const std::string attachment_text =
+    R"({"id":")" + std::string(id_c) +
+    R"(","kind":"file","filename":"a.pdf","size_bytes":10,"status":"ready",)"
+    R"("created_at":"2024-04-30T10:00:00Z"})";
+
+TEST(ScheduledMessageRecord, eight_required_keys_alone_read_with_defaults) {
+  auto message = json::read_document<ScheduledMessage>(minimal_scheduled.text());
+  ASSERT_TRUE(message.ok()) << message.error().message;
+  EXPECT_EQ(message->id, *Uuid::parse(id_a));
+  EXPECT_EQ(message->conversation_id, *Uuid::parse(id_b));
+  EXPECT_EQ(message->client_msg_id, *Uuid::parse(id_c));
+  EXPECT_EQ(message->kind, MessageKind::text);
+  EXPECT_EQ(message->send_at, "2024-05-01T10:00:00Z");
+  EXPECT_EQ(message->status, ScheduledStatus::pending);
+  EXPECT_EQ(message->created_at, "2024-04-30T10:00:00Z");
+  EXPECT_EQ(message->updated_at, "2024-04-30T11:00:00Z");
+  EXPECT_FALSE(message->silent);
+  EXPECT_TRUE(message->link_preview);
+  EXPECT_FALSE(message->hold);
+  EXPECT_EQ(message->thread_root_id, std::nullopt);
+  EXPECT_EQ(message->reply_to_id, std::nullopt);
+  EXPECT_EQ(message->message_id, std::nullopt);
+  EXPECT_EQ(message->reply_quote, std::nullopt);
+  EXPECT_EQ(message->failure_code, std::nullopt);
+  EXPECT_EQ(message->body, std::nullopt);
+  EXPECT_TRUE(message->attachments.empty());
+}
+
+TEST(ScheduledMessageRecord, presence_and_values_of_each_field) {
+  const Edit edits[] = {
+      {"id", std::nullopt, false},
+      {"conversation_id", std::nullopt, false},
+      {"client_msg_id", std::nullopt, false},
+      {"client_msg_id", R"("local-1")", false},
+      {"kind", std::nullopt, false},
+      {"kind", R"("voice")", true},
+      {"kind", R"("TEXT")", false},
+      {"kind", R"("sticker")", false},
+      {"send_at", std::nullopt, false},
+      {"send_at", R"("tomorrow")", true},
+      {"status", std::nullopt, false},
+      {"status", "null", false},
+      {"created_at", std::nullopt, false},
+      {"updated_at", std::nullopt, false},
+      {"silent", "null", false},
+      {"link_preview", "null", false},
+      {"hold", "null", false},
+      {"hold", "true", true},
+      {"attachments", "null", false},
+      {"attachments", "[]", true},
+      {"attachments", "[" + attachment_text + "]", true},
+      {"attachments", R"([{"id":"x"}])", false},
+      {"thread_root_id", "null", true},
+      {"reply_to_id", R"("r")", false},
+      {"message_id", "null", true},
+      {"reply_quote", "null", true},
+      {"failure_code", R"("scheduled.too_far")", true},
+      {"body", "1", false},
+  };
+  expect_edits<ScheduledMessage>(minimal_scheduled, edits);
+}
+
+TEST(ScheduledMessageRecord, status_knows_four_values_and_reads_others_as_other) {
+  struct Case {
+    std::string_view json;
+    ScheduledStatus status;
+  };
+  const Case cases[] = {
+      {R"("pending")", ScheduledStatus::pending}, {R"("failed")", ScheduledStatus::failed},
+      {R"("sent")", ScheduledStatus::sent},       {R"("cancelled")", ScheduledStatus::cancelled},
+      {R"("Sent")", ScheduledStatus::other},      {R"("queued")", ScheduledStatus::other},
+  };
+  for (const Case& c : cases) {
+    auto message =
+        json::read_document<ScheduledMessage>(minimal_scheduled.set("status", c.json).text());
+    ASSERT_TRUE(message.ok()) << c.json;
+    EXPECT_EQ(message->status, c.status) << c.json;
+  }
+  EXPECT_FALSE(reads<ScheduledMessage>(minimal_scheduled.set("status", "1").text()));
+}
+
+TEST(ScheduledMessageRecord, full_record_reads_every_field_and_each_key_once) {
+  const JsonObject full = minimal_scheduled.set("silent", "true")
+                              .set("link_preview", "false")
+                              .set("thread_root_id", quote(id_b))
+                              .set("reply_to_id", quote(id_c))
+                              .set("message_id", quote(id_a))
+                              .set("reply_quote", R"("q")")
+                              .set("failure_code", R"("e2e.no_keys")")
+                              .set("body", R"("later")")
+                              .set("hold", "true")
+                              .set("attachments", "[" + attachment_text + "]");
+  expect_keys_once_and_unknown_skipped<ScheduledMessage>(full);
+  auto message = json::read_document<ScheduledMessage>(full.text());
+  ASSERT_TRUE(message.ok()) << message.error().message;
+  EXPECT_TRUE(message->silent);
+  EXPECT_FALSE(message->link_preview);
+  EXPECT_TRUE(message->hold);
+  EXPECT_EQ(message->thread_root_id, Uuid::parse(id_b));
+  EXPECT_EQ(message->reply_to_id, Uuid::parse(id_c));
+  EXPECT_EQ(message->message_id, Uuid::parse(id_a));
+  EXPECT_EQ(message->reply_quote, "q");
+  EXPECT_EQ(message->failure_code, "e2e.no_keys");
+  EXPECT_EQ(message->body, "later");
+  ASSERT_EQ(message->attachments.size(), 1u);
+  EXPECT_EQ(message->attachments[0].filename, "a.pdf");
+}
+
+}  // namespace
+}  // namespace zelto::core

@@ -1,0 +1,49 @@
+#pragma once
+// The log lines of this test program. A process has one logger, so every test in it that looks
+// at log output shares this capture: it installs the logger on first use (info and above, no
+// colour, a fixed time) and keeps what was written until taken.
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/log.hpp"
+
+namespace zelto::core::testing_support {
+
+class LogCapture {
+ public:
+  static LogCapture& get() {
+    static LogCapture capture;
+    return capture;
+  }
+
+  // False when some other logger was installed first: nothing is captured then.
+  bool installed() const { return installed_; }
+
+  std::string take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(text_, {});
+  }
+
+ private:
+  LogCapture() {
+    LogConfig config;
+    config.filter = LogFilter::fallback_info();
+    config.colour = false;
+    config.sink = [this](std::string_view line) {
+      const std::lock_guard lock(mutex_);
+      text_ += line;
+    };
+    config.now = [] { return std::chrono::system_clock::time_point{}; };
+    installed_ = install_logger(std::move(config)).ok();
+  }
+
+  bool installed_ = false;
+  std::mutex mutex_;
+  std::string text_;
+};
+
+}  // namespace zelto::core::testing_support
