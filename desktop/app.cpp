@@ -1,0 +1,264 @@
+#include "desktop/app.hpp"
+
+#include <pthread.h>
+
+#include <csignal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/log.hpp"
+#include "desktop/app_config.hpp"
+#include "desktop/asset_scheme.hpp"
+#include "desktop/asset_server.hpp"
+#include "desktop/command_invocation.hpp"
+#include "desktop/folders.hpp"
+#include "desktop/launch_arguments.hpp"
+#include "desktop/main_window.hpp"
+#include "desktop/navigation_policy.hpp"
+#include "desktop/page_bridge.hpp"
+#include "desktop/page_origin.hpp"
+#include "desktop/permissions_hook.hpp"
+#include "desktop/web_data.hpp"
+#include "desktop/window_state.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+constexpr std::string_view log_target = "zelto::desktop";
+constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
+
+// What is built before the application exists and handed to it whole.
+struct AppContext {
+  const AppConfig* config = nullptr;
+  std::unique_ptr<AssetServer> assets;
+};
+
+struct ContextJob {
+  bool with_assets = true;
+  AppContext context;
+  bool failed = false;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->context.config = &app_config();
+    if (job->with_assets) job->context.assets = std::make_unique<AssetServer>(make_asset_server());
+  } catch (const std::exception&) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+// The context is large constant data; it is put together on a thread with a big stack.
+AppContext build_context_on_own_thread(bool with_assets) {
+  ContextJob job;
+  job.with_assets = with_assets;
+  pthread_attr_t attr;
+  pthread_t thread;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, context_stack_bytes) != 0 ||
+      pthread_create(&thread, &attr, build_context, &job) != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::exit(1);
+  }
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  if (job.failed) {
+    std::fputs("the generated application context failed during creation\n", stderr);
+    std::exit(101);
+  }
+  return std::move(job.context);
+}
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+  std::vector<std::string> arguments(argv, argv + argc);
+  g_strfreev(argv);
+  return arguments;
+}
+
+class App {
+ public:
+  App(AppContext context, AppOptions options)
+      : context_(std::move(context)), options_(std::move(options)) {
+    if (options_.page_url.empty()) options_.page_url = page_url();
+    auto folders = desktop_folders();
+    if (!folders) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", folders.error().c_str());
+      std::exit(1);
+    }
+    folders_ = std::move(*folders);
+    state_file_ = folders_.config / window_state_file_name;
+    app_ = gtk_application_new(context_.config->identifier.c_str(),
+                               G_APPLICATION_HANDLES_COMMAND_LINE);
+    g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
+    g_signal_connect(app_, "shutdown", G_CALLBACK(on_shutdown), this);
+  }
+
+  ~App() {
+    hub_.reset();
+    main_.reset();
+    web_data_.reset();
+    g_object_unref(app_);
+  }
+
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  int run(int argc, char** argv) { return g_application_run(G_APPLICATION(app_), argc, argv); }
+
+ private:
+  // Runs in the first instance only, once its loop is about to start.
+  static void on_startup(GApplication* application, gpointer data) {
+    // Logging out or a service manager ends the program with SIGTERM: leave through the same
+    // exit as a quit, so the exit work and the window state still happen.
+    for (int signal : {SIGTERM, SIGINT}) g_unix_signal_add(signal, on_stop_signal, application);
+    static_cast<App*>(data)->create_main_window();
+  }
+
+  static gboolean on_stop_signal(gpointer application) {
+    g_application_quit(G_APPLICATION(application));
+    return G_SOURCE_CONTINUE;
+  }
+
+  static int on_command_line(GApplication*, GApplicationCommandLine* command_line,
+                             gpointer data) {
+    auto* self = static_cast<App*>(data);
+    auto arguments = arguments_of(command_line);
+    if (g_application_command_line_get_is_remote(command_line)) {
+      self->second_launch(arguments);
+    } else {
+      self->first_launch(arguments);
+    }
+    return 0;
+  }
+
+  static void on_shutdown(GApplication*, gpointer data) {
+    auto* self = static_cast<App*>(data);
+    if (self->main_) self->main_->save_state();
+  }
+
+  void create_main_window() {
+    const WindowConfig* config = context_.config->window("main");
+    if (config == nullptr) {
+      std::fputs("Failed to setup app: no window \"main\" in the configuration\n", stderr);
+      std::exit(1);
+    }
+    web_data_ = std::make_unique<WebData>(folders_);
+    if (options_.register_page_scheme) {
+      options_.register_page_scheme(web_data_->context());
+    } else {
+      register_asset_scheme(web_data_->context(), std::move(context_.assets));
+    }
+    BridgeOptions bridge;
+    bridge.bundle_origin = page_origin;
+    bridge.app_name = context_.config->product_name;
+    bridge.app_version = context_.config->version;
+    bridge.app_identifier = context_.config->identifier;
+    bridge.save_window_state = [this] {
+      if (main_) main_->save_state();
+    };
+    hub_ = std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
+      handle_command(std::move(invocation), std::move(reply));
+    });
+
+    auto* view = web_data_->create_view();
+    g_object_ref_sink(view);
+    install_permission_hook(view, page_origin);
+    install_navigation_policy(view, page_origin);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    if (!attach_page_bridge(view, config->label, *hub_)) {
+      std::fputs("Failed to setup app: the page bridge could not be attached\n", stderr);
+      std::exit(1);
+    }
+
+    // No settings object exists yet, so closing follows a tray that is off.
+    main_ = std::make_unique<MainWindow>(app_, *config, view, state_file_, [] { return false; });
+    g_object_unref(view);
+    webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    core::log::debug(log_target, "page loaded", {{"uri", uri != nullptr ? uri : ""}});
+  }
+
+  void first_launch(const std::vector<std::string>& arguments) {
+    at_login_ = started_at_login(arguments);
+    if (auto link = lone_link(arguments)) take_link(*link);
+  }
+
+  // The user started the program again: its link, if any, is news; the window comes forward.
+  void second_launch(const std::vector<std::string>& arguments) {
+    if (auto link = lone_link(arguments)) take_link(*link);
+    show_main();
+  }
+
+  void take_link(const std::string& link) {
+    {
+      std::lock_guard lock(links_mutex_);
+      current_links_ = {link};
+    }
+    core::log::info(log_target, "new link", {{"url", link}});
+  }
+
+  void show_main() {
+    if (main_) main_->show();
+  }
+
+  // The commands this part of the program answers itself.
+  void handle_command(Invocation invocation, Reply reply) {
+    if (options_.extra_commands && options_.extra_commands(invocation, reply)) return;
+    if (invocation.name == "window_ready") {
+      bool was_visible = main_ && main_->visible();
+      // Until the general settings exist, start_hidden is its default: off.
+      constexpr bool start_hidden = false;
+      if (!(at_login_ && start_hidden)) show_main();
+      core::log::debug(log_target, "window ready", {{"was_visible", was_visible}});
+      reply.ok(nullptr);
+      return;
+    }
+    reply.fail(unknown_command_text(invocation.name));
+  }
+
+  AppContext context_;
+  AppOptions options_;
+  Folders folders_;
+  std::filesystem::path state_file_;
+  GtkApplication* app_ = nullptr;
+  std::unique_ptr<WebData> web_data_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<BridgeHub> hub_;
+  bool at_login_ = false;
+  std::mutex links_mutex_;
+  std::vector<std::string> current_links_;
+};
+
+}  // namespace
+
+void desk_run(int argc, char** argv, AppOptions options) {
+  core::install_logger_or_exit();
+  auto context = build_context_on_own_thread(!options.register_page_scheme);
+  int status = 0;
+  {
+    App app(std::move(context), std::move(options));
+    status = app.run(argc, argv);
+  }
+  std::exit(status);
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,39 @@
+#pragma once
+// The one persistent web data store both windows share: local storage, cookies and caches
+// live under the program's data and cache folders and survive restarts.
+
+#include <filesystem>
+#include <memory>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace zelto::desktop {
+
+struct Folders;
+
+class WebData {
+ public:
+  // Data under `folders.data`/"webview", caches under `folders.cache`/"webview". Main thread.
+  explicit WebData(const Folders& folders);
+  ~WebData();
+  WebData(const WebData&) = delete;
+  WebData& operator=(const WebData&) = delete;
+
+  WebKitWebContext* context() const;
+
+  // A new web view on the shared context, with its own user content manager (the page bridge
+  // needs one per view). Floating reference, like every GTK widget constructor.
+  WebKitWebView* create_view() const;
+
+  static std::filesystem::path data_directory(const Folders& folders);
+  static std::filesystem::path cache_directory(const Folders& folders);
+
+ private:
+  struct Deleter {
+    void operator()(WebKitWebContext* context) const;
+  };
+  std::unique_ptr<WebKitWebContext, Deleter> context_;
+};
+
+}  // namespace zelto::desktop

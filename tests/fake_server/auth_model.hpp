@@ -1,0 +1,76 @@
+#pragma once
+// The server's sign-in side for the session tests: accounts with passwords and optional
+// one-time codes, issued access tokens, and the endpoints v1/auth/login, v1/auth/login/totp,
+// v1/me, v1/auth/logout and v1/auth/sessions. Tests change the model between requests (revoke
+// a token, expire the code tokens, make a route fail) to drive the client's failure roads.
+//
+// Threads: handlers run on the server thread; every member takes the model's mutex.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/fake_server/fake_server.hpp"
+
+namespace zelto::fake {
+
+struct AuthAccount {
+  std::string id;  // UUID text
+  std::string username;
+  std::string email;
+  std::string password;
+  std::optional<std::string> totp_code;  // set: sign-in asks for this code
+  bool must_change_password = false;
+  std::string display_name = "Test Person";
+};
+
+class AuthModel {
+ public:
+  void add_account(AuthAccount account);
+
+  // The device id the next sessions name; a fresh one per session when unset.
+  void set_session_device(std::string device_id);
+  // Tokens already issued answer 401 with this code from now on.
+  void revoke_token(const std::string& token, std::string_view code = "auth.session_revoked");
+  // Every waiting code token answers "auth.mfa_token_invalid" from now on.
+  void expire_mfa_tokens();
+  // The next answer of this path is this one instead of the model's.
+  void fail_next(std::string path, FakeResponse response);
+
+  std::vector<std::string> issued_tokens() const;
+  std::set<std::string> logged_out_tokens() const;
+
+  FakeResponse login(const CapturedRequest& request);
+  FakeResponse login_totp(const CapturedRequest& request);
+  FakeResponse me(const CapturedRequest& request);
+  FakeResponse logout(const CapturedRequest& request);
+  FakeResponse sessions(const CapturedRequest& request);
+
+ private:
+  std::optional<FakeResponse> take_failure(const std::string& path);
+  std::string issue_session(const AuthAccount& account);
+  std::string me_json(const AuthAccount& account) const;
+  // The account of a live bearer token, or the 401 answer.
+  const AuthAccount* bearer_account(const CapturedRequest& request, FakeResponse& refusal) const;
+
+  mutable std::mutex mutex_;
+  std::vector<AuthAccount> accounts_;
+  std::optional<std::string> device_id_;
+  std::map<std::string, std::string> mfa_tokens_;       // code token -> account id
+  std::map<std::string, std::string> tokens_;           // access token -> account id
+  std::map<std::string, std::string> session_devices_;  // access token -> device id
+  std::map<std::string, std::string> revoked_;          // access token -> code
+  std::vector<std::string> issued_;
+  std::set<std::string> logged_out_;
+  std::map<std::string, std::vector<FakeResponse>> failures_;
+  std::uint64_t counter_ = 0;
+};
+
+void install_auth_model(FakeServer& server, AuthModel& model);
+
+}  // namespace zelto::fake
