@@ -22,6 +22,7 @@
 #include "desktop/asset_scheme.hpp"
 #include "desktop/asset_server.hpp"
 #include "desktop/command_invocation.hpp"
+#include "desktop/dispatch.hpp"
 #include "desktop/folders.hpp"
 #include "desktop/launch_arguments.hpp"
 #include "desktop/main_window.hpp"
@@ -29,6 +30,7 @@
 #include "desktop/page_bridge.hpp"
 #include "desktop/page_origin.hpp"
 #include "desktop/permissions_hook.hpp"
+#include "desktop/unavailable_commands.hpp"
 #include "desktop/web_data.hpp"
 #include "desktop/window_state.hpp"
 
@@ -171,6 +173,11 @@ class App {
     bridge.save_window_state = [this] {
       if (main_) main_->save_state();
     };
+    // No shared state is registered yet and no task runtime exists: every command of the table
+    // answers through the dispatcher with its decoding failure or the unavailable code.
+    DispatchHooks hooks;
+    hooks.is_registered = [](SharedState) { return false; };
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), unavailable_handlers());
     hub_ = std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
       handle_command(std::move(invocation), std::move(reply));
     });
@@ -232,7 +239,7 @@ class App {
       reply.ok(nullptr);
       return;
     }
-    reply.fail(unknown_command_text(invocation.name));
+    dispatcher_->ipc_dispatch(std::move(invocation), std::move(reply));
   }
 
   AppContext context_;
@@ -242,6 +249,7 @@ class App {
   GtkApplication* app_ = nullptr;
   std::unique_ptr<WebData> web_data_;
   std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<BridgeHub> hub_;
   bool at_login_ = false;
   std::mutex links_mutex_;
