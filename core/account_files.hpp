@@ -3,22 +3,14 @@
 // account's files and telling whether it holds an end-to-end state database. Implemented over
 // the local database store; tests use a folder-backed fake.
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 
-#include "core/me.hpp"
+#include "core/local_copy.hpp"
 #include "core/secret.hpp"
 #include "core/uuid.hpp"
 
 namespace zelto::core {
-
-// What the restore reads of an account's local copy.
-struct LocalCopy {
-  Me me;
-  std::int64_t checked_at = 0;         // the session's last contact when the copy was written
-  std::uint64_t max_offline_secs = 0;  // 0: no limit
-};
 
 class AccountFiles {
  public:
@@ -34,7 +26,7 @@ class AccountFiles {
   // True when the account folder holds an entry named "e2e.db".
   virtual bool has_e2e_db(const Uuid& user) const = 0;
   // The account's local copy opened with its key; none when missing or unreadable.
-  virtual std::optional<LocalCopy> load_local_copy(const Uuid& user, const SecretBytes& key) {
+  virtual std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) {
     (void)user;
     (void)key;
     return std::nullopt;

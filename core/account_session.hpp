@@ -44,7 +44,7 @@ struct OpenAccount {
 struct SessionState {
   std::optional<SecretString> token;
   // Loaded by an offline restore; the chat code takes it once.
-  std::optional<LocalCopy> local_copy;
+  std::optional<Snapshot> local_copy;
   std::optional<PendingCode> pending_code;
   std::optional<SecretString> kept_password;
   AuthState auth;

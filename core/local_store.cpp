@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/account_paths.hpp"
+#include "core/local_copy.hpp"
 #include "core/log.hpp"
 
 namespace zelto::core {
@@ -120,6 +121,11 @@ bool LocalStore::has_e2e_db(const Uuid& user) const {
   return fs::symlink_status(account_dir(root_, user) / e2e_db_name, error).type() !=
              fs::file_type::not_found &&
          !error;
+}
+
+std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user,
+                                                                const SecretBytes& key) {
+  return store_load_snapshot(store_, user, key.view());
 }
 
 fs::path LocalStoreAccountFiles::account_dir(const Uuid& user) const {

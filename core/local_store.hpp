@@ -60,6 +60,8 @@ class LocalStoreAccountFiles final : public AccountFiles {
   void close_for_user(const Uuid& user) override { store_.close_for_user(user); }
   void delete_account_data(const Uuid& user) override { store_.delete_account_data(user); }
   bool has_e2e_db(const Uuid& user) const override { return store_.has_e2e_db(user); }
+  std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) override;
+  void delete_account_dir(const Uuid& user) override { store_.delete_account_dir(user); }
 
  private:
   LocalStore store_;

@@ -112,7 +112,7 @@ class FolderAccountFiles final : public AccountFiles {
   bool has_e2e_db(const Uuid& user) const override {
     return fs::exists(account_dir(user) / "e2e.db");
   }
-  std::optional<LocalCopy> load_local_copy(const Uuid& user, const SecretBytes& key) override {
+  std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) override {
     const auto it = copies.find(user.to_string());
     if (it == copies.end() || it->second.first != bytes_text(key)) return std::nullopt;
     return it->second.second;
@@ -138,7 +138,7 @@ class FolderAccountFiles final : public AccountFiles {
   std::vector<std::string> closed;
   std::vector<std::string> deleted;
   std::vector<std::string> dirs_deleted;
-  std::map<std::string, std::pair<std::string, LocalCopy>> copies;  // user -> (key bytes, copy)
+  std::map<std::string, std::pair<std::string, Snapshot>> copies;  // user -> (key bytes, copy)
 
  private:
   fs::path root_;

@@ -52,7 +52,7 @@ class RestoreTest : public SessionTest {
   }
 
   void give_copy(std::int64_t age_secs, bool must_change = false) {
-    LocalCopy copy;
+    Snapshot copy;
     copy.me.id = uuid(alice_id);
     copy.me.username = "alice-offline";
     copy.me.must_change_password = must_change;
