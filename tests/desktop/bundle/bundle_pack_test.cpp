@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +37,10 @@ std::string read(const fs::path& path) {
 
 class BundlePack : public ::testing::Test {
  protected:
-  BundlePack() : dir(fs::path(::testing::TempDir()) / "bundle_pack_test") {
-    fs::remove_all(dir);
+  // A folder of its own: CTest runs the cases of this suite in parallel processes.
+  BundlePack() {
+    std::string pattern = (fs::temp_directory_path() / "zelto-bundle-pack-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
     fs::create_directories(dir / "page");
   }
   ~BundlePack() override { fs::remove_all(dir); }
