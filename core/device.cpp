@@ -16,6 +16,7 @@
 #include "core/log.hpp"
 #include "core/result.hpp"
 #include "core/utf8_valid.hpp"
+#include "core/whole_file.hpp"
 
 namespace zelto::core {
 
@@ -45,73 +46,6 @@ json::Status read_by_user(json::Reader& reader, std::map<Uuid, Uuid>& by_user) {
     }
     return {};
   });
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  int get() const { return fd_; }
-  // Closes now, so that a failure to close (a late write error) is seen.
-  int close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-std::string describe_errno(std::string_view what, const std::filesystem::path& path, int error) {
-  std::string text(what);
-  text += ' ';
-  text += path.string();
-  text += ": ";
-  text += std::strerror(error);
-  return text;
-}
-
-// The whole text into the temporary file, flushed to the disk before the rename so that a crash
-// can never leave an empty or partial file in place of the old one.
-Result<void, std::string> write_whole_file(const std::filesystem::path& path,
-                                           std::string_view text) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return fail(describe_errno("could not open", path, errno));
-  while (!text.empty()) {
-    ssize_t written = ::write(fd.get(), text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail(describe_errno("could not write", path, errno));
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::fsync(fd.get()) != 0) return fail(describe_errno("could not flush", path, errno));
-  if (fd.close() != 0) return fail(describe_errno("could not close", path, errno));
-  return {};
-}
-
-// Plain system calls rather than a stream, which throws on some read errors (such as a folder
-// in place of the file).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
-  std::string text;
-  std::array<char, 4096> chunk;
-  for (;;) {
-    ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) return text;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
 }
 
 bool is_removed_control(char32_t c) { return c <= 0x1f || (c >= 0x7f && c <= 0x9f); }
@@ -163,10 +97,7 @@ void device_file_write(const std::filesystem::path& file, const DeviceFile& reco
   std::filesystem::path temporary = file;
   temporary.replace_extension(".json.tmp");
 
-  Result<void, std::string> written = write_whole_file(temporary, json::to_json(record));
-  if (written && std::rename(temporary.c_str(), file.c_str()) != 0) {
-    written = fail(describe_errno("could not rename", temporary, errno));
-  }
+  Result<void, std::string> written = replace_whole_file(file, temporary, json::to_json(record));
   if (!written) {
     log::warn(log_target, "could not save the device id", {{"error", written.error()}});
   }

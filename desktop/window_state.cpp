@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "desktop/settings_file.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -80,36 +79,15 @@ std::string window_states_json(const WindowStates& states) {
 }
 
 WindowStates read_window_states(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) return {};
-  return parse_window_states(text.str());
+  auto text = read_whole_file(file);
+  return text ? parse_window_states(*text) : WindowStates{};
 }
 
 core::Result<void, std::string> write_window_states(const std::filesystem::path& file,
                                                     const WindowStates& states) {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return core::fail("cannot create " + file.parent_path().string() + ": " + ec.message());
   auto temporary = file;
   temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << window_states_json(states);
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      return core::fail("cannot write " + temporary.string());
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return core::fail("cannot replace " + file.string() + ": " + ec.message());
-  }
-  return {};
+  return replace_file(file, temporary, window_states_json(states));
 }
 
 }  // namespace zelto::desktop
