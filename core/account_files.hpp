@@ -3,6 +3,7 @@
 // account's files and telling whether it holds an end-to-end state database. Implemented over
 // the local database store; tests use a folder-backed fake.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -30,6 +31,16 @@ class AccountFiles {
     (void)user;
     (void)key;
     return std::nullopt;
+  }
+  // Stores `copy` as the local copy of the account its `me.id` names, only while `clear` still
+  // holds `noted`. Blocks: run it on the blocking pool.
+  virtual StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted,
+                                             const SecretBytes& key, const Snapshot& copy) {
+    (void)clear;
+    (void)noted;
+    (void)key;
+    (void)copy;
+    return {};
   }
   // Removes the account folder's files past the offline limit; failures are logged.
   virtual void delete_account_dir(const Uuid& user) { (void)user; }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/runtime.hpp"
+
 namespace zelto::core {
 
 // g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
@@ -18,6 +20,19 @@ SessionState& SessionGuard::state() const { return session_->state_; }
 
 AccountSession::AccountSession(boost::asio::any_io_executor executor, AccountSessionParts parts)
     : parts_(std::move(parts)), lock_(std::move(executor)) {}
+
+BlockingRunner runtime_blocking_runner(Runtime& runtime) {
+  return [&runtime](std::function<void()> job) { return runtime.run_blocking(std::move(job)); };
+}
+
+boost::asio::awaitable<void> AccountSession::run_blocking(std::function<void()> job) const {
+  if (!parts_.run_blocking) {
+    job();
+    co_return;
+  }
+  auto waiting = parts_.run_blocking(std::move(job));
+  co_await std::move(waiting);
+}
 
 std::uint64_t AccountSession::now_secs() const {
   const auto since = parts_.clock->now().time_since_epoch();

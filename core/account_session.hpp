@@ -8,6 +8,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "core/watch.hpp"
 
 namespace zelto::core {
+
+class Runtime;
 
 inline constexpr std::uint64_t default_max_offline_secs = 604'800;
 
@@ -52,6 +55,13 @@ struct SessionState {
   bool unconfirmed = false;
 };
 
+// Runs a blocking job on the blocking pool and resumes the awaiting task once it has ended; an
+// exception of the job comes back at the co_await.
+using BlockingRunner = std::function<boost::asio::awaitable<void>(std::function<void()> job)>;
+
+// The runner over `runtime`'s blocking pool; the runtime outlives the session.
+BlockingRunner runtime_blocking_runner(Runtime& runtime);
+
 // What the session is built from at start-up.
 struct AccountSessionParts {
   std::shared_ptr<const ApiClient> api;
@@ -60,6 +70,7 @@ struct AccountSessionParts {
   std::shared_ptr<AccountFiles> store;  // none: no local data is loaded or deleted
   std::shared_ptr<Clock> clock;
   std::shared_ptr<RandomSource> random;
+  BlockingRunner run_blocking;  // none: blocking jobs run on the awaiting thread
 };
 
 class AccountSession;
@@ -100,6 +111,8 @@ class AccountSession {
   AccountFiles* store() const { return parts_.store.get(); }
   Clock& clock() const { return *parts_.clock; }
   RandomSource& random() const { return *parts_.random; }
+  // Runs `job` on the blocking pool without holding an io thread while it runs.
+  boost::asio::awaitable<void> run_blocking(std::function<void()> job) const;
 
   // Watchers subscribe here; the value equals the state's `auth` whenever the lock is free.
   const Watch<AuthState>& auth_channel() const { return auth_channel_; }

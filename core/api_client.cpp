@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::chrono::milliseconds connect_timeout{10'000};
 constexpr std::chrono::milliseconds api_request_timeout{30'000};
-constexpr std::chrono::milliseconds transfer_request_timeout{60'000};
+constexpr std::chrono::seconds transfer_stall_timeout{60};
 
 bool is_named(const HttpHeader& header, std::string_view lower_case_name) {
   if (header.name.size() != lower_case_name.size()) return false;
@@ -34,10 +34,13 @@ CoreResult<std::shared_ptr<const ApiClient>> api_client_new(boost::asio::any_io_
   options.user_agent = "Ze-Vovovar/" + std::string(version);
   options.connect_timeout = connect_timeout;
   options.request_timeout = api_request_timeout;
+  // The server answers itself; a redirect is reported as the answer, never followed.
+  options.max_redirects = 0;
   options.extra_ca_pem = std::move(extra_ca_pem);
 
   HttpClientOptions transfer_options = options;
-  transfer_options.request_timeout = transfer_request_timeout;
+  transfer_options.request_timeout = std::chrono::milliseconds{0};
+  transfer_options.stall_timeout = transfer_stall_timeout;
 
   auto client = HttpClient::create(executor, std::move(options));
   if (!client) return fail(std::move(client).error());

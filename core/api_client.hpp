@@ -23,13 +23,13 @@ namespace zelto::core {
 // What the uploads and downloads of files use.
 struct TransferClient {
   Url base_url;
-  std::shared_ptr<HttpClient> client;  // 10 s to connect, 60 s for a whole request
+  std::shared_ptr<HttpClient> client;  // 10 s to connect, 60 s without progress
 };
 
 struct ApiClient {
   Url base_url;  // https, no credentials, query or fragment, path ending in "/"
   TransferClient transfer;
-  std::shared_ptr<HttpClient> client;  // 10 s to connect, 30 s for a whole request
+  std::shared_ptr<HttpClient> client;  // 10 s to connect, 30 s for a whole request, no redirects
 };
 
 // Builds both HTTP clients with the user agent "Ze-Vovovar/<version>". `extra_ca_pem` adds trust

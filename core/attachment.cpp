@@ -4,6 +4,8 @@
 
 #include "core/json_enum_text.hpp"
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
+#include "core/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -26,18 +28,18 @@ constexpr std::array<json::EnumText<AttachmentStatus>, 6> status_texts{{
 }  // namespace
 
 json::Status read_json(json::Reader& reader, AttachmentKind& kind) {
-  return json::read_enum<AttachmentKind>(reader, kind, kind_texts);
+  return json::read_variant(reader, kind, kind_texts);
 }
 
 json::Status read_json(json::Reader& reader, AttachmentStatus& status) {
-  return json::read_enum<AttachmentStatus>(reader, status, status_texts);
+  return json::read_variant(reader, status, status_texts);
 }
 
 json::Status read_json(json::Reader& reader, Attachment& attachment) {
   // Read into a fresh record so that defaults never come from a previous value.
   Attachment a;
-  json::Status status = json::read_record(
-      reader, json::required("id", a.id), json::required("kind", a.kind),
+  json::Status status = json::read_struct(
+      reader, "Attachment", json::required("id", a.id), json::required("kind", a.kind),
       json::required("filename", a.filename), json::optional("content_type", a.content_type),
       json::required("size_bytes", a.size_bytes), json::optional("duration_ms", a.duration_ms),
       json::required("status", a.status), json::defaulted("encrypted", a.encrypted),

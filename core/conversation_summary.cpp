@@ -1,72 +1,35 @@
 #include "core/conversation_summary.hpp"
 
-#include "core/json_record.hpp"
+#include <utility>
+
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
-ChatSettings chat_settings_default() { return ChatSettings{}; }
-
-json::Status read_json(json::Reader& reader, ChatSettings& settings) {
-  return json::read_record(reader, json::optional("muted_until", settings.muted_until),
-                           json::required("sound", settings.sound),
-                           json::required("mention_alerts", settings.mention_alerts),
-                           json::optional("pinned_at", settings.pinned_at),
-                           json::optional("pinned_position", settings.pinned_position),
-                           json::optional("archived_at", settings.archived_at),
-                           json::defaulted("marked_unread", settings.marked_unread));
-}
-
-json::Status read_json(json::Reader& reader, Draft& draft) {
-  return json::read_record(reader, json::optional("thread_root_id", draft.thread_root_id),
-                           json::required("text", draft.text),
-                           json::optional("reply_to_id", draft.reply_to_id),
-                           json::optional("reply_quote", draft.reply_quote),
-                           json::required("updated_at", draft.updated_at));
-}
-
 json::Status read_json(json::Reader& reader, ConversationSummary& summary) {
-  return json::read_record(
-      reader, json::required("id", summary.id), json::required("kind", summary.kind),
-      json::defaulted("encrypted", summary.encrypted), json::optional("title", summary.title),
-      json::optional("other_user", summary.other_user),
-      json::required("last_seq", summary.last_seq),
-      json::required("last_read_seq", summary.last_read_seq),
-      json::defaulted("last_rev", summary.last_rev),
-      json::required("unread_count", summary.unread_count), json::required("muted", summary.muted),
-      json::defaulted("settings", summary.settings), json::optional("draft", summary.draft),
-      json::defaulted("scheduled_count", summary.scheduled_count),
-      json::optional("last_message", summary.last_message),
-      json::optional("last_message_at", summary.last_message_at),
-      json::defaulted("member_count", summary.member_count),
-      json::defaulted("large", summary.large), json::optional("channel", summary.channel),
-      json::optional("photo", summary.photo), json::defaulted("cleared_seq", summary.cleared_seq),
-      json::optional("moderation", summary.moderation), json::optional("request", summary.request));
+  // Read into a fresh row so that defaults (the default settings among them) never come from a
+  // previous value.
+  ConversationSummary s;
+  json::Status status = json::read_struct(
+      reader, "ConversationSummary", json::required("id", s.id), json::required("kind", s.kind),
+      json::defaulted("encrypted", s.encrypted), json::optional("title", s.title),
+      json::optional("other_user", s.other_user), json::required("last_seq", s.last_seq),
+      json::required("last_read_seq", s.last_read_seq), json::defaulted("last_rev", s.last_rev),
+      json::required("unread_count", s.unread_count), json::required("muted", s.muted),
+      json::defaulted("settings", s.settings), json::optional("draft", s.draft),
+      json::defaulted("scheduled_count", s.scheduled_count),
+      json::optional("last_message", s.last_message),
+      json::optional("last_message_at", s.last_message_at),
+      json::defaulted("member_count", s.member_count), json::defaulted("large", s.large),
+      json::optional("channel", s.channel), json::optional("photo", s.photo),
+      json::defaulted("cleared_seq", s.cleared_seq), json::optional("moderation", s.moderation),
+      json::optional("request", s.request));
+  if (status) summary = std::move(s);
+  return status;
 }
 
 Result<ConversationSummary, json::ReadError> conversation_summary_read(std::string_view text) {
   return json::read_document<ConversationSummary>(text);
-}
-
-void write_json(json::Writer& writer, const ChatSettings& settings) {
-  writer.begin_object();
-  writer.field("muted_until", settings.muted_until);
-  writer.field("sound", settings.sound);
-  writer.field("mention_alerts", settings.mention_alerts);
-  writer.field("pinned_at", settings.pinned_at);
-  writer.field("pinned_position", settings.pinned_position);
-  writer.field("archived_at", settings.archived_at);
-  writer.field("marked_unread", settings.marked_unread);
-  writer.end_object();
-}
-
-void write_json(json::Writer& writer, const Draft& draft) {
-  writer.begin_object();
-  writer.field("thread_root_id", draft.thread_root_id);
-  writer.field("text", draft.text);
-  writer.field("reply_to_id", draft.reply_to_id);
-  writer.field("reply_quote", draft.reply_quote);
-  writer.field("updated_at", draft.updated_at);
-  writer.end_object();
 }
 
 void write_json(json::Writer& writer, const ConversationSummary& summary) {

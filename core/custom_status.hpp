@@ -19,6 +19,7 @@ struct CustomStatus {
 };
 
 json::Status read_json(json::Reader& reader, CustomStatus& status);
+// Only the present members, in declaration order; a status with none of them is {}.
 void write_json(json::Writer& writer, const CustomStatus& status);
 
 }  // namespace zelto::core

@@ -47,8 +47,11 @@ struct HttpResponse {
 struct HttpClientOptions {
   std::string user_agent;
   std::chrono::milliseconds connect_timeout{10'000};
-  // From the start of connecting until the answer's body has been read.
+  // From the start of connecting until the answer's body has been read; 0: no limit.
   std::chrono::milliseconds request_timeout{30'000};
+  // The longest time without a byte moving either way; 0: no limit. Lets a long transfer that
+  // keeps moving run to its end.
+  std::chrono::seconds stall_timeout{0};
   bool https_only = true;  // also for every redirection
   long max_redirects = 10;
   std::size_t max_body_bytes = 64 << 20;

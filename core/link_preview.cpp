@@ -1,13 +1,14 @@
 #include "core/link_preview.hpp"
 
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
 json::Status read_json(json::Reader& reader, LinkPreview& preview) {
   LinkPreview p;
-  json::Status status = json::read_record(
-      reader, json::required("id", p.id), json::required("url", p.url),
+  json::Status status = json::read_struct(
+      reader, "LinkPreview", json::required("id", p.id), json::required("url", p.url),
       json::optional("site_name", p.site_name), json::optional("title", p.title),
       json::optional("description", p.description), json::required("has_image", p.has_image),
       json::optional("image_width", p.image_width), json::optional("image_height", p.image_height),

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 #include "core/local_store.hpp"
 #include "core/log.hpp"
 
@@ -19,46 +20,6 @@ constexpr std::string_view delete_rows = "DELETE FROM snapshot";
 constexpr std::string_view upsert_row =
     "INSERT INTO snapshot (id, version, body) VALUES (1, ?1, ?2) "
     "ON CONFLICT (id) DO UPDATE SET version = excluded.version, body = excluded.body";
-
-void write_role(json::Writer& writer, MemberRole role) {
-  writer.value(role == MemberRole::owner ? "owner" : "member");
-}
-
-void write_member(json::Writer& writer, const Member& member) {
-  writer.begin_object();
-  writer.field("user", member.user);
-  writer.key("role");
-  write_role(writer, member.role);
-  writer.field("last_read_seq", member.last_read_seq);
-  writer.field("admin", member.admin);
-  writer.field("restricted_until", member.restricted_until);
-  writer.end_object();
-}
-
-// The chat details in the form the server sends them, so the record's own reader takes them back.
-void write_conversation(json::Writer& writer, const Conversation& chat) {
-  writer.begin_object();
-  writer.field("id", chat.id);
-  writer.field("kind", chat.kind);
-  writer.field("encrypted", chat.encrypted);
-  writer.field("title", chat.title);
-  writer.field("created_by", chat.created_by);
-  writer.field("last_seq", chat.last_seq);
-  writer.field("last_rev", chat.last_rev);
-  writer.field("created_at", chat.created_at);
-  writer.key("members");
-  writer.begin_array();
-  for (const Member& member : chat.members) write_member(writer, member);
-  writer.end_array();
-  writer.field("member_count", chat.member_count);
-  writer.field("large", chat.large);
-  writer.field("channel", chat.channel);
-  writer.field("photo", chat.photo);
-  writer.field("cleared_seq", chat.cleared_seq);
-  writer.field("moderation", chat.moderation);
-  writer.field("request", chat.request);
-  writer.end_object();
-}
 
 struct StoredRow {
   std::int64_t version = 0;
@@ -84,9 +45,12 @@ sqlite::SqlResult<void> delete_snapshot(sqlite::Db& db) { return db.exec(delete_
 }  // namespace
 
 json::Status read_json(json::Reader& reader, CachedTimeline& timeline) {
-  return json::read_record(reader, json::required("conversation_id", timeline.conversation_id),
-                           json::required("messages", timeline.messages),
-                           json::required("has_more_before", timeline.has_more_before));
+  CachedTimeline t;
+  json::Status status = json::read_struct(
+      reader, "CachedTimeline", json::required("conversation_id", t.conversation_id),
+      json::required("messages", t.messages), json::required("has_more_before", t.has_more_before));
+  if (status) timeline = std::move(t);
+  return status;
 }
 
 json::Status read_json(json::Reader& reader, Snapshot& snapshot) {
@@ -112,10 +76,7 @@ void write_json(json::Writer& writer, const Snapshot& snapshot) {
   writer.field("version", snapshot.version);
   writer.field("me", snapshot.me);
   writer.field("conversations", snapshot.conversations);
-  writer.key("details");
-  writer.begin_array();
-  for (const Conversation& chat : snapshot.details) write_conversation(writer, chat);
-  writer.end_array();
+  writer.field("details", snapshot.details);
   writer.field("timelines", snapshot.timelines);
   writer.field("checked_at", snapshot.checked_at);
   writer.field("max_offline_secs", snapshot.max_offline_secs);

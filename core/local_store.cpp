@@ -128,6 +128,12 @@ std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user
   return store_load_snapshot(store_, user, key.view());
 }
 
+StoreResult<void> LocalStoreAccountFiles::write_local_copy(ClearCount clear, std::uint64_t noted,
+                                                          const SecretBytes& key,
+                                                          const Snapshot& copy) {
+  return store_write_snapshot(store_, clear, noted, key.view(), copy);
+}
+
 fs::path LocalStoreAccountFiles::account_dir(const Uuid& user) const {
   return core::account_dir(store_.root(), user);
 }

@@ -1,9 +1,12 @@
 #include "core/me.hpp"
 
 #include <array>
+#include <utility>
 
 #include "core/json_enum_text.hpp"
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
+#include "core/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -32,7 +35,7 @@ constexpr std::array<json::EnumText<PrivacyLevel>, 3> privacy_level_texts{{
 }  // namespace
 
 json::Status read_json(json::Reader& reader, AccountRole& role) {
-  return json::read_enum<AccountRole>(reader, role, account_role_texts, AccountRole::other);
+  return json::read_variant(reader, role, account_role_texts, AccountRole::other);
 }
 
 void write_json(json::Writer& writer, AccountRole role) {
@@ -40,7 +43,7 @@ void write_json(json::Writer& writer, AccountRole role) {
 }
 
 json::Status read_json(json::Reader& reader, Locale& locale) {
-  return json::read_enum<Locale>(reader, locale, locale_texts);
+  return json::read_variant(reader, locale, locale_texts);
 }
 
 void write_json(json::Writer& writer, Locale locale) {
@@ -48,7 +51,7 @@ void write_json(json::Writer& writer, Locale locale) {
 }
 
 json::Status read_json(json::Reader& reader, PrivacyLevel& level) {
-  return json::read_enum<PrivacyLevel>(reader, level, privacy_level_texts);
+  return json::read_variant(reader, level, privacy_level_texts);
 }
 
 void write_json(json::Writer& writer, PrivacyLevel level) {
@@ -56,11 +59,13 @@ void write_json(json::Writer& writer, PrivacyLevel level) {
 }
 
 json::Status read_json(json::Reader& reader, Privacy& privacy) {
-  return json::read_record(reader, json::required("last_seen", privacy.last_seen),
-                           json::required("photo", privacy.photo),
-                           json::required("phone", privacy.phone),
-                           json::required("find", privacy.find),
-                           json::required("messages", privacy.messages));
+  Privacy p;
+  json::Status status =
+      json::read_struct(reader, "Privacy", json::required("last_seen", p.last_seen),
+                        json::required("photo", p.photo), json::required("phone", p.phone),
+                        json::required("find", p.find), json::required("messages", p.messages));
+  if (status) privacy = p;
+  return status;
 }
 
 void write_json(json::Writer& writer, const Privacy& privacy) {
@@ -74,18 +79,21 @@ void write_json(json::Writer& writer, const Privacy& privacy) {
 }
 
 json::Status read_json(json::Reader& reader, Me& me) {
-  me = Me{};  // defaulted fields must start from their defaults, also in a reused record
-  return json::read_record(
-      reader, json::required("id", me.id), json::required("username", me.username),
-      json::required("display_name", me.display_name), json::optional("email", me.email),
-      json::required("role", me.role), json::required("locale", me.locale),
-      json::required("must_change_password", me.must_change_password),
-      json::required("totp_enabled", me.totp_enabled),
-      json::defaulted("last_seen_visible", me.last_seen_visible),
-      json::optional("privacy", me.privacy), json::optional("photo", me.photo),
-      json::optional("phone", me.phone), json::optional("custom_status", me.custom_status),
-      json::defaulted("username_locked", me.username_locked),
-      json::optional("username_changeable_at", me.username_changeable_at));
+  // Read into a fresh record so that defaults never come from a previous value.
+  Me m;
+  json::Status status = json::read_struct(
+      reader, "Me", json::required("id", m.id), json::required("username", m.username),
+      json::required("display_name", m.display_name), json::optional("email", m.email),
+      json::required("role", m.role), json::required("locale", m.locale),
+      json::required("must_change_password", m.must_change_password),
+      json::required("totp_enabled", m.totp_enabled),
+      json::defaulted("last_seen_visible", m.last_seen_visible),
+      json::optional("privacy", m.privacy), json::optional("photo", m.photo),
+      json::optional("phone", m.phone), json::optional("custom_status", m.custom_status),
+      json::defaulted("username_locked", m.username_locked),
+      json::optional("username_changeable_at", m.username_changeable_at));
+  if (status) me = std::move(m);
+  return status;
 }
 
 void write_json(json::Writer& writer, const Me& me) {

@@ -4,6 +4,8 @@
 
 #include "core/json_enum_text.hpp"
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
+#include "core/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -20,24 +22,24 @@ constexpr std::array<json::EnumText<MessageKind>, 5> kind_texts{{
 }  // namespace
 
 json::Status read_json(json::Reader& reader, MessageKind& kind) {
-  return json::read_enum<MessageKind>(reader, kind, kind_texts);
+  return json::read_variant(reader, kind, kind_texts);
 }
 
 json::Status read_json(json::Reader& reader, ReplyPreview& preview) {
   ReplyPreview p;
-  json::Status status =
-      json::read_record(reader, json::required("id", p.id), json::required("seq", p.seq),
-                        json::required("sender_id", p.sender_id), json::required("kind", p.kind),
-                        json::optional("snippet", p.snippet), json::required("deleted", p.deleted));
+  json::Status status = json::read_struct(
+      reader, "ReplyPreview", json::required("id", p.id), json::required("seq", p.seq),
+      json::required("sender_id", p.sender_id), json::required("kind", p.kind),
+      json::optional("snippet", p.snippet), json::required("deleted", p.deleted));
   if (status) preview = std::move(p);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, ForwardInfo& info) {
   ForwardInfo f;
-  json::Status status = json::read_record(reader, json::required("sender_id", f.sender_id),
-                                          json::optional("message_id", f.message_id),
-                                          json::required("sent_at", f.sent_at));
+  json::Status status = json::read_struct(
+      reader, "ForwardInfo", json::required("sender_id", f.sender_id),
+      json::optional("message_id", f.message_id), json::required("sent_at", f.sent_at));
   if (status) info = std::move(f);
   return status;
 }
@@ -45,8 +47,8 @@ json::Status read_json(json::Reader& reader, ForwardInfo& info) {
 json::Status read_json(json::Reader& reader, Reaction& reaction) {
   Reaction r;
   json::Status status =
-      json::read_record(reader, json::required("emoji", r.emoji), json::required("count", r.count),
-                        json::required("user_ids", r.user_ids));
+      json::read_struct(reader, "Reaction", json::required("emoji", r.emoji),
+                        json::required("count", r.count), json::required("user_ids", r.user_ids));
   if (status) reaction = std::move(r);
   return status;
 }
@@ -54,13 +56,13 @@ json::Status read_json(json::Reader& reader, Reaction& reaction) {
 json::Status read_json(json::Reader& reader, Message& message) {
   // Read into a fresh record so that defaults never come from a previous value.
   Message m;
-  json::Status status = json::read_record(
-      reader, json::required("id", m.id), json::required("conversation_id", m.conversation_id),
-      json::required("seq", m.seq), json::defaulted("rev", m.rev),
-      json::required("sender_id", m.sender_id), json::required("client_msg_id", m.client_msg_id),
-      json::required("kind", m.kind), json::optional("body", m.body),
-      json::optional("reply_to_id", m.reply_to_id), json::optional("reply_to", m.reply_to),
-      json::optional("reply_quote", m.reply_quote),
+  json::Status status = json::read_struct(
+      reader, "Message", json::required("id", m.id),
+      json::required("conversation_id", m.conversation_id), json::required("seq", m.seq),
+      json::defaulted("rev", m.rev), json::required("sender_id", m.sender_id),
+      json::required("client_msg_id", m.client_msg_id), json::required("kind", m.kind),
+      json::optional("body", m.body), json::optional("reply_to_id", m.reply_to_id),
+      json::optional("reply_to", m.reply_to), json::optional("reply_quote", m.reply_quote),
       json::optional("forwarded_from", m.forwarded_from), json::defaulted("silent", m.silent),
       json::defaulted("reactions", m.reactions), json::optional("poll", m.poll),
       json::optional("pinned_at", m.pinned_at), json::optional("pinned_by", m.pinned_by),

@@ -5,29 +5,31 @@
 #include <utility>
 
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
 json::Status read_json(json::Reader& reader, ChatPermissions& permissions) {
-  return json::read_record(reader, json::defaulted("send", permissions.send),
-                           json::defaulted("add_members", permissions.add_members),
-                           json::defaulted("edit_info", permissions.edit_info),
-                           json::defaulted("pin", permissions.pin));
+  ChatPermissions p;
+  json::Status status =
+      json::read_struct(reader, "ChatPermissions", json::defaulted("send", p.send),
+                        json::defaulted("add_members", p.add_members),
+                        json::defaulted("edit_info", p.edit_info), json::defaulted("pin", p.pin));
+  if (status) permissions = std::move(p);
+  return status;
 }
 
 json::Status read_json(json::Reader& reader, Moderation& moderation) {
-  return json::read_record(reader, json::required("permissions", moderation.permissions),
-                           json::defaulted("slow_mode_seconds", moderation.slow_mode_seconds),
-                           json::defaulted("is_owner", moderation.is_owner),
-                           json::defaulted("can_moderate", moderation.can_moderate),
-                           json::defaulted("can_send", moderation.can_send),
-                           json::optional("restricted_until", moderation.restricted_until),
-                           json::optional("next_send_at", moderation.next_send_at));
-}
-
-json::Status read_json(json::Reader& reader, ChatRequest& request) {
-  return json::read_record(reader, json::required("state", request.state),
-                           json::required("by_user_id", request.by_user_id));
+  Moderation m;
+  json::Status status = json::read_struct(
+      reader, "Moderation", json::required("permissions", m.permissions),
+      json::defaulted("slow_mode_seconds", m.slow_mode_seconds),
+      json::defaulted("is_owner", m.is_owner), json::defaulted("can_moderate", m.can_moderate),
+      json::defaulted("can_send", m.can_send),
+      json::optional("restricted_until", m.restricted_until),
+      json::optional("next_send_at", m.next_send_at));
+  if (status) moderation = std::move(m);
+  return status;
 }
 
 namespace {
@@ -90,13 +92,6 @@ void write_json(json::Writer& writer, const Moderation& moderation) {
   writer.field("can_send", moderation.can_send);
   writer.field("restricted_until", moderation.restricted_until);
   writer.field("next_send_at", moderation.next_send_at);
-  writer.end_object();
-}
-
-void write_json(json::Writer& writer, const ChatRequest& request) {
-  writer.begin_object();
-  writer.field("state", request.state);
-  writer.field("by_user_id", request.by_user_id);
   writer.end_object();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// A chat's rules and the signed-in user's standing in it, the message request of a direct chat,
-// and the change of rules that the page sends back.
+// A chat's rules and the signed-in user's standing in it, and the change of rules that the page
+// sends back.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "core/chat_request.hpp"
 #include "core/json_reader.hpp"
 #include "core/json_writer.hpp"
 #include "core/uuid.hpp"
@@ -34,13 +35,6 @@ struct Moderation {
   friend bool operator==(const Moderation&, const Moderation&) = default;
 };
 
-struct ChatRequest {
-  std::string state;  // carried, never interpreted
-  Uuid by_user_id;
-
-  friend bool operator==(const ChatRequest&, const ChatRequest&) = default;
-};
-
 // New permission values; none leaves that permission as it is.
 struct PermissionsUpdate {
   std::optional<std::string> send;
@@ -61,7 +55,6 @@ struct ModerationUpdate {
 
 json::Status read_json(json::Reader& reader, ChatPermissions& permissions);
 json::Status read_json(json::Reader& reader, Moderation& moderation);
-json::Status read_json(json::Reader& reader, ChatRequest& request);
 json::Status read_json(json::Reader& reader, ModerationUpdate& update);
 
 // Null gives none; an object holds the four keys, each a string or null; an array holds the four
@@ -71,7 +64,6 @@ json::Status permissions_update_read(json::Reader& reader, std::optional<Permiss
 // All keys in declaration order, absent values as null.
 void write_json(json::Writer& writer, const ChatPermissions& permissions);
 void write_json(json::Writer& writer, const Moderation& moderation);
-void write_json(json::Writer& writer, const ChatRequest& request);
 
 // Request bodies: only the keys that are set, in declaration order; nothing set gives {}.
 void write_json(json::Writer& writer, const PermissionsUpdate& update);

@@ -4,7 +4,6 @@
 // Each item is read by its own record's rules; one item that does not read fails the whole answer.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "core/json_reader.hpp"
 #include "core/json_record.hpp"
 #include "core/message.hpp"
-#include "core/search_highlights.hpp"
+#include "core/message_search_results.hpp"
 #include "core/uuid.hpp"
 
 namespace zelto::core {
@@ -59,20 +58,6 @@ struct ThreadPage {
   friend bool operator==(const ThreadPage&, const ThreadPage&) = default;
 };
 
-// Keyed by message id.
-using SearchHighlightMap = std::map<Uuid, SearchHighlights>;
-
-// One page of the results of a server-side message search.
-struct MessageSearchResults {
-  std::vector<Message> items;
-  std::uint32_t estimated_total = 0;
-  std::optional<std::uint32_t> next_offset;  // none: no more results
-  SearchHighlightMap highlights;
-  std::optional<SearchFacets> facets;
-
-  friend bool operator==(const MessageSearchResults&, const MessageSearchResults&) = default;
-};
-
 template <class T>
 json::Status read_json(json::Reader& reader, Items<T>& list) {
   return json::read_record(reader, json::required("items", list.items));
@@ -86,6 +71,5 @@ json::Status read_json(json::Reader& reader, Page<T>& page) {
 
 json::Status read_json(json::Reader& reader, MessagePage& page);
 json::Status read_json(json::Reader& reader, ThreadPage& page);
-json::Status read_json(json::Reader& reader, MessageSearchResults& results);
 
 }  // namespace zelto::core

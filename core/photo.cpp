@@ -1,12 +1,18 @@
 #include "core/photo.hpp"
 
+#include <utility>
+
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
 json::Status read_json(json::Reader& reader, Photo& photo) {
-  return json::read_record(reader, json::required("id", photo.id),
-                           json::required("updated_at", photo.updated_at));
+  Photo p;
+  json::Status status = json::read_struct(reader, "Photo", json::required("id", p.id),
+                                          json::required("updated_at", p.updated_at));
+  if (status) photo = std::move(p);
+  return status;
 }
 
 void write_json(json::Writer& writer, const Photo& photo) {

@@ -1,21 +1,22 @@
 #include "core/poll.hpp"
 
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
 json::Status read_json(json::Reader& reader, PollOption& option) {
   PollOption o;
-  json::Status status =
-      json::read_record(reader, json::required("text", o.text), json::required("voters", o.voters));
+  json::Status status = json::read_struct(reader, "PollOption", json::required("text", o.text),
+                                          json::required("voters", o.voters));
   if (status) option = std::move(o);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, Poll& poll) {
   Poll p;
-  json::Status status = json::read_record(
-      reader, json::required("question", p.question), json::required("options", p.options),
+  json::Status status = json::read_struct(
+      reader, "Poll", json::required("question", p.question), json::required("options", p.options),
       json::required("multi", p.multi), json::required("my_choices", p.my_choices),
       json::required("voters", p.voters));
   if (status) poll = std::move(p);

@@ -1,5 +1,6 @@
 #include "core/rfc3339.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zelto::core {
@@ -19,6 +20,73 @@ std::string format_rfc3339_micros(std::chrono::system_clock::time_point time) {
       static_cast<int>(clock.seconds().count()),
       static_cast<long long>(clock.subseconds().count()));
   return std::string(text, static_cast<std::size_t>(length));
+}
+
+namespace {
+
+// `count` decimal digits at `at`, or none.
+std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text) {
+  using namespace std::chrono;
+  auto year = digits(text, 0, 4);
+  auto month = digits(text, 5, 2);
+  auto day = digits(text, 8, 2);
+  auto hour = digits(text, 11, 2);
+  auto minute = digits(text, 14, 2);
+  auto second = digits(text, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  if (text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  if (text[10] != 'T' && text[10] != 't' && text[10] != ' ') return std::nullopt;
+  const year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
+                            std::chrono::day(*day)};
+  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+
+  std::size_t at = 19;
+  nanoseconds fraction{0};
+  if (at < text.size() && text[at] == '.') {
+    std::size_t start = ++at;
+    long long scale = 100'000'000;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      fraction += nanoseconds((text[at] - '0') * scale);
+      scale /= 10;
+      ++at;
+    }
+    if (at == start) return std::nullopt;
+  }
+  if (at >= text.size()) return std::nullopt;
+  minutes offset{0};
+  if (text[at] == 'Z' || text[at] == 'z') {
+    ++at;
+  } else if (text[at] == '+' || text[at] == '-') {
+    auto offset_hours = digits(text, at + 1, 2);
+    auto offset_minutes = digits(text, at + 4, 2);
+    if (!offset_hours || !offset_minutes || text[at + 3] != ':' || *offset_hours > 23 ||
+        *offset_minutes > 59) {
+      return std::nullopt;
+    }
+    offset = hours(*offset_hours) + minutes(*offset_minutes);
+    if (text[at] == '-') offset = -offset;
+    at += 6;
+  } else {
+    return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  auto time = sys_days(date) + hours(*hour) + minutes(*minute) + seconds(std::min(*second, 59)) -
+              offset;
+  return time_point_cast<system_clock::duration>(time + fraction);
 }
 
 }  // namespace zelto::core

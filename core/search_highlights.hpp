@@ -2,14 +2,18 @@
 // Where the hits of a server-side message search matched, and how many messages match by kind.
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/json_reader.hpp"
+#include "core/json_writer.hpp"
 #include "core/uuid.hpp"
 
 namespace zelto::core {
 
-// A stretch of text; the page counts both in UTF-16 code units.
+// A stretch of text; the page counts both in UTF-16 code units, and clips and merges them itself.
 struct TextRange {
   std::uint32_t start = 0;
   std::uint32_t len = 0;
@@ -45,5 +49,16 @@ json::Status read_json(json::Reader& reader, TextRange& range);
 json::Status read_json(json::Reader& reader, FileHighlight& highlight);
 json::Status read_json(json::Reader& reader, SearchHighlights& highlights);
 json::Status read_json(json::Reader& reader, SearchFacets& facets);
+
+// Every key in declaration order, lists always written.
+void write_json(json::Writer& writer, const TextRange& range);
+void write_json(json::Writer& writer, const FileHighlight& highlight);
+void write_json(json::Writer& writer, const SearchHighlights& highlights);
+void write_json(json::Writer& writer, const SearchFacets& facets);
+// Writes `key` and the ranges as an array, as the next field of the object being written.
+void text_ranges_write(json::Writer& writer, std::string_view key,
+                       std::span<const TextRange> ranges);
+// Writes the key "facets" with null or the counts, as the next field of the object being written.
+void search_facets_write(json::Writer& writer, const std::optional<SearchFacets>& facets);
 
 }  // namespace zelto::core

@@ -4,6 +4,8 @@
 
 #include "core/json_enum_text.hpp"
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
+#include "core/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -19,13 +21,13 @@ constexpr std::array<json::EnumText<StickerFormat>, 4> format_texts{{
 }  // namespace
 
 json::Status read_json(json::Reader& reader, StickerFormat& format) {
-  return json::read_enum<StickerFormat>(reader, format, format_texts);
+  return json::read_variant(reader, format, format_texts);
 }
 
 json::Status read_json(json::Reader& reader, Sticker& sticker) {
   Sticker s;
-  json::Status status = json::read_record(
-      reader, json::required("id", s.id), json::required("pack_id", s.pack_id),
+  json::Status status = json::read_struct(
+      reader, "Sticker", json::required("id", s.id), json::required("pack_id", s.pack_id),
       json::defaulted("emoji", s.emoji), json::required("format", s.format),
       json::required("content_type", s.content_type), json::required("width", s.width),
       json::required("height", s.height), json::required("size_bytes", s.size_bytes),

@@ -1,13 +1,14 @@
 #include "core/thread_summary.hpp"
 
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
 
 namespace zelto::core {
 
 json::Status read_json(json::Reader& reader, ThreadSummary& thread) {
   ThreadSummary t;
-  json::Status status = json::read_record(
-      reader, json::required("reply_count", t.reply_count),
+  json::Status status = json::read_struct(
+      reader, "ThreadSummary", json::required("reply_count", t.reply_count),
       json::optional("last_reply_at", t.last_reply_at),
       json::optional("last_reply_seq", t.last_reply_seq), json::defaulted("repliers", t.repliers),
       json::optional("following", t.following), json::optional("last_read_seq", t.last_read_seq));

@@ -1,9 +1,12 @@
 #include "core/user.hpp"
 
 #include <array>
+#include <utility>
 
 #include "core/json_enum_text.hpp"
 #include "core/json_record.hpp"
+#include "core/json_struct.hpp"
+#include "core/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -25,7 +28,7 @@ constexpr std::array<json::EnumText<LastSeen>, 5> last_seen_texts{{
 }  // namespace
 
 json::Status read_json(json::Reader& reader, UserStatus& status) {
-  return json::read_enum<UserStatus>(reader, status, user_status_texts);
+  return json::read_variant(reader, status, user_status_texts);
 }
 
 void write_json(json::Writer& writer, UserStatus status) {
@@ -33,7 +36,7 @@ void write_json(json::Writer& writer, UserStatus status) {
 }
 
 json::Status read_json(json::Reader& reader, LastSeen& last_seen) {
-  return json::read_enum<LastSeen>(reader, last_seen, last_seen_texts);
+  return json::read_variant(reader, last_seen, last_seen_texts);
 }
 
 void write_json(json::Writer& writer, LastSeen last_seen) {
@@ -41,14 +44,16 @@ void write_json(json::Writer& writer, LastSeen last_seen) {
 }
 
 json::Status read_json(json::Reader& reader, User& user) {
-  user = User{};  // `deleted` must start from its default, also in a reused record
-  return json::read_record(
-      reader, json::required("id", user.id), json::required("username", user.username),
-      json::required("display_name", user.display_name), json::required("status", user.status),
-      json::optional("last_seen", user.last_seen),
-      json::optional("last_seen_at", user.last_seen_at), json::optional("photo", user.photo),
-      json::optional("custom_status", user.custom_status), json::optional("phone", user.phone),
-      json::defaulted("deleted", user.deleted));
+  // Read into a fresh record so that `deleted` never comes from a previous value.
+  User u;
+  json::Status status = json::read_struct(
+      reader, "User", json::required("id", u.id), json::required("username", u.username),
+      json::required("display_name", u.display_name), json::required("status", u.status),
+      json::optional("last_seen", u.last_seen), json::optional("last_seen_at", u.last_seen_at),
+      json::optional("photo", u.photo), json::optional("custom_status", u.custom_status),
+      json::optional("phone", u.phone), json::defaulted("deleted", u.deleted));
+  if (status) user = std::move(u);
+  return status;
 }
 
 void write_json(json::Writer& writer, const User& user) {
@@ -62,7 +67,8 @@ void write_json(json::Writer& writer, const User& user) {
   writer.field("photo", user.photo);
   writer.field("custom_status", user.custom_status);
   writer.field("phone", user.phone);
-  writer.field("deleted", user.deleted);
+  // The page tells a deleted account by the key's presence.
+  if (user.deleted) writer.field("deleted", true);
   writer.end_object();
 }
 

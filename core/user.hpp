@@ -40,7 +40,8 @@ json::Status read_json(json::Reader& reader, LastSeen& last_seen);
 void write_json(json::Writer& writer, LastSeen last_seen);
 
 json::Status read_json(json::Reader& reader, User& user);
-// Every key in declaration order, none as null.
+// Every key in declaration order, none as null, except `deleted`: written (as true) only for a
+// deleted account, so a user has nine keys, or ten when deleted.
 void write_json(json::Writer& writer, const User& user);
 
 }  // namespace zelto::core

@@ -17,20 +17,30 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <boost/asio/post.hpp>
+
+#include "core/device.hpp"
 #include "core/log.hpp"
+#include "core/runtime.hpp"
 #include "desktop/app_config.hpp"
 #include "desktop/asset_scheme.hpp"
 #include "desktop/asset_server.hpp"
+#include "desktop/command_handlers.hpp"
 #include "desktop/command_invocation.hpp"
+#include "desktop/desk_setup.hpp"
 #include "desktop/dispatch.hpp"
 #include "desktop/folders.hpp"
+#include "desktop/glib_main_thread.hpp"
 #include "desktop/launch_arguments.hpp"
 #include "desktop/main_window.hpp"
 #include "desktop/navigation_policy.hpp"
 #include "desktop/page_bridge.hpp"
 #include "desktop/page_origin.hpp"
 #include "desktop/permissions_hook.hpp"
-#include "desktop/unavailable_commands.hpp"
+#include "desktop/shared_states.hpp"
+#include "desktop/shell_context.hpp"
+#include "desktop/shell_state.hpp"
+#include "desktop/tray.hpp"
 #include "desktop/web_data.hpp"
 #include "desktop/window_state.hpp"
 
@@ -103,6 +113,15 @@ class App {
     }
     folders_ = std::move(*folders);
     state_file_ = folders_.config / window_state_file_name;
+    runtime_ = std::make_unique<core::Runtime>();
+    tray_ = std::make_shared<TrayHost>(tray_actions());
+    shell_context_ = std::make_unique<ShellContext>(ShellContext{
+        states_, *runtime_,
+        [this](std::string event, nlohmann::json payload) {
+          if (hub_) hub_->emit(std::move(event), std::move(payload));
+        },
+        [](std::function<void()> job) { post_to_main(std::move(job)); },
+        [this] { show_main(); }, tray_});
     app_ = gtk_application_new(context_.config->identifier.c_str(),
                                G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
@@ -111,6 +130,9 @@ class App {
   }
 
   ~App() {
+    // No task may run once the windows and the bridge go.
+    runtime_->stop();
+    tray_->remove();
     hub_.reset();
     main_.reset();
     web_data_.reset();
@@ -173,11 +195,12 @@ class App {
     bridge.save_window_state = [this] {
       if (main_) main_->save_state();
     };
-    // No shared state is registered yet and no task runtime exists: every command of the table
-    // answers through the dispatcher with its decoding failure or the unavailable code.
     DispatchHooks hooks;
-    hooks.is_registered = [](SharedState) { return false; };
-    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), unavailable_handlers());
+    hooks.is_registered = [this](SharedState state) { return states_.is_registered(state); };
+    hooks.start_task = [this](std::function<void()> job) {
+      boost::asio::post(runtime_->executor(), std::move(job));
+    };
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), all_command_handlers(*shell_context_));
     hub_ = std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
       handle_command(std::move(invocation), std::move(reply));
     });
@@ -192,8 +215,11 @@ class App {
       std::exit(1);
     }
 
-    // No settings object exists yet, so closing follows a tray that is off.
-    main_ = std::make_unique<MainWindow>(app_, *config, view, state_file_, [] { return false; });
+    // Read at each close: a change of the setting applies to the next one.
+    main_ = std::make_unique<MainWindow>(app_, *config, view, state_file_, [this] {
+      auto shell = states_.shell();
+      return shell && shell->settings.values().tray;
+    });
     g_object_unref(view);
     webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
   }
@@ -205,8 +231,24 @@ class App {
   }
 
   void first_launch(const std::vector<std::string>& arguments) {
-    at_login_ = started_at_login(arguments);
+    SetupParts parts;
+    parts.core.env = [](const char* name) { return std::getenv(name); };
+    parts.core.host_name = core::device_host_name_read();
+    parts.core.executor = runtime_->executor();
+    parts.core.run_blocking = core::runtime_blocking_runner(*runtime_);
+    parts.started_at_login = started_at_login(arguments);
+    desk_setup(*shell_context_, std::move(parts));
     if (auto link = lone_link(arguments)) take_link(*link);
+  }
+
+  TrayActions tray_actions() {
+    TrayActions actions;
+    actions.show_main = [this] { show_main(); };
+    actions.chosen = [this](std::string_view id) {
+      if (id == "open") show_main();
+      if (id == "quit") g_application_quit(G_APPLICATION(app_));
+    };
+    return actions;
   }
 
   // The user started the program again: its link, if any, is news; the window comes forward.
@@ -230,20 +272,16 @@ class App {
   // The commands this part of the program answers itself.
   void handle_command(Invocation invocation, Reply reply) {
     if (options_.extra_commands && options_.extra_commands(invocation, reply)) return;
-    if (invocation.name == "window_ready") {
-      bool was_visible = main_ && main_->visible();
-      // Until the general settings exist, start_hidden is its default: off.
-      constexpr bool start_hidden = false;
-      if (!(at_login_ && start_hidden)) show_main();
-      core::log::debug(log_target, "window ready", {{"was_visible", was_visible}});
-      reply.ok(nullptr);
-      return;
-    }
     dispatcher_->ipc_dispatch(std::move(invocation), std::move(reply));
   }
 
+  // First, so it goes last: the core's clients and waits belong to its io context.
+  std::unique_ptr<core::Runtime> runtime_;
   AppContext context_;
   AppOptions options_;
+  SharedStates states_;
+  std::shared_ptr<TrayHost> tray_;
+  std::unique_ptr<ShellContext> shell_context_;
   Folders folders_;
   std::filesystem::path state_file_;
   GtkApplication* app_ = nullptr;
@@ -251,7 +289,6 @@ class App {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<BridgeHub> hub_;
-  bool at_login_ = false;
   std::mutex links_mutex_;
   std::vector<std::string> current_links_;
 };

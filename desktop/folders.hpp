@@ -22,6 +22,12 @@ struct Folders {
 // Reads one environment variable; null when unset.
 using EnvLookup = std::function<const char*(const char* name)>;
 
+enum class FolderKind { config, data, cache };
+
+// One of the three folders (below).
+core::Result<std::filesystem::path, std::string> folder_from_env(
+    const EnvLookup& env, FolderKind kind, std::string_view identifier = app_identifier);
+
 // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME when set to an absolute path (a relative
 // or empty value is ignored, as the XDG rules say), else ~/.config, ~/.local/share, ~/.cache.
 // Fails when a folder is needed from HOME and HOME is unset, empty or relative.

@@ -1,6 +1,5 @@
 #include "desktop/unavailable_commands.hpp"
 
-#include <array>
 #include <string>
 
 #include "desktop/command_error.hpp"
@@ -8,22 +7,8 @@
 namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
-  static constexpr std::array<std::string_view, 208> names{
-      "app_info",
-      "links_take",
-      "notify_prefs",
-      "general_prefs",
-      "set_tray_unread",
-      "set_general_prefs",
-      "window_ready",
-      "clipboard_text",
-      "auth_restore",
-      "auth_state",
-      "auth_sign_in",
-      "auth_sign_in_code",
-      "auth_cancel_code",
+  static constexpr std::string_view names[] = {
       "auth_change_password",
-      "auth_sign_out",
       "delete_account",
       "signup_config",
       "signup_email",
@@ -46,7 +31,6 @@ std::span<const std::string_view> unavailable_commands() {
       "set_phone",
       "set_status",
       "files_cached",
-      "chat_nudge",
       "chat_snapshot",
       "chat_refresh",
       "chat_open",

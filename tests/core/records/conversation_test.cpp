@@ -64,7 +64,11 @@ TEST(ConversationKind, reads_the_four_texts_and_everything_else_as_other) {
       {"1", std::nullopt, ""},
       {"true", std::nullopt, ""},
       {R"(["dm"])", std::nullopt, ""},
-      {R"({"dm":null})", std::nullopt, ""},
+      {R"({"dm":null})", ConversationKind::dm, R"("dm")"},
+      {R"({"Dm":null})", ConversationKind::other, R"("other")"},
+      {R"({"dm":1})", std::nullopt, ""},
+      {R"({"dm":null,"group":null})", std::nullopt, ""},
+      {"{}", std::nullopt, ""},
   };
   for (const Case& c : cases) {
     auto conversation =

@@ -183,7 +183,7 @@ TEST(MeRecord, writer_emits_every_key_in_declaration_order_and_reads_back_the_sa
       R"("totp_enabled":false,"last_seen_visible":true,"privacy":{"last_seen":"contacts",)"
       R"("photo":"everyone","phone":"nobody","find":"contacts","messages":"everyone"},)"
       R"("photo":{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","updated_at":"2024-05-01T10:00:00Z"},)"
-      R"("phone":"+1 555","custom_status":{"emoji":"🌴","text":"away","expires_at":null},)"
+      R"("phone":"+1 555","custom_status":{"emoji":"🌴","text":"away"},)"
       R"("username_locked":true,"username_changeable_at":"2024-06-01T00:00:00Z"})";
   auto me = json::read_document<Me>(full);
   ASSERT_TRUE(me.ok()) << me.error().message;

@@ -48,7 +48,7 @@ TEST(ModerationRecord, presence_and_range_of_each_field) {
   const Edit edits[] = {
       {"permissions", std::nullopt, false},
       {"permissions", "null", false},
-      {"permissions", "[]", false},
+      {"permissions", "[]", true},  // the array form with every permission left out
       {"permissions", R"({"send":null})", false},
       {"permissions", R"({"pin":1})", false},
       {"permissions", R"({"send":"moderators","pin":""})", true},

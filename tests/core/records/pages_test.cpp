@@ -182,9 +182,9 @@ TEST(MessageSearchResultsRecord, highlights_default_to_an_empty_map_keyed_by_mes
       {"highlights", R"({"":{}})", false},
       {"highlights", "{" + quote(id_c) + R"(:{"body":null}})", false},
       {"highlights", "{" + quote(id_c) + ":null}", false},
-      // the same id twice, also in another text form, is ambiguous
-      {"highlights", "{" + quote(id_c) + ":{}," + quote(id_c) + ":{}}", false},
-      {"highlights", "{" + quote(id_c) + ":{}," + quote(upper_c) + ":{}}", false},
+      // the same id twice, also in another text form: the later value counts
+      {"highlights", "{" + quote(id_c) + ":{}," + quote(id_c) + ":{}}", true},
+      {"highlights", "{" + quote(id_c) + ":{}," + quote(upper_c) + ":{}}", true},
       {"facets", "null", true},
       {"facets", R"({"all":1,"files":0,"media":0,"links":0})", true},
       {"facets", R"({"all":1,"files":0,"media":0})", false},

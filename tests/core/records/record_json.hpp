@@ -1,7 +1,8 @@
 #pragma once
 // Building blocks for the record tests: JSON objects kept as key/raw-text pairs, so that a case
 // can drop, replace or repeat a key and give a value exactly as written (5.0, 1e3, null,
-// upper-case text), plus small valid texts of records nested in others.
+// upper-case text), tables of inputs with the exact text written back or the read error they give,
+// plus small valid texts of records nested in others.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/json_reader.hpp"
+#include "core/json_writer.hpp"
 
 namespace zelto::core::records_test {
 
@@ -111,6 +113,45 @@ void expect_keys_once_and_unknown_skipped(const JsonObject& full) {
                                    R"("text")", R"(-1.5e3)"}) {
     std::string text = full.set("not_a_field", unknown).set("ID", unknown).text();
     EXPECT_TRUE(reads<T>(text)) << text;
+  }
+}
+
+// An input text and the exact text its record is written as; reading that text again gives the
+// same record.
+struct Golden {
+  std::string input;
+  std::string written;
+};
+
+template <class T>
+void expect_golden(std::span<const Golden> cases) {
+  for (const Golden& c : cases) {
+    auto record = json::read_document<T>(c.input);
+    if (!record.ok()) {
+      ADD_FAILURE() << c.input << "\n" << record.error().message;
+      continue;
+    }
+    EXPECT_EQ(json::to_json(*record), c.written) << c.input;
+    auto again = json::read_document<T>(c.written);
+    EXPECT_TRUE(again.ok() && *again == *record) << c.written;
+  }
+}
+
+// An input that must not read, and the read error it gives.
+struct Refused {
+  std::string input;
+  std::string message;
+};
+
+template <class T>
+void expect_refused(std::span<const Refused> cases) {
+  for (const Refused& c : cases) {
+    auto record = json::read_document<T>(c.input);
+    if (record.ok()) {
+      ADD_FAILURE() << "read: " << c.input;
+      continue;
+    }
+    EXPECT_EQ(record.error().message, c.message) << c.input;
   }
 }
 

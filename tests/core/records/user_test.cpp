@@ -129,7 +129,7 @@ TEST(UserRecord, writer_emits_every_key_in_declaration_order_and_reads_back_the_
       R"({"id":"3b241101-e2bb-4255-8caf-4136c566a962","username":"bo","display_name":"Bo",)"
       R"("status":"disabled","last_seen":"within_month","last_seen_at":"2024-02-03T04:05:06Z",)"
       R"("photo":{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","updated_at":"t"},)"
-      R"("custom_status":{"emoji":null,"text":"On leave","expires_at":"2024-03-01T00:00:00Z"},)"
+      R"("custom_status":{"text":"On leave","expires_at":"2024-03-01T00:00:00Z"},)"
       R"("phone":"+49 30","deleted":true})";
   auto user = json::read_document<User>(full);
   ASSERT_TRUE(user.ok()) << user.error().message;
@@ -141,7 +141,7 @@ TEST(UserRecord, writer_emits_every_key_in_declaration_order_and_reads_back_the_
   EXPECT_EQ(written,
             R"({"id":"3b241101-e2bb-4255-8caf-4136c566a962","username":"bo","display_name":"Bo",)"
             R"("status":"active","last_seen":null,"last_seen_at":null,"photo":null,)"
-            R"("custom_status":null,"phone":null,"deleted":false})");
+            R"("custom_status":null,"phone":null})");
   auto again = json::read_document<User>(written);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(*again, *sparse);

@@ -64,18 +64,18 @@ void serve_test_page(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
+// The application's own windows only: the tray adds toplevels of its own.
 bool main_window_visible() {
-  bool visible = false;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* it = toplevels; it != nullptr; it = it->next) {
+  auto* app = GTK_APPLICATION(g_application_get_default());
+  if (app == nullptr) return false;
+  for (GList* it = gtk_application_get_windows(app); it != nullptr; it = it->next) {
     auto* window = GTK_WINDOW(it->data);
     const char* title = gtk_window_get_title(window);
     if (title != nullptr && std::string(title) == "Zelto" && gtk_widget_get_visible(GTK_WIDGET(window))) {
-      visible = true;
+      return true;
     }
   }
-  g_list_free(toplevels);
-  return visible;
+  return false;
 }
 
 }  // namespace

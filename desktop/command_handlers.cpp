@@ -1,0 +1,39 @@
+#include "desktop/command_handlers.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "desktop/auth_commands.hpp"
+#include "desktop/chat_commands.hpp"
+#include "desktop/shell_commands.hpp"
+#include "desktop/unavailable_commands.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+void add_area(HandlerSet& into, HandlerSet area) {
+  for (auto& [name, body] : area) {
+    if (!into.emplace(name, std::move(body)).second) {
+      throw std::logic_error("two handlers for the command " + name);
+    }
+  }
+}
+
+}  // namespace
+
+HandlerSet built_command_handlers(ShellContext& context) {
+  HandlerSet handlers;
+  add_area(handlers, auth_command_handlers(context));
+  add_area(handlers, shell_command_handlers(context));
+  add_area(handlers, chat_command_handlers(context));
+  return handlers;
+}
+
+HandlerSet all_command_handlers(ShellContext& context) {
+  HandlerSet handlers = built_command_handlers(context);
+  add_area(handlers, unavailable_handlers());
+  return handlers;
+}
+
+}  // namespace zelto::desktop

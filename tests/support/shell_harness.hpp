@@ -1,0 +1,116 @@
+#pragma once
+// A shell context for command tests: a real runtime, the shared-state registry, the events the
+// commands send, and a dispatcher over chosen handlers whose answers the test can wait for.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/asio/post.hpp>
+#include <nlohmann/json.hpp>
+
+#include "core/runtime.hpp"
+#include "desktop/dispatch.hpp"
+#include "desktop/shared_states.hpp"
+#include "desktop/shell_context.hpp"
+
+namespace zelto::desktop::testing_support {
+
+struct Answer {
+  bool ok = false;
+  nlohmann::json value;
+};
+
+struct Event {
+  std::string name;
+  nlohmann::json payload;
+};
+
+class ShellHarness {
+ public:
+  ShellHarness()
+      : context{states,
+                runtime,
+                [this](std::string name, nlohmann::json payload) {
+                  std::lock_guard lock(mutex_);
+                  events_.push_back({std::move(name), std::move(payload)});
+                  changed_.notify_all();
+                },
+                [this](std::function<void()> job) {
+                  std::lock_guard lock(mutex_);
+                  main_jobs_.push_back(std::move(job));
+                },
+                [this] { ++shown; },
+                nullptr} {}
+
+  ~ShellHarness() { runtime.stop(); }
+
+  void use(HandlerSet handlers) {
+    DispatchHooks hooks;
+    hooks.is_registered = [this](SharedState state) { return states.is_registered(state); };
+    hooks.start_task = [this](std::function<void()> job) {
+      boost::asio::post(runtime.executor(), std::move(job));
+    };
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), std::move(handlers));
+  }
+
+  // Dispatches and waits (at most ten seconds) for the answer.
+  Answer call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
+    auto box = std::make_shared<Box>();
+    Invocation invocation;
+    invocation.name = name;
+    invocation.args = std::move(args);
+    invocation.window_label = "main";
+    dispatcher_->ipc_dispatch(std::move(invocation),
+                              Reply(name, [box](bool ok, nlohmann::json value) {
+                                std::lock_guard lock(box->mutex);
+                                box->answer = Answer{ok, std::move(value)};
+                                box->done.notify_all();
+                              }));
+    std::unique_lock lock(box->mutex);
+    box->done.wait_for(lock, std::chrono::seconds(10), [&] { return box->answer.has_value(); });
+    return box->answer.value_or(Answer{false, "no answer"});
+  }
+
+  // Waits until `count` events have been sent; returns those sent so far.
+  std::vector<Event> events(std::size_t count = 0) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+    return events_;
+  }
+
+  // Runs the work posted to the main thread so far.
+  std::size_t run_main() {
+    std::deque<std::function<void()>> jobs;
+    {
+      std::lock_guard lock(mutex_);
+      jobs.swap(main_jobs_);
+    }
+    for (auto& job : jobs) job();
+    return jobs.size();
+  }
+
+  core::Runtime runtime{2, 1};
+  SharedStates states;
+  int shown = 0;
+  ShellContext context;
+
+ private:
+  struct Box {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Answer> answer;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Event> events_;
+  std::deque<std::function<void()>> main_jobs_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+}  // namespace zelto::desktop::testing_support

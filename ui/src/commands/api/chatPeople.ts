@@ -1,0 +1,30 @@
+import { invokeCommand } from "../invoke";
+import type { CommandRecord, Uuid } from "../types";
+
+// People, contacts, blocking, reports, and starting chats with them.
+export const chatPeople = {
+  user: (userId: Uuid) => invokeCommand<unknown>("users_get", { userId }),
+  searchUsers: (query: string) => invokeCommand<unknown[]>("users_search", { query }),
+  findPerson: (query: string) => invokeCommand<unknown>("people_find", { query }),
+  myLink: () => invokeCommand<string>("people_my_link"),
+  myLinkQr: () => invokeCommand<string>("people_my_link_qr"),
+  contacts: () => invokeCommand<unknown[]>("people_contacts"),
+  addContact: (userId: Uuid) => invokeCommand<null>("people_add_contact", { userId }),
+  removeContact: (userId: Uuid) => invokeCommand<null>("people_remove_contact", { userId }),
+  blocks: () => invokeCommand<unknown[]>("people_blocks"),
+  block: (userId: Uuid) => invokeCommand<null>("people_block", { userId }),
+  unblock: (userId: Uuid) => invokeCommand<null>("people_unblock", { userId }),
+  acceptRequest: (conversationId: Uuid) =>
+    invokeCommand<null>("chat_accept_request", { conversationId }),
+  declineRequest: (conversationId: Uuid) =>
+    invokeCommand<null>("chat_decline_request", { conversationId }),
+  reportPreview: (draft: CommandRecord) => invokeCommand<unknown[]>("report_preview", { draft }),
+  report: (draft: CommandRecord) => invokeCommand<null>("report_send", { draft }),
+  // Both answer the chat's id.
+  startDm: (userId: Uuid) => invokeCommand<string>("chat_start_dm", { userId }),
+  createGroup: (title: string, memberIds: Uuid[]) =>
+    invokeCommand<string>("chat_create_group", { title, memberIds }),
+  openLink: (url: string) => invokeCommand<null>("open_link", { url }),
+  openContact: (kind: string, value: string) =>
+    invokeCommand<null>("open_contact", { kind, value }),
+};
