@@ -43,6 +43,10 @@ void write_json(json::Writer& writer, LastSeen last_seen) {
   writer.value(json::enum_text(last_seen_texts, last_seen));
 }
 
+void last_seen_write(json::Writer& writer, const std::optional<LastSeen>& last_seen) {
+  writer.field("last_seen", last_seen);
+}
+
 json::Status read_json(json::Reader& reader, User& user) {
   // Read into a fresh record so that `deleted` never comes from a previous value.
   User u;
@@ -62,7 +66,7 @@ void write_json(json::Writer& writer, const User& user) {
   writer.field("username", user.username);
   writer.field("display_name", user.display_name);
   writer.field("status", user.status);
-  writer.field("last_seen", user.last_seen);
+  last_seen_write(writer, user.last_seen);
   writer.field("last_seen_at", user.last_seen_at);
   writer.field("photo", user.photo);
   writer.field("custom_status", user.custom_status);

@@ -19,6 +19,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "core/clock.hpp"
 #include "core/device.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
@@ -41,6 +42,7 @@
 #include "desktop/shell_context.hpp"
 #include "desktop/shell_state.hpp"
 #include "desktop/tray.hpp"
+#include "desktop/tray_menu.hpp"
 #include "desktop/web_data.hpp"
 #include "desktop/window_state.hpp"
 
@@ -114,7 +116,7 @@ class App {
     folders_ = std::move(*folders);
     state_file_ = folders_.config / window_state_file_name;
     runtime_ = std::make_unique<core::Runtime>();
-    tray_ = std::make_shared<TrayHost>(tray_actions());
+    tray_ = std::make_shared<TrayHost>(tray_actions(), clock_);
     shell_context_ = std::make_unique<ShellContext>(ShellContext{
         states_, *runtime_,
         [this](std::string event, nlohmann::json payload) {
@@ -244,9 +246,16 @@ class App {
   TrayActions tray_actions() {
     TrayActions actions;
     actions.show_main = [this] { show_main(); };
+    // Captures the program, not the tray: the host must not keep itself alive.
     actions.chosen = [this](std::string_view id) {
-      if (id == "open") show_main();
-      if (id == "quit") g_application_quit(G_APPLICATION(app_));
+      TrayMenuHooks hooks;
+      hooks.show_main = [this] { show_main(); };
+      hooks.quit = [this] { g_application_quit(G_APPLICATION(app_)); };
+      hooks.emit = shell_context_->emit;
+      hooks.relabel = [this] {
+        if (auto shell = states_.shell()) tray_->set_labels(*shell, states_.notify().get());
+      };
+      tray_handle_menu_item(id, states_.notify().get(), clock_, hooks);
     };
     return actions;
   }
@@ -280,6 +289,7 @@ class App {
   AppContext context_;
   AppOptions options_;
   SharedStates states_;
+  core::SystemClock clock_;
   std::shared_ptr<TrayHost> tray_;
   std::unique_ptr<ShellContext> shell_context_;
   Folders folders_;

@@ -65,7 +65,8 @@ core::Result<AppIndicator::Api, std::string> open_library() {
   bind("app_indicator_get_icon", api.get_icon);
   bind("app_indicator_set_title", api.set_title);
   bind("app_indicator_set_secondary_activate_target", api.set_secondary_activate_target);
-  if (!bind.missing.empty()) return core::fail(std::string(library_name) + " has no " + bind.missing);
+  if (!bind.missing.empty())
+    return core::fail(std::string(library_name) + " has no " + bind.missing);
   return api;
 }
 
@@ -78,8 +79,7 @@ const core::Result<AppIndicator::Api, std::string>& library_api() {
 }  // namespace
 
 core::Result<std::unique_ptr<AppIndicator>, std::string> AppIndicator::create(
-    const std::string& id, const std::string& icon_file, const std::string& title,
-    GtkMenu* menu) {
+    const std::string& id, const std::string& icon_file, const std::string& title, GtkMenu* menu) {
   const auto& api = library_api();
   if (!api) return core::fail(api.error());
   void* indicator = api->make(id.c_str(), icon_file.c_str(), category_communications);

@@ -18,8 +18,7 @@ class AppIndicator {
   // `icon_file` is the absolute path of the image; `menu` is what the indicator offers (it
   // takes its own reference). Fails with the reason when the library cannot be opened.
   static core::Result<std::unique_ptr<AppIndicator>, std::string> create(
-      const std::string& id, const std::string& icon_file, const std::string& title,
-      GtkMenu* menu);
+      const std::string& id, const std::string& icon_file, const std::string& title, GtkMenu* menu);
   ~AppIndicator();
   AppIndicator(const AppIndicator&) = delete;
   AppIndicator& operator=(const AppIndicator&) = delete;

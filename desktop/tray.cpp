@@ -110,8 +110,7 @@ GtkWidget* make_item(const std::shared_ptr<TrayHost::State>& state, std::string_
   auto data = std::make_unique<ItemData>(ItemData{state, std::string(id)});
   g_signal_connect_data(
       item, "activate", G_CALLBACK(on_item_activate), data.release(),
-      [](gpointer owned, GClosure*) { delete static_cast<ItemData*>(owned); },
-      GConnectFlags{});
+      [](gpointer owned, GClosure*) { delete static_cast<ItemData*>(owned); }, GConnectFlags{});
   return item;
 }
 
@@ -179,10 +178,10 @@ void watch_status_icons(const std::shared_ptr<TrayHost::State>& state) {
   state->status_icon_class = g_type_class_ref(GTK_TYPE_STATUS_ICON);
   state->size_changed_signal = g_signal_lookup("size-changed", GTK_TYPE_STATUS_ICON);
   if (state->size_changed_signal == 0) return;
-  state->status_icon_hook = g_signal_add_emission_hook(
-      state->size_changed_signal, 0, on_status_icon_sized,
-      std::make_unique<WeakState>(state).release(),
-      [](gpointer data) { delete static_cast<WeakState*>(data); });
+  state->status_icon_hook =
+      g_signal_add_emission_hook(state->size_changed_signal, 0, on_status_icon_sized,
+                                 std::make_unique<WeakState>(state).release(),
+                                 [](gpointer data) { delete static_cast<WeakState*>(data); });
 }
 G_GNUC_END_IGNORE_DEPRECATIONS
 
@@ -226,7 +225,8 @@ void TrayHost::build(Shell& shell, const NotifyState* notify) {
   state_->menu = menu;
 
   auto added = add_indicator(*state_, shell.unread.load(), open);
-  if (!added) core::log::info(log_target, "could not add the tray icon", {{"error", added.error()}});
+  if (!added)
+    core::log::info(log_target, "could not add the tray icon", {{"error", added.error()}});
   set_labels(shell, notify);
 }
 

@@ -15,8 +15,7 @@ void toggle_pause(NotifyState& notify, const core::Clock& clock, const TrayMenuH
   prefs.paused_until = toggled_pause(prefs.paused_until, unix_now_secs(clock));
   auto saved = notify_save_prefs(prefs, notify.file());
   if (!saved) {
-    core::log::info(log_target, "could not save notification settings",
-                    {{"error", saved.error()}});
+    core::log::info(log_target, "could not save notification settings", {{"error", saved.error()}});
     return;
   }
   notify.set_prefs(prefs);

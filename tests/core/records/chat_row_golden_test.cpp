@@ -87,6 +87,30 @@ TEST(ConversationSummaryGolden, each_input_is_written_back_in_the_one_form) {
   expect_refused<ConversationSummary>(refused);
 }
 
+// Readers fill a record that may already hold an earlier row (a list refresh reuses its rows).
+TEST(ConversationSummaryGolden,
+     reading_into_a_used_row_starts_from_the_defaults_and_a_failure_keeps_it) {
+  auto read_into = [](ConversationSummary& row, const std::string& text) {
+    auto document = json::Document::parse(text);
+    EXPECT_TRUE(document.ok()) << text;
+    json::Reader reader(*document);
+    return read_json(reader, row).ok();
+  };
+  ConversationSummary row;
+  ASSERT_TRUE(read_into(
+      row, "{" ROW_REQUIRED
+           R"(,"encrypted":true,"large":true,"settings":{"sound":"pop","mention_alerts":false}})"));
+  ASSERT_TRUE(read_into(row, "{" ROW_REQUIRED "}"));
+  EXPECT_FALSE(row.encrypted);
+  EXPECT_FALSE(row.large);
+  EXPECT_EQ(row.settings, chat_settings_default());
+
+  const ConversationSummary before = row;
+  EXPECT_FALSE(
+      read_into(row, "{" ROW_REQUIRED R"(,"title":"new","large":true,"draft":{"text":"t"}})"));
+  EXPECT_EQ(row, before);
+}
+
 TEST(ChatSettingsGolden, each_input_is_written_back_in_the_one_form) {
   const Golden cases[] = {
       // No per-field fall-back inside an object: only the absent optional ones are none.

@@ -40,12 +40,15 @@ std::string required_keys(std::string_view seq = "42", std::string_view kind = R
   R"("attachment":null,"attachments":[],"links":[],"link_preview":null,)"                  \
   R"("thread_root_id":null,"also_in_chat":false,"thread":null,"sticker":null})"
 
-#define WRITTEN_HEAD(seq, kind)                                                  \
-  R"({"id":")" M1 R"(","conversation_id":")" C1 R"(","seq":)" seq R"(,"rev":0,)" \
-  R"("sender_id":")" S1 R"(","client_msg_id":")" K1 R"(","kind":")" kind R"(",)"
+// The written keys up to "kind", with the comma after it.
+std::string written_head(std::string_view seq, std::string_view kind) {
+  return R"({"id":")" M1 R"(","conversation_id":")" C1 R"(","seq":)" + std::string(seq) +
+         R"(,"rev":0,"sender_id":")" S1 R"(","client_msg_id":")" K1 R"(","kind":")" +
+         std::string(kind) + R"(",)";
+}
 
 const std::string minimal_written =
-    WRITTEN_HEAD("42", "text") UNSET_HEAD R"("silent":false,"reactions":[],)" UNSET_TAIL;
+    written_head("42", "text") + UNSET_HEAD R"("silent":false,"reactions":[],)" UNSET_TAIL;
 
 TEST(MessageGolden, each_input_is_written_back_in_the_one_form) {
   const Golden cases[] = {
@@ -65,35 +68,31 @@ TEST(MessageGolden, each_input_is_written_back_in_the_one_form) {
            R"(","kind":"voice","deleted":true},)"
            R"("forwarded_from":{"sender_id":")" S1
            R"(","message_id":null,"sent_at":"2024-04-30T08:00:00Z"}})",
-       WRITTEN_HEAD(
-           "-1",
-           "text") R"("body":null,"reply_to_id":null,)"
-                   R"("reply_to":{"id":")" R1 R"(","seq":41,"sender_id":")" S1
-                   R"(","kind":"voice","snippet":null,"deleted":true},)"
-                   R"("reply_quote":null,)"
-                   R"("forwarded_from":{"sender_id":")" S1
-                   R"(","message_id":null,"sent_at":"2024-04-30T08:00:00Z"},)"
-                   R"("silent":true,"reactions":[{"emoji":"+","count":2,"user_ids":[")" S1
-                   R"("]}],)"
-                   R"("poll":{"question":"Q","options":[],"multi":false,"my_choices":[],"voters":0},)" UNSET_TAIL},
+       written_head("-1", "text") +
+           R"("body":null,"reply_to_id":null,)"
+           R"("reply_to":{"id":")" R1 R"(","seq":41,"sender_id":")" S1
+           R"(","kind":"voice","snippet":null,"deleted":true},)"
+           R"("reply_quote":null,)"
+           R"("forwarded_from":{"sender_id":")" S1
+           R"(","message_id":null,"sent_at":"2024-04-30T08:00:00Z"},)"
+           R"("silent":true,"reactions":[{"emoji":"+","count":2,"user_ids":[")" S1 R"("]}],)"
+           R"("poll":{"question":"Q","options":[],"multi":false,"my_choices":[],"voters":0},)" UNSET_TAIL},
       // Optional values given as null read as none; texts come back as the characters they stand
       // for, control characters escaped.
       {required_keys() +
            R"(,"poll":null,"reply_to":null,"editable_until":null,"body":"caf\u00e9\u0001\"\\/"})",
-       WRITTEN_HEAD(
-           "42",
-           "text") R"("body":"café\u0001\"\\/",)"
-                   R"("reply_to_id":null,"reply_to":null,"reply_quote":null,"forwarded_from":null,)"
-                   R"("silent":false,"reactions":[],)" UNSET_TAIL},
+       written_head("42", "text") +
+           R"("body":"café\u0001\"\\/",)"
+           R"("reply_to_id":null,"reply_to":null,"reply_quote":null,"forwarded_from":null,)"
+           R"("silent":false,"reactions":[],)" UNSET_TAIL},
       // The kind as a one-key object; a nested record in its array form.
       {required_keys("42", R"({"system":null})") + R"(,"reply_to":[")" R1 R"(",41,")" S1
                                                    R"(",{"file":null},"s",false]})",
-       WRITTEN_HEAD(
-           "42",
-           "system") R"("body":null,"reply_to_id":null,)"
-                     R"("reply_to":{"id":")" R1 R"(","seq":41,"sender_id":")" S1
-                     R"(","kind":"file","snippet":"s","deleted":false},)"
-                     R"("reply_quote":null,"forwarded_from":null,"silent":false,"reactions":[],)" UNSET_TAIL},
+       written_head("42", "system") +
+           R"("body":null,"reply_to_id":null,)"
+           R"("reply_to":{"id":")" R1 R"(","seq":41,"sender_id":")" S1
+           R"(","kind":"file","snippet":"s","deleted":false},)"
+           R"("reply_quote":null,"forwarded_from":null,"silent":false,"reactions":[],)" UNSET_TAIL},
       // The array form: 22 values (through created_at) is the shortest that reads.
       {R"([")" M1 R"(",")" C1 R"(",42,0,")" S1 R"(",")" K1
        R"(","text",null,null,null,null,null,false,[],)"

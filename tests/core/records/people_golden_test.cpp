@@ -2,9 +2,9 @@
 // the exact text each input is written back as ("deleted" only for a deleted account, a custom
 // status with only its present members, the account role's catch-all) and each refusal's error.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "core/custom_status.hpp"
 #include "core/me.hpp"
@@ -30,17 +30,21 @@ TEST(UserGolden, each_input_is_written_back_in_the_one_form) {
   const Golden cases[] = {
       // Nine keys; "deleted" false is not written.
       {USER_HEAD R"("status":"active"})", plain},
-      {USER_HEAD R"("status":{"active":null},"deleted":false,"last_seen":null,"custom_status":null})", plain},
+      {USER_HEAD
+       R"("status":{"active":null},"deleted":false,"last_seen":null,"custom_status":null})",
+       plain},
       {R"([")" UID R"(","bo","Bo","active"])", plain},
       // "deleted" comes last, only when true; a status keeps only what is there, {} included.
       {USER_HEAD R"("status":"disabled","deleted":true,"last_seen":{"within_week":null},)"
-                 R"("photo":{"updated_at":"u","id":")" PID R"("},"custom_status":{"text":"away"},"phone":"+1"})",
+                 R"("photo":{"updated_at":"u","id":")" PID
+                 R"("},"custom_status":{"text":"away"},"phone":"+1"})",
        USER_HEAD R"("status":"disabled","last_seen":"within_week","last_seen_at":null,)"
-                 R"("photo":{"id":")" PID R"(","updated_at":"u"},"custom_status":{"text":"away"},"phone":"+1",)"
+                 R"("photo":{"id":")" PID
+                 R"(","updated_at":"u"},"custom_status":{"text":"away"},"phone":"+1",)"
                  R"("deleted":true})"},
-      {USER_HEAD R"("status":"active","custom_status":{},"last_seen_at":"t"})",
-       USER_HEAD R"("status":"active","last_seen":null,"last_seen_at":"t","photo":null,"custom_status":{},)"
-                 R"("phone":null})"},
+      {USER_HEAD R"("status":"active","custom_status":{},"last_seen_at":"t"})", USER_HEAD
+       R"("status":"active","last_seen":null,"last_seen_at":"t","photo":null,"custom_status":{},)"
+       R"("phone":null})"},
   };
   expect_golden<User>(cases);
 
@@ -49,7 +53,8 @@ TEST(UserGolden, each_input_is_written_back_in_the_one_form) {
        R"(status: unknown variant "deleted", expected one of "active", "disabled")"},
       {USER_HEAD R"("status":{"active":null,"disabled":null}})",
        "status.disabled: a value given as an object must have one key"},
-      {USER_HEAD R"("status":{"active":1}})", "status.active: the key of a value given as an object must hold null"},
+      {USER_HEAD R"("status":{"active":1}})",
+       "status.active: the key of a value given as an object must hold null"},
       {USER_HEAD R"("status":"active","last_seen":"today"})",
        R"(last_seen: unknown variant "today", expected one of "recently", "within_week", "within_month", "long_ago", "never")"},
       {USER_HEAD R"("status":"active","deleted":null})", "deleted: null where a value is required"},
@@ -59,7 +64,8 @@ TEST(UserGolden, each_input_is_written_back_in_the_one_form) {
        "custom_status.text: expected a string, found an array"},
       {USER_HEAD R"("status":"active","custom_status":[null,null,null,null]})",
        "custom_status[3]: trailing values, expected struct CustomStatus with 3 elements"},
-      {R"({"id":")" UID R"(","display_name":null})", "display_name: null where a value is required"},
+      {R"({"id":")" UID R"(","display_name":null})",
+       "display_name: null where a value is required"},
       {R"({"id":")" UID R"(","display_name":"Bo","status":"active"})",
        R"(missing field "username" of struct User)"},
       {R"([")" UID R"(","bo","Bo"])", "invalid length 3, expected struct User with 10 elements"},
@@ -83,8 +89,11 @@ TEST(MeGolden, each_input_is_written_back_in_the_one_form) {
       {"{" ME_REQUIRED "}", plain},
       {R"([")" UID R"(","ana","Ana",null,"member","en",false,true])", plain},
       // Any unknown role, a capitalised one included, is written as "other".
-      {"{" ME_REQUIRED R"(,"role":"Admin"})", ""},
-      {R"({"role":"owner","locale":{"ar":null},"id":")" UID R"(","username":"ana","display_name":"Ana",)"
+      {R"({"id":")" UID R"(","username":"ana","display_name":"Ana","role":"Admin","locale":"en",)"
+       R"("must_change_password":false,"totp_enabled":true})",
+       std::string(plain).replace(plain.find(R"("member")"), 8, R"("other")")},
+      {R"({"role":"owner","locale":{"ar":null},"id":")" UID
+       R"(","username":"ana","display_name":"Ana",)"
        R"("must_change_password":true,"totp_enabled":false,"privacy":{"last_seen":"contacts",)"
        R"("photo":"everyone","phone":"nobody","find":"contacts","messages":"everyone"},)"
        R"("custom_status":{"emoji":"e","expires_at":"x"},"username_locked":true})",
@@ -94,14 +103,7 @@ TEST(MeGolden, each_input_is_written_back_in_the_one_form) {
        R"("messages":"everyone"},"photo":null,"phone":null,"custom_status":{"emoji":"e","expires_at":"x"},)"
        R"("username_locked":true,"username_changeable_at":null})"},
   };
-  // The unknown-role case is checked on its own: it holds a duplicate "role" key by design below.
-  const Golden read_cases[] = {cases[0], cases[1], cases[3]};
-  expect_golden<Me>(read_cases);
-  auto admin = json::read_document<Me>(
-      R"({"id":")" UID R"(","username":"ana","display_name":"Ana","role":"Admin","locale":"en",)"
-      R"("must_change_password":false,"totp_enabled":true})");
-  ASSERT_TRUE(admin.ok());
-  EXPECT_EQ(admin->role, AccountRole::other);
+  expect_golden<Me>(cases);
 
   const Refused refused[] = {
       {R"({"id":")" UID R"(","username":"ana","display_name":"Ana","locale":"en"})",
@@ -109,8 +111,10 @@ TEST(MeGolden, each_input_is_written_back_in_the_one_form) {
       {R"({"locale":"fr"})", R"(locale: unknown variant "fr", expected one of "ar", "en")"},
       {R"({"locale":"EN"})", R"(locale: unknown variant "EN", expected one of "ar", "en")"},
       {R"({"role":null})", "role: null where a value is required"},
-      {"{" ME_REQUIRED R"(,"last_seen_visible":null})", "last_seen_visible: null where a value is required"},
-      {"{" ME_REQUIRED R"(,"privacy":{"last_seen":"everyone","photo":"everyone","phone":"everyone","messages":"everyone"}})",
+      {"{" ME_REQUIRED R"(,"last_seen_visible":null})",
+       "last_seen_visible: null where a value is required"},
+      {"{" ME_REQUIRED
+       R"(,"privacy":{"last_seen":"everyone","photo":"everyone","phone":"everyone","messages":"everyone"}})",
        R"(privacy: missing field "find" of struct Privacy)"},
       {"{" ME_REQUIRED R"(,"privacy":["everyone","everyone","everyone","everyone","friends"]})",
        R"(privacy[4]: unknown variant "friends", expected one of "everyone", "contacts", "nobody")"},

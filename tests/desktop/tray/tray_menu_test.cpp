@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,10 @@ class TrayMenu : public ::testing::Test {
       : folder_(fresh_folder()),
         clock_(core::Clock::system_time{} + std::chrono::seconds(start_secs)),
         notify_(folder_ / notify_settings_name, NotifyPrefs{}) {}
+  ~TrayMenu() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
 
   TrayMenuHooks hooks() {
     TrayMenuHooks hooks;

@@ -1,0 +1,47 @@
+#pragma once
+// What the realtime socket carries, as the program sees it: the end of reading with its reason,
+// the meaning of the server's close frames, and the one frame the client writes of its own
+// accord, the typing signal.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/uuid.hpp"
+
+namespace zelto::core {
+
+// The socket is no longer usable. `reason` is one of "idle", "ended", "read failed", "closed"
+// (a close frame without a status code) or "closed <code>".
+struct ReadLost {
+  std::string reason;
+  friend bool operator==(const ReadLost&, const ReadLost&) = default;
+};
+
+// The server closed the socket with 1008: the session is over. The close frame's reason text
+// is kept as sent, for the caller to decide what else goes with the session.
+struct ReadSessionEnded {
+  std::string reason;
+  friend bool operator==(const ReadSessionEnded&, const ReadSessionEnded&) = default;
+};
+
+using ReadEnd = std::variant<ReadLost, ReadSessionEnded>;
+
+inline constexpr std::uint16_t close_policy_violation = 1008;
+inline constexpr std::uint16_t close_protocol_error = 1002;
+
+// The status codes a close frame may carry on the wire: 1000-1003, 1007-1013, 3000-4999.
+bool close_code_allowed(std::uint16_t code);
+
+// The end a close frame gives. `code` is none for a frame without a status code. A code that
+// may not be sent is a protocol violation and reads as "closed 1002".
+ReadEnd realtime_close_end(std::optional<std::uint16_t> code, std::string_view reason);
+
+// {"data":{"action":<action>,"conversation_id":<id>},"type":"typing"}: compact, keys in byte
+// order, the id lower-case hyphenated. `action` is the action's wire name ("typing",
+// "recording_voice", "uploading" or "cancel").
+std::string realtime_typing_frame(const Uuid& conversation, std::string_view action);
+
+}  // namespace zelto::core

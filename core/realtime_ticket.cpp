@@ -1,0 +1,49 @@
+#include "core/realtime_ticket.hpp"
+
+#include <openssl/crypto.h>
+
+#include "core/api_send.hpp"
+#include "core/json_struct.hpp"
+#include "core/session_end.hpp"
+#include "core/session_restore.hpp"
+
+namespace zelto::core {
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+json::Status read_json(json::Reader& reader, RealtimeTicket& ticket) {
+  return json::read_struct(reader, "RealtimeTicket", json::required("ticket", ticket.ticket));
+}
+
+SessionEndKind api_error_session_revoked(const CoreError& error) {
+  bool revoked = false;
+  if (!session_ending_error(error, revoked)) return SessionEndKind::not_session_end;
+  return revoked ? SessionEndKind::revoked : SessionEndKind::not_revoked;
+}
+
+boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
+    AccountSession& session, const SecretString& token) {
+  // The token of this attempt, not the session's current one, and no last-contact stamp: that
+  // is why this request does not go through chat_authorized_call.
+  auto request =
+      detail::authorized_request(session, "POST", "v1/realtime/ticket", token, std::nullopt);
+  auto response = co_await api_send(std::move(request));
+  if (!response) {
+    const auto kind = api_error_session_revoked(response.error());
+    if (kind != SessionEndKind::not_session_end) {
+      co_await session_end(session, token.view(), kind == SessionEndKind::revoked);
+    }
+    co_return fail(std::move(response).error());
+  }
+  std::string& body = response->body;
+  auto ticket = json::read_document<RealtimeTicket>(body);
+  if (!body.empty()) OPENSSL_cleanse(body.data(), body.size());
+  if (!ticket) co_return fail(detail::api_decode_failure(ticket.error()));
+  co_return std::move(ticket).value();
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::core
