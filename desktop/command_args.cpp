@@ -95,8 +95,9 @@ core::Result<void, std::string> check_scalar(const ArgSpec& arg, ArgType type, c
     case ArgType::choice:
       return check_choice(arg, value);
     case ArgType::record:
-      // The record's own reader checks its fields when its handler reads it.
-      if (value.is_object()) return {};
+      // The record's own reader checks its fields (object or array form) when its handler
+      // reads it.
+      if (value.is_object() || value.is_array()) return {};
       return mismatch(std::string("a ") + std::string(arg.record) + " object", value);
     default:
       return mismatch("a value", value);

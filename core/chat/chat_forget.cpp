@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "core/account_session.hpp"
+#include "core/chat/local_copy_build.hpp"
 #include "core/file_cache.hpp"
 #include "core/file_cache_tags.hpp"
+#include "core/session_local_copy.hpp"
 
 namespace zelto::chat {
 
 namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 
@@ -68,7 +73,15 @@ asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversa
 
   chat_emit_client_event(client, events::ConversationRemoved{conversation_id});
 
-  if (neighbours.write_local_copy) co_await neighbours.write_local_copy(client);
+  // Written even when the list is now empty: the copy must not bring the chat back.
+  auto building = chat_snapshot_build(client);
+  std::optional<core::Snapshot> copy = co_await std::move(building);
+  if (copy) {
+    auto writing = core::session_write_local_copy(client.session(), std::move(*copy));
+    co_await std::move(writing);
+  }
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

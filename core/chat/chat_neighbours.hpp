@@ -1,8 +1,11 @@
 #pragma once
 // The work that the list refresh, the details fetch and the forgetting of a chat hand on to other
 // parts of the chat code (history clearing, revision catch-up, large member lists, uploads, the
-// in-memory file caches, the local copy). Each is a hook so those parts can be plugged in where
-// the core client is built and replaced in tests; an empty hook does nothing.
+// in-memory file caches). Each is a hook so those parts can be plugged in where the core client
+// is built and replaced in tests; an empty hook does nothing.
+//
+// The operations hold their copy of the hooks until they end and await a hook's coroutine at
+// once, so a coroutine lambda may capture what it needs.
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +42,6 @@ struct ChatNeighbours {
   std::function<void(ChatState&, const Uuid& client_msg_id)> cancel_uploads;
   // Drops these attachments' bytes from the in-memory file caches.
   std::function<void(const UuidSet& attachment_ids)> drop_file_bytes;
-  // Builds the local copy from the chat state and writes it, even with an empty list.
-  std::function<boost::asio::awaitable<void>(CoreClient&)> write_local_copy;
 };
 
 }  // namespace zelto::chat

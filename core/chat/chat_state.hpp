@@ -91,6 +91,9 @@ struct ChatState {
   std::uint64_t blocks_generation = 0;
   std::optional<std::vector<core::Space>> spaces;
 
+  // Whether read receipts are on: as the client policy last set it, or as the local copy kept it.
+  bool read_receipts = true;
+
   // Drops one chat from every map that describes it (the list row included).
   void forget_chat(const Uuid& conversation_id);
 };

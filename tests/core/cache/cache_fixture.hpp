@@ -2,17 +2,18 @@
 // A file cache in a fresh temporary folder, with a second folder beside it that stands for the
 // rest of the disk (where links planted in the cache point), and small helpers to lay out files.
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "core/account_paths.hpp"
 #include "core/file_cache.hpp"

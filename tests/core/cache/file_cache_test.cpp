@@ -1,12 +1,11 @@
 #include "core/file_cache.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "cache_fixture.hpp"
 
@@ -59,39 +58,35 @@ TEST_F(FileCacheTest, lookup_answers_only_a_regular_file_of_the_expected_size_in
   const fs::path target = outside() / "target";
   struct Case {
     const char* name;
-    std::function<void(FileCacheTest&)> arrange;
+    std::function<void()> arrange;
     std::uint64_t expected_size;
     bool cached;
   };
   const Case cases[] = {
-      {"matching size", [&](auto& t) { write_file(t.file_path(attachment), "hello"); }, 5, true},
-      {"shorter than expected", [&](auto& t) { write_file(t.file_path(attachment), "hell"); }, 5,
-       false},
-      {"longer than expected", [&](auto& t) { write_file(t.file_path(attachment), "hello!"); }, 5,
-       false},
-      {"empty file, size 0", [&](auto& t) { write_file(t.file_path(attachment), ""); }, 0, true},
-      {"missing", [](auto&) {}, 0, false},
+      {"matching size", [&] { write_file(file_path(attachment), "hello"); }, 5, true},
+      {"shorter than expected", [&] { write_file(file_path(attachment), "hell"); }, 5, false},
+      {"longer than expected", [&] { write_file(file_path(attachment), "hello!"); }, 5, false},
+      {"empty file, size 0", [&] { write_file(file_path(attachment), ""); }, 0, true},
+      {"missing", [] {}, 0, false},
       {"only a partial download",
-       [&](auto& t) { write_file(cache_part_path(t.cache_.root, t.user_, attachment), "hello"); },
-       5, false},
-      {"a folder", [&](auto& t) { fs::create_directory(t.file_path(attachment)); }, 4096, false},
-      {"a pipe", [&](auto& t) { ::mkfifo(t.file_path(attachment).c_str(), 0600); }, 0, false},
+       [&] { write_file(cache_part_path(cache_.root, user_, attachment), "hello"); }, 5, false},
+      {"a folder", [&] { fs::create_directory(file_path(attachment)); }, 4096, false},
+      {"a pipe", [&] { ::mkfifo(file_path(attachment).c_str(), 0600); }, 0, false},
       {"link to a file in the account folder",
-       [&](auto& t) {
-         write_file(t.account_dir() / "other", "hello");
-         fs::create_symlink("other", t.file_path(attachment));
+       [&] {
+         write_file(account_dir() / "other", "hello");
+         fs::create_symlink("other", file_path(attachment));
        },
        5, true},
-      {"absolute link out of the cache",
-       [&](auto& t) { fs::create_symlink(target, t.file_path(attachment)); }, 5, false},
-      {"relative link out of the cache",
-       [&](auto& t) { fs::create_symlink("../../elsewhere/target", t.file_path(attachment)); },
+      {"absolute link out of the cache", [&] { fs::create_symlink(target, file_path(attachment)); },
        5, false},
+      {"relative link out of the cache",
+       [&] { fs::create_symlink("../../elsewhere/target", file_path(attachment)); }, 5, false},
       {"account folder is a link out of the cache",
-       [&](auto& t) {
-         fs::remove(t.account_dir());
-         fs::create_directory_symlink(t.outside(), t.account_dir());
-         write_file(t.outside() / attachment.to_string(), "hello");
+       [&] {
+         fs::remove(account_dir());
+         fs::create_directory_symlink(outside(), account_dir());
+         write_file(outside() / attachment.to_string(), "hello");
        },
        5, false},
   };
@@ -103,7 +98,7 @@ TEST_F(FileCacheTest, lookup_answers_only_a_regular_file_of_the_expected_size_in
     write_file(target, "hello");
     set_times(target, 1'000, 2'000);
     make_account_dir();
-    c.arrange(*this);
+    c.arrange();
 
     auto found = cache_lookup(cache_, user_, attachment, c.expected_size);
     if (c.cached) {

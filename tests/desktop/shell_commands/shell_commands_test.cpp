@@ -175,6 +175,10 @@ TEST(SetGeneralPrefsCommand, saves_the_file_then_holds_the_values_and_toggles_th
   EXPECT_EQ(s.h.tray_calls, (std::vector<std::string>{"remove", "build"}));
   EXPECT_FALSE(s.login->enabled);
   EXPECT_EQ(read_text(file), std::string(R"({"start_hidden":false,"tray":true})"));
+
+  // The array form: open_at_login, start_hidden, tray.
+  EXPECT_EQ(s.h.call("set_general_prefs", {{"prefs", {false, true, true}}}), ok(nullptr));
+  EXPECT_EQ(s.shell->settings.values(), (StoredGeneral{true, true}));
 }
 
 TEST(SetGeneralPrefsCommand, turns_the_tray_off_and_on_without_a_tray_host) {
@@ -196,6 +200,7 @@ TEST(SetGeneralPrefsCommand, refuses_prefs_that_do_not_read_before_anything_chan
        prefix + "missing field `tray`"},
       {{{"prefs", {{"open_at_login", true}, {"start_hidden", "yes"}, {"tray", false}}}}, prefix},
       {{{"prefs", "open"}}, prefix + "expected a GeneralPrefs object"},
+      {{{"prefs", {true, false}}}, prefix},
       {json::object(), prefix},
   };
   for (const auto& c : cases) {
