@@ -32,13 +32,13 @@ std::optional<ClientVersion> version_parse(std::string_view text);
 // member initialisers are the values of an absent key.
 struct ClientPolicy {
   std::uint64_t max_offline_seconds = 0;
-  bool read_receipts = true;          // false only for "off"
-  bool calls = false;                 // true only for "on"
-  bool video_calls = false;           // true only for "on"
-  bool app_lock = false;              // true only for "required"
+  bool read_receipts = true;  // false only for "off"
+  bool calls = false;         // true only for "on"
+  bool video_calls = false;   // true only for "on"
+  bool app_lock = false;      // true only for "required"
   PushPreviewLevel push_preview_max = PushPreviewLevel::full;
-  bool save_to_device = true;         // false only for "off"
-  bool screenshots = false;           // blocked; true only for "blocked"
+  bool save_to_device = true;  // false only for "off"
+  bool screenshots = false;    // blocked; true only for "blocked"
   std::uint64_t delete_window_seconds = 0;
   bool delete_chats_for_everyone = true;  // false only for "off"
   // Any value that is not a version text gives none; it never fails the policy.

@@ -152,10 +152,10 @@ class RealtimeConnection::Impl : public std::enable_shared_from_this<Impl> {
  public:
   Impl(Strand strand, std::shared_ptr<Clock> clock, RealtimeTimings timings)
       : strand_(std::move(strand)),
+        opened_(strand_, 1),
         clock_(std::move(clock)),
         timings_(timings),
         incoming_(strand_, incoming_capacity),
-        opened_(strand_, 1),
         write_mutex_(strand_) {}
   virtual ~Impl() = default;
   Impl(const Impl&) = delete;
@@ -498,8 +498,10 @@ asio::awaitable<CoreResult<void>> RealtimeConnection::send_text(std::string text
 }
 
 asio::awaitable<CoreResult<void>> RealtimeConnection::send_typing(const Uuid& conversation,
-                                                                  std::string_view action) {
-  return impl_->send_text(realtime_typing_frame(conversation, action));
+                                                                  TypingAction action) {
+  auto frame = realtime_typing_frame(conversation, action);
+  if (!frame) co_return CoreResult<void>{};
+  co_return co_await impl_->send_text(std::move(*frame));
 }
 
 asio::awaitable<void> RealtimeConnection::close() { return impl_->close(); }

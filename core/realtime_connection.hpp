@@ -24,6 +24,7 @@
 #include "core/log.hpp"
 #include "core/realtime_frames.hpp"
 #include "core/tls_client_config.hpp"
+#include "core/typing_action.hpp"
 #include "core/url.hpp"
 #include "core/uuid.hpp"
 
@@ -79,9 +80,10 @@ class RealtimeConnection {
   // frame would break the socket for the reader too). Fails after close() or on a socket error.
   boost::asio::awaitable<CoreResult<void>> send_text(std::string text);
 
-  // The typing frame for the chat and the action's wire name.
+  // The typing frame for the chat. `other` is dropped without writing anything: it is no
+  // action the client sends, and no reason to give up the socket either.
   boost::asio::awaitable<CoreResult<void>> send_typing(const Uuid& conversation,
-                                                       std::string_view action);
+                                                       TypingAction action);
 
   // Sends a close frame without a status code and returns without waiting for the server's
   // answer. Errors are dropped; later sends fail.

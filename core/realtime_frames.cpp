@@ -16,13 +16,14 @@ ReadEnd realtime_close_end(std::optional<std::uint16_t> code, std::string_view r
   return ReadLost{"closed " + std::to_string(*code)};
 }
 
-std::string realtime_typing_frame(const Uuid& conversation, std::string_view action) {
+std::optional<std::string> realtime_typing_frame(const Uuid& conversation, TypingAction action) {
+  if (action == TypingAction::other) return std::nullopt;
   json::Writer writer;
   writer.begin_object();
   writer.key("data");
   writer.begin_object();
   writer.key("action");
-  writer.value(action);
+  writer.value(typing_action_name(action));
   writer.key("conversation_id");
   writer.value(conversation);
   writer.end_object();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/typing_action.hpp"
 #include "core/uuid.hpp"
 
 namespace zelto::core {
@@ -40,8 +41,7 @@ bool close_code_allowed(std::uint16_t code);
 ReadEnd realtime_close_end(std::optional<std::uint16_t> code, std::string_view reason);
 
 // {"data":{"action":<action>,"conversation_id":<id>},"type":"typing"}: compact, keys in byte
-// order, the id lower-case hyphenated. `action` is the action's wire name ("typing",
-// "recording_voice", "uploading" or "cancel").
-std::string realtime_typing_frame(const Uuid& conversation, std::string_view action);
+// order, the id lower-case hyphenated. None for `other`, which the client never sends.
+std::optional<std::string> realtime_typing_frame(const Uuid& conversation, TypingAction action);
 
 }  // namespace zelto::core

@@ -13,6 +13,20 @@ namespace zelto::core {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+namespace {
+
+// Built outside the coroutine: g++ 12 warns falsely about an error moved into its frame.
+CoreResult<RealtimeTicket> ticket_failure(CoreError error) { return fail(std::move(error)); }
+
+CoreResult<RealtimeTicket> ticket_from(std::string& body) {
+  auto ticket = json::read_document<RealtimeTicket>(body);
+  if (!body.empty()) OPENSSL_cleanse(body.data(), body.size());
+  if (!ticket) return fail(detail::api_decode_failure(ticket.error()));
+  return std::move(ticket).value();
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, RealtimeTicket& ticket) {
   return json::read_struct(reader, "RealtimeTicket", json::required("ticket", ticket.ticket));
 }
@@ -31,17 +45,14 @@ boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
       detail::authorized_request(session, "POST", "v1/realtime/ticket", token, std::nullopt);
   auto response = co_await api_send(std::move(request));
   if (!response) {
-    const auto kind = api_error_session_revoked(response.error());
+    CoreError error = std::move(response).error();
+    const auto kind = api_error_session_revoked(error);
     if (kind != SessionEndKind::not_session_end) {
       co_await session_end(session, token.view(), kind == SessionEndKind::revoked);
     }
-    co_return fail(std::move(response).error());
+    co_return ticket_failure(std::move(error));
   }
-  std::string& body = response->body;
-  auto ticket = json::read_document<RealtimeTicket>(body);
-  if (!body.empty()) OPENSSL_cleanse(body.data(), body.size());
-  if (!ticket) co_return fail(detail::api_decode_failure(ticket.error()));
-  co_return std::move(ticket).value();
+  co_return ticket_from(response->body);
 }
 
 #pragma GCC diagnostic pop

@@ -35,9 +35,9 @@ json::Status read_json(json::Reader& reader, GroupCallReason& reason) {
 
 json::Status read_json(json::Reader& reader, CallUpdatedData& data) {
   CallUpdatedData d;
-  json::Status status = json::read_struct(
-      reader, "CallUpdatedData", json::required("call", d.call), json::optional("reason", d.reason),
-      json::optional("device_id", d.device_id));
+  json::Status status = json::read_struct(reader, "CallUpdatedData", json::required("call", d.call),
+                                          json::optional("reason", d.reason),
+                                          json::optional("device_id", d.device_id));
   if (status) data = std::move(d);
   return status;
 }
@@ -72,12 +72,8 @@ GroupCallStarted group_call_started(GroupCallData data) {
 
 GroupCallUpdated group_call_updated(GroupCallData data) {
   std::vector<CallSource> sources = call_sources_from_names(data.sources);
-  return {std::move(data.call),
-          data.joined_count,
-          data.user_id,
-          data.device_id,
-          data.by,
-          data.reason.value_or(GroupCallReason::other),
+  return {std::move(data.call), data.joined_count, data.user_id,
+          data.device_id,       data.by,           data.reason.value_or(GroupCallReason::other),
           std::move(sources)};
 }
 

@@ -1,10 +1,9 @@
 #include "core/server_event_frame.hpp"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zelto::core {
 
@@ -64,8 +63,8 @@ class EnvelopeSink {
   Result<Frame, json::ReadError> finish(bool parsed) {
     if (!parsed) return fail(json::ReadError{error_.empty() ? "invalid JSON" : error_});
     if (!seen_type_) {
-      return fail(json::ReadError{array_envelope_ ? "an empty array has no type"
-                                                  : "missing key \"type\""});
+      return fail(
+          json::ReadError{array_envelope_ ? "an empty array has no type" : "missing key \"type\""});
     }
     frame_.data = data_.dump();
     return std::move(frame_);
@@ -95,17 +94,19 @@ class EnvelopeSink {
     return true;
   }
 
-  // In the array form the slots follow each other: type, data, then nothing more.
+  // In the array form the values fill the slots in turn: type, data, then nothing more.
   bool next_slot() {
-    if (!array_envelope_) return true;
-    ++array_items_;
+    if (array_envelope_) ++array_items_;
     return true;
   }
 
   bool array_slot() {
-    if (array_items_ == 0) slot_ = Slot::type;
-    else if (array_items_ == 1) slot_ = Slot::data;
-    else return fault("an envelope array has more than two elements");
+    if (array_items_ == 0)
+      slot_ = Slot::type;
+    else if (array_items_ == 1)
+      slot_ = Slot::data;
+    else
+      return fault("an envelope array has more than two elements");
     return true;
   }
 
@@ -189,7 +190,7 @@ class EnvelopeSink {
   }
 
   Frame frame_;
-  Value data_;  // null unless the envelope holds data
+  Value data_;                // null unless the envelope holds data
   std::vector<Value*> open_;  // the data's open containers, innermost last
   std::string pending_key_;
   std::string error_;
@@ -207,7 +208,8 @@ class EnvelopeSink {
 
 Result<Frame, json::ReadError> frame_parse(std::string_view text) {
   // The parser would skip a byte order mark; a frame must not carry one.
-  if (text.starts_with("\xEF\xBB\xBF")) return fail(json::ReadError{"invalid JSON: byte order mark"});
+  if (text.starts_with("\xEF\xBB\xBF"))
+    return fail(json::ReadError{"invalid JSON: byte order mark"});
   EnvelopeSink sink;
   bool parsed = false;
   try {

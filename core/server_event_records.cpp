@@ -95,10 +95,9 @@ json::Status read_json(json::Reader& reader, ConversationReadData& data) {
 
 json::Status read_json(json::Reader& reader, TypingData& data) {
   return read_fresh(data, [&](TypingData& d) {
-    return json::read_struct(reader, "TypingData",
-                             json::required("conversation_id", d.conversation_id),
-                             json::required("user_id", d.user_id),
-                             json::defaulted("action", d.action));
+    return json::read_struct(
+        reader, "TypingData", json::required("conversation_id", d.conversation_id),
+        json::required("user_id", d.user_id), json::defaulted("action", d.action));
   });
 }
 
@@ -138,22 +137,20 @@ json::Status read_json(json::Reader& reader, ThreadReadData& data) {
 
 json::Status read_json(json::Reader& reader, ThreadFollowData& data) {
   return read_fresh(data, [&](ThreadFollowData& d) {
-    return json::read_struct(reader, "ThreadFollowData",
-                             json::required("conversation_id", d.conversation_id),
-                             json::required("root_id", d.root_id),
-                             json::required("following", d.following));
+    return json::read_struct(
+        reader, "ThreadFollowData", json::required("conversation_id", d.conversation_id),
+        json::required("root_id", d.root_id), json::required("following", d.following));
   });
 }
 
 json::Status read_json(json::Reader& reader, UsernameChange& change) {
   return read_fresh(change, [&](UsernameChange& c) {
-    return json::read_struct(
-        reader, "UsernameChange", json::required("user_id", c.user_id),
-        json::required("username", c.username),
-        json::required("previous_username", c.previous_username),
-        json::defaulted("by_admin", c.by_admin),
-        json::defaulted("username_locked", c.username_locked),
-        json::optional("username_changeable_at", c.username_changeable_at));
+    return json::read_struct(reader, "UsernameChange", json::required("user_id", c.user_id),
+                             json::required("username", c.username),
+                             json::required("previous_username", c.previous_username),
+                             json::defaulted("by_admin", c.by_admin),
+                             json::defaulted("username_locked", c.username_locked),
+                             json::optional("username_changeable_at", c.username_changeable_at));
   });
 }
 
@@ -173,11 +170,10 @@ json::Status read_json(json::Reader& reader, MessagesHiddenData& data) {
 
 json::Status read_json(json::Reader& reader, ConversationClearedData& data) {
   return read_fresh(data, [&](ConversationClearedData& d) {
-    return json::read_struct(reader, "ConversationClearedData",
-                             json::required("conversation_id", d.conversation_id),
-                             json::required("cleared_seq", d.cleared_seq),
-                             json::required("by_user_id", d.by_user_id),
-                             json::defaulted("for_everyone", d.for_everyone));
+    return json::read_struct(
+        reader, "ConversationClearedData", json::required("conversation_id", d.conversation_id),
+        json::required("cleared_seq", d.cleared_seq), json::required("by_user_id", d.by_user_id),
+        json::defaulted("for_everyone", d.for_everyone));
   });
 }
 

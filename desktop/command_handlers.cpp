@@ -6,6 +6,7 @@
 
 #include "desktop/auth_commands.hpp"
 #include "desktop/chat_commands.hpp"
+#include "desktop/file_commands.hpp"
 #include "desktop/shell_commands.hpp"
 #include "desktop/unavailable_commands.hpp"
 
@@ -27,6 +28,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, auth_command_handlers(context));
   add_area(handlers, shell_command_handlers(context));
   add_area(handlers, chat_command_handlers(context));
+  add_area(handlers, file_command_handlers(context));
   return handlers;
 }
 

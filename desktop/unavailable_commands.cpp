@@ -30,7 +30,6 @@ std::span<const std::string_view> unavailable_commands() {
       "check_username",
       "set_phone",
       "set_status",
-      "files_cached",
       "chat_snapshot",
       "chat_refresh",
       "chat_open",

@@ -22,12 +22,12 @@
 
 #include "core/account_session.hpp"
 #include "core/api_client.hpp"
+#include "core/chat/core_client.hpp"
 #include "core/config.hpp"
 #include "core/local_store.hpp"
 #include "core/runtime.hpp"
 #include "core/session_restore.hpp"
 #include "core/sign_in.hpp"
-#include "core/chat/core_client.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
@@ -78,10 +78,9 @@ inline core::ConversationSummary row(const std::string& id,
 
 inline core::Message message(const core::Uuid& chat, std::int64_t seq) {
   core::Message m;
-  m.id = core::Uuid::from_bytes({0x10, 0, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0,
-                                 static_cast<std::uint8_t>(chat.bytes()[15]),
-                                 static_cast<std::uint8_t>(seq >> 8),
-                                 static_cast<std::uint8_t>(seq)});
+  m.id = core::Uuid::from_bytes(
+      {0x10, 0, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, 0, 0, static_cast<std::uint8_t>(chat.bytes()[15]),
+       static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)});
   m.conversation_id = chat;
   m.seq = seq;
   m.sender_id = uuid(alice_id);
@@ -106,7 +105,7 @@ asio::awaitable<void> keep(asio::awaitable<T> operation, std::optional<T>& out) 
 }
 
 class LocalCopyFixture : public testing::Test {
- protected:
+ public:
   void SetUp() override {
     fake::install_auth_model(server, model);
     server.start();
@@ -175,14 +174,15 @@ class LocalCopyFixture : public testing::Test {
 
   // Runs SQL on Alice's database through the store's connection.
   std::int64_t count(const std::string& sql) {
-    auto answer = store->with_connection(uuid(alice_id), alice_key(),
-                                         [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<std::int64_t> {
-                                           auto query = db.prepare(sql);
-                                           if (!query) return core::fail(std::move(query).error());
-                                           auto step = query->step();
-                                           if (!step) return core::fail(std::move(step).error());
-                                           return query->column_int(0);
-                                         });
+    auto answer =
+        store->with_connection(uuid(alice_id), alice_key(),
+                               [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<std::int64_t> {
+                                 auto query = db.prepare(sql);
+                                 if (!query) return core::fail(std::move(query).error());
+                                 auto step = query->step();
+                                 if (!step) return core::fail(std::move(step).error());
+                                 return query->column_int(0);
+                               });
     EXPECT_TRUE(answer.ok());
     return answer ? *answer : -1;
   }

@@ -74,22 +74,14 @@ inline void expect_data_cases(std::string_view type, std::initializer_list<DataC
 inline const std::string time_text = R"("2024-05-01T10:00:00Z")";
 
 inline const JsonObject call_object{
-    {"id", quote(id_a)},
-    {"conversation_id", quote(id_b)},
-    {"video", "false"},
-    {"started_by", quote(id_c)},
-    {"status", R"("ringing")"},
-    {"created_at", time_text},
+    {"id", quote(id_a)},         {"conversation_id", quote(id_b)}, {"video", "false"},
+    {"started_by", quote(id_c)}, {"status", R"("ringing")"},       {"created_at", time_text},
     {"participants", "[]"},
 };
 
 inline const JsonObject attachment_object{
-    {"id", quote(id_c)},
-    {"kind", R"("file")"},
-    {"filename", R"("a.pdf")"},
-    {"size_bytes", "10"},
-    {"status", R"("ready")"},
-    {"created_at", time_text},
+    {"id", quote(id_c)},  {"kind", R"("file")"},    {"filename", R"("a.pdf")"},
+    {"size_bytes", "10"}, {"status", R"("ready")"}, {"created_at", time_text},
 };
 
 }  // namespace zelto::core::events_test

@@ -1,12 +1,11 @@
 // The envelope of a realtime frame: its two shapes, the keys it checks, the depth limit, and the
 // data value handed on with repeated keys reduced to their last value.
 
-#include "core/server_event_frame.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/server_event_frame.hpp"
 #include "tests/core/realtime_events/event_cases.hpp"
 
 namespace zelto::core {

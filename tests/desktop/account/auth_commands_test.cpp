@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "core/account_paths.hpp"
 #include "core/session/session_fixture.hpp"
 #include "desktop/command_handlers.hpp"
 #include "desktop/desk_setup.hpp"
@@ -150,6 +151,32 @@ TEST_F(AuthCommandsTest, a_core_that_could_not_be_built_answers_its_config_error
   }
   EXPECT_FALSE(shell.states.is_registered(SharedState::notify_state));
   EXPECT_TRUE(shell.states.is_registered(SharedState::shell)) << "the shell is set up all the same";
+}
+
+}  // namespace
+}  // namespace zelto::desktop
+
+namespace zelto::desktop {
+namespace {
+
+TEST_F(AuthCommandsTest, files_cached_lists_the_complete_files_of_the_signed_in_account) {
+  ShellHarness& shell = start();
+  const std::string cached = "0a0a0a0a-0000-4000-8000-000000000001";
+  const std::string partial = "0b0b0b0b-0000-4000-8000-000000000002";
+  json ids = {cached, partial, cached};
+  EXPECT_EQ(shell.call("files_cached", {{"attachmentIds", ids}}).value, json::array())
+      << "nobody signed in: no cache account";
+
+  ASSERT_TRUE(shell.call("auth_sign_in", {{"login", "alice"}, {"password", "pass word"}}).ok);
+  auto root = home_ / ".cache" / app_identifier / "files";
+  auto user = *core::Uuid::parse(alice_id);
+  auto file = core::cache_file_path(root, user, *core::Uuid::parse(cached));
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "bytes";
+  std::ofstream(core::cache_part_path(root, user, *core::Uuid::parse(partial))) << "half";
+
+  EXPECT_EQ(shell.call("files_cached", {{"attachmentIds", json::array()}}).value, json::array());
+  EXPECT_EQ(shell.call("files_cached", {{"attachmentIds", ids}}).value, json({cached, cached}));
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+// A chat's details fetched from the fake server, and forgetting a chat: what leaves the state,
+// which uploads stop, which cached files go (by the loaded messages and by their ".chat" tags),
+// the events the page sees and the local copy written afterwards.
+
+#include "core/chat/chat_details.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/chat/chat_forget.hpp"
+#include "core/session_end.hpp"
+#include "tests/chat/list/chat_fixture.hpp"
+
+namespace zelto::chat::testing {
+namespace {
+
+const std::string team = chat_id(1);
+const std::string other = chat_id(2);
+const std::string file_a = "f11e0000-0000-4000-8000-00000000000a";
+const std::string file_b = "f11e0000-0000-4000-8000-00000000000b";
+const std::string file_c = "f11e0000-0000-4000-8000-00000000000c";
+const std::string file_d = "f11e0000-0000-4000-8000-00000000000d";
+const std::string file_e = "f11e0000-0000-4000-8000-00000000000e";
+
+core::Message message_with(const std::string& chat, std::int64_t seq,
+                           std::vector<std::string> files = {}) {
+  core::Message message;
+  char id[40];
+  std::snprintf(id, sizeof id, "e0000000-0000-4000-8000-%012lld", static_cast<long long>(seq));
+  message.id = uuid(id);
+  message.conversation_id = uuid(chat);
+  message.seq = seq;
+  message.sender_id = uuid(bob_id);
+  message.created_at = "2025-01-01T00:00:00Z";
+  for (const auto& file : files) {
+    core::Attachment attachment;
+    attachment.id = uuid(file);
+    attachment.filename = "a.png";
+    message.attachments.push_back(attachment);
+  }
+  return message;
+}
+
+OutboxEntry outgoing(const std::string& chat, int n) {
+  OutboxEntry entry;
+  char id[40];
+  std::snprintf(id, sizeof id, "0b000000-0000-4000-8000-%012d", n);
+  entry.client_msg_id = uuid(id);
+  entry.conversation_id = uuid(chat);
+  entry.body = "text " + std::to_string(n);
+  return entry;
+}
+
+class ChatDetailsTest : public ChatClientTest {
+ public:
+  void write_cache_file(const std::string& name, const std::string& text = "bytes") {
+    fs::create_directories(alice_cache());
+    std::ofstream(alice_cache() / name) << text;
+  }
+  std::set<std::string> cache_files() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(alice_cache(), ec)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+};
+
+// Details
+
+TEST_F(ChatDetailsTest, details_are_stored_and_reach_the_page) {
+  sign_in();
+  auto chat = group_chat(team, "Team");
+  chat.cleared_seq = 4;
+  chats.add_conversation(chat);
+  chats.add_user({bob_id, "bob", "Bob", "active"});
+  std::vector<std::int64_t> cleared;
+  ChatNeighbours neighbours;
+  neighbours.apply_cleared = [&](CoreClient&, Uuid id, std::int64_t seq) -> asio::awaitable<void> {
+    EXPECT_EQ(id, uuid(team));
+    cleared.push_back(seq);
+    co_return;
+  };
+
+  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team), neighbours)).ok());
+
+  EXPECT_EQ(cleared, std::vector<std::int64_t>{4});
+  const auto stored = state([&](const ChatState& s) { return s.details.at(uuid(team)); });
+  EXPECT_EQ(stored.title, "Team");
+  ASSERT_EQ(stored.members.size(), 2u);
+  EXPECT_EQ(stored.members[1].user.display_name, "Bob");
+  const auto events = sink->take();
+  ASSERT_EQ(kinds_of(events), std::vector<std::string>{"details"});
+  EXPECT_EQ(std::get<events::Details>(events[0]).conversation, stored);
+  EXPECT_EQ(requests_to("/v1/conversations/" + team), 1u);
+}
+
+TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_loader) {
+  sign_in();
+  auto chat = group_chat(team);
+  chat.members.clear();  // shown to everyone by the fake
+  chat.extra_json["large"] = "true";
+  chats.add_conversation(chat);
+  ChatNeighbours neighbours;
+  neighbours.load_large_members = [](CoreClient&,
+                                     core::Conversation details) -> asio::awaitable<core::Conversation> {
+    if (details.large && details.members.empty()) {
+      core::Member member;
+      member.user.id = uuid(carol_id);
+      member.user.username = "carol";
+      details.members.push_back(member);
+    }
+    co_return details;
+  };
+
+  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team), neighbours)).ok());
+
+  const auto members = state([&](const ChatState& s) { return s.details.at(uuid(team)).members; });
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].user.username, "carol");
+}
+
+TEST_F(ChatDetailsTest, a_failed_fetch_keeps_the_earlier_details_and_emits_nothing) {
+  struct Case {
+    const char* name;
+    fake::FakeResponse answer;
+    std::string code;
+  };
+  const std::vector<Case> cases = {
+      {"gone", fake::FakeResponse::problem(404, "conversation.not_found"), "conversation.not_found"},
+      {"server_error", fake::FakeResponse::problem(500, "server.error"), "server.error"},
+      {"unreadable", fake::FakeResponse::json(200, R"({"id":"x"})"), "client.protocol"},
+  };
+  sign_in();
+  chats.add_conversation(group_chat(team, "Fresh"));
+  core::Conversation earlier;
+  earlier.id = uuid(team);
+  earlier.title = "Earlier";
+  state([&](ChatState& s) { s.details[earlier.id] = earlier; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chats.fail_next("v1/conversations/" + team, c.answer);
+
+    auto outcome = run(chat_refresh_details(*client, uuid(team)));
+
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(core::err_code(outcome.error()), c.code);
+    EXPECT_EQ(state([&](const ChatState& s) { return s.details.at(uuid(team)).title; }), "Earlier");
+    EXPECT_TRUE(sink->take().empty());
+  }
+}
+
+TEST_F(ChatDetailsTest, no_session_fails_without_a_request) {
+  auto outcome = run(chat_refresh_details(*client, uuid(team)));
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(core::err_code(outcome.error()), "client.wrong_state");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// Forgetting
+
+TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_it) {
+  sign_in();
+  state([&](ChatState& s) {
+    for (const auto& id : {team, other}) {
+      core::ConversationSummary row;
+      row.id = uuid(id);
+      s.conversations[row.id] = row;
+      core::Conversation details;
+      details.id = uuid(id);
+      s.details[details.id] = details;
+      s.scheduled[uuid(id)] = {};
+      s.draft_generations[uuid(id)] = 3;
+      s.stale_timelines.insert(uuid(id));
+    }
+    s.timelines[uuid(team)].messages.emplace(1, message_with(team, 1, {file_a}));
+    s.timelines[uuid(other)].messages.emplace(1, message_with(other, 1, {file_e}));
+    s.pins[uuid(team)] = {message_with(team, 2, {file_b})};
+    s.outbox = {outgoing(other, 1), outgoing(team, 2), outgoing(other, 3), outgoing(team, 4)};
+    s.attachment_chats[uuid(file_a)] = uuid(team);
+    s.attachment_chats[uuid(file_e)] = uuid(other);
+    s.open_chat = uuid(team);
+    OpenThread thread;
+    thread.root = message_with(team, 5, {file_c});
+    thread.replies.emplace(6, message_with(team, 6, {file_d}));
+    s.open_thread = thread;
+  });
+  std::vector<Uuid> cancelled;
+  UuidSet dropped;
+  ChatNeighbours neighbours;
+  neighbours.cancel_uploads = [&](ChatState&, const Uuid& id) { cancelled.push_back(id); };
+  neighbours.drop_file_bytes = [&](const UuidSet& ids) { dropped = ids; };
+
+  run(chat_forget_conversation(*client, uuid(team), neighbours));
+
+  EXPECT_EQ(cancelled, (std::vector<Uuid>{outgoing(team, 2).client_msg_id,
+                                          outgoing(team, 4).client_msg_id}));
+  EXPECT_EQ(dropped, (UuidSet{uuid(file_a), uuid(file_b), uuid(file_c), uuid(file_d)}));
+  state([&](const ChatState& s) {
+    const Uuid gone = uuid(team);
+    EXPECT_FALSE(s.conversations.contains(gone));
+    EXPECT_FALSE(s.details.contains(gone));
+    EXPECT_FALSE(s.timelines.contains(gone));
+    EXPECT_FALSE(s.pins.contains(gone));
+    EXPECT_FALSE(s.scheduled.contains(gone));
+    EXPECT_FALSE(s.draft_generations.contains(gone));
+    EXPECT_FALSE(s.stale_timelines.contains(gone));
+    EXPECT_FALSE(s.attachment_chats.contains(uuid(file_a)));
+    EXPECT_FALSE(s.open_chat);
+    EXPECT_FALSE(s.open_thread);
+    ASSERT_EQ(s.outbox.size(), 2u);
+    EXPECT_EQ(s.outbox[0], outgoing(other, 1));
+    EXPECT_EQ(s.outbox[1], outgoing(other, 3));
+    const Uuid kept = uuid(other);
+    EXPECT_TRUE(s.conversations.contains(kept));
+    EXPECT_TRUE(s.details.contains(kept));
+    EXPECT_TRUE(s.timelines.contains(kept));
+    EXPECT_TRUE(s.stale_timelines.contains(kept));
+    EXPECT_TRUE(s.attachment_chats.contains(uuid(file_e)));
+  });
+  const auto events = sink->take();
+  ASSERT_EQ(kinds_of(events), std::vector<std::string>{"conversation_removed"});
+  EXPECT_EQ(std::get<events::ConversationRemoved>(events[0]).id, uuid(team));
+}
+
+TEST_F(ChatDetailsTest, forgetting_another_chat_leaves_the_open_chat_and_thread) {
+  sign_in();
+  state([&](ChatState& s) {
+    s.open_chat = uuid(other);
+    OpenThread thread;
+    thread.root = message_with(other, 5);
+    s.open_thread = thread;
+  });
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  state([&](const ChatState& s) {
+    EXPECT_EQ(s.open_chat, uuid(other));
+    EXPECT_TRUE(s.open_thread);
+  });
+}
+
+TEST_F(ChatDetailsTest, forgetting_removes_cached_files_of_the_chat_by_message_and_by_tag) {
+  sign_in();
+  state([&](ChatState& s) {
+    s.timelines[uuid(team)].messages.emplace(1, message_with(team, 1, {file_a}));
+  });
+  write_cache_file(file_a);  // named by a loaded message, no tag
+  write_cache_file(file_b);
+  write_cache_file(file_b + ".chat", team + "\n");  // tag with a line end still matches
+  write_cache_file(file_b + ".part");
+  write_cache_file(file_c);
+  write_cache_file(file_c + ".chat", other);  // another chat's file stays
+  write_cache_file("not-a-uuid.chat", team);  // no attachment id: left alone
+  write_cache_file(file_d);
+  write_cache_file(file_d + ".chat", "  " + team + "  ");
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  EXPECT_EQ(cache_files(),
+            (std::set<std::string>{file_c, file_c + ".chat", "not-a-uuid.chat"}));
+}
+
+TEST_F(ChatDetailsTest, forgetting_writes_the_local_copy_without_the_chat_even_when_empty) {
+  sign_in();
+  state([&](ChatState& s) {
+    core::ConversationSummary row;
+    row.id = uuid(team);
+    s.conversations[row.id] = row;
+  });
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  const auto copies = files->copies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].me.id, uuid(alice_id));
+  EXPECT_TRUE(copies[0].conversations.empty());
+}
+
+TEST_F(ChatDetailsTest, forgetting_an_unknown_chat_still_tells_the_page_and_writes_the_copy) {
+  sign_in();
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation_removed"});
+  EXPECT_EQ(files->copies().size(), 1u);
+}
+
+TEST_F(ChatDetailsTest, forgetting_while_signed_out_clears_the_state_but_leaves_files) {
+  sign_in();
+  write_cache_file(file_b);
+  write_cache_file(file_b + ".chat", team);
+  ASSERT_TRUE(run(core::session_sign_out(*session, false)).ok());
+  state([&](ChatState& s) {
+    core::ConversationSummary row;
+    row.id = uuid(team);
+    s.conversations[row.id] = row;
+  });
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  EXPECT_FALSE(state([&](const ChatState& s) { return s.conversations.contains(uuid(team)); }));
+  EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation_removed"});
+  EXPECT_EQ(cache_files(), (std::set<std::string>{file_b, file_b + ".chat"}));
+  EXPECT_TRUE(files->copies().empty());
+}
+
+}  // namespace
+}  // namespace zelto::chat::testing

@@ -1,0 +1,225 @@
+// The local copy across a restart of the core, on real encrypted databases in a temp folder:
+// what was saved shows again before the server is asked; a copy that is damaged, of another
+// format or another person's is dropped and the chats start from the server; an empty list or a
+// signed-out session writes nothing; the exit's gate decides whether the final write happens.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/account_paths.hpp"
+#include "core/chat/local_copy_build.hpp"
+#include "core/chat/local_copy_restore.hpp"
+#include "core/chat/local_copy_save.hpp"
+#include "core/local_copy.hpp"
+#include "tests/chat/localcopy/local_copy_fixture.hpp"
+
+namespace zelto::chat {
+namespace {
+
+using namespace localcopy_testing;
+
+const core::Uuid team = uuid("16fd2706-8baf-433b-82eb-8c7fada847da");
+const core::Uuid duo = uuid("26fd2706-8baf-433b-82eb-8c7fada847db");
+const core::Uuid quiet = uuid("36fd2706-8baf-433b-82eb-8c7fada847dc");
+
+void fill(ChatState& state) {
+  state.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
+  state.conversations[duo] = row(duo.to_string(), "2026-12-02T10:00:00Z");
+  state.conversations[quiet] = row(quiet.to_string(), std::nullopt);
+  core::Conversation details;
+  details.id = team;
+  details.title = "Team";
+  state.details[team] = details;
+  state.timelines[team] = timeline_of(team, 10, 14, true);
+  state.timelines[duo] = timeline_of(duo, 1, 3);
+  state.read_receipts = false;
+}
+
+class LocalCopyRestart : public LocalCopyFixture {
+ public:
+  core::Me me() {
+    auto current = run(core::session_current_me(*session));
+    EXPECT_TRUE(current.has_value());
+    return current.value_or(core::Me{});
+  }
+  // What the copy of `client`'s state holds, as the builder makes it now.
+  core::Snapshot copy_now() {
+    const core::Me person = me();
+    return client->chat().with([&](const ChatState& state) {
+      return chat_snapshot_from_state(state, person, clock->now());
+    });
+  }
+  void save() { run(chat_save_local_copy(*client)); }
+  std::optional<core::Snapshot> stored() {
+    return core::store_load_snapshot(*store, uuid(alice_id), alice_key());
+  }
+};
+
+TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_server_answers) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill(state); });
+  const core::Snapshot saved = copy_now();
+  save();
+
+  restart();
+  EXPECT_TRUE(std::holds_alternative<core::AuthState::SignedIn>(
+      run(core::session_auth_state(*session)).value));
+  run(chat_restore_local_copy(*client));
+
+  EXPECT_EQ(copy_now(), saved);
+  const UuidSet stale = client->chat().with([](const ChatState& s) { return s.stale_timelines; });
+  EXPECT_EQ(stale, (UuidSet{team, duo}));
+
+  const auto events = sink->events();
+  ASSERT_EQ(events.size(), 1u);
+  const auto* list = std::get_if<events::Conversations>(&events[0]);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->items, saved.conversations) << "the whole list, latest first";
+
+  // The pending copy is taken once.
+  run(chat_restore_local_copy(*client));
+  EXPECT_EQ(sink->events().size(), 1u);
+}
+
+// A copy the next start must not use; it arranges the damage after a good copy was saved.
+struct UnusableCase {
+  const char* name;
+  std::function<void(LocalCopyRestart&)> damage;
+  friend void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name; }
+};
+
+void set_body(LocalCopyRestart& t, std::string body) {
+  auto done = t.store->with_connection(
+      uuid(alice_id), t.alice_key(), [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<void> {
+        auto update = db.prepare("UPDATE snapshot SET body = ?1");
+        if (!update) return core::fail(std::move(update).error());
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+        if (auto bound = update->bind_blob(1, bytes); !bound) return bound;
+        auto step = update->step();
+        if (!step) return core::fail(std::move(step).error());
+        return {};
+      });
+  ASSERT_TRUE(done.ok());
+}
+
+class UnusableCopy : public LocalCopyRestart, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableCopy, is_dropped_and_the_chats_start_from_the_server) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill(state); });
+  save();
+  ASSERT_TRUE(stored().has_value());
+  GetParam().damage(*this);
+
+  restart();
+  EXPECT_TRUE(std::holds_alternative<core::AuthState::SignedIn>(
+      run(core::session_auth_state(*session)).value))
+      << "signed in through the server instead";
+  run(chat_restore_local_copy(*client));
+  EXPECT_TRUE(sink->events().empty());
+  EXPECT_TRUE(client->chat().with([](const ChatState& s) { return s.conversations.empty(); }));
+  EXPECT_EQ(count("SELECT count(*) FROM snapshot"), 0) << "the unusable row is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableCopy,
+    testing::Values(UnusableCase{"a_body_that_is_no_copy",
+                                 [](LocalCopyRestart& t) {
+                                   set_body(t, "{\"version\":2,\"me\":");
+                                 }},
+                    UnusableCase{"a_body_without_a_required_key",
+                                 [](LocalCopyRestart& t) {
+                                   auto copy = *t.stored();
+                                   std::string body = core::snapshot_write(copy);
+                                   const auto at = body.find("\"checked_at\"");
+                                   body.replace(at, 12, "\"checked_af\"");
+                                   set_body(t, body);
+                                 }},
+                    UnusableCase{"another_persons_copy",
+                                 [](LocalCopyRestart& t) {
+                                   auto copy = *t.stored();
+                                   copy.me.id = uuid(bob_id);
+                                   set_body(t, core::snapshot_write(copy));
+                                 }},
+                    UnusableCase{"a_row_of_another_format",
+                                 [](LocalCopyRestart& t) {
+                                   auto done = t.store->with_connection(
+                                       uuid(alice_id), t.alice_key(), [](core::sqlite::Db& db) {
+                                         return db.exec("UPDATE snapshot SET version = 1");
+                                       });
+                                   ASSERT_TRUE(done.ok());
+                                 }},
+                    UnusableCase{"a_database_file_that_is_not_a_database",
+                                 [](LocalCopyRestart& t) {
+                                   t.store->close_for_user(uuid(alice_id));
+                                   const auto path =
+                                       core::store_db_path(t.store->root(), uuid(alice_id));
+                                   std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                       << std::string(4096, 'x');
+                                 }}),
+    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LocalCopyRestart, an_empty_list_never_replaces_the_copy) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill(state); });
+  save();
+  const auto first = stored();
+  ASSERT_TRUE(first.has_value());
+
+  client->chat().with([](ChatState& state) { state = ChatState{}; });
+  save();
+  EXPECT_EQ(stored(), first);
+}
+
+TEST_F(LocalCopyRestart, nothing_is_written_while_nobody_is_signed_in) {
+  client->chat().with([](ChatState& state) { fill(state); });
+  save();
+  EXPECT_EQ(blocking_jobs, 0);
+  std::error_code ignored;
+  EXPECT_FALSE(std::filesystem::exists(store->root(), ignored));
+}
+
+class ScriptedGate final : public LocalCopyWriteGate {
+ public:
+  explicit ScriptedGate(bool allow) : allow_(allow) {}
+  bool begin() override {
+    ++asked;
+    return allow_;
+  }
+  std::atomic<int> asked{0};
+
+ private:
+  bool allow_;
+};
+
+TEST_F(LocalCopyRestart, the_final_write_happens_only_when_its_gate_allows_it) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill(state); });
+  for (const bool allow : {false, true}) {
+    auto gate = std::make_shared<ScriptedGate>(allow);
+    run(chat_save_local_copy(*client, gate));
+    EXPECT_EQ(gate->asked, 1) << allow;
+    EXPECT_EQ(stored().has_value(), allow) << allow;
+  }
+  EXPECT_EQ(stored()->conversations.size(), 3u);
+}
+
+TEST_F(LocalCopyRestart, a_gate_is_not_asked_when_there_is_nothing_to_write) {
+  auto gate = std::make_shared<ScriptedGate>(true);
+  client->chat().with([](ChatState& state) { fill(state); });
+  run(chat_save_local_copy(*client, gate));  // signed out
+  sign_in();
+  client->chat().with([](ChatState& state) { state = ChatState{}; });
+  run(chat_save_local_copy(*client, gate));  // empty list
+  EXPECT_EQ(gate->asked, 0);
+}
+
+}  // namespace
+}  // namespace zelto::chat

@@ -1,0 +1,210 @@
+// What of the chat state goes into the local copy, and how a copy comes back into the state:
+// the row order, the 30 kept chats, the newest 60 messages of a history, no drafts, no stretch
+// of older history, and restored histories marked stale.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/chat/local_copy_build.hpp"
+#include "core/chat/local_copy_restore.hpp"
+#include "tests/chat/localcopy/local_copy_fixture.hpp"
+
+namespace zelto::chat {
+namespace {
+
+using namespace localcopy_testing;
+using namespace std::chrono_literals;
+
+// The n-th chat id, and a time that orders like n (a larger n is more recent).
+std::string chat_id(int n) {
+  char text[37];
+  std::snprintf(text, sizeof text, "c0000000-0000-4000-8000-%012d", n);
+  return text;
+}
+std::string time_of(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-12-01T10:%02d:%02dZ", n / 60, n % 60);
+  return text;
+}
+
+core::Me alice() {
+  core::Me me;
+  me.id = uuid(alice_id);
+  me.username = "alice";
+  return me;
+}
+
+const core::Clock::system_time noon = core::Clock::system_time{} + 1'797'000'000s;
+
+std::vector<core::Uuid> ids_of(const std::vector<core::ConversationSummary>& rows) {
+  std::vector<core::Uuid> ids;
+  for (const auto& r : rows) ids.push_back(r.id);
+  return ids;
+}
+
+TEST(SnapshotBuild, rows_are_latest_first_and_rows_without_a_time_come_last) {
+  ChatState state;
+  for (const auto& [id, at] : std::vector<std::pair<int, std::optional<std::string>>>{
+           {1, "2026-12-01T10:00:00"},
+           {2, std::nullopt},
+           {3, "2026-12-01T10:00:00Z"},  // longer text after an equal prefix: later
+           {4, "2026-12-02T09:00:00Z"},
+       }) {
+    state.conversations[uuid(chat_id(id))] = row(chat_id(id), at);
+  }
+  const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
+  EXPECT_EQ(ids_of(copy.conversations),
+            (std::vector<core::Uuid>{uuid(chat_id(4)), uuid(chat_id(3)), uuid(chat_id(1)),
+                                     uuid(chat_id(2))}));
+}
+
+TEST(SnapshotBuild, only_the_thirty_latest_chats_keep_details_and_history_but_every_row_stays) {
+  ChatState state;
+  for (int n = 1; n <= 31; ++n) {
+    const core::Uuid id = uuid(chat_id(n));
+    state.conversations[id] = row(chat_id(n), time_of(n));
+    core::Conversation details;
+    details.id = id;
+    state.details[id] = details;
+    state.timelines[id] = timeline_of(id, 1, 2);
+  }
+  const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
+  ASSERT_EQ(copy.conversations.size(), 31u);
+  ASSERT_EQ(copy.details.size(), 30u);
+  ASSERT_EQ(copy.timelines.size(), 30u);
+  const core::Uuid oldest = uuid(chat_id(1));
+  EXPECT_EQ(copy.conversations.back().id, oldest);
+  EXPECT_TRUE(std::none_of(copy.details.begin(), copy.details.end(),
+                           [&](const core::Conversation& d) { return d.id == oldest; }));
+  EXPECT_TRUE(
+      std::none_of(copy.timelines.begin(), copy.timelines.end(),
+                   [&](const core::CachedTimeline& t) { return t.conversation_id == oldest; }));
+  // Kept order: details and timelines follow the rows.
+  EXPECT_EQ(copy.details.front().id, uuid(chat_id(31)));
+  EXPECT_EQ(copy.timelines.front().conversation_id, uuid(chat_id(31)));
+}
+
+TEST(SnapshotBuild, a_chat_without_a_time_is_kept_only_when_fewer_than_thirty_have_one) {
+  for (const auto& [timed, kept] : std::vector<std::pair<int, bool>>{{29, true}, {30, false}}) {
+    ChatState state;
+    for (int n = 1; n <= timed; ++n)
+      state.conversations[uuid(chat_id(n))] = row(chat_id(n), time_of(n));
+    const core::Uuid untimed = uuid(chat_id(99));
+    state.conversations[untimed] = row(chat_id(99), std::nullopt);
+    state.timelines[untimed] = timeline_of(untimed, 1, 1);
+    const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
+    EXPECT_EQ(copy.timelines.size(), kept ? 1u : 0u) << timed << " chats with a time";
+  }
+}
+
+TEST(SnapshotBuild, a_history_keeps_its_newest_sixty_messages_and_never_an_older_stretch) {
+  struct Case {
+    const char* name;
+    Timeline timeline;
+    std::optional<std::pair<std::int64_t, std::int64_t>> kept_seqs;  // none: not kept
+    bool more_before;
+  };
+  const core::Uuid id = uuid(chat_id(1));
+  const Case cases[] = {
+      {"61 messages", timeline_of(id, 1, 61), std::pair{2, 61}, true},
+      {"60 messages", timeline_of(id, 1, 60), std::pair{1, 60}, false},
+      {"older history on the server", timeline_of(id, 5, 9, true), std::pair{5, 9}, true},
+      {"after a jump to older history", timeline_of(id, 1, 9, false, true), std::nullopt, false},
+      {"nothing loaded", Timeline{}, std::pair{0, -1}, false},
+  };
+  for (const Case& c : cases) {
+    ChatState state;
+    state.conversations[id] = row(chat_id(1), time_of(1));
+    state.timelines[id] = c.timeline;
+    const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
+    if (!c.kept_seqs) {
+      EXPECT_TRUE(copy.timelines.empty()) << c.name;
+      EXPECT_EQ(copy.conversations.size(), 1u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(copy.timelines.size(), 1u) << c.name;
+    const auto& messages = copy.timelines[0].messages;
+    const auto [first, last] = *c.kept_seqs;
+    ASSERT_EQ(messages.size(), static_cast<std::size_t>(last - first + 1)) << c.name;
+    if (!messages.empty()) {
+      EXPECT_EQ(messages.front().seq, first) << c.name;
+      EXPECT_EQ(messages.back().seq, last) << c.name;
+    }
+    EXPECT_EQ(copy.timelines[0].has_more_before, c.more_before) << c.name;
+  }
+}
+
+TEST(SnapshotBuild, rows_lose_their_draft_and_the_record_carries_its_fixed_values) {
+  ChatState state;
+  core::ConversationSummary with_draft = row(chat_id(1), time_of(1));
+  with_draft.draft = core::Draft{};
+  with_draft.draft->text = "half a thought";
+  state.conversations[with_draft.id] = with_draft;
+  state.read_receipts = false;
+
+  const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon + 999ms);
+  ASSERT_EQ(copy.conversations.size(), 1u);
+  EXPECT_FALSE(copy.conversations[0].draft.has_value());
+  EXPECT_TRUE(state.conversations.at(with_draft.id).draft.has_value()) << "the state keeps it";
+  EXPECT_EQ(copy.version, 2u);
+  EXPECT_EQ(copy.me, alice());
+  EXPECT_EQ(copy.checked_at, 1'797'000'000);
+  EXPECT_EQ(copy.max_offline_secs, 604'800u);
+  EXPECT_FALSE(copy.read_receipts);
+
+  const auto before_1970 = core::Clock::system_time{} - 5s;
+  EXPECT_EQ(chat_snapshot_from_state(state, alice(), before_1970).checked_at, 0);
+}
+
+TEST(SnapshotRestore, fills_an_empty_state_and_marks_restored_histories_stale) {
+  ChatState original;
+  const core::Uuid a = uuid(chat_id(1));
+  const core::Uuid b = uuid(chat_id(2));
+  original.conversations[a] = row(chat_id(1), time_of(1));
+  original.conversations[b] = row(chat_id(2), time_of(2));
+  core::Conversation details;
+  details.id = a;
+  original.details[a] = details;
+  original.timelines[a] = timeline_of(a, 3, 7, true);
+  original.read_receipts = false;
+  const core::Snapshot copy = chat_snapshot_from_state(original, alice(), noon);
+
+  ChatState restored;
+  chat_restore_snapshot(restored, copy);
+  EXPECT_EQ(restored.conversations, original.conversations);
+  EXPECT_EQ(restored.details.at(a), details);
+  ASSERT_TRUE(restored.timelines.contains(a));
+  const Timeline& t = restored.timelines.at(a);
+  EXPECT_EQ(t.messages.size(), 5u);
+  EXPECT_EQ(t.newest_seq, 7);
+  EXPECT_TRUE(t.has_more_before);
+  EXPECT_FALSE(t.has_more_after);
+  EXPECT_EQ(restored.stale_timelines, (UuidSet{a}));
+  EXPECT_FALSE(restored.read_receipts);
+  EXPECT_EQ(chat_snapshot_from_state(restored, alice(), noon), copy) << "the copy round-trips";
+}
+
+TEST(SnapshotRestore, never_replaces_what_the_server_already_sent) {
+  const core::Uuid a = uuid(chat_id(1));
+  ChatState old_state;
+  old_state.conversations[a] = row(chat_id(1), time_of(1));
+  old_state.timelines[a] = timeline_of(a, 1, 3);
+  const core::Snapshot copy = chat_snapshot_from_state(old_state, alice(), noon);
+
+  ChatState state;
+  core::ConversationSummary fresh = row(chat_id(1), time_of(50));
+  fresh.unread_count = 4;
+  state.conversations[a] = fresh;
+  state.timelines[a] = timeline_of(a, 1, 9);
+  chat_restore_snapshot(state, copy);
+  EXPECT_EQ(state.conversations.at(a), fresh);
+  EXPECT_EQ(state.timelines.at(a).newest_seq, 9);
+  EXPECT_FALSE(state.stale_timelines.contains(a)) << "a history from the server is not stale";
+}
+
+}  // namespace
+}  // namespace zelto::chat
