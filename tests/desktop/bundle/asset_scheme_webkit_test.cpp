@@ -154,6 +154,9 @@ TEST_F(AssetSchemeWebKit, page_scripts_run_and_an_inline_script_is_refused) {
 
   const auto probe = load_and_probe(
       fixture.table(), "/index.html?view=call",
+      // A loaded machine may run the module a moment after the load has finished.
+      "for (let i = 0; i < 200 && !window.moduleRan; ++i)"
+      "  await new Promise(r => setTimeout(r, 25));"
       "return JSON.stringify({module: !!window.moduleRan, inline: !!window.inlineRan,"
       " secure: window.isSecureContext, origin: location.origin, query: location.search});");
   EXPECT_EQ(probe.value("module", false), true) << probe.dump();

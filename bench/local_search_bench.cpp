@@ -1,0 +1,221 @@
+// The local message search over a stored history of 100,000 messages in a real encrypted
+// "state.db": each query of a fixed set on its own, then the median and the worst time of one
+// query over the whole set. The history is made once per run, from a fixed seed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_support.hpp"
+#include "core/chat/local_search.hpp"
+#include "core/chat/search_match_expression.hpp"
+#include "core/local_store.hpp"
+
+namespace zelto::bench {
+namespace {
+
+namespace sqlite = core::sqlite;
+
+constexpr std::size_t message_count = 100'000;
+constexpr std::size_t chat_count = 400;
+constexpr std::size_t people_count = 60;
+constexpr std::uint64_t seed = 0x5eed'0001;
+constexpr std::int64_t first_message_ms = 1'767'225'600'000;  // 2026-01-01
+
+struct Query {
+  std::string_view label;
+  std::string_view key;   // as the person typed it, already normalised
+  bool one_chat = false;  // only the busiest chat
+};
+
+// Words match as prefixes, so short keys are the substring-like searches of someone still
+// typing; the one-letter key is the widest of them.
+constexpr Query queries[] = {
+    {"common_word", "meeting"},          {"least_common_word", "changelog"},
+    {"absent_word", "zeppelin"},         {"two_words", "budget review"},
+    {"phrase", "\"release notes\""},     {"left_out_word", "report -draft"},
+    {"prefix_one_letter", "a"},          {"prefix_short", "rep"},
+    {"prefix_long", "migrat"},           {"arabic_word", "مرحبا"},
+    {"arabic_prefix", "اجتم"},           {"arabic_phrase", "\"ملف المشروع\""},
+    {"mixed_scripts", "meeting اجتماع"}, {"one_chat_word", "report", true},
+};
+
+struct StoredHistory {
+  TempFolder folder;
+  core::LocalStore store{folder.path() / "accounts"};
+  core::Uuid user;
+  std::vector<std::uint8_t> key;
+  core::Uuid busiest_chat;
+  std::string error;  // empty when the history was stored
+};
+
+sqlite::SqlResult<void> insert_history(sqlite::Db& db, Rng& rng,
+                                       const std::vector<core::Uuid>& chats) {
+  std::vector<std::string> senders;
+  for (std::size_t i = 0; i < people_count; ++i) {
+    senders.push_back("chat:" + rng.uuid().to_string() + ":" + rng.uuid().to_string());
+  }
+  std::vector<std::int64_t> next_seq(chats.size(), 1);
+
+  if (auto begun = db.exec("BEGIN"); !begun) return begun;
+  auto insert = db.prepare(
+      "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, body, "
+      "search_key, deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  if (!insert) return core::fail(std::move(insert).error());
+  std::int64_t at_ms = first_message_ms;
+  for (std::size_t i = 0; i < message_count; ++i) {
+    // A few chats carry most of the traffic.
+    const double u = rng.unit();
+    const auto chat = static_cast<std::size_t>(u * u * static_cast<double>(chats.size()));
+    at_ms += 1'000 + static_cast<std::int64_t>(rng.below(120'000));
+    const std::string text = chat_text(rng);
+    const std::string body = nlohmann::json{{"text", text}}.dump();
+    const std::span<const std::uint8_t> body_bytes(
+        reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+
+    sqlite::SqlResult<void> bound = insert->bind_text(1, rng.uuid().to_string());
+    if (bound) bound = insert->bind_text(2, chats[chat].to_string());
+    if (bound) bound = insert->bind(3, next_seq[chat]++);
+    if (bound) bound = insert->bind_text(4, senders[rng.below(senders.size())]);
+    if (bound) bound = insert->bind(5, at_ms);
+    if (bound) bound = insert->bind_blob(6, body_bytes);
+    if (bound) bound = insert->bind_text(7, search_key_of(text));
+    if (bound) bound = insert->bind(8, rng.chance(1) ? 1 : 0);
+    if (!bound) return bound;
+    if (auto step = insert->step(); !step) return core::fail(std::move(step).error());
+    if (auto reset = insert->reset(); !reset) return reset;
+  }
+  return db.exec("COMMIT");
+}
+
+std::unique_ptr<StoredHistory> make_history() {
+  auto made = std::make_unique<StoredHistory>();
+  Rng rng(seed);
+  made->user = rng.uuid();
+  for (int i = 0; i < 32; ++i) made->key.push_back(static_cast<std::uint8_t>(rng.next()));
+  std::vector<core::Uuid> chats;
+  for (std::size_t i = 0; i < chat_count; ++i) chats.push_back(rng.uuid());
+  made->busiest_chat = chats.front();
+
+  const auto started = std::chrono::steady_clock::now();
+  auto stored = made->store.with_connection(
+      made->user, made->key, [&](sqlite::Db& db) { return insert_history(db, rng, chats); });
+  if (!stored) {
+    made->error = stored.error().text;
+    return made;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  std::error_code ignored;
+  const auto bytes = std::filesystem::file_size(
+      made->folder.path() / "accounts" / made->user.to_string() / "state.db", ignored);
+  std::fprintf(stderr, "stored %zu messages in %zu chats: %.1f s, state.db %.1f MiB\n",
+               message_count, chat_count, took.count(),
+               static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return made;
+}
+
+// Made on first use; closed by main before exit (see there).
+std::unique_ptr<StoredHistory>& history_slot() {
+  static std::unique_ptr<StoredHistory> slot;
+  return slot;
+}
+
+StoredHistory& stored_history() {
+  std::unique_ptr<StoredHistory>& slot = history_slot();
+  if (!slot) slot = make_history();
+  return *slot;
+}
+
+// The expression is built inside the measured work: it is part of every search.
+std::optional<std::size_t> run_query(StoredHistory& history, const Query& query) {
+  const std::optional<std::string> expression = chat::search_match_expression(query.key);
+  if (!expression) return std::size_t{0};
+  chat::LocalSearchQuery search;
+  search.expression = *expression;
+  if (query.one_chat) search.conversation_id = history.busiest_chat;
+  auto rows = chat::store_local_search(history.store, history.user, history.key, search);
+  if (!rows) return std::nullopt;
+  benchmark::DoNotOptimize(rows->data());
+  return rows->size();
+}
+
+void one_query(benchmark::State& state, const Query& query) {
+  StoredHistory& history = stored_history();
+  if (!history.error.empty()) {
+    state.SkipWithError(history.error.c_str());
+    return;
+  }
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const std::optional<std::size_t> rows = run_query(history, query);
+    if (!rows) {
+      state.SkipWithError("the search failed");
+      return;
+    }
+    found = *rows;
+  }
+  state.counters["rows"] = static_cast<double>(found);
+}
+
+void query_set(benchmark::State& state) {
+  StoredHistory& history = stored_history();
+  if (!history.error.empty()) {
+    state.SkipWithError(history.error.c_str());
+    return;
+  }
+  std::vector<double> times_ms;
+  for (auto _ : state) {
+    for (const Query& query : queries) {
+      const auto started = std::chrono::steady_clock::now();
+      const std::optional<std::size_t> rows = run_query(history, query);
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - started;
+      if (!rows) {
+        state.SkipWithError("the search failed");
+        return;
+      }
+      times_ms.push_back(took.count());
+    }
+  }
+  std::sort(times_ms.begin(), times_ms.end());
+  state.counters["queries"] = static_cast<double>(std::size(queries));
+  state.counters["median_ms"] = times_ms[times_ms.size() / 2];
+  state.counters["worst_ms"] = times_ms.back();
+}
+
+[[maybe_unused]] const bool registered = [] {
+  for (const Query& query : queries) {
+    benchmark::RegisterBenchmark(("local_search/" + std::string(query.label)).c_str(),
+                                 [&query](benchmark::State& state) { one_query(state, query); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  // Enough rounds for a median and a worst case over well over a hundred searches.
+  benchmark::RegisterBenchmark("local_search/query_set", query_set)
+      ->Iterations(10)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace zelto::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The database must close before the crypto library's exit handlers have run, so not from a
+  // static destructor.
+  zelto::bench::history_slot().reset();
+  return 0;
+}
