@@ -19,7 +19,7 @@ SessionGuard::~SessionGuard() {
 SessionState& SessionGuard::state() const { return session_->state_; }
 
 AccountSession::AccountSession(boost::asio::any_io_executor executor, AccountSessionParts parts)
-    : parts_(std::move(parts)), lock_(std::move(executor)) {}
+    : executor_(executor), parts_(std::move(parts)), lock_(std::move(executor)) {}
 
 BlockingRunner runtime_blocking_runner(Runtime& runtime) {
   return [&runtime](std::function<void()> job) { return runtime.run_blocking(std::move(job)); };

@@ -105,6 +105,8 @@ class AccountSession {
   AccountSession(const AccountSession&) = delete;
   AccountSession& operator=(const AccountSession&) = delete;
 
+  // The executor the session was made on; the core's own async locks live on it too.
+  const boost::asio::any_io_executor& executor() const { return executor_; }
   const ApiClient& api() const { return *parts_.api; }
   SessionKeychain& keychain() const { return *parts_.keychain; }
   const DeviceContext& device() const { return parts_.device; }
@@ -132,6 +134,7 @@ class AccountSession {
   friend boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
   friend void session_publish_me(const SessionState& state, AccountSession& session);
 
+  boost::asio::any_io_executor executor_;
   AccountSessionParts parts_;
   AsyncMutex lock_;
   SessionState state_;

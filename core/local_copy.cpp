@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string_view>
+
+#include <openssl/crypto.h>
 #include <utility>
 
 #include "core/json_record.hpp"
@@ -126,18 +128,22 @@ StoreResult<void> store_write_snapshot(LocalStore& store, ClearCount clear, std:
   // or waits until it has ended.
   const std::lock_guard lock(clear.mutex);
   if (clear.count != noted) return {};
-  const std::string body = snapshot_write(snapshot);
+  std::string body = snapshot_write(snapshot);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()),
                                             body.size());
-  return store.with_connection(snapshot.me.id, key, [&](sqlite::Db& db) -> sqlite::SqlResult<void> {
-    auto statement = db.prepare(upsert_row);
-    if (!statement) return fail(std::move(statement).error());
-    if (auto bound = statement->bind(1, std::int64_t{snapshot_version}); !bound) return bound;
-    if (auto bound = statement->bind_blob(2, bytes); !bound) return bound;
-    auto done = statement->step();
-    if (!done) return fail(std::move(done).error());
-    return {};
-  });
+  auto written =
+      store.with_connection(snapshot.me.id, key, [&](sqlite::Db& db) -> sqlite::SqlResult<void> {
+        auto statement = db.prepare(upsert_row);
+        if (!statement) return fail(std::move(statement).error());
+        if (auto bound = statement->bind(1, std::int64_t{snapshot_version}); !bound) return bound;
+        if (auto bound = statement->bind_blob(2, bytes); !bound) return bound;
+        auto done = statement->step();
+        if (!done) return fail(std::move(done).error());
+        return {};
+      });
+  // The text holds the account's messages: it does not outlive the write in freed memory.
+  OPENSSL_cleanse(body.data(), body.capacity());
+  return written;
 }
 
 }  // namespace zelto::core

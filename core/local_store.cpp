@@ -35,6 +35,22 @@ std::error_code remove_entry(const fs::path& path) {
   return error;
 }
 
+// The decrypted files' folder goes with everything inside it; a link of that name goes as a
+// link. Anything else of that name is not ours to remove.
+std::error_code remove_folder(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error) return error == std::errc::no_such_file_or_directory ? std::error_code{} : error;
+  if (status.type() == fs::file_type::directory) {
+    fs::remove_all(path, error);
+  } else if (status.type() == fs::file_type::symlink) {
+    fs::remove(path, error);
+  } else {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  return error;
+}
+
 void warn_on(std::error_code error, std::string_view message) {
   if (!error) return;
   const std::string text = error.message();
@@ -101,26 +117,31 @@ void LocalStore::delete_account_dir(const Uuid& user) {
   fs::remove(folder, error);  // fails while the end-to-end state is kept
 }
 
-void LocalStore::delete_account_data(const Uuid& user) {
-  close_for_user(user);
-  const fs::path folder = account_dir(root_, user);
+void LocalStore::delete_account_data(const Uuid& user) { store_delete_account_data(*this, user); }
+
+bool LocalStore::has_e2e_db(const Uuid& user) const { return store_has_e2e_db(root_, user); }
+
+void store_delete_account_data(LocalStore& store, const Uuid& user) {
+  store.close_for_user(user);
+  const fs::path folder = account_dir(store.root(), user);
   if (is_link(folder)) {
     log::warn(log_target, "account folder is a symbolic link; leaving it alone");
     return;
   }
-  warn_on(remove_entry(folder / "e2e-files"), "could not delete decrypted files");
+  warn_on(remove_folder(folder / "e2e-files"), "could not delete decrypted files");
   warn_on(remove_db_and_aside(folder / "state.db"), "could not delete the local database");
   std::error_code keys;
   if (auto removed = store_remove_db_files(folder / e2e_db_name); !removed) keys = removed.error();
   warn_on(keys, "could not delete the encryption keys");
-  warn_on(remove_entry(store_legacy_path(root_, user)), "could not delete the local copy");
+  std::error_code copy;
+  fs::remove(store_legacy_path(store.root(), user), copy);
+  warn_on(copy, "could not delete the local copy");
 }
 
-bool LocalStore::has_e2e_db(const Uuid& user) const {
+bool store_has_e2e_db(const fs::path& root, const Uuid& user) {
   std::error_code error;
-  return fs::symlink_status(account_dir(root_, user) / e2e_db_name, error).type() !=
-             fs::file_type::not_found &&
-         !error;
+  const fs::file_status status = fs::status(account_dir(root, user) / e2e_db_name, error);
+  return !error && fs::exists(status);
 }
 
 std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user,

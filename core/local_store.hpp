@@ -37,7 +37,7 @@ class LocalStore {
   // Erases the account's databases, decrypted files and local copies (an erase the person asked
   // for, or a revoked session). Failures are logged per item; it never fails.
   void delete_account_data(const Uuid& user);
-  // True when the account folder holds an entry named "e2e.db".
+  // True when "e2e.db" in the account folder is, or links to, something that exists.
   bool has_e2e_db(const Uuid& user) const;
 
  private:
@@ -51,6 +51,17 @@ class LocalStore {
   std::filesystem::path root_;
   std::shared_ptr<Slot> slot_;
 };
+
+// Closes the account's connection, then removes its decrypted files ("e2e-files"), its local
+// database and encryption-state database with their companions, and the older local copy, each
+// step whatever became of the one before; failures are logged as warnings, missing entries
+// are no failure. Other entries and the folder stay. A symbolic link is removed as a link, and
+// an account folder that is itself a link is left alone, so nothing outside it is touched.
+void store_delete_account_data(LocalStore& store, const Uuid& user);
+
+// True when the file system reports metadata for the account's "e2e.db", links followed: a
+// missing file, a dangling link or an error reading the metadata is false.
+bool store_has_e2e_db(const std::filesystem::path& root, const Uuid& user);
 
 // The session operations' view of the store.
 class LocalStoreAccountFiles final : public AccountFiles {

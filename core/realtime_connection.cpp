@@ -6,7 +6,9 @@
 #include <optional>
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/associated_executor.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -25,6 +27,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -144,6 +147,43 @@ ReadEnd end_of_read(const error_code& ec, const websocket::close_reason& close) 
 
 CoreError send_failure() { return CoreError::offline(); }
 
+// The transports under the WebSocket, as types of their own so that their teardown is ours. The
+// client tears the transport down after the close frames (or after failing the connection); a
+// TLS shutdown that the peer cuts short, or data arriving after our close_notify, must not
+// replace why the WebSocket ended: a server's 1008 that is followed by a hasty hang-up is still
+// the end of the session. The transport is gone either way.
+class TlsLayer : public beast::ssl_stream<beast::tcp_stream> {
+ public:
+  using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
+};
+
+class PlainLayer : public beast::tcp_stream {
+ public:
+  using beast::tcp_stream::tcp_stream;
+};
+
+template <class Layer, class Base, class Handler>
+void teardown_ignoring_errors(beast::role_type role, Layer& layer, Base& base, Handler&& handler) {
+  auto executor = asio::get_associated_executor(handler, layer.get_executor());
+  auto done = [handler = std::forward<Handler>(handler)](error_code) mutable {
+    std::move(handler)(error_code{});
+  };
+  using beast::websocket::async_teardown;
+  async_teardown(role, base, asio::bind_executor(executor, std::move(done)));
+}
+
+template <class Handler>
+void async_teardown(beast::role_type role, TlsLayer& layer, Handler&& handler) {
+  teardown_ignoring_errors(role, layer, static_cast<beast::ssl_stream<beast::tcp_stream>&>(layer),
+                           std::forward<Handler>(handler));
+}
+
+template <class Handler>
+void async_teardown(beast::role_type role, PlainLayer& layer, Handler&& handler) {
+  teardown_ignoring_errors(role, layer, static_cast<beast::tcp_stream&>(layer),
+                           std::forward<Handler>(handler));
+}
+
 }  // namespace
 
 // The part shared by both transports: the consumer's side of the channel and the write lock.
@@ -180,7 +220,10 @@ class RealtimeConnection::Impl : public std::enable_shared_from_this<Impl> {
   asio::awaitable<bool> deliver(Incoming item) {
     item.arrived = clock_->steady_now();
     delivered_.fetch_add(1);
-    co_return co_await incoming_.send(std::move(item));
+    // Calls are bound to a name before they are awaited: g++ 12 destroys temporaries of a
+    // co_await expression twice.
+    auto sending = incoming_.send(std::move(item));
+    co_return co_await std::move(sending);
   }
 
   // A ping or pong, seen from within a read: it must not wait, and when the channel is full
@@ -286,7 +329,8 @@ RealtimeConnection::Impl::Next RealtimeConnection::Impl::took(std::optional<Inco
 
 asio::awaitable<CoreResult<void>> RealtimeConnection::Impl::send_text(std::string text) {
   auto guard = co_await write_mutex_.lock();
-  co_return co_await on_strand(write(std::move(text)));
+  auto writing = on_strand(write(std::move(text)));
+  co_return co_await std::move(writing);
 }
 
 asio::awaitable<void> RealtimeConnection::Impl::close() {
@@ -312,7 +356,7 @@ namespace {
 // One transport: a WebSocket over `NextLayer` (a TCP stream, or TLS over one).
 template <class NextLayer>
 class Socket final : public RealtimeConnection::Impl {
-  static constexpr bool secure = !std::is_same_v<NextLayer, beast::tcp_stream>;
+  static constexpr bool secure = std::is_same_v<NextLayer, TlsLayer>;
 
  public:
   template <class... LayerArgs>
@@ -327,7 +371,10 @@ class Socket final : public RealtimeConnection::Impl {
  protected:
   void connect(Target target) override {
     auto run = [](std::shared_ptr<Socket> self, Target target) -> asio::awaitable<void> {
-      CoreResult<void> outcome = co_await self->handshake(target);
+      auto shaking = self->handshake(target);
+      CoreResult<void> outcome = co_await std::move(shaking);
+      // The ticket in the request target was good for this one handshake.
+      if (!target.resource.empty()) OPENSSL_cleanse(target.resource.data(), target.resource.size());
       if (!outcome) self->teardown();
       self->opened_.try_send(std::move(outcome));
     };
@@ -423,7 +470,8 @@ class Socket final : public RealtimeConnection::Impl {
       if (error) {
         item.kind = Incoming::Kind::end;
         item.end = end_of_read(error, self->ws_.reason());
-        co_await self->deliver(std::move(item));
+        auto delivering = self->deliver(std::move(item));
+        co_await std::move(delivering);
         break;
       }
       if (self->ws_.got_text()) {
@@ -431,7 +479,8 @@ class Socket final : public RealtimeConnection::Impl {
         item.text = beast::buffers_to_string(buffer.data());
       }
       buffer.consume(buffer.size());
-      if (!co_await self->deliver(std::move(item))) break;
+      auto delivering = self->deliver(std::move(item));
+      if (!co_await std::move(delivering)) break;
     }
     // Every later read_frame sees the end as "ended".
     self->close_incoming();
@@ -453,8 +502,8 @@ class Socket final : public RealtimeConnection::Impl {
   websocket::stream<NextLayer> ws_;
 };
 
-using TlsSocket = Socket<beast::ssl_stream<beast::tcp_stream>>;
-using PlainSocket = Socket<beast::tcp_stream>;
+using TlsSocket = Socket<TlsLayer>;
+using PlainSocket = Socket<PlainLayer>;
 
 }  // namespace
 
@@ -479,7 +528,8 @@ asio::awaitable<CoreResult<std::unique_ptr<RealtimeConnection>>> RealtimeConnect
   } else {
     impl = std::make_shared<PlainSocket>(nullptr, strand, std::move(clock), timings);
   }
-  auto opened = co_await impl->open_within(std::move(*target));
+  auto opening = impl->open_within(std::move(*target));
+  auto opened = co_await std::move(opening);
   if (!opened) co_return fail(std::move(opened).error());
   impl->start_reader();
   co_return std::make_unique<RealtimeConnection>(std::move(impl));
@@ -501,7 +551,8 @@ asio::awaitable<CoreResult<void>> RealtimeConnection::send_typing(const Uuid& co
                                                                   TypingAction action) {
   auto frame = realtime_typing_frame(conversation, action);
   if (!frame) co_return CoreResult<void>{};
-  co_return co_await impl_->send_text(std::move(*frame));
+  auto sending = impl_->send_text(std::move(*frame));
+  co_return co_await std::move(sending);
 }
 
 asio::awaitable<void> RealtimeConnection::close() { return impl_->close(); }

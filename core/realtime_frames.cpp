@@ -9,6 +9,10 @@ bool close_code_allowed(std::uint16_t code) {
          (code >= 3000 && code <= 4999);
 }
 
+bool realtime_close_revokes(const ReadSessionEnded& end) {
+  return !end.reason.empty() && end.reason != "session_ended";
+}
+
 ReadEnd realtime_close_end(std::optional<std::uint16_t> code, std::string_view reason) {
   if (!code) return ReadLost{"closed"};
   if (!close_code_allowed(*code)) return ReadLost{"closed " + std::to_string(close_protocol_error)};

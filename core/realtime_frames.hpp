@@ -33,6 +33,13 @@ using ReadEnd = std::variant<ReadLost, ReadSessionEnded>;
 inline constexpr std::uint16_t close_policy_violation = 1008;
 inline constexpr std::uint16_t close_protocol_error = 1002;
 
+// Whether the session that a 1008 close ended counts as revoked, which erases the account's
+// encrypted history with it: only when the close names a reason, and one other than
+// "session_ended" (compared byte for byte). A 1008 without a reason, or with an empty one, says
+// nothing about revocation and could come from anything between here and the server; it ends
+// the session and keeps the history.
+bool realtime_close_revokes(const ReadSessionEnded& end);
+
 // The status codes a close frame may carry on the wire: 1000-1003, 1007-1013, 3000-4999.
 bool close_code_allowed(std::uint16_t code);
 

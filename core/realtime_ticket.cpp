@@ -43,7 +43,9 @@ boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
   // is why this request does not go through chat_authorized_call.
   auto request =
       detail::authorized_request(session, "POST", "v1/realtime/ticket", token, std::nullopt);
-  auto response = co_await api_send(std::move(request));
+  // Bound first: g++ 12 destroys temporaries of a co_await expression twice.
+  auto sending = api_send(std::move(request));
+  auto response = co_await std::move(sending);
   if (!response) {
     CoreError error = std::move(response).error();
     const auto kind = api_error_session_revoked(error);

@@ -14,6 +14,7 @@ std::string format_rfc3339_micros(std::chrono::system_clock::time_point time);
 
 // "YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)" ('t' and 'z' too, a space for 'T'); a
 // leap second reads as the second before it. None for any other text or an impossible date.
+// A time beyond the clock's range reads as the clock's latest or earliest time.
 std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_view text);
 
 }  // namespace zelto::core

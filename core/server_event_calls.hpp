@@ -57,6 +57,7 @@ struct GroupCallStarted {
   bool ring = false;
   std::optional<Uuid> user_id;
   std::optional<Uuid> device_id;
+  std::optional<Uuid> by;  // who started it
 
   friend bool operator==(const GroupCallStarted&, const GroupCallStarted&) = default;
 };

@@ -133,6 +133,14 @@ class WatchReceiver {
     return shared_->value;
   }
 
+  // The current value, marking its version seen in the same step: a later changed() waits for
+  // a change after this read, and a change before it never wakes it.
+  std::shared_ptr<const T> borrow_and_mark_seen() {
+    std::lock_guard lock(shared_->mutex);
+    seen_ = shared_->version;
+    return shared_->value;
+  }
+
   std::uint64_t seen_version() const { return seen_; }
 
  private:

@@ -1,13 +1,51 @@
 #include "desktop/chat_commands.hpp"
 
+#include <memory>
 #include <utility>
 
+#include "core/chat/chat_snapshot.hpp"
 #include "core/chat/core_client.hpp"
+#include "core/chat/list_refresh.hpp"
 #include "desktop/command_task.hpp"
 #include "desktop/core_setup.hpp"
 
 namespace zelto::desktop {
 namespace {
+
+using Client = std::shared_ptr<chat::CoreClient>;
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// The client reference travels with the coroutine, so the client outlives the work.
+boost::asio::awaitable<CommandOutcome> snapshot(Client client) {
+  co_await chat::chat_snapshot(*client);
+  co_return nlohmann::json(nullptr);
+}
+
+boost::asio::awaitable<CommandOutcome> refresh(Client client) {
+  auto refreshing = chat::chat_refresh_list(*client);
+  auto refreshed = co_await std::move(refreshing);
+  if (!refreshed) co_return command_failure(refreshed.error());
+  co_return nlohmann::json(nullptr);
+}
+
+#pragma GCC diagnostic pop
+
+// A task command whose body needs the core client; a core that failed to build answers its
+// error at once.
+template <class Work>
+CommandBody with_client(ShellContext& context, Work work) {
+  return [&context, work](CommandCall, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) {
+      reply.fail(command_error_json(core.error()));
+      return;
+    }
+    answer_from_task(context.runtime, std::move(reply), work((*core)->client));
+  };
+}
 
 // Wakes the background loop when the connection is down, so it tries again at once.
 void chat_nudge(ShellContext& context, Reply reply) {
@@ -28,6 +66,8 @@ HandlerSet chat_command_handlers(ShellContext& context) {
   handlers["chat_nudge"] = [&context](CommandCall, Reply reply) {
     chat_nudge(context, std::move(reply));
   };
+  handlers["chat_snapshot"] = with_client(context, snapshot);
+  handlers["chat_refresh"] = with_client(context, refresh);
   return handlers;
 }
 

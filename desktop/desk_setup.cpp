@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/chat/background_loop.hpp"
+#include "core/chat/realtime_run.hpp"
+#include "core/tls_client_config.hpp"
 #include "desktop/app_config.hpp"
 #include "desktop/auth_watcher.hpp"
 #include "desktop/general_settings.hpp"
@@ -49,6 +52,16 @@ void start_auth_watcher(ShellContext& context, const Core& core,
   context.runtime.spawn(desk_watch_auth(std::move(changes), std::move(targets)));
 }
 
+// Runs until the process ends; its handle is dropped at once.
+void start_background_chat(ShellContext& context, const Core& core, std::string extra_ca_pem) {
+  const ReadyCore* ready = core.ready();
+  if (!ready) return;
+  chat::BackgroundParts parts;
+  parts.connect = chat::realtime_run_connection;
+  parts.tls = [pem = std::move(extra_ca_pem)] { return core::TlsClientConfig::create(pem); };
+  context.runtime.spawn(chat::chat_background_start(ready->client, std::move(parts)));
+}
+
 void setup_shell(ShellContext& context, const SetupParts& parts) {
   auto folders = folders_from_env(parts.core.env);
   if (!folders) return;
@@ -72,6 +85,7 @@ void desk_setup(ShellContext& context, SetupParts parts) {
   if (built.notify) context.states.register_notify(built.notify);
   context.states.register_core(built.core);
   start_auth_watcher(context, *built.core, built.notify);
+  start_background_chat(context, *built.core, parts.core.extra_ca_pem);
 
   setup_shell(context, parts);
   context.states.register_pending_link(std::make_shared<PendingLink>());

@@ -1,9 +1,9 @@
 #pragma once
 // The set-up hook, run once on the main thread before the page can call: builds the core and
-// registers it, starts the sign-in watcher, then sets up the shell (general settings, start at
-// login, the tray) and the remaining shared state. It never fails; a step that cannot be done
-// is logged and skipped, and a core that could not be built answers its error to every command
-// that needs it.
+// registers it, starts the sign-in watcher and then the account's background chat work, then
+// sets up the shell (general settings, start at login, the tray) and the remaining shared
+// state. It never fails; a step that cannot be done is logged and skipped, and a core that
+// could not be built answers its error to every command that needs it.
 
 #include "desktop/core_setup.hpp"
 #include "desktop/shell_context.hpp"

@@ -30,8 +30,6 @@ std::span<const std::string_view> unavailable_commands() {
       "check_username",
       "set_phone",
       "set_status",
-      "chat_snapshot",
-      "chat_refresh",
       "chat_open",
       "chat_close",
       "chat_load_older",

@@ -19,6 +19,7 @@
 #include "core/chat/typing_action.hpp"
 #include "core/conversation.hpp"
 #include "core/conversation_summary.hpp"
+#include "core/draft.hpp"
 #include "core/message.hpp"
 #include "core/scheduled_message.hpp"
 #include "core/space.hpp"
@@ -52,12 +53,18 @@ struct OpenThread {
   bool has_more_before = false;
   bool has_more_after = false;
   bool following = false;
+  std::optional<core::Draft> draft;
 };
 
 struct TypingKey {
   Uuid conversation_id;
   TypingAction action;
   friend auto operator<=>(const TypingKey&, const TypingKey&) = default;
+};
+
+// The uploads of one outgoing message with files, kept beside its outbox entry.
+struct MessageUploads {
+  bool ready = false;  // every file is on the server; clear: the upload has to run again
 };
 
 struct ChatState {
@@ -74,6 +81,7 @@ struct ChatState {
   UuidMap<std::vector<core::ScheduledMessage>> scheduled;
   UuidMap<std::uint64_t> draft_generations;
   std::vector<OutboxEntry> outbox;  // in the order added
+  UuidMap<MessageUploads> uploads;   // client message id -> its uploads
   std::map<TypingKey, std::chrono::steady_clock::time_point> typing_sent;
   UuidMap<bool> following;  // thread root id -> following
   UuidMap<std::int64_t> cleared_applied;

@@ -336,6 +336,7 @@ struct CallIncoming {
   static constexpr std::string_view kind = "call_incoming";
   core::Call call;
   bool ring = false;
+  std::optional<std::string> caller_name;  // for the notification only; never written
   friend bool operator==(const CallIncoming&, const CallIncoming&) = default;
 };
 
@@ -368,6 +369,9 @@ struct GroupCallStarted {
   std::optional<Uuid> started_by;
   std::optional<Uuid> device_id;
   bool by_me = false;
+  // For the notification only; never written.
+  std::optional<std::string> starter_name;
+  std::optional<std::string> chat_title;
   friend bool operator==(const GroupCallStarted&, const GroupCallStarted&) = default;
 };
 

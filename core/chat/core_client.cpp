@@ -88,7 +88,10 @@ std::shared_ptr<CoreClient> CoreClient::create(core::CoreConfig config,
 
 CoreClient::CoreClient(core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
                        std::shared_ptr<ClientEventSink> sink)
-    : config_(std::move(config)), session_(std::move(session)), sink_(std::move(sink)) {}
+    : config_(std::move(config)),
+      session_(std::move(session)),
+      sink_(std::move(sink)),
+      typing_sender_slot_(session_->executor()) {}
 
 EventState CoreClient::event_state() const {
   std::lock_guard lock(event_mutex_);

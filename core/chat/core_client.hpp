@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "core/account_session.hpp"
+#include "core/chat/call_tracker.hpp"
 #include "core/chat/chat_state.hpp"
 #include "core/chat/client_event.hpp"
+#include "core/chat/client_policy_apply.hpp"
+#include "core/chat/running_uploads.hpp"
+#include "core/chat/sync_neighbours.hpp"
+#include "core/chat/typing_queue.hpp"
 #include "core/clock.hpp"
 #include "core/core_config.hpp"
 #include "core/core_lock.hpp"
+#include "core/upload_limits.hpp"
 #include "core/watch.hpp"
 
 namespace zelto::chat {
@@ -67,6 +73,23 @@ class CoreClient {
   void nudge() { nudges_.modify([](std::uint64_t& n) { ++n; }); }
   core::WatchReceiver<std::uint64_t> nudge_receiver() const { return nudges_.subscribe(); }
 
+  // Records kept beside the core lock, each under its own mutex.
+  CallTracker& calls() { return calls_; }
+  PolicyStore& policy() { return policy_; }
+  RunningUploads& running_uploads() { return running_uploads_; }
+  core::UploadLimitsCache& upload_limits() { return upload_limits_; }
+
+  // The work handed on to features built elsewhere. Set before the background work starts and
+  // only read afterwards.
+  const SyncNeighbours& neighbours() const { return neighbours_; }
+  void set_neighbours(SyncNeighbours neighbours) { neighbours_ = std::move(neighbours); }
+
+  // The realtime switch: while false no live connection is kept.
+  core::Watch<bool>& realtime_enabled() { return realtime_enabled_; }
+
+  // The sending end of the live connection's typing queue, while one is online.
+  TypingSenderSlot& typing_sender_slot() { return typing_sender_slot_; }
+
  private:
   CoreClient(core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
              std::shared_ptr<ClientEventSink> sink);
@@ -79,6 +102,13 @@ class CoreClient {
   mutable std::mutex event_mutex_;
   EventState event_state_;
   core::Watch<std::uint64_t> nudges_{0};
+  core::Watch<bool> realtime_enabled_{true};
+  CallTracker calls_;
+  PolicyStore policy_;
+  RunningUploads running_uploads_;
+  core::UploadLimitsCache upload_limits_;
+  SyncNeighbours neighbours_;
+  TypingSenderSlot typing_sender_slot_;
 };
 
 // Completes the messages the event carries, keeps the event state, marks the local copy

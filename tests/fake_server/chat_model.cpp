@@ -81,8 +81,19 @@ void ChatModel::add_user(ChatUser user) {
   users_.push_back(std::move(user));
 }
 
+void ChatModel::give_client_msg_id(ChatMessage& message) {
+  if (!message.client_msg_id.empty()) return;
+  char text[40];
+  std::snprintf(text, sizeof text, "c11e0000-0000-4000-8000-%012llx",
+                static_cast<unsigned long long>(++counter_));
+  message.client_msg_id = text;
+}
+
 void ChatModel::add_conversation(ChatConversation conversation) {
   std::lock_guard lock(mutex_);
+  // Every message the client reads carries a client message id; an empty one would make the
+  // whole page unreadable.
+  for (auto& message : conversation.messages) give_client_msg_id(message);
   std::stable_sort(conversation.messages.begin(), conversation.messages.end(),
                    [](const ChatMessage& a, const ChatMessage& b) { return a.seq < b.seq; });
   conversations_.push_back(std::move(conversation));
@@ -99,12 +110,7 @@ bool ChatModel::put_message(std::string_view conversation_id, ChatMessage messag
   auto conversation = std::find_if(conversations_.begin(), conversations_.end(),
                                    [&](const ChatConversation& c) { return c.id == conversation_id; });
   if (conversation == conversations_.end()) return false;
-  if (message.client_msg_id.empty()) {
-    char text[40];
-    std::snprintf(text, sizeof text, "c11e0000-0000-4000-8000-%012llx",
-                  static_cast<unsigned long long>(++counter_));
-    message.client_msg_id = text;
-  }
+  give_client_msg_id(message);
   auto& messages = conversation->messages;
   auto same = std::find_if(messages.begin(), messages.end(),
                            [&](const ChatMessage& m) { return m.id == message.id; });

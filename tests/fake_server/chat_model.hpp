@@ -51,7 +51,7 @@ struct ChatMessage {
   std::int64_t seq = 0;
   std::int64_t rev = 0;
   std::string sender_id;
-  std::string client_msg_id;  // a fresh UUID is made when empty
+  std::string client_msg_id;  // add_conversation and put_message make a fresh UUID when empty
   std::string kind = "text";
   std::optional<std::string> body;
   std::string created_at = "2025-01-01T00:00:00Z";
@@ -110,7 +110,7 @@ class ChatModel {
   void fail_next(std::string path, FakeResponse response);
 
   // Plain callables run under the model's mutex; they may call the *_json writers below and nothing
-  // else of the model.
+  // else of the model. Messages added through `change` must carry their own client_msg_id.
   void read(const std::function<void(const std::vector<ChatConversation>&,
                                      const std::vector<ChatUser>&)>& reader) const;
   void change(const std::function<void(std::vector<ChatConversation>&,
@@ -137,6 +137,7 @@ class ChatModel {
 
  private:
   std::optional<FakeResponse> take_failure(const std::string& path);
+  void give_client_msg_id(ChatMessage& message);  // the caller holds the mutex
   const ChatConversation* find(std::string_view id) const;
 
   AuthModel& auth_;

@@ -83,6 +83,20 @@ class ShellHarness {
     return events_;
   }
 
+  // Waits until `count` events named `name` have been sent; returns those sent so far.
+  std::vector<Event> events_named(const std::string& name, std::size_t count = 0) {
+    std::unique_lock lock(mutex_);
+    std::vector<Event> named;
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+      named.clear();
+      for (const Event& event : events_) {
+        if (event.name == name) named.push_back(event);
+      }
+      return named.size() >= count;
+    });
+    return named;
+  }
+
   // Runs the work posted to the main thread so far.
   std::size_t run_main() {
     std::deque<std::function<void()>> jobs;

@@ -1,10 +1,54 @@
-import { useEffect } from "react";
-import { announceReady, shellBridge } from "./bridge";
+// The two applications of the page: the main window's and the call window's.
 
-export function App() {
-  // After the first paint, so the window is shown with content rather than blank.
-  useEffect(() => {
-    void announceReady(shellBridge());
-  }, []);
-  return <main className="app" />;
+import { useEffect } from "react";
+import { FieldContextMenu } from "./fieldMenu/FieldContextMenu";
+import { SignedInShell } from "./layout";
+import { BootScreen } from "./boot/BootScreen";
+import { CodeScreen } from "./signin/CodeScreen";
+import { NewPasswordScreen } from "./signin/NewPasswordScreen";
+import { SignedOutFlow } from "./signin/SignedOutFlow";
+import { useAuthStore, type Me } from "./stores/authStore";
+import { startMainWindow } from "./startup/mainWindow";
+import { RequiredUpdateDialog } from "./update/RequiredUpdateDialog";
+
+export function MainApp() {
+  const phase = useAuthStore((state) => state.phase);
+  useEffect(startMainWindow, []);
+
+  let screen;
+  if (phase.kind !== "ready") {
+    screen = <BootScreen failedCode={phase.kind === "restore_failed" ? phase.code : null} />;
+  } else {
+    const auth = phase.auth;
+    switch (auth.kind) {
+      case "signed_out":
+        screen = <SignedOutFlow reason={auth.reason} />;
+        break;
+      case "needs_code":
+        screen = <CodeScreen />;
+        break;
+      case "must_change_password":
+        screen = <NewPasswordScreen me={auth.me} needsCurrent={auth.needs_current} />;
+        break;
+      case "signed_in":
+        screen = <SignedInWindow me={auth.me} />;
+        break;
+    }
+  }
+  return (
+    <>
+      {screen}
+      <RequiredUpdateDialog />
+      <FieldContextMenu />
+    </>
+  );
+}
+
+// The signed-in main window: the shell listens to the chat events while it is shown.
+function SignedInWindow({ me }: { me: Me }) {
+  return <SignedInShell me={me} />;
+}
+
+export function CallApp() {
+  return <main className="call-app" />;
 }

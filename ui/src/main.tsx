@@ -1,13 +1,26 @@
+// Module start-up, before anything is drawn: language, edition, theme, focus rings, look and
+// the web view guards, then the application this window runs.
+
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
-import "./style.css";
+import { CallApp, MainApp } from "./App";
+import { languageStore } from "./i18n";
+import { startLook, startTheme } from "./look";
+import { edition } from "./startup/edition";
+import { chosenView, installQuietFocus, installWebViewGuards } from "./startup/webViewGuards";
+
+const documentElement = document.documentElement;
+languageStore.start();
+documentElement.dataset.edition = edition;
+startTheme();
+installQuietFocus();
+startLook();
+installWebViewGuards();
+
+const view = chosenView(window.location.search);
+if (view === "call") documentElement.dataset.view = "call";
 
 const root = document.getElementById("root");
 if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  );
+  createRoot(root).render(<StrictMode>{view === "call" ? <CallApp /> : <MainApp />}</StrictMode>);
 }

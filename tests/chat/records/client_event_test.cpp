@@ -1,9 +1,18 @@
 // The page's event record: one golden case per kind with the exact bytes the page receives, in
 // variant order, and the member rules the page relies on (nulls and empty lists never left out,
 // signs on integers, the alert summary kept off the page).
+//
+// The page's own tests feed the same golden events to its stores, from the file
+// tests/chat/records/client_events.json; the last test here fails when that file differs from
+// what the writer produces. Rewrite it with:
+//   ZELTO_WRITE_PAGE_EVENTS=1 build/tests/chat_records_tests --gtest_filter='*page_event_file*'
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +21,10 @@
 
 #include "core/chat/client_event.hpp"
 #include "core/json_writer.hpp"
+
+#ifndef ZELTO_SOURCE_DIR
+#error "ZELTO_SOURCE_DIR must name the source root"
+#endif
 
 namespace zelto::chat {
 namespace {
@@ -381,6 +394,40 @@ TEST(ClientEvent, connection_writes_each_status) {
             R"({"kind":"connection","status":"connecting"})");
   EXPECT_EQ(text_of(events::Connection{ConnectionStatus::offline}),
             R"({"kind":"connection","status":"offline"})");
+}
+
+// One event a line, in variant order, so a change of the record shows as a change of its line.
+std::string render_page_event_file() {
+  std::string out =
+      "{\n  \"generatedBy\": \"tests/chat/records/client_event_test.cpp\",\n"
+      "  \"events\": [\n";
+  const std::vector<Case> cases = golden_cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    out += "    " + text_of(cases[i].event);
+    out += i + 1 < cases.size() ? ",\n" : "\n";
+  }
+  out += "  ]\n}\n";
+  return out;
+}
+
+TEST(ClientEvent, page_event_file_holds_the_golden_events_as_written) {
+  const std::filesystem::path path =
+      std::filesystem::path(ZELTO_SOURCE_DIR) / "tests/chat/records/client_events.json";
+  const std::string expected = render_page_event_file();
+  const char* write = std::getenv("ZELTO_WRITE_PAGE_EVENTS");
+  if (write != nullptr && std::string_view(write) == "1") {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(out) << "cannot write " << path;
+    out << expected;
+    out.close();
+    ASSERT_TRUE(out) << "writing " << path << " failed";
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream actual;
+  actual << in.rdbuf();
+  EXPECT_TRUE(actual.str() == expected)
+      << path << " is out of date with the event writer; rewrite it with "
+      << "ZELTO_WRITE_PAGE_EVENTS=1 (see this file's opening comment).";
 }
 
 }  // namespace

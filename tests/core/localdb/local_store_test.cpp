@@ -15,6 +15,7 @@
 
 #include "core/account_paths.hpp"
 #include "temp_folder.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::core {
 namespace {
@@ -176,6 +177,78 @@ TEST_F(LocalStoreTest, erasing_the_account_data_removes_databases_copies_and_dec
   EXPECT_EQ(names_in(folder_a), (std::vector<std::string>{"3b241101-e2bb-4255-8caf-4136c566a962"}));
   EXPECT_FALSE(store.has_e2e_db(user_a));
   EXPECT_FALSE(store.has_e2e_db(user_b));
+}
+
+TEST_F(LocalStoreTest, erasing_goes_on_past_a_failing_item_and_warns_for_that_item_alone) {
+  auto& capture = testing_support::LogCapture::get();
+  capture.take();
+  touch(folder_a / "state.db" / "inside");  // a folder: cannot be removed as a database file
+  touch(folder_a / "e2e-files");            // a file: not the decrypted files' folder
+  for (std::string_view name : {"e2e.db", "e2e.db-shm", "state.qzc", "engine.lock"}) {
+    touch(folder_a / name);
+  }
+  store_delete_account_data(store, user_a);
+  EXPECT_EQ(names_in(folder_a), (std::vector<std::string>{"e2e-files", "engine.lock", "state.db"}));
+  if (capture.installed()) {
+    const std::string logged = capture.take();
+    EXPECT_NE(logged.find("could not delete the local database"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("could not delete decrypted files"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("could not delete the encryption keys"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("could not delete the local copy"), std::string::npos) << logged;
+  }
+
+  // No folder at all: nothing to say and nothing made.
+  store_delete_account_data(store, user_b);
+  EXPECT_FALSE(fs::exists(account_dir(store.root(), user_b)));
+  if (capture.installed()) {
+    EXPECT_EQ(capture.take(), "");
+  }
+}
+
+TEST_F(LocalStoreTest, erasing_closes_this_accounts_connection_and_leaves_anothers_open) {
+  auto open_b = store.with_connection(user_b, key_of(1), connection_of);
+  ASSERT_TRUE(open_b);
+  store_delete_account_data(store, user_a);
+  EXPECT_EQ(*store.with_connection(user_b, key_of(1), connection_of), *open_b);
+
+  ASSERT_TRUE(store.with_connection(user_a, key_of(1), connection_of));
+  store_delete_account_data(store, user_a);
+  EXPECT_FALSE(fs::exists(store_db_path(store.root(), user_a)));
+  // A connection kept open on the removed file would be reused and make no new file.
+  ASSERT_TRUE(store.with_connection(user_a, key_of(1), connection_of));
+  EXPECT_TRUE(fs::exists(store_db_path(store.root(), user_a)));
+}
+
+TEST_F(LocalStoreTest, an_end_to_end_database_counts_when_its_metadata_can_be_read) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& folder);
+    bool has;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& folder) { fs::create_directories(folder); }, false},
+      {"a file", [](const fs::path& folder) { touch(folder / "e2e.db"); }, true},
+      {"a link to a file",
+       [](const fs::path& folder) {
+         touch(folder / "keys");
+         fs::create_symlink(folder / "keys", folder / "e2e.db");
+       },
+       true},
+      {"a dangling link",
+       [](const fs::path& folder) {
+         fs::create_directories(folder);
+         fs::create_symlink(folder / "gone", folder / "e2e.db");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_a);
+    c.make(folder_a);
+    EXPECT_EQ(store_has_e2e_db(store.root(), user_a), c.has);
+    EXPECT_EQ(store.has_e2e_db(user_a), c.has);
+  }
+  EXPECT_FALSE(store_has_e2e_db(store.root(), user_b)) << "no account folder";
 }
 
 TEST_F(LocalStoreTest, operations_from_several_threads_run_one_at_a_time_on_one_connection) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,35 @@ TEST(FormatRfc3339Micros, writes_utc_with_six_fraction_digits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_rfc3339_micros(c.time), c.text);
+  }
+}
+
+TEST(ParseRfc3339, reads_any_offset_and_fraction_and_keeps_far_times_on_their_side) {
+  struct Case {
+    const char* text;
+    std::optional<system_clock::time_point> time;
+  };
+  const auto at = [](sys_days day, nanoseconds since_midnight) {
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(day.time_since_epoch() + since_midnight));
+  };
+  const std::vector<Case> cases{
+      {"1970-01-01T00:00:00Z", system_clock::time_point{}},
+      {"2025-03-01T10:00:00.25+03:00", at(sys_days(2025y / 3 / 1), 7h + 250ms)},
+      {"2025-03-01t07:00:00z", at(sys_days(2025y / 3 / 1), 7h)},
+      {"2025-03-01 07:00:00-00:30", at(sys_days(2025y / 3 / 1), 7h + 30min)},
+      {"2016-12-31T23:59:60Z", at(sys_days(2016y / 12 / 31), 23h + 59min + 59s)},
+      // Past what the clock can hold: the latest and the earliest time, never wrapped round.
+      {"9999-12-31T23:59:59.999Z", system_clock::time_point::max()},
+      {"0001-01-01T00:00:00Z", system_clock::time_point::min()},
+      {"2025-02-29T00:00:00Z", std::nullopt},
+      {"2025-01-01T00:00:00", std::nullopt},
+      {"2025-01-01T24:00:00Z", std::nullopt},
+      {"2025-01-01T00:00:00.Z", std::nullopt},
+      {"soon", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_rfc3339(c.text), c.time) << c.text;
   }
 }
 

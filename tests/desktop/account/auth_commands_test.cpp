@@ -89,9 +89,8 @@ TEST_F(AuthCommandsTest, sign_in_state_and_sign_out_follow_one_another_and_reach
   EXPECT_EQ(signed_in.value["me"]["id"], alice_id);
   EXPECT_EQ(shell.call("auth_state").value, signed_in.value);
 
-  auto events = shell.events(1);
+  auto events = shell.events_named("qz://auth", 1);
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back().name, "qz://auth");
   EXPECT_EQ(events.back().payload, signed_in.value);
   auto notify = shell.states.notify();
   EXPECT_FALSE(notify->arabic) << "the person's locale is en";
@@ -100,7 +99,7 @@ TEST_F(AuthCommandsTest, sign_in_state_and_sign_out_follow_one_another_and_reach
   auto signed_out = shell.call("auth_sign_out", {{"erase", nullptr}});
   ASSERT_TRUE(signed_out.ok) << signed_out.value;
   EXPECT_EQ(signed_out.value["kind"], "signed_out");
-  events = shell.events(2);
+  events = shell.events_named("qz://auth", 2);
   EXPECT_EQ(events.back().payload["kind"], "signed_out");
   EXPECT_EQ(notify->signed_in(), std::nullopt);
   EXPECT_FALSE(notify->arabic) << "a sign-out keeps the language";

@@ -1,0 +1,216 @@
+#pragma once
+// The chat client of the list tests (alice, signed in against the fake server's sign-in and
+// chat models) with the sync routes beside them, the hello's ids in the chat state, frames
+// applied through the project's decoder, and hooks for the neighbouring features that write
+// what they were asked to do into one log.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/chat/realtime_apply.hpp"
+#include "core/chat/sync_neighbours.hpp"
+#include "core/server_event.hpp"
+#include "tests/chat/list/chat_fixture.hpp"
+#include "tests/core/records/record_json.hpp"
+#include "tests/fake_server/sync_routes.hpp"
+
+namespace zelto::chat::sync_testing {
+
+using namespace zelto::chat::testing;
+using core::records_test::JsonObject;
+using core::records_test::quote;
+
+inline const std::string session_id = "5e551000-0000-4000-8000-000000000001";
+inline const std::string call_id = "ca110000-0000-4000-8000-000000000001";
+inline const std::string device_here = "de710000-0000-4000-8000-000000000001";
+inline const std::string device_there = "de710000-0000-4000-8000-000000000002";
+inline const std::string attachment_id = "a7a70000-0000-4000-8000-000000000001";
+
+inline std::string frame(std::string_view type, std::string_view data) {
+  return "{\"type\":" + quote(type) + ",\"data\":" + std::string(data) + "}";
+}
+
+inline std::string message_json(const std::string& chat, std::int64_t seq,
+                                const std::string& sender = bob_id,
+                                std::string_view kind = "text") {
+  char id[40];
+  std::snprintf(id, sizeof id, "e0000000-0000-4000-8000-%012lld", static_cast<long long>(seq));
+  return JsonObject{{"id", quote(id)},
+                    {"conversation_id", quote(chat)},
+                    {"seq", std::to_string(seq)},
+                    {"sender_id", quote(sender)},
+                    {"client_msg_id", quote(id)},
+                    {"kind", quote(kind)},
+                    {"body", R"("hello")"},
+                    {"created_at", R"("2025-02-01T10:00:00Z")"}}
+      .text();
+}
+
+inline std::string user_json(const std::string& id, std::string_view name) {
+  return JsonObject{{"id", quote(id)},
+                    {"username", quote(name)},
+                    {"display_name", quote(std::string(name) + " New")},
+                    {"status", R"("active")"}}
+      .text();
+}
+
+// A call of chat 1 started by bob; `extra` adds or replaces keys.
+inline JsonObject call_object(std::string_view status = "active", bool group = true) {
+  return JsonObject{{"id", quote(call_id)},    {"conversation_id", quote(chat_id(1))},
+                    {"video", "false"},        {"started_by", quote(bob_id)},
+                    {"status", quote(status)}, {"created_at", R"("2025-02-01T10:00:00Z")"},
+                    {"participants", "[]"},    {"group", group ? "true" : "false"},
+                    {"joined_count", "2"}};
+}
+
+inline std::string participant_json(const std::string& user, std::string_view state,
+                                    std::optional<std::string> device = std::nullopt,
+                                    std::optional<std::string> left_reason = std::nullopt) {
+  JsonObject p{{"user_id", quote(user)}, {"state", quote(state)}};
+  if (device) p = p.set("device_id", quote(*device));
+  if (left_reason) p = p.set("left_reason", quote(*left_reason));
+  return p.text();
+}
+
+// What the neighbouring features were asked, in order, e.g. "e2e_sync" or
+// "chat_send_pending <id>".
+class HookLog {
+ public:
+  void add(std::string entry) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back(std::move(entry));
+  }
+  std::vector<std::string> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(entries_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> entries_;
+};
+
+inline boost::asio::awaitable<void> record(std::shared_ptr<HookLog> log, std::string entry) {
+  log->add(std::move(entry));
+  co_return;
+}
+
+inline boost::asio::awaitable<core::CoreResult<void>> record_load(std::shared_ptr<HookLog> log,
+                                                                  std::string entry) {
+  log->add(std::move(entry));
+  co_return core::CoreResult<void>{};
+}
+
+class SyncTest : public ChatClientTest {
+ public:
+  void SetUp() override {
+    ChatClientTest::SetUp();
+    fake::install_sync_routes(server, sync);
+    sign_in();
+    state([](ChatState& s) {
+      s.me_id = uuid(alice_id);
+      s.realtime_session_id = uuid(session_id);
+    });
+  }
+
+  // Decodes the frame as the connection would and applies it.
+  void apply(const std::string& text) {
+    auto event = core::realtime_decode_frame(text);
+    if (!event) {
+      ADD_FAILURE() << text << "\n" << event.error().message();
+      return;
+    }
+    run(chat_apply_realtime_event(client, std::move(event).value()));
+  }
+
+  // Every hook, each writing its name (and its id argument) into `hooks`.
+  SyncNeighbours recording_neighbours() {
+    SyncNeighbours n;
+    auto log = hooks;
+    auto task = [log](std::string name) {
+      return [log, name](CoreClient&) { return record(log, name); };
+    };
+    auto task_id = [log](std::string name) {
+      return [log, name](CoreClient&, Uuid id) { return record(log, name + " " + id.to_string()); };
+    };
+    auto load = [log](std::string name) {
+      return [log, name](CoreClient&) { return record_load(log, name); };
+    };
+    n.e2e_sync = task("e2e_sync");
+    n.e2e_key_packages_task = task("e2e_key_packages_task");
+    n.e2e_chats_put_in_order = task("e2e_chats_put_in_order");
+    n.e2e_members_changed_task = [log](std::shared_ptr<CoreClient>, Uuid id) {
+      log->add("e2e_members_changed_task " + id.to_string());
+    };
+    n.e2e_chat_retry_files = task_id("e2e_chat_retry_files");
+    n.chat_delete_local_history = task_id("chat_delete_local_history");
+    n.chat_send_pending = task_id("chat_send_pending");
+    n.chat_apply_hidden = [log](CoreClient&, Uuid id, std::vector<Uuid> ids) {
+      return record(log, "chat_apply_hidden " + id.to_string() + " " + std::to_string(ids.size()));
+    };
+    n.scheduled_reload = [log](CoreClient&, core::ScheduledMessage message) {
+      return record(log, "scheduled_reload " + message.conversation_id.to_string());
+    };
+    n.files_stop_download = [log](CoreClient&, const Uuid& id) {
+      log->add("files_stop_download " + id.to_string());
+    };
+    n.files_start_upload_task = [log](CoreClient&, const Uuid& id) {
+      log->add("files_start_upload_task " + id.to_string());
+    };
+    n.files_send_ready = task_id("files_send_ready");
+    n.stickers_fetch_mine = load("stickers_fetch_mine");
+    n.safety_refresh_contacts = load("safety_refresh_contacts");
+    n.safety_refresh_blocks = load("safety_refresh_blocks");
+    n.chat.apply_cleared = [log](CoreClient&, Uuid id, std::int64_t seq) {
+      return record(log, "apply_cleared " + id.to_string() + " " + std::to_string(seq));
+    };
+    n.chat.drop_file_bytes = [log](const UuidSet& ids) {
+      for (const Uuid& id : ids) log->add("drop_file_bytes " + id.to_string());
+    };
+    return n;
+  }
+
+  void hold_row(core::ConversationSummary row) {
+    state([&](ChatState& s) { s.conversations[row.id] = std::move(row); });
+  }
+
+  std::shared_ptr<HookLog> hooks = std::make_shared<HookLog>();
+  fake::SyncModel sync{chats};
+};
+
+inline core::ConversationSummary row_of(
+    const std::string& id, core::ConversationKind kind = core::ConversationKind::group) {
+  core::ConversationSummary row;
+  row.id = uuid(id);
+  row.kind = kind;
+  row.title = "Team";
+  return row;
+}
+
+}  // namespace zelto::chat::sync_testing
+
+namespace zelto::chat::sync_testing {
+
+inline core::Message held_message(const std::string& chat, std::int64_t seq,
+                                  const std::string& sender = bob_id) {
+  core::Message message;
+  char id[40];
+  std::snprintf(id, sizeof id, "e0000000-0000-4000-8000-%012lld", static_cast<long long>(seq));
+  message.id = uuid(id);
+  message.conversation_id = uuid(chat);
+  message.seq = seq;
+  message.sender_id = uuid(sender);
+  message.client_msg_id = uuid(id);
+  message.body = "hello";
+  message.created_at = "2025-01-01T00:00:00Z";
+  return message;
+}
+
+}  // namespace zelto::chat::sync_testing

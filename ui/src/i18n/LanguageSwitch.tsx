@@ -1,0 +1,36 @@
+// Two buttons, "العربية" and "English", each read in its own language. The label names the
+// switch in both languages, so it is found whichever language the page is in.
+
+import type { Language } from "./language";
+import { languageStore } from "./language";
+import { translate } from "./translate";
+import { useLanguage } from "./useText";
+import "./notice.css";
+
+const choices: Language[] = ["ar", "en"];
+
+export function LanguageSwitch({ onChange }: { onChange?: (lang: Language) => void }) {
+  const lang = useLanguage();
+  const other: Language = lang === "ar" ? "en" : "ar";
+  const label = `${translate(lang, "language")} / ${translate(other, "language")}`;
+  return (
+    <div className="language-switch" role="group" aria-label={label}>
+      {choices.map((choice) => (
+        <button
+          key={choice}
+          type="button"
+          lang={choice}
+          dir={choice === "ar" ? "rtl" : "ltr"}
+          aria-pressed={choice === lang}
+          onClick={() => {
+            if (choice === lang) return;
+            languageStore.setLang(choice);
+            onChange?.(choice);
+          }}
+        >
+          {translate(choice, choice === "ar" ? "langAr" : "langEn")}
+        </button>
+      ))}
+    </div>
+  );
+}

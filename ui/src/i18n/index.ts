@@ -1,0 +1,29 @@
+// Texts, languages and their formats: everything the page shows in words goes through here.
+
+export { t, translate, setTextParams, isTextKey, type TextKey, type TextParam, type TextParams } from "./translate";
+export { errorText, errorTextKey } from "./errorText";
+export { richText } from "./richText";
+export { languageStore, currentLanguage, directionOf, storedLanguage, type Language } from "./language";
+export { useLanguage, useText, useRichText } from "./useText";
+export { ErrorNotice } from "./ErrorNotice";
+export { LanguageSwitch } from "./LanguageSwitch";
+export { noticeLook } from "./errorNotice.rules";
+export {
+  regionalLocale,
+  formatTime,
+  formatDateTime,
+  formatLongDate,
+  formatWeekday,
+  formatWeekdayDate,
+  formatDayLabel,
+  formatListTime,
+  formatNameList,
+  formatByteSize,
+  formatDuration,
+  formatEditWindow,
+  fileKindLabel,
+  initials,
+  codePointCount,
+  latinDigits,
+} from "./formats";
+export { editWindowParam } from "./translate";

@@ -1,0 +1,36 @@
+// A modal built on the platform's dialog element: it traps the focus, makes the rest of the
+// page inert and closes with Escape.
+
+import { useEffect, useRef, type ReactNode } from "react";
+
+export function Dialog({
+  labelledBy,
+  onClose,
+  closable = true,
+  children,
+}: {
+  labelledBy: string;
+  onClose: () => void;
+  closable?: boolean;
+  children: ReactNode;
+}) {
+  const ref = useRef<HTMLDialogElement>(null);
+  useEffect(() => {
+    const dialog = ref.current;
+    if (dialog && !dialog.open) dialog.showModal();
+    return () => dialog?.close();
+  }, []);
+  return (
+    <dialog
+      ref={ref}
+      className="dialog"
+      aria-labelledby={labelledBy}
+      onCancel={(event) => {
+        event.preventDefault();
+        if (closable) onClose();
+      }}
+    >
+      {children}
+    </dialog>
+  );
+}

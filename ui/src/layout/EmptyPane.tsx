@@ -1,0 +1,77 @@
+// The chat pane's place while no chat is open: the connection banner and the welcome.
+
+import { formatWeekdayDate, useLanguage, useText } from "../i18n";
+import { chatName, orderedChats } from "../stores/chatReads";
+import { chatStore } from "../stores/chatStore";
+import { useNow } from "../stores/nowClock";
+import { useStore } from "../stores/store";
+import { Avatar } from "./Avatar";
+import { ConnectionBanner } from "./ConnectionBanner";
+import { openNewChat, setPalette, showChat } from "./shellStore";
+import { firstWord, greetingKey, waitingChats } from "./welcome.rules";
+
+export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {
+  const text = useText();
+  const lang = useLanguage();
+  const now = useNow();
+  const loaded = useStore(chatStore, (s) => s.listLoaded);
+  const conversations = useStore(chatStore, (s) => s.conversations);
+  const ordered = orderedChats(conversations);
+  const empty = loaded && ordered.length === 0;
+  const waiting = waitingChats(ordered, me.id, now);
+  const today = new Date(now);
+
+  return (
+    <section className="empty-pane">
+      <ConnectionBanner />
+      <div className="welcome">
+        <p className="welcome-date">{formatWeekdayDate(lang, today)}</p>
+        <h2 className="welcome-greeting">
+          {text(greetingKey(today.getHours()), { name: `\u2068${firstWord(me.display_name)}\u2069` })}
+        </h2>
+        {empty && (
+          <>
+            <p className="welcome-body">{text("welcome.bodyFirst")}</p>
+            <h3 className="welcome-heading">{text("welcome.getStarted")}</h3>
+            <ul className="welcome-tips">
+              {(["Message", "File", "Voice"] as const).map((tip) => (
+                <li key={tip}>
+                  <span className="welcome-tip-title">{text(`welcome.tip${tip}`)}</span>
+                  <span className="welcome-tip-body">{text(`welcome.tip${tip}Body`)}</span>
+                </li>
+              ))}
+            </ul>
+          </>
+        )}
+        {loaded && !empty && waiting.length > 0 && (
+          <>
+            <h3 className="welcome-heading">{text("welcome.waiting")}</h3>
+            <ul className="chat-list">
+              {waiting.map((chat) => {
+                const name = chatName(chat, text);
+                return (
+                  <li key={chat.id}>
+                    <button type="button" className="chat-row" onClick={() => void showChat(chat.id)}>
+                      <Avatar id={chat.id} name={name} />
+                      <bdi className="chat-row-name">{name}</bdi>
+                      <span className="badge">{chat.unread_count > 99 ? "99+" : chat.unread_count}</span>
+                    </button>
+                  </li>
+                );
+              })}
+            </ul>
+          </>
+        )}
+        {loaded && !empty && waiting.length === 0 && <p className="welcome-body">{text("welcome.caughtUp")}</p>}
+        <div className="welcome-actions">
+          <button type="button" className="button primary" onClick={() => openNewChat("chat")}>
+            {text(empty ? "welcome.startFirst" : "welcome.start")}
+          </button>
+          <button type="button" className="button" onClick={() => setPalette(true)}>
+            {text("welcome.find")}
+          </button>
+        </div>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,24 @@
+// The newest notice, at the bottom of the window, until it times out or is closed.
+
+import { useText } from "../i18n";
+import { Icon } from "../look/icons";
+import { useStore } from "../stores/store";
+import { dismissToast, toastStore } from "../stores/toastStore";
+
+export function Notices() {
+  const text = useText();
+  const toast = useStore(toastStore, (s) => s.toasts.at(-1));
+  return (
+    <div className="notices" role="status" aria-live="polite">
+      {toast && (
+        <div className="notice" key={toast.id} data-tone={toast.tone}>
+          <Icon name={toast.tone === "ok" ? "check" : "alert"} />
+          <span className="notice-text">{toast.text}</span>
+          <button type="button" className="icon-button" aria-label={text("common.close")} title={text("common.close")} onClick={() => dismissToast(toast.id)}>
+            <Icon name="close" />
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,40 @@
+// The dialogs other views ask the window for. Their contents come with those views; the window
+// already opens and closes them.
+
+import { useText, type TextKey } from "../i18n";
+import { Icon } from "../look/icons";
+import { useStore } from "../stores/store";
+import { Dialog } from "./Dialog";
+import { closeNewChat, setPalette, shellStore } from "./shellStore";
+
+function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClose: () => void }) {
+  const text = useText();
+  return (
+    <Dialog labelledBy={id} onClose={onClose}>
+      <header className="dialog-head">
+        <h2 id={id}>{text(title)}</h2>
+        <button type="button" className="icon-button" aria-label={text("common.close")} title={text("common.close")} onClick={onClose}>
+          <Icon name="close" />
+        </button>
+      </header>
+    </Dialog>
+  );
+}
+
+export function RequestDialogs() {
+  const newChat = useStore(shellStore, (s) => s.newChat);
+  const palette = useStore(shellStore, (s) => s.palette);
+  return (
+    <>
+      {newChat && (
+        <FrameDialog
+          key={newChat.n}
+          id="new-chat-title"
+          title={newChat.kind === "group" ? "newChat.groupTitle" : "newChat.title"}
+          onClose={closeNewChat}
+        />
+      )}
+      {palette && <FrameDialog id="palette-title" title="palette.title" onClose={() => setPalette(false)} />}
+    </>
+  );
+}

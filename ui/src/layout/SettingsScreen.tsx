@@ -1,0 +1,127 @@
+// The settings fill the window: the sections on one side, the chosen one beside them.
+
+import { useEffect, useState } from "react";
+import { accountApi } from "../commands";
+import { useText, type TextKey } from "../i18n";
+import { AppearanceSection } from "../look/AppearanceSection";
+import { Icon } from "../look/icons";
+import { osName } from "../look/osName";
+import { signOut } from "../stores/authStore";
+import { e2eStatusStore } from "../stores/e2eStatusStore";
+import { useStore } from "../stores/store";
+import { Dialog } from "./Dialog";
+import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "./shellStore";
+import { signOutChoice } from "./signOutChoice";
+
+const sectionTitles: Record<SettingsSection, TextKey> = {
+  profile: "settings.profile",
+  appearance: "settings.appearance",
+  general: "settings.general",
+  folders: "settings.folders",
+  stickers: "settings.stickers",
+  devices: "settings.devices",
+  security: "settings.security",
+  privacy: "privacy.title",
+  account: "settings.account",
+  blocked: "blocked.title",
+  notifications: "settings.notifications",
+  shortcuts: "settings.shortcuts",
+};
+
+function SignOutDialog({ onClose }: { onClose: () => void }) {
+  const text = useText();
+  const status = useStore(e2eStatusStore, (s) => s.status);
+  const lost = useStore(e2eStatusStore, (s) => s.lost);
+  const [leaving, setLeaving] = useState(false);
+  const choice = signOutChoice(status, lost);
+  return (
+    <Dialog labelledBy="sign-out-title" onClose={onClose} closable={!leaving}>
+      <h2 id="sign-out-title">{text("e2e.signOutTitle")}</h2>
+      <p>{text(choice.body)}</p>
+      <div className="dialog-actions">
+        <button type="button" className="button" disabled={leaving} onClick={onClose}>
+          {text("common.cancel")}
+        </button>
+        <button
+          type="button"
+          className={choice.erase ? "button danger" : "button primary"}
+          aria-busy={leaving}
+          disabled={leaving}
+          onClick={() => {
+            setLeaving(true);
+            void signOut(choice.erase);
+          }}
+        >
+          {text(leaving ? "shell.signingOut" : "e2e.signOut")}
+        </button>
+      </div>
+    </Dialog>
+  );
+}
+
+export function SettingsScreen() {
+  const text = useText();
+  const section = useStore(shellStore, (s) => s.section);
+  const [info, setInfo] = useState<{ version: string; platform: string } | null>(null);
+  const [askSignOut, setAskSignOut] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    accountApi
+      .appInfo()
+      .then((answer) => live && setInfo(answer))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      if (document.querySelector("dialog[open], [role='dialog'], [role='alertdialog']")) return;
+      backToChats();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  return (
+    <div className="settings" data-section={section}>
+      <nav className="settings-nav" aria-label={text("settings.title")}>
+        <header className="settings-head">
+          <button type="button" className="icon-button" aria-label={text("settings.backLabel")} title={text("settings.backLabel")} onClick={backToChats}>
+            <Icon name="back" />
+          </button>
+          <h1>{text("settings.title")}</h1>
+        </header>
+        <ul className="settings-sections">
+          {settingsSections.map((name) => (
+            <li key={name}>
+              <button type="button" aria-current={name === section ? "page" : undefined} onClick={() => openSettings(name)}>
+                {text(sectionTitles[name])}
+              </button>
+            </li>
+          ))}
+        </ul>
+        <button type="button" className="settings-sign-out" onClick={() => setAskSignOut(true)}>
+          {text("shell.signOut")}
+        </button>
+        {info && (
+          // The version reads left to right inside a sentence of either direction.
+          <p className="settings-foot">
+            {text("settings.foot", { version: `\u2066${info.version}\u2069`, os: osName(info.platform) })}
+          </p>
+        )}
+      </nav>
+      <main className="settings-main">
+        {section === "appearance" ? (
+          <AppearanceSection />
+        ) : (
+          <h2 className="settings-title">{text(sectionTitles[section])}</h2>
+        )}
+      </main>
+      {askSignOut && <SignOutDialog onClose={() => setAskSignOut(false)} />}
+    </div>
+  );
+}

@@ -1,0 +1,63 @@
+// The signed-in main window: the chat list beside the open chat (or the welcome, the search or
+// the threads view), the info or thread panel at the far side, or the settings filling it all.
+
+import { useEffect } from "react";
+import type { Me } from "../stores/authStore";
+import { chatStore } from "../stores/chatStore";
+import { e2eStatusStore } from "../stores/e2eStatusStore";
+import { useStore } from "../stores/store";
+import { closeThread, setThreadsView, threadStore } from "../stores/threadStore";
+import { AreaPlaceholder } from "./AreaPlaceholder";
+import { ChatPane } from "./ChatPane";
+import { EmptyPane } from "./EmptyPane";
+import { mainView } from "./mainPane.rules";
+import { Notices } from "./Notices";
+import { RequestDialogs } from "./RequestDialogs";
+import { SettingsScreen } from "./SettingsScreen";
+import { useShellEffects } from "./shellEffects";
+import { closeSearch, shellStore } from "./shellStore";
+import { InfoPanel, ThreadPanel } from "./SidePanels";
+import { Sidebar } from "./Sidebar";
+import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
+import "./layout.css";
+
+export function SignedInShell({ me }: { me: Me }) {
+  useShellEffects(me);
+  const mode = useStore(shellStore, (s) => s.mode);
+  const searchOpen = useStore(shellStore, (s) => s.search.open);
+  const infoOpen = useStore(shellStore, (s) => s.info);
+  const openId = useStore(chatStore, (s) => s.openId);
+  const threadsView = useStore(threadStore, (s) => s.view);
+  const threadChatId = useStore(threadStore, (s) => s.open?.conversationId ?? null);
+  const unencrypted = useStore(e2eStatusStore, (s) => s.unencrypted);
+
+  // A thread belongs to its chat: switching to another chat closes it.
+  useEffect(() => {
+    if (threadChatId !== null && threadChatId !== openId) void closeThread();
+  }, [openId, threadChatId]);
+
+  const view = mainView({ mode, unencrypted, searchOpen, threadsView, openId, infoOpen, threadChatId });
+  return (
+    <div className="shell" data-view-kind={view.kind}>
+      {view.kind === "settings" && <SettingsScreen />}
+      {view.kind === "unencrypted" && <UnencryptedServerScreen />}
+      {view.kind === "chats" && (
+        <div className="shell-chats" data-side={view.side ?? undefined}>
+          <Sidebar me={me} />
+          <main className="shell-main">
+            {view.main === "empty" && <EmptyPane me={me} />}
+            {view.main === "chat" && openId && <ChatPane key={openId} id={openId} />}
+            {view.main === "search" && <AreaPlaceholder title="search.title" closeLabel="search.close" onClose={closeSearch} />}
+            {view.main === "threads" && (
+              <AreaPlaceholder title="threads.title" closeLabel="org.back" onClose={() => setThreadsView(false)} />
+            )}
+          </main>
+          {view.side === "info" && openId && <InfoPanel id={openId} />}
+          {view.side === "thread" && <ThreadPanel />}
+        </div>
+      )}
+      {view.kind === "chats" && <RequestDialogs />}
+      <Notices />
+    </div>
+  );
+}

@@ -1,0 +1,19 @@
+// How the page looks: theme, look settings, tokens and fonts (look.css), icons and shortcuts.
+
+import "./look.css";
+
+export { startLook, startTheme } from "./startLook";
+export { themeStore, setThemePref, applyTheme } from "./themeStore";
+export {
+  lookStore,
+  applyLook,
+  setSize,
+  stepLookSize,
+  setDensity,
+  setContrast,
+  setGifs,
+  setMotion,
+} from "./lookStore";
+export { textSizes, parseMotionScale, type LookPrefs, type ThemePref, type Theme, type TextSize } from "./lookPrefs";
+export { matchesShortcut, shortcutLabel, shortcutKey, modHeld, onMac, type KeyPress } from "./keys";
+export { Icon, type IconName } from "./icons";

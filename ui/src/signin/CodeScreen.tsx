@@ -1,0 +1,81 @@
+// The second step of signing in: the six-digit code of the authenticator, or a recovery code.
+
+import { useState, type FormEvent } from "react";
+import type { CommandError } from "../commands";
+import { ErrorNotice, useText } from "../i18n";
+import { codeLength, recoveryPlaceholder } from "./auth.rules";
+import { AuthLayout } from "./AuthLayout";
+import { CodeInput, Field } from "./fields";
+import { cancelSignInCode, submitSignInCode } from "./signIn.flow";
+
+export function CodeScreen() {
+  const text = useText();
+  const [mode, setMode] = useState<"app" | "recovery">("app");
+  const [appCode, setAppCode] = useState("");
+  const [recoveryCode, setRecoveryCode] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<CommandError | null>(null);
+
+  const code = mode === "app" ? appCode : recoveryCode.trim();
+  const ready = mode === "app" ? appCode.length === codeLength : code !== "";
+
+  const send = async (sent: string) => {
+    if (busy || sent === "") return;
+    setBusy(true);
+    setError(null);
+    const outcome = await submitSignInCode(sent);
+    setBusy(false);
+    if (outcome.ok) return;
+    setError(outcome.error);
+    setAppCode("");
+  };
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (ready) void send(code);
+  };
+
+  const switchMode = () => {
+    setMode(mode === "app" ? "recovery" : "app");
+    setError(null);
+  };
+
+  return (
+    <AuthLayout>
+      <form className="auth-form" onSubmit={submit} noValidate>
+        <h1>{text(mode === "app" ? "code.title" : "code.recoveryTitle")}</h1>
+        <p className="auth-subtitle">{text(mode === "app" ? "code.subtitle" : "code.recoverySubtitle")}</p>
+        {error ? <ErrorNotice code={error.code} requestId={error.requestId} /> : null}
+        {mode === "app" ? (
+          <CodeInput
+            label={text("code.label")}
+            value={appCode}
+            onValue={setAppCode}
+            onComplete={(full) => void send(full)}
+            disabled={busy}
+            autoFocus
+          />
+        ) : (
+          <Field
+            label={text("code.recoveryLabel")}
+            placeholder={recoveryPlaceholder}
+            value={recoveryCode}
+            onValue={setRecoveryCode}
+            autoComplete="one-time-code"
+            dir="ltr"
+            autoFocus
+          />
+        )}
+        <button type="submit" className="auth-submit" disabled={!ready} aria-busy={busy || undefined}>
+          {text(busy ? "code.submitting" : "code.submit")}
+        </button>
+        <button type="button" className="auth-link" onClick={switchMode}>
+          {text(mode === "app" ? "code.useRecovery" : "code.useApp")}
+        </button>
+        <button type="button" className="auth-link" onClick={() => void cancelSignInCode()}>
+          {text("code.back")}
+        </button>
+      </form>
+    </AuthLayout>
+  );
+}

@@ -1,0 +1,89 @@
+// The forced change of password before the account can be used.
+
+import { useState, type FormEvent } from "react";
+import type { CommandError } from "../commands";
+import { ErrorNotice, useText } from "../i18n";
+import { signOut, type Me } from "../stores/authStore";
+import { passwordRules, showsMismatch } from "./auth.rules";
+import { AuthLayout } from "./AuthLayout";
+import { PasswordField } from "./fields";
+import { changeLanguageSignedIn, changePassword } from "./signIn.flow";
+
+export function NewPasswordScreen({ me, needsCurrent }: { me: Me; needsCurrent: boolean }) {
+  const text = useText();
+  const [current, setCurrent] = useState("");
+  const [password, setPassword] = useState("");
+  const [confirm, setConfirm] = useState("");
+  const [confirmLeft, setConfirmLeft] = useState(false);
+  const [submitted, setSubmitted] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<CommandError | null>(null);
+
+  const rules = passwordRules(password, me.username);
+  const ready =
+    rules.length && rules.noUsername && password === confirm && (!needsCurrent || current !== "");
+  const mismatch = showsMismatch({ password, confirm, submitted, confirmLeft });
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    setSubmitted(true);
+    if (busy || !ready) return;
+    setBusy(true);
+    setError(null);
+    const outcome = await changePassword(needsCurrent ? current : null, password);
+    setBusy(false);
+    if (!outcome.ok) setError(outcome.error);
+  };
+
+  const rule = (met: boolean, key: "newPw.ruleLength" | "newPw.ruleUsername") => (
+    <li data-met={met || undefined}>
+      <span className="visually-hidden">{text(met ? "newPw.ruleMet" : "newPw.ruleNotMet")}</span>
+      {text(key)}
+    </li>
+  );
+
+  return (
+    <AuthLayout onLanguage={(lang) => void changeLanguageSignedIn(lang)}>
+      <form className="auth-form" onSubmit={submit} noValidate>
+        <h1>{text("newPw.title")}</h1>
+        <p className="auth-subtitle">{text(needsCurrent ? "newPw.subtitleRestored" : "newPw.subtitleFirst")}</p>
+        {error ? <ErrorNotice code={error.code} requestId={error.requestId} /> : null}
+        {needsCurrent ? (
+          <PasswordField
+            label={text("newPw.current")}
+            value={current}
+            onValue={setCurrent}
+            invalid={error?.code === "password.current_wrong"}
+            autoFocus
+          />
+        ) : null}
+        <PasswordField
+          label={text("newPw.new")}
+          value={password}
+          onValue={setPassword}
+          autoComplete="new-password"
+          autoFocus={!needsCurrent}
+        />
+        <ul className="auth-rules" aria-live="polite">
+          {rule(rules.length, "newPw.ruleLength")}
+          {rule(rules.noUsername, "newPw.ruleUsername")}
+        </ul>
+        <PasswordField
+          label={text("newPw.confirm")}
+          value={confirm}
+          onValue={setConfirm}
+          autoComplete="new-password"
+          onBlur={() => setConfirmLeft(true)}
+          note={mismatch ? "newPw.mismatch" : null}
+        />
+        <p className="auth-note">{text("newPw.otherDevices")}</p>
+        <button type="submit" className="auth-submit" disabled={!ready} aria-busy={busy || undefined}>
+          {text(busy ? "newPw.submitting" : "newPw.submit")}
+        </button>
+        <button type="button" className="auth-link" onClick={() => void signOut()}>
+          {text("newPw.signOut")}
+        </button>
+      </form>
+    </AuthLayout>
+  );
+}

@@ -1,0 +1,53 @@
+// The main window's start, once for its whole life: restore the session, follow the native
+// sign-in state, forget the chat state whenever nobody is signed in, show the window, and run
+// the update schedule.
+
+import { announceReady, shellBridge } from "../bridge";
+import { authStore, boot, listenToAuth } from "../stores/authStore";
+import { resetChat } from "../stores/chatStore";
+import { resetThreads } from "../stores/threadStore";
+import { startUpdateSchedule } from "../update/updateStore";
+
+function signedIn(): boolean {
+  const { phase } = authStore.get();
+  return phase.kind === "ready" && phase.auth.kind === "signed_in";
+}
+
+// Nothing of a previous account survives a sign-out.
+function resetWhileSignedOut(): () => void {
+  let wasSignedIn: boolean | null = null;
+  const check = () => {
+    const now = signedIn();
+    if (now === wasSignedIn) return;
+    wasSignedIn = now;
+    if (!now) {
+      resetChat();
+      resetThreads();
+    }
+  };
+  check();
+  return authStore.subscribe(check);
+}
+
+// Shows the window itself when the shell could not be told the page is ready.
+async function announceWindowReady(): Promise<void> {
+  if (await announceReady(shellBridge())) return;
+  const shell = (globalThis as { __zelto?: { window?: { show?(): Promise<unknown> } } }).__zelto;
+  try {
+    await shell?.window?.show?.();
+  } catch {
+    // The window stays as the shell left it.
+  }
+}
+
+let started = false;
+
+export function startMainWindow(): void {
+  if (started) return;
+  started = true;
+  void boot();
+  listenToAuth();
+  resetWhileSignedOut();
+  void announceWindowReady();
+  startUpdateSchedule();
+}

@@ -1,0 +1,121 @@
+// Where the application is: starting, signed out, half-way through signing in, or signed in.
+// The native sign-in state decides; every answer that is a sign-in state is applied here.
+
+import {
+  accountApi,
+  asCommandError,
+  listenEvent,
+  shellEvents,
+  type Language,
+  type Listening,
+  type Uuid,
+} from "../commands";
+import { languageStore } from "../i18n";
+import { readText, writeText } from "./pageStorage";
+import { createStore, useStore } from "./store";
+
+export interface Me {
+  id: Uuid;
+  username: string;
+  display_name: string;
+  email: string;
+  role: "admin" | "auditor" | "member";
+  locale: Language;
+  must_change_password: boolean;
+  totp_enabled: boolean;
+  last_seen_visible: boolean;
+  privacy: Record<string, string>;
+  photo: { id: Uuid } | null;
+  phone: string | null;
+  custom_status: Record<string, unknown> | null;
+  username_locked: boolean;
+  username_changeable_at: string | null;
+}
+
+export type SignInState =
+  | { kind: "signed_out"; reason: null | "session_ended" | "code_expired" }
+  | { kind: "needs_code" }
+  | { kind: "must_change_password"; me: Me; needs_current: boolean }
+  | { kind: "signed_in"; me: Me };
+
+export type Phase =
+  | { kind: "booting" }
+  | { kind: "ready"; auth: SignInState }
+  | { kind: "restore_failed"; code: string };
+
+export interface AuthStoreState {
+  phase: Phase;
+  lastEmail: string;
+}
+
+const lastEmailKey = "qz.lastEmail";
+
+export const authStore = createStore<AuthStoreState>({
+  phase: { kind: "booting" },
+  lastEmail: readText(lastEmailKey) ?? "",
+});
+
+export const signedOut: SignInState = { kind: "signed_out", reason: null };
+
+// The answers of the auth commands are whole sign-in states.
+export function asSignInState(answer: unknown): SignInState {
+  return answer as SignInState;
+}
+
+export function hasMe(
+  auth: SignInState,
+): auth is Extract<SignInState, { kind: "signed_in" | "must_change_password" }> {
+  return auth.kind === "signed_in" || auth.kind === "must_change_password";
+}
+
+export function applyAuth(auth: SignInState): void {
+  authStore.set({ phase: { kind: "ready", auth } });
+}
+
+export function currentAuth(): SignInState | null {
+  const { phase } = authStore.get();
+  return phase.kind === "ready" ? phase.auth : null;
+}
+
+export async function boot(): Promise<void> {
+  if (authStore.get().phase.kind !== "booting") authStore.set({ phase: { kind: "booting" } });
+  let auth: SignInState;
+  try {
+    auth = asSignInState(await accountApi.restore());
+  } catch (error) {
+    authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
+    return;
+  }
+  // A restored account brings its language along.
+  if (hasMe(auth) && (auth.me.locale === "ar" || auth.me.locale === "en")) {
+    languageStore.setLang(auth.me.locale);
+  }
+  applyAuth(auth);
+}
+
+// Signed out locally even when the native side could not say so.
+export async function signOut(erase = false): Promise<void> {
+  try {
+    applyAuth(asSignInState(await accountApi.signOut(erase)));
+  } catch {
+    applyAuth(signedOut);
+  }
+}
+
+export function rememberEmail(login: string): void {
+  writeText(lastEmailKey, login);
+  authStore.set({ lastEmail: login });
+}
+
+// For the main window's whole life. While booting the restore's answer decides, so the
+// watcher's events are dropped until then.
+export function listenToAuth(): Listening {
+  return listenEvent<unknown>(shellEvents.auth, (payload) => {
+    if (authStore.get().phase.kind === "booting") return;
+    if (typeof payload === "object" && payload !== null) applyAuth(asSignInState(payload));
+  });
+}
+
+export function useAuthStore<T>(select: (state: AuthStoreState) => T): T {
+  return useStore(authStore, select);
+}

@@ -1,0 +1,119 @@
+// Reads of the chat store that several views share.
+
+import type { Uuid } from "../commands";
+import type { ConversationSummary, OutboxEntry, User } from "./chatRecords";
+import type { ChatState, IdMap, TypingAction } from "./chatState";
+
+const unpinned = Number.MAX_SAFE_INTEGER; // 2^53 - 1
+
+// The creation time inside a version-7 id (its first 48 bits, milliseconds); 0 for other ids.
+export function uuidV7Millis(id: string): number {
+  const hex = id.replace(/-/g, "");
+  if (!/^[0-9a-f]{32}$/i.test(hex) || hex[12] !== "7") return 0;
+  return parseInt(hex.slice(0, 12), 16);
+}
+
+function recency(summary: ConversationSummary): number {
+  if (summary.last_message_at) {
+    const millis = Date.parse(summary.last_message_at);
+    if (!Number.isNaN(millis)) return millis;
+  }
+  return uuidV7Millis(summary.id);
+}
+
+// Pinned chats by their position, then the saved-messages chat, then the newest first, then by id.
+export function compareChats(a: ConversationSummary, b: ConversationSummary): number {
+  const pinA = a.settings?.pinned_position ?? unpinned;
+  const pinB = b.settings?.pinned_position ?? unpinned;
+  if (pinA !== pinB) return pinA - pinB;
+  const savedA = a.kind === "saved" ? 0 : 1;
+  const savedB = b.kind === "saved" ? 0 : 1;
+  if (savedA !== savedB) return savedA - savedB;
+  const newer = recency(b) - recency(a);
+  if (newer !== 0) return newer;
+  return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+}
+
+export function orderedChats(conversations: IdMap<ConversationSummary>): ConversationSummary[] {
+  return [...conversations.values()].sort(compareChats);
+}
+
+export function chatName(
+  summary: Pick<ConversationSummary, "kind" | "title" | "other_user">,
+  text: (key: "chat.saved" | "chat.unnamed") => string,
+): string {
+  if (summary.kind === "saved") return text("chat.saved");
+  if (summary.title) return summary.title;
+  if (summary.other_user?.display_name) return summary.other_user.display_name;
+  return text("chat.unnamed");
+}
+
+// A mark counts until its time is up; nothing removes it on a timer.
+export function typingPeople(
+  state: Pick<ChatState, "typing">,
+  chatId: Uuid,
+  myId: Uuid,
+  now: number,
+): Array<{ userId: Uuid; action: TypingAction }> {
+  const marks = state.typing.get(chatId);
+  if (!marks) return [];
+  const people: Array<{ userId: Uuid; action: TypingAction }> = [];
+  for (const [userId, mark] of marks) {
+    if (userId !== myId && mark.until > now) people.push({ userId, action: mark.action });
+  }
+  return people;
+}
+
+export function readByAll(
+  state: Pick<ChatState, "details">,
+  chatId: Uuid,
+  seq: number,
+  myId: Uuid,
+): boolean {
+  const others = state.details.get(chatId)?.members.filter((member) => member.user.id !== myId);
+  if (!others || others.length === 0) return false;
+  return others.every((member) => member.last_read_seq >= seq);
+}
+
+export function uploadedBytes(entry: OutboxEntry, uploads: IdMap<number>): number {
+  const own =
+    entry.attachments.length > 0
+      ? entry.attachments.reduce((sum, attachment) => sum + attachment.sent_bytes, 0)
+      : (entry.attachment?.sent_bytes ?? 0);
+  return Math.max(own, uploads.get(entry.client_msg_id) ?? 0);
+}
+
+type UserSources = Pick<ChatState, "conversations" | "details" | "people">;
+
+function buildUserIndex({ conversations, details, people }: UserSources): IdMap<User> {
+  const index = new Map<Uuid, User>();
+  for (const conversation of details.values()) {
+    for (const member of conversation.members) index.set(member.user.id, member.user);
+  }
+  for (const summary of conversations.values()) {
+    if (summary.other_user) index.set(summary.other_user.id, summary.other_user);
+  }
+  for (const [id, user] of people) index.set(id, { ...index.get(id), ...user });
+  return index;
+}
+
+let cachedFrom: UserSources | null = null;
+let cachedIndex: IdMap<User> = new Map();
+
+// Rebuilt only when one of its three sources changed.
+export function userIndex(state: UserSources): IdMap<User> {
+  if (
+    cachedFrom === null ||
+    cachedFrom.conversations !== state.conversations ||
+    cachedFrom.details !== state.details ||
+    cachedFrom.people !== state.people
+  ) {
+    cachedFrom = {
+      conversations: state.conversations,
+      details: state.details,
+      people: state.people,
+    };
+    cachedIndex = buildUserIndex(state);
+  }
+  return cachedIndex;
+}

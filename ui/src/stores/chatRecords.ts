@@ -1,0 +1,177 @@
+// The chat records as the native side writes them into client events. Ids are UUID texts, seqs
+// integers, times RFC 3339 texts; an absent optional value is null.
+
+import type { Uuid } from "../commands";
+
+export type Time = string;
+export type LastSeenBucket = "recently" | "within_week" | "within_month" | "long_ago" | "never";
+
+export interface Photo {
+  id: Uuid;
+  updated_at?: Time | null;
+}
+
+export interface CustomStatus {
+  emoji: string | null;
+  text: string | null;
+  expires_at: Time | null;
+}
+
+export interface User {
+  id: Uuid;
+  username: string;
+  display_name: string;
+  status?: "active" | "disabled" | null;
+  last_seen?: LastSeenBucket | null;
+  last_seen_at?: Time | null;
+  photo?: Photo | null;
+  custom_status?: CustomStatus | null;
+  phone?: string | null;
+  deleted?: boolean;
+}
+
+export interface Draft {
+  thread_root_id: Uuid | null;
+  text: string;
+  reply_to_id: Uuid | null;
+  reply_quote: string | null;
+  updated_at?: Time;
+}
+
+export interface ChatSettings {
+  muted_until: Time | null;
+  sound: string;
+  mention_alerts: boolean;
+  pinned_at: Time | null;
+  pinned_position: number | null;
+  archived_at: Time | null;
+  marked_unread: boolean;
+}
+
+export interface Attachment {
+  id: Uuid;
+  kind: "file" | "voice";
+  filename: string;
+  content_type: string;
+  size_bytes: number;
+  duration_ms: number | null;
+  status: string;
+  encrypted: boolean;
+  has_thumb: boolean;
+  width: number | null;
+  height: number | null;
+  [field: string]: unknown;
+}
+
+export interface Message {
+  id: Uuid;
+  conversation_id: Uuid;
+  seq: number;
+  sender_id: Uuid;
+  client_msg_id: Uuid | null;
+  kind: string;
+  body: unknown;
+  thread_root_id: Uuid | null;
+  attachment?: Attachment | null;
+  attachments?: Attachment[];
+  [field: string]: unknown;
+}
+
+export interface ConversationSummary {
+  id: Uuid;
+  kind: "dm" | "group" | "saved" | "channel" | "other";
+  encrypted: boolean;
+  title: string | null;
+  other_user: User | null;
+  last_seq: number;
+  last_read_seq: number;
+  last_rev: number;
+  unread_count: number;
+  muted: boolean;
+  settings: ChatSettings;
+  draft: Draft | null;
+  scheduled_count: number;
+  last_message: Message | null;
+  last_message_at: Time | null;
+  member_count: number;
+  large: boolean;
+  channel: Record<string, unknown> | null;
+  photo: Photo | null;
+  cleared_seq: number;
+  moderation: Record<string, unknown> | null;
+  request: { by_user_id: Uuid } | null;
+}
+
+export interface Member {
+  user: User;
+  role: "owner" | "member";
+  admin: boolean;
+  last_read_seq: number;
+  restricted_until: Time | null;
+}
+
+export interface Conversation {
+  id: Uuid;
+  kind: ConversationSummary["kind"];
+  encrypted: boolean;
+  title: string | null;
+  created_by: Uuid | null;
+  last_seq: number;
+  last_rev: number;
+  created_at: Time;
+  members: Member[];
+  member_count: number;
+  large: boolean;
+  channel: Record<string, unknown> | null;
+  photo: Photo | null;
+  cleared_seq: number;
+  moderation: Record<string, unknown> | null;
+  request: { by_user_id: Uuid } | null;
+}
+
+export interface OutboxAttachment {
+  kind: "file" | "voice";
+  filename: string;
+  content_type: string;
+  size_bytes: number;
+  duration_ms: number | null;
+  sent_bytes: number;
+}
+
+export interface OutboxEntry {
+  client_msg_id: Uuid;
+  conversation_id: Uuid;
+  body: string;
+  state: { kind: "sending" | "uploading" | "waiting" | "failed"; code?: string };
+  attachment: OutboxAttachment | null;
+  attachments: OutboxAttachment[];
+  [field: string]: unknown;
+}
+
+export interface ScheduledMessage {
+  id: Uuid;
+  conversation_id: Uuid;
+  send_at: Time;
+  [field: string]: unknown;
+}
+
+export interface FolderList {
+  version: number;
+  folders: Array<Record<string, unknown> & { id: Uuid; name: string }>;
+}
+
+export interface MyStickers {
+  picker: Uuid[];
+  packs: Array<Record<string, unknown> & { id: Uuid; title: string; owner_id: Uuid }>;
+}
+
+export interface Contact {
+  user: User;
+  source: "added" | "chat";
+  added_at?: Time;
+}
+
+export interface BlockedPerson {
+  user: User;
+  blocked_at: Time;
+}

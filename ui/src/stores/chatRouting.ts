@@ -1,0 +1,135 @@
+// Where each "qz://chat" event goes in the signed-in main window: the chat and thread stores
+// first, then the call controller, then the small stores and notices its kind concerns.
+
+import { accountApi, chatApi, listenEvent, shellEvents, type Listening } from "../commands";
+import { t } from "../i18n";
+import { requireVersion } from "../update/updateStore";
+import {
+  applyAuth,
+  asSignInState,
+  authStore,
+  currentAuth,
+  hasMe,
+  rememberEmail,
+} from "./authStore";
+import { chatName } from "./chatReads";
+import { applyChatEvent, chatStore } from "./chatStore";
+import { type ClientEvent, type ClientEventOf, isClientEvent } from "./clientEvent";
+import { clearHeld, loadE2eStatus, setHeld, setLost } from "./e2eStatusStore";
+import { limitsChanged, loadLimits } from "./limitsStore";
+import { applyThreadEvent } from "./threadStore";
+import { showToast } from "./toastStore";
+import {
+  dismissUsernameNotice,
+  isOwnRecentChange,
+  keepUsernameNotice,
+} from "./usernameNotice";
+
+export type CallEventHandler = (event: ClientEvent) => void;
+
+// Names inside a plain-text sentence keep their own direction.
+const isolate = (name: string) => `\u2068${name}\u2069`;
+
+function myId(): string | null {
+  const auth = currentAuth();
+  return auth && hasMe(auth) ? auth.me.id : null;
+}
+
+export function routeChatEvent(event: ClientEvent, onCallEvent?: CallEventHandler): void {
+  const wasOnline = chatStore.get().status === "online";
+  applyChatEvent(event);
+  applyThreadEvent(event);
+  onCallEvent?.(event);
+  switch (event.kind) {
+    case "policy":
+      requireVersion(event.desktop_min_version);
+      break;
+    case "limits":
+      void limitsChanged(event.edit_window_seconds);
+      break;
+    case "encryption_held":
+      setHeld(event.conversation_id, event.code);
+      break;
+    case "messages": {
+      // Someone else's message got through, so the chat no longer holds messages back.
+      const me = myId();
+      if (!event.reset && event.messages.some((message) => message.sender_id !== me)) {
+        clearHeld(event.conversation_id);
+      }
+      break;
+    }
+    case "username_changed":
+      void usernameChanged(event);
+      break;
+    case "computer_added":
+      showToast("ok", t("e2e.computerAdded"));
+      break;
+    case "encryption_lost":
+      setLost(event.code);
+      void loadE2eStatus();
+      break;
+    case "scheduled_failed": {
+      const summary = chatStore.get().conversations.get(event.conversation_id);
+      showToast(
+        "error",
+        summary
+          ? t("schedule.failedIn", { name: isolate(chatName(summary, t)) })
+          : t("schedule.failed"),
+      );
+      break;
+    }
+    case "connection":
+      if (event.status === "online" && !wasOnline) {
+        void loadLimits();
+        void loadE2eStatus();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+const sameLogin = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
+
+export async function usernameChanged(
+  event: ClientEventOf<"username_changed">,
+  now = Date.now(),
+): Promise<void> {
+  const auth = currentAuth();
+  const personId = auth && hasMe(auth) ? auth.me.id : null;
+  if (auth && hasMe(auth)) applyAuth({ ...auth, me: { ...auth.me, username: event.username } });
+  if (sameLogin(authStore.get().lastEmail, event.previous_username)) rememberEmail(event.username);
+
+  if (event.by_admin) {
+    if (personId !== null) keepUsernameNotice({ userId: personId, username: event.username });
+  } else {
+    dismissUsernameNotice();
+    if (!isOwnRecentChange(event.username, now)) {
+      showToast("ok", t("username.changedElsewhere", { name: isolate(event.username) }));
+    }
+  }
+
+  try {
+    const fresh = asSignInState(await accountApi.authState());
+    if (hasMe(fresh)) applyAuth(fresh);
+  } catch {
+    // The username was already put in place above.
+  }
+}
+
+// The signed-in window's listener. The snapshot is asked for only once the listener is in
+// place, so none of the events it sets off is missed.
+export function listenToChat(onCallEvent?: CallEventHandler): Listening {
+  const listening = listenEvent<unknown>(shellEvents.chat, (payload) => {
+    if (isClientEvent(payload)) routeChatEvent(payload, onCallEvent);
+  });
+  void listening.registered.then(async (registered) => {
+    if (!registered) return;
+    try {
+      await chatApi.snapshot();
+    } catch {
+      // The answer carries nothing; the state arrives as events either way.
+    }
+  });
+  return listening;
+}

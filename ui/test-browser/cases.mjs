@@ -1,0 +1,120 @@
+// The browser cases. Each opens its own page through `openPage` and ends with `finish`, which
+// fails the case on any policy violation or console error.
+
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
+import { fill, texts } from "./texts.mjs";
+
+const en = texts.en;
+const ar = texts.ar;
+const visible = { state: "visible", timeout: 15_000 };
+
+async function loadedFonts(page) {
+  await page.evaluate(() => document.fonts.ready);
+  return page.evaluate(() => [...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replaceAll('"', "")));
+}
+
+export const cases = {
+  async "the page is served with the program's own policy"({ openPage, policy }) {
+    const { page, response, finish } = await openPage({ scenario: signedOut() });
+    assert.equal(response.headers()["content-security-policy"], policy);
+    await page.getByRole("heading", { name: en["signIn.v2Title"] }).waitFor(visible);
+    await finish();
+  },
+
+  async "restoring an account whose language is Arabic shows the page right to left"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: restoredSignedIn("ar") });
+    await page.getByRole("heading", { name: ar["shell.chats"], level: 1 }).waitFor(visible);
+    const root = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      dir: document.documentElement.dir,
+      direction: getComputedStyle(document.body).direction,
+    }));
+    assert.deepEqual(root, { lang: "ar", dir: "rtl", direction: "rtl" });
+    // The chat list stands at the start side, which is the right in Arabic.
+    const list = await page.locator(".sidebar").boundingBox();
+    const main = await page.locator(".shell-main").boundingBox();
+    assert.ok(list && main && list.x > main.x, "the sidebar is on the right");
+    assert.ok((await loadedFonts(page)).includes("IBM Plex Sans Arabic"), "the Arabic font loaded");
+    await finish();
+  },
+
+  async "the sign-in screen in both languages, light and dark"({ openPage, out }) {
+    for (const lang of ["en", "ar"]) {
+      for (const theme of ["light", "dark"]) {
+        const { page, finish } = await openPage({
+          scenario: signedOut(),
+          settings: { "qz.lang": lang },
+          colorScheme: theme,
+        });
+        await page.getByRole("heading", { name: texts[lang]["signIn.v2Title"] }).waitFor(visible);
+        const shown = await page.evaluate(() => ({
+          theme: document.documentElement.dataset.theme,
+          dir: document.documentElement.dir,
+          background: window.__fake.background,
+        }));
+        assert.equal(shown.theme, theme);
+        assert.equal(shown.dir, lang === "ar" ? "rtl" : "ltr");
+        assert.deepEqual(shown.background, theme === "dark" ? [19, 19, 19, 255] : [255, 255, 255, 255]);
+        const fonts = await loadedFonts(page);
+        assert.ok(fonts.includes(lang === "ar" ? "IBM Plex Sans Arabic" : "Inter Variable"), `fonts loaded: ${fonts}`);
+        await page.screenshot({ path: join(out, `sign-in-${lang}-${theme}.png`) });
+        await finish();
+      }
+    }
+  },
+
+  async "signing in with a code arrives in the signed-in window"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: signInWithCode() });
+    await page.getByLabel(en["signIn.email"]).fill("Layla");
+    await page.getByLabel(en["signIn.password"], { exact: true }).fill("correct horse battery");
+    await page.getByRole("button", { name: en["signIn.v2Submit"] }).click();
+    await page.getByRole("heading", { name: en["code.title"] }).waitFor(visible);
+    await page.getByLabel(en["code.label"]).fill("123456");
+    await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
+
+    const calls = await page.evaluate(() => window.__fake.calls);
+    const args = (name) => calls.filter((c) => c.name === name).map((c) => c.args);
+    assert.deepEqual(args("auth_sign_in"), [{ login: "layla", password: "correct horse battery" }]);
+    assert.deepEqual(args("auth_sign_in_code"), [{ code: "123456" }]);
+    assert.ok(calls.some((c) => c.name === "chat_snapshot"), "the chat state was asked for");
+    assert.deepEqual(args("set_tray_unread").at(-1), { unread: true });
+    await finish();
+  },
+
+  async "the signed-in window opens a chat, its info, the settings and back"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: restoredSignedIn("en") });
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    await page.locator(".sidebar").getByRole("button", { name: /Design team/ }).click();
+    await page.locator(".chat-head").getByText("Design team").waitFor(visible);
+    assert.ok((await page.evaluate(() => window.__fake.calls)).some((c) => c.name === "chat_open"));
+
+    await page.keyboard.press("Control+i");
+    await page.getByRole("complementary", { name: en["info.titleGroup"] }).waitFor(visible);
+    await page.keyboard.press("Escape");
+    await page.getByRole("complementary").waitFor({ state: "detached" });
+    await page.keyboard.press("Escape");
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+
+    await page.keyboard.press("Control+,");
+    await page.getByRole("heading", { name: en["settings.title"], level: 1 }).waitFor(visible);
+    await page.getByRole("button", { name: en["settings.appearance"] }).click();
+    await page.getByRole("group", { name: en["settings.theme"] }).getByRole("button", { name: en["settings.themeDark"] }).click();
+    await page.getByRole("group", { name: en["look.size"] }).getByRole("button", { name: en["look.sizeLarge"], exact: true }).click();
+    await page.keyboard.press("Control+0");
+    const look = await page.evaluate(() => ({
+      theme: document.documentElement.dataset.theme,
+      stored: localStorage.getItem("qz.theme"),
+      zoom: window.__fake.zoom,
+      size: document.documentElement.style.getPropertyValue("--zoom"),
+      background: window.__fake.background,
+    }));
+    assert.deepEqual(look, { theme: "dark", stored: "dark", zoom: 1, size: "1", background: [19, 19, 19, 255] });
+
+    await page.keyboard.press("Escape");
+    await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
+    await page.getByText(fill(en["welcome.waiting"])).waitFor(visible);
+    await finish();
+  },
+};

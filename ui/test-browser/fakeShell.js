@@ -1,0 +1,71 @@
+// The stand-in for the program's injected script interface, run in the page before its own
+// scripts. A scenario (plain data) scripts the answers: for each command a list of
+// {ok: value} or {error: record}, the last one repeating; unscripted commands answer null.
+// `after` names events sent once a command has answered. Calls are kept in window.__fake.calls.
+
+export function installFakeShell(scenario) {
+  const listeners = new Map();
+  const calls = [];
+  const counts = {};
+  let envelope = 1;
+  const emit = (event, payload) => {
+    for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, id: envelope++, payload });
+  };
+  const done = () => Promise.resolve(null);
+  window.__fake = { calls, emit, background: null, zoom: null };
+
+  Object.defineProperty(window, "__zelto", {
+    value: Object.freeze({
+      invoke(name, args) {
+        calls.push({ name, args: args ?? null });
+        const list = scenario.answers?.[name];
+        const index = counts[name] ?? 0;
+        counts[name] = index + 1;
+        const entry = Array.isArray(list) && list.length > 0 ? list[Math.min(index, list.length - 1)] : null;
+        const after = scenario.after?.[name];
+        if (after && index === 0) setTimeout(() => after.forEach((e) => emit(e.event, e.payload)), 0);
+        if (!entry) return Promise.resolve(null);
+        return "error" in entry ? Promise.reject(entry.error) : Promise.resolve(entry.ok);
+      },
+      listen(event, handler) {
+        const set = listeners.get(event) ?? new Set();
+        listeners.set(event, set);
+        set.add(handler);
+        return Promise.resolve(() => set.delete(handler));
+      },
+      emit: done,
+      emitTo: done,
+      convertFileSrc: (path, protocol = "qz-file") => `${protocol}://localhost/${encodeURIComponent(path)}`,
+      window: Object.freeze({
+        show: done,
+        setFocus: done,
+        setTitle: done,
+        setFullscreen: done,
+        setBadgeCount: done,
+        setBackgroundColor(colour) {
+          window.__fake.background = colour;
+          return done();
+        },
+      }),
+      webview: Object.freeze({
+        setBackgroundColor: done,
+        setZoom(factor) {
+          window.__fake.zoom = factor;
+          return done();
+        },
+      }),
+    }),
+  });
+}
+
+// Catches every policy violation the page causes, before any of its scripts runs.
+export function watchPolicy() {
+  window.__violations = [];
+  document.addEventListener("securitypolicyviolation", (event) => {
+    window.__violations.push(`${event.violatedDirective}: ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`);
+  });
+}
+
+export function storeSettings(settings) {
+  for (const [key, value] of Object.entries(settings)) localStorage.setItem(key, value);
+}

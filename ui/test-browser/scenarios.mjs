@@ -1,0 +1,97 @@
+// What the stand-in shell answers in each case: one signed-in person and two chats.
+
+export const me = (locale) => ({
+  id: "aaaaaaaa-0000-4000-8000-000000000001",
+  username: "layla",
+  display_name: "Layla Hassan",
+  email: "layla@company.test",
+  role: "member",
+  locale,
+  must_change_password: false,
+  totp_enabled: false,
+  last_seen_visible: true,
+  privacy: null,
+  photo: null,
+  phone: null,
+  custom_status: null,
+  username_locked: false,
+  username_changeable_at: null,
+});
+
+function chat(id, title, unread) {
+  return {
+    id,
+    kind: "group",
+    encrypted: false,
+    title,
+    other_user: null,
+    last_seq: unread,
+    last_read_seq: 0,
+    last_rev: 1,
+    unread_count: unread,
+    muted: false,
+    settings: {
+      muted_until: null,
+      sound: "default",
+      mention_alerts: true,
+      pinned_at: null,
+      pinned_position: null,
+      archived_at: null,
+      marked_unread: false,
+    },
+    draft: null,
+    scheduled_count: 0,
+    last_message: null,
+    last_message_at: "2026-05-20T09:00:00Z",
+    member_count: 4,
+    large: false,
+    channel: null,
+    photo: null,
+    cleared_seq: 0,
+    moderation: null,
+    request: null,
+  };
+}
+
+export const chats = [
+  chat("cccccccc-0000-4000-8000-000000000001", "Design team", 2),
+  chat("cccccccc-0000-4000-8000-000000000002", "Finance", 0),
+];
+
+const base = {
+  app_info: [{ ok: { version: "0.5.0", platform: "linux" } }],
+  signup_config: [{ ok: { mode: "closed", waitlist: false, open_until: null } }],
+  e2e_status: [{ ok: "ready" }],
+  e2e_required: [{ ok: false }],
+  links_take: [{ ok: null }],
+};
+
+const chatEvents = [
+  { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+  { event: "qz://chat", payload: { kind: "conversations", items: chats } },
+];
+
+export function signedOut() {
+  return { answers: { ...base, auth_restore: [{ ok: { kind: "signed_out", reason: null } }] } };
+}
+
+export function restoredSignedIn(locale) {
+  return {
+    answers: { ...base, auth_restore: [{ ok: { kind: "signed_in", me: me(locale) } }] },
+    after: { chat_snapshot: chatEvents },
+  };
+}
+
+export function signInWithCode() {
+  const signedIn = { kind: "signed_in", me: me("en") };
+  return {
+    answers: {
+      ...base,
+      auth_restore: [{ ok: { kind: "signed_out", reason: null } }],
+      auth_sign_in: [{ ok: { kind: "needs_code" } }],
+      auth_sign_in_code: [{ ok: signedIn }],
+      set_locale: [{ ok: signedIn }],
+    },
+    after: { chat_snapshot: chatEvents },
+  };
+}
