@@ -6,7 +6,10 @@
 
 #include "desktop/auth_commands.hpp"
 #include "desktop/chat_commands.hpp"
+#include "desktop/chat_view_commands.hpp"
 #include "desktop/file_commands.hpp"
+#include "desktop/read_commands.hpp"
+#include "desktop/search_commands.hpp"
 #include "desktop/shell_commands.hpp"
 #include "desktop/unavailable_commands.hpp"
 
@@ -28,7 +31,10 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, auth_command_handlers(context));
   add_area(handlers, shell_command_handlers(context));
   add_area(handlers, chat_command_handlers(context));
+  add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
+  add_area(handlers, read_command_handlers(context));
+  add_area(handlers, search_command_handlers(context));
   return handlers;
 }
 

@@ -60,17 +60,23 @@ std::optional<std::int64_t> page_top_seq(const MessagePage& page) {
   return top;
 }
 
+Timeline timeline_from_page(ChatState& state, const MessagePage& page, bool has_more_before,
+                            bool has_more_after) {
+  chat_note_message_states(state, page.items);
+  Timeline timeline;
+  prepare_items(state, timeline.messages, page.items);
+  timeline.newest_seq = std::max<std::int64_t>(0, page_top_seq(page).value_or(0));
+  timeline.has_more_before = has_more_before;
+  timeline.has_more_after = has_more_after;
+  return timeline;
+}
+
 boost::asio::awaitable<CoreResult<void>> chat_load_page(CoreClient& client, Uuid conversation_id) {
   auto page = co_await chat_messages_page(client, conversation_id, HistoryCursor::newest());
   if (!page) co_return core::fail(std::move(page).error());
 
   client.chat().with([&](ChatState& state) {
-    chat_note_message_states(state, page->items);
-    Timeline timeline;
-    prepare_items(state, timeline.messages, page->items);
-    timeline.newest_seq = std::max<std::int64_t>(0, page_top_seq(*page).value_or(0));
-    timeline.has_more_before = page->has_more;
-    timeline.has_more_after = false;
+    Timeline timeline = timeline_from_page(state, *page, page->has_more, false);
 
     events::Messages event;
     event.conversation_id = conversation_id;
@@ -157,6 +163,16 @@ boost::asio::awaitable<CoreResult<void>> chat_load_newer_page(CoreClient& client
     chat_emit_client_event(client, std::move(event));
   });
   co_return CoreResult<void>{};
+}
+
+boost::asio::awaitable<CoreResult<void>> chat_load_latest(CoreClient& client,
+                                                           Uuid conversation_id) {
+  const bool at_newest = client.chat().with([&](ChatState& state) {
+    const auto it = state.timelines.find(conversation_id);
+    return it != state.timelines.end() && !it->second.has_more_after;
+  });
+  if (at_newest) co_return CoreResult<void>{};
+  co_return co_await chat_load_page(client, conversation_id);
 }
 
 #pragma GCC diagnostic pop

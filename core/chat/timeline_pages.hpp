@@ -26,6 +26,11 @@ boost::asio::awaitable<core::CoreResult<core::MessagePage>> chat_messages_page(
 // The highest `seq` a page speaks of: its items' and its `to_seq`; none for neither.
 std::optional<std::int64_t> page_top_seq(const core::MessagePage& page);
 
+// A timeline built from one page: the items' states noted, their deadlines filled, `newest_seq`
+// the page's top (0 for none). The caller holds the core lock.
+Timeline timeline_from_page(ChatState& state, const core::MessagePage& page, bool has_more_before,
+                            bool has_more_after);
+
 // Replaces the chat's timeline by its newest page and emits it with `reset`. On failure the
 // timeline is unchanged and nothing is emitted.
 boost::asio::awaitable<core::CoreResult<void>> chat_load_page(CoreClient& client,
@@ -40,5 +45,9 @@ boost::asio::awaitable<core::CoreResult<void>> chat_load_older_page(CoreClient& 
 // The page is dropped when the timeline's end moved while it was on its way.
 boost::asio::awaitable<core::CoreResult<void>> chat_load_newer_page(CoreClient& client,
                                                                     Uuid conversation_id);
+
+// Brings the timeline back to the chat's newest page unless it already reaches it.
+boost::asio::awaitable<core::CoreResult<void>> chat_load_latest(CoreClient& client,
+                                                                Uuid conversation_id);
 
 }  // namespace zelto::chat

@@ -108,8 +108,9 @@ class CountingFiles final : public core::AccountFiles {
   core::StoreResult<void> write_local_copy(core::ClearCount clear, std::uint64_t noted,
                                            const core::SecretBytes& key,
                                            const core::Snapshot& copy) override {
-    ++writes;
-    return inner_.write_local_copy(clear, noted, key, copy);
+    auto written = inner_.write_local_copy(clear, noted, key, copy);
+    ++writes;  // once the write has ended, so a test that sees the count can read the copy
+    return written;
   }
   void delete_account_dir(const core::Uuid& user) override { inner_.delete_account_dir(user); }
 

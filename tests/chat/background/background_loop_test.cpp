@@ -201,9 +201,12 @@ TEST_F(BackgroundLoop, the_wait_spreads_the_delay_by_the_wall_clocks_jitter_and_
       {core::Clock::system_time(-1'500'000'123ns), 6s},  // delay 8 s, the clock before 1970
       {wall_with_jitter(250), 16s},                       // delay 16 s
   };
+  // Each time set once the attempt before has ended, so it is the next attempt that takes it.
+  ASSERT_TRUE(backing_off());
   jitter_after_attempts(cases[0].wall);
   expect_next_attempt_after(1s);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_TRUE(backing_off());
     if (i + 1 < std::size(cases)) jitter_after_attempts(cases[i + 1].wall);
     expect_next_attempt_after(cases[i].wait);
   }

@@ -1,0 +1,58 @@
+#include "tests/fake_server/reading_routes.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace zelto::fake {
+
+void ReadingRoutes::set_receipts(std::string message_id, std::string body) {
+  std::lock_guard lock(mutex_);
+  receipts_.insert_or_assign(std::move(message_id), std::move(body));
+}
+
+FakeResponse ReadingRoutes::mark_read(const CapturedRequest& request) {
+  FakeResponse refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
+  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (!body.is_object() || !body.contains("seq") || !body["seq"].is_number_integer()) {
+    return FakeResponse::problem(400, "validation.invalid");
+  }
+  const auto seq = body["seq"].get<std::int64_t>();
+  bool found = false;
+  model_.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
+    auto chat = std::find_if(conversations.begin(), conversations.end(),
+                             [&](const ChatConversation& c) { return c.id == request.segments[0]; });
+    if (chat == conversations.end()) return;
+    auto member = std::find_if(chat->members.begin(), chat->members.end(),
+                               [&](const ChatMember& m) { return m.user_id == *viewer; });
+    if (member == chat->members.end()) return;
+    found = true;
+    member->last_read_seq = std::max(member->last_read_seq, seq);
+    chat->settings.marked_unread = false;
+  });
+  if (!found) return FakeResponse::problem(404, "conversation.not_found");
+  return FakeResponse::empty(204);
+}
+
+FakeResponse ReadingRoutes::receipts(const CapturedRequest& request) {
+  FakeResponse refusal;
+  if (!model_.bearer_user(request, refusal)) return refusal;
+  std::lock_guard lock(mutex_);
+  auto body = receipts_.find(request.segments[0]);
+  if (body == receipts_.end()) return FakeResponse::problem(404, "message.not_found");
+  return FakeResponse::json(200, body->second);
+}
+
+void install_reading_routes(FakeServer& server, ReadingRoutes& routes) {
+  server.route_pattern("POST", "v1/conversations/*/read",
+                       [&routes](const CapturedRequest& r) { return routes.mark_read(r); });
+  server.route_pattern("GET", "v1/messages/*/receipts",
+                       [&routes](const CapturedRequest& r) { return routes.receipts(r); });
+}
+
+}  // namespace zelto::fake

@@ -1,0 +1,36 @@
+#pragma once
+// The server's side of reading, on top of the chat model:
+//   POST v1/conversations/{id}/read  {"seq": n}: moves the caller's member position forward,
+//        clears the row's marked-unread flag, answers 204;
+//   GET  v1/messages/{id}/receipts: answers the body set for that message (404 otherwise).
+// Threads: handlers run on the server thread; the receipts bodies are behind a mutex.
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "tests/fake_server/chat_model.hpp"
+#include "tests/fake_server/fake_server.hpp"
+
+namespace zelto::fake {
+
+class ReadingRoutes {
+ public:
+  explicit ReadingRoutes(ChatModel& model) : model_(model) {}
+
+  // The JSON text answered (with 200) for the message's receipts, whatever the query.
+  void set_receipts(std::string message_id, std::string body);
+
+  FakeResponse mark_read(const CapturedRequest& request);  // segments[0]: conversation id
+  FakeResponse receipts(const CapturedRequest& request);   // segments[0]: message id
+
+ private:
+  ChatModel& model_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> receipts_;
+};
+
+// `routes` must outlive the server's use of it.
+void install_reading_routes(FakeServer& server, ReadingRoutes& routes);
+
+}  // namespace zelto::fake
