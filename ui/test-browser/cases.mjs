@@ -3,7 +3,7 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
+import { chatWithHistory, restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
 import { fill, texts } from "./texts.mjs";
 
 const en = texts.en;
@@ -115,6 +115,40 @@ export const cases = {
     await page.keyboard.press("Escape");
     await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
     await page.getByText(fill(en["welcome.waiting"])).waitFor(visible);
+    await finish();
+  },
+  async "the chat list opens a chat at its end and loads older history without a jump"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: chatWithHistory() });
+    const list = page.locator(".sidebar").getByRole("list", { name: en["shell.chats"] });
+    await list.getByRole("button", { name: /Design team/ }).waitFor(visible);
+    await list.getByRole("button", { name: /Finance/ }).click();
+    const scroller = page.locator(".tl-scroll");
+    await page.getByText("Message number 120", { exact: true }).waitFor(visible);
+    const atEnd = await scroller.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight);
+    assert.ok(atEnd < 48, `opened at the end (${atEnd}px above it)`);
+
+    // Scroll up step by step until older history is asked for. Each step notes the first message
+    // in view in the same task as the scroll, before its scroll event can ask for more.
+    const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const loadAsked = () => page.evaluate(() => window.__fake.calls.some((c) => c.name === "chat_load_older"));
+    let mark = null;
+    for (let step = 0; step < 40 && !(await loadAsked()); step += 1) {
+      mark = await scroller.evaluate((el) => {
+        el.scrollBy(0, -400);
+        const top = el.getBoundingClientRect().top;
+        const first = [...el.querySelectorAll(".tl-msg[data-seq]")].find((m) => m.getBoundingClientRect().bottom > top + 1);
+        return { seq: first.dataset.seq, top: first.getBoundingClientRect().top };
+      });
+      await frames();
+    }
+    assert.ok(await loadAsked(), "older history was asked for");
+    await page.locator('.tl-msg[data-seq="60"]').waitFor({ state: "attached" });
+    await frames();
+    const after = await page.locator(`.tl-msg[data-seq="${mark.seq}"]`).evaluate((el) => el.getBoundingClientRect().top);
+    assert.ok(Math.abs(after - mark.top) <= 2, `message ${mark.seq} stayed in place (${mark.top} then ${after})`);
+    await scroller.evaluate((el) => (el.scrollTop = 0));
+    await page.getByText(en["chat.startOfChat"]).waitFor(visible);
+    await page.getByText("Message number 1", { exact: true }).waitFor(visible);
     await finish();
   },
 };

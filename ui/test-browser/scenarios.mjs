@@ -95,3 +95,62 @@ export function signInWithCode() {
     after: { chat_snapshot: chatEvents },
   };
 }
+
+const historyChat = "cccccccc-0000-4000-8000-000000000002";
+
+function historyMessage(seq) {
+  const minutes = String(seq % 60).padStart(2, "0");
+  return {
+    id: `bbbbbbbb-0000-4000-8000-${String(seq).padStart(12, "0")}`,
+    conversation_id: historyChat,
+    seq,
+    rev: 0,
+    sender_id: seq % 3 === 0 ? me("en").id : "55555555-0000-4000-8000-000000000002",
+    client_msg_id: null,
+    kind: "text",
+    body: `Message number ${seq}`,
+    reply_to_id: null,
+    reply_to: null,
+    reply_quote: null,
+    forwarded_from: null,
+    silent: false,
+    reactions: [],
+    pinned_at: null,
+    pinned_by: null,
+    mentions: [],
+    edited_at: null,
+    deleted_at: null,
+    deleted_by: null,
+    created_at: `2026-05-20T${String(8 + Math.floor(seq / 60)).padStart(2, "0")}:${minutes}:00Z`,
+    editable_until: null,
+    attachment: null,
+    attachments: [],
+    links: [],
+    link_preview: null,
+    thread_root_id: null,
+    also_in_chat: false,
+    thread: null,
+    sticker: null,
+  };
+}
+
+const page = (from, to, reset, hasMoreBefore) => ({
+  event: "qz://chat",
+  payload: {
+    kind: "messages",
+    conversation_id: historyChat,
+    messages: Array.from({ length: to - from + 1 }, (_, i) => historyMessage(from + i)),
+    reset,
+    has_more_before: hasMoreBefore,
+    has_more_after: false,
+  },
+});
+
+// The read chat "Finance" holds 120 messages: opening it sends the newest 60, the first older
+// load the rest.
+export function chatWithHistory() {
+  const scenario = restoredSignedIn("en");
+  scenario.after.chat_open = [page(61, 120, true, true)];
+  scenario.after.chat_load_older = [page(1, 60, false, false)];
+  return scenario;
+}

@@ -6,6 +6,13 @@ import { Icon } from "../look/icons";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../stores/store";
+import { RequestCard } from "../chat-list/RequestCard";
+import { isIncomingRequest } from "../chat-list/chatList.rules";
+import { FindBar } from "../timeline/FindBar";
+import { PinnedBar } from "../timeline/PinnedBar";
+import { SelectionBar } from "../timeline/SelectionBar";
+import { selectionStore } from "../timeline/selection.rules";
+import { Timeline } from "../timeline/Timeline";
 import { Avatar } from "./Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { EmptyState } from "./EmptyState";
@@ -13,10 +20,12 @@ import { shellStore, toggleInfo } from "./shellStore";
 
 const groupLike = new Set(["group", "channel", "other"]);
 
-export function ChatPane({ id }: { id: string }) {
+export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const text = useText();
   const summary = useStore(chatStore, (s) => s.conversations.get(id));
   const info = useStore(shellStore, (s) => s.info);
+  const me = useStore(chatStore, (s) => s.details.get(id)?.members.find((m) => m.user.id === meId));
+  const selecting = useStore(selectionStore, (s) => s.chatId === id && s.ids.size > 0);
   if (!summary) return <EmptyState title={text("chat.loadingHistory")} />;
   const name = chatName(summary, text);
   const group = groupLike.has(summary.kind);
@@ -29,7 +38,7 @@ export function ChatPane({ id }: { id: string }) {
   const infoLabel = text(group ? "info.titleGroup" : "info.titleDm");
   return (
     <section className="chat-pane" aria-labelledby="chat-title">
-      <header className="chat-head">
+      {selecting ? <SelectionBar chat={summary} meId={meId} /> : <header className="chat-head">
         <Avatar id={summary.id} name={name} />
         <button type="button" className="chat-head-title" onClick={toggleInfo}>
           <bdi id="chat-title">{name}</bdi>
@@ -38,10 +47,14 @@ export function ChatPane({ id }: { id: string }) {
         <button type="button" className="icon-button" aria-pressed={info} aria-label={infoLabel} title={infoLabel} onClick={toggleInfo}>
           <Icon name="info" />
         </button>
-      </header>
+      </header>}
       <ConnectionBanner />
-      {/* The timeline and the composer take this place. */}
-      <div className="chat-body" />
+      <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />
+      <FindBar chatId={id} />
+      {isIncomingRequest(summary, meId) && <RequestCard chat={summary} />}
+      <div className="chat-body">
+        <Timeline key={id} chatId={id} meId={meId} />
+      </div>
     </section>
   );
 }

@@ -6,7 +6,7 @@ import { useStore } from "../stores/store";
 import { setThreadsView, threadStore } from "../stores/threadStore";
 import { restartIntoUpdate, updateStore } from "../update/updateStore";
 import { Avatar } from "./Avatar";
-import { ChatListSlot } from "./ChatListSlot";
+import { ChatList } from "../chat-list/ChatList";
 import { openNewChat, openSearch, openSettings } from "./shellStore";
 
 export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
@@ -47,7 +47,7 @@ export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
           <span className="update-row-action">{text("update.restart")}</span>
         </button>
       )}
-      <ChatListSlot />
+      <ChatList me={me} />
     </nav>
   );
 }

@@ -1,0 +1,330 @@
+import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { chatApi } from "../commands";
+import { formatDateTime, formatDuration, formatNameList, formatTime, useLanguage, useText } from "../i18n";
+import { FormattedText } from "../format";
+import { Avatar } from "../layout/Avatar";
+import { focusComposer } from "../composer/composerStore";
+import { userIndex } from "../stores/chatReads";
+import { chatStore } from "../stores/chatStore";
+import type { Message } from "../stores/chatRecords";
+import { showFailure } from "./failure";
+import { editInComposer, replyInComposer } from "./toComposer";
+import { bodyView, messagePreview, messageReactions, messageTick, systemView, type SystemContext } from "./bubble.rules";
+import { DeleteDialog } from "./DeleteDialog";
+import { copyTargetAt, MessageMenu, type CopyTarget, type MenuAbilities } from "./MessageMenu";
+import { PollView } from "./PollView";
+import { abilitiesFor } from "./menu.rules";
+import type { Moderation } from "../composer/restriction.rules";
+import { ReceiptsPopover } from "./ReceiptsPopover";
+import { EmojiPicker } from "../composer/emoji/EmojiPicker";
+import { sameProps } from "./sameProps";
+import { useShownText } from "./useShownText";
+import "./bubble.css";
+
+export interface MessageBubbleProps {
+  message: Message;
+  meId: string;
+  myUsername?: string | null;
+  // The chat this message is in.
+  chat: {
+    kind: "dm" | "group" | "saved" | "channel" | "other";
+    encrypted: boolean;
+    unacceptedRequest?: boolean;
+    canModerate?: boolean;
+    deleteWindowSeconds?: number;
+    otherName?: string;
+    // Read receipts are on for this person.
+    receiptsOn?: boolean;
+    moderation?: Moderation | null;
+  };
+  nameOf: (userId: string) => string;
+  // Read by the chat's rule for own messages.
+  read?: boolean;
+  showSender?: boolean;
+  inThreadPanel?: boolean;
+  abilities?: Partial<MenuAbilities>;
+  onReply?: (message: Message, quote: string | null) => void;
+  onEdit?: (message: Message) => void;
+  onOpenThread?: (message: Message) => void;
+  onForward?: (message: Message) => void;
+  onSelect?: (message: Message) => void;
+  // Opens the report dialog for someone else's message.
+  onReport?: (message: Message) => void;
+  // The thread's first message, for a reply shown outside the thread panel.
+  threadRoot?: Message | null;
+  onJumpToSeq?: (seq: number) => void;
+  // Draws a call event; the call line lives with the call page.
+  renderCall?: (message: Message, event: Record<string, unknown>) => React.ReactNode;
+}
+
+function SystemLine({ message, meId, nameOf }: Pick<MessageBubbleProps, "message" | "meId" | "nameOf">) {
+  const lang = useLanguage();
+  const shown = useShownText();
+  const ctx: SystemContext = {
+    meId,
+    nameOf,
+    joinNames: (names) => formatNameList(lang, names),
+    render: shown,
+    formatWhen: (when) => formatDateTime(lang, when),
+  };
+  const view = systemView(message, ctx);
+  if (view.kind === "call") return null;
+  return (
+    <p className="system-line" role="note">
+      {shown(view.text)}
+    </p>
+  );
+}
+
+function Reactions({ message, meId, nameOf, canReact, onAdd }: { message: Message; meId: string; nameOf: (id: string) => string; canReact: boolean; onAdd: () => void }) {
+  const text = useText();
+  const lang = useLanguage();
+  const reactions = messageReactions(message);
+  if (reactions.length === 0) return null;
+  const toggle = (emoji: string, on: boolean) => {
+    chatApi.react(message.id, emoji, on).catch(showFailure);
+  };
+  return (
+    <div className="bubble-reactions">
+      {reactions.map((reaction) => {
+        const pressed = reaction.user_ids.includes(meId);
+        const label = text("chat.reactionBy", {
+          emoji: reaction.emoji,
+          n: reaction.count,
+          names: formatNameList(lang, reaction.user_ids.map(nameOf)),
+        });
+        return (
+          <button
+            key={reaction.emoji}
+            type="button"
+            className="reaction-chip"
+            aria-pressed={pressed}
+            aria-label={label}
+            title={label}
+            disabled={!canReact}
+            onClick={() => toggle(reaction.emoji, !pressed)}
+          >
+            {reaction.emoji} {reaction.count}
+          </button>
+        );
+      })}
+      {canReact && (
+        <button type="button" className="reaction-chip" aria-label={text("chat.addReaction")} onClick={onAdd}>
+          +
+        </button>
+      )}
+    </div>
+  );
+}
+
+interface ThreadInfo {
+  reply_count: number;
+  repliers: string[];
+  last_reply_at: string | null;
+  last_reply_seq: number;
+  last_read_seq: number | null;
+  following: boolean;
+}
+
+function ThreadBar({ message, nameOf, onOpen }: { message: Message; nameOf: (id: string) => string; onOpen?: (message: Message) => void }) {
+  const text = useText();
+  const lang = useLanguage();
+  const thread = message.thread as ThreadInfo | null | undefined;
+  if (!thread || !(thread.reply_count > 0)) return null;
+  const unread = thread.following && thread.last_reply_seq > (thread.last_read_seq ?? 0);
+  const lastAt = thread.last_reply_at ? new Date(thread.last_reply_at) : null;
+  return (
+    <button type="button" className="bubble-thread-bar" onClick={() => onOpen?.(message)}>
+      <span className="bubble-thread-avatars">
+        {thread.repliers.slice(0, 3).map((id) => (
+          <Avatar key={id} id={id} name={nameOf(id)} size="sm" />
+        ))}
+      </span>
+      <span>{thread.reply_count === 1 ? text("thread.countOne") : text("thread.count", { n: thread.reply_count })}</span>
+      {lastAt && <span className="bubble-thread-last">{text("thread.lastReply", { time: formatTime(lang, lastAt) })}</span>}
+      {unread && <span className="bubble-thread-dot">{text("thread.unread")}</span>}
+    </button>
+  );
+}
+
+// One message of a timeline or thread: its body, meta line, reactions and action menu.
+export const MessageBubble = memo(function MessageBubble(props: MessageBubbleProps) {
+  const { message, meId, chat, nameOf } = props;
+  const text = useText();
+  const lang = useLanguage();
+  const shown = useShownText();
+  const [menuAt, setMenuAt] = useState<{ x: number; y: number; copy: CopyTarget | null } | null>(null);
+  const [deleting, setDeleting] = useState(false);
+  const [picking, setPicking] = useState(false);
+  const [receipts, setReceipts] = useState(false);
+
+  if (message.kind === "system") {
+    const view = systemView(message, {
+      meId,
+      nameOf,
+      joinNames: (names) => formatNameList(lang, names),
+      render: shown,
+      formatWhen: (when) => formatDateTime(lang, when),
+    });
+    if (view.kind === "call") return <>{props.renderCall?.(message, view.event) ?? null}</>;
+    return <SystemLine message={message} meId={meId} nameOf={nameOf} />;
+  }
+
+  const own = message.sender_id === meId;
+  const deleted = Boolean(message.deleted_at);
+  const canReact = props.abilities?.canReact ?? abilitiesFor(chat.moderation, Date.now()).canReact;
+  const view = bodyView(message, Boolean(chat.unacceptedRequest));
+  const tick = messageTick(message, meId, chat.kind === "saved", Boolean(props.read));
+  const created = typeof message.created_at === "string" ? new Date(message.created_at) : null;
+  const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
+  const replyTo = message.reply_to as Message | null | undefined;
+  const quote = typeof message.reply_quote === "string" ? message.reply_quote : null;
+
+  const openMenu = (event: MouseEvent | KeyboardEvent, x: number, y: number) => {
+    if (deleted) return;
+    event.preventDefault();
+    setMenuAt({ x, y, copy: copyTargetAt(event.target) });
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.target !== event.currentTarget) return;
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
+    if (event.key === "Escape") {
+      event.preventDefault();
+      focusComposer(message.conversation_id);
+    } else if (event.ctrlKey && !event.altKey && !event.shiftKey && event.key.toLowerCase() === "c") {
+      const selected = document.getSelection()?.toString() ?? "";
+      if (selected === "" && typeof message.body === "string" && !deleted) {
+        event.preventDefault();
+        void navigator.clipboard?.writeText(message.body).catch(() => undefined);
+      }
+    } else if (event.key === "Enter") {
+      const box = event.currentTarget.getBoundingClientRect();
+      openMenu(event, box.left, box.bottom);
+    } else if (plain && event.key.toLowerCase() === "r" && !props.inThreadPanel && !deleted) {
+      event.preventDefault();
+      (props.onReply ?? replyInComposer)(message, null);
+    } else if (plain && event.key.toLowerCase() === "e" && own && message.kind === "text" && !props.inThreadPanel) {
+      const until = typeof message.editable_until === "string" ? Date.parse(message.editable_until) : NaN;
+      if (until > Date.now()) {
+        event.preventDefault();
+        (props.onEdit ?? editInComposer)(message);
+      }
+    } else if (plain && event.key.toLowerCase() === "t" && !props.inThreadPanel && !deleted) {
+      event.preventDefault();
+      props.onOpenThread?.(message);
+    }
+  };
+
+  return (
+    <div className={own ? "bubble-column bubble-own" : "bubble-column"}>
+      <article
+        className={deleted ? "bubble bubble-deleted" : "bubble"}
+        tabIndex={0}
+        data-message-id={message.id}
+        onContextMenu={(event) => openMenu(event, event.clientX, event.clientY)}
+        onKeyDown={onKeyDown}
+      >
+        {props.showSender && <p className="bubble-sender">{nameOf(message.sender_id)}</p>}
+        {Boolean(message.thread_root_id) && !props.inThreadPanel && !deleted && (
+          <button type="button" className="bubble-thread-line" onClick={() => props.onOpenThread?.(message)}>
+            <span>{text("thread.repliedIn")}</span>
+            {props.threadRoot && <span className="bubble-thread-root">{shown(messagePreview(props.threadRoot, (ms) => formatDuration(ms / 1000)))}</span>}
+          </button>
+        )}
+        {forwarded && (
+          <p className="bubble-forward">
+            {forwarded.sender_id && userIndex(chatStore.get()).has(forwarded.sender_id)
+              ? text("chat.forwardedFrom", { name: nameOf(forwarded.sender_id) })
+              : text("chat.forwarded")}
+          </p>
+        )}
+        {typeof message.reply_to_id === "string" && (
+          <button
+            type="button"
+            className="bubble-quote"
+            onClick={() => (replyTo && typeof replyTo.seq === "number" ? props.onJumpToSeq?.(replyTo.seq) : undefined)}
+          >
+            <span className="bubble-quote-name">{replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}</span>
+            <span className="bubble-quote-text">{quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}</span>
+          </button>
+        )}
+        <div className="bubble-body">
+          {view.kind === "deleted" && <p className="bubble-note">{shown(view.text)}</p>}
+          {view.kind === "encrypted" && <p className="bubble-note">{text("chat.encryptedUnreadable")}</p>}
+          {view.kind === "poll" && <PollView message={message} poll={view.poll} meId={meId} nameOf={nameOf} active={canReact} />}
+          {view.kind === "hidden" && (
+            <>
+              <p className="bubble-note">{text("requests.hiddenMedia")}</p>
+              {view.caption && <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />}
+            </>
+          )}
+          {view.kind === "media" && view.caption && (
+            <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
+          )}
+          {view.kind === "text" && <FormattedText body={view.body} myUsername={props.myUsername} meId={meId} />}
+        </div>
+        <p className="bubble-meta">
+          {Boolean(message.pinned_at) && !deleted && <span className="bubble-pin">{text("chat.pinnedMark")}</span>}
+          {Boolean(message.edited_at) && !deleted && <span className="bubble-edited">{text("chat.edited")}</span>}
+          {created && <time dateTime={String(message.created_at)}>{formatTime(lang, created)}</time>}
+          {tick && (
+            <span className={tick === "read" ? "bubble-tick bubble-tick-read" : "bubble-tick"} aria-label={text(tick === "read" ? "chat.read" : "chat.sent")}>
+              {tick === "read" ? "✓✓" : "✓"}
+            </span>
+          )}
+        </p>
+        {!deleted && (
+          <button
+            type="button"
+            className="bubble-options"
+            aria-label={text("chat.more")}
+            onClick={(event) => {
+              const box = event.currentTarget.getBoundingClientRect();
+              openMenu(event, box.left, box.bottom);
+            }}
+          >
+            ⋯
+          </button>
+        )}
+      </article>
+      <Reactions message={message} meId={meId} nameOf={nameOf} canReact={canReact} onAdd={() => setPicking(true)} />
+      {picking && (
+        <div className="bubble-picker">
+          <EmojiPicker
+            onClose={() => setPicking(false)}
+            onPick={(emoji) => void chatApi.react(message.id, emoji, true).catch(showFailure)}
+          />
+        </div>
+      )}
+      {!props.inThreadPanel && <ThreadBar message={message} nameOf={nameOf} onOpen={props.onOpenThread} />}
+      {menuAt && (
+        <MessageMenu
+          {...props}
+          at={menuAt}
+          onClose={() => setMenuAt(null)}
+          onWhoRead={() => {
+            setMenuAt(null);
+            setReceipts(true);
+          }}
+          onMoreReactions={() => {
+            setMenuAt(null);
+            setPicking(true);
+          }}
+          onDelete={() => {
+            setMenuAt(null);
+            setDeleting(true);
+          }}
+        />
+      )}
+      {receipts && <ReceiptsPopover messageId={message.id} nameOf={nameOf} onClose={() => setReceipts(false)} />}
+      {deleting && (
+        <DeleteDialog
+          messages={[message]}
+          meId={meId}
+          chat={chat}
+          onClose={() => setDeleting(false)}
+        />
+      )}
+    </div>
+  );
+}, sameProps);

@@ -1,0 +1,247 @@
+// The sidebar's chat list: filter tabs, special rows, the rows and their menu.
+
+import { useEffect, useMemo, useRef, useState } from "react";
+import { chatApi, type Uuid } from "../commands";
+import { type TextKey, useText } from "../i18n";
+import { Icon } from "../look/icons";
+import { EmptyState } from "../layout/EmptyState";
+import { showChat } from "../layout/shellStore";
+import type { ConversationSummary } from "../stores/chatRecords";
+import { chatName, typingPeople, userIndex } from "../stores/chatReads";
+import { chatStore } from "../stores/chatStore";
+import { useNow } from "../stores/nowClock";
+import { useStore } from "../stores/store";
+import { ChatRow, type RowPeople } from "./ChatRow";
+import { RowMenu } from "./RowMenu";
+import {
+  type ListFilter,
+  badgeText,
+  compareUnpinned,
+  filterChats,
+  firstWord,
+  folderIdOf,
+  foldersOf,
+  isArchived,
+  isGroupLike,
+  isIncomingRequest,
+  isMuted,
+  isUnread,
+  pinsOf,
+  tabCount,
+  withKeptChat,
+} from "./chatList.rules";
+import { compareChats } from "../stores/chatReads";
+import { listFilterStore, setListFilter } from "./listFilterStore";
+
+import "./chatList.css";
+
+const skeletonRows = 6;
+
+const emptyKeys: Record<"all" | "unread" | "groups" | "archived" | "requests" | "folder", TextKey> = {
+  all: "chat.emptyList",
+  unread: "chat.emptyUnread",
+  groups: "chat.emptyGroups",
+  archived: "org.emptyArchived",
+  requests: "requests.empty",
+  folder: "org.emptyFolder",
+};
+
+export function ChatList({ me }: { me: { id: Uuid } }) {
+  const text = useText();
+  const now = useNow();
+  const loaded = useStore(chatStore, (s) => s.listLoaded);
+  const conversations = useStore(chatStore, (s) => s.conversations);
+  const folderList = useStore(chatStore, (s) => s.folders);
+  const openId = useStore(chatStore, (s) => s.openId);
+  const online = useStore(chatStore, (s) => s.status === "online");
+  const typing = useStore(chatStore, (s) => s.typing);
+  const details = useStore(chatStore, (s) => s.details);
+  const people = useStore(chatStore, (s) => s.people);
+  const { filter, kept } = useStore(listFilterStore);
+  const [menuFor, setMenuFor] = useState<Uuid | null>(null);
+
+  const chats = useMemo(() => [...conversations.values()], [conversations]);
+  const folders = useMemo(() => foldersOf(folderList), [folderList]);
+  const input = { chats, folders, myId: me.id, now };
+  const folderId = folderIdOf(filter);
+  const folder = folders.find((f) => f.id === folderId) ?? null;
+
+  // A folder that went away sends the list back to all chats.
+  useEffect(() => {
+    if (folderId !== null && folderList !== null && !folder) setListFilter("all");
+  }, [folderId, folderList, folder]);
+
+  // The open chat stays in the list it was opened from, not in one it never belonged to.
+  useEffect(() => {
+    if (!openId) return;
+    if (listFilterStore.get().kept === openId) return;
+    const inList = filterChats(input, filter).some((chat) => chat.id === openId);
+    listFilterStore.set({ kept: inList ? openId : null });
+    // Only a new open chat or a new filter decides; later changes of the chat do not.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [openId, filter]);
+
+  // The saved-messages chat is made once the list is there, again after a failure.
+  const savedAsked = useRef(false);
+  const hasSaved = chats.some((chat) => chat.kind === "saved");
+  useEffect(() => {
+    if (!loaded || !online || hasSaved || savedAsked.current) return;
+    savedAsked.current = true;
+    chatApi.saved().catch(() => {
+      savedAsked.current = false;
+    });
+  }, [loaded, online, hasSaved]);
+
+  if (!loaded) {
+    return (
+      <div className="chat-list" aria-busy="true">
+        <span className="visually-hidden">{text("chat.loadingList")}</span>
+        {Array.from({ length: skeletonRows }, (_, i) => (
+          <div key={i} className="chat-row-skeleton" aria-hidden="true" />
+        ))}
+      </div>
+    );
+  }
+
+  const keptChat = kept && kept === openId ? (conversations.get(kept) ?? null) : null;
+  const ordered = filter === "archived" || filter === "requests" || folder ? compareUnpinned : compareChats;
+  const rows = withKeptChat(filterChats(input, filter), keptChat, ordered);
+  const pins = new Set(pinsOf(input, folder));
+  const users = userIndex({ conversations, details, people });
+
+  const peopleOf = (chat: ConversationSummary): RowPeople => ({
+    typing: typingPeople({ typing }, chat.id, me.id, now).map((mark) => ({
+      name: users.get(mark.userId)?.display_name ?? "",
+      action: mark.action,
+    })),
+    senderName:
+      isGroupLike(chat) && chat.last_message && details.has(chat.id)
+        ? firstWord(users.get(chat.last_message.sender_id)?.display_name ?? "") || null
+        : null,
+  });
+
+  const open = (id: Uuid) => {
+    setMenuFor(null);
+    void showChat(id);
+  };
+
+  const special = filter === "archived" || filter === "requests";
+  const saved = filter === "all" ? chats.find((chat) => chat.kind === "saved") : undefined;
+  const requests = chats.filter((chat) => isIncomingRequest(chat, me.id)).sort(compareUnpinned);
+  const archived = chats.filter((chat) => isArchived(chat) && !isIncomingRequest(chat, me.id)).sort(compareUnpinned);
+  const archivedUnread = archived.filter(isUnread);
+  const emptyKey = emptyKeys[folder ? "folder" : (filter as keyof typeof emptyKeys)] ?? emptyKeys.folder;
+
+  const row = (chat: ConversationSummary) => (
+    <li key={chat.id} className="chat-list-item">
+      <ChatRow
+        chat={chat}
+        people={peopleOf(chat)}
+        myId={me.id}
+        isOpen={chat.id === openId}
+        pinnedHere={pins.has(chat.id)}
+        now={now}
+        onOpen={open}
+        onMenu={setMenuFor}
+      />
+      {menuFor === chat.id && (
+        <RowMenu chat={chat} input={input} folder={folder} onClose={() => setMenuFor(null)} />
+      )}
+    </li>
+  );
+
+  return (
+    <div className="chat-list-area">
+      {special ? (
+        <div className="chat-list-head">
+          <button type="button" className="icon-button" aria-label={text("org.back")} title={text("org.back")} onClick={() => setListFilter("all")}>
+            <Icon name="back" />
+          </button>
+          <h2 className="chat-list-title">{text(filter === "archived" ? "org.archivedTitle" : "requests.title")}</h2>
+          <p className="chat-list-note">{text(filter === "archived" ? "org.archivedNote" : "requests.note")}</p>
+        </div>
+      ) : (
+        <FilterTabs filter={filter} tabs={folders.map((f) => ({ id: f.id, name: f.name, count: tabCount(input, `folder:${f.id}`) }))} unread={tabCount(input, "unread")} />
+      )}
+      {rows.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
+        filter === "all" ? (
+          <EmptyState title={text("chat.emptyList")} body={text("chat.emptyListBody")} />
+        ) : (
+          <p className="chat-list-empty">{text(emptyKey)}</p>
+        )
+      ) : (
+        <ul className="chat-list" aria-label={text("shell.chats")}>
+          {saved && row(saved)}
+          {filter === "all" && requests.length > 0 && (
+            <li className="chat-list-item">
+              <button type="button" className="chat-row chat-row-special" onClick={() => setListFilter("requests")}>
+                <span className="chat-row-text">
+                  <span className="chat-row-name">{text("requests.row")}</span>
+                  <span className="chat-row-bottom">
+                    <span className="chat-row-line">{requests.slice(0, 3).map((c) => chatName(c, text)).join("، ")}</span>
+                    <span className="badge" data-dim="">{badgeText(requests.length)}</span>
+                  </span>
+                </span>
+              </button>
+            </li>
+          )}
+          {filter === "all" && archived.length > 0 && (
+            <li className="chat-list-item">
+              <button type="button" className="chat-row chat-row-special" onClick={() => setListFilter("archived")}>
+                <span className="chat-row-text">
+                  <span className="chat-row-name">{text("org.archivedRow")}</span>
+                  <span className="chat-row-bottom">
+                    <span className="chat-row-line">{archived.slice(0, 4).map((c) => chatName(c, text)).join("، ")}</span>
+                    {archivedUnread.length > 0 && (
+                      <span className="badge" data-dim={archivedUnread.every((c) => isMuted(c, now)) ? "" : undefined}>
+                        {badgeText(archivedUnread.length)}
+                      </span>
+                    )}
+                  </span>
+                </span>
+              </button>
+            </li>
+          )}
+          {rows.map(row)}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+function FilterTabs({
+  filter,
+  tabs,
+  unread,
+}: {
+  filter: ListFilter;
+  tabs: ReadonlyArray<{ id: Uuid; name: string; count: number }>;
+  unread: number;
+}) {
+  const text = useText();
+  const strip = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    strip.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+  }, [filter]);
+  const tab = (value: ListFilter, label: string, count: number | null) => (
+    <button
+      key={value}
+      type="button"
+      role="tab"
+      className="chat-tab"
+      aria-selected={filter === value}
+      onClick={() => setListFilter(value)}
+    >
+      <bdi>{label}</bdi>
+      {count !== null && count > 0 && <span className="chat-tab-count">{badgeText(count)}</span>}
+    </button>
+  );
+  return (
+    <div className="chat-tabs" role="tablist" aria-label={text("chat.filterLabel")} ref={strip}>
+      {tab("all", text("chat.filterAll"), null)}
+      {tab("unread", text("chat.filterUnread"), unread)}
+      {tab("groups", text("chat.filterGroups"), null)}
+      {tabs.map((f) => tab(`folder:${f.id}`, f.name, f.count))}
+    </div>
+  );
+}

@@ -1,0 +1,116 @@
+// One row of the chat list: avatar, title line with time and marks, second line with its badge.
+
+import { memo } from "react";
+import { formatListTime, useLanguage, useText } from "../i18n";
+import { Avatar } from "../layout/Avatar";
+import type { ConversationSummary, Message } from "../stores/chatRecords";
+import { chatName } from "../stores/chatReads";
+import type { TypingAction } from "../stores/chatState";
+import { badgeText, firstLine, firstWord, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+
+export interface RowPeople {
+  typing: ReadonlyArray<{ name: string; action: TypingAction }>;
+  senderName: string | null; // first word of the last message's sender in group-like chats
+}
+
+type Text = ReturnType<typeof useText>;
+
+function preview(message: Message, text: Text): string {
+  if (message.kind === "system") return text("chat.systemPreview");
+  if (message.kind === "encrypted") return text("chat.encryptedPreview");
+  if (typeof message.body === "string" && message.body !== "") return firstLine(message.body);
+  if (message.kind === "voice") return text("chat.voicePreview");
+  if (message.kind === "file") return text("chat.filePreview");
+  return "";
+}
+
+const typingKeys = {
+  one: { typing: "chat.typingOne", recording_voice: "chat.recordingOne", uploading: "chat.uploadingOne" },
+  row: { typing: "chat.typingRow", recording_voice: "chat.recordingRow", uploading: "chat.uploadingRow" },
+} as const;
+
+function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolean, myId: string, text: Text) {
+  if (people.typing.length > 1) return { typing: true, line: text("chat.typingMany") };
+  if (people.typing.length === 1) {
+    const { name, action } = people.typing[0];
+    const line = isGroupLike(chat) ? text(typingKeys.one[action], { name: firstWord(name) }) : text(typingKeys.row[action]);
+    return { typing: true, line };
+  }
+  const draft = chat.encrypted ? null : chat.draft?.text;
+  if (!isOpen && draft) return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
+  const last = chat.last_message;
+  if (!last) return { line: text("chat.noMessages") };
+  if (last.deleted_at) return { line: "" };
+  const body = preview(last, text);
+  if (last.kind === "system") return { line: body };
+  if (last.sender_id === myId) return { line: text("chat.youPrefix", { text: body }) };
+  if (people.senderName) return { line: text("chat.senderPrefix", { name: people.senderName, text: body }) };
+  return { line: body };
+}
+
+export const ChatRow = memo(function ChatRow(props: {
+  chat: ConversationSummary;
+  people: RowPeople;
+  myId: string;
+  isOpen: boolean;
+  pinnedHere: boolean;
+  now: number;
+  onOpen: (id: string) => void;
+  onMenu: (id: string) => void;
+}) {
+  const text = useText();
+  const lang = useLanguage();
+  const { chat, now } = props;
+  const name = chatName(chat, text);
+  const muted = isMuted(chat, now);
+  const at = chat.last_message_at ? new Date(chat.last_message_at) : null;
+  const second = secondLine(chat, props.people, props.isOpen, props.myId, text);
+  const unread = chat.unread_count > 0;
+  return (
+    <button
+      type="button"
+      className="chat-row"
+      data-chat={chat.id}
+      aria-current={props.isOpen ? "true" : undefined}
+      onClick={() => props.onOpen(chat.id)}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        props.onMenu(chat.id);
+      }}
+      onKeyDown={(event) => {
+        if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+          event.preventDefault();
+          props.onMenu(chat.id);
+        }
+      }}
+    >
+      <Avatar id={chat.id} name={name} />
+      <span className="chat-row-text">
+        <span className="chat-row-top">
+          <bdi className="chat-row-name">{name}</bdi>
+          {chat.kind === "dm" && chat.other_user?.custom_status?.emoji && (
+            <span className="chat-row-status">{chat.other_user.custom_status.emoji}</span>
+          )}
+          {muted && <span className="chat-row-mark">{text("mute.icon")}</span>}
+          {at && !Number.isNaN(at.getTime()) && (
+            <span className="chat-row-time">{formatListTime(lang, at, new Date(now), text("chat.yesterday"))}</span>
+          )}
+        </span>
+        <span className="chat-row-bottom">
+          <span className="chat-row-line" data-typing={second.typing ? "" : undefined} data-draft={second.draft ? "" : undefined}>
+            {second.line}
+          </span>
+          {unread ? (
+            <span className="badge" data-dim={muted ? "" : undefined} aria-label={text("chat.unread", { n: chat.unread_count })}>
+              {badgeText(chat.unread_count)}
+            </span>
+          ) : isUnread(chat) ? (
+            <span className="chat-row-dot" aria-label={text("org.markedUnread")} />
+          ) : props.pinnedHere ? (
+            <span className="chat-row-mark">{text("org.pinnedMark")}</span>
+          ) : null}
+        </span>
+      </span>
+    </button>
+  );
+});

@@ -1,0 +1,517 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { chatApi, sendOptions } from "../commands";
+import { editWindowParam, errorText, useText } from "../i18n";
+import { readText } from "../stores/pageStorage";
+import type { ConversationSummary, Message } from "../stores/chatRecords";
+import { chatStore } from "../stores/chatStore";
+import { showToast } from "../stores/toastStore";
+import { messagePreview } from "../bubble/bubble.rules";
+import { useShownText } from "../bubble/useShownText";
+import { asCommandError } from "../commands";
+import {
+  composerKey,
+  draftValue,
+  firstLink,
+  insertWord,
+  lastEditable,
+  lengthState,
+  maxMessageLength,
+  emojiQuery,
+  mentionQuery,
+  offersEveryone,
+  rankMentions,
+  sameDraft,
+  shouldSaveDraft,
+  slowModeNextSend,
+  slowModeWait,
+  mentionLimit,
+  type Person,
+} from "./composer.rules";
+import { cancelReplyAndEdit, changeComposer, composerOf, lastSavedDraft, rememberSavedDraft, startEdit, useComposer } from "./composerStore";
+import { closedShortcode, insertEmoji, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
+import { loadEmoji } from "./emoji/loadEmoji";
+import { EmojiPicker, readEmojiTone as readTone, readRecentEmoji as readRecent, rememberEmoji } from "./emoji/EmojiPicker";
+import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
+import { useDraftSync } from "./draftSync";
+import "./composer.css";
+
+interface Offer {
+  key: string;
+  label: string;
+  insert: (text: string, caret: number) => { text: string; caret: number };
+  emoji?: string;
+}
+
+export interface ComposerProps {
+  chat: Pick<ConversationSummary, "id" | "kind" | "encrypted" | "moderation" | "draft" | "other_user">;
+  meId: string;
+  canModerate?: boolean;
+  // Drafts stay in the page for chats whose messages the server can't read.
+  draftsLocal?: boolean;
+  members?: readonly Person[];
+  nameOf: (userId: string) => string;
+  // The person's newest own text message, for Up in an empty composer.
+  lastOwnMessage?: () => Message | null;
+  onFocusTimeline?: () => void;
+  offline?: boolean;
+  // Seconds of the edit window, for the text shown when it has passed.
+  editWindowSeconds?: number;
+}
+
+const draftSaveMs = 2000;
+const mentionSearchMs = 120;
+const previewSettleMs = 500;
+const previews = new PreviewCache((link) => chatApi.linkPreview(link));
+const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+interface PreviewRecord {
+  title?: string | null;
+  site_name?: string | null;
+  description?: string | null;
+}
+
+type PreviewState = { link: string; status: "loading" } | { link: string; status: "ready"; record: PreviewRecord } | null;
+const slowTickMs = 1000;
+const lastSends = new Map<string, number>();
+
+function failure(caught: unknown): void {
+  showToast("error", errorText(asCommandError(caught).code));
+}
+
+function useNowEvery(ms: number, active: boolean): number {
+  const [now, setNow] = useState(Date.now);
+  useEffect(() => {
+    if (!active) return;
+    const timer = setInterval(() => setNow(Date.now()), ms);
+    return () => clearInterval(timer);
+  }, [ms, active]);
+  return now;
+}
+
+// The writing area under a chat: text, reply and edit bars, mentions, link preview and send.
+export function Composer(props: ComposerProps) {
+  const { chat, meId } = props;
+  const text = useText();
+  const shown = useShownText();
+  const state = useComposer(chat.id);
+  const area = useRef<HTMLTextAreaElement>(null);
+  const [caret, setCaret] = useState(0);
+  const [dismissedAt, setDismissedAt] = useState<number | null>(null);
+  const [highlight, setHighlight] = useState(0);
+  const [removedLink, setRemovedLink] = useState<string | null>(null);
+  const [editInFlight, setEditInFlight] = useState(false);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [emoji, setEmoji] = useState<EmojiEntry[] | null>(null);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const saved = chat.kind === "saved";
+  const local = Boolean(props.draftsLocal) || chat.encrypted;
+  useDraftSync(chat.id);
+
+  // Adopt the server's draft when this page left the chat's draft untouched since its last save.
+  useEffect(() => {
+    const server = chat.draft;
+    if (local) {
+      if (server && server.text !== "") void chatApi.saveDraft(chat.id, { text: "", reply_to_id: null, reply_quote: null }).catch(() => undefined);
+      return;
+    }
+    if (!server) return;
+    const current = composerOf(chat.id);
+    const mine = draftValue(current.draft, current.replyTo?.id ?? null, current.replyQuote);
+    const theirs = draftValue(server.text, server.reply_to_id, server.reply_quote);
+    const untouched = sameDraft(mine, lastSavedDraft(chat.id)) && !sameDraft(theirs, lastSavedDraft(chat.id));
+    if (untouched || (current.draft === "" && server.text !== "")) {
+      changeComposer(chat.id, { draft: server.text });
+      rememberSavedDraft(chat.id, theirs);
+    }
+    // Only on mounting: later changes come as events.
+  }, [chat.id]);
+
+  // Save the draft 2 s after the last change, and at once when leaving the chat.
+  const value = draftValue(state.draft, state.replyTo?.id ?? null, state.replyQuote);
+  const latest = useRef({ value, editing: state.editing !== null });
+  latest.current = { value, editing: state.editing !== null };
+  useEffect(() => {
+    if (local) return;
+    const save = () => {
+      const { value: now, editing } = latest.current;
+      if (!shouldSaveDraft(now, lastSavedDraft(chat.id), editing)) return;
+      rememberSavedDraft(chat.id, now);
+      void chatApi.saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote }).catch(() => undefined);
+    };
+    const timer = setTimeout(save, draftSaveMs);
+    return () => clearTimeout(timer);
+  }, [chat.id, local, value.text, value.replyId, value.quote]);
+  useEffect(
+    () => () => {
+      if (local) return;
+      const { value: now, editing } = latest.current;
+      if (!shouldSaveDraft(now, lastSavedDraft(chat.id), editing)) return;
+      rememberSavedDraft(chat.id, now);
+      void chatApi.saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote }).catch(() => undefined);
+    },
+    [chat.id, local],
+  );
+
+  useEffect(() => {
+    if (state.focusTick > 0) area.current?.focus();
+  }, [state.focusTick]);
+
+  const moderation = chat.moderation as { slow_mode_seconds?: number; next_send_at?: string | null; can_moderate?: boolean } | null;
+  const canModerate = props.canModerate ?? moderation?.can_moderate === true;
+  const nextSend = slowModeNextSend(moderation, canModerate, lastSends.get(chat.id) ?? null);
+  const now = useNowEvery(slowTickMs, nextSend !== null);
+  const wait = slowModeWait(nextSend, now);
+
+  const length = lengthState(state.draft);
+  const dismissed = dismissedAt === caret;
+  const colon = dismissed ? null : emojiQuery(state.draft, caret);
+  const query = saved || dismissed || colon ? null : mentionQuery(state.draft, caret);
+  useEffect(() => {
+    if (colon && !emoji) loadEmoji().then(setEmoji, () => undefined);
+  }, [colon !== null, emoji]);
+  const groupLike = chat.kind === "group" || chat.kind === "channel";
+  const [searched, setSearched] = useState<{ query: string; people: Person[] | null } | null>(null);
+  const searchQuery = query && !groupLike && query.query !== "" ? query.query : null;
+  useEffect(() => {
+    if (searchQuery === null) return;
+    let live = true;
+    const timer = setTimeout(() => {
+      setSearched({ query: searchQuery, people: null });
+      chatApi.searchUsers(searchQuery).then(
+        (found) => live && setSearched({ query: searchQuery, people: found.filter((item): item is Person => typeof (item as Person)?.username === "string") }),
+        () => live && setSearched({ query: searchQuery, people: [] }),
+      );
+    }, mentionSearchMs);
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [searchQuery]);
+  const searching = searchQuery !== null && (searched?.query !== searchQuery || searched.people === null);
+  const candidates: Person[] = groupLike
+    ? [...(props.members ?? [])]
+    : [...(chat.other_user ? [chat.other_user] : []), ...(searched && searched.query === searchQuery ? (searched.people ?? []) : [])];
+  const people: Person[] = query ? rankMentions(candidates, query.query, meId).slice(0, mentionLimit) : [];
+  const everyone = query !== null && (chat.kind === "group" || chat.kind === "channel") && offersEveryone(query.query);
+  const offers: Offer[] = [];
+  if (query) {
+    for (const person of people) {
+      offers.push({ key: person.id, label: `${person.display_name} @${person.username}`, insert: (draft, at) => insertWord(draft, query.start, at, `@${person.username}`) });
+    }
+    if (everyone) offers.push({ key: "all", label: text("mention.all"), insert: (draft, at) => insertWord(draft, query.start, at, "@all") });
+    offers.splice(mentionLimit);
+  } else if (colon && emoji) {
+    const tone = readTone();
+    for (const entry of matchEmoji(emoji, colon.query, readRecent())) {
+      const char = withTone(entry, tone);
+      offers.push({
+        key: entry.char,
+        label: `${char} :${entry.shortcodes[0] ?? colon.query}:`,
+        insert: (draft, at) => insertEmoji(draft, colon.start, at, char),
+        emoji: char,
+      });
+    }
+  }
+  const listOpen = offers.length > 0;
+  const link = state.editing ? null : firstLink(state.draft);
+  const previewsOn = readText("qz.sendLinkPreviews") !== "off";
+  const wantPreview = link !== null && previewsOn && link !== removedLink;
+  const showLinkBar = wantPreview && !local;
+  const [preview, setPreview] = useState<PreviewState>(null);
+  useEffect(() => {
+    setPreview(null);
+    if (!local || !wantPreview || link === null) return;
+    let live = true;
+    const timer = setTimeout(() => {
+      setPreview({ link, status: "loading" });
+      void previews.get(link).then((record) => {
+        if (!live) return;
+        setPreview(record && typeof record === "object" ? { link, status: "ready", record: record as PreviewRecord } : null);
+      });
+    }, previewSettleMs);
+    return () => {
+      live = false;
+      clearTimeout(timer);
+    };
+  }, [local, wantPreview, link]);
+  const localPreview = preview && preview.link === link && wantPreview ? preview : null;
+
+  const setDraft = (draft: string, nextCaret: number) => {
+    changeComposer(chat.id, { draft });
+    setCaret(nextCaret);
+    if (draft.trim() !== "" && !state.editing && !saved) void chatApi.typing(chat.id).catch(() => undefined);
+  };
+
+  const pick = (index: number) => {
+    const offer = offers[index];
+    if (!offer) return;
+    const inserted = offer.insert(state.draft, caret);
+    if (offer.emoji) rememberEmoji(offer.emoji);
+    setDraft(inserted.text, inserted.caret);
+    requestAnimationFrame(() => area.current?.setSelectionRange(inserted.caret, inserted.caret));
+  };
+
+  const send = async (silent = false) => {
+    const body = state.draft.trim();
+    if (state.editing) {
+      if (editInFlight || body === "" || length.kind === "tooLong") return;
+      const editing = state.editing;
+      if (body === (typeof editing.body === "string" ? editing.body.trim() : "")) return cancelReplyAndEdit(chat.id);
+      const until = typeof editing.editable_until === "string" ? Date.parse(editing.editable_until) : NaN;
+      if (!(until > Date.now())) {
+        showToast("error", text("error.message.edit_window_expired", { editWindow: editWindowParam(props.editWindowSeconds ?? 0) }));
+        return;
+      }
+      setEditInFlight(true);
+      try {
+        await chatApi.edit(editing.id, body);
+        cancelReplyAndEdit(chat.id);
+      } catch (caught) {
+        failure(caught);
+      } finally {
+        setEditInFlight(false);
+      }
+      return;
+    }
+    if (wait !== null || body === "" || length.kind === "tooLong") return;
+    const replyTo = state.replyTo;
+    const quote = state.replyQuote;
+    const clientMsgId = crypto.randomUUID();
+    if ((moderation?.slow_mode_seconds ?? 0) > 0 && !canModerate) lastSends.set(chat.id, Date.now());
+    if (!local) rememberSavedDraft(chat.id, draftValue("", null, null));
+    changeComposer(chat.id, { draft: "", replyTo: null, replyQuote: null });
+    setRemovedLink(null);
+    setCaret(0);
+    const noPreview = !previewsOn || (link !== null && link === removedLink);
+    const options = sendOptions(replyTo?.id ?? null, quote, silent, noPreview);
+    try {
+      if (local && wantPreview && link !== null) {
+        const made = await previewWithin(previews.get(link), previewWaitMs, sleep);
+        if (made) options.link_preview = made;
+      }
+      await chatApi.send(chat.id, clientMsgId, body, options);
+      if (silent) showToast("ok", text("chat.silentSent"));
+    } catch (caught) {
+      changeComposer(chat.id, { draft: state.draft, replyTo, replyQuote: quote });
+      failure(caught);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    const target = event.currentTarget;
+    const action = composerKey(
+      { key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey || event.metaKey, composing: event.nativeEvent.isComposing },
+      {
+        listOpen,
+        textBeforeCaret: target.value.slice(0, target.selectionStart),
+        text: target.value,
+        editing: state.editing !== null,
+        replying: state.replyTo !== null,
+      },
+    );
+    if (action === "none") return;
+    event.preventDefault();
+    switch (action) {
+      case "send":
+        void send();
+        break;
+      case "lineBreak": {
+        const start = target.selectionStart;
+        setDraft(`${target.value.slice(0, start)}\n${target.value.slice(target.selectionEnd)}`, start + 1);
+        requestAnimationFrame(() => area.current?.setSelectionRange(start + 1, start + 1));
+        break;
+      }
+      case "listPrev":
+        setHighlight((highlight - 1 + offers.length) % offers.length);
+        break;
+      case "listNext":
+        setHighlight((highlight + 1) % offers.length);
+        break;
+      case "listPick":
+        pick(Math.min(highlight, offers.length - 1));
+        break;
+      case "listDismiss":
+        setDismissedAt(caret);
+        break;
+      case "cancelReplyOrEdit":
+        cancelReplyAndEdit(chat.id);
+        break;
+      case "focusTimeline":
+        props.onFocusTimeline?.();
+        break;
+      case "editLast": {
+        const last = props.lastOwnMessage ? props.lastOwnMessage() : lastEditable(chatStore.get().timelines.get(chat.id)?.messages ?? [], meId, Date.now());
+        const until = last && typeof last.editable_until === "string" ? Date.parse(last.editable_until) : NaN;
+        if (last && !last.deleted_at && last.kind === "text" && until > Date.now()) startEdit(chat.id, last);
+        break;
+      }
+    }
+  };
+
+  const tall = state.draft.includes("\n");
+  return (
+    <div className={tall ? "composer composer-tall" : "composer"}>
+      {props.offline && <p className="composer-note">{text("conn.keepTyping")}</p>}
+      {state.editing && (
+        <div className="composer-bar">
+          <span>{text("composer.editing")}</span>
+          <button type="button" onClick={() => cancelReplyAndEdit(chat.id)}>
+            {text("composer.cancelEdit")}
+          </button>
+        </div>
+      )}
+      {state.replyTo && (
+        <div className="composer-bar">
+          <span className="composer-bar-title">{text("composer.replyingTo", { name: props.nameOf(state.replyTo.sender_id) })}</span>
+          <span className="composer-bar-quote">{state.replyQuote ?? shown(messagePreview(state.replyTo, (ms) => String(Math.round(ms / 1000))))}</span>
+          <button type="button" onClick={() => cancelReplyAndEdit(chat.id)}>
+            {text("composer.cancelReply")}
+          </button>
+        </div>
+      )}
+      {showLinkBar && (
+        <div className="composer-bar composer-link">
+          <span className="composer-bar-title">{text("link.previewOn")}</span>
+          <span className="composer-bar-quote">{link}</span>
+          <button type="button" onClick={() => setRemovedLink(link)}>
+            {text("link.removePreview")}
+          </button>
+        </div>
+      )}
+      {localPreview && (
+        <div className="composer-bar composer-link">
+          {localPreview.status === "loading" ? (
+            <span className="composer-bar-quote">{text("link.loading")}</span>
+          ) : (
+            <>
+              <span className="composer-bar-title">{localPreview.record.title || localPreview.record.site_name || text("link.previewOn")}</span>
+              <span className="composer-bar-quote">{localPreview.record.description || localPreview.record.site_name || localPreview.link}</span>
+            </>
+          )}
+          <button type="button" onClick={() => setRemovedLink(localPreview.link)}>
+            {text("link.removePreview")}
+          </button>
+        </div>
+      )}
+      {query && !groupLike && !listOpen && (searching || searchQuery !== null) && (
+        <p className="composer-list composer-list-note" role="status">
+          {text(searching ? "mention.searching" : "mention.none")}
+        </p>
+      )}
+      {listOpen && (
+        <ul className="composer-list" role="listbox" aria-label={text(colon ? "emoji.list" : "mention.list")}>
+          {offers.map((offer, index) => (
+            <li
+              key={offer.key}
+              role="option"
+              aria-selected={index === highlight}
+              onMouseDown={(event) => {
+                event.preventDefault();
+                pick(index);
+              }}
+            >
+              {offer.label}
+            </li>
+          ))}
+        </ul>
+      )}
+      <div className="composer-row">
+        <button type="button" className="composer-emoji" aria-label={text("emoji.open")} aria-expanded={pickerOpen} onClick={() => setPickerOpen(!pickerOpen)}>
+          🙂
+        </button>
+        {pickerOpen && (
+          <div className="composer-picker">
+            <EmojiPicker
+              onClose={() => {
+                setPickerOpen(false);
+                area.current?.focus();
+              }}
+              onPick={(char) => {
+                const field = area.current;
+                const start = field?.selectionStart ?? state.draft.length;
+                const end = field?.selectionEnd ?? start;
+                const next = composerOf(chat.id).draft;
+                setDraft(next.slice(0, start) + char + next.slice(end), start + char.length);
+                requestAnimationFrame(() => field?.setSelectionRange(start + char.length, start + char.length));
+              }}
+            />
+          </div>
+        )}
+        <textarea
+          ref={area}
+          className="composer-text"
+          rows={1}
+          aria-label={text("composer.label")}
+          placeholder={text("composer.placeholder")}
+          aria-invalid={length.kind === "tooLong"}
+          value={state.draft}
+          onChange={(event) => {
+            setDismissedAt(null);
+            setHighlight(0);
+            const typed = event.target.value;
+            const at = event.target.selectionStart;
+            // A closing colon after a complete short code turns it into its emoji at once.
+            const closed = emoji && typed.length > state.draft.length ? closedShortcode(emoji, typed.slice(0, at)) : null;
+            if (closed) {
+              const char = withTone(closed.entry, readTone());
+              const next = typed.slice(0, closed.start) + char + typed.slice(at);
+              setDraft(next, closed.start + char.length);
+              requestAnimationFrame(() => area.current?.setSelectionRange(closed.start + char.length, closed.start + char.length));
+              return;
+            }
+            setDraft(typed, at);
+          }}
+          onSelect={(event) => setCaret(event.currentTarget.selectionStart)}
+          onKeyDown={onKeyDown}
+        />
+        {wait !== null && !state.editing ? (
+          <button type="button" className="composer-send" disabled aria-label={text("mod.slowWait", { time: wait })}>
+            {wait}
+          </button>
+        ) : (
+          <button
+            type="button"
+            className="composer-send"
+            disabled={editInFlight}
+            onClick={() => void send()}
+            onContextMenu={(event) => {
+              if (state.editing || saved) return;
+              event.preventDefault();
+              setMenuOpen(!menuOpen);
+            }}
+            onKeyDown={(event) => {
+              if (state.editing || saved) return;
+              if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+                event.preventDefault();
+                setMenuOpen(!menuOpen);
+              }
+            }}
+          >
+            {text(state.editing ? "composer.save" : "composer.send")}
+          </button>
+        )}
+        {menuOpen && (
+          <div className="composer-send-menu" role="menu">
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setMenuOpen(false);
+                void send(true);
+              }}
+            >
+              {text("chat.sendSilent")}
+            </button>
+          </div>
+        )}
+      </div>
+      {length.kind !== "quiet" && (
+        <p className={length.kind === "tooLong" ? "composer-counter composer-counter-over" : "composer-counter"} role="status">
+          {length.kind === "tooLong"
+            ? text("composer.tooLong", { max: maxMessageLength })
+            : text("composer.counter", { n: length.n, max: maxMessageLength })}
+        </p>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,28 @@
+// Draws a component into a detached page element for tests that check what a person sees.
+
+import { act, type ReactNode } from "react";
+import { createRoot } from "react-dom/client";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+export function renderPage(node: ReactNode): { html: () => string; unmount: () => void } {
+  const host = document.createElement("div");
+  document.body.append(host);
+  const root = createRoot(host);
+  act(() => root.render(node));
+  return {
+    html: () => host.innerHTML,
+    unmount: () => {
+      act(() => root.unmount());
+      host.remove();
+    },
+  };
+}
+
+// The markup a component draws, with the page torn down again.
+export function shown(node: ReactNode): string {
+  const page = renderPage(node);
+  const html = page.html();
+  page.unmount();
+  return html;
+}

@@ -1,0 +1,97 @@
+// One item of the timeline: a separator, a note, a message or an outbox entry.
+
+import { memo } from "react";
+import { MessageBubble, PendingBubble } from "../bubble";
+import { formatDayLabel, useLanguage, useText } from "../i18n";
+import { Avatar } from "../layout/Avatar";
+import type { ConversationSummary, Message } from "../stores/chatRecords";
+import type { TimelineItem } from "./timeline.rules";
+
+export interface ItemContext {
+  meId: string;
+  chat: ConversationSummary;
+  now: number;
+  nameOf: (userId: string) => string;
+  readUpTo: (seq: number) => boolean;
+  onJumpToSeq: (seq: number) => void;
+  selected: ReadonlySet<string>;
+}
+
+const noRestriction = { restrictionText: null, slowModeSeconds: 0 };
+
+export const TimelineItemView = memo(function TimelineItemView({ item, context }: { item: TimelineItem; context: ItemContext }) {
+  const text = useText();
+  const lang = useLanguage();
+  switch (item.type) {
+    case "start":
+      return (
+        <p className="tl-note" data-key={item.key}>
+          {text(item.note === "e2e" ? "e2e.startNotice" : item.note === "saved" ? "chat.savedHint" : "chat.startOfChat")}
+        </p>
+      );
+    case "day":
+      return (
+        <div className="tl-day" data-key={item.key} role="separator">
+          <span>{formatDayLabel(lang, new Date(item.at), new Date(context.now), text("chat.today"), text("chat.yesterday"))}</span>
+        </div>
+      );
+    case "nd":
+      return (
+        <div className="tl-new" data-key={item.key} role="separator">
+          <span>{text("chat.newMessages")}</span>
+        </div>
+      );
+    case "gap":
+      return <div className="tl-gap" data-key={item.key} aria-hidden="true" />;
+    case "pending":
+      return (
+        <div className="tl-msg tl-own tl-pending" data-key={item.key} data-seq="-1" data-state={item.entry.state.kind}>
+          <PendingBubble entry={item.entry} chat={noRestriction} />
+        </div>
+      );
+    case "msg":
+      return <MessageItem message={item.message} showName={item.showName} showAvatar={item.showAvatar} leaving={item.leaving} itemKey={item.key} context={context} />;
+  }
+});
+
+function MessageItem({
+  message,
+  showName,
+  showAvatar,
+  leaving,
+  itemKey,
+  context,
+}: {
+  message: Message;
+  showName: boolean;
+  showAvatar: boolean;
+  leaving: boolean;
+  itemKey: string;
+  context: ItemContext;
+}) {
+  const own = message.sender_id === context.meId;
+  const groupLike = context.chat.kind === "group" || context.chat.kind === "channel" || context.chat.kind === "other";
+  const name = context.nameOf(message.sender_id);
+  return (
+    <div
+      className={own ? "tl-msg tl-own" : "tl-msg"}
+      data-key={itemKey}
+      data-seq={message.seq}
+      data-id={message.id}
+      data-selected={context.selected.has(message.id) ? "" : undefined}
+      data-leaving={leaving ? "" : undefined}
+      tabIndex={0}
+    >
+      {groupLike && !own && (showAvatar ? <Avatar id={message.sender_id} name={name} size="sm" /> : <span className="tl-avatar-space" />)}
+      <MessageBubble
+        message={message}
+        meId={context.meId}
+        chat={{ kind: context.chat.kind, encrypted: context.chat.encrypted }}
+        nameOf={context.nameOf}
+        read={own && context.readUpTo(message.seq)}
+        showSender={showName}
+        onJumpToSeq={context.onJumpToSeq}
+      />
+    </div>
+  );
+}

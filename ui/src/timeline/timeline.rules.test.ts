@@ -1,0 +1,207 @@
+import { describe, expect, it } from "vitest";
+import type { Message, OutboxEntry } from "../stores/chatRecords";
+import { goldenMessage } from "../testing/goldenEvents";
+import {
+  type ItemsInput,
+  firstScroll,
+  isAtBottom,
+  leaveAnchor,
+  markReadSeq,
+  heldOutbox,
+  leavingMessages,
+  mentionSeqs,
+  prependScrollTop,
+  dividerScrollTop,
+  shownMessages,
+  shownOutbox,
+  timelineItems,
+  windowRange,
+} from "./timeline.rules";
+
+const me = "me";
+const noon = new Date(2026, 5, 10, 12, 0).getTime();
+const min = 60_000;
+
+const msg = (seq: number, sender: string, at: number, change: Partial<Message> = {}): Message =>
+  goldenMessage(seq, { sender_id: sender, created_at: new Date(at).toISOString(), kind: "text", deleted_at: null, client_msg_id: null, ...change });
+const entry = (id: string, change: Partial<OutboxEntry> = {}): OutboxEntry => ({
+  client_msg_id: id,
+  conversation_id: "c",
+  body: "hi",
+  state: { kind: "sending" },
+  attachment: null,
+  attachments: [],
+  thread_root_id: null,
+  ...change,
+});
+
+const input = (messages: Message[], change: Partial<ItemsInput> = {}): ItemsInput => ({
+  messages,
+  pending: [],
+  leaving: new Set(),
+  myId: me,
+  groupLike: true,
+  dividerAfter: null,
+  hasMoreBefore: true,
+  startNote: "plain",
+  now: noon + 10 * min,
+  ...change,
+});
+
+// The items as short words: D day, N divider, G gap, S start note, seq±name/avatar, P pending.
+const shape = (change: Partial<ItemsInput> & { messages: Message[] }) =>
+  timelineItems(input(change.messages, change))
+    .map((item) => {
+      switch (item.type) {
+        case "day": return "D";
+        case "nd": return "N";
+        case "gap": return "G";
+        case "start": return `S:${item.note}`;
+        case "pending": return "P";
+        case "msg": return `${item.message.seq}${item.showName ? "n" : ""}${item.showAvatar ? "a" : ""}`;
+      }
+    })
+    .join(" ");
+
+describe("runs and separators", () => {
+  const cases: Array<[string, Partial<ItemsInput> & { messages: Message[] }, string]> = [
+    ["4 minutes apart is one run", { messages: [msg(1, "ann", noon), msg(2, "ann", noon + 4 * min)] }, "D 1n 2a"],
+    ["5 minutes apart is two runs", { messages: [msg(1, "ann", noon), msg(2, "ann", noon + 5 * min)] }, "D 1na G 2na"],
+    [
+      "across midnight is two runs with a day",
+      { messages: [msg(1, "ann", new Date(2026, 5, 9, 23, 59).getTime()), msg(2, "ann", new Date(2026, 5, 10, 0, 1).getTime())] },
+      "D 1na D G 2na",
+    ],
+    ["a system message never continues a run", { messages: [msg(1, "ann", noon, { kind: "system" }), msg(2, "ann", noon + min)] }, "D 1na G 2na"],
+    ["own messages carry no name or avatar", { messages: [msg(1, me, noon), msg(2, me, noon + min)] }, "D 1 2"],
+    ["no names in a direct chat", { messages: [msg(1, "ann", noon), msg(2, "bob", noon)], groupLike: false }, "D 1 G 2"],
+    [
+      "the divider starts a run, before the first unread from someone else",
+      { messages: [msg(1, "ann", noon), msg(2, me, noon), msg(3, "ann", noon + min), msg(4, "ann", noon + 2 * min)], dividerAfter: 1 },
+      "D 1na G 2 N 3n 4a",
+    ],
+    ["the start note when nothing is older", { messages: [msg(1, "ann", noon)], hasMoreBefore: false, startNote: "e2e" }, "S:e2e D 1na"],
+    [
+      "pending follow a recent own message without a gap",
+      { messages: [msg(1, me, noon + 8 * min)], pending: [entry("x")] },
+      "D 1 P",
+    ],
+    ["pending after someone else get a gap", { messages: [msg(1, "ann", noon)], pending: [entry("x")] }, "D 1na G P"],
+  ];
+  it.each(cases)("%s", (_, change, expected) => {
+    expect(shape(change)).toBe(expected);
+  });
+});
+
+describe("what is shown", () => {
+  it("leaves_out_deleted_messages_except_those_leaving", () => {
+    const list = [msg(1, "a", noon), msg(2, "a", noon, { deleted_at: "x" }), msg(3, "a", noon, { deleted_at: "x" })];
+    expect(shownMessages(list, new Set(["m-3"])).map((m) => m.seq)).toEqual([1, 3]);
+  });
+
+  it("shows_outbox_entries_of_the_chat_whose_message_has_not_arrived", () => {
+    const entries = [entry("a"), entry("b"), entry("t", { thread_root_id: "r" }), entry("u", { thread_root_id: "r", also_in_chat: true })];
+    expect(shownOutbox(entries, [msg(1, me, noon, { client_msg_id: "b" })]).map((e) => e.client_msg_id)).toEqual(["a", "u"]);
+  });
+});
+
+describe("scrolling", () => {
+  it.each([
+    [{ top: 500, height: 1000, client: 460 }, false, true],
+    [{ top: 400, height: 1000, client: 460 }, false, false],
+    [{ top: 540, height: 1000, client: 460 }, true, false],
+  ])("at bottom %j (newer: %s) is %s", (scroll, more, expected) => {
+    expect(isAtBottom(scroll, more)).toBe(expected);
+  });
+
+  it("keeps_the_visible_messages_still_when_older_ones_are_prepended", () => {
+    expect(prependScrollTop(30, 2000, 3200)).toBe(1230);
+    expect(dividerScrollTop(40)).toBe(0);
+    expect(dividerScrollTop(500)).toBe(428);
+  });
+
+  it.each([
+    ["divider first", { dividerShown: true, anchor: { seq: 5, offset: 9 }, seqs: [5], hasMoreBefore: true }, { kind: "divider" }],
+    ["a rendered anchor", { dividerShown: false, anchor: { seq: 5, offset: 9 }, seqs: [4, 5], hasMoreBefore: true }, { kind: "anchor", anchor: { seq: 5, offset: 9 } }],
+    ["an anchor older than the window", { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40, 41], hasMoreBefore: true }, { kind: "jump", anchor: { seq: 2, offset: 9 } }],
+    ["an anchor that cannot be reached", { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40], hasMoreBefore: false }, { kind: "end" }],
+    ["nothing held", { dividerShown: false, anchor: null, seqs: [1], hasMoreBefore: true }, { kind: "end" }],
+  ] as const)("first scroll: %s", (_, given, expected) => {
+    expect(firstScroll({ ...given, seqs: [...given.seqs] })).toEqual(expected);
+  });
+
+  it("remembers_the_first_message_reaching_into_the_viewport", () => {
+    const rows = [{ seq: 1, top: -90, bottom: -10 }, { seq: -1, top: -10, bottom: 30 }, { seq: 3, top: 30, bottom: 80 }];
+    expect(leaveAnchor(rows)).toEqual({ seq: 3, offset: 30 });
+    expect(leaveAnchor([])).toBeNull();
+  });
+});
+
+describe("mark read", () => {
+  const base = { atBottom: true, visible: true, focused: true, lastLoadedSeq: 9, lastReadSeq: 5, sentSeq: 0, markedUnreadPending: false };
+  it.each([
+    ["new messages at the bottom", {}, 9],
+    ["scrolled up", { atBottom: false }, null],
+    ["window in the background", { focused: false }, null],
+    ["page hidden", { visible: false }, null],
+    ["already read", { lastReadSeq: 9 }, null],
+    ["already sent", { sentSeq: 9 }, null],
+    ["marked unread at open, even when read", { lastReadSeq: 9, sentSeq: 9, markedUnreadPending: true }, 9],
+  ] as const)("%s", (_, change, expected) => {
+    expect(markReadSeq({ ...base, ...change })).toBe(expected);
+  });
+});
+
+describe("windowing", () => {
+  const heights = Array.from({ length: 100 }, () => 50);
+  it.each([
+    ["the top", 0, { from: 0, to: 8, before: 0, after: 4600 }],
+    ["the middle", 2500, { from: 46, to: 58, before: 2300, after: 2100 }],
+    ["the end", 4800, { from: 92, to: 100, before: 4600, after: 0 }],
+  ])("renders only near the viewport at %s", (_, top, expected) => {
+    expect(windowRange(heights, top, 200, 200)).toEqual(expected);
+  });
+
+  it("always_includes_the_kept_item", () => {
+    const range = windowRange(heights, 0, 200, 200, 20);
+    expect([range.from, range.to]).toEqual([0, 21]);
+  });
+});
+
+it("lists_unread_mentions_of_me_from_others_that_stand", () => {
+  const list = [
+    msg(4, "ann", noon, { mentions: [me] }), // already read
+    msg(6, "ann", noon, { mentions: [me, "bob"] }),
+    msg(7, me, noon, { mentions: [me] }), // own
+    msg(8, "ann", noon, { mentions: ["bob"] }),
+    msg(9, "ann", noon, { mentions: [me], deleted_at: "x" }),
+    msg(10, "bob", noon, { mentions: [me] }),
+  ];
+  expect(mentionSeqs(list, 5, me)).toEqual([6, 10]);
+});
+
+describe("no blinking", () => {
+  const sending = entry("x");
+  const failed = entry("y", { state: { kind: "failed", code: "e" } });
+  const t0 = 1_000;
+  const cases: Array<[string, () => Map<string, unknown>, string[]]> = [
+    ["a sending entry that left the outbox is held", () => heldOutbox([sending, failed], [], [], new Map(), t0), ["x"]],
+    ["until its message arrives", () => heldOutbox([], [], [msg(1, me, noon, { client_msg_id: "x" })], new Map([["x", { entry: sending, since: t0 }]]), t0 + 10), []],
+    ["or the outbox lists it again", () => heldOutbox([], [sending], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 10), []],
+    ["or 1500 ms passed", () => heldOutbox([], [], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 1500), []],
+    ["still held before that", () => heldOutbox([], [], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 1499), ["x"]],
+  ];
+  it.each(cases)("%s", (_, run, expected) => {
+    expect([...run().keys()]).toEqual(expected);
+  });
+
+  const gone = msg(1, "ann", noon, { deleted_at: "x" });
+  it.each([
+    ["a message deleted while shown collapses", new Set(["m-1"]), new Map(), t0, false, ["m-1"]],
+    ["one never shown does not", new Set<string>(), new Map(), t0, false, []],
+    ["it is gone after 260 ms", new Set(["m-1"]), new Map([["m-1", t0]]), t0 + 260, false, []],
+    ["with reduced motion it goes at once", new Set(["m-1"]), new Map(), t0, true, []],
+  ] as const)("%s", (_, before, leaving, at, reduced, expected) => {
+    expect([...leavingMessages(before, [gone], leaving, at, reduced).keys()]).toEqual(expected);
+  });
+});

@@ -1,0 +1,303 @@
+// What the timeline shows and where it scrolls: pure rules, so the view only measures and applies.
+
+import type { Uuid } from "../commands";
+import type { Message, OutboxEntry } from "../stores/chatRecords";
+
+export const runGapMs = 300_000;
+export const bottomSlackPx = 48;
+export const loadMarginPx = 400;
+export const dividerTopPx = 72;
+
+export type TimelineItem =
+  | { type: "start"; key: string; note: "e2e" | "plain" | "saved" }
+  | { type: "day"; key: string; at: number }
+  | { type: "nd"; key: string }
+  | { type: "gap"; key: string }
+  | {
+      type: "msg";
+      key: string;
+      message: Message;
+      showName: boolean;
+      showAvatar: boolean;
+      leaving: boolean;
+    }
+  | { type: "pending"; key: string; entry: OutboxEntry };
+
+export function createdAt(message: Message): number {
+  const millis = typeof message.created_at === "string" ? Date.parse(message.created_at) : Number.NaN;
+  return Number.isNaN(millis) ? 0 : millis;
+}
+
+export function isDeleted(message: Message): boolean {
+  return message.deleted_at !== null && message.deleted_at !== undefined;
+}
+
+// The local calendar day, so runs and separators follow the person's clock.
+export function dayKey(millis: number): string {
+  const day = new Date(millis);
+  return `${day.getFullYear()}-${day.getMonth()}-${day.getDate()}`;
+}
+
+// Outbox entries of the chat's own timeline (thread replies only when also sent to the chat),
+// minus those whose message has arrived.
+export function shownOutbox(entries: readonly OutboxEntry[], messages: readonly Message[]): OutboxEntry[] {
+  const arrived = new Set(messages.map((m) => m.client_msg_id).filter((id) => id));
+  return entries.filter(
+    (entry) => (!entry.thread_root_id || entry.also_in_chat === true) && !arrived.has(entry.client_msg_id),
+  );
+}
+
+// Deleted messages are left out, except those still collapsing out of view.
+export function shownMessages(messages: readonly Message[], leaving: ReadonlySet<Uuid>): Message[] {
+  return messages.filter((m) => !isDeleted(m) || leaving.has(m.id));
+}
+
+export interface ItemsInput {
+  messages: readonly Message[];
+  pending: readonly OutboxEntry[];
+  leaving: ReadonlySet<Uuid>;
+  myId: Uuid;
+  groupLike: boolean;
+  dividerAfter: number | null;
+  hasMoreBefore: boolean;
+  startNote: "e2e" | "plain" | "saved";
+  now: number;
+}
+
+function continuesRun(prev: Message, next: Message): boolean {
+  return (
+    prev.sender_id === next.sender_id &&
+    prev.kind !== "system" &&
+    dayKey(createdAt(prev)) === dayKey(createdAt(next)) &&
+    Math.abs(createdAt(next) - createdAt(prev)) < runGapMs
+  );
+}
+
+export function timelineItems(input: ItemsInput): TimelineItem[] {
+  const { messages, myId } = input;
+  const items: TimelineItem[] = [];
+  if (!input.hasMoreBefore) items.push({ type: "start", key: "start", note: input.startNote });
+  let dividerPlaced = false;
+  const starts: boolean[] = [];
+  messages.forEach((message, i) => {
+    const prev = messages[i - 1];
+    const day = dayKey(createdAt(message));
+    if (!prev || dayKey(createdAt(prev)) !== day) items.push({ type: "day", key: `day:${day}`, at: createdAt(message) });
+    let afterDivider = false;
+    if (
+      !dividerPlaced &&
+      input.dividerAfter !== null &&
+      message.seq > input.dividerAfter &&
+      message.sender_id !== myId
+    ) {
+      items.push({ type: "nd", key: "nd" });
+      dividerPlaced = true;
+      afterDivider = true;
+    }
+    const start = !prev || afterDivider || !continuesRun(prev, message);
+    starts.push(start);
+    if (start && prev && !afterDivider) items.push({ type: "gap", key: `gap:${message.id}` });
+    items.push({
+      type: "msg",
+      key: message.id,
+      message,
+      showName: false,
+      showAvatar: false,
+      leaving: input.leaving.has(message.id),
+    });
+  });
+  // Names on run starts and avatars on run ends, for other people in group-like chats.
+  if (input.groupLike) {
+    let m = 0;
+    for (const item of items) {
+      if (item.type !== "msg") continue;
+      const own = item.message.sender_id === myId;
+      const end = m === messages.length - 1 || starts[m + 1];
+      item.showName = !own && starts[m];
+      item.showAvatar = !own && end;
+      m += 1;
+    }
+  }
+  if (input.pending.length > 0) {
+    const last = messages[messages.length - 1];
+    const recentOwn =
+      last !== undefined &&
+      last.sender_id === myId &&
+      last.kind !== "system" &&
+      dayKey(createdAt(last)) === dayKey(input.now) &&
+      input.now - createdAt(last) < runGapMs;
+    if (last && !recentOwn) items.push({ type: "gap", key: "gap:pending" });
+    for (const entry of input.pending) items.push({ type: "pending", key: `p:${entry.client_msg_id}`, entry });
+  }
+  return items;
+}
+
+// --- scrolling arithmetic (CSS pixels) ---
+
+export function isAtBottom(scroll: { top: number; height: number; client: number }, hasMoreAfter: boolean): boolean {
+  return !hasMoreAfter && scroll.height - scroll.top - scroll.client < bottomSlackPx;
+}
+
+// Where to scroll so the divider sits a little below the top, never above the start.
+export function dividerScrollTop(dividerOffset: number): number {
+  return Math.max(0, dividerOffset - dividerTopPx);
+}
+
+// Older messages were put in front: move by the growth so what was visible stays in place.
+export function prependScrollTop(top: number, heightBefore: number, heightAfter: number): number {
+  return top + Math.max(0, heightAfter - heightBefore);
+}
+
+export interface ScrollAnchor {
+  seq: number;
+  offset: number; // px from the viewport top to the message's top
+}
+
+// What to remember on leaving: the first message still reaching into the viewport.
+export function leaveAnchor(rows: ReadonlyArray<{ seq: number; top: number; bottom: number }>): ScrollAnchor | null {
+  const row = rows.find((r) => r.bottom > 1 && r.seq > 0);
+  return row ? { seq: row.seq, offset: row.top } : null;
+}
+
+export type FirstScroll =
+  | { kind: "divider" }
+  | { kind: "anchor"; anchor: ScrollAnchor }
+  | { kind: "jump"; anchor: ScrollAnchor }
+  | { kind: "end" };
+
+export function firstScroll(input: {
+  dividerShown: boolean;
+  anchor: ScrollAnchor | null;
+  seqs: readonly number[];
+  hasMoreBefore: boolean;
+}): FirstScroll {
+  const { anchor } = input;
+  if (input.dividerShown) return { kind: "divider" };
+  if (anchor && input.seqs.includes(anchor.seq)) return { kind: "anchor", anchor };
+  if (anchor && input.seqs.length > 0 && input.seqs[0] > anchor.seq && input.hasMoreBefore) return { kind: "jump", anchor };
+  return { kind: "end" };
+}
+
+// The seq to mark read now, or null.
+export function markReadSeq(input: {
+  atBottom: boolean;
+  visible: boolean;
+  focused: boolean;
+  lastLoadedSeq: number;
+  lastReadSeq: number;
+  sentSeq: number;
+  markedUnreadPending: boolean;
+}): number | null {
+  if (!input.atBottom || !input.visible || !input.focused) return null;
+  const seq = input.lastLoadedSeq;
+  if (input.markedUnreadPending) return seq;
+  if (seq <= input.lastReadSeq || seq <= input.sentSeq) return null;
+  return seq;
+}
+
+// --- windowing ---
+
+export const estimatedItemPx = 64;
+
+export interface WindowRange {
+  from: number; // first rendered item index
+  to: number; // one past the last
+  before: number; // px of the items left out above
+  after: number; // px of the items left out below
+}
+
+// Render only the items within `margin` px of the viewport, the `keep` index always included.
+export function windowRange(
+  heights: readonly number[],
+  top: number,
+  client: number,
+  margin: number,
+  keep: number | null = null,
+): WindowRange {
+  let from = heights.length;
+  let to = 0;
+  let y = 0;
+  let before = 0;
+  const low = top - margin;
+  const high = top + client + margin;
+  for (let i = 0; i < heights.length; i += 1) {
+    const bottom = y + heights[i];
+    if ((bottom > low && y < high) || i === keep) {
+      if (i < from) {
+        from = i;
+        before = y;
+      }
+      to = i + 1;
+    }
+    y = bottom;
+  }
+  if (from > to) return { from: 0, to: 0, before: 0, after: y };
+  let shown = 0;
+  for (let i = from; i < to; i += 1) shown += heights[i];
+  return { from, to, before, after: y - before - shown };
+}
+
+export function typingLine(
+  names: readonly string[],
+  text: (key: "chat.typingOne" | "chat.typingMany", params?: { name: string }) => string,
+): string | null {
+  if (names.length === 0) return null;
+  return names.length === 1 ? text("chat.typingOne", { name: names[0] }) : text("chat.typingMany");
+}
+
+// Unread mentions of the person, oldest first.
+export function mentionSeqs(messages: readonly Message[], lastReadSeq: number, myId: Uuid): number[] {
+  return messages
+    .filter(
+      (m) =>
+        m.seq > lastReadSeq &&
+        !isDeleted(m) &&
+        m.sender_id !== myId &&
+        Array.isArray(m.mentions) &&
+        (m.mentions as unknown[]).includes(myId),
+    )
+    .map((m) => m.seq);
+}
+
+export const outboxHoldMs = 1500;
+export const leavingMs = 260;
+
+// A sending entry that left the outbox stays shown (by the time it left) until its message is
+// in the timeline, the outbox lists it again, or the hold ran out, so nothing blinks.
+export function heldOutbox(
+  prev: readonly OutboxEntry[],
+  next: readonly OutboxEntry[],
+  messages: readonly Message[],
+  held: ReadonlyMap<Uuid, { entry: OutboxEntry; since: number }>,
+  now: number,
+): Map<Uuid, { entry: OutboxEntry; since: number }> {
+  const arrived = new Set(messages.map((m) => m.client_msg_id));
+  const listed = new Set(next.map((e) => e.client_msg_id));
+  const kept = new Map<Uuid, { entry: OutboxEntry; since: number }>();
+  for (const [id, hold] of held) {
+    if (now - hold.since < outboxHoldMs && !arrived.has(id) && !listed.has(id)) kept.set(id, hold);
+  }
+  for (const entry of prev) {
+    const id = entry.client_msg_id;
+    if (entry.state.kind === "sending" && !listed.has(id) && !arrived.has(id) && !kept.has(id)) kept.set(id, { entry, since: now });
+  }
+  return kept;
+}
+
+// Messages deleted while shown collapse for a moment before they go; with reduced motion at once.
+export function leavingMessages(
+  shownBefore: ReadonlySet<Uuid>,
+  messages: readonly Message[],
+  leaving: ReadonlyMap<Uuid, number>,
+  now: number,
+  reducedMotion: boolean,
+): Map<Uuid, number> {
+  const next = new Map<Uuid, number>();
+  if (reducedMotion) return next;
+  for (const m of messages) {
+    if (!isDeleted(m)) continue;
+    const since = leaving.get(m.id) ?? (shownBefore.has(m.id) ? now : null);
+    if (since !== null && now - since < leavingMs) next.set(m.id, since);
+  }
+  return next;
+}
