@@ -1,7 +1,8 @@
 #pragma once
 // What the session operations need of the per-account local store: closing and deleting an
 // account's files and telling whether it holds an end-to-end state database. Implemented over
-// the local database store; tests use a folder-backed fake.
+// the local database store; tests use a folder-backed fake. It also answers the few reads of the
+// stored history that decide whether a chat counts as encrypted.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "core/local_copy.hpp"
 #include "core/secret.hpp"
+#include "core/stored_history.hpp"
 #include "core/uuid.hpp"
 
 namespace zelto::core {
@@ -44,6 +46,24 @@ class AccountFiles {
   }
   // Removes the account folder's files past the offline limit; failures are logged.
   virtual void delete_account_dir(const Uuid& user) { (void)user; }
+  // The account's stored history: whether a chat has a message that is not hidden, and which
+  // chat holds a message. Block: run them on the blocking pool. Files without a history answer
+  // that nothing is stored.
+  virtual StoreResult<bool> chat_has_stored_messages(const Uuid& user, const SecretBytes& key,
+                                                     const Uuid& conversation_id) {
+    (void)user;
+    (void)key;
+    (void)conversation_id;
+    return false;
+  }
+  virtual StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
+                                                                      const SecretBytes& key,
+                                                                      const Uuid& message_id) {
+    (void)user;
+    (void)key;
+    (void)message_id;
+    return std::optional<StoredMessageRef>{};
+  }
 };
 
 }  // namespace zelto::core

@@ -6,6 +6,7 @@
 #include "core/account_paths.hpp"
 #include "core/local_copy.hpp"
 #include "core/log.hpp"
+#include "core/stored_history.hpp"
 
 namespace zelto::core {
 
@@ -153,6 +154,20 @@ StoreResult<void> LocalStoreAccountFiles::write_local_copy(ClearCount clear, std
                                                           const SecretBytes& key,
                                                           const Snapshot& copy) {
   return store_write_snapshot(store_, clear, noted, key.view(), copy);
+}
+
+StoreResult<bool> LocalStoreAccountFiles::chat_has_stored_messages(const Uuid& user,
+                                                                  const SecretBytes& key,
+                                                                  const Uuid& conversation_id) {
+  return store_.with_connection(user, key.view(), [&](sqlite::Db& db) {
+    return stored_chat_has_messages(db, conversation_id);
+  });
+}
+
+StoreResult<std::optional<StoredMessageRef>> LocalStoreAccountFiles::stored_message(
+    const Uuid& user, const SecretBytes& key, const Uuid& message_id) {
+  return store_.with_connection(user, key.view(),
+                                [&](sqlite::Db& db) { return stored_message_ref(db, message_id); });
 }
 
 fs::path LocalStoreAccountFiles::account_dir(const Uuid& user) const {

@@ -75,6 +75,11 @@ class LocalStoreAccountFiles final : public AccountFiles {
   StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted, const SecretBytes& key,
                                      const Snapshot& copy) override;
   void delete_account_dir(const Uuid& user) override { store_.delete_account_dir(user); }
+  StoreResult<bool> chat_has_stored_messages(const Uuid& user, const SecretBytes& key,
+                                             const Uuid& conversation_id) override;
+  StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
+                                                              const SecretBytes& key,
+                                                              const Uuid& message_id) override;
 
  private:
   LocalStore store_;

@@ -110,7 +110,7 @@ class ChatClientTest : public ::testing::Test {
     parts.api = std::move(api).value();
     parts.keychain = std::make_shared<core::session_testing::MemoryKeychain>();
     parts.device = core::DeviceContext{dir_ / "device.json", "Desk", "0.5.0"};
-    parts.store = files;
+    parts.store = store_override ? store_override : files;
     parts.clock = std::make_shared<core::ManualClock>();
     parts.random = std::make_shared<core::SeededRandom>(7);
     session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
@@ -151,6 +151,7 @@ class ChatClientTest : public ::testing::Test {
   }
 
   fs::path cache_root() const { return dir_ / "cache"; }
+  fs::path accounts_root() const { return dir_ / "accounts"; }
   fs::path alice_cache() const { return cache_root() / alice_id; }
 
   std::size_t requests_to(std::string_view path) const {
@@ -164,6 +165,8 @@ class ChatClientTest : public ::testing::Test {
   fake::FakeServer server;
   std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
   std::shared_ptr<CopyKeepingFiles> files;
+  // Set before SetUp to give the session another account store (a real one, say).
+  std::shared_ptr<core::AccountFiles> store_override;
   std::shared_ptr<core::AccountSession> session;
   std::shared_ptr<CoreClient> client;
 

@@ -1,0 +1,268 @@
+// What the client knows of a chat's encryption, from the chat state and from the account's real
+// stored history, and that a history it cannot read is an error rather than a "no".
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+#include "core/chat/chat_encryption.hpp"
+#include "core/local_store.hpp"
+#include "core/stored_history.hpp"
+#include "tests/chat/list/chat_fixture.hpp"
+
+namespace zelto::chat::testing {
+namespace {
+
+const Uuid plain_chat = uuid(chat_id(1));
+const Uuid secret_chat = uuid(chat_id(2));
+const Uuid dm_chat = uuid(chat_id(3));
+const Uuid stored_id = uuid("5e000000-0000-4000-8000-000000000001");
+const Uuid hidden_id = uuid("5e000000-0000-4000-8000-000000000002");
+const Uuid loaded_id = uuid("5e000000-0000-4000-8000-000000000003");
+
+core::ConversationSummary row(const Uuid& id, core::ConversationKind kind, bool encrypted) {
+  core::ConversationSummary summary;
+  summary.id = id;
+  summary.kind = kind;
+  summary.encrypted = encrypted;
+  return summary;
+}
+
+core::Message message(const Uuid& id, const Uuid& chat, const std::string& sender,
+                      core::MessageKind kind = core::MessageKind::text) {
+  core::Message m;
+  m.id = id;
+  m.conversation_id = chat;
+  m.seq = 1;
+  m.sender_id = uuid(sender);
+  m.kind = kind;
+  return m;
+}
+
+asio::awaitable<std::optional<core::OpenAccount>> open_account(core::AccountSession& session) {
+  auto guard = co_await core::session_lock(session);
+  if (!guard->account) co_return std::nullopt;
+  co_return core::OpenAccount{guard->account->user, guard->account->key.clone()};
+}
+
+class ChatEncryptionTest : public ChatClientTest {
+ public:
+  void SetUp() override {
+    fs::create_directories(root);
+    store_override = std::make_shared<core::LocalStoreAccountFiles>(store);
+    ChatClientTest::SetUp();
+  }
+  void TearDown() override {
+    ChatClientTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // Writes one row of the stored history through the session's own account key.
+  void store_row(const Uuid& id, const Uuid& chat, bool hidden) {
+    const auto account = run(open_account(*session));
+    ASSERT_TRUE(account);
+    auto written = store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
+      auto statement = db.prepare(
+          "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, hidden) "
+          "VALUES (?1, ?2, 1, ?3, 0, ?4)");
+      if (!statement) return core::sqlite::SqlResult<void>(core::fail(statement.error()));
+      (void)statement->bind_text(1, id.to_string());
+      (void)statement->bind_text(2, chat.to_string());
+      (void)statement->bind_text(3, "chat:" + bob_id + ":d1");
+      (void)statement->bind(4, hidden ? 1 : 0);
+      auto step = statement->step();
+      if (!step) return core::sqlite::SqlResult<void>(core::fail(step.error()));
+      return core::sqlite::SqlResult<void>{};
+    });
+    ASSERT_TRUE(written.ok()) << written.error().text;
+  }
+
+  core::CoreResult<bool> known(const Uuid& chat) { return run(chat_known_encrypted(*client, chat)); }
+
+  static fs::path fresh_root() {
+    std::random_device seed;
+    return fs::temp_directory_path() / ("zelto-known-encrypted-" + std::to_string(seed()));
+  }
+
+  const fs::path root = fresh_root();
+  core::LocalStore store{root};
+};
+
+TEST_F(ChatEncryptionTest, TheChatStateOrTheStoredHistorySayWhetherAChatIsEncrypted) {
+  sign_in();
+  state([](ChatState& s) {
+    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+    core::Conversation details;
+    details.id = dm_chat;
+    details.kind = core::ConversationKind::dm;
+    details.encrypted = true;
+    s.details[dm_chat] = details;
+  });
+  EXPECT_EQ(known(plain_chat).value(), false);
+  EXPECT_EQ(known(secret_chat).value(), true);
+  EXPECT_EQ(known(dm_chat).value(), true);
+
+  // A chat the list calls plain, but whose messages this device stored encrypted.
+  store_row(hidden_id, plain_chat, /*hidden=*/true);
+  EXPECT_EQ(known(plain_chat).value(), false) << "a hidden message alone does not count";
+  store_row(stored_id, plain_chat, /*hidden=*/false);
+  EXPECT_EQ(known(plain_chat).value(), true);
+}
+
+TEST_F(ChatEncryptionTest, WithoutAnOpenAccountItCannotBeTold) {
+  const auto answer = known(plain_chat);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(core::err_code(answer.error()), "client.wrong_state");
+  // The row's own flag needs no store.
+  state([](ChatState& s) { s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true); });
+  EXPECT_EQ(known(secret_chat).value(), true);
+}
+
+TEST_F(ChatEncryptionTest, DirectChatsThatAreNotEncrypted) {
+  sign_in();
+  const Uuid dm_by_details = uuid(chat_id(4));
+  const Uuid secret_dm = uuid(chat_id(5));
+  state([&](ChatState& s) {
+    s.conversations[dm_chat] = row(dm_chat, core::ConversationKind::dm, false);
+    s.conversations[secret_dm] = row(secret_dm, core::ConversationKind::dm, true);
+    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    core::Conversation details;
+    details.id = dm_by_details;
+    details.kind = core::ConversationKind::dm;
+    s.details[dm_by_details] = details;
+  });
+  const struct {
+    Uuid chat;
+    bool unencrypted_dm;
+  } cases[] = {
+      {dm_chat, true}, {dm_by_details, true}, {secret_dm, false}, {plain_chat, false},
+      {uuid(chat_id(9)), false},  // known from nowhere
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(chat_is_unencrypted_dm(*client, c.chat)).value(), c.unencrypted_dm)
+        << c.chat.to_string();
+  }
+}
+
+TEST_F(ChatEncryptionTest, MessageLookupNamesTheEncryptedChatThatHoldsAMessage) {
+  sign_in();
+  const Uuid encrypted_kind_id = uuid("5e000000-0000-4000-8000-000000000004");
+  const Uuid in_secret_chat_id = uuid("5e000000-0000-4000-8000-000000000005");
+  state([&](ChatState& s) {
+    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
+    s.timelines[plain_chat].messages[2] =
+        message(encrypted_kind_id, plain_chat, bob_id, core::MessageKind::encrypted);
+    s.pins[secret_chat] = {message(in_secret_chat_id, secret_chat, bob_id)};
+  });
+  store_row(stored_id, secret_chat, /*hidden=*/true);
+
+  const struct {
+    Uuid message;
+    std::optional<Uuid> chat;
+  } cases[] = {
+      {stored_id, secret_chat},           // the stored copy names its chat, hidden or not
+      {encrypted_kind_id, plain_chat},    // a loaded message the server sent encrypted
+      {in_secret_chat_id, secret_chat},   // a loaded message of an encrypted chat
+      {loaded_id, std::nullopt},          // a plain chat's message
+      {uuid("5e000000-0000-4000-8000-0000000000ff"), std::nullopt},  // found nowhere
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(e2e_chat_message_lookup(*client, c.message)).value(), c.chat)
+        << c.message.to_string();
+  }
+}
+
+TEST_F(ChatEncryptionTest, MessageSenderIsSomeoneElseOnlyWhenKnown) {
+  sign_in();
+  const Uuid own_id = uuid("5e000000-0000-4000-8000-000000000006");
+  state([&](ChatState& s) {
+    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
+    s.timelines[plain_chat].messages[2] = message(own_id, plain_chat, alice_id);
+  });
+  store_row(stored_id, secret_chat, /*hidden=*/false);  // sent by bob's device
+  const Uuid unknown = uuid("5e000000-0000-4000-8000-0000000000ff");
+
+  // Without the signed-in id nothing can be told.
+  for (const Uuid& id : {loaded_id, own_id, stored_id, unknown}) {
+    EXPECT_FALSE(run(e2e_chat_message_sender(*client, id))) << id.to_string();
+  }
+  state([](ChatState& s) { s.me_id = uuid(alice_id); });
+  EXPECT_TRUE(run(e2e_chat_message_sender(*client, loaded_id)));
+  EXPECT_FALSE(run(e2e_chat_message_sender(*client, own_id)));
+  EXPECT_TRUE(run(e2e_chat_message_sender(*client, stored_id)));
+  EXPECT_FALSE(run(e2e_chat_message_sender(*client, unknown)));
+}
+
+TEST_F(ChatEncryptionTest, ChangesOfEncryptedMessagesDoNotLeaveWithoutTheEngine) {
+  sign_in();
+  const auto sent =
+      run(e2e_send_change(*client, secret_chat, stored_id, E2eEdit{"new text"}));
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(core::err_code(sent.error()), "e2e.unavailable");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// Account files whose stored history cannot be read.
+class UnreadableHistory final : public core::AccountFiles {
+ public:
+  fs::path account_dir(const core::Uuid& user) const override { return "/nonexistent" / fs::path(user.to_string()); }
+  void close_for_user(const core::Uuid&) override {}
+  void delete_account_data(const core::Uuid&) override {}
+  bool has_e2e_db(const core::Uuid&) const override { return false; }
+  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid&, const core::SecretBytes&,
+                                                   const core::Uuid&) override {
+    return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::sqlite, "disk I/O error"});
+  }
+  core::StoreResult<std::optional<core::StoredMessageRef>> stored_message(
+      const core::Uuid&, const core::SecretBytes&, const core::Uuid&) override {
+    return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::sqlite, "disk I/O error"});
+  }
+};
+
+class UnreadableHistoryTest : public ChatClientTest {
+ public:
+  void SetUp() override {
+    store_override = std::make_shared<UnreadableHistory>();
+    ChatClientTest::SetUp();
+  }
+};
+
+TEST_F(UnreadableHistoryTest, AHistoryThatCannotBeReadIsAnErrorNotANo) {
+  sign_in();
+  state([](ChatState& s) {
+    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::dm, false);
+    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
+  });
+  const auto known = run(chat_known_encrypted(*client, plain_chat));
+  ASSERT_FALSE(known.ok());
+  EXPECT_EQ(core::err_code(known.error()), "client.storage");
+  const auto dm = run(chat_is_unencrypted_dm(*client, plain_chat));
+  ASSERT_FALSE(dm.ok());
+  EXPECT_EQ(core::err_code(dm.error()), "client.storage");
+  const auto lookup = run(e2e_chat_message_lookup(*client, loaded_id));
+  ASSERT_FALSE(lookup.ok());
+  EXPECT_EQ(core::err_code(lookup.error()), "client.storage");
+}
+
+TEST(StoredSenderUser, ReadsTheUserOfASenderIdentity) {
+  const struct {
+    std::string_view sender;
+    std::optional<Uuid> user;
+  } cases[] = {
+      {"chat:b0b00000-0000-4000-8000-000000000002:device-1", uuid("b0b00000-0000-4000-8000-000000000002")},
+      {"chat:b0b00000-0000-4000-8000-000000000002", std::nullopt},
+      {"user:b0b00000-0000-4000-8000-000000000002:d", std::nullopt},
+      {"chat:not-a-uuid:d", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::stored_sender_user(c.sender), c.user) << c.sender;
+}
+
+}  // namespace
+}  // namespace zelto::chat::testing
