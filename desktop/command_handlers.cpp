@@ -8,8 +8,10 @@
 #include "desktop/chat_commands.hpp"
 #include "desktop/chat_view_commands.hpp"
 #include "desktop/file_commands.hpp"
+#include "desktop/message_commands.hpp"
 #include "desktop/read_commands.hpp"
 #include "desktop/search_commands.hpp"
+#include "desktop/send_commands.hpp"
 #include "desktop/shell_commands.hpp"
 #include "desktop/unavailable_commands.hpp"
 
@@ -32,9 +34,11 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, shell_command_handlers(context));
   add_area(handlers, chat_command_handlers(context));
   add_area(handlers, chat_view_command_handlers(context));
+  add_area(handlers, message_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
   add_area(handlers, search_command_handlers(context));
+  add_area(handlers, send_command_handlers(context));
   return handlers;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/account_paths.hpp"
 #include "core/api_client.hpp"
+#include "core/chat/send_pending.hpp"
 #include "core/clock.hpp"
 #include "core/device.hpp"
 #include "core/local_store.hpp"
@@ -22,6 +23,13 @@ constexpr std::string_view device_file_name = "device.json";
 
 BuiltCore failed(core::CoreError error, std::shared_ptr<NotifyState> notify = nullptr) {
   return {std::make_shared<const Core>(Core{core::fail(std::move(error))}), std::move(notify)};
+}
+
+// The features the background chat work hands on to, built once for the client.
+chat::SyncNeighbours chat_neighbours() {
+  chat::SyncNeighbours neighbours;
+  neighbours.chat_send_pending = &chat::chat_send_pending_settled;
+  return neighbours;
 }
 
 }  // namespace
@@ -64,6 +72,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
 
   auto sink = std::make_shared<ChatEventSink>(notify, inputs.emit);
   auto client = chat::CoreClient::create(config, session, std::move(sink));
+  client->set_neighbours(chat_neighbours());
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};
 }

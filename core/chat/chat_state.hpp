@@ -82,6 +82,9 @@ struct ChatState {
   UuidMap<std::uint64_t> draft_generations;
   std::vector<OutboxEntry> outbox;  // in the order added
   UuidMap<MessageUploads> uploads;   // client message id -> its uploads
+  // Outbox entries with a send under way, by client message id: a second send of the same
+  // entry (a retry racing the resend after a hello) leaves the outcome to the first.
+  UuidSet sends_in_flight;
   std::map<TypingKey, std::chrono::steady_clock::time_point> typing_sent;
   UuidMap<bool> following;  // thread root id -> following
   UuidMap<std::int64_t> cleared_applied;

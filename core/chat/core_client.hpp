@@ -11,6 +11,7 @@
 
 #include "core/account_session.hpp"
 #include "core/chat/call_tracker.hpp"
+#include "core/chat/chat_lock_table.hpp"
 #include "core/chat/chat_state.hpp"
 #include "core/chat/client_event.hpp"
 #include "core/chat/client_policy_apply.hpp"
@@ -78,6 +79,8 @@ class CoreClient {
   PolicyStore& policy() { return policy_; }
   RunningUploads& running_uploads() { return running_uploads_; }
   core::UploadLimitsCache& upload_limits() { return upload_limits_; }
+  // One settings change of a chat at a time.
+  ChatLockTable& settings_changes() { return settings_changes_; }
 
   // The work handed on to features built elsewhere. Set before the background work starts and
   // only read afterwards.
@@ -107,6 +110,7 @@ class CoreClient {
   PolicyStore policy_;
   RunningUploads running_uploads_;
   core::UploadLimitsCache upload_limits_;
+  ChatLockTable settings_changes_;
   SyncNeighbours neighbours_;
   TypingSenderSlot typing_sender_slot_;
 };

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/chat/send_options.hpp"
 #include "core/json_writer.hpp"
 #include "core/sticker.hpp"
 #include "core/uuid.hpp"
@@ -33,7 +34,8 @@ struct OutboxUploading {
 struct OutboxSending {
   friend bool operator==(const OutboxSending&, const OutboxSending&) = default;
 };
-// Waits for an earlier file message of the same chat to go out first.
+// The last send failed for a reason that passes (no connection, time-out, rate limit, server
+// trouble); sent again after the next realtime hello.
 struct OutboxWaiting {
   friend bool operator==(const OutboxWaiting&, const OutboxWaiting&) = default;
 };
@@ -60,6 +62,8 @@ struct OutboxEntry {
   std::optional<OutboxAttachment> attachment;  // a single file or voice note
   std::vector<OutboxAttachment> attachments;   // the files of an album
   std::optional<core::Sticker> sticker;
+  // The preview the page offered; kept for the encrypted send, never written to the page.
+  std::optional<LinkPreviewDraft> link_preview;
 
   friend bool operator==(const OutboxEntry&, const OutboxEntry&) = default;
 };
@@ -68,7 +72,7 @@ void write_json(core::json::Writer& writer, OutboxAttachmentKind kind);
 void write_json(core::json::Writer& writer, const OutboxAttachment& attachment);
 // {"kind":"uploading"}, {"kind":"sending"}, {"kind":"waiting"} or {"kind":"failed","code":"..."}.
 void write_json(core::json::Writer& writer, const OutboxState& state);
-// The fourteen members in declaration order, absent values as null.
+// The fourteen members before `link_preview` in declaration order, absent values as null.
 void write_json(core::json::Writer& writer, const OutboxEntry& entry);
 
 }  // namespace zelto::chat

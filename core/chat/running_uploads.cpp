@@ -22,6 +22,18 @@ std::vector<Uuid> RunningUploads::ids() const {
   return ids;
 }
 
+void RunningUploads::cancel(const Uuid& client_msg_id) {
+  std::shared_ptr<std::atomic<bool>> taken;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = tasks_.find(client_msg_id);
+    if (it == tasks_.end()) return;
+    taken = std::move(it->second);
+    tasks_.erase(it);
+  }
+  *taken = true;
+}
+
 void RunningUploads::cancel_all() {
   UuidMap<std::shared_ptr<std::atomic<bool>>> taken;
   {

@@ -18,6 +18,8 @@ class RunningUploads {
   std::shared_ptr<std::atomic<bool>> add(const Uuid& client_msg_id);
   bool contains(const Uuid& client_msg_id) const;
   std::vector<Uuid> ids() const;
+  // Takes the message's task out of the table and raises its cancel flag; none: nothing.
+  void cancel(const Uuid& client_msg_id);
   // Empties the table and raises every cancel flag, so each task stops (the sign-out).
   void cancel_all();
 

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/chat/record_fields.hpp"
+#include "core/chat/text_length.hpp"
+#include "core/chat/user_search.hpp"
 #include "core/json_record.hpp"
 
 namespace zelto::chat {
@@ -34,6 +36,18 @@ json::Status send_options_read(json::Reader& reader, SendOptions& options) {
       json::defaulted("also_in_chat", o.also_in_chat));
   if (status) options = std::move(o);
   return status;
+}
+
+SendOptions send_options_normalise(SendOptions options) {
+  if (options.reply_quote &&
+      (!options.reply_to_id || trim_white_space(*options.reply_quote).empty())) {
+    options.reply_quote.reset();
+  }
+  if (options.reply_quote) {
+    options.reply_quote = text_first_scalars(*options.reply_quote, reply_quote_max_chars);
+  }
+  if (!options.thread_root_id) options.also_in_chat = false;
+  return options;
 }
 
 }  // namespace zelto::chat

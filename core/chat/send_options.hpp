@@ -1,6 +1,7 @@
 #pragma once
 // The options of a send as the page gives them, with the link preview the page already has.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,14 @@ struct SendOptions {
 
   friend bool operator==(const SendOptions&, const SendOptions&) = default;
 };
+
+// A reply quote keeps at most this many characters.
+inline constexpr std::size_t reply_quote_max_chars = 1024;
+
+// The options as a message keeps them: a quote only beside a reply target and only when it is
+// not blank, cut to its first characters but not trimmed; `also_in_chat` only beside a thread
+// root. The other members pass unchanged.
+SendOptions send_options_normalise(SendOptions options);
 
 // Object or array form; url is required, the image sizes are 0 to 65535.
 core::json::Status read_json(core::json::Reader& reader, LinkPreviewDraft& draft);

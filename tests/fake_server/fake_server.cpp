@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/fake_server/answer_hold.hpp"
 #include "tests/fake_server/request_parts.hpp"
 #include "tests/fake_server/response_wire.hpp"
 #include "tests/fake_server/route_table.hpp"
@@ -396,6 +397,16 @@ class FakeServer::Impl {
       }
       co_await timer.async_wait(use_nothrow);
       if (stopping_) co_return Next::close;
+    }
+    if (response.hold) {
+      if (stopping_) co_return Next::close;
+      timer.expires_at(asio::steady_timer::time_point::max());
+      if (const auto waiter =
+              response.hold->add_waiter(timer.get_executor(), [&timer] { timer.cancel(); })) {
+        co_await timer.async_wait(use_nothrow);
+        response.hold->remove_waiter(*waiter);
+        if (stopping_) co_return Next::close;
+      }
     }
     if (response.fault == FakeFault::close_before_headers) {
       close_now(stream);

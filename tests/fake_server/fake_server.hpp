@@ -64,6 +64,8 @@ enum class FakeFault {
                          // client closes it or the server stops
 };
 
+class FakeHold;
+
 struct FakeResponse {
   // Waits this long before the status line; `forever` waits until the server stops. The wait
   // ends early when the server stops.
@@ -78,6 +80,8 @@ struct FakeResponse {
   FakeFault fault = FakeFault::none;
   std::size_t body_bytes_before_fault = 0;
   bool close_after = false;  // close the connection after this answer
+  // Set: the answer waits (after `delay`) until the hold is released (answer_hold.hpp).
+  std::shared_ptr<FakeHold> hold;
 
   static FakeResponse json(std::uint16_t status, std::string body);
   static FakeResponse text(std::uint16_t status, std::string body,

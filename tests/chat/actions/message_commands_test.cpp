@@ -1,0 +1,172 @@
+// The message commands through the dispatcher, against the fake server, with the core built by
+// the set-up step from a temporary home: argument decoding of their records and the answers the
+// page receives.
+
+#include "desktop/message_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "desktop/app_config.hpp"
+#include "desktop/command_handlers.hpp"
+#include "desktop/core_setup.hpp"
+#include "desktop/desk_setup.hpp"
+#include "tests/core/session/session_fixture.hpp"
+#include "tests/fake_server/auth_model.hpp"
+#include "tests/fake_server/chat_model.hpp"
+#include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/message_action_routes.hpp"
+#include "tests/support/shell_harness.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using core::session_testing::alice_id;
+using core::session_testing::MemoryKeychain;
+using nlohmann::json;
+using testing_support::ShellHarness;
+
+const std::string team_id = "7ea00000-0000-4000-8000-000000000001";
+const std::string other_id = "7ea00000-0000-4000-8000-000000000002";
+const std::string note_id = "e0000000-0000-4000-8000-000000000001";
+
+class MessageCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    home_ = fs::temp_directory_path() / ("zelto-message-cmds-" + std::to_string(seed()));
+    fs::create_directories(home_ / ".config" / app_identifier);
+    home_text_ = home_.string();
+    fake::install_auth_model(server_, auth_);
+    fake::install_chat_model(server_, chats_);
+    fake::install_message_action_routes(server_, routes_);
+    server_.start();
+    std::ofstream(home_ / ".config" / app_identifier / "server.json")
+        << json{{"server_url", server_.base_url()}}.dump();
+    auth_.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
+    for (const std::string& id : {team_id, other_id}) {
+      fake::ChatConversation chat;
+      chat.id = id;
+      chat.title = "Team";
+      chat.created_by = alice_id;
+      chat.members = {{alice_id, "owner", 0, true}};
+      chats_.add_conversation(std::move(chat));
+    }
+    fake::ChatMessage note;
+    note.id = note_id;
+    note.seq = 1;
+    note.sender_id = alice_id;
+    note.client_msg_id = "f0000000-0000-4000-8000-000000000001";
+    note.body = "note";
+    chats_.put_message(team_id, note);
+
+    shell_ = std::make_unique<ShellHarness>();
+    SetupParts parts;
+    parts.core.env = [this](const char* name) -> const char* {
+      return std::string_view(name) == "HOME" ? home_text_.c_str() : nullptr;
+    };
+    parts.core.executor = shell_->runtime.executor();
+    parts.core.run_blocking = core::runtime_blocking_runner(shell_->runtime);
+    parts.core.extra_ca_pem = server_.ca_pem();
+    parts.core.keychain = keychain_;
+    parts.core.emit = shell_->context.emit;
+    BuiltCore built = desk_setup_core(parts.core);
+    if (built.notify) shell_->states.register_notify(built.notify);
+    shell_->states.register_core(built.core);
+    shell_->use(all_command_handlers(shell_->context));
+    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+    ASSERT_TRUE(shell_->call("chat_refresh").ok);
+  }
+
+  void TearDown() override {
+    shell_.reset();
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+
+  fake::AuthModel auth_;
+  fake::ChatModel chats_{auth_};
+  fake::MessageActionRoutes routes_{chats_};
+  fake::FakeServer server_;
+  std::shared_ptr<MemoryKeychain> keychain_ = std::make_shared<MemoryKeychain>();
+  std::unique_ptr<ShellHarness> shell_;
+  fs::path home_;
+  std::string home_text_;
+};
+
+json refusal(const char* code) { return json{{"code", code}, {"request_id", nullptr}}; }
+
+TEST_F(MessageCommands, forward_answers_the_target_and_reads_its_items_in_both_forms) {
+  const json items = json::array(
+      {{{"message_id", note_id}, {"client_msg_id", "f0000000-0000-4000-8000-000000000101"}},
+       json::array({note_id, "f0000000-0000-4000-8000-000000000102"})});
+  auto answer =
+      shell_->call("chat_forward", {{"to", other_id}, {"items", items}, {"silent", true}});
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value, other_id);
+
+  auto empty =
+      shell_->call("chat_forward", {{"to", other_id}, {"items", json::array()}, {"silent", false}});
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.value, refusal("forward.invalid"));
+
+  auto bad = shell_->call(
+      "chat_forward",
+      {{"to", other_id}, {"items", json::array({{{"message_id", note_id}}})}, {"silent", false}});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_TRUE(bad.value.is_string()) << "a record that does not read is an argument error";
+}
+
+TEST_F(MessageCommands, settings_changes_are_read_by_kind) {
+  auto muted = shell_->call("chat_change_settings",
+                            {{"conversationId", team_id},
+                             {"change", {{"kind", "mute"}, {"until", "9999-12-31T23:59:59Z"}}}});
+  ASSERT_TRUE(muted.ok) << muted.value;
+  EXPECT_EQ(muted.value, nullptr);
+
+  auto unknown_kind = shell_->call("chat_change_settings",
+                                   {{"conversationId", team_id}, {"change", {{"kind", "loud"}}}});
+  EXPECT_FALSE(unknown_kind.ok);
+  EXPECT_TRUE(unknown_kind.value.is_string());
+  EXPECT_EQ(server_.requests_to("PUT", "/v1/conversations/" + team_id + "/settings").size(), 1u);
+}
+
+TEST_F(MessageCommands, the_other_commands_answer_null_or_the_error_object) {
+  struct Case {
+    std::string command;
+    json args;
+    json answer;
+  };
+  const std::vector<Case> cases = {
+      {"chat_save_draft",
+       {{"conversationId", team_id},
+        {"draft", json::array({nullptr, "draft text", nullptr, nullptr})}},
+       nullptr},
+      {"chat_react",
+       {{"messageId", note_id}, {"emoji", " \xF0\x9F\x91\x8D "}, {"on", true}},
+       nullptr},
+      {"chat_react",
+       {{"messageId", note_id}, {"emoji", "  "}, {"on", true}},
+       refusal("reaction.invalid")},
+      {"chat_pin", {{"messageId", note_id}, {"on", true}}, nullptr},
+      {"chat_edit", {{"messageId", note_id}, {"body", "edited"}}, nullptr},
+      {"chat_edit",
+       {{"messageId", "e0000000-0000-4000-8000-000000000077"}, {"body", "x"}},
+       refusal("message.not_found")},
+      {"chat_delete", {{"messageId", note_id}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto answer = shell_->call(c.command, c.args);
+    EXPECT_EQ(answer.ok, c.answer.is_null()) << c.command << " " << answer.value;
+    EXPECT_EQ(answer.value, c.answer) << c.command;
+  }
+  EXPECT_TRUE(routes_.stored_draft(team_id, std::nullopt).has_value());
+}
+
+}  // namespace
+}  // namespace zelto::desktop

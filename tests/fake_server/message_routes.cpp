@@ -1,0 +1,239 @@
+#include "tests/fake_server/message_routes.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/fake_server/answer_hold.hpp"
+
+namespace zelto::fake {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view stored_at = "2025-03-01T12:00:00Z";
+
+bool is_uuid_text(const Json& value) {
+  if (!value.is_string()) return false;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash != (text[i] == '-')) return false;
+    if (!dash && !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+// The parsed body, when it carries what every post needs.
+std::optional<Json> post_body(const CapturedRequest& request) {
+  Json body = Json::parse(request.body, nullptr, false);
+  if (!body.is_object() || !body.contains("client_msg_id") || !is_uuid_text(body["client_msg_id"]) ||
+      !body.contains("kind") || !body["kind"].is_string()) {
+    return std::nullopt;
+  }
+  return body;
+}
+
+std::optional<std::string> text_of(const Json& body, const char* key) {
+  const auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool member_of(const ChatConversation& chat, const std::string& user) {
+  return chat.members.empty() ||
+         std::any_of(chat.members.begin(), chat.members.end(),
+                     [&](const ChatMember& m) { return m.user_id == user; });
+}
+
+std::string fresh_id(char prefix, std::uint64_t n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%c0000000-0000-4000-8000-%012llu", prefix,
+                static_cast<unsigned long long>(n));
+  return text;
+}
+
+}  // namespace
+
+void MessageRoutes::set_slow_mode(std::string conversation_id, bool on) {
+  std::lock_guard lock(mutex_);
+  if (on) {
+    slow_chats_.insert(std::move(conversation_id));
+  } else {
+    slow_chats_.erase(conversation_id);
+  }
+}
+
+void MessageRoutes::set_rate_limited(bool on) {
+  std::lock_guard lock(mutex_);
+  rate_limited_ = on;
+}
+
+void MessageRoutes::set_unreachable(bool on) {
+  std::lock_guard lock(mutex_);
+  unreachable_ = on;
+}
+
+void MessageRoutes::fail_next(FakeResponse response) {
+  std::lock_guard lock(mutex_);
+  failures_.push_back(std::move(response));
+}
+
+void MessageRoutes::hold_next(std::shared_ptr<FakeHold> hold) {
+  std::lock_guard lock(mutex_);
+  hold_ = std::move(hold);
+}
+
+void MessageRoutes::before_answer(std::function<void(const std::string&)> hook) {
+  std::lock_guard lock(mutex_);
+  before_answer_ = std::move(hook);
+}
+
+std::vector<std::string> MessageRoutes::scheduled() const {
+  std::lock_guard lock(mutex_);
+  return scheduled_;
+}
+
+std::optional<std::string> MessageRoutes::admitted(const CapturedRequest& request,
+                                                   FakeResponse& refusal) {
+  {
+    std::lock_guard lock(mutex_);
+    if (unreachable_) {
+      refusal = FakeResponse::close_without_answer();
+      return std::nullopt;
+    }
+  }
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return std::nullopt;
+  const std::string& chat_id = request.segments[0];
+  bool found = false;
+  model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
+    const auto chat = std::find_if(chats.begin(), chats.end(),
+                                   [&](const ChatConversation& c) { return c.id == chat_id; });
+    found = chat != chats.end() && member_of(*chat, *viewer);
+  });
+  if (!found) {
+    refusal = FakeResponse::problem(404, "conversation.not_found");
+    return std::nullopt;
+  }
+  std::lock_guard lock(mutex_);
+  if (!failures_.empty()) {
+    refusal = std::move(failures_.front());
+    failures_.pop_front();
+    return std::nullopt;
+  }
+  if (slow_chats_.contains(chat_id)) {
+    refusal = FakeResponse::problem(429, "conversation.slow_mode");
+    return std::nullopt;
+  }
+  if (rate_limited_) {
+    refusal = FakeResponse::problem(429, "rate_limited");
+    return std::nullopt;
+  }
+  return viewer;
+}
+
+FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
+  FakeResponse refusal;
+  const auto sender = admitted(request, refusal);
+  if (!sender) return refusal;
+  const auto body = post_body(request);
+  if (!body) return FakeResponse::problem(400, "validation.invalid");
+
+  const std::string& chat_id = request.segments[0];
+  const std::string client_msg_id = (*body)["client_msg_id"].get<std::string>();
+  std::uint64_t n = 0;
+  {
+    std::lock_guard lock(mutex_);
+    n = ++counter_;
+  }
+  std::string answer;
+  model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
+    auto chat = std::find_if(chats.begin(), chats.end(),
+                             [&](const ChatConversation& c) { return c.id == chat_id; });
+    if (chat == chats.end()) return;
+    const auto stored =
+        std::find_if(chat->messages.begin(), chat->messages.end(),
+                     [&](const ChatMessage& m) { return m.client_msg_id == client_msg_id; });
+    if (stored != chat->messages.end()) {
+      answer = model_.message_json(chat_id, *stored);
+      return;
+    }
+    ChatMessage message;
+    message.id = fresh_id('d', n);
+    message.seq =
+        std::max(chat->messages.empty() ? 0 : chat->messages.back().seq, chat->last_seq_floor) + 1;
+    message.rev = 1;
+    message.sender_id = *sender;
+    message.client_msg_id = client_msg_id;
+    message.kind = (*body)["kind"].get<std::string>();
+    message.body = text_of(*body, "body");
+    message.created_at = std::string(stored_at);
+    message.thread_root_id = text_of(*body, "thread_root_id");
+    for (const char* key : {"reply_to_id", "reply_quote", "silent"}) {
+      if (body->contains(key)) message.extra_json[key] = (*body)[key].dump();
+    }
+    chat->messages.push_back(message);
+    answer = model_.message_json(chat_id, message);
+  });
+  std::function<void(const std::string&)> hook;
+  std::shared_ptr<FakeHold> hold;
+  {
+    std::lock_guard lock(mutex_);
+    hook = before_answer_;
+    hold = std::exchange(hold_, nullptr);
+  }
+  if (hook) hook(answer);
+  FakeResponse response = FakeResponse::json(200, answer);
+  response.hold = std::move(hold);
+  return response;
+}
+
+FakeResponse MessageRoutes::post_scheduled(const CapturedRequest& request) {
+  FakeResponse refusal;
+  if (!admitted(request, refusal)) return refusal;
+  const auto body = post_body(request);
+  const auto send_at = body ? text_of(*body, "send_at") : std::nullopt;
+  if (!send_at) return FakeResponse::problem(400, "validation.invalid");
+
+  const Json optional_text = nullptr;
+  const auto or_null = [&](const char* key) {
+    const auto it = body->find(key);
+    return it == body->end() ? optional_text : *it;
+  };
+  std::lock_guard lock(mutex_);
+  Json record = {{"id", fresh_id('5', ++counter_)},
+                 {"conversation_id", request.segments[0]},
+                 {"client_msg_id", (*body)["client_msg_id"]},
+                 {"kind", (*body)["kind"]},
+                 {"send_at", *send_at},
+                 {"status", "pending"},
+                 {"created_at", stored_at},
+                 {"updated_at", stored_at},
+                 {"silent", body->value("silent", false)},
+                 {"link_preview", body->value("link_preview", true)},
+                 {"thread_root_id", or_null("thread_root_id")},
+                 {"reply_to_id", or_null("reply_to_id")},
+                 {"message_id", nullptr},
+                 {"reply_quote", or_null("reply_quote")},
+                 {"failure_code", nullptr},
+                 {"body", or_null("body")},
+                 {"hold", false},
+                 {"attachments", Json::array()}};
+  scheduled_.push_back(record.dump());
+  return FakeResponse::json(200, scheduled_.back());
+}
+
+void install_message_routes(FakeServer& server, MessageRoutes& routes) {
+  server.route_pattern("POST", "v1/conversations/*/messages",
+                       [&routes](const CapturedRequest& r) { return routes.post_message(r); });
+  server.route_pattern("POST", "v1/conversations/*/scheduled",
+                       [&routes](const CapturedRequest& r) { return routes.post_scheduled(r); });
+}
+
+}  // namespace zelto::fake
