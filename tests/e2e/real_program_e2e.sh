@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The real program end to end against the scenario server on loopback, under Xvfb with a private
+# D-Bus session and an unlocked gnome-keyring, in a temporary home whose "server.json" points at
+# the server. The window is driven with xdotool like a person would: choose Arabic on the
+# sign-in page, sign in as alice and open the first chat; a message from bob then comes in on
+# the live socket and is read. Started again, the program restores the session without signing
+# in, in the account's language (English), with the list loaded and the socket live.
+# The server's record of requests says what the program did; screenshots of the main window in
+# both languages are left in the build folder (e2e-main-ar.png, e2e-main-en.png).
+# Usage: real_program_e2e.sh <zelto program> <scenario server> <build folder>
+# Ends with 77 when a tool it needs is missing.
+set -euo pipefail
+app=$1
+scenario=$2
+build=$3
+
+if [ "${ZELTO_INNER:-}" != 1 ]; then
+  for tool in Xvfb xdotool import compare dbus-run-session gdbus gnome-keyring-daemon unshare \
+    mount; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  # The program trusts only the system's roots: the server's CA is added to them in a mount
+  # namespace of this test alone.
+  namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
+  "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 77; }
+  exec env ZELTO_INNER=1 "${namespace[@]}" dbus-run-session -- bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 60 "$f" >&2; done
+  exit 1
+}
+
+# Runs "$@" every 100 ms until it succeeds, for up to 30 s.
+wait_until() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
+# A steady caret, so that a screenshot changes only when the page does.
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+
+printf 'e2e-keyring-password' >"$work/keyring-password"
+gnome-keyring-daemon --foreground --unlock --components=secrets <"$work/keyring-password" \
+  >"$work/keyring.log" 2>&1 &
+pids+=($!)
+# Asked without starting it: a bus-activated daemon would hold no unlocked keyring.
+keyring_up() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true
+}
+wait_until keyring_up || fail "gnome-keyring did not come up on the session bus"
+
+# The server, with commands on its stdin and one answer line each on its stdout.
+# (Copies of the coprocess's pipes, which subshells and pipelines keep too.)
+coproc server { exec "$scenario" "$work/ca.pem" 2>"$work/server.log"; }
+pids+=("$server_PID")
+exec {to_server}>&"${server[1]}" {from_server}<&"${server[0]}"
+read -r -t 30 base_url <&"$from_server" || fail "the scenario server did not start"
+ask() {
+  echo "$*" >&"$to_server"
+  local answer
+  read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
+  case $answer in error:*) fail "server: $answer" ;; esac
+  echo "$answer"
+}
+count() { ask count "$1" "$2"; }
+count_is() { [ "$(count "$1" "$2")" -eq "$3" ]; }
+count_above() { [ "$(count "$1" "$2")" -gt "$3" ]; }
+
+cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/roots.pem"
+mount --bind "$work/roots.pem" /etc/ssl/certs/ca-certificates.crt ||
+  fail "could not add the server's CA to the trust roots"
+mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
+printf '{"server_url":"%s"}\n' "$base_url" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
+
+direct=c0000000-0000-4000-8000-00000000d001
+login=/v1/auth/login
+list=/v1/conversations
+history=/v1/conversations/$direct/messages
+reads=/v1/conversations/$direct/read
+tickets=/v1/realtime/ticket
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" \
+  {to_server}>&- {from_server}<&- &
+pids+=($!)
+wait_until test -s "$work/display" || fail "Xvfb did not start"
+display=$(cat "$work/display")
+export DISPLAY=":$display"
+
+# Starts the program and waits for its window (1280x800 at first start, centred: no window
+# manager moves it).
+window=
+start_program() {
+  "$app" >"$work/$1.log" 2>&1 {to_server}>&- {from_server}<&- &
+  program=$!
+  pids+=("$program")
+  visible() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
+  wait_until visible || fail "the main window never showed"
+  window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
+}
+stop_program() {
+  kill -TERM "$program"
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
+}
+
+# A point of the window, given from its top-left corner. The places are those of the page's
+# layout in a 1280x800 window.
+click() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
+}
+shot() { import -window "$window" "$1"; }
+same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
+# True once two screenshots 300 ms apart are the same: the page has settled.
+settled() {
+  shot "$work/settle-a.png"
+  sleep 0.3
+  shot "$work/settle-b.png"
+  same_picture "$work/settle-a.png" "$work/settle-b.png"
+}
+
+# --- First start: Arabic chosen on the sign-in page, then signed in with the keyboard.
+start_program first
+wait_until settled || fail "the sign-in page never settled"
+shot "$work/signin.png"
+choose_arabic() {
+  click 241 206
+  settled && ! same_picture "$work/signin.png" "$work/settle-b.png"
+}
+wait_until choose_arabic || fail "choosing Arabic changed nothing"
+click 943 401
+xdotool type --delay 30 alice
+xdotool key Tab
+xdotool type --delay 30 alice-password
+xdotool key Return
+wait_until count_is POST "$login" 1 || fail "no sign-in request reached the server"
+wait_until count_above GET "$list" 0 || fail "the chat list was not loaded after signing in"
+sockets_open() { [ "$(ask sockets)" -ge 1 ]; }
+wait_until sockets_open || fail "no live socket after signing in"
+wait_until settled || fail "the chat list never settled"
+
+# The direct chat has the newest message: it is the first row (on the right in Arabic).
+open_first_chat() {
+  click 1100 125
+  count_above GET "$history" 0
+}
+wait_until open_first_chat || fail "opening the first chat loaded no history"
+wait_until settled || fail "the opened chat never settled"
+shot "$work/opened.png"
+
+answer=$(ask publish-message "$direct" 'Bob answers live')
+seq=${answer#ok }
+# Shown in the open chat, it is read: the program tells the server so, with its number.
+read_is_live() {
+  local body
+  body=$(ask last-body POST "$reads")
+  grep -qE "\"seq\": ?${seq}[,}]" <<<"$body"
+}
+wait_until read_is_live || fail "the live message was not read in the open chat"
+wait_until settled || fail "the chat never settled after the live message"
+shot "$build/e2e-main-ar.png"
+same_picture "$work/opened.png" "$build/e2e-main-ar.png" &&
+  fail "the live message changed nothing on the screen"
+count_is POST "$login" 1 || fail "more than one sign-in request"
+lists_before=$(count GET "$list")
+tickets_before=$(count POST "$tickets")
+stop_program
+
+# --- Second start: the session comes back from the keyring, in the account's language
+# (English), without signing in; the list is loaded and the socket is live again.
+start_program second
+wait_until count_above GET "$list" "$lists_before" || fail "the restored session loaded no list"
+wait_until count_above POST "$tickets" "$tickets_before" || fail "the restored session went not live"
+wait_until settled || fail "the restored page never settled"
+count_is POST "$login" 1 || fail "the restored session signed in again"
+shot "$work/restored.png"
+open_restored_chat() {
+  click 180 120
+  settled && ! same_picture "$work/restored.png" "$work/settle-b.png"
+}
+wait_until open_restored_chat || fail "the first row of the restored list did not open"
+shot "$build/e2e-main-en.png"
+stop_program
+echo quit >&"$to_server"
+echo "PASS"

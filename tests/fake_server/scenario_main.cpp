@@ -1,0 +1,208 @@
+// A fake server with a small world in it, for driving the real program from a script:
+//   fake-scenario CA_PEM_PATH
+// Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
+// messages, the live socket (greeting alice), reading, sync and sending. Writes the CA to trust
+// to CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
+//   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
+//                                     as "message.created"; answers "ok SEQ"
+//   count METHOD PATH                 how many requests came for that method and path
+//   last-body METHOD PATH             the body of the latest of them, on one line ("-": none)
+//   sockets                           how many live sockets are open
+//   quit                              stops (as does the end of stdin)
+// Anything else answers "error: ..." on the same line.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fake_server/auth_model.hpp"
+#include "tests/fake_server/chat_model.hpp"
+#include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/message_routes.hpp"
+#include "tests/fake_server/reading_routes.hpp"
+#include "tests/fake_server/realtime_model.hpp"
+#include "tests/fake_server/search_routes.hpp"
+#include "tests/fake_server/sync_routes.hpp"
+
+namespace {
+
+using namespace zelto::fake;
+
+const std::string alice_id = "a11ce000-0000-4000-8000-000000000001";
+const std::string bob_id = "b0b00000-0000-4000-8000-000000000002";
+const std::string direct_chat_id = "c0000000-0000-4000-8000-00000000d001";
+const std::string group_chat_id = "c0000000-0000-4000-8000-00000000e001";
+
+ChatMessage message_of(std::string id, std::int64_t seq, const std::string& sender,
+                       std::string body, std::string at) {
+  ChatMessage message;
+  message.id = std::move(id);
+  message.seq = seq;
+  message.rev = 1;
+  message.sender_id = sender;
+  message.body = std::move(body);
+  message.created_at = std::move(at);
+  return message;
+}
+
+void fill_world(AuthModel& auth, ChatModel& chats) {
+  auth.add_account({alice_id, "alice", "alice@example.com", "alice-password", std::nullopt, false,
+                    "Alice Example"});
+  auth.add_account({bob_id, "bob", "bob@example.com", "bob-password", std::nullopt, false,
+                    "Bob Example"});
+  chats.add_user({alice_id, "alice", "Alice Example"});
+  chats.add_user({bob_id, "bob", "Bob Example"});
+
+  ChatConversation direct;
+  direct.id = direct_chat_id;
+  direct.kind = "dm";
+  direct.created_by = alice_id;
+  direct.members = {{alice_id, "member", 2}, {bob_id, "member", 2}};
+  direct.messages = {
+      message_of("d0000000-0000-4000-8000-000000000001", 1, bob_id, "Hi Alice, welcome aboard!",
+                 "2025-01-01T09:00:00Z"),
+      message_of("d0000000-0000-4000-8000-000000000002", 2, alice_id, "Thanks Bob.",
+                 "2025-01-01T09:01:00Z"),
+  };
+  chats.add_conversation(direct);
+
+  ChatConversation group;
+  group.id = group_chat_id;
+  group.kind = "group";
+  group.title = "Design team";
+  group.created_by = bob_id;
+  group.members = {{alice_id, "member", 1}, {bob_id, "owner", 1}};
+  group.messages = {
+      message_of("e0000000-0000-4000-8000-000000000001", 1, bob_id, "The new icons are in.",
+                 "2024-12-31T16:00:00Z"),
+  };
+  chats.add_conversation(group);
+}
+
+// Every open live socket gets the event.
+void publish(FakeServer& server, const std::string& type, const std::string& data_json) {
+  const std::string frame = realtime_event_frame(type, data_json);
+  for (const auto& socket : server.websockets()) {
+    if (socket->is_open()) socket->send_text(frame);
+  }
+}
+
+// The answer line of one command.
+std::string run_command(const std::string& line, FakeServer& server, ChatModel& chats,
+                        int& published) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  if (command == "publish-message") {
+    std::string chat_id;
+    words >> chat_id;
+    std::string text;
+    std::getline(words >> std::ws, text);
+    if (chat_id.empty() || text.empty()) return "error: publish-message CHAT_ID TEXT";
+    ++published;
+    char id[40];
+    std::snprintf(id, sizeof id, "f0000000-0000-4000-8000-%012d", published);
+    std::string data;
+    std::int64_t seq = 0;
+    chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
+      for (auto& conversation : conversations) {
+        if (conversation.id != chat_id) continue;
+        seq = conversation.last_seq_floor;
+        for (const auto& kept : conversation.messages) seq = std::max(seq, kept.seq);
+        ChatMessage message = message_of(id, ++seq, bob_id, text, "2025-01-02T10:00:00Z");
+        message.client_msg_id = std::string("f1000000-0000-4000-8000-") + (id + 24);
+        data = chats.message_json(chat_id, message);
+        conversation.messages.push_back(std::move(message));
+        return;
+      }
+    });
+    if (data.empty()) return "error: no chat " + chat_id;
+    publish(server, "message.created", data);
+    return "ok " + std::to_string(seq);
+  }
+  if (command == "count") {
+    std::string method, path;
+    words >> method >> path;
+    if (method.empty() || path.empty()) return "error: count METHOD PATH";
+    return std::to_string(server.requests_to(method, path).size());
+  }
+  if (command == "last-body") {
+    std::string method, path;
+    words >> method >> path;
+    if (method.empty() || path.empty()) return "error: last-body METHOD PATH";
+    const auto requests = server.requests_to(method, path);
+    if (requests.empty()) return "-";
+    std::string body = requests.back().body;
+    std::replace(body.begin(), body.end(), '\n', ' ');
+    return body.empty() ? "-" : body;
+  }
+  if (command == "sockets") {
+    int open = 0;
+    for (const auto& socket : server.websockets()) open += socket->is_open() ? 1 : 0;
+    return std::to_string(open);
+  }
+  return "error: unknown command " + command;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CA_PEM_PATH\n", argv[0]);
+    return 2;
+  }
+  const std::string ca_path = argv[1];
+  try {
+    AuthModel auth;
+    ChatModel chats{auth};
+    RealtimeModel live{auth};
+    SyncModel sync{chats};
+    ReadingRoutes reading{chats};
+    SearchRoutes search{chats};
+    MessageRoutes sending{chats};
+    fill_world(auth, chats);
+    live.set_first_frame(realtime_hello_frame({alice_id}));
+
+    FakeServer server;
+    install_auth_model(server, auth);
+    install_chat_model(server, chats);
+    install_sync_routes(server, sync);
+    install_reading_routes(server, reading);
+    install_search_routes(server, search);
+    install_realtime_model(server, live);
+    install_message_routes(server, sending);
+    // As the real server does, a stored message also goes out on the live sockets (the sender's
+    // own included, where it meets the answer to the post).
+    sending.before_answer(
+        [&server](const std::string& message) { publish(server, "message.created", message); });
+    server.start();
+    {
+      std::ofstream out(ca_path, std::ios::binary | std::ios::trunc);
+      out << server.ca_pem();
+      if (!out) {
+        std::fprintf(stderr, "could not write %s\n", ca_path.c_str());
+        return 1;
+      }
+    }
+    std::cout << server.base_url() << std::endl;
+
+    int published = 0;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (line.empty()) continue;
+      if (line == "quit") break;
+      std::cout << run_command(line, server, chats, published) << std::endl;
+    }
+    server.stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fake scenario: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
