@@ -3,7 +3,7 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithHistory, restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
+import { chatOfSize, chatWithHistory, restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
 import { fill, texts } from "./texts.mjs";
 
 const en = texts.en;
@@ -123,7 +123,7 @@ export const cases = {
     await list.getByRole("button", { name: /Design team/ }).waitFor(visible);
     await list.getByRole("button", { name: /Finance/ }).click();
     const scroller = page.locator(".tl-scroll");
-    await page.getByText("Message number 120", { exact: true }).waitFor(visible);
+    await page.getByText("Message number 500", { exact: true }).waitFor(visible);
     const atEnd = await scroller.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight);
     assert.ok(atEnd < 48, `opened at the end (${atEnd}px above it)`);
 
@@ -132,7 +132,7 @@ export const cases = {
     const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const loadAsked = () => page.evaluate(() => window.__fake.calls.some((c) => c.name === "chat_load_older"));
     let mark = null;
-    for (let step = 0; step < 40 && !(await loadAsked()); step += 1) {
+    for (let step = 0; step < 200 && !(await loadAsked()); step += 1) {
       mark = await scroller.evaluate((el) => {
         el.scrollBy(0, -400);
         const top = el.getBoundingClientRect().top;
@@ -142,13 +142,55 @@ export const cases = {
       await frames();
     }
     assert.ok(await loadAsked(), "older history was asked for");
-    await page.locator('.tl-msg[data-seq="60"]').waitFor({ state: "attached" });
+    await page.locator('.tl-msg[data-seq="250"]').waitFor({ state: "attached" });
     await frames();
     const after = await page.locator(`.tl-msg[data-seq="${mark.seq}"]`).evaluate((el) => el.getBoundingClientRect().top);
     assert.ok(Math.abs(after - mark.top) <= 2, `message ${mark.seq} stayed in place (${mark.top} then ${after})`);
     await scroller.evaluate((el) => (el.scrollTop = 0));
     await page.getByText(en["chat.startOfChat"]).waitFor(visible);
     await page.getByText("Message number 1", { exact: true }).waitFor(visible);
+    await finish();
+  },
+
+  async "a long chat scrolled a little every frame keeps moving"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: chatOfSize(500) });
+    await page.locator(".sidebar").getByRole("button", { name: /Finance/ }).click();
+    await page.locator('.tl-msg[data-seq="500"]').waitFor(visible);
+    // As a held key or a wheel does it: each frame scrolls on before the last scroll's event ran,
+    // while the rows drawn around the view change size.
+    const travelled = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const box = document.querySelector(".tl-scroll");
+          const start = box.scrollTop;
+          let frames = 0;
+          const tick = () => {
+            if (frames++ === 60) return done(start - box.scrollTop);
+            box.scrollTop -= 120;
+            requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        }),
+    );
+    assert.ok(travelled > 60 * 120 * 0.9, `scrolled ${travelled}px of ${60 * 120}`);
+    await finish();
+  },
+
+  async "a message written under the open chat is sent and the composer emptied"({ openPage, out }) {
+    const scenario = chatWithHistory(120);
+    const { page, finish } = await openPage({ scenario });
+    await page.locator(".sidebar").getByRole("button", { name: /Finance/ }).click();
+    await page.getByText("Message number 120", { exact: true }).waitFor(visible);
+    const box = page.getByRole("textbox", { name: en["composer.label"] });
+    await box.click();
+    await page.keyboard.type("  Lunch at noon?  ");
+    await page.keyboard.press("Enter");
+    const sent = await page.evaluate(() => window.__fake.calls.filter((c) => c.name === "chat_send").map((c) => c.args));
+    assert.equal(sent.length, 1);
+    assert.equal(sent[0].conversationId, "cccccccc-0000-4000-8000-000000000002");
+    assert.match(sent[0].body, /Lunch at noon\?/);
+    assert.equal(await box.inputValue(), "", "the composer is emptied");
+    await page.screenshot({ path: join(out, "chat-with-composer-en.png") });
     await finish();
   },
 };

@@ -98,8 +98,8 @@ export function signInWithCode() {
 
 const historyChat = "cccccccc-0000-4000-8000-000000000002";
 
+// One message a minute from 08:00 on 20 May 2026.
 function historyMessage(seq) {
-  const minutes = String(seq % 60).padStart(2, "0");
   return {
     id: `bbbbbbbb-0000-4000-8000-${String(seq).padStart(12, "0")}`,
     conversation_id: historyChat,
@@ -121,7 +121,7 @@ function historyMessage(seq) {
     edited_at: null,
     deleted_at: null,
     deleted_by: null,
-    created_at: `2026-05-20T${String(8 + Math.floor(seq / 60)).padStart(2, "0")}:${minutes}:00Z`,
+    created_at: new Date(Date.UTC(2026, 4, 20, 8) + seq * 60_000).toISOString().replace(".000Z", "Z"),
     editable_until: null,
     attachment: null,
     attachments: [],
@@ -146,11 +146,19 @@ const page = (from, to, reset, hasMoreBefore) => ({
   },
 });
 
-// The read chat "Finance" holds 120 messages: opening it sends the newest 60, the first older
-// load the rest.
-export function chatWithHistory() {
+// The read chat "Finance" holds `total` messages: opening it sends the newest half, the first
+// older load the rest.
+export function chatWithHistory(total = 500) {
+  const half = total / 2;
   const scenario = restoredSignedIn("en");
-  scenario.after.chat_open = [page(61, 120, true, true)];
-  scenario.after.chat_load_older = [page(1, 60, false, false)];
+  scenario.after.chat_open = [page(half + 1, total, true, true)];
+  scenario.after.chat_load_older = [page(1, half, false, false)];
+  return scenario;
+}
+
+// "Finance" with its whole history of `total` messages sent at once when it opens.
+export function chatOfSize(total) {
+  const scenario = restoredSignedIn("en");
+  scenario.after.chat_open = [page(1, total, true, false)];
   return scenario;
 }

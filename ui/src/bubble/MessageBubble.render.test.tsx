@@ -34,6 +34,13 @@ describe("MessageBubble", () => {
     expect(draw(msg, kind, read)).toContain(expected);
   });
 
+  it("draws a message whose times do not read, without its time", () => {
+    const odd = message({ created_at: "2026-05-20T24:10:00Z", thread: null });
+    const html = draw(odd);
+    expect(html).toContain("hi");
+    expect(html).not.toContain("<time");
+  });
+
   it("draws no tick on own messages in saved messages", () => {
     expect(draw(message({ sender_id: me }), "saved", true)).not.toContain("bubble-tick");
   });

@@ -1,6 +1,6 @@
 import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { chatApi } from "../commands";
-import { formatDateTime, formatDuration, formatNameList, formatTime, useLanguage, useText } from "../i18n";
+import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
 import { Avatar } from "../layout/Avatar";
 import { focusComposer } from "../composer/composerStore";
@@ -132,7 +132,7 @@ function ThreadBar({ message, nameOf, onOpen }: { message: Message; nameOf: (id:
   const thread = message.thread as ThreadInfo | null | undefined;
   if (!thread || !(thread.reply_count > 0)) return null;
   const unread = thread.following && thread.last_reply_seq > (thread.last_read_seq ?? 0);
-  const lastAt = thread.last_reply_at ? new Date(thread.last_reply_at) : null;
+  const lastAt = readTime(thread.last_reply_at);
   return (
     <button type="button" className="bubble-thread-bar" onClick={() => onOpen?.(message)}>
       <span className="bubble-thread-avatars">
@@ -175,7 +175,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const canReact = props.abilities?.canReact ?? abilitiesFor(chat.moderation, Date.now()).canReact;
   const view = bodyView(message, Boolean(chat.unacceptedRequest));
   const tick = messageTick(message, meId, chat.kind === "saved", Boolean(props.read));
-  const created = typeof message.created_at === "string" ? new Date(message.created_at) : null;
+  const created = readTime(message.created_at);
   const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
   const replyTo = message.reply_to as Message | null | undefined;
   const quote = typeof message.reply_quote === "string" ? message.reply_quote : null;

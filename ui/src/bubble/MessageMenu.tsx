@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { formatTime, useLanguage, useText } from "../i18n";
+import { formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { showFailure } from "./failure";
@@ -157,7 +157,7 @@ export function MessageMenu(props: MenuProps) {
           {text("chat.whoRead")}
         </button>
       )}
-      {entries.has("readAt") && readAt && <p className="message-menu-note">{text("readBy.readAt", { time: formatTime(lang, new Date(readAt)) })}</p>}
+      {entries.has("readAt") && readTime(readAt) && <p className="message-menu-note">{text("readBy.readAt", { time: formatTime(lang, readTime(readAt)!) })}</p>}
       {entries.has("select") && (
         <button type="button" role="menuitem" onClick={run(() => props.onSelect?.(message))}>
           {text("chat.select")}

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
-import { ErrorNotice, formatDayLabel, formatTime, useLanguage, useText } from "../i18n";
+import { ErrorNotice, formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../layout/Avatar";
 import { applyReceiptsPage, emptyReceipts, nextReceiptsRequest, readShare, type ReceiptsAnswer, type ReceiptsTab } from "./receipts.rules";
 
@@ -69,14 +69,16 @@ export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: str
       >
         {tab === "read"
           ? state.read.map((reader) => {
-              const at = new Date(reader.read_at);
+              const at = readTime(reader.read_at);
               return (
                 <li key={reader.user_id}>
                   <Avatar id={reader.user_id} name={nameOf(reader.user_id)} size="sm" />
                   <span>{nameOf(reader.user_id)}</span>
-                  <span className="receipts-time">
-                    {text("readBy.at", { day: formatDayLabel(lang, at, now, text("chat.today"), text("chat.yesterday")), time: formatTime(lang, at) })}
-                  </span>
+                  {at && (
+                    <span className="receipts-time">
+                      {text("readBy.at", { day: formatDayLabel(lang, at, now, text("chat.today"), text("chat.yesterday")), time: formatTime(lang, at) })}
+                    </span>
+                  )}
                 </li>
               );
             })

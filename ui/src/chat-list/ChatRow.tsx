@@ -1,7 +1,7 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { formatListTime, useLanguage, useText } from "../i18n";
+import { formatListTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../layout/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
@@ -63,7 +63,7 @@ export const ChatRow = memo(function ChatRow(props: {
   const { chat, now } = props;
   const name = chatName(chat, text);
   const muted = isMuted(chat, now);
-  const at = chat.last_message_at ? new Date(chat.last_message_at) : null;
+  const at = readTime(chat.last_message_at);
   const second = secondLine(chat, props.people, props.isOpen, props.myId, text);
   const unread = chat.unread_count > 0;
   return (

@@ -3,6 +3,7 @@ import {
   codePointCount,
   fileKindLabel,
   formatByteSize,
+  readTime,
   formatDayLabel,
   formatDuration,
   formatEditWindow,
@@ -112,5 +113,17 @@ describe("text measures", () => {
 
   it("turns Arabic-Indic and extended Arabic-Indic digits into ASCII digits", () => {
     expect(latinDigits("١٢٣-۴۵۶ 789")).toBe("123-456 789");
+  });
+});
+
+describe("readTime", () => {
+  it.each([
+    ["2026-05-20T08:00:00Z", Date.UTC(2026, 4, 20, 8)],
+    ["2026-05-20T24:10:00Z", null],
+    ["", null],
+    [null, null],
+    [42, null],
+  ] as const)("reads %j", (text, millis) => {
+    expect(readTime(text)?.getTime() ?? null).toBe(millis);
   });
 });

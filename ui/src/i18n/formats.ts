@@ -13,6 +13,14 @@ export function regionalLocale(lang: Language): string {
   return regionalLocales[lang];
 }
 
+// A time from the server, or null when it is missing or does not read: formatting an invalid
+// date throws, and one bad time must not take the view down with it.
+export function readTime(text: unknown): Date | null {
+  if (typeof text !== "string") return null;
+  const when = new Date(text);
+  return Number.isNaN(when.getTime()) ? null : when;
+}
+
 const dateFormats = new Map<string, Intl.DateTimeFormat>();
 
 function dateFormat(lang: Language, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {

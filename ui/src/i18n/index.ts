@@ -25,5 +25,6 @@ export {
   initials,
   codePointCount,
   latinDigits,
+  readTime,
 } from "./formats";
 export { editWindowParam } from "./translate";

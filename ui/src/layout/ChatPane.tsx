@@ -1,9 +1,11 @@
-// The open chat: its header with the info toggle, then the places the timeline and the
-// composer take once they are built.
+// The open chat: its header with the info toggle, the timeline and the composer under it.
 
-import { useText } from "../i18n";
+import { useCallback } from "react";
+import { Composer } from "../composer";
+import { t, useText } from "../i18n";
 import { Icon } from "../look/icons";
-import { chatName } from "../stores/chatReads";
+import { chatName, userIndex } from "../stores/chatReads";
+import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../stores/store";
 import { RequestCard } from "../chat-list/RequestCard";
@@ -26,6 +28,20 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const info = useStore(shellStore, (s) => s.info);
   const me = useStore(chatStore, (s) => s.details.get(id)?.members.find((m) => m.user.id === meId));
   const selecting = useStore(selectionStore, (s) => s.chatId === id && s.ids.size > 0);
+  const members = useStore(chatStore, (s) => s.details.get(id)?.members);
+  const offline = useStore(chatStore, (s) => s.status === "offline");
+  const nameOf = useCallback((userId: string) => {
+    const state = chatStore.get();
+    return userIndex(state).get(userId)?.display_name ?? t("chat.unknownPerson");
+  }, []);
+  const lastOwnMessage = useCallback((): Message | null => {
+    const messages = chatStore.get().timelines.get(id)?.messages ?? [];
+    for (let i = messages.length - 1; i >= 0; i -= 1) {
+      const m = messages[i];
+      if (m.sender_id === meId && m.kind === "text" && !m.deleted_at) return m;
+    }
+    return null;
+  }, [id, meId]);
   if (!summary) return <EmptyState title={text("chat.loadingHistory")} />;
   const name = chatName(summary, text);
   const group = groupLike.has(summary.kind);
@@ -55,6 +71,16 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       <div className="chat-body">
         <Timeline key={id} chatId={id} meId={meId} />
       </div>
+      <Composer
+        key={id}
+        chat={summary}
+        meId={meId}
+        canModerate={me?.role === "owner" || Boolean(me?.admin)}
+        members={members?.map((m) => m.user)}
+        nameOf={nameOf}
+        lastOwnMessage={lastOwnMessage}
+        offline={offline}
+      />
     </section>
   );
 }

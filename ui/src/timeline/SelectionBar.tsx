@@ -2,7 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { DeleteDialog } from "../bubble";
-import { formatDateTime, t, useLanguage, useText } from "../i18n";
+import { formatDateTime, readTime, t, useLanguage, useText } from "../i18n";
 import { Icon } from "../look/icons";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { userIndex } from "../stores/chatReads";
@@ -32,7 +32,10 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
       chosen(),
       (m) => (typeof m.body === "string" ? m.body : ""),
       (id) => users.get(id)?.display_name ?? t("chat.unknownPerson"),
-      (m) => (typeof m.created_at === "string" ? formatDateTime(lang, new Date(m.created_at)) : ""),
+      (m) => {
+        const at = readTime(m.created_at);
+        return at ? formatDateTime(lang, at) : "";
+      },
     );
     try {
       await navigator.clipboard.writeText(body);

@@ -45,6 +45,24 @@ const drawMarginPx = 1200;
 const noMessages: readonly Message[] = [];
 const noLeaving: ReadonlySet<Uuid> = new Set();
 
+// The first message row in view, where it stood and where the box was scrolled at that moment.
+type HeldRow = { seq: string; offset: number; scrollTop: number };
+
+function rowOffset(box: HTMLElement, row: HTMLElement): number {
+  return row.getBoundingClientRect().top - box.getBoundingClientRect().top;
+}
+
+function holdTopRow(box: HTMLElement): HeldRow | null {
+  const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find((m) => rowOffset(box, m) + m.offsetHeight > 8);
+  return found ? { seq: found.dataset.seq!, offset: rowOffset(box, found), scrollTop: box.scrollTop } : null;
+}
+
+// How far the held row moved on screen since it was held; 0 when it is no longer drawn.
+function heldRowMoved(box: HTMLElement, held: HeldRow): number {
+  const row = box.querySelector<HTMLElement>(`.tl-msg[data-seq="${held.seq}"]`);
+  return row ? rowOffset(box, row) - held.offset : 0;
+}
+
 export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const text = useText();
   const summary = useStore(chatStore, (s) => s.conversations.get(chatId));
@@ -68,7 +86,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const lastFirst = useRef<{ key: string; y: number } | null>(null);
   // The message in view and its offset after the last render; a render that moved it without
   // meaning to (a note came or went, items above got their real height) moves it back.
-  const still = useRef<{ seq: string; offset: number } | null>(null);
+  const still = useRef<HeldRow | null>(null);
   const meantToScroll = useRef(false);
   const view = useRef({
     atBottom: true,
@@ -400,41 +418,31 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   useEffect(() => {
     const box = viewport.current;
     if (!box || typeof ResizeObserver === "undefined") return;
-    // Held by seq, not by element: the element may be redrawn while the window moves.
-    let anchor: { seq: string; offset: number } | null = null;
-    const take = () => {
-      const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find((m) => offsetOf(m) + m.offsetHeight > 8);
-      anchor = found ? { seq: found.dataset.seq!, offset: offsetOf(found) } : null;
-    };
+    // The row held since the last scroll event or render. A scroll made after that (in the same
+    // frame, before its scroll event) is kept: only what the resize itself moved is undone.
     const observer = new ResizeObserver(() => {
-      const el = anchor ? box.querySelector<HTMLElement>(`.tl-msg[data-seq="${anchor.seq}"]`) : null;
+      const held = still.current;
       if (view.current.atBottom) toEnd();
-      else if (anchor && el) {
-        const moved = offsetOf(el) - anchor.offset;
+      else if (held) {
+        const moved = heldRowMoved(box, held) - (held.scrollTop - box.scrollTop);
         if (Math.abs(moved) >= 1) box.scrollTop += moved;
       }
-      take();
+      takeStill();
     });
     observer.observe(box);
     if (box.firstElementChild) observer.observe(box.firstElementChild);
-    box.addEventListener("scroll", take, { passive: true });
-    return () => {
-      observer.disconnect();
-      box.removeEventListener("scroll", take);
-    };
+    return () => observer.disconnect();
   }, [ready]);
 
   function takeStill() {
     const box = viewport.current;
-    const found = box ? [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find((m) => offsetOf(m) + m.offsetHeight > 8) : undefined;
-    still.current = found ? { seq: found.dataset.seq!, offset: offsetOf(found) } : null;
+    still.current = box ? holdTopRow(box) : null;
   }
   useLayoutEffect(() => {
     const box = viewport.current;
     const held = still.current;
     if (box && held && !meantToScroll.current && !view.current.atBottom) {
-      const el = box.querySelector<HTMLElement>(`.tl-msg[data-seq="${held.seq}"]`);
-      const moved = el ? offsetOf(el) - held.offset : 0;
+      const moved = heldRowMoved(box, held);
       if (Math.abs(moved) >= 1) box.scrollTop += moved;
     }
     meantToScroll.current = false;
