@@ -3,8 +3,9 @@
 # D-Bus session and an unlocked gnome-keyring, in a temporary home whose "server.json" points at
 # the server. The window is driven with xdotool like a person would: choose Arabic on the
 # sign-in page, sign in as alice and open the first chat; a message from bob then comes in on
-# the live socket and is read. Started again, the program restores the session without signing
-# in, in the account's language (English), with the list loaded and the socket live.
+# the live socket and is read, and a message alice writes in the composer is sent once. Started
+# again, the program restores the session without signing in, in the account's language
+# (English), with the list loaded, the socket live and the sent message not sent again.
 # The server's record of requests says what the program did; screenshots of the main window in
 # both languages are left in the build folder (e2e-main-ar.png, e2e-main-en.png).
 # Usage: real_program_e2e.sh <zelto program> <scenario server> <build folder>
@@ -182,6 +183,14 @@ read_is_live() {
 }
 wait_until read_is_live || fail "the live message was not read in the open chat"
 wait_until settled || fail "the chat never settled after the live message"
+
+# A message written in the composer (under the chat, on the left in Arabic) goes out once.
+click 460 778
+xdotool type --delay 30 'Hello from Alice'
+xdotool key Return
+sent_once() { count_is POST "$history" 1; }
+wait_until sent_once || fail "the written message was not sent"
+wait_until settled || fail "the chat never settled after sending"
 shot "$build/e2e-main-ar.png"
 same_picture "$work/opened.png" "$build/e2e-main-ar.png" &&
   fail "the live message changed nothing on the screen"
@@ -203,6 +212,7 @@ open_restored_chat() {
   settled && ! same_picture "$work/restored.png" "$work/settle-b.png"
 }
 wait_until open_restored_chat || fail "the first row of the restored list did not open"
+count_is POST "$history" 1 || fail "the sent message went out again after the restart"
 shot "$build/e2e-main-en.png"
 stop_program
 echo quit >&"$to_server"

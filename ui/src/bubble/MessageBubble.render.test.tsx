@@ -24,6 +24,7 @@ const draw = (msg: Message, chatKind: "dm" | "group" | "saved" = "group", read =
 describe("MessageBubble", () => {
   it.each([
     ["a formatted body with a link", message({ body: "see https://a.test" }), "group", false, 'href="https://a.test"'],
+    ["a body that takes its direction from its text", message({ body: "Hi Alice!" }), "group", false, 'class="formatted-text" dir="auto"'],
     ["a code block", message({ body: "```js\nlet a = 1\n```" }), "group", false, "let a = 1"],
     ["an admin deletion", message({ deleted_at: "t", deleted_by: "u-boss" }), "group", false, "Deleted by an admin."],
     ["a read own message", message({ sender_id: me }), "dm", true, 'aria-label="Read"'],

@@ -440,6 +440,7 @@ export function Composer(props: ComposerProps) {
         <textarea
           ref={area}
           className="composer-text"
+          dir="auto"
           rows={1}
           aria-label={text("composer.label")}
           placeholder={text("composer.placeholder")}

@@ -135,7 +135,7 @@ export const FormattedText = memo(function FormattedText({ body, myUsername, meI
   myUsername ??= me?.username ?? null;
   meId ??= me?.id ?? null;
   return (
-    <div className="formatted-text">
+    <div className="formatted-text" dir="auto">
       {splitBlocks(body).map((part, index) =>
         part.kind === "block" ? (
           <CodeBlock key={index} lang={part.lang} code={part.code} />
