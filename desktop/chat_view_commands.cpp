@@ -15,8 +15,7 @@
 #include "core/chat/timeline_jump.hpp"
 #include "core/chat/timeline_pages.hpp"
 #include "core/json_writer.hpp"
-#include "desktop/command_task.hpp"
-#include "desktop/core_setup.hpp"
+#include "desktop/client_command.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -27,12 +26,6 @@ using chat::Uuid;
 // g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// A core operation that answers nothing: null, or its failure.
-CommandOutcome null_or_failure(const core::CoreResult<void>& outcome) {
-  if (!outcome) return command_failure(outcome.error());
-  return nlohmann::json(nullptr);
-}
 
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> open(Client client, Uuid conversation_id) {

@@ -14,22 +14,16 @@
 #include "core/chat/message_react.hpp"
 #include "core/chat/settings_command.hpp"
 #include "core/json_reader.hpp"
-#include "desktop/command_task.hpp"
-#include "desktop/core_setup.hpp"
+#include "desktop/client_command.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-using Client = std::shared_ptr<chat::CoreClient>;
+using Client = ChatClient;
 using chat::Uuid;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-CommandOutcome null_or_failure(const core::CoreResult<void>& outcome) {
-  if (!outcome) return command_failure(outcome.error());
-  return nlohmann::json(nullptr);
-}
 
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> edit(Client client, Uuid message_id, std::string body) {
@@ -76,55 +70,15 @@ boost::asio::awaitable<CommandOutcome> change_settings(Client client, Uuid conve
 
 #pragma GCC diagnostic pop
 
-// The table only checks that a record argument is an object or array (a list of them for
-// `items`); its fields are read here by the record's own reader, and a bad one is refused like
-// any argument that does not decode.
-template <class T, class Read>
-core::Result<T, std::string> read_record(const CommandCall& call, std::string_view key, Read read) {
-  const nlohmann::json* raw = call.args.find(key);
-  const std::string text =
-      raw != nullptr ? raw->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "null";
-  const std::string prefix = decoding_prefix(key, call.spec->name);
-  auto document = core::json::Document::parse(text);
-  if (!document) return core::fail(prefix + document.error().message);
-  core::json::Reader reader(*document);
-  T value{};
-  if (auto status = read(reader, value); !status) {
-    return core::fail(prefix + status.error().message);
-  }
-  if (auto status = reader.done(); !status) return core::fail(prefix + status.error().message);
-  return value;
-}
-
+// A record argument read by its own read_json.
 template <class T>
 core::Result<T, std::string> read_record(const CommandCall& call, std::string_view key) {
-  return read_record<T>(call, key, [](core::json::Reader& reader, T& value) {
+  return read_record_arg<T>(call, key, [](core::json::Reader& reader, T& value) {
     using core::json::read_json;
     using chat::read_json;
     return read_json(reader, value);
   });
 }
-
-// A task command whose body needs the core client and the decoded call; a core that failed to
-// build answers its error at once, a record that does not read is refused before any work.
-template <class Start>
-CommandBody with_client_call(ShellContext& context, Start start) {
-  return [&context, start](CommandCall call, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    auto work = start((*core)->client, call);
-    if (!work) {
-      reply.fail(work.error());
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), std::move(work).value());
-  };
-}
-
-using Work = core::Result<boost::asio::awaitable<CommandOutcome>, std::string>;
 
 // The dispatcher has read every plain argument against the command table, so they are there.
 Uuid message_of(const CommandCall& call) { return call.args.uuid("messageId").value_or(Uuid{}); }
@@ -140,38 +94,36 @@ bool flag_of(const CommandCall& call, std::string_view key) {
 HandlerSet message_command_handlers(ShellContext& context) {
   HandlerSet handlers;
   handlers["chat_edit"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return Work(edit(std::move(client), message_of(call), call.args.text("body").value_or("")));
+    return ClientWork(edit(std::move(client), message_of(call), call.args.text("body").value_or("")));
   });
   handlers["chat_delete"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return Work(remove(std::move(client), message_of(call)));
+    return ClientWork(remove(std::move(client), message_of(call)));
   });
   handlers["chat_forward"] = with_client_call(context, [](Client client, const CommandCall& call) {
     auto items = read_record<std::vector<chat::ForwardItem>>(call, "items");
-    if (!items) return Work(core::fail(std::move(items).error()));
-    return Work(forward(std::move(client), call.args.uuid("to").value_or(Uuid{}),
+    if (!items) return ClientWork(core::fail(std::move(items).error()));
+    return ClientWork(forward(std::move(client), call.args.uuid("to").value_or(Uuid{}),
                         std::move(items).value(), flag_of(call, "silent")));
   });
   handlers["chat_react"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return Work(react(std::move(client), message_of(call), call.args.text("emoji").value_or(""),
+    return ClientWork(react(std::move(client), message_of(call), call.args.text("emoji").value_or(""),
                       flag_of(call, "on")));
   });
   handlers["chat_pin"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return Work(pin(std::move(client), message_of(call), flag_of(call, "on")));
+    return ClientWork(pin(std::move(client), message_of(call), flag_of(call, "on")));
   });
   handlers["chat_save_draft"] =
       with_client_call(context, [](Client client, const CommandCall& call) {
         auto draft = read_record<chat::DraftRequest>(call, "draft");
-        if (!draft) return Work(core::fail(std::move(draft).error()));
-        return Work(save_draft(std::move(client), conversation_of(call), std::move(draft).value()));
+        if (!draft) return ClientWork(core::fail(std::move(draft).error()));
+        return ClientWork(save_draft(std::move(client), conversation_of(call), std::move(draft).value()));
       });
   handlers["chat_change_settings"] =
       with_client_call(context, [](Client client, const CommandCall& call) {
-        auto change = read_record<chat::ChatSettingsChange>(
-            call, "change", [](core::json::Reader& reader, chat::ChatSettingsChange& value) {
-              return chat::chat_settings_change_read(reader, value);
-            });
-        if (!change) return Work(core::fail(std::move(change).error()));
-        return Work(
+        auto change = read_record_arg<chat::ChatSettingsChange>(call, "change",
+                                                                chat::chat_settings_change_read);
+        if (!change) return ClientWork(core::fail(std::move(change).error()));
+        return ClientWork(
             change_settings(std::move(client), conversation_of(call), std::move(change).value()));
       });
   return handlers;
