@@ -11,31 +11,11 @@
 #include <unicode/unistr.h>
 
 #include "core/json_record.hpp"
+#include "core/text_trim.hpp"
 #include "core/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {
-
-// Unicode white space removed at both ends. JSON strings are valid UTF-8, so every position
-// decodes; a stray byte would simply end the trim there.
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool seen_other = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(text, pos);
-    const std::size_t length = sequence.length == 0 ? 1 : sequence.length;
-    const bool white =
-        sequence.length != 0 && u_isUWhiteSpace(static_cast<UChar32>(sequence.code_point));
-    if (!white) {
-      if (!seen_other) begin = pos;
-      seen_other = true;
-      end = pos + length;
-    }
-    pos += length;
-  }
-  return seen_other ? text.substr(begin, end - begin) : std::string_view{};
-}
 
 std::string to_lower(std::string_view text) {
   const icu::UnicodeString wide = icu::UnicodeString::fromUTF8(

@@ -7,9 +7,9 @@
 #include "core/api_send.hpp"
 #include "core/chat/chat_encryption.hpp"
 #include "core/chat/core_client.hpp"
-#include "core/chat/user_search.hpp"
 #include "core/draft.hpp"
 #include "core/session_restore.hpp"
+#include "core/text_trim.hpp"
 
 namespace zelto::chat {
 
@@ -61,7 +61,7 @@ asio::awaitable<core::CoreResult<void>> chat_save_draft(CoreClient& client,
                                                         DraftRequest draft) {
   // A quote only stays together with the message it quotes.
   if (!draft.reply_to_id) draft.reply_quote.reset();
-  const bool empty = trim_white_space(draft.text).empty() && !draft.reply_to_id;
+  const bool empty = core::trim_white_space(draft.text).empty() && !draft.reply_to_id;
   if (!empty) {
     auto checking = may_leave_client(client, conversation_id);
     auto may = co_await std::move(checking);

@@ -8,10 +8,10 @@
 #include "core/chat/chat_encryption.hpp"
 #include "core/chat/core_client.hpp"
 #include "core/chat/text_length.hpp"
-#include "core/chat/user_search.hpp"
 #include "core/error_codes.hpp"
 #include "core/json_writer.hpp"
 #include "core/session_restore.hpp"
+#include "core/text_trim.hpp"
 
 namespace zelto::chat {
 
@@ -64,7 +64,7 @@ bool chat_message_loaded(CoreClient& client, const core::Uuid& message_id) {
 
 asio::awaitable<core::CoreResult<void>> chat_edit(CoreClient& client, core::Uuid message_id,
                                                   std::string body) {
-  const std::string text(trim_white_space(body));
+  const std::string text(core::trim_white_space(body));
   const std::size_t length = text_scalar_count(text);
   if (length == 0 || length > edit_max_code_points) {
     co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));

@@ -7,10 +7,10 @@
 #include "core/chat/chat_encryption.hpp"
 #include "core/chat/core_client.hpp"
 #include "core/chat/reaction_apply_local.hpp"
-#include "core/chat/user_search.hpp"
 #include "core/config.hpp"
 #include "core/error_codes.hpp"
 #include "core/session_restore.hpp"
+#include "core/text_trim.hpp"
 
 namespace zelto::chat {
 
@@ -28,7 +28,7 @@ std::optional<core::Message> message_find_local(CoreClient& client, const core::
 }
 
 std::optional<std::string> reaction_path_segment(std::string_view emoji) {
-  const std::string_view text = trim_white_space(emoji);
+  const std::string_view text = core::trim_white_space(emoji);
   if (text.empty() || text.size() > reaction_max_bytes) return std::nullopt;
   std::string kept;
   for (const char c : text) {
@@ -46,7 +46,7 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
   if (!segment) {
     co_return core::fail(core::CoreError::api_local(std::string(core::codes::reaction_invalid)));
   }
-  const std::string text(trim_white_space(emoji));
+  const std::string text(core::trim_white_space(emoji));
 
   auto looking = e2e_chat_message_lookup(client, message_id);
   auto encrypted_chat = co_await std::move(looking);

@@ -6,7 +6,7 @@
 #include "core/chat/core_client.hpp"
 #include "core/chat/send_pending.hpp"
 #include "core/chat/text_length.hpp"
-#include "core/chat/user_search.hpp"
+#include "core/text_trim.hpp"
 
 namespace zelto::chat {
 
@@ -50,7 +50,7 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
                                                   Uuid client_msg_id, std::string body,
                                                   SendOptions options) {
   options = send_options_normalise(std::move(options));
-  std::string text(trim_white_space(body));
+  std::string text(core::trim_white_space(body));
   if (text.empty()) co_return core::fail(core::CoreError::api_local("message.empty"));
   if (text_scalar_count(text) > message_body_max_chars) {
     co_return core::fail(core::CoreError::api_local("message.too_long"));

@@ -4,8 +4,8 @@
 
 #include "core/chat/record_fields.hpp"
 #include "core/chat/text_length.hpp"
-#include "core/chat/user_search.hpp"
 #include "core/json_record.hpp"
+#include "core/text_trim.hpp"
 
 namespace zelto::chat {
 
@@ -40,7 +40,7 @@ json::Status send_options_read(json::Reader& reader, SendOptions& options) {
 
 SendOptions send_options_normalise(SendOptions options) {
   if (options.reply_quote &&
-      (!options.reply_to_id || trim_white_space(*options.reply_quote).empty())) {
+      (!options.reply_to_id || core::trim_white_space(*options.reply_quote).empty())) {
     options.reply_quote.reset();
   }
   if (options.reply_quote) {

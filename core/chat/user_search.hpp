@@ -24,7 +24,4 @@ boost::asio::awaitable<core::CoreResult<std::vector<core::User>>> users_search(C
 // The page's answer: a JSON array of the users in their page form.
 std::string users_search_answer_json(const std::vector<core::User>& users);
 
-// `text` without the Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text);
-
 }  // namespace zelto::chat

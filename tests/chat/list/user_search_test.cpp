@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text_trim.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 
 namespace zelto::chat::testing {
@@ -114,7 +115,7 @@ TEST(TrimWhiteSpace, trims_unicode_white_space_at_both_ends_only) {
   for (const Case c : {Case{"ann", "ann"}, Case{"  ann\t\n", "ann"},
                        Case{"\u00a0\u2003ann lee\u3000", "ann lee"}, Case{"   ", ""},
                        Case{"", ""}, Case{"\xff ", "\xff"}}) {
-    EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(core::trim_white_space(c.text), c.trimmed) << c.text;
   }
 }
 
