@@ -6,49 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
-#include "desktop/app_config.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/core_setup.hpp"
-#include "desktop/desk_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
-#include "tests/support/shell_harness.hpp"
+#include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-namespace fs = std::filesystem;
 using core::session_testing::alice_id;
-using core::session_testing::MemoryKeychain;
 using nlohmann::json;
-using testing_support::ShellHarness;
 
 const std::string team_id = "7ea00000-0000-4000-8000-000000000001";
 const std::string other_id = "7ea00000-0000-4000-8000-000000000002";
 const std::string note_id = "e0000000-0000-4000-8000-000000000001";
 
-class MessageCommands : public testing::Test {
+class MessageCommands : public testing_support::SignedInShellTest {
  protected:
+  MessageCommands() : SignedInShellTest("zelto-message-cmds") {}
+
   void SetUp() override {
-    std::random_device seed;
-    home_ = fs::temp_directory_path() / ("zelto-message-cmds-" + std::to_string(seed()));
-    fs::create_directories(home_ / ".config" / app_identifier);
-    home_text_ = home_.string();
-    fake::install_auth_model(server_, auth_);
-    fake::install_chat_model(server_, chats_);
     fake::install_message_action_routes(server_, routes_);
-    server_.start();
-    std::ofstream(home_ / ".config" / app_identifier / "server.json")
-        << json{{"server_url", server_.base_url()}}.dump();
-    auth_.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
     for (const std::string& id : {team_id, other_id}) {
       fake::ChatConversation chat;
       chat.id = id;
@@ -65,38 +47,12 @@ class MessageCommands : public testing::Test {
     note.body = "note";
     chats_.put_message(team_id, note);
 
-    shell_ = std::make_unique<ShellHarness>();
-    SetupParts parts;
-    parts.core.env = [this](const char* name) -> const char* {
-      return std::string_view(name) == "HOME" ? home_text_.c_str() : nullptr;
-    };
-    parts.core.executor = shell_->runtime.executor();
-    parts.core.run_blocking = core::runtime_blocking_runner(shell_->runtime);
-    parts.core.extra_ca_pem = server_.ca_pem();
-    parts.core.keychain = keychain_;
-    parts.core.emit = shell_->context.emit;
-    BuiltCore built = desk_setup_core(parts.core);
-    if (built.notify) shell_->states.register_notify(built.notify);
-    shell_->states.register_core(built.core);
-    shell_->use(all_command_handlers(shell_->context));
-    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+    start_signed_in();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(shell_->call("chat_refresh").ok);
   }
 
-  void TearDown() override {
-    shell_.reset();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
-
-  fake::AuthModel auth_;
-  fake::ChatModel chats_{auth_};
   fake::MessageActionRoutes routes_{chats_};
-  fake::FakeServer server_;
-  std::shared_ptr<MemoryKeychain> keychain_ = std::make_shared<MemoryKeychain>();
-  std::unique_ptr<ShellHarness> shell_;
-  fs::path home_;
-  std::string home_text_;
 };
 
 json refusal(const char* code) { return json{{"code", code}, {"request_id", nullptr}}; }

@@ -5,90 +5,46 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
-#include "desktop/app_config.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/core_setup.hpp"
-#include "desktop/desk_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/reading_routes.hpp"
-#include "tests/support/shell_harness.hpp"
+#include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-namespace fs = std::filesystem;
 using core::session_testing::alice_id;
 using core::session_testing::bob_id;
-using core::session_testing::MemoryKeychain;
 using nlohmann::json;
-using testing_support::ShellHarness;
 
 const std::string team_id = "7ea00000-0000-4000-8000-000000000001";
 const std::string message_id = "ee000000-0000-4000-8000-000000000001";
 const std::string receipts_path = "/v1/messages/" + message_id + "/receipts";
 
-class ReadCommands : public testing::Test {
+class ReadCommands : public testing_support::SignedInShellTest {
  protected:
+  ReadCommands() : SignedInShellTest("zelto-read-cmds") {}
+
   void SetUp() override {
-    std::random_device seed;
-    home_ = fs::temp_directory_path() / ("zelto-read-cmds-" + std::to_string(seed()));
-    fs::create_directories(home_ / ".config" / app_identifier);
-    home_text_ = home_.string();
-    fake::install_auth_model(server_, auth_);
-    fake::install_chat_model(server_, chats_);
     fake::install_reading_routes(server_, reading_);
-    server_.start();
-    std::ofstream(home_ / ".config" / app_identifier / "server.json")
-        << json{{"server_url", server_.base_url()}}.dump();
-    auth_.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
     fake::ChatConversation team;
     team.id = team_id;
     team.created_by = alice_id;
     team.members = {{alice_id, "owner", 0, true}, {bob_id, "member", 0, false}};
     chats_.add_conversation(std::move(team));
 
-    shell_ = std::make_unique<ShellHarness>();
-    SetupParts parts;
-    parts.core.env = [this](const char* name) -> const char* {
-      return std::string_view(name) == "HOME" ? home_text_.c_str() : nullptr;
-    };
-    parts.core.executor = shell_->runtime.executor();
-    parts.core.run_blocking = core::runtime_blocking_runner(shell_->runtime);
-    parts.core.extra_ca_pem = server_.ca_pem();
-    parts.core.keychain = keychain_;
-    parts.core.emit = shell_->context.emit;
-    BuiltCore built = desk_setup_core(parts.core);
-    if (built.notify) shell_->states.register_notify(built.notify);
-    shell_->states.register_core(built.core);
-    shell_->use(all_command_handlers(shell_->context));
-    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+    start_signed_in();
+    if (HasFatalFailure()) return;
     server_.clear();
-  }
-
-  void TearDown() override {
-    shell_.reset();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
   }
 
   static json code(const char* text) { return json{{"code", text}, {"request_id", nullptr}}; }
 
-  fake::AuthModel auth_;
-  fake::ChatModel chats_{auth_};
   fake::ReadingRoutes reading_{chats_};
-  fake::FakeServer server_;
-  std::shared_ptr<MemoryKeychain> keychain_ = std::make_shared<MemoryKeychain>();
-  std::unique_ptr<ShellHarness> shell_;
-  fs::path home_;
-  std::string home_text_;
 };
 
 TEST_F(ReadCommands, receipts_ask_for_what_was_given_in_order_and_are_fetched_every_time) {

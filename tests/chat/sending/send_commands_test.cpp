@@ -6,47 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
-#include "desktop/app_config.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/core_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/message_routes.hpp"
-#include "tests/support/shell_harness.hpp"
+#include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-namespace fs = std::filesystem;
 using core::session_testing::alice_id;
-using core::session_testing::MemoryKeychain;
 using nlohmann::json;
-using testing_support::ShellHarness;
 
 const std::string team_id = "7ea00000-0000-4000-8000-000000000001";
 const std::string first_id = "0b000000-0000-4000-8000-000000000001";
 
-class SendCommands : public testing::Test {
+class SendCommands : public testing_support::SignedInShellTest {
  protected:
+  SendCommands() : SignedInShellTest("zelto-send-cmds") {}
+
   void SetUp() override {
-    std::random_device seed;
-    home_ = fs::temp_directory_path() / ("zelto-send-cmds-" + std::to_string(seed()));
-    fs::create_directories(home_ / ".config" / app_identifier);
-    home_text_ = home_.string();
-    fake::install_auth_model(server_, auth_);
-    fake::install_chat_model(server_, chats_);
     fake::install_message_routes(server_, messages_);
-    server_.start();
-    std::ofstream(home_ / ".config" / app_identifier / "server.json")
-        << json{{"server_url", server_.base_url()}}.dump();
-    auth_.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
     fake::ChatConversation team;
     team.id = team_id;
     team.title = "Team";
@@ -54,29 +37,9 @@ class SendCommands : public testing::Test {
     team.members = {{alice_id, "owner", 0, true}};
     chats_.add_conversation(std::move(team));
 
-    shell_ = std::make_unique<ShellHarness>();
-    CoreInputs inputs;
-    inputs.env = [this](const char* name) -> const char* {
-      return std::string_view(name) == "HOME" ? home_text_.c_str() : nullptr;
-    };
-    inputs.executor = shell_->runtime.executor();
-    inputs.run_blocking = core::runtime_blocking_runner(shell_->runtime);
-    inputs.extra_ca_pem = server_.ca_pem();
-    inputs.keychain = keychain_;
-    inputs.emit = shell_->context.emit;
-    BuiltCore built = desk_setup_core(inputs);
-    if (built.notify) shell_->states.register_notify(built.notify);
-    shell_->states.register_core(built.core);
-    shell_->use(all_command_handlers(shell_->context));
-    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+    start_signed_in();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(shell_->call("chat_refresh").ok);
-  }
-
-  void TearDown() override {
-    shell_.reset();
-    server_.stop();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
   }
 
   json send_args(const std::string& client_msg_id, const std::string& body,
@@ -98,14 +61,7 @@ class SendCommands : public testing::Test {
     return items;
   }
 
-  fake::AuthModel auth_;
-  fake::ChatModel chats_{auth_};
   fake::MessageRoutes messages_{chats_};
-  fake::FakeServer server_;
-  std::shared_ptr<MemoryKeychain> keychain_ = std::make_shared<MemoryKeychain>();
-  std::unique_ptr<ShellHarness> shell_;
-  fs::path home_;
-  std::string home_text_;
 };
 
 TEST_F(SendCommands, send_answers_null_once_queued_whatever_the_server_said) {

@@ -5,80 +5,38 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
-#include "desktop/app_config.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/core_setup.hpp"
-#include "desktop/desk_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/search_routes.hpp"
-#include "tests/support/shell_harness.hpp"
+#include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-namespace fs = std::filesystem;
 using core::session_testing::alice_id;
 using core::session_testing::bob_id;
 using nlohmann::json;
-using testing_support::ShellHarness;
 
-class SearchCommands : public testing::Test {
+class SearchCommands : public testing_support::SignedInShellTest {
  protected:
+  SearchCommands() : SignedInShellTest("zelto-search-cmds") {}
+
   void SetUp() override {
-    std::random_device seed;
-    home_ = fs::temp_directory_path() / ("zelto-search-cmds-" + std::to_string(seed()));
-    fs::create_directories(home_ / ".config" / app_identifier);
-    home_text_ = home_.string();
-    fake::install_auth_model(server_, auth_);
-    fake::install_chat_model(server_, chats_);
     fake::install_search_routes(server_, routes_);
-    server_.start();
-    std::ofstream(home_ / ".config" / app_identifier / "server.json")
-        << json{{"server_url", server_.base_url()}}.dump();
-    auth_.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
     chats_.add_user({bob_id, "bob", "Bob", "active"});
 
-    shell_ = std::make_unique<ShellHarness>();
-    SetupParts parts;
-    parts.core.env = [this](const char* name) -> const char* {
-      return std::string_view(name) == "HOME" ? home_text_.c_str() : nullptr;
-    };
-    parts.core.executor = shell_->runtime.executor();
-    parts.core.run_blocking = core::runtime_blocking_runner(shell_->runtime);
-    parts.core.extra_ca_pem = server_.ca_pem();
-    parts.core.keychain = keychain_;
-    parts.core.emit = shell_->context.emit;
-    BuiltCore built = desk_setup_core(parts.core);
-    if (built.notify) shell_->states.register_notify(built.notify);
-    shell_->states.register_core(built.core);
-    shell_->use(all_command_handlers(shell_->context));
-    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+    start_signed_in();
+    if (HasFatalFailure()) return;
     server_.clear();
   }
 
-  void TearDown() override {
-    shell_.reset();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
-
-  fake::AuthModel auth_;
-  fake::ChatModel chats_{auth_};
   fake::SearchRoutes routes_{chats_};
-  fake::FakeServer server_;
   std::shared_ptr<core::session_testing::MemoryKeychain> keychain_ =
       std::make_shared<core::session_testing::MemoryKeychain>();
-  std::unique_ptr<ShellHarness> shell_;
-  fs::path home_;
-  std::string home_text_;
 };
 
 TEST_F(SearchCommands, chat_search_reads_both_forms_and_refuses_a_bad_query_unsent) {
