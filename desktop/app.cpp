@@ -30,6 +30,7 @@
 #include "desktop/command_invocation.hpp"
 #include "desktop/desk_setup.hpp"
 #include "desktop/dispatch.hpp"
+#include "desktop/exit_work.hpp"
 #include "desktop/folders.hpp"
 #include "desktop/glib_main_thread.hpp"
 #include "desktop/launch_arguments.hpp"
@@ -172,8 +173,11 @@ class App {
     return 0;
   }
 
+  // The main loop has ended: the account's local copy is written once more (waited for at most
+  // a second), and the window's state is kept.
   static void on_shutdown(GApplication*, gpointer data) {
     auto* self = static_cast<App*>(data);
+    desk_exit_save_core(self->states_, *self->runtime_, self->clock_);
     if (self->main_) self->main_->save_state();
   }
 

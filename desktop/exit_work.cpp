@@ -6,8 +6,11 @@
 
 #include <boost/asio/this_coro.hpp>
 
+#include "core/chat/local_copy_save.hpp"
 #include "core/log.hpp"
 #include "core/task.hpp"
+#include "desktop/command_task.hpp"
+#include "desktop/core_setup.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -68,6 +71,15 @@ void run_exit_work(core::Runtime& runtime, core::Clock& clock, LocalCopySave sav
   auto work = exit_and_signal(clock, std::move(save), done);
   runtime.spawn(std::move(work));
   finished.wait();
+}
+
+void desk_exit_save_core(const SharedStates& states, core::Runtime& runtime, core::Clock& clock) {
+  const auto core = ready_core(states);
+  if (!core) return;
+  std::shared_ptr<chat::CoreClient> client = (*core)->client;
+  run_exit_work(runtime, clock, [client](std::shared_ptr<ExitWriteGate> gate) {
+    return chat::chat_save_local_copy(*client, std::move(gate));
+  });
 }
 
 }  // namespace zelto::desktop

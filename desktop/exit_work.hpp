@@ -11,6 +11,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "core/chat/local_copy_write.hpp"
 #include "core/clock.hpp"
 #include "core/runtime.hpp"
 
@@ -20,10 +21,10 @@ inline constexpr std::chrono::seconds desk_exit_save_timeout{1};
 
 // Where the final write and the exit agree whether the write happens. The writer calls
 // begin() just before it touches the database and skips the write when it answers false.
-class ExitWriteGate {
+class ExitWriteGate final : public chat::LocalCopyWriteGate {
  public:
   // True when the write may go ahead; false once the exit has stopped waiting.
-  bool begin();
+  bool begin() override;
   // Called by the exit at its deadline: true when no write had begun (and none will now).
   bool give_up();
 
@@ -45,5 +46,11 @@ boost::asio::awaitable<void> desk_exit_save(core::Clock& clock, LocalCopySave sa
 // The exit work for the main thread: runs desk_exit_save on `runtime` and blocks until it ends.
 // Must not be called from a thread of `runtime`.
 void run_exit_work(core::Runtime& runtime, core::Clock& clock, LocalCopySave save);
+
+class SharedStates;
+
+// The program's exit: when the core was built, its client's local copy is written once more
+// through run_exit_work; a core that is not registered or failed to build leaves nothing to do.
+void desk_exit_save_core(const SharedStates& states, core::Runtime& runtime, core::Clock& clock);
 
 }  // namespace zelto::desktop

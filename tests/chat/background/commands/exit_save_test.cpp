@@ -1,0 +1,79 @@
+// The program's exit writes the signed-in account's local copy once more, through the core the
+// set-up step built; without a built core it has nothing to do.
+
+#include "desktop/exit_work.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "core/clock.hpp"
+#include "desktop/command_task.hpp"
+#include "desktop/core_setup.hpp"
+#include "tests/support/signed_in_shell.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+using core::session_testing::alice_id;
+
+const std::string team_id = "7ea00000-0000-4000-8000-0000000000e1";
+
+boost::asio::awaitable<std::optional<core::OpenAccount>> open_account(core::AccountSession& session) {
+  auto guard = co_await core::session_lock(session);
+  if (!guard->account) co_return std::nullopt;
+  co_return core::OpenAccount{guard->account->user, guard->account->key.clone()};
+}
+
+class ExitSave : public testing_support::SignedInShellTest {
+ protected:
+  ExitSave() : SignedInShellTest("zelto-exit-save") {}
+
+  // The local copy the account's store holds now.
+  std::optional<core::Snapshot> stored_copy() {
+    const auto core = ready_core(shell_->states);
+    if (!core) return std::nullopt;
+    core::AccountSession& session = *(*core)->session;
+    auto account = boost::asio::co_spawn(shell_->runtime.executor(), open_account(session),
+                                         boost::asio::use_future)
+                       .get();
+    if (!account) return std::nullopt;
+    return session.store()->load_local_copy(account->user, account->key);
+  }
+
+  core::SystemClock clock;
+};
+
+TEST_F(ExitSave, the_exit_writes_the_local_copy_of_the_signed_in_account) {
+  fake::ChatConversation team;
+  team.id = team_id;
+  team.title = "Team";
+  team.created_by = alice_id;
+  team.members = {{alice_id, "owner", 0, true}};
+  chats_.add_conversation(std::move(team));
+  start_signed_in();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(shell_->call("chat_refresh").ok);
+  // No background saver runs here: only the exit can have written it.
+  ASSERT_FALSE(stored_copy().has_value());
+
+  desk_exit_save_core(shell_->states, shell_->runtime, clock);
+
+  const auto copy = stored_copy();
+  ASSERT_TRUE(copy.has_value());
+  ASSERT_EQ(copy->conversations.size(), 1u);
+  EXPECT_EQ(copy->conversations.front().id.to_string(), team_id);
+}
+
+TEST(ExitSaveWithoutCore, a_core_that_was_never_registered_leaves_nothing_to_do) {
+  SharedStates states;
+  core::Runtime runtime{1, 1};
+  core::SystemClock clock;
+  desk_exit_save_core(states, runtime, clock);  // returns at once
+}
+
+}  // namespace
+}  // namespace zelto::desktop
