@@ -7,6 +7,7 @@ describe("errorTextKey", () => {
     ["client.storage", false, "error.client.storage"],
     ["network.offline", true, "error.network.offline"],
     ["client.ipc", true, "error.generic"],
+    ["client.unavailable", true, "error.client.unavailable"],
     ["client.unknown", false, "error.generic"],
     ["no.such_code", true, "error.generic"],
     ["", true, "error.generic"],

@@ -361,6 +361,7 @@ export const en = {
   "error.client.storage": "The app can't keep you signed in on this computer. Try again, or ask your administrator.",
   "error.client.storage.linux": "The app can't keep you signed in because no password keyring is running on this computer. Start GNOME Keyring or KWallet and try again, or ask your administrator.",
   "error.client.config": "This copy of the app has no server address. Ask your administrator.",
+  "error.client.unavailable": "This isn't available in this version of the app yet.",
   "error.poll.encrypted_only": "Polls are only available in encrypted chats.",
   "error.poll.not_found": "This poll isn't available any more.",
   "error.poll.question_invalid": "Write a question of up to 300 characters.",
