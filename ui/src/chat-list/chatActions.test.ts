@@ -12,7 +12,7 @@ const shown = () => toastStore.get().toasts.map((toast) => [toast.tone, toast.te
 
 describe("row menu commands and their notices", () => {
   const cases: Array<[string, string, () => Promise<void>, unknown, Array<[string, string]>]> = [
-    ["a folder command not built answers the folder failure", "folder_update", () => chatActions.updateFolder("f", {}), { code: "client.unavailable", request_id: null }, [["error", "Couldn't save your folders. Try again."]]],
+    ["a folder command not built yet says so", "folder_update", () => chatActions.updateFolder("f", {}), { code: "client.unavailable", request_id: null }, [["error", "This isn't available in this version of the app yet."]]],
     ["a code with a text shows that text", "chat_set_pins", () => chatActions.setPins(null, ["a"]), { code: "settings.too_many_pinned", request_id: null }, [["error", "You can pin up to 10 chats here."]]],
     ["a failed pin order says it is back", "chat_set_pins", () => chatActions.setPins(null, ["a"]), { code: "server.weird", request_id: null }, [["error", "Couldn't save the new order. It is back as it was."]]],
     ["muting says so", "chat_change_settings", () => chatActions.mute("c", true), null, [["ok", "Chat muted"]]],
