@@ -69,6 +69,13 @@ boost::asio::awaitable<std::optional<Me>> session_current_me(AccountSession& ses
   co_return me;
 }
 
+boost::asio::awaitable<std::optional<OpenAccount>> session_open_account(AccountSession& session) {
+  auto guard = co_await session_lock(session);
+  std::optional<OpenAccount> copy;
+  if (guard->account) copy = OpenAccount{guard->account->user, guard->account->key.clone()};
+  co_return copy;
+}
+
 boost::asio::awaitable<AuthState> session_auth_state(AccountSession& session) {
   auto guard = co_await session_lock(session);
   AuthState copy = guard->auth;

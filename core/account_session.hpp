@@ -150,6 +150,8 @@ void session_publish_me(const SessionState& state, AccountSession& session);
 // A copy of the token while signed_in (none in every other state, must_change_password too).
 boost::asio::awaitable<std::optional<SecretString>> session_token(AccountSession& session);
 boost::asio::awaitable<std::optional<Me>> session_current_me(AccountSession& session);
+// A copy of the open account's user and store key; none while no account is open.
+boost::asio::awaitable<std::optional<OpenAccount>> session_open_account(AccountSession& session);
 boost::asio::awaitable<AuthState> session_auth_state(AccountSession& session);
 
 }  // namespace zelto::core

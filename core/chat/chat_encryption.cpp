@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/chat/core_client.hpp"
+#include "core/chat/loaded_message.hpp"
 #include "core/log.hpp"
 #include "core/stored_history.hpp"
 
@@ -15,31 +16,6 @@ namespace {
 
 constexpr std::string_view log_target = "chat::encryption";
 
-// A copy of the loaded message with this id: timelines, pinned lists, each row's last message,
-// the open thread. Under the core lock.
-const core::Message* find_loaded(const ChatState& state, const Uuid& message_id) {
-  for (const auto& [chat, timeline] : state.timelines) {
-    for (const auto& [seq, message] : timeline.messages) {
-      if (message.id == message_id) return &message;
-    }
-  }
-  for (const auto& [chat, pins] : state.pins) {
-    for (const core::Message& message : pins) {
-      if (message.id == message_id) return &message;
-    }
-  }
-  for (const auto& [chat, row] : state.conversations) {
-    if (row.last_message && row.last_message->id == message_id) return &*row.last_message;
-  }
-  if (state.open_thread) {
-    if (state.open_thread->root.id == message_id) return &state.open_thread->root;
-    for (const auto& [seq, reply] : state.open_thread->replies) {
-      if (reply.id == message_id) return &reply;
-    }
-  }
-  return nullptr;
-}
-
 struct LoadedMessage {
   Uuid conversation_id;
   Uuid sender_id;
@@ -48,7 +24,7 @@ struct LoadedMessage {
 
 std::optional<LoadedMessage> loaded_message(CoreClient& client, const Uuid& message_id) {
   return client.chat().with([&](ChatState& state) -> std::optional<LoadedMessage> {
-    const core::Message* found = find_loaded(state, message_id);
+    const core::Message* found = chat_find_loaded_message(state, message_id);
     if (!found) return std::nullopt;
     return LoadedMessage{found->conversation_id, found->sender_id, found->kind};
   });
@@ -67,11 +43,8 @@ asio::awaitable<core::CoreResult<T>> read_history(
   core::AccountSession& session = client.session();
   core::AccountFiles* files = session.store();
   if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
-  std::optional<core::OpenAccount> account;
-  {
-    auto guard = co_await core::session_lock(session);
-    if (guard->account) account = core::OpenAccount{guard->account->user, guard->account->key.clone()};
-  }
+  auto opening = core::session_open_account(session);
+  std::optional<core::OpenAccount> account = co_await std::move(opening);
   if (!account) co_return core::fail(core::CoreError::wrong_state());
 
   std::optional<core::StoreResult<T>> outcome;

@@ -7,6 +7,7 @@
 #include "core/chat/apply_message_changes.hpp"
 #include "core/chat/chat_encryption.hpp"
 #include "core/chat/core_client.hpp"
+#include "core/chat/loaded_message.hpp"
 #include "core/chat/text_length.hpp"
 #include "core/error_codes.hpp"
 #include "core/json_writer.hpp"
@@ -36,26 +37,7 @@ std::string message_path(const core::Uuid& message_id) {
 
 bool chat_message_loaded(CoreClient& client, const core::Uuid& message_id) {
   return client.chat().with([&](const ChatState& state) {
-    for (const auto& [chat, timeline] : state.timelines) {
-      for (const auto& [seq, message] : timeline.messages) {
-        if (message.id == message_id) return true;
-      }
-    }
-    for (const auto& [chat, pins] : state.pins) {
-      for (const core::Message& message : pins) {
-        if (message.id == message_id) return true;
-      }
-    }
-    for (const auto& [chat, row] : state.conversations) {
-      if (row.last_message && row.last_message->id == message_id) return true;
-    }
-    if (const auto& thread = state.open_thread) {
-      if (thread->root.id == message_id) return true;
-      for (const auto& [seq, reply] : thread->replies) {
-        if (reply.id == message_id) return true;
-      }
-    }
-    return false;
+    return chat_find_loaded_message(state, message_id) != nullptr;
   });
 }
 

@@ -124,16 +124,18 @@ FakeResponse change_message(ChatModel& model, const CapturedRequest& request,
 
 }  // namespace
 
+std::string MessageActionRoutes::next_stamp() {
+  std::lock_guard lock(mutex_);
+  return stamp(++counter_);
+}
+
 FakeResponse MessageActionRoutes::edit(const CapturedRequest& request) {
   const Json body = Json::parse(request.body, nullptr, false);
   if (!body.is_object() || !body.contains("body") || !body["body"].is_string()) {
     return FakeResponse::problem(400, "validation.invalid");
   }
   const std::string text = body["body"].get<std::string>();
-  const std::string when = [&] {
-    std::lock_guard lock(mutex_);
-    return stamp(++counter_);
-  }();
+  const std::string when = next_stamp();
   return held(request, change_message(
                            model_, request,
                            [&](ChatMessage& message,
@@ -149,10 +151,7 @@ FakeResponse MessageActionRoutes::edit(const CapturedRequest& request) {
 }
 
 FakeResponse MessageActionRoutes::remove(const CapturedRequest& request) {
-  const std::string when = [&] {
-    std::lock_guard lock(mutex_);
-    return stamp(++counter_);
-  }();
+  const std::string when = next_stamp();
   return held(request, change_message(
                            model_, request,
                            [&](ChatMessage& message,
@@ -201,10 +200,7 @@ FakeResponse MessageActionRoutes::react(const CapturedRequest& request) {
 
 FakeResponse MessageActionRoutes::pin(const CapturedRequest& request) {
   const bool on = request.method == "PUT";
-  const std::string when = [&] {
-    std::lock_guard lock(mutex_);
-    return stamp(++counter_);
-  }();
+  const std::string when = next_stamp();
   return held(request, change_message(
                            model_, request,
                            [&](ChatMessage& message,
@@ -333,10 +329,7 @@ FakeResponse MessageActionRoutes::settings(const CapturedRequest& request) {
       !body.contains("pinned") || !body["pinned"].is_boolean()) {
     return FakeResponse::problem(400, "validation.invalid");
   }
-  const std::string when = [&] {
-    std::lock_guard lock(mutex_);
-    return stamp(++counter_);
-  }();
+  const std::string when = next_stamp();
   std::optional<FakeResponse> answer;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     ChatConversation* chat = find_chat(chats, request.segments[0]);

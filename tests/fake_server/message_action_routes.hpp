@@ -52,6 +52,8 @@ class MessageActionRoutes {
 
  private:
   FakeResponse held(const CapturedRequest& request, FakeResponse response);
+  // A fresh time, later than every one handed out before.
+  std::string next_stamp();
 
   ChatModel& model_;
   mutable std::mutex mutex_;

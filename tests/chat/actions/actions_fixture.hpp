@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "core/chat/core_client.hpp"
+#include "tests/chat/list/chat_fixture.hpp"
 #include "tests/chat/timeline/timeline_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
@@ -91,31 +91,12 @@ class StoredHistoryFiles final : public core::AccountFiles {
   std::map<std::string, std::string> messages_;
 };
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public testing::ChatClientTest {
  public:
   void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("zelto-chat-actions-" + std::to_string(seed()));
-    fs::create_directories(dir_ / "accounts");
-    fake::install_auth_model(server, auth);
-    fake::install_chat_model(server, chats);
+    store_override = history;
     fake::install_message_action_routes(server, routes);
-    server.start();
-    auto base = core::config_check_server_url(server.base_url());
-    ASSERT_TRUE(base.ok());
-    auto api = core::api_client_new(runtime.executor(), *base, "0.5.0", server.ca_pem());
-    ASSERT_TRUE(api.ok());
-    files = std::make_shared<StoredHistoryFiles>(dir_ / "accounts");
-    core::AccountSessionParts parts;
-    parts.api = std::move(api).value();
-    parts.keychain = std::make_shared<core::session_testing::MemoryKeychain>();
-    parts.device = core::DeviceContext{dir_ / "device.json", "Desk", "0.5.0"};
-    parts.store = files;
-    parts.clock = std::make_shared<core::ManualClock>();
-    parts.random = std::make_shared<core::SeededRandom>(7);
-    session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
-    client = CoreClient::create(core::CoreConfig{}, session, sink);
-    auth.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
+    ChatClientTest::SetUp();
     for (const std::string& id : {chat_text, chat_b_text}) {
       fake::ChatConversation chat;
       chat.id = id;
@@ -124,8 +105,8 @@ class ActionTest : public ::testing::Test {
       chat.members = {{alice_id, "owner", 0, true}, {bob_id, "member", 0, false}};
       chats.add_conversation(std::move(chat));
     }
-    ASSERT_TRUE(run(core::auth_sign_in(*session, "alice", core::SecretString("pw"))).ok());
-    server.clear();
+    sign_in();
+    if (HasFatalFailure()) return;
     client->chat().with([](ChatState& s) {
       s.me_id = alice;
       s.conversations[chat_a] = row();
@@ -135,11 +116,10 @@ class ActionTest : public ::testing::Test {
     });
   }
 
+  // The routes go before the server stops: a held answer is let go first.
   void TearDown() override {
-    client.reset();
-    session.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    ChatClientTest::TearDown();
+    server.stop();
   }
 
   // Message `seq` of chat A on the server (sent by `sender`) and in the loaded timeline.
@@ -165,29 +145,12 @@ class ActionTest : public ::testing::Test {
     chats.put_message(chat_text, std::move(m));
   }
 
-  template <class T>
-  T run(asio::awaitable<T> operation) {
-    if constexpr (std::is_void_v<T>) {
-      asio::co_spawn(runtime.executor(), std::move(operation), asio::use_future).get();
-    } else {
-      std::optional<T> result;
-      asio::co_spawn(runtime.executor(), core::session_testing::keep(std::move(operation), result),
-                     asio::use_future)
-          .get();
-      return std::move(*result);
-    }
-  }
-
   // Starts the operation without waiting; the future gives its result.
   template <class T>
   std::future<T> start(asio::awaitable<T> operation) {
     return asio::co_spawn(runtime.executor(), std::move(operation), asio::use_future);
   }
 
-  template <class F>
-  auto state(F&& f) {
-    return client->chat().with(std::forward<F>(f));
-  }
 
   std::optional<core::Message> loaded(std::int64_t seq) {
     return state([&](ChatState& s) -> std::optional<core::Message> {
@@ -219,19 +182,9 @@ class ActionTest : public ::testing::Test {
     ASSERT_TRUE(server.wait_for_requests(count, std::chrono::seconds(10)));
   }
 
-  // Declared first: everything that waits on it goes before it.
-  core::Runtime runtime{2, 1};
-  fake::AuthModel auth;
-  fake::ChatModel chats{auth};
   fake::MessageActionRoutes routes{chats};
-  fake::FakeServer server;
-  std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-  std::shared_ptr<StoredHistoryFiles> files;
-  std::shared_ptr<core::AccountSession> session;
-  std::shared_ptr<CoreClient> client;
-
- private:
-  fs::path dir_;
+  std::shared_ptr<StoredHistoryFiles> history =
+      std::make_shared<StoredHistoryFiles>(fs::temp_directory_path());
 };
 
 inline std::string code_of(const core::CoreResult<void>& result) {

@@ -88,7 +88,7 @@ TEST_F(DraftTest, a_draft_with_content_never_leaves_for_an_encrypted_or_direct_c
 }
 
 TEST_F(DraftTest, when_the_stored_history_cannot_be_read_only_clearing_is_sent) {
-  files->fail_reads();
+  history->fail_reads();
   EXPECT_EQ(code_of(run(chat_save_draft(*client, chat_a, draft("maybe secret")))),
             "client.storage");
   EXPECT_TRUE(sent("PUT", draft_path).empty());

@@ -136,7 +136,7 @@ TEST_F(EditTest, deleting_someone_elses_message_of_an_encrypted_chat_goes_to_the
 
 TEST_F(EditTest, when_the_stored_history_cannot_be_read_nothing_is_sent) {
   serve_and_load(1, alice);
-  files->fail_reads();
+  history->fail_reads();
   EXPECT_EQ(code_of(run(chat_edit(*client, message_id(1), "maybe secret"))), "client.storage");
   EXPECT_EQ(code_of(run(chat_delete(*client, message_id(1)))), "client.storage");
   EXPECT_TRUE(server.requests().empty());

@@ -26,7 +26,7 @@ using ForwardTest = ActionTest;
 
 TEST_F(ForwardTest, one_to_a_hundred_items_are_sent_and_other_counts_refused_first) {
   for (std::int64_t seq = 1; seq <= 100; ++seq) serve(seq);
-  files->fail_reads();  // the count is checked before anything else
+  history->fail_reads();  // the count is checked before anything else
   for (const std::int64_t count : {0, 101}) {
     EXPECT_EQ(code_of(run(chat_forward(*client, chat_b, items_for(count), false))),
               "forward.invalid")
@@ -90,18 +90,18 @@ TEST_F(ForwardTest, nothing_involving_an_encrypted_chat_is_sent) {
       {"target row encrypted",
        [&] { state([](ChatState& s) { s.conversations[chat_b].encrypted = true; }); },
        "e2e.not_allowed"},
-      {"target with stored encrypted history", [&] { files->store_chat(chat_b_text); },
+      {"target with stored encrypted history", [&] { history->store_chat(chat_b_text); },
        "e2e.not_allowed"},
       {"a source stored as an encrypted chat's",
-       [&] { files->store_message(message_id(2), "c0000000-0000-4000-8000-000000000009"); },
+       [&] { history->store_message(message_id(2), "c0000000-0000-4000-8000-000000000009"); },
        "e2e.not_allowed"},
       {"a loaded source in an encrypted chat",
        [&] { state([](ChatState& s) { s.conversations[chat_a].encrypted = true; }); },
        "e2e.not_allowed"},
-      {"the stored history cannot be read", [&] { files->fail_reads(); }, "client.storage"},
+      {"the stored history cannot be read", [&] { history->fail_reads(); }, "client.storage"},
   };
   for (const Case& c : cases) {
-    files->forget();
+    history->forget();
     state([](ChatState& s) {
       s.conversations[chat_a].encrypted = false;
       s.conversations[chat_b].encrypted = false;

@@ -57,7 +57,7 @@ TEST_F(PinTest, a_refusal_changes_nothing) {
 TEST_F(PinTest, a_message_of_an_encrypted_chat_is_pinned_through_the_same_request) {
   serve_and_load(1);
   state([](ChatState& s) { s.conversations[chat_a].encrypted = true; });
-  files->fail_reads();
+  history->fail_reads();
   EXPECT_EQ(code_of(run(chat_pin(*client, message_id(1), true))), "ok");
   EXPECT_EQ(sent("PUT", pin_path(1)).size(), 1u);
 }

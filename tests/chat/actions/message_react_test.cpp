@@ -161,7 +161,7 @@ TEST_F(ReactTest, an_encrypted_chats_message_never_reaches_the_reaction_path) {
 
 TEST_F(ReactTest, when_the_stored_history_cannot_be_read_nothing_is_shown_or_sent) {
   serve_and_load(1);
-  files->fail_reads();
+  history->fail_reads();
   sink->take();
   EXPECT_EQ(code_of(run(chat_react(*client, message_id(1), "ok", true))), "client.storage");
   EXPECT_TRUE(server.requests().empty());

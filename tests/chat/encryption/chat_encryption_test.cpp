@@ -41,12 +41,6 @@ core::Message message(const Uuid& id, const Uuid& chat, const std::string& sende
   return m;
 }
 
-asio::awaitable<std::optional<core::OpenAccount>> open_account(core::AccountSession& session) {
-  auto guard = co_await core::session_lock(session);
-  if (!guard->account) co_return std::nullopt;
-  co_return core::OpenAccount{guard->account->user, guard->account->key.clone()};
-}
-
 class ChatEncryptionTest : public ChatClientTest {
  public:
   void SetUp() override {
@@ -62,7 +56,7 @@ class ChatEncryptionTest : public ChatClientTest {
 
   // Writes one row of the stored history through the session's own account key.
   void store_row(const Uuid& id, const Uuid& chat, bool hidden) {
-    const auto account = run(open_account(*session));
+    const auto account = run(core::session_open_account(*session));
     ASSERT_TRUE(account);
     auto written = store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
       auto statement = db.prepare(

@@ -22,12 +22,6 @@ using core::session_testing::alice_id;
 
 const std::string team_id = "7ea00000-0000-4000-8000-0000000000e1";
 
-boost::asio::awaitable<std::optional<core::OpenAccount>> open_account(core::AccountSession& session) {
-  auto guard = co_await core::session_lock(session);
-  if (!guard->account) co_return std::nullopt;
-  co_return core::OpenAccount{guard->account->user, guard->account->key.clone()};
-}
-
 class ExitSave : public testing_support::SignedInShellTest {
  protected:
   ExitSave() : SignedInShellTest("zelto-exit-save") {}
@@ -37,7 +31,8 @@ class ExitSave : public testing_support::SignedInShellTest {
     const auto core = ready_core(shell_->states);
     if (!core) return std::nullopt;
     core::AccountSession& session = *(*core)->session;
-    auto account = boost::asio::co_spawn(shell_->runtime.executor(), open_account(session),
+    auto account = boost::asio::co_spawn(shell_->runtime.executor(),
+                                         core::session_open_account(session),
                                          boost::asio::use_future)
                        .get();
     if (!account) return std::nullopt;
