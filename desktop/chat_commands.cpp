@@ -6,8 +6,7 @@
 #include "core/chat/chat_snapshot.hpp"
 #include "core/chat/core_client.hpp"
 #include "core/chat/list_refresh.hpp"
-#include "desktop/command_task.hpp"
-#include "desktop/core_setup.hpp"
+#include "desktop/client_command.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -33,20 +32,6 @@ boost::asio::awaitable<CommandOutcome> refresh(Client client) {
 
 #pragma GCC diagnostic pop
 
-// A task command whose body needs the core client; a core that failed to build answers its
-// error at once.
-template <class Work>
-CommandBody with_client(ShellContext& context, Work work) {
-  return [&context, work](CommandCall, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), work((*core)->client));
-  };
-}
-
 // Wakes the background loop when the connection is down, so it tries again at once.
 void chat_nudge(ShellContext& context, Reply reply) {
   auto core = ready_core(context.states);
@@ -66,8 +51,10 @@ HandlerSet chat_command_handlers(ShellContext& context) {
   handlers["chat_nudge"] = [&context](CommandCall, Reply reply) {
     chat_nudge(context, std::move(reply));
   };
-  handlers["chat_snapshot"] = with_client(context, snapshot);
-  handlers["chat_refresh"] = with_client(context, refresh);
+  handlers["chat_snapshot"] =
+      with_client_args(context, [](ChatClient client, const Arguments&) { return snapshot(client); });
+  handlers["chat_refresh"] =
+      with_client_args(context, [](ChatClient client, const Arguments&) { return refresh(client); });
   return handlers;
 }
 

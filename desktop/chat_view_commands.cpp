@@ -84,20 +84,6 @@ boost::asio::awaitable<CommandOutcome> shared(Client client, Uuid conversation_i
 
 #pragma GCC diagnostic pop
 
-// A task command whose body needs the core client and the call's arguments; a core that failed
-// to build answers its error at once.
-template <class Work>
-CommandBody with_client_args(ShellContext& context, Work work) {
-  return [&context, work](CommandCall call, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), work((*core)->client, call.args));
-  };
-}
-
 // The dispatcher has read every argument against the command table, so the values are there.
 Uuid conversation_of(const Arguments& args) { return args.uuid("conversationId").value_or(Uuid{}); }
 

@@ -53,6 +53,15 @@ CommandBody with_client_call(ShellContext& context, Start start) {
   };
 }
 
+// As with_client_call, for a body that needs only the client and the plain arguments the
+// dispatcher has read: `work(ChatClient, const Arguments&)` gives the coroutine.
+template <class Work>
+CommandBody with_client_args(ShellContext& context, Work work) {
+  return with_client_call(context, [work](ChatClient client, const CommandCall& call) {
+    return ClientWork(work(std::move(client), call.args));
+  });
+}
+
 // The command table only checks that a record argument is an object or array (or a list of
 // them); its fields are read here by `read(Reader&, T&)`, and a bad one is refused like any
 // argument that does not decode, with a text naming the command and the key.

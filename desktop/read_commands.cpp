@@ -10,8 +10,7 @@
 #include "core/chat/receipts_page.hpp"
 #include "core/chat/typing_signals.hpp"
 #include "core/json_writer.hpp"
-#include "desktop/command_task.hpp"
-#include "desktop/core_setup.hpp"
+#include "desktop/client_command.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -47,20 +46,6 @@ boost::asio::awaitable<CommandOutcome> receipts(Client client, core::Uuid messag
 }
 
 #pragma GCC diagnostic pop
-
-// A task command whose body needs the core client and the call's arguments; a core that failed
-// to build answers its error at once.
-template <class Work>
-CommandBody with_client_args(ShellContext& context, Work work) {
-  return [&context, work](CommandCall call, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), work((*core)->client, call.args));
-  };
-}
 
 // The dispatcher has read every argument against the command table, so the values are there.
 chat::TypingAction typing_action_of(const Arguments& args) {
