@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/uuid.hpp"
+#include "core/base/uuid.hpp"
 
 namespace zelto::bench {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "core/chat/chat_state.hpp"
-#include "core/chat/local_copy_build.hpp"
-#include "core/chat/local_copy_restore.hpp"
-#include "core/local_copy.hpp"
-#include "core/local_store.hpp"
+#include "core/chat/client/chat_state.hpp"
+#include "core/chat/local_copy/local_copy_build.hpp"
+#include "core/chat/local_copy/local_copy_restore.hpp"
+#include "core/store/local_copy.hpp"
+#include "core/store/local_store.hpp"
 
 namespace zelto::bench {
 namespace {

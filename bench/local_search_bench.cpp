@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "core/chat/local_search.hpp"
-#include "core/chat/search_match_expression.hpp"
-#include "core/local_store.hpp"
+#include "core/chat/local_copy/local_search.hpp"
+#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/store/local_store.hpp"
 
 namespace zelto::bench {
 namespace {

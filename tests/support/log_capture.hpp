@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/log.hpp"
+#include "core/base/log.hpp"
 
 namespace zelto::core::testing_support {
 

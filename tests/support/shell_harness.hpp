@@ -13,10 +13,10 @@
 #include <boost/asio/post.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/runtime.hpp"
-#include "desktop/dispatch.hpp"
-#include "desktop/shared_states.hpp"
-#include "desktop/shell_context.hpp"
+#include "core/runtime/runtime.hpp"
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shared_states.hpp"
+#include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop::testing_support {
 

@@ -15,10 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/runtime.hpp"
-#include "desktop/app_config.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/core_setup.hpp"
+#include "core/runtime/runtime.hpp"
+#include "desktop/base/app_config.hpp"
+#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/core_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/core_client.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 #include "tests/chat/timeline/timeline_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"

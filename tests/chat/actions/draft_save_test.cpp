@@ -1,7 +1,7 @@
 // Drafts against the fake server: what is sent and kept, what never leaves the client, and which
 // of two saves in flight wins.
 
-#include "core/chat/draft_save.hpp"
+#include "core/chat/actions/draft_save.hpp"
 
 #include <gtest/gtest.h>
 

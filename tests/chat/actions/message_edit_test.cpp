@@ -1,13 +1,13 @@
 // Editing and deleting messages against the fake server: what is sent, what the chat state and
 // the page then show, and what is refused before anything is sent.
 
-#include "core/chat/message_edit.hpp"
+#include "core/chat/actions/message_edit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/chat/core_client.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "tests/chat/actions/actions_fixture.hpp"
 
 namespace zelto::chat::actions_testing {

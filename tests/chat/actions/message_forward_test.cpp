@@ -1,7 +1,7 @@
 // Forwarding against the fake server: the checks made before anything is sent, the request's
 // shape and the copies the server makes, applied as new messages of the target chat.
 
-#include "core/chat/message_forward.hpp"
+#include "core/chat/actions/message_forward.hpp"
 
 #include <gtest/gtest.h>
 

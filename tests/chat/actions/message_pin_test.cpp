@@ -1,11 +1,11 @@
 // Message pins against the fake server: the answer's pin fields are applied, and an answer
 // older than what the state holds by then changes nothing.
 
-#include "core/chat/message_pin.hpp"
+#include "core/chat/actions/message_pin.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/chat/apply_message_changes.hpp"
+#include "core/chat/apply/apply_message_changes.hpp"
 #include "tests/chat/actions/actions_fixture.hpp"
 
 namespace zelto::chat::actions_testing {

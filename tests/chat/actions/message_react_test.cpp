@@ -1,14 +1,14 @@
 // Reactions against the fake server: the change shown before the answer, the server's copy
 // after it, the undo after a refusal, and the reaction text as a path segment.
 
-#include "core/chat/message_react.hpp"
+#include "core/chat/actions/message_react.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/chat/apply_message_changes.hpp"
-#include "core/chat/reaction_apply_local.hpp"
+#include "core/chat/apply/apply_message_changes.hpp"
+#include "core/chat/apply/reaction_apply_local.hpp"
 #include "tests/chat/actions/actions_fixture.hpp"
 
 namespace zelto::chat::actions_testing {

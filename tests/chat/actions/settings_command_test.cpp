@@ -1,7 +1,7 @@
 // Chat settings changes against the fake server: the body built from the row's settings, the
 // answered settings on the row, and two changes of one chat at once.
 
-#include "core/chat/settings_command.hpp"
+#include "core/chat/list/settings_command.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/list_refresh.hpp"
+#include "core/chat/list/list_refresh.hpp"
 #include "tests/chat/timeline/timeline_fixture.hpp"
 
 namespace zelto::chat::apply_testing {

@@ -3,13 +3,13 @@
 // deletions that may change unread counts refresh the list, and pinned lists and open threads
 // follow.
 
-#include "core/chat/apply_message_changes.hpp"
+#include "core/chat/apply/apply_message_changes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "core/chat/apply_new_message.hpp"
+#include "core/chat/apply/apply_new_message.hpp"
 #include "tests/chat/apply/apply_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -2,7 +2,7 @@
 // deliveries, the server's copy and the live echo of a sent message, revisions, unread counts,
 // alerts, thread-only replies, gaps in the history and chats the list does not know.
 
-#include "core/chat/apply_new_message.hpp"
+#include "core/chat/apply/apply_new_message.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // between attempts, what cuts a wait short and what resets the delay, sign-in changes, the
 // realtime switch, a missing TLS configuration, and the local-copy saver it starts.
 
-#include "core/chat/background_loop.hpp"
+#include "core/chat/realtime/background_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/chat/chat_online.hpp"
-#include "core/task.hpp"
+#include "core/chat/client/chat_online.hpp"
+#include "core/runtime/task.hpp"
 #include "tests/chat/background/background_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -2,7 +2,7 @@
 // that the chat state, the typing queue and the page's presence marks are cleared whether or
 // not the core has a file cache.
 
-#include "core/chat/chat_reset.hpp"
+#include "core/chat/client/chat_reset.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/typing_queue.hpp"
+#include "core/chat/client/typing_queue.hpp"
 #include "tests/chat/background/background_fixture.hpp"
 
 namespace zelto::chat {

@@ -2,7 +2,7 @@
 // connection, presence, list, loaded lists and policy, straight from the client's state and
 // without touching what the emitter keeps.
 
-#include "core/chat/chat_snapshot.hpp"
+#include "core/chat/list/chat_snapshot.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/client_policy_apply.hpp"
-#include "core/client_policy.hpp"
+#include "core/chat/client/client_policy_apply.hpp"
+#include "core/records/client_policy.hpp"
 #include "tests/chat/background/background_fixture.hpp"
 
 namespace zelto::chat {

@@ -2,7 +2,7 @@
 // again and in what order, how a page joins what arrived meanwhile, what is dropped, and how a
 // failed page or a chat opened meanwhile ends up.
 
-#include "core/chat/kept_history_refresh.hpp"
+#include "core/chat/realtime/kept_history_refresh.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The back-off arithmetic: the jitter term read from the wall clock, the wait it spreads the
 // delay into, and the doubling up to the ceiling.
 
-#include "core/chat/reconnect_delay.hpp"
+#include "core/chat/realtime/reconnect_delay.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "core/chat/chat_encryption.hpp"
-#include "core/local_store.hpp"
-#include "core/stored_history.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/store/local_store.hpp"
+#include "core/store/stored_history.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 
 namespace zelto::chat::testing {

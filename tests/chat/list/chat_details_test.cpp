@@ -2,15 +2,15 @@
 // which uploads stop, which cached files go (by the loaded messages and by their ".chat" tags),
 // the events the page sees and the local copy written afterwards.
 
-#include "core/chat/chat_details.hpp"
+#include "core/chat/list/chat_details.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "core/chat/chat_forget.hpp"
-#include "core/session_end.hpp"
+#include "core/chat/list/chat_forget.hpp"
+#include "core/session/session_end.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 
 namespace zelto::chat::testing {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_conversations.hpp"
+#include "core/api/api_conversations.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 
 namespace zelto::chat::testing {

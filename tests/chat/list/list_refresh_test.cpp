@@ -2,13 +2,13 @@
 // whole, chats it no longer lists are forgotten only while the list is short enough to be
 // complete, cleared histories and moved revisions are handed on, and a failure changes nothing.
 
-#include "core/chat/list_refresh.hpp"
+#include "core/chat/list/list_refresh.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/session_end.hpp"
+#include "core/session/session_end.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

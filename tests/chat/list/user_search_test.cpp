@@ -1,13 +1,13 @@
 // Searching people against the fake server: the trimmed query and the fixed limit on the wire,
 // the server's order in the answer, and every failure as its error code.
 
-#include "core/chat/user_search.hpp"
+#include "core/chat/people/user_search.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "core/text_trim.hpp"
+#include "core/base/text_trim.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 
 namespace zelto::chat::testing {

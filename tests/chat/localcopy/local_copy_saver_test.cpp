@@ -2,14 +2,14 @@
 // a burst of changes within one interval is one write, no change is no write, and cancelling
 // the saver (the end of the account's background work) stops it.
 
-#include "core/chat/local_copy_saver.hpp"
+#include "core/chat/local_copy/local_copy_saver.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "core/local_copy.hpp"
-#include "core/task.hpp"
+#include "core/store/local_copy.hpp"
+#include "core/runtime/task.hpp"
 #include "tests/chat/localcopy/local_copy_fixture.hpp"
 
 namespace zelto::chat {

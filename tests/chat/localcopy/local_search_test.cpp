@@ -2,17 +2,17 @@
 // found by their words (as prefixes), phrases and left-out words, in one chat or all, newest
 // first; the query text never acts as query syntax; and the strict reading of the result rows.
 
-#include "core/chat/local_search.hpp"
+#include "core/chat/local_copy/local_search.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/account_paths.hpp"
-#include "core/chat/search_match_expression.hpp"
-#include "core/local_db.hpp"
-#include "core/local_store.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/store/local_db.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 

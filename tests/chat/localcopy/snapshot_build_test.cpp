@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/local_copy_build.hpp"
-#include "core/chat/local_copy_restore.hpp"
+#include "core/chat/local_copy/local_copy_build.hpp"
+#include "core/chat/local_copy/local_copy_restore.hpp"
 #include "tests/chat/localcopy/local_copy_fixture.hpp"
 
 namespace zelto::chat {

@@ -1,7 +1,7 @@
 // The user's own read marks: when the server is told, how the row moves (only forward), and
 // what a failed request leaves.
 
-#include "core/chat/read_marks.hpp"
+#include "core/chat/actions/read_marks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/read_apply.hpp"
+#include "core/chat/apply/read_apply.hpp"
 #include "tests/chat/reading/reading_fixture.hpp"
 
 namespace zelto::chat::testing {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/chat/core_client.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 #include "tests/fake_server/reading_routes.hpp"
 

@@ -1,7 +1,7 @@
 // The user's typing signals: the 3-second throttle per chat and action (on the session's
 // manual clock), the chats that never get them, and a queue that drops when it cannot take more.
 
-#include "core/chat/typing_signals.hpp"
+#include "core/chat/realtime/typing_signals.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/typing_queue.hpp"
+#include "core/chat/client/typing_queue.hpp"
 #include "tests/chat/reading/reading_fixture.hpp"
 
 namespace zelto::chat::testing {

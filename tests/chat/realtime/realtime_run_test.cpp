@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/chat_online.hpp"
-#include "core/session_end.hpp"
+#include "core/chat/client/chat_online.hpp"
+#include "core/session/session_end.hpp"
 #include "tests/chat/realtime/realtime_fixture.hpp"
 
 namespace zelto::chat::realtime_testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/chat/typing_queue.hpp"
+#include "core/chat/client/typing_queue.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
 
 namespace zelto::chat {

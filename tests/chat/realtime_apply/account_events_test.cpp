@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/account_session.hpp"
+#include "core/session/account_session.hpp"
 #include "tests/chat/realtime_apply/sync_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -3,7 +3,7 @@
 // chats dropped, the open chat's newest page, details and pins, and every unsent message sent
 // again the way its state asks for.
 
-#include "core/chat/after_hello_load.hpp"
+#include "core/chat/realtime/after_hello_load.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/realtime_apply.hpp"
-#include "core/chat/sync_neighbours.hpp"
-#include "core/server_event.hpp"
+#include "core/chat/apply/realtime_apply.hpp"
+#include "core/chat/client/sync_neighbours.hpp"
+#include "core/events/server_event.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 #include "tests/core/records/record_json.hpp"
 #include "tests/fake_server/sync_routes.hpp"

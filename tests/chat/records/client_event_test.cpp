@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/chat/client_event.hpp"
-#include "core/json_writer.hpp"
+#include "core/chat/client/client_event.hpp"
+#include "core/json/json_writer.hpp"
 
 #ifndef ZELTO_SOURCE_DIR
 #error "ZELTO_SOURCE_DIR must name the source root"

@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/chat/command_args.hpp"
-#include "core/chat/draft_request.hpp"
-#include "core/chat/send_options.hpp"
-#include "core/chat/settings_change.hpp"
-#include "core/chat/shared_page.hpp"
-#include "core/chat/typing_action.hpp"
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
+#include "core/chat/client/command_values.hpp"
+#include "core/chat/actions/draft_request.hpp"
+#include "core/chat/client/send_options.hpp"
+#include "core/chat/list/settings_change.hpp"
+#include "core/chat/timeline/shared_page.hpp"
+#include "core/chat/client/typing_action.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::chat {
 namespace {

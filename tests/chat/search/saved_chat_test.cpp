@@ -1,11 +1,11 @@
 // The saved-messages chat from the fake server: its details stored and shown, the list reloaded
 // only when the chat is missing from it, and failures as their error codes.
 
-#include "core/chat/saved_chat.hpp"
+#include "core/chat/list/saved_chat.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/chat/list_refresh.hpp"
+#include "core/chat/list/list_refresh.hpp"
 #include "tests/chat/search/search_fixture.hpp"
 
 namespace zelto::chat::testing {

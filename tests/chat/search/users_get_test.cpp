@@ -1,7 +1,7 @@
 // One person's record from the fake server: the page form, the deleted flag only when deleted,
 // nothing kept, and failures as their error codes.
 
-#include "core/chat/users_get.hpp"
+#include "core/chat/people/users_get.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/chat/after_hello_load.hpp"
-#include "core/chat/apply_new_message.hpp"
-#include "core/chat/outbox_discard.hpp"
+#include "core/chat/realtime/after_hello_load.hpp"
+#include "core/chat/apply/apply_new_message.hpp"
+#include "core/chat/outbox/outbox_discard.hpp"
 #include "tests/chat/sending/send_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"
 

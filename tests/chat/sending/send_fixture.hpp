@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/list_refresh.hpp"
-#include "core/chat/outbox_send.hpp"
-#include "core/chat/send_pending.hpp"
-#include "core/json_reader.hpp"
+#include "core/chat/list/list_refresh.hpp"
+#include "core/chat/outbox/outbox_send.hpp"
+#include "core/chat/outbox/send_pending.hpp"
+#include "core/json/json_reader.hpp"
 #include "tests/chat/realtime_apply/sync_fixture.hpp"
 #include "tests/fake_server/message_routes.hpp"
 

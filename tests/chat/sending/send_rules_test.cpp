@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/outbox_send.hpp"
-#include "core/chat/send_options.hpp"
-#include "core/chat/send_pending.hpp"
+#include "core/chat/outbox/outbox_send.hpp"
+#include "core/chat/client/send_options.hpp"
+#include "core/chat/outbox/send_pending.hpp"
 
 namespace zelto::chat {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/chat/message_editable.hpp"
+#include "core/chat/client/message_editable.hpp"
 
 #include <gtest/gtest.h>
 

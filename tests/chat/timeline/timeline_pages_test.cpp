@@ -1,4 +1,4 @@
-#include "core/chat/timeline_pages.hpp"
+#include "core/chat/timeline/timeline_pages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/chat_close.hpp"
-#include "core/chat/chat_open.hpp"
-#include "core/chat/details_load.hpp"
-#include "core/chat/pins_list.hpp"
-#include "core/chat/shared_items.hpp"
-#include "core/chat/timeline_jump.hpp"
-#include "core/chat/timeline_pages.hpp"
+#include "core/chat/timeline/chat_close.hpp"
+#include "core/chat/timeline/chat_open.hpp"
+#include "core/chat/list/details_load.hpp"
+#include "core/chat/timeline/pins_list.hpp"
+#include "core/chat/timeline/shared_items.hpp"
+#include "core/chat/timeline/timeline_jump.hpp"
+#include "core/chat/timeline/timeline_pages.hpp"
 #include "tests/chat/timeline/timeline_fixture.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 #include "tests/support/log_capture.hpp"

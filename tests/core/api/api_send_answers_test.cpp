@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_replies.hpp"
-#include "core/api_error.hpp"
-#include "core/api_send.hpp"
-#include "core/base64.hpp"
-#include "core/error_codes.hpp"
+#include "core/api/api_replies.hpp"
+#include "core/net/api_error.hpp"
+#include "core/api/api_send.hpp"
+#include "core/base/base64.hpp"
+#include "core/base/error_codes.hpp"
 #include "http_test_support.hpp"
 
 namespace zelto::core {

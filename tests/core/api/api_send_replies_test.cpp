@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_replies.hpp"
-#include "core/api_send.hpp"
-#include "core/json_raw_members.hpp"
+#include "core/api/api_replies.hpp"
+#include "core/api/api_send.hpp"
+#include "core/json/json_raw_members.hpp"
 
 namespace zelto::core {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_client.hpp"
-#include "core/api_send.hpp"
-#include "core/error_codes.hpp"
+#include "core/api/api_client.hpp"
+#include "core/api/api_send.hpp"
+#include "core/base/error_codes.hpp"
 #include "http_test_support.hpp"
 
 namespace zelto::core {

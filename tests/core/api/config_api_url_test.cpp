@@ -1,7 +1,7 @@
 // Joining API paths to the base address, the query of paged lists, and path segments made
 // from a person's text.
 
-#include "core/config.hpp"
+#include "core/net/config.hpp"
 
 #include <optional>
 #include <string>

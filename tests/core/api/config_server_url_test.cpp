@@ -1,6 +1,6 @@
 // The check of the server address at start-up.
 
-#include "core/config.hpp"
+#include "core/net/config.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The HTTP client against the fake server on loopback: what each failure becomes, what goes on
 // the wire, and the life of transfers.
 
-#include "core/http_client.hpp"
+#include "core/net/http_client.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +15,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
-#include "core/error_codes.hpp"
-#include "core/task.hpp"
+#include "core/base/error_codes.hpp"
+#include "core/runtime/task.hpp"
 #include "http_test_support.hpp"
 #include "tests/fake_server/test_ca.hpp"
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/form_urlencoded.hpp"
-#include "core/history_cursor.hpp"
-#include "core/new_conversation.hpp"
-#include "core/photo_target.hpp"
-#include "core/scheduled_update.hpp"
-#include "core/search_query.hpp"
+#include "core/net/form_urlencoded.hpp"
+#include "core/api/history_cursor.hpp"
+#include "core/records/new_conversation.hpp"
+#include "core/records/photo_target.hpp"
+#include "core/records/scheduled_update.hpp"
+#include "core/api/search_query.hpp"
 
 namespace zelto::core {
 namespace {

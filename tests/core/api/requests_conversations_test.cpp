@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_conversations.hpp"
-#include "core/error_codes.hpp"
+#include "core/api/api_conversations.hpp"
+#include "core/base/error_codes.hpp"
 #include "tests/core/api/requests_fixture.hpp"
 
 namespace zelto::core {

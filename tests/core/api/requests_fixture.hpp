@@ -15,10 +15,10 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
-#include "core/api_client.hpp"
-#include "core/config.hpp"
-#include "core/runtime.hpp"
-#include "core/uuid.hpp"
+#include "core/api/api_client.hpp"
+#include "core/net/config.hpp"
+#include "core/runtime/runtime.hpp"
+#include "core/base/uuid.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::core::testing_support {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_send.hpp"
-#include "core/config.hpp"
+#include "core/api/api_send.hpp"
+#include "core/net/config.hpp"
 #include "tests/core/api/requests_fixture.hpp"
 
 namespace zelto::core {

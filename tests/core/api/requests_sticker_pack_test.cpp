@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/sticker_pack.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/records/sticker_pack.hpp"
 
 namespace zelto::core {
 namespace {

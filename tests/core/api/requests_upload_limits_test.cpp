@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/api_upload_limits.hpp"
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
-#include "core/upload_limits.hpp"
+#include "core/api/api_upload_limits.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/upload_limits.hpp"
 #include "support/log_capture.hpp"
 #include "tests/core/api/requests_fixture.hpp"
 

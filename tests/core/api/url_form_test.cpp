@@ -1,6 +1,6 @@
 // Query pairs in the form encoding, and how they are added to a URL.
 
-#include "core/form_urlencoded.hpp"
+#include "core/net/form_urlencoded.hpp"
 
 #include <optional>
 #include <string>

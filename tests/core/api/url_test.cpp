@@ -1,6 +1,6 @@
 // URL parsing, resolution and serialisation by the WHATWG rules, for what the client needs.
 
-#include "core/url.hpp"
+#include "core/net/url.hpp"
 
 #include <optional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "core/cached_files.hpp"
+#include "core/store/cached_files.hpp"
 
 #include <gtest/gtest.h>
 

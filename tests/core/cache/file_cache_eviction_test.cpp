@@ -1,4 +1,4 @@
-#include "core/file_cache_eviction.hpp"
+#include "core/store/file_cache_eviction.hpp"
 
 #include <gtest/gtest.h>
 

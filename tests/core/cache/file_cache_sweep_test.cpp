@@ -1,4 +1,4 @@
-#include "core/file_cache_sweep.hpp"
+#include "core/store/file_cache_sweep.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/file_cache_tags.hpp"
+#include "core/store/file_cache_tags.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

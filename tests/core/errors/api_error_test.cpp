@@ -1,6 +1,6 @@
 // Every road from a failed request to its error code.
 
-#include "core/api_error.hpp"
+#include "core/net/api_error.hpp"
 
 #include <curl/curl.h>
 
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_codes.hpp"
-#include "core/problem.hpp"
+#include "core/base/error_codes.hpp"
+#include "core/records/problem.hpp"
 
 namespace zelto::core {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/base64.hpp"
+#include "core/base/base64.hpp"
 
 namespace zelto::core {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_record.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core::json {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
+#include "core/json/json_reader.hpp"
 
 namespace zelto::core::json {
 namespace {

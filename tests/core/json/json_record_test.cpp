@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_record.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core::json {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_record.hpp"
-#include "core/json_writer.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_record.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core::json {
 namespace {

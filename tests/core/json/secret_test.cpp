@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/secret.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/base/secret.hpp"
 
 namespace zelto::core {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/uuid.hpp"
+#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 namespace {

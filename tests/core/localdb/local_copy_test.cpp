@@ -1,7 +1,7 @@
 // The local copy in a real database: what is written comes back after the store is reopened,
 // and every copy that cannot be trusted is dropped (and, when it is out of date, said so).
 
-#include "core/local_copy.hpp"
+#include "core/store/local_copy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/account_paths.hpp"
-#include "core/local_store.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "temp_folder.hpp"
 #include "tests/support/log_capture.hpp"
 

@@ -2,7 +2,7 @@
 // open with the key or belongs to another account is moved aside, migrations keep rows, and a
 // newer database is left alone.
 
-#include "core/local_db.hpp"
+#include "core/store/local_db.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/account_paths.hpp"
+#include "core/store/account_paths.hpp"
 #include "temp_folder.hpp"
 
 namespace zelto::core {

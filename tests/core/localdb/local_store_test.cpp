@@ -1,7 +1,7 @@
 // The one shared connection: reuse, switching between accounts and keys, closing, and the removal
 // of an account's files, which never reaches outside the account folder.
 
-#include "core/local_store.hpp"
+#include "core/store/local_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/account_paths.hpp"
+#include "core/store/account_paths.hpp"
 #include "temp_folder.hpp"
 #include "tests/support/log_capture.hpp"
 

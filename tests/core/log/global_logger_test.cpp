@@ -1,6 +1,6 @@
 // The installed logger is process-wide, so the whole life of it is one test; the death test
 // runs in a child process of its own.
-#include "core/log.hpp"
+#include "core/base/log.hpp"
 
 #include <gtest/gtest.h>
 

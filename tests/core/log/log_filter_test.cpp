@@ -1,4 +1,4 @@
-#include "core/log_filter.hpp"
+#include "core/base/log_filter.hpp"
 
 #include <gtest/gtest.h>
 

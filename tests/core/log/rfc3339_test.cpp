@@ -1,4 +1,4 @@
-#include "core/rfc3339.hpp"
+#include "core/base/rfc3339.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/utf8_valid.hpp"
+#include "core/base/utf8_valid.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/realtime_frames.hpp"
-#include "core/server_event.hpp"
-#include "core/uuid.hpp"
+#include "core/net/realtime_frames.hpp"
+#include "core/events/server_event.hpp"
+#include "core/base/uuid.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

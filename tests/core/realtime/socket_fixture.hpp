@@ -15,11 +15,11 @@
 #include <thread>
 #include <utility>
 
-#include "core/clock.hpp"
-#include "core/realtime_connection.hpp"
-#include "core/runtime.hpp"
-#include "core/tls_client_config.hpp"
-#include "core/url.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/net/realtime_connection.hpp"
+#include "core/runtime/runtime.hpp"
+#include "core/net/tls_client_config.hpp"
+#include "core/net/url.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::core::realtime_testing {

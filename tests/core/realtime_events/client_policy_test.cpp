@@ -2,13 +2,13 @@
 // text that never fails the policy, both forms, and the difference between a repeated key in the
 // policy answer (refused) and in the "policy.updated" event (the last counts).
 
-#include "core/client_policy.hpp"
+#include "core/records/client_policy.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/server_event.hpp"
+#include "core/events/server_event.hpp"
 #include "tests/core/realtime_events/event_cases.hpp"
 
 namespace zelto::core {

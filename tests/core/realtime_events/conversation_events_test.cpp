@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/server_event.hpp"
+#include "core/events/server_event.hpp"
 #include "tests/core/realtime_events/event_cases.hpp"
 
 namespace zelto::core {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/server_event.hpp"
+#include "core/events/server_event.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core::events_test {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/server_event_frame.hpp"
+#include "core/events/server_event_frame.hpp"
 #include "tests/core/realtime_events/event_cases.hpp"
 
 namespace zelto::core {

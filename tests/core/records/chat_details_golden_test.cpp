@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/channel_info.hpp"
-#include "core/chat_request.hpp"
-#include "core/conversation.hpp"
-#include "core/member.hpp"
-#include "core/moderation.hpp"
+#include "core/records/channel_info.hpp"
+#include "core/records/chat_request.hpp"
+#include "core/records/conversation.hpp"
+#include "core/records/member.hpp"
+#include "core/records/moderation.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

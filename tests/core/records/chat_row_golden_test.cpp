@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "core/chat_settings.hpp"
-#include "core/conversation_kind.hpp"
-#include "core/conversation_summary.hpp"
-#include "core/draft.hpp"
+#include "core/records/chat_settings.hpp"
+#include "core/records/conversation_kind.hpp"
+#include "core/records/conversation_summary.hpp"
+#include "core/records/draft.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

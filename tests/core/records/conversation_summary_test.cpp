@@ -1,7 +1,7 @@
 // The chat-list row with its settings and draft: the whole-record default of the settings,
 // defaults versus null, nested records that must read, and the 22-key form the page receives.
 
-#include "core/conversation_summary.hpp"
+#include "core/records/conversation_summary.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_writer.hpp"
-#include "core/message.hpp"
-#include "core/user.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/message.hpp"
+#include "core/records/user.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

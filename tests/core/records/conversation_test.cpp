@@ -1,7 +1,7 @@
 // A chat's details: the kind's catch-all, the member list and its roles, channel settings, and
 // the defaults of a minimal record.
 
-#include "core/conversation.hpp"
+#include "core/records/conversation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/device.hpp"
-#include "core/json_writer.hpp"
+#include "core/session/device.hpp"
+#include "core/json/json_writer.hpp"
 #include "support/log_capture.hpp"
 
 namespace zelto::core {

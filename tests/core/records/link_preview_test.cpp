@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_writer.hpp"
-#include "core/link_preview.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/link_preview.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

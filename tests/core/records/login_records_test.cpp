@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_record.hpp"
-#include "core/login_records.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_record.hpp"
+#include "core/records/login_records.hpp"
 
 namespace zelto::core {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
-#include "core/me.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/me.hpp"
 
 namespace zelto::core {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/attachment.hpp"
-#include "core/link_preview.hpp"
-#include "core/poll.hpp"
-#include "core/sticker.hpp"
-#include "core/thread_summary.hpp"
+#include "core/records/attachment.hpp"
+#include "core/records/link_preview.hpp"
+#include "core/records/poll.hpp"
+#include "core/records/sticker.hpp"
+#include "core/records/thread_summary.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_writer.hpp"
-#include "core/message.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/message.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -1,7 +1,7 @@
 // A chat's rules and the user's standing in it, message requests, and the rules change that the
 // page sends: presence rules, free-text permissions, and the request body of an update.
 
-#include "core/moderation.hpp"
+#include "core/records/moderation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -1,17 +1,17 @@
 // The list wrappers: plain lists and cursor pages over any item record, history and thread pages,
 // and search results with their map of highlights keyed by message id.
 
-#include "core/pages.hpp"
+#include "core/records/pages.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "core/conversation.hpp"
-#include "core/conversation_summary.hpp"
-#include "core/scheduled_message.hpp"
-#include "core/space.hpp"
+#include "core/records/conversation.hpp"
+#include "core/records/conversation_summary.hpp"
+#include "core/records/scheduled_message.hpp"
+#include "core/records/space.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "core/custom_status.hpp"
-#include "core/me.hpp"
-#include "core/photo.hpp"
-#include "core/user.hpp"
+#include "core/records/custom_status.hpp"
+#include "core/records/me.hpp"
+#include "core/records/photo.hpp"
+#include "core/records/user.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

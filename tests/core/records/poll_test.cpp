@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_writer.hpp"
-#include "core/poll.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/poll.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

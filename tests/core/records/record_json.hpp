@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core::records_test {
 

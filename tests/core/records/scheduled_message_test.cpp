@@ -1,7 +1,7 @@
 // A message the server holds to send later: the eight required keys, the defaults of the rest,
 // the strict message kind, the lenient status and the nested attachments.
 
-#include "core/scheduled_message.hpp"
+#include "core/records/scheduled_message.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where search hits matched and the counts by kind: 32-bit unsigned ranges, defaulted lists that
 // refuse null, and required attachment ids.
 
-#include "core/search_highlights.hpp"
+#include "core/records/search_highlights.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/message_search_results.hpp"
-#include "core/receipts.hpp"
+#include "core/records/message_search_results.hpp"
+#include "core/records/receipts.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
-#include "core/session_records.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/session_records.hpp"
 
 namespace zelto::core {
 namespace {

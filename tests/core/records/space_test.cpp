@@ -1,7 +1,7 @@
 // Spaces, their members and channel cards: free-text roles and visibility, defaults versus null,
 // nested records that fail their holder, and the page form with every key in order.
 
-#include "core/space.hpp"
+#include "core/records/space.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_writer.hpp"
-#include "core/user.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/user.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

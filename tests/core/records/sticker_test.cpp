@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_writer.hpp"
-#include "core/sticker.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/sticker.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_writer.hpp"
-#include "core/thread_summary.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/thread_summary.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_reader.hpp"
-#include "core/json_writer.hpp"
-#include "core/user.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/user.hpp"
 
 namespace zelto::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/async_mutex.hpp"
+#include "core/runtime/async_mutex.hpp"
 
 #include <atomic>
 #include <future>
@@ -15,7 +15,7 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
-#include "core/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "runtime_test_support.hpp"
 
 namespace zelto::core {

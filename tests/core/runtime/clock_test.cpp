@@ -1,4 +1,4 @@
-#include "core/clock.hpp"
+#include "core/runtime/clock.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/core_lock.hpp"
+#include "core/runtime/core_lock.hpp"
 
 #include <coroutine>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/main_thread.hpp"
+#include "core/runtime/main_thread.hpp"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "core/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 
 #include <atomic>
 #include <future>

@@ -1,4 +1,4 @@
-#include "core/task.hpp"
+#include "core/runtime/task.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +13,8 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 
-#include "core/clock.hpp"
-#include "core/runtime.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/runtime.hpp"
 #include "runtime_test_support.hpp"
 
 namespace zelto::core {

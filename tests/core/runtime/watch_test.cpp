@@ -1,4 +1,4 @@
-#include "core/watch.hpp"
+#include "core/runtime/watch.hpp"
 
 #include <future>
 #include <string>
@@ -13,7 +13,7 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
-#include "core/runtime.hpp"
+#include "core/runtime/runtime.hpp"
 #include "runtime_test_support.hpp"
 
 namespace zelto::core {

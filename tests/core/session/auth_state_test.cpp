@@ -1,12 +1,12 @@
-#include "core/auth_state.hpp"
+#include "core/session/auth_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "core/account_session.hpp"
-#include "core/runtime.hpp"
+#include "core/session/account_session.hpp"
+#include "core/runtime/runtime.hpp"
 #include "tests/core/session/session_fixture.hpp"
 
 namespace zelto::core {

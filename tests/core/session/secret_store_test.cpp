@@ -3,7 +3,7 @@
 // started inside that session (the parent test only starts it and reads its exit status), so the
 // user's own keyring is never touched. A second child runs with no bus at all.
 
-#include "core/secret_store.hpp"
+#include "core/session/secret_store.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/error_codes.hpp"
-#include "core/stored_session.hpp"
+#include "core/base/error_codes.hpp"
+#include "core/session/stored_session.hpp"
 
 namespace zelto::core {
 namespace {

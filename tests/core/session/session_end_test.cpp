@@ -1,9 +1,9 @@
-#include "core/session_end.hpp"
+#include "core/session/session_end.hpp"
 
 #include <gtest/gtest.h>
 
-#include "core/device.hpp"
-#include "core/sign_in.hpp"
+#include "core/session/device.hpp"
+#include "core/session/sign_in.hpp"
 #include "tests/core/session/session_fixture.hpp"
 
 namespace zelto::core {

@@ -2,7 +2,7 @@
 // signed-in person's copy is written, a sign-out that overtakes the write leaves nothing behind,
 // and failures end in a log line, never in an error of the caller.
 
-#include "core/session_local_copy.hpp"
+#include "core/session/session_local_copy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/account_paths.hpp"
-#include "core/local_store.hpp"
-#include "core/session_end.hpp"
-#include "core/sign_in.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
+#include "core/session/session_end.hpp"
+#include "core/session/sign_in.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/support/log_capture.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/session_end.hpp"
-#include "core/sign_in.hpp"
+#include "core/session/session_end.hpp"
+#include "core/session/sign_in.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 

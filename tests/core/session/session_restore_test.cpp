@@ -1,10 +1,10 @@
-#include "core/session_restore.hpp"
+#include "core/session/session_restore.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "core/sign_in.hpp"
+#include "core/session/sign_in.hpp"
 #include "tests/core/session/session_fixture.hpp"
 
 namespace zelto::core {

@@ -1,11 +1,11 @@
-#include "core/sign_in.hpp"
+#include "core/session/sign_in.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "core/device.hpp"
+#include "core/session/device.hpp"
 #include "tests/core/session/session_fixture.hpp"
 
 namespace zelto::core {

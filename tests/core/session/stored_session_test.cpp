@@ -1,14 +1,14 @@
 // The text form of the session's secret-store item: what older and damaged items read as, and
 // that written items read back.
 
-#include "core/stored_session.hpp"
+#include "core/session/stored_session.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/base64.hpp"
+#include "core/base/base64.hpp"
 
 namespace zelto::core {
 namespace {

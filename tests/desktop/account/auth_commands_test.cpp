@@ -1,7 +1,7 @@
 // The account commands as the page calls them: through the dispatcher, against the fake
 // server, with the core built by the set-up hook from a temporary home.
 
-#include "desktop/auth_commands.hpp"
+#include "desktop/commands/auth_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <random>
 #include <string>
 
-#include "core/account_paths.hpp"
+#include "core/store/account_paths.hpp"
 #include "core/session/session_fixture.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/desk_setup.hpp"
-#include "desktop/notify_state.hpp"
+#include "desktop/commands/command_handlers.hpp"
+#include "desktop/app/desk_setup.hpp"
+#include "desktop/settings/notify_state.hpp"
 #include "fake_server/auth_model.hpp"
 #include "fake_server/fake_server.hpp"
 #include "support/shell_harness.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/auth_watcher.hpp"
+#include "desktop/commands/auth_watcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "core/runtime.hpp"
-#include "desktop/notify_state.hpp"
+#include "core/runtime/runtime.hpp"
+#include "desktop/settings/notify_state.hpp"
 
 namespace zelto::desktop {
 namespace {

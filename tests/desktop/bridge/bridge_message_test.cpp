@@ -1,4 +1,4 @@
-#include "desktop/bridge_message.hpp"
+#include "desktop/bridge/bridge_message.hpp"
 
 #include <gtest/gtest.h>
 

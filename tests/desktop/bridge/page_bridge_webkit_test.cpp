@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/asset_scheme.hpp"
-#include "desktop/folders.hpp"
-#include "desktop/page_bridge.hpp"
-#include "desktop/page_origin.hpp"
-#include "desktop/web_data.hpp"
+#include "desktop/bundle/asset_scheme.hpp"
+#include "desktop/base/folders.hpp"
+#include "desktop/bridge/page_bridge.hpp"
+#include "desktop/bundle/page_origin.hpp"
+#include "desktop/bundle/web_data.hpp"
 
 extern char** environ;
 

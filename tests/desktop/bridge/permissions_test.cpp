@@ -1,4 +1,4 @@
-#include "desktop/permissions.hpp"
+#include "desktop/bridge/permissions.hpp"
 
 #include <gtest/gtest.h>
 

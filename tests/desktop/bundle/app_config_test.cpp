@@ -1,12 +1,12 @@
 // The built-in configuration: what the shell, the folders and the updater read from it.
 
-#include "desktop/app_config.hpp"
+#include "desktop/base/app_config.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/base64.hpp"
+#include "core/base/base64.hpp"
 #include "desktop/web/build_settings.hpp"
 
 namespace zelto::desktop {

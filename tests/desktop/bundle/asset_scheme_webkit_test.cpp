@@ -18,9 +18,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bundle_fixture.hpp"
-#include "core/random.hpp"
-#include "desktop/asset_scheme.hpp"
-#include "desktop/page_origin.hpp"
+#include "core/base/random.hpp"
+#include "desktop/bundle/asset_scheme.hpp"
+#include "desktop/bundle/page_origin.hpp"
 
 extern char** environ;
 

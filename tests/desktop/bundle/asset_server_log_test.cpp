@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bundle_fixture.hpp"
-#include "core/log.hpp"
-#include "core/random.hpp"
-#include "desktop/asset_server.hpp"
+#include "core/base/log.hpp"
+#include "core/base/random.hpp"
+#include "desktop/bundle/asset_server.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -1,6 +1,6 @@
 // What the web view gets for each request of the page's scheme.
 
-#include "desktop/asset_server.hpp"
+#include "desktop/bundle/asset_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 
 #include "bundle_fixture.hpp"
-#include "core/random.hpp"
+#include "core/base/random.hpp"
 #include "policy_parse.hpp"
 
 namespace zelto::desktop {

@@ -1,6 +1,6 @@
 // Content types: signature first, then the requested path's extension.
 
-#include "desktop/content_type.hpp"
+#include "desktop/bundle/content_type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <regex>
 #include <set>
 
-#include "core/random.hpp"
-#include "desktop/asset_server.hpp"
+#include "core/base/random.hpp"
+#include "desktop/bundle/asset_server.hpp"
 #include "desktop/web/bundle.hpp"
 #include "policy_parse.hpp"
 

@@ -1,6 +1,6 @@
 // How a page's sources join the configured policy.
 
-#include "desktop/page_policy.hpp"
+#include "desktop/bundle/page_policy.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "desktop/command_args.hpp"
+#include "desktop/commands/argument_decode.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "desktop/command_invocation.hpp"
+#include "desktop/bridge/command_invocation.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/command_table.hpp"
+#include "desktop/commands/command_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "desktop/unavailable_commands.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
 namespace {

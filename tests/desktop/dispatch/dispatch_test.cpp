@@ -1,4 +1,4 @@
-#include "desktop/dispatch.hpp"
+#include "desktop/commands/dispatch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/command_error.hpp"
-#include "desktop/unavailable_commands.hpp"
+#include "desktop/base/command_error.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
 namespace {

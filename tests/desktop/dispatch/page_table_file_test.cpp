@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/command_table.hpp"
+#include "desktop/commands/command_table.hpp"
 
 #ifndef ZELTO_SOURCE_DIR
 #error "ZELTO_SOURCE_DIR must name the source root"

@@ -1,6 +1,6 @@
 // The record a failed command answers the page with.
 
-#include "desktop/command_error.hpp"
+#include "desktop/base/command_error.hpp"
 
 #include <gtest/gtest.h>
 

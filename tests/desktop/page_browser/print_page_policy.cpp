@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "desktop/asset_server.hpp"
+#include "desktop/bundle/asset_server.hpp"
 
 int main() {
   auto server = zelto::desktop::make_asset_server();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "desktop/login_item.hpp"
+#include "desktop/settings/login_item.hpp"
 
 namespace zelto::desktop::testing {
 

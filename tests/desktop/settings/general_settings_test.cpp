@@ -1,11 +1,11 @@
-#include "desktop/general_settings.hpp"
+#include "desktop/settings/general_settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 #include "tests/desktop/settings/fake_login_item.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"
 #include "tests/support/log_capture.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/login_item.hpp"
+#include "desktop/settings/login_item.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/notify_prefs.hpp"
+#include "desktop/settings/notify_prefs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "desktop/server_override.hpp"
+#include "desktop/settings/server_override.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "desktop/command_error.hpp"
+#include "desktop/base/command_error.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"
 
 namespace zelto::desktop {

@@ -1,7 +1,7 @@
 // Building the core and the shell from a temporary home: which folders and files it reads, how
 // a failure is kept for the commands, and what is registered.
 
-#include "desktop/core_setup.hpp"
+#include "desktop/commands/core_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <set>
 #include <string>
 
-#include "core/error.hpp"
-#include "desktop/command_handlers.hpp"
-#include "desktop/command_table.hpp"
-#include "desktop/desk_setup.hpp"
-#include "desktop/notify_state.hpp"
-#include "desktop/shell_state.hpp"
-#include "desktop/unavailable_commands.hpp"
+#include "core/base/error.hpp"
+#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/command_table.hpp"
+#include "desktop/app/desk_setup.hpp"
+#include "desktop/settings/notify_state.hpp"
+#include "desktop/settings/shell_state.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
 #include "support/shell_harness.hpp"
 
 namespace zelto::desktop {

@@ -1,4 +1,4 @@
-#include "desktop/exit_work.hpp"
+#include "desktop/app/exit_work.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/clock.hpp"
-#include "core/runtime.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/runtime.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/folders.hpp"
+#include "desktop/base/folders.hpp"
 
 #include <map>
 #include <string>

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/launch_arguments.hpp"
-#include "desktop/navigation_policy.hpp"
-#include "desktop/permissions_hook.hpp"
+#include "desktop/base/launch_arguments.hpp"
+#include "desktop/bridge/navigation_policy.hpp"
+#include "desktop/bridge/permissions_hook.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/window_state.hpp"
+#include "desktop/settings/window_state.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "desktop/shell_commands.hpp"
+#include "desktop/commands/shell_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/notify_state.hpp"
-#include "desktop/shell_state.hpp"
+#include "desktop/settings/notify_state.hpp"
+#include "desktop/settings/shell_state.hpp"
 #include "tests/desktop/settings/fake_login_item.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"
 #include "tests/desktop/shell_commands/command_harness.hpp"

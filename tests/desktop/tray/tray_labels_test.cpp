@@ -1,4 +1,4 @@
-#include "desktop/tray_labels.hpp"
+#include "desktop/tray/tray_labels.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/clock.hpp"
+#include "core/runtime/clock.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/tray_menu.hpp"
+#include "desktop/tray/tray_menu.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/clock.hpp"
-#include "desktop/notify_prefs.hpp"
-#include "desktop/notify_state.hpp"
+#include "core/runtime/clock.hpp"
+#include "desktop/settings/notify_prefs.hpp"
+#include "desktop/settings/notify_state.hpp"
 #include "support/log_capture.hpp"
 
 namespace zelto::desktop {

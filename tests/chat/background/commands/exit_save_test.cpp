@@ -1,7 +1,7 @@
 // The program's exit writes the signed-in account's local copy once more, through the core the
 // set-up step built; without a built core it has nothing to do.
 
-#include "desktop/exit_work.hpp"
+#include "desktop/app/exit_work.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "core/clock.hpp"
-#include "desktop/command_task.hpp"
-#include "desktop/core_setup.hpp"
+#include "core/runtime/clock.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
 #include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {

@@ -8,9 +8,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "core/log.hpp"
-#include "desktop/app.hpp"
-#include "desktop/page_origin.hpp"
+#include "core/base/log.hpp"
+#include "desktop/app/app.hpp"
+#include "desktop/bundle/page_origin.hpp"
 
 namespace {
 

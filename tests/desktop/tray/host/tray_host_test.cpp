@@ -1,5 +1,5 @@
 // The tray on a real display and session bus (run by under_display.sh).
-#include "desktop/tray.hpp"
+#include "desktop/tray/tray.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "core/clock.hpp"
-#include "desktop/notify_state.hpp"
-#include "desktop/shell_state.hpp"
-#include "desktop/tray_images.hpp"
+#include "core/runtime/clock.hpp"
+#include "desktop/settings/notify_state.hpp"
+#include "desktop/settings/shell_state.hpp"
+#include "desktop/tray/tray_images.hpp"
 
 namespace zelto::desktop {
 namespace {

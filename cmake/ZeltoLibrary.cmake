@@ -1,0 +1,79 @@
+# One static library per source folder, and the check that keeps the layers.
+#
+# A library's links are the layer graph. The project's headers it may include are its own, those
+# of the libraries it links, and those that they pass on through PUBLIC links; every other header
+# of a project library fails the build. Tests may include anything.
+
+function(zelto_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.hpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES ZELTO_FOLDER "${folder}"
+                                           ZELTO_FILES "${sources};${headers}")
+  set_property(GLOBAL APPEND PROPERTY ZELTO_LIBRARIES ${name})
+endfunction()
+
+# The folders whose headers a user of `lib` may include through it: its own and, recursively,
+# those of its PUBLIC links (PRIVATE links show as $<LINK_ONLY:...> and pass nothing on).
+function(_zelto_passed_folders lib out_var)
+  get_target_property(folder ${lib} ZELTO_FOLDER)
+  set(folders "${folder}")
+  get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(TARGET "${link}")
+      get_target_property(linked_folder ${link} ZELTO_FOLDER)
+      if(linked_folder)
+        _zelto_passed_folders(${link} passed)
+        list(APPEND folders ${passed})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${out_var} "${folders}" PARENT_SCOPE)
+endfunction()
+
+# Call once, after every library is defined: each library's includes are checked before it
+# compiles, and again whenever one of its files changes.
+function(zelto_check_layers)
+  get_property(libraries GLOBAL PROPERTY ZELTO_LIBRARIES)
+  set(known)
+  foreach(lib IN LISTS libraries)
+    get_target_property(folder ${lib} ZELTO_FOLDER)
+    list(APPEND known "${folder}")
+  endforeach()
+  foreach(lib IN LISTS libraries)
+    get_target_property(folder ${lib} ZELTO_FOLDER)
+    get_target_property(files ${lib} ZELTO_FILES)
+    set(allowed "${folder}")
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(TARGET "${link}")
+        get_target_property(linked_folder ${link} ZELTO_FOLDER)
+        if(linked_folder)
+          _zelto_passed_folders(${link} passed)
+          list(APPEND allowed ${passed})
+        endif()
+      endif()
+    endforeach()
+    set(rules "${CMAKE_BINARY_DIR}/layers/${lib}.cmake")
+    set(stamp "${CMAKE_BINARY_DIR}/layers/${lib}.checked")
+    file(WRITE "${rules}" "set(LIBRARY \"${lib}\")\nset(KNOWN \"${known}\")\n"
+                          "set(ALLOWED \"${allowed}\")\nset(FILES \"${files}\")\n")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND "${CMAKE_COMMAND}" "-DRULES=${rules}" "-DSTAMP=${stamp}"
+              -P "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
+      DEPENDS ${files} "${rules}" "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
+      COMMENT "Checking the includes of ${lib} against its links"
+      VERBATIM)
+    add_custom_target(${lib}_layers DEPENDS "${stamp}")
+    add_dependencies(${lib} ${lib}_layers)
+  endforeach()
+endfunction()

@@ -1,0 +1,21 @@
+# Fails when a file of a library includes a project header its links do not reach.
+# Usage: cmake -DRULES=<library's rules file> -DSTAMP=<file touched on success> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${RULES}")
+set(wrong)
+foreach(file IN LISTS FILES)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    get_filename_component(folder "${header}" DIRECTORY)
+    if(folder IN_LIST KNOWN AND NOT folder IN_LIST ALLOWED)
+      list(APPEND wrong "  ${file}: ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(wrong)
+  list(JOIN wrong "\n" listed)
+  message(FATAL_ERROR "${LIBRARY} includes headers of libraries it does not link (a higher "
+                      "layer, or a missing link):\n${listed}")
+endif()
+file(TOUCH "${STAMP}")

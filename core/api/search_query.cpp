@@ -1,0 +1,43 @@
+#include "core/api/search_query.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace zelto::core {
+namespace {
+
+std::string_view kind_text(SearchKind kind) {
+  switch (kind) {
+    case SearchKind::files:
+      return "files";
+    case SearchKind::media:
+      return "media";
+    case SearchKind::links:
+      return "links";
+  }
+  std::abort();  // not a kind
+}
+
+}  // namespace
+
+QueryPairs api_search_query(const SearchQuery& query) {
+  QueryPairs pairs;
+  pairs.emplace_back("q", query.q);
+  if (query.conversation_id) {
+    pairs.emplace_back("conversation_id", query.conversation_id->to_string());
+  }
+  if (query.from) pairs.emplace_back("from", query.from->to_string());
+  if (query.after) pairs.emplace_back("after", *query.after);
+  if (query.before) pairs.emplace_back("before", *query.before);
+  if (query.kind) pairs.emplace_back("kind", std::string(kind_text(*query.kind)));
+  if (query.newest) pairs.emplace_back("sort", "newest");
+  if (query.offset != 0) pairs.emplace_back("offset", std::to_string(query.offset));
+  if (query.limit != 0) {
+    pairs.emplace_back("limit", std::to_string(std::min(query.limit, search_max_limit)));
+  }
+  if (query.facets) pairs.emplace_back("facets", "kinds");
+  return pairs;
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,95 @@
+#include "core/base/uuid.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+constexpr std::string_view hex_digits = "0123456789abcdef";
+constexpr std::string_view urn_prefix = "urn:uuid:";
+constexpr std::size_t hyphenated_size = 36;
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+// 32 hex digits, with hyphens at the four positions of the 36-character form when hyphenated.
+std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
+  Uuid::Bytes bytes{};
+  std::size_t digit = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (hyphenated && is_hyphen_position(i)) {
+      if (text[i] != '-') return std::nullopt;
+      continue;
+    }
+    int value = hex_value(text[i]);
+    if (value < 0) return std::nullopt;
+    bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] << 4 | value);
+    ++digit;
+  }
+  return Uuid::from_bytes(bytes);
+}
+
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Uuid> Uuid::parse(std::string_view text) {
+  if (text.size() == 32) return parse_digits(text, false);
+  if (text.size() == hyphenated_size) return parse_digits(text, true);
+  if (text.size() == hyphenated_size + 2 && text.front() == '{' && text.back() == '}') {
+    return parse_digits(text.substr(1, hyphenated_size), true);
+  }
+  if (text.size() == urn_prefix.size() + hyphenated_size &&
+      starts_with_ignoring_ascii_case(text, urn_prefix)) {
+    return parse_digits(text.substr(urn_prefix.size()), true);
+  }
+  return std::nullopt;
+}
+
+Uuid Uuid::from_bytes(const Bytes& bytes) {
+  Uuid id;
+  id.bytes_ = bytes;
+  return id;
+}
+
+Uuid Uuid::v4_from_random(Bytes random) {
+  random[6] = static_cast<std::uint8_t>((random[6] & 0x0f) | 0x40);
+  random[8] = static_cast<std::uint8_t>((random[8] & 0x3f) | 0x80);
+  return from_bytes(random);
+}
+
+std::string Uuid::to_string() const {
+  std::string text;
+  text.reserve(hyphenated_size);
+  for (std::size_t i = 0; i < bytes_.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(hex_digits[bytes_[i] >> 4]);
+    text.push_back(hex_digits[bytes_[i] & 0x0f]);
+  }
+  return text;
+}
+
+}  // namespace zelto::core
+
+std::size_t std::hash<zelto::core::Uuid>::operator()(const zelto::core::Uuid& id) const noexcept {
+  // FNV-1a over the 16 bytes.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : id.bytes()) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  return static_cast<std::size_t>(h);
+}

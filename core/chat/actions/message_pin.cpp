@@ -1,0 +1,33 @@
+#include "core/chat/actions/message_pin.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/chat/list/action_list_refresh.hpp"
+#include "core/chat/apply/apply_message_changes.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/session/session_restore.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> chat_pin(CoreClient& client, core::Uuid message_id,
+                                                 bool on) {
+  const std::string path = "v1/messages/" + message_id.to_string() + "/pin";
+  auto calling =
+      core::chat_authorized_call<core::Message>(client.session(), on ? "PUT" : "DELETE", path);
+  auto answer = co_await std::move(calling);
+  if (!answer) co_return core::fail(std::move(answer).error());
+  const ChatListRefresh refresh = action_list_refresh();
+  auto applying = chat_apply_changed_message(client, std::move(answer).value(), refresh);
+  co_await std::move(applying);
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,124 @@
+#include "core/chat/apply/apply_message_changes.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/chat/client/message_editable.hpp"
+#include "core/chat/timeline/pins_apply_message.hpp"
+#include "core/chat/apply/thread_apply_message.hpp"
+#include "core/base/log.hpp"
+
+namespace zelto::chat {
+namespace {
+
+constexpr std::string_view log_target = "chat";
+
+// A changed copy whose thread summary does not say whether the user follows keeps what this
+// client knows: the loaded copy's flag and read mark, else the open root's, else the flag alone.
+void keep_local_thread_state(const ChatState& state, core::Message& message) {
+  if (!message.thread || message.thread->following) return;
+  core::ThreadSummary& thread = *message.thread;
+  if (const auto timeline = state.timelines.find(message.conversation_id);
+      timeline != state.timelines.end()) {
+    const auto loaded = timeline->second.messages.find(message.seq);
+    if (loaded != timeline->second.messages.end() && loaded->second.thread) {
+      thread.following = loaded->second.thread->following;
+      thread.last_read_seq = loaded->second.thread->last_read_seq;
+      return;
+    }
+  }
+  if (state.open_thread && state.open_thread->root.id == message.id &&
+      state.open_thread->root.thread) {
+    thread.following = state.open_thread->root.thread->following;
+    thread.last_read_seq = state.open_thread->root.thread->last_read_seq;
+    return;
+  }
+  if (const auto flag = state.following.find(message.id); flag != state.following.end()) {
+    thread.following = flag->second;
+  }
+}
+
+// All changes and events under one hold of the core lock; true when unread counts may have
+// changed.
+bool apply_under_lock(CoreClient& client, ChatState& state, core::Message message) {
+  message = message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
+  keep_local_thread_state(state, message);
+  chat_note_message_states(state, {message});
+  chat_thread_apply_message(client, state, message);
+  chat_pins_apply_message(client, state, message);
+
+  const Uuid chat = message.conversation_id;
+  if (const auto timeline = state.timelines.find(chat); timeline != state.timelines.end()) {
+    Timeline& loaded = timeline->second;
+    const auto held = loaded.messages.find(message.seq);
+    if (held != loaded.messages.end() && message.rev >= held->second.rev) {
+      held->second = message;
+      events::Messages event;
+      event.conversation_id = chat;
+      event.messages.push_back(message);
+      event.has_more_before = loaded.has_more_before;
+      event.has_more_after = loaded.has_more_after;
+      chat_emit_client_event(client, std::move(event));
+    }
+  }
+
+  const auto row = state.conversations.find(chat);
+  if (row == state.conversations.end()) return false;
+  core::ConversationSummary& summary = row->second;
+  const bool own = state.me_id && *state.me_id == message.sender_id;
+  const bool unread_may_change =
+      message.deleted_at && !own && message.seq > summary.last_read_seq;
+  if (summary.last_message && summary.last_message->id == message.id &&
+      message.rev >= summary.last_message->rev) {
+    summary.last_message = std::move(message);
+    events::Conversation event;
+    event.item = summary;
+    chat_emit_client_event(client, std::move(event));
+  }
+  return unread_may_change;
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
+                                                        const ChatListRefresh& refresh_list) {
+  const bool refresh = client.chat().with([&](ChatState& state) {
+    return apply_under_lock(client, state, std::move(message));
+  });
+  if (!refresh || !refresh_list) co_return;
+  auto refreshed = co_await refresh_list(client);
+  if (!refreshed) {
+    core::log::info(log_target, "could not refresh unread counts",
+                    {{"code", core::err_code(refreshed.error())}});
+  }
+}
+
+boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
+                                                         std::vector<Uuid> message_ids,
+                                                         const ChatListRefresh& refresh_list) {
+  if (message_ids.empty()) co_return;
+  auto copies = client.chat().with([&](const ChatState& state) {
+    std::vector<core::Message> found;
+    for (const auto& [chat, timeline] : state.timelines) {
+      for (const auto& [seq, message] : timeline.messages) {
+        if (std::find(message_ids.begin(), message_ids.end(), message.id) != message_ids.end()) {
+          found.push_back(message);
+        }
+      }
+    }
+    return found;
+  });
+  for (core::Message& copy : copies) {
+    copy.body.reset();
+    copy.mentions.clear();
+    if (!copy.deleted_at) copy.deleted_at = rfc3339_utc_text(client.session().clock().now());
+    co_await chat_apply_changed_message(client, std::move(copy), refresh_list);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

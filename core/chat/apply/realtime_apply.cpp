@@ -1,0 +1,48 @@
+#include "core/chat/apply/realtime_apply.hpp"
+
+#include <utility>
+#include <variant>
+
+#include "core/chat/list/list_refresh.hpp"
+#include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/base/log.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace realtime {
+namespace {
+
+asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& client) {
+  auto refreshing = chat_refresh_list(client, client.neighbours().chat);
+  co_return co_await std::move(refreshing);
+}
+
+}  // namespace
+
+ChatListRefresh list_refresh() { return &refresh_with_neighbours; }
+
+void log_failure(const core::CoreResult<void>& outcome, std::string_view failure_text) {
+  if (!outcome)
+    core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});
+}
+
+Branch apply(Client, core::Hello) { co_return; }
+Branch apply(Client, core::UnknownEvent) { co_return; }
+
+}  // namespace realtime
+
+asio::awaitable<void> chat_apply_realtime_event(std::shared_ptr<CoreClient> client,
+                                                core::ServerEvent event) {
+  auto branch =
+      std::visit([&](auto& data) { return realtime::apply(client, std::move(data)); }, event);
+  co_await std::move(branch);
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

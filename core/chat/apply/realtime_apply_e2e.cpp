@@ -1,0 +1,128 @@
+// Server events of the encryption service (work for the engine, another computer of the
+// account) and the scan result of an attachment.
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "core/session/account_session.hpp"
+#include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/store/file_cache.hpp"
+
+namespace zelto::chat::realtime {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+Branch run_task(Client client, const SyncNeighbours::Task<>& task) {
+  if (!task) co_return;
+  auto running = task(*client);
+  co_await std::move(running);
+}
+
+bool withdrawn(core::AttachmentStatus status) {
+  return status == core::AttachmentStatus::infected || status == core::AttachmentStatus::rejected ||
+         status == core::AttachmentStatus::deleted;
+}
+
+// Replaces every copy of the attachment the message carries; false when it carries none.
+bool replace_attachment(core::Message& message, const core::Attachment& attachment) {
+  bool found = false;
+  if (message.attachment && message.attachment->id == attachment.id) {
+    message.attachment = attachment;
+    found = true;
+  }
+  for (core::Attachment& item : message.attachments) {
+    if (item.id == attachment.id) {
+      item = attachment;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// One message per chat carries a given attachment; the first found in seq order is patched.
+void patch_messages(CoreClient& client, ChatState& state, const core::Attachment& attachment) {
+  for (auto& [conversation_id, timeline] : state.timelines) {
+    for (auto& [seq, message] : timeline.messages) {
+      if (!replace_attachment(message, attachment)) continue;
+      chat_emit_client_event(client, events::Messages{conversation_id,
+                                                      {message},
+                                                      false,
+                                                      timeline.has_more_before,
+                                                      timeline.has_more_after});
+      break;
+    }
+  }
+  for (auto& [conversation_id, row] : state.conversations) {
+    if (row.last_message && replace_attachment(*row.last_message, attachment)) {
+      chat_emit_client_event(client, events::Conversation{row});
+    }
+  }
+}
+
+// The withdrawn file leaves memory, a running download and the file cache.
+Branch drop_file(Client client, Uuid attachment_id) {
+  const SyncNeighbours& neighbours = client->neighbours();
+  if (neighbours.chat.drop_file_bytes) neighbours.chat.drop_file_bytes(UuidSet{attachment_id});
+  if (neighbours.files_stop_download) neighbours.files_stop_download(*client, attachment_id);
+
+  const std::optional<core::Me> me = co_await core::session_current_me(client->session());
+  const std::optional<core::FileCache> cache = core::file_cache_from_config(client->config());
+  if (!me || !cache) co_return;
+  const Uuid user = me->id;
+  std::function<void()> job = [&cache, user, attachment_id] {
+    core::cache_remove_attachment(*cache, user, attachment_id);
+  };
+  co_await client->session().run_blocking(std::move(job));
+  client->sink().notify_on_client_event(events::Cached{{attachment_id}, false});
+}
+
+}  // namespace
+
+Branch apply(Client client, core::E2eItemData data) {
+  const SyncNeighbours& neighbours = client->neighbours();
+  if (data.conversation_id && data.seq && neighbours.chat_seq_seen) {
+    const std::optional<bool> seen =
+        neighbours.chat_seq_seen(*client, *data.conversation_id, *data.seq);
+    if (seen && *seen) co_return;
+  }
+  auto syncing = run_task(client, neighbours.e2e_sync);
+  co_await std::move(syncing);
+}
+
+Branch apply(Client client, core::E2eKeyPackagesLow) {
+  auto topping_up = run_task(client, client->neighbours().e2e_key_packages_task);
+  co_await std::move(topping_up);
+}
+
+Branch apply(Client client, core::E2eDeviceRemoved) {
+  auto tidying = run_task(client, client->neighbours().e2e_chats_put_in_order);
+  co_await std::move(tidying);
+}
+
+Branch apply(Client client, core::E2eDeviceData data) {
+  const auto& this_device = client->neighbours().e2e_this_device;
+  if (!data.device_id || !this_device) co_return;
+  auto asking = this_device(*client);
+  const std::optional<Uuid> mine = co_await std::move(asking);
+  // Before the engine has an identity nothing tells this device from another.
+  if (mine && *mine != *data.device_id) {
+    chat_emit_client_event(*client, events::ComputerAdded{*data.device_id});
+  }
+}
+
+Branch apply(Client client, core::AttachmentUpdated event) {
+  const core::Attachment& attachment = event.attachment;
+  if (withdrawn(attachment.status)) {
+    auto dropping = drop_file(client, attachment.id);
+    co_await std::move(dropping);
+  }
+  client->chat().with([&](ChatState& state) { patch_messages(*client, state, attachment); });
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat::realtime

@@ -1,0 +1,42 @@
+#pragma once
+// What the core keeps of calls beside the core lock: the call this device takes part in, and the
+// group calls seen open. Each sits behind its own mutex, held only to copy, test or write.
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+
+#include "core/records/call_info.hpp"
+#include "core/chat/client/chat_state.hpp"
+
+namespace zelto::chat {
+
+inline constexpr std::size_t max_open_group_calls = 64;
+
+// The call this device is in; set by the call commands.
+struct CurrentCall {
+  Uuid call_id;
+  std::optional<Uuid> device_id;
+  friend bool operator==(const CurrentCall&, const CurrentCall&) = default;
+};
+
+class CallTracker {
+ public:
+  std::optional<CurrentCall> current() const;
+  void set_current(CurrentCall call);
+  // Removes the record only while it still names this call; true when it did.
+  bool forget_current(const Uuid& call_id);
+
+  // Keeps a group call that has not ended among the open ones and drops any other call. A full
+  // set is emptied before a new id goes in.
+  void track_open_group_call(const core::CallInfo& call);
+  bool is_open_group_call(const Uuid& call_id) const;
+
+ private:
+  mutable std::mutex current_mutex_;
+  std::optional<CurrentCall> current_;
+  mutable std::mutex open_mutex_;
+  UuidSet open_group_calls_;
+};
+
+}  // namespace zelto::chat

@@ -1,0 +1,85 @@
+#include "core/chat/client/command_values.hpp"
+
+#include <array>
+#include <utility>
+
+#include "core/chat/client/record_fields.hpp"
+#include "core/json/json_record.hpp"
+
+namespace zelto::chat {
+
+namespace json = core::json;
+
+namespace {
+
+constexpr std::array<json::EnumText<SharedKind>, 4> shared_kind_texts{{
+    {"media", SharedKind::media},
+    {"files", SharedKind::files},
+    {"voice", SharedKind::voice},
+    {"links", SharedKind::links},
+}};
+
+constexpr std::array<json::EnumText<ReceiptsTab>, 2> receipts_tab_texts{{
+    {"read", ReceiptsTab::read},
+    {"not_read", ReceiptsTab::not_read},
+}};
+
+constexpr std::array<json::EnumText<core::SearchKind>, 3> search_kind_texts{{
+    {"files", core::SearchKind::files},
+    {"media", core::SearchKind::media},
+    {"links", core::SearchKind::links},
+}};
+
+}  // namespace
+
+json::Status shared_kind_read(json::Reader& reader, SharedKind& kind) {
+  return json::read_enum<SharedKind>(reader, kind, shared_kind_texts);
+}
+
+json::Status receipts_tab_read(json::Reader& reader, std::optional<ReceiptsTab>& tab) {
+  if (reader.is_null()) {
+    tab.reset();
+    return reader.skip();
+  }
+  ReceiptsTab value{};
+  if (json::Status status = json::read_enum<ReceiptsTab>(reader, value, receipts_tab_texts);
+      !status) {
+    return status;
+  }
+  tab = value;
+  return {};
+}
+
+json::Status read_json(json::Reader& reader, ForwardItem& item) {
+  ForwardItem f;
+  json::Status status =
+      read_record_or_array(reader, json::required("message_id", f.message_id),
+                           json::required("client_msg_id", f.client_msg_id));
+  if (status) item = f;
+  return status;
+}
+
+void write_json(json::Writer& writer, const ForwardItem& item) {
+  writer.begin_object();
+  writer.field("message_id", item.message_id);
+  writer.field("client_msg_id", item.client_msg_id);
+  writer.end_object();
+}
+
+json::Status search_kind_read(json::Reader& reader, core::SearchKind& kind) {
+  return json::read_enum<core::SearchKind>(reader, kind, search_kind_texts);
+}
+
+json::Status search_query_read(json::Reader& reader, core::SearchQuery& query) {
+  core::SearchQuery q;
+  json::Status status = read_record_or_array(
+      reader, json::required("q", q.q), json::optional("conversation_id", q.conversation_id),
+      json::optional("from", q.from), json::optional("after", q.after),
+      json::optional("before", q.before), json::optional("kind", q.kind, search_kind_read),
+      json::defaulted("newest", q.newest), json::defaulted("offset", q.offset),
+      json::defaulted("limit", q.limit), json::defaulted("facets", q.facets));
+  if (status) query = std::move(q);
+  return status;
+}
+
+}  // namespace zelto::chat

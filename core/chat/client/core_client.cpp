@@ -1,0 +1,154 @@
+#include "core/chat/client/core_client.hpp"
+
+#include <cstring>
+#include <utility>
+
+#include "core/base/rfc3339.hpp"
+
+namespace zelto::chat {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+void complete(CoreClient& client, core::Message& message) {
+  message = chat_complete_local_content(client, std::move(message));
+}
+
+void complete_summary(CoreClient& client, core::ConversationSummary& summary) {
+  if (summary.last_message) complete(client, *summary.last_message);
+}
+
+// Step 1 of the emitter: every message the event carries.
+void complete_messages(CoreClient& client, ClientEvent& event) {
+  std::visit(Overloaded{
+                 [&](events::Conversations& e) {
+                   for (auto& summary : e.items) complete_summary(client, summary);
+                 },
+                 [&](events::Conversation& e) { complete_summary(client, e.item); },
+                 [&](events::Messages& e) {
+                   for (auto& message : e.messages) complete(client, message);
+                 },
+                 [&](events::Thread& e) {
+                   complete(client, e.root);
+                   for (auto& message : e.messages) complete(client, message);
+                 },
+                 [&](events::Pins& e) {
+                   for (auto& message : e.items) complete(client, message);
+                 },
+                 [](auto&) {},
+             },
+             event);
+}
+
+bool touches_local_copy(const ClientEvent& event) {
+  return std::holds_alternative<events::Conversations>(event) ||
+         std::holds_alternative<events::Conversation>(event) ||
+         std::holds_alternative<events::ConversationRemoved>(event) ||
+         std::holds_alternative<events::Details>(event) ||
+         std::holds_alternative<events::Messages>(event);
+}
+
+}  // namespace
+
+std::size_t UuidHash::operator()(const Uuid& id) const noexcept {
+  // Random (version 4) ids: any eight of their bytes hash well.
+  std::uint64_t value = 0;
+  std::memcpy(&value, id.bytes().data() + 8, sizeof value);
+  return static_cast<std::size_t>(value ^ (value >> 29));
+}
+
+void ChatState::forget_chat(const Uuid& conversation_id) {
+  conversations.erase(conversation_id);
+  details.erase(conversation_id);
+  timelines.erase(conversation_id);
+  stale_timelines.erase(conversation_id);
+  pins.erase(conversation_id);
+  scheduled.erase(conversation_id);
+  draft_generations.erase(conversation_id);
+  std::erase_if(outbox, [&](const OutboxEntry& entry) {
+    return entry.conversation_id == conversation_id;
+  });
+  std::erase_if(attachment_chats, [&](const auto& entry) { return entry.second == conversation_id; });
+  if (open_chat == conversation_id) open_chat.reset();
+}
+
+std::shared_ptr<CoreClient> CoreClient::create(core::CoreConfig config,
+                                               std::shared_ptr<core::AccountSession> session,
+                                               std::shared_ptr<ClientEventSink> sink) {
+  std::shared_ptr<CoreClient> client(
+      new CoreClient(std::move(config), std::move(session), std::move(sink)));
+  client->weak_self_ = client;
+  return client;
+}
+
+CoreClient::CoreClient(core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
+                       std::shared_ptr<ClientEventSink> sink)
+    : config_(std::move(config)),
+      session_(std::move(session)),
+      sink_(std::move(sink)),
+      typing_sender_slot_(session_->executor()) {}
+
+EventState CoreClient::event_state() const {
+  std::lock_guard lock(event_mutex_);
+  return event_state_;
+}
+
+void chat_emit_client_event(CoreClient& client, ClientEvent event) {
+  complete_messages(client, event);
+  client.change_event_state([&](EventState& state) {
+    std::visit(Overloaded{
+                   [&](const events::Connection& e) { state.connection = e.status; },
+                   [&](const events::Presence& e) {
+                     if (e.online) {
+                       state.online_users.insert(e.user_id);
+                     } else {
+                       state.online_users.erase(e.user_id);
+                     }
+                   },
+                   [&](const events::Online& e) {
+                     state.online_users = UuidSet(e.user_ids.begin(), e.user_ids.end());
+                   },
+                   [](const auto&) {},
+               },
+               event);
+  });
+  if (touches_local_copy(event)) client.local_copy_changed = true;
+  client.sink().notify_on_client_event(std::move(event));
+}
+
+void chat_emit_messages_of_chat(CoreClient& client, const std::vector<OutboxEntry>& outbox,
+                                const Uuid& conversation_id) {
+  events::Pending pending;
+  pending.conversation_id = conversation_id;
+  for (const OutboxEntry& entry : outbox) {
+    if (entry.conversation_id == conversation_id) pending.items.push_back(entry);
+  }
+  chat_emit_client_event(client, std::move(pending));
+}
+
+core::Message chat_complete_local_content(CoreClient&, core::Message message) {
+  // The account keeps no encrypted history yet: every message is complete as it came.
+  return message;
+}
+
+void chat_note_message_states(ChatState& state, const std::vector<core::Message>& messages) {
+  for (const core::Message& message : messages) {
+    if (message.thread && message.thread->following) {
+      state.following[message.id] = *message.thread->following;
+    }
+  }
+}
+
+bool time_is_future(const std::optional<std::string>& text, core::Clock::system_time now) {
+  if (!text) return false;
+  auto time = core::parse_rfc3339(*text);
+  if (!time) return true;
+  return *time > now;
+}
+
+}  // namespace zelto::chat

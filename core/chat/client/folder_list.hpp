@@ -1,0 +1,42 @@
+#pragma once
+// The user's chat folders, the whole set numbered by one version, in the form the page receives.
+// Only the page form lives here; reading the server's folders belongs to the folders feature.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/json/json_writer.hpp"
+#include "core/base/uuid.hpp"
+
+namespace zelto::chat {
+
+struct Folder {
+  core::Uuid id;
+  std::int32_t position = 0;
+  std::vector<core::Uuid> pinned_chat_ids;
+  std::string name;
+  std::string icon;
+  std::vector<std::string> include_types;  // chat kinds, as text
+  std::vector<core::Uuid> include_spaces;
+  std::vector<core::Uuid> include_chat_ids;
+  std::vector<core::Uuid> exclude_chat_ids;
+  bool exclude_muted = false;
+  bool exclude_read = false;
+  bool exclude_archived = false;
+
+  friend bool operator==(const Folder&, const Folder&) = default;
+};
+
+struct FolderList {
+  std::int64_t version = 0;
+  std::vector<Folder> folders;
+
+  friend bool operator==(const FolderList&, const FolderList&) = default;
+};
+
+// Every member in declaration order.
+void write_json(core::json::Writer& writer, const Folder& folder);
+void write_json(core::json::Writer& writer, const FolderList& list);
+
+}  // namespace zelto::chat

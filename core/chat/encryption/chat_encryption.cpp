@@ -1,0 +1,148 @@
+#include "core/chat/encryption/chat_encryption.hpp"
+
+#include <functional>
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/client/loaded_message.hpp"
+#include "core/base/log.hpp"
+#include "core/store/stored_history.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::string_view log_target = "chat::encryption";
+
+struct LoadedMessage {
+  Uuid conversation_id;
+  Uuid sender_id;
+  core::MessageKind kind = core::MessageKind::text;
+};
+
+std::optional<LoadedMessage> loaded_message(CoreClient& client, const Uuid& message_id) {
+  return client.chat().with([&](ChatState& state) -> std::optional<LoadedMessage> {
+    const core::Message* found = chat_find_loaded_message(state, message_id);
+    if (!found) return std::nullopt;
+    return LoadedMessage{found->conversation_id, found->sender_id, found->kind};
+  });
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Runs one read of the account's stored history on the blocking pool. No store, or no open
+// account, cannot tell.
+template <class T>
+asio::awaitable<core::CoreResult<T>> read_history(
+    CoreClient& client,
+    std::function<core::StoreResult<T>(core::AccountFiles&, const Uuid&, const core::SecretBytes&)>
+        read) {
+  core::AccountSession& session = client.session();
+  core::AccountFiles* files = session.store();
+  if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
+  auto opening = core::session_open_account(session);
+  std::optional<core::OpenAccount> account = co_await std::move(opening);
+  if (!account) co_return core::fail(core::CoreError::wrong_state());
+
+  std::optional<core::StoreResult<T>> outcome;
+  auto job = [&] { outcome.emplace(read(*files, account->user, account->key)); };
+  co_await session.run_blocking(std::move(job));
+  if (!*outcome) {
+    core::log::warn(log_target, "could not read the stored history",
+                    {{"code", "client.storage"}});
+    co_return core::fail(core::CoreError::storage("could not read the stored history"));
+  }
+  co_return std::move(*outcome).value();
+}
+
+}  // namespace
+
+asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
+                                                             Uuid conversation_id) {
+  const bool said = client.chat().with([&](ChatState& state) {
+    if (const auto row = state.conversations.find(conversation_id);
+        row != state.conversations.end() && row->second.encrypted) {
+      return true;
+    }
+    const auto details = state.details.find(conversation_id);
+    return details != state.details.end() && details->second.encrypted;
+  });
+  if (said) co_return true;
+  auto reading = read_history<bool>(
+      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+        return files.chat_has_stored_messages(user, key, conversation_id);
+      });
+  co_return co_await std::move(reading);
+}
+
+asio::awaitable<core::CoreResult<bool>> chat_is_unencrypted_dm(CoreClient& client,
+                                                               Uuid conversation_id) {
+  const bool dm = client.chat().with([&](ChatState& state) {
+    const auto row = state.conversations.find(conversation_id);
+    if (row != state.conversations.end() && row->second.kind == core::ConversationKind::dm) {
+      return true;
+    }
+    const auto details = state.details.find(conversation_id);
+    return details != state.details.end() && details->second.kind == core::ConversationKind::dm;
+  });
+  if (!dm) co_return false;
+  auto knowing = chat_known_encrypted(client, conversation_id);
+  auto known = co_await std::move(knowing);
+  if (!known) co_return core::fail(std::move(known).error());
+  co_return !*known;
+}
+
+asio::awaitable<core::CoreResult<std::optional<Uuid>>> e2e_chat_message_lookup(CoreClient& client,
+                                                                               Uuid message_id) {
+  const std::optional<LoadedMessage> loaded = loaded_message(client, message_id);
+
+  auto reading = read_history<std::optional<core::StoredMessageRef>>(
+      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+        return files.stored_message(user, key, message_id);
+      });
+  auto stored = co_await std::move(reading);
+  if (!stored) co_return core::fail(std::move(stored).error());
+  if (*stored) co_return std::optional<Uuid>{(*stored)->conversation_id};
+
+  if (!loaded) co_return std::optional<Uuid>{};
+  if (loaded->kind == core::MessageKind::encrypted) {
+    co_return std::optional<Uuid>{loaded->conversation_id};
+  }
+  auto knowing = chat_known_encrypted(client, loaded->conversation_id);
+  auto known = co_await std::move(knowing);
+  if (!known) co_return core::fail(std::move(known).error());
+  co_return *known ? std::optional<Uuid>{loaded->conversation_id} : std::optional<Uuid>{};
+}
+
+asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_id) {
+  const std::optional<Uuid> me =
+      client.chat().with([](ChatState& state) { return state.me_id; });
+  if (!me) co_return false;
+  if (const std::optional<LoadedMessage> loaded = loaded_message(client, message_id)) {
+    co_return loaded->sender_id != *me;
+  }
+  auto reading = read_history<std::optional<core::StoredMessageRef>>(
+      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+        return files.stored_message(user, key, message_id);
+      });
+  auto stored = co_await std::move(reading);
+  if (!stored || !*stored) co_return false;
+  const std::optional<Uuid> sender = core::stored_sender_user((*stored)->sender);
+  co_return sender && *sender != *me;
+}
+
+asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client, Uuid conversation_id,
+                                                        Uuid message_id, E2eChange change) {
+  (void)client;
+  (void)conversation_id;
+  (void)message_id;
+  (void)change;
+  co_return core::fail(core::err_from_code("e2e.unavailable"));
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

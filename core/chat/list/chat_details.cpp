@@ -1,0 +1,39 @@
+#include "core/chat/list/chat_details.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/session/session_restore.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
+                                                             Uuid conversation_id,
+                                                             ChatNeighbours neighbours) {
+  const std::string path = "v1/conversations/" + conversation_id.to_string();
+  auto answer = co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", path);
+  if (!answer) co_return fail(std::move(answer).error());
+  core::Conversation conversation = std::move(answer).value();
+
+  if (neighbours.load_large_members) {
+    conversation = co_await neighbours.load_large_members(client, std::move(conversation));
+  }
+  if (neighbours.apply_cleared) {
+    co_await neighbours.apply_cleared(client, conversation_id, conversation.cleared_seq);
+  }
+
+  // Keyed by the record's own id, so the map's key always names what it holds.
+  client.chat().with(
+      [&](ChatState& state) { state.details.insert_or_assign(conversation.id, conversation); });
+  chat_emit_client_event(client, events::Details{std::move(conversation)});
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

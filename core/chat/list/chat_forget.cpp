@@ -1,0 +1,87 @@
+#include "core/chat/list/chat_forget.hpp"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/session/account_session.hpp"
+#include "core/chat/local_copy/local_copy_build.hpp"
+#include "core/store/file_cache.hpp"
+#include "core/store/file_cache_tags.hpp"
+#include "core/session/session_local_copy.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+void add_attachments(UuidSet& purge, const core::Message& message) {
+  for (const core::Attachment& attachment : message.attachments) purge.insert(attachment.id);
+}
+
+// Takes the chat out of the state and answers the attachments its loaded messages named.
+UuidSet forget_in_state(ChatState& state, const Uuid& id, const ChatNeighbours& neighbours) {
+  UuidSet purge;
+  if (auto it = state.timelines.find(id); it != state.timelines.end()) {
+    for (const auto& [seq, message] : it->second.messages) add_attachments(purge, message);
+  }
+  if (auto it = state.pins.find(id); it != state.pins.end()) {
+    for (const core::Message& message : it->second) add_attachments(purge, message);
+  }
+  if (state.open_thread && state.open_thread->root.conversation_id == id) {
+    add_attachments(purge, state.open_thread->root);
+    for (const auto& [seq, reply] : state.open_thread->replies) add_attachments(purge, reply);
+    state.open_thread.reset();
+  }
+  // Collected first: stopping an upload may touch the outbox.
+  std::vector<Uuid> outgoing;
+  for (const OutboxEntry& entry : state.outbox) {
+    if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
+  }
+  if (neighbours.cancel_uploads) {
+    for (const Uuid& client_msg_id : outgoing) neighbours.cancel_uploads(state, client_msg_id);
+  }
+  state.forget_chat(id);
+  return purge;
+}
+
+}  // namespace
+
+asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id,
+                                               ChatNeighbours neighbours) {
+  UuidSet purge = client.chat().with(
+      [&](ChatState& state) { return forget_in_state(state, conversation_id, neighbours); });
+
+  const std::optional<core::Me> me = co_await core::session_current_me(client.session());
+  if (neighbours.drop_file_bytes) neighbours.drop_file_bytes(purge);
+
+  const std::optional<core::FileCache> cache = core::file_cache_from_config(client.config());
+  if (me && cache) {
+    const Uuid user = me->id;
+    std::function<void()> job = [&purge, &cache, user, conversation_id] {
+      for (const Uuid& tagged : core::cache_conversation_attachments(*cache, user, conversation_id)) {
+        purge.insert(tagged);
+      }
+      for (const Uuid& attachment : purge) core::cache_remove_attachment(*cache, user, attachment);
+    };
+    co_await client.session().run_blocking(std::move(job));
+  }
+
+  chat_emit_client_event(client, events::ConversationRemoved{conversation_id});
+
+  // Written even when the list is now empty: the copy must not bring the chat back.
+  auto building = chat_snapshot_build(client);
+  std::optional<core::Snapshot> copy = co_await std::move(building);
+  if (copy) {
+    auto writing = core::session_write_local_copy(client.session(), std::move(*copy));
+    co_await std::move(writing);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,99 @@
+#include "core/chat/list/chat_snapshot.hpp"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/chat/local_copy/local_copy_restore.hpp"
+#include "core/records/client_policy.hpp"
+
+namespace zelto::chat {
+namespace {
+
+PushPreview preview_of(core::PushPreviewLevel level) {
+  switch (level) {
+    case core::PushPreviewLevel::none: return PushPreview::none;
+    case core::PushPreviewLevel::name: return PushPreview::name;
+    case core::PushPreviewLevel::full: break;
+  }
+  return PushPreview::full;
+}
+
+// Before the company's policy has been read: nothing allowed that needs it, deletion for
+// everyone as the server's default.
+events::Policy policy_event(const std::optional<core::ClientPolicy>& stored,
+                            PolicyStore::CallPermissions calls, bool read_receipts) {
+  events::Policy policy;
+  policy.read_receipts = read_receipts;
+  policy.calls = calls.calls;
+  policy.video_calls = calls.video_calls;
+  policy.delete_chats_for_everyone = true;
+  if (stored) {
+    policy.delete_window_seconds = stored->delete_window_seconds;
+    policy.delete_chats_for_everyone = stored->delete_chats_for_everyone;
+    if (stored->desktop_min_version) {
+      policy.desktop_min_version = stored->desktop_min_version->to_string();
+    }
+    policy.call_max_participants = calls.calls ? stored->call_max_participants : 0;
+  }
+  return policy;
+}
+
+events::DevicePolicy device_policy_event(const core::ClientPolicy& stored) {
+  events::DevicePolicy device;
+  device.app_lock_required = stored.app_lock;
+  device.push_preview_max = preview_of(stored.push_preview_max);
+  device.save_to_device = stored.save_to_device;
+  device.screenshots_blocked = stored.screenshots;
+  return device;
+}
+
+}  // namespace
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
+  co_await chat_restore_local_copy(client);
+  ClientEventSink& sink = client.sink();
+
+  const EventState seen = client.event_state();
+  sink.notify_on_client_event(events::Connection{seen.connection});
+  events::Online online;
+  online.user_ids.assign(seen.online_users.begin(), seen.online_users.end());
+  sink.notify_on_client_event(std::move(online));
+
+  events::Conversations list;
+  list.items = client.chat().with([](const ChatState& state) {
+    std::vector<core::ConversationSummary> rows;
+    rows.reserve(state.conversations.size());
+    for (const auto& [id, row] : state.conversations) rows.push_back(row);
+    return rows;
+  });
+  // Outside the core lock: completing a message may read the local encrypted history.
+  for (core::ConversationSummary& row : list.items) {
+    if (row.last_message) {
+      row.last_message = chat_complete_local_content(client, std::move(*row.last_message));
+    }
+  }
+  sink.notify_on_client_event(std::move(list));
+
+  auto spaces = client.chat().with([](const ChatState& state) { return state.spaces; });
+  if (spaces) sink.notify_on_client_event(events::Spaces{std::move(*spaces)});
+  auto folders = client.chat().with([](const ChatState& state) { return state.folders; });
+  if (folders) sink.notify_on_client_event(events::Folders{std::move(*folders)});
+  auto stickers = client.chat().with([](const ChatState& state) { return state.stickers; });
+  if (stickers) sink.notify_on_client_event(events::Stickers{std::move(*stickers)});
+
+  const bool read_receipts =
+      client.chat().with([](const ChatState& state) { return state.read_receipts; });
+  const PolicyStore::CallPermissions calls = client.policy().call_permissions();
+  const std::optional<core::ClientPolicy> stored = client.policy().policy();
+  sink.notify_on_client_event(policy_event(stored, calls, read_receipts));
+  if (stored) sink.notify_on_client_event(device_policy_event(*stored));
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,37 @@
+#include "core/chat/list/details_load.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/chat/list/chat_details.hpp"
+#include "core/chat/client/core_client.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> chat_load_details(CoreClient& client,
+                                                          std::vector<Uuid> conversation_ids) {
+  std::vector<Uuid> missing;
+  client.chat().with([&](ChatState& state) {
+    for (const Uuid& id : conversation_ids) {
+      if (missing.size() == details_load_limit) break;
+      if (state.details.contains(id)) continue;
+      if (std::find(missing.begin(), missing.end(), id) != missing.end()) continue;
+      missing.push_back(id);
+    }
+  });
+  for (const Uuid& id : missing) {
+    auto refreshing = chat_refresh_details(client, id);
+    auto refreshed = co_await std::move(refreshing);
+    if (!refreshed) co_return refreshed;
+  }
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

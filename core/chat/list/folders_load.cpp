@@ -1,0 +1,34 @@
+#include "core/chat/list/folders_load.hpp"
+
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/list/folder_list_read.hpp"
+#include "core/session/session_restore.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> folders_load(CoreClient& client) {
+  auto answer =
+      co_await core::chat_authorized_call<FolderList>(client.session(), "GET", "v1/me/folders");
+  if (!answer) co_return fail(std::move(answer).error());
+  folders_store(client, std::move(answer).value());
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+void folders_store(CoreClient& client, FolderList list) {
+  client.chat().with([&](ChatState& state) {
+    if (state.folders && state.folders->version > list.version) return;
+    state.folders = list;
+    chat_emit_client_event(client, events::Folders{std::move(list)});
+  });
+}
+
+}  // namespace zelto::chat

@@ -1,0 +1,98 @@
+#include "core/chat/list/list_refresh.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/chat/list/chat_forget.hpp"
+#include "core/base/log.hpp"
+#include "core/records/pages.hpp"
+#include "core/session/session_restore.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+constexpr std::string_view log_target = "chat";
+
+struct Known {
+  UuidSet ids;                          // rows and loaded timelines
+  UuidMap<std::int64_t> previous_revs;  // rows only
+};
+
+Known known_chats(const ChatState& state) {
+  Known known;
+  for (const auto& [id, row] : state.conversations) {
+    known.ids.insert(id);
+    known.previous_revs.emplace(id, row.last_rev);
+  }
+  for (const auto& [id, timeline] : state.timelines) known.ids.insert(id);
+  return known;
+}
+
+}  // namespace
+
+asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client,
+                                                          ChatNeighbours neighbours) {
+  Known known = client.chat().with([](const ChatState& state) { return known_chats(state); });
+
+  auto answer = co_await core::chat_authorized_call<core::Items<core::ConversationSummary>>(
+      client.session(), "GET", "v1/conversations");
+  if (!answer) co_return fail(std::move(answer).error());
+  std::vector<core::ConversationSummary> items = std::move(answer).value().items;
+
+  UuidMap<core::ConversationSummary> table;
+  table.reserve(items.size());
+  for (const core::ConversationSummary& row : items) table.insert_or_assign(row.id, row);
+  std::vector<Uuid> missing;
+  if (items.size() < list_complete_below_rows) {
+    for (const Uuid& id : known.ids) {
+      if (!table.contains(id)) missing.push_back(id);
+    }
+  }
+  client.chat().with([&](ChatState& state) { state.conversations = std::move(table); });
+
+  std::vector<std::pair<Uuid, std::int64_t>> cleared;
+  std::vector<RevisionChange> changed;
+  for (const core::ConversationSummary& row : items) {
+    if (row.cleared_seq > 0) cleared.emplace_back(row.id, row.cleared_seq);
+    const auto previous = known.previous_revs.find(row.id);
+    if (previous != known.previous_revs.end() && row.last_rev > previous->second) {
+      changed.push_back({row.id, previous->second});
+    }
+  }
+
+  chat_emit_client_event(client, events::Conversations{std::move(items)});
+
+  for (const Uuid& id : missing) {
+    auto forgetting = chat_forget_conversation(client, id, neighbours);
+    co_await std::move(forgetting);
+  }
+  if (neighbours.apply_cleared) {
+    for (const auto& [id, cleared_seq] : cleared) {
+      co_await neighbours.apply_cleared(client, id, cleared_seq);
+    }
+  }
+  if (!changed.empty() && neighbours.start_changes) {
+    if (auto self = client.weak_self().lock()) {
+      neighbours.start_changes(std::move(self), std::move(changed));
+    }
+  }
+  co_return core::CoreResult<void>{};
+}
+
+asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text,
+                                               ChatNeighbours neighbours) {
+  auto refreshing = chat_refresh_list(client, std::move(neighbours));
+  auto outcome = co_await std::move(refreshing);
+  if (!outcome) core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,30 @@
+#include "core/chat/list/spaces_list.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/session/session_restore.hpp"
+#include "core/records/space_order.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> spaces_fetch_list(CoreClient& client) {
+  auto answer =
+      co_await core::chat_authorized_call<core::SpaceList>(client.session(), "GET", "v1/spaces");
+  if (!answer) co_return fail(std::move(answer).error());
+  std::vector<core::Space> spaces = std::move(answer).value().items;
+  core::spaces_sort(spaces);
+  client.chat().with([&](ChatState& state) { state.spaces = spaces; });
+  chat_emit_client_event(client, events::Spaces{std::move(spaces)});
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

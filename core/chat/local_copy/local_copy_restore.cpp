@@ -1,0 +1,74 @@
+#include "core/chat/local_copy/local_copy_restore.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "core/session/account_session.hpp"
+#include "core/chat/local_copy/local_copy_build.hpp"
+
+namespace zelto::chat {
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+Timeline timeline_of(core::CachedTimeline cached) {
+  Timeline timeline;
+  for (core::Message& message : cached.messages) {
+    const std::int64_t seq = message.seq;
+    timeline.messages.insert_or_assign(seq, std::move(message));
+  }
+  if (!timeline.messages.empty()) timeline.newest_seq = timeline.messages.rbegin()->first;
+  timeline.has_more_before = cached.has_more_before;
+  // The copy only ever keeps the newest end of a history.
+  timeline.has_more_after = false;
+  return timeline;
+}
+
+std::vector<core::ConversationSummary> list_of(const ChatState& state) {
+  std::vector<core::ConversationSummary> items;
+  for (const core::ConversationSummary* row : local_copy_row_order(state)) items.push_back(*row);
+  return items;
+}
+
+}  // namespace
+
+void chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
+  for (core::ConversationSummary& row : copy.conversations) {
+    const Uuid id = row.id;
+    state.conversations.try_emplace(id, std::move(row));
+  }
+  for (core::Conversation& details : copy.details) {
+    const Uuid id = details.id;
+    state.details.try_emplace(id, std::move(details));
+  }
+  for (core::CachedTimeline& cached : copy.timelines) {
+    const Uuid id = cached.conversation_id;
+    if (state.timelines.contains(id)) continue;
+    state.timelines.emplace(id, timeline_of(std::move(cached)));
+    state.stale_timelines.insert(id);
+  }
+  state.read_receipts = copy.read_receipts;
+}
+
+boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client) {
+  std::optional<core::Snapshot> copy;
+  {
+    auto guard = co_await core::session_lock(client.session());
+    copy = std::exchange(guard->local_copy, std::nullopt);
+  }
+  if (!copy) co_return;
+
+  events::Conversations list;
+  list.items = client.chat().with([&](ChatState& state) {
+    chat_restore_snapshot(state, std::move(*copy));
+    return list_of(state);
+  });
+  chat_emit_client_event(client, std::move(list));
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,26 @@
+#include "core/chat/local_copy/local_copy_save.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "core/chat/local_copy/local_copy_build.hpp"
+
+namespace zelto::chat {
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+boost::asio::awaitable<void> chat_save_local_copy(CoreClient& client,
+                                                  std::shared_ptr<LocalCopyWriteGate> gate) {
+  const bool has_rows =
+      client.chat().with([](const ChatState& state) { return !state.conversations.empty(); });
+  if (!has_rows) co_return;
+  std::optional<core::Snapshot> copy = co_await chat_snapshot_build(client);
+  if (!copy) co_return;
+  co_await chat_write_local_copy(client.session(), std::move(*copy), std::move(gate));
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,25 @@
+#include "core/chat/local_copy/local_copy_saver.hpp"
+
+#include <utility>
+
+#include "core/chat/local_copy/local_copy_save.hpp"
+
+namespace zelto::chat {
+
+// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+boost::asio::awaitable<void> chat_run_local_copy_saver(std::shared_ptr<CoreClient> client,
+                                                       core::Clock& clock,
+                                                       core::Clock::duration interval) {
+  for (;;) {
+    co_await clock.sleep_for(interval);
+    if (!client->local_copy_changed.exchange(false)) continue;
+    co_await chat_save_local_copy(*client);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,64 @@
+#pragma once
+// The local full-text search over the account's stored history, which alone holds the text of
+// encrypted chats: the query runs on the index of the account's "state.db" and yields one row
+// per matching message, newest first. The match expression and every other value are bound as
+// parameters, never written into the SQL text.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/store/local_db.hpp"
+#include "core/store/sqlite.hpp"
+#include "core/base/uuid.hpp"
+
+namespace zelto::core {
+class LocalStore;
+}
+
+namespace zelto::chat {
+
+using core::Uuid;
+
+struct LocalSearchRow {
+  Uuid id;
+  Uuid conversation_id;
+  std::int64_t seq = 0;
+  std::int64_t created_at_ms = 0;  // milliseconds since the Unix epoch
+
+  friend bool operator==(const LocalSearchRow&, const LocalSearchRow&) = default;
+};
+
+// A statement parameter: NULL, an integer or text.
+using LocalSearchParam = std::variant<std::nullptr_t, std::int64_t, std::string>;
+
+// Runs `sql` with `params` bound in order (from 1) and reads every row: columns 0 and 1 UTF-8
+// text in any UUID form, columns 2 and 3 integers. The first column that does not read, or a
+// failed step, ends the read with an error naming it; no partial list is ever answered.
+core::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
+    core::sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params);
+
+inline constexpr std::int64_t local_search_row_limit = 500;
+
+struct LocalSearchQuery {
+  std::string expression;               // from search_match_expression
+  std::optional<Uuid> conversation_id;  // none: every chat
+  std::int64_t limit = local_search_row_limit;
+};
+
+// The matching messages that are not deleted, newest first (then highest `seq`), at most
+// `limit` of them.
+core::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(
+    core::sqlite::Db& db, const LocalSearchQuery& query);
+
+// The same on `user`'s database opened with `key`, through the store's one connection.
+core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalStore& store,
+                                                                  const Uuid& user,
+                                                                  std::span<const std::uint8_t> key,
+                                                                  const LocalSearchQuery& query);
+
+}  // namespace zelto::chat

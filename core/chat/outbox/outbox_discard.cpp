@@ -1,0 +1,41 @@
+#include "core/chat/outbox/outbox_discard.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// This client keeps no journal of encrypted sends yet, so there is no journaled copy to drop.
+asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id) {
+  client.running_uploads().cancel(client_msg_id);
+  const SyncNeighbours& neighbours = client.neighbours();
+  const std::optional<Uuid> chat = client.chat().with([&](ChatState& state) {
+    std::optional<Uuid> removed_from;
+    if (neighbours.chat.cancel_uploads) neighbours.chat.cancel_uploads(state, client_msg_id);
+    state.uploads.erase(client_msg_id);
+    const auto it = std::find_if(state.outbox.begin(), state.outbox.end(), [&](const OutboxEntry& e) {
+      return e.client_msg_id == client_msg_id;
+    });
+    if (it == state.outbox.end()) return removed_from;
+    removed_from = it->conversation_id;
+    state.outbox.erase(it);
+    chat_emit_messages_of_chat(client, state.outbox, *removed_from);
+    return removed_from;
+  });
+  if (chat && neighbours.files_send_ready) {
+    auto sending = neighbours.files_send_ready(client, *chat);
+    co_await std::move(sending);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

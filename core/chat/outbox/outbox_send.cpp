@@ -1,0 +1,126 @@
+#include "core/chat/outbox/outbox_send.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/outbox/send_pending.hpp"
+#include "core/chat/client/text_length.hpp"
+#include "core/base/text_trim.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::string_view slow_mode_code = "conversation.slow_mode";
+
+OutboxEntry* find_entry(std::vector<OutboxEntry>& outbox, const Uuid& client_msg_id) {
+  const auto it = std::find_if(outbox.begin(), outbox.end(), [&](const OutboxEntry& entry) {
+    return entry.client_msg_id == client_msg_id;
+  });
+  return it == outbox.end() ? nullptr : &*it;
+}
+
+OutboxEntry queued_entry(Uuid conversation_id, Uuid client_msg_id, std::string body,
+                         SendOptions options) {
+  OutboxEntry entry;
+  entry.client_msg_id = client_msg_id;
+  entry.conversation_id = conversation_id;
+  entry.body = std::move(body);
+  entry.reply_to_id = options.reply_to_id;
+  entry.reply_quote = std::move(options.reply_quote);
+  entry.silent = options.silent;
+  entry.no_preview = options.no_preview;
+  entry.send_at = std::move(options.send_at);
+  entry.thread_root_id = options.thread_root_id;
+  entry.also_in_chat = options.also_in_chat;
+  entry.link_preview = std::move(options.link_preview);
+  entry.state = OutboxSending{};
+  return entry;
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conversation_id,
+                                                  Uuid client_msg_id, std::string body,
+                                                  SendOptions options) {
+  options = send_options_normalise(std::move(options));
+  std::string text(core::trim_white_space(body));
+  if (text.empty()) co_return core::fail(core::CoreError::api_local("message.empty"));
+  if (text_scalar_count(text) > message_body_max_chars) {
+    co_return core::fail(core::CoreError::api_local("message.too_long"));
+  }
+  // The duplicate check and the append share one hold, so one id is never queued twice.
+  const bool queued = client.chat().with([&](ChatState& state) {
+    if (find_entry(state.outbox, client_msg_id) != nullptr) return false;
+    state.outbox.push_back(
+        queued_entry(conversation_id, client_msg_id, std::move(text), std::move(options)));
+    chat_emit_messages_of_chat(client, state.outbox, conversation_id);
+    return true;
+  });
+  if (!queued) co_return core::fail(core::CoreError::api_local("client.wrong_state"));
+  auto sending = chat_send_pending(client, client_msg_id);
+  co_await std::move(sending);
+  co_return core::CoreResult<void>{};
+}
+
+asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
+  const SyncNeighbours& neighbours = client.neighbours();
+  const bool send = client.chat().with([&](ChatState& state) {
+    OutboxEntry* entry = find_entry(state.outbox, client_msg_id);
+    if (entry == nullptr || std::holds_alternative<OutboxUploading>(entry->state) ||
+        std::holds_alternative<OutboxSending>(entry->state)) {
+      return false;
+    }
+    const auto uploads = state.uploads.find(client_msg_id);
+    if (uploads != state.uploads.end() && !uploads->second.ready) {
+      // The upload path moves the entry on once its files are on the server.
+      if (neighbours.files_start_upload_task) {
+        neighbours.files_start_upload_task(client, client_msg_id);
+      }
+      chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
+      return false;
+    }
+    entry->state = OutboxSending{};
+    chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
+    return true;
+  });
+  if (!send) co_return;
+  auto sending = chat_send_pending(client, client_msg_id);
+  co_await std::move(sending);
+}
+
+#pragma GCC diagnostic pop
+
+OutboxState outbox_state_after_failure(const core::CoreError& error) {
+  const std::string_view code = core::err_code(error);
+  if (code == "network.offline" || code == "network.timeout") return OutboxWaiting{};
+  if (const auto* api = error.get_if<core::CoreError::Api>()) {
+    if ((api->status == 429 || api->status >= 500) && api->code != slow_mode_code) {
+      return OutboxWaiting{};
+    }
+  }
+  return OutboxFailed{std::string(code)};
+}
+
+void outbox_mark_failed_locked(CoreClient& client, ChatState& state, const core::CoreError& error,
+                               const Uuid& client_msg_id, const Uuid& conversation_id) {
+  if (OutboxEntry* entry = find_entry(state.outbox, client_msg_id)) {
+    entry->state = outbox_state_after_failure(error);
+  }
+  chat_emit_messages_of_chat(client, state.outbox, conversation_id);
+}
+
+void chat_outbox_mark_failed(CoreClient& client, const core::CoreError& error, Uuid client_msg_id,
+                             Uuid conversation_id) {
+  client.chat().with([&](ChatState& state) {
+    outbox_mark_failed_locked(client, state, error, client_msg_id, conversation_id);
+  });
+}
+
+}  // namespace zelto::chat

@@ -1,0 +1,36 @@
+#pragma once
+// The online part of a connection attempt: every server event applied in the order it came and
+// every typing signal written, until the socket ends, the session ends, the person signs out or
+// the realtime switch turns off.
+
+#include <memory>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "core/session/auth_state.hpp"
+#include "core/chat/realtime/realtime_run.hpp"
+#include "core/chat/client/typing_queue.hpp"
+#include "core/net/realtime_connection.hpp"
+#include "core/base/secret.hpp"
+#include "core/runtime/watch.hpp"
+
+namespace zelto::chat {
+
+struct OnlineLoopParts {
+  std::shared_ptr<CoreClient> client;
+  core::RealtimeConnection& connection;
+  TypingReceiver& typing;
+  core::WatchReceiver<core::AuthState>& auth_watch;
+  core::WatchReceiver<bool>& realtime_enabled;
+  const core::SecretString& token;  // the attempt's, for ending the session it stood for
+};
+
+// Each pass waits for the first of four sources (the next frame under a fresh idle wait, the
+// typing queue, the sign-in state, the switch) and acts on one of those ready, picked at random
+// so that none starves the others. What the other sources already produced is kept for the
+// following passes, so no frame, typing item or change is lost. Returns `disconnected` when the
+// socket ends or a typing frame cannot be written, `signed_out` when the session ended or the
+// person is no longer signed in, `stopped` when the switch turned off (after going offline).
+boost::asio::awaitable<ConnectionOutcome> realtime_online_loop(OnlineLoopParts parts);
+
+}  // namespace zelto::chat

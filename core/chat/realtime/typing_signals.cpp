@@ -1,0 +1,73 @@
+#include "core/chat/realtime/typing_signals.hpp"
+
+#include <chrono>
+#include <iterator>
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+
+namespace zelto::chat {
+namespace {
+
+constexpr std::chrono::seconds typing_interval{3};
+
+core::TypingAction wire_action(TypingAction action) {
+  switch (action) {
+    case TypingAction::recording_voice:
+      return core::TypingAction::recording_voice;
+    case TypingAction::uploading:
+      return core::TypingAction::uploading;
+    case TypingAction::cancel:
+      return core::TypingAction::cancel;
+    case TypingAction::typing:
+    case TypingAction::other:
+      break;
+  }
+  return core::TypingAction::typing;
+}
+
+// Whether the chat takes no typing signals of the user. Under the core lock.
+bool signals_unwanted(const ChatState& state, const Uuid& conversation_id) {
+  auto row = state.conversations.find(conversation_id);
+  if (row == state.conversations.end()) return false;
+  const core::ConversationSummary& summary = row->second;
+  if (summary.kind == core::ConversationKind::saved) return true;
+  return state.me_id && summary.request && summary.request->by_user_id != *state.me_id;
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid conversation_id,
+                                                TypingAction action) {
+  if (action == TypingAction::other) action = TypingAction::typing;
+  const auto now = client.session().clock().steady_now();
+
+  const bool hand_on = client.chat().with([&](ChatState& state) {
+    if (signals_unwanted(state, conversation_id)) return false;
+    auto& stamps = state.typing_sent;
+    if (action == TypingAction::cancel) {
+      for (auto it = stamps.begin(); it != stamps.end();) {
+        it = it->first.conversation_id == conversation_id ? stamps.erase(it) : std::next(it);
+      }
+      return true;
+    }
+    const TypingKey key{conversation_id, action};
+    if (auto stamp = stamps.find(key); stamp != stamps.end()) {
+      if (now < stamp->second || now - stamp->second < typing_interval) return false;
+    }
+    // Stamped before the hand-over: a signal dropped while offline still holds the next back.
+    stamps.insert_or_assign(key, now);
+    return true;
+  });
+  if (!hand_on) co_return;
+
+  TypingItem item{conversation_id, wire_action(action)};
+  co_await client.typing_sender_slot().offer(std::move(item));
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,88 @@
+#include "core/chat/timeline/chat_open.hpp"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/chat/list/chat_details.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/timeline_pages.hpp"
+#include "core/base/log.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::string_view log_target = "chat";
+
+// Shows what the chat state holds for the chat; true when a timeline was kept.
+bool show_kept(CoreClient& client, ChatState& state, const Uuid& conversation_id) {
+  state.open_chat = conversation_id;
+
+  events::Pending pending;
+  pending.conversation_id = conversation_id;
+  for (const OutboxEntry& entry : state.outbox) {
+    if (entry.conversation_id == conversation_id) pending.items.push_back(entry);
+  }
+  chat_emit_client_event(client, std::move(pending));
+
+  const auto kept = state.timelines.find(conversation_id);
+  if (kept == state.timelines.end()) return false;
+  events::Messages shown;
+  shown.conversation_id = conversation_id;
+  shown.messages.reserve(kept->second.messages.size());
+  for (const auto& [seq, message] : kept->second.messages) shown.messages.push_back(message);
+  shown.reset = true;
+  shown.has_more_before = kept->second.has_more_before;
+  shown.has_more_after = kept->second.has_more_after;
+  chat_emit_client_event(client, std::move(shown));
+  // Details without a timeline wait for the server's: the page has nothing to put them beside.
+  if (const auto details = state.details.find(conversation_id); details != state.details.end()) {
+    chat_emit_client_event(client, events::Details{details->second});
+  }
+  return true;
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conversation_id) {
+  // No chat keeps a journal of encrypted messages on this device yet, so there is nothing to
+  // put back into the outbox before the outbox is shown.
+  const bool kept = client.chat().with(
+      [&](ChatState& state) { return show_kept(client, state, conversation_id); });
+  const bool was_stale = client.chat().with(
+      [&](ChatState& state) { return state.stale_timelines.erase(conversation_id) > 0; });
+
+  if (!kept || was_stale) {
+    auto loading = chat_load_page(client, conversation_id);
+    auto loaded = co_await std::move(loading);
+    if (!loaded) {
+      if (was_stale) {
+        client.chat().with([&](ChatState& state) { state.stale_timelines.insert(conversation_id); });
+      }
+      co_return loaded;
+    }
+  }
+
+  auto refreshing = chat_refresh_details(client, conversation_id);
+  auto refreshed = co_await std::move(refreshing);
+  if (!refreshed) co_return refreshed;
+
+  auto pinning = chat_load_pins(client, conversation_id);
+  auto pinned = co_await std::move(pinning);
+  if (!pinned) {
+    core::log::info(log_target, "could not load pinned messages",
+                    {{"code", core::err_code(pinned.error())}});
+  }
+  co_return core::CoreResult<void>{};
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

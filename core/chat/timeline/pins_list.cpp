@@ -1,0 +1,29 @@
+#include "core/chat/timeline/pins_list.hpp"
+
+#include <utility>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/timeline/pins_load.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<std::vector<core::Message>>> chat_pins(CoreClient& client,
+                                                                        Uuid conversation_id) {
+  auto loading = chat_load_pins(client, conversation_id);
+  auto loaded = co_await std::move(loading);
+  if (!loaded) co_return core::fail(std::move(loaded).error());
+  // No chat keeps an encrypted history on this device yet, so the kept copies are final.
+  co_return client.chat().with([&](ChatState& state) {
+    const auto it = state.pins.find(conversation_id);
+    return it == state.pins.end() ? std::vector<core::Message>{} : it->second;
+  });
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,77 @@
+#include "core/chat/timeline/shared_items.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/client/message_editable.hpp"
+#include "core/chat/client/message_media.hpp"
+#include "core/net/form_urlencoded.hpp"
+#include "core/session/session_restore.hpp"
+
+namespace zelto::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+std::string_view kind_word(SharedKind kind) {
+  switch (kind) {
+    case SharedKind::media:
+      return "media";
+    case SharedKind::files:
+      return "files";
+    case SharedKind::voice:
+      return "voice";
+    case SharedKind::links:
+      return "links";
+  }
+  return "media";
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client,
+                                                          Uuid conversation_id, SharedKind kind,
+                                                          std::optional<std::int64_t> before_seq) {
+  core::QueryPairs query{{"type", std::string(kind_word(kind))},
+                         {"limit", std::to_string(shared_page_limit)}};
+  if (before_seq) query.emplace_back("before_seq", std::to_string(*before_seq));
+  const std::string path = "v1/conversations/" + conversation_id.to_string() + "/shared?" +
+                           core::form_urlencode(query);
+  auto answering = core::chat_authorized_call<SharedPage>(client.session(), "GET", path);
+  auto answer = co_await std::move(answering);
+  if (!answer) co_return core::fail(std::move(answer).error());
+
+  SharedPage received = std::move(answer).value();
+  SharedPage kept;
+  kept.has_more = received.has_more;
+  client.chat().with([&](ChatState& state) {
+    // Every received attachment, also of the messages left out below: a later download may
+    // need its chat.
+    for (const core::Message& message : received.items) {
+      for (const core::Attachment& attachment : message.attachments) {
+        state.attachment_chats.insert_or_assign(attachment.id, message.conversation_id);
+      }
+    }
+    for (core::Message& message : received.items) {
+      if (message.deleted_at) continue;
+      // No chat keeps an encrypted history on this device yet, so there is no local content
+      // to put into the message.
+      core::Message filled =
+          message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
+      if (chat_message_is_sticker(filled)) continue;
+      kept.items.push_back(std::move(filled));
+    }
+  });
+  co_return kept;
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace zelto::chat

@@ -1,0 +1,169 @@
+#pragma once
+// Records read from a table of fields:
+//
+//   json::Status read_json(json::Reader& r, Problem& p) {
+//     return json::read_record(r, json::required("status", p.status),
+//                              json::required("code", p.code),
+//                              json::optional("request_id", p.request_id));
+//   }
+//
+// The value must be an object. Keys are matched byte for byte; an undeclared key is skipped with
+// its value, whatever it holds; a declared key that occurs twice fails, even with equal values.
+// required: a missing key or null fails. optional (target std::optional<U>): missing or null is
+// none. defaulted: the target already holds the default, which a missing key keeps; null fails.
+// Each field may take its own value reader, a callable (Reader&, T&) -> Status, as third argument
+// (for optional fields it reads the U).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/base/base64.hpp"
+#include "core/json/json_reader.hpp"
+
+namespace zelto::core::json {
+
+enum class Presence : std::uint8_t { required, optional, defaulted };
+
+struct ReadByAdl {
+  template <class T>
+  Status operator()(Reader& r, T& out) const {
+    return read_json(r, out);
+  }
+};
+
+template <Presence P, class T, class ReadValue>
+struct Field {
+  static constexpr Presence presence = P;
+
+  std::string_view key;
+  T* target;
+  ReadValue read_value;
+
+  Status read(Reader& r) {
+    if (r.is_null()) {
+      if constexpr (P == Presence::optional) {
+        target->reset();
+        return r.skip();
+      } else {
+        return fail(r.error("null where a value is required"));
+      }
+    }
+    if constexpr (P == Presence::optional) {
+      typename T::value_type value{};
+      if (Status status = read_value(r, value); !status) return status;
+      *target = std::move(value);
+      return {};
+    } else {
+      return read_value(r, *target);
+    }
+  }
+};
+
+template <class T, class ReadValue = ReadByAdl>
+Field<Presence::required, T, ReadValue> required(std::string_view key, T& target,
+                                                 ReadValue read_value = {}) {
+  return {key, &target, std::move(read_value)};
+}
+
+template <class U, class ReadValue = ReadByAdl>
+Field<Presence::optional, std::optional<U>, ReadValue> optional(std::string_view key,
+                                                                std::optional<U>& target,
+                                                                ReadValue read_value = {}) {
+  return {key, &target, std::move(read_value)};
+}
+
+template <class T, class ReadValue = ReadByAdl>
+Field<Presence::defaulted, T, ReadValue> defaulted(std::string_view key, T& target,
+                                                   ReadValue read_value = {}) {
+  return {key, &target, std::move(read_value)};
+}
+
+template <Presence... P, class... T, class... ReadValue>
+Status read_record(Reader& r, Field<P, T, ReadValue>... fields) {
+  std::array<bool, sizeof...(fields)> seen{};
+
+  Status status = r.object([&](std::string_view key) -> Status {
+    Status result;
+    bool matched = false;
+    std::size_t index = 0;
+    auto try_field = [&](auto& field) {
+      if (!matched && key == field.key) {
+        matched = true;
+        if (seen[index]) {
+          result = fail(r.error("key occurs more than once"));
+        } else {
+          seen[index] = true;
+          result = field.read(r);
+        }
+      }
+      ++index;
+    };
+    (try_field(fields), ...);
+    if (!matched) return r.skip();
+    return result;
+  });
+  if (!status) return status;
+
+  std::size_t index = 0;
+  auto check_absent = [&](auto& field) {
+    using F = std::remove_cvref_t<decltype(field)>;
+    if (status && !seen[index]) {
+      if constexpr (F::presence == Presence::required) {
+        std::string what = "missing key \"";
+        what.append(field.key);
+        what.push_back('"');
+        status = fail(r.error(what));
+      } else if constexpr (F::presence == Presence::optional) {
+        field.target->reset();
+      }
+    }
+    ++index;
+  };
+  (check_absent(fields), ...);
+  return status;
+}
+
+// One entry of a value set: the JSON text and the value it stands for.
+template <class E>
+struct EnumText {
+  std::string_view text;
+  E value;
+};
+
+// Reads a JSON string that must equal, byte for byte, one text of the table. Any other string
+// fails, unless a catch-all value is given, which it then reads as.
+template <class E>
+Status read_enum(Reader& r, E& out, std::span<const EnumText<std::type_identity_t<E>>> table,
+                 std::optional<std::type_identity_t<E>> catch_all = std::nullopt) {
+  std::string_view text;
+  if (Status status = r.read(text); !status) return status;
+  for (const auto& entry : table) {
+    if (entry.text == text) {
+      out = entry.value;
+      return {};
+    }
+  }
+  if (!catch_all) return fail(r.error("unknown value", text));
+  out = *catch_all;
+  return {};
+}
+
+// A JSON string holding canonical base64 (standard alphabet, padding required).
+inline Status read_base64(Reader& r, std::vector<std::uint8_t>& out) {
+  std::string_view text;
+  if (Status status = r.read(text); !status) return status;
+  std::optional<std::vector<std::uint8_t>> bytes = base64_decode(text);
+  if (!bytes) return fail(r.error("not valid base64"));
+  out = std::move(*bytes);
+  return {};
+}
+
+}  // namespace zelto::core::json

@@ -1,0 +1,757 @@
+#include "core/net/http_client.hpp"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include <boost/asio/any_completion_handler.hpp>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/execution_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/query.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "core/net/api_error.hpp"
+#include "core/base/log.hpp"
+
+namespace zelto::core {
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+constexpr std::string_view log_target = "zelto::core::http";
+
+// Transfers a client runs at once; more wait their turn. Over HTTP/1.1 this bounds the
+// connections to the server, over HTTP/2 they share one. The queue is ours: with curl's own
+// per-host limit (CURLMOPT_MAX_HOST_CONNECTIONS) libcurl 7.88 crashed in multi_done under this
+// socket-action driver once transfers queued.
+constexpr std::size_t max_active_transfers = 6;
+
+// The headers of one answer; the body has its own bound in the options.
+constexpr std::size_t max_header_bytes = 256 << 10;
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct X509Deleter {
+  void operator()(X509* cert) const { X509_free(cert); }
+};
+struct BioDeleter {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
+using X509Ptr = std::unique_ptr<X509, X509Deleter>;
+
+// Header lines hold the bearer token: they are wiped before curl frees them.
+struct SlistDeleter {
+  void operator()(curl_slist* list) const {
+    for (curl_slist* node = list; node != nullptr; node = node->next) {
+      OPENSSL_cleanse(node->data, std::strlen(node->data));
+    }
+    curl_slist_free_all(list);
+  }
+};
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+CURLcode global_init() {
+  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return code;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+// RFC 9110 tchar.
+bool is_token_char(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool is_token(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
+}
+
+bool is_header_value(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7e); });
+}
+
+std::string_view trim_ows(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+void wipe(std::string& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
+}
+
+CoreError request_failed() { return CoreError::protocol("request failed"); }
+
+using Completion = void(error_code, CoreResult<HttpResponse>);
+
+struct Transfer {
+  EasyPtr easy;
+  SlistPtr header_lines;
+  HttpRequest request;  // owns the body curl sends from
+  HttpResponse response;
+  std::size_t max_body_bytes = 0;
+  std::size_t header_bytes = 0;  // of the answer being read
+  bool follows_redirects = true;
+
+  bool response_started = false;  // a status line of the answer still awaited has arrived
+  bool in_headers = false;
+  std::optional<std::uint16_t> final_status;  // once the final answer's headers are complete
+  char error_text[CURL_ERROR_SIZE] = {};
+
+  // Boost 1.81's move assignment of any_completion_handler recurses forever: only ever
+  // construct it.
+  std::optional<asio::any_completion_handler<Completion>> handler;
+  asio::any_io_executor work;  // keeps the awaiting side's context running meanwhile
+
+  ~Transfer() {
+    for (auto& header : request.headers) {
+      if (header.sensitive) wipe(header.value);
+    }
+  }
+
+  void complete(error_code ec, CoreResult<HttpResponse> result) {
+    if (!handler) return;
+    auto executor = std::move(work);
+    asio::post(executor, [h = std::move(*handler), ec, r = std::move(result)]() mutable {
+      std::move(h)(ec, std::move(r));
+    });
+    handler.reset();
+  }
+};
+
+// One watched socket of curl. The descriptor never owns the file: curl opens and closes it.
+struct SocketWatch {
+  SocketWatch(const asio::strand<asio::any_io_executor>& strand, curl_socket_t fd)
+      : descriptor(strand), fd(fd) {}
+  ~SocketWatch() {
+    error_code ignored;
+    descriptor.cancel(ignored);
+    descriptor.release();
+  }
+
+  asio::posix::stream_descriptor descriptor;
+  curl_socket_t fd;
+  int wanted = 0;  // CURL_POLL_IN / CURL_POLL_OUT bits
+  bool read_waiting = false;
+  bool write_waiting = false;
+  bool recheck_posted = false;
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  if (length > max_header_bytes - std::min(max_header_bytes, t.header_bytes)) return 0;
+  t.header_bytes += length;
+  std::string_view line(data, length);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+
+  if (line.starts_with("HTTP/")) {
+    // Each answer of a redirection chain or interim answer starts over.
+    t.response_started = true;
+    t.in_headers = true;
+    t.header_bytes = length;
+    t.final_status.reset();
+    t.response.headers.clear();
+    t.response.body.clear();
+    t.response.status = 0;
+    const auto space = line.find(' ');
+    if (space != std::string_view::npos) {
+      std::uint16_t status = 0;
+      for (char c : line.substr(space + 1, 3)) {
+        if (c < '0' || c > '9') break;
+        status = static_cast<std::uint16_t>(status * 10 + (c - '0'));
+      }
+      t.response.status = status;
+    }
+    return length;
+  }
+  if (!t.in_headers) return length;  // trailers
+  if (line.empty()) {
+    t.in_headers = false;
+    const std::uint16_t status = t.response.status;
+    const bool interim = status >= 100 && status < 200;
+    const bool followed = t.follows_redirects && status >= 300 && status < 400 && status != 304 &&
+                          t.response.header("location").has_value();
+    if (interim || followed) {
+      t.response_started = false;  // the answer that counts is still to come
+    } else {
+      t.final_status = status;
+    }
+    return length;
+  }
+  if ((line.front() == ' ' || line.front() == '\t') && !t.response.headers.empty()) {
+    auto& last = t.response.headers.back().value;
+    last.push_back(' ');
+    last.append(trim_ows(line));
+    return length;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return length;
+  HttpHeader header;
+  header.name.reserve(colon);
+  for (char c : line.substr(0, colon)) header.name.push_back(ascii_lower(c));
+  header.value = std::string(trim_ows(line.substr(colon + 1)));
+  t.response.headers.push_back(std::move(header));
+  return length;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  if (length > t.max_body_bytes - std::min(t.max_body_bytes, t.response.body.size())) {
+    return 0;  // CURLE_WRITE_ERROR ends the transfer
+  }
+  t.response.body.append(data, length);
+  return length;
+}
+
+std::vector<X509Ptr> read_certificates(std::string_view pem, std::string& error) {
+  std::vector<X509Ptr> certs;
+  std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  if (!bio) {
+    error = "out of memory";
+    return certs;
+  }
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    certs.emplace_back(cert);
+  }
+  if (certs.empty()) error = "no certificate in the extra trust roots";
+  return certs;
+}
+
+}  // namespace
+
+// Ends the clients of an execution context when it shuts down: their pending transfers own the
+// awaiting coroutines, which own the clients, so nothing else would ever free them.
+class HttpClientService : public asio::execution_context::service {
+ public:
+  using key_type = HttpClientService;
+  static asio::execution_context::id id;
+
+  explicit HttpClientService(asio::execution_context& context) : service(context) {}
+
+  void add(const std::shared_ptr<HttpClient::Impl>& impl);
+  void shutdown() override;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<HttpClient::Impl>> clients_;
+};
+
+asio::execution_context::id HttpClientService::id;
+
+struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
+  Impl(asio::any_io_executor executor, HttpClientOptions opts)
+      : strand(asio::make_strand(std::move(executor))), options(std::move(opts)), timer(strand) {}
+
+  ~Impl() {
+    shutdown();
+    multi.reset();  // may still tell about sockets it closes
+    sockets.clear();
+  }
+
+  asio::strand<asio::any_io_executor> strand;
+  HttpClientOptions options;
+  std::vector<X509Ptr> extra_roots;
+  MultiPtr multi;
+  asio::steady_timer timer;
+  std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets;
+  std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;  // in curl's hands
+  std::deque<std::shared_ptr<Transfer>> waiting;  // for a free place among them
+  std::atomic<std::size_t> connections{0};
+  bool closed = false;
+
+  CoreResult<void> init();
+  CoreResult<std::shared_ptr<Transfer>> prepare(HttpRequest request);
+  bool configure(Transfer& transfer);
+  void start(std::shared_ptr<Transfer> transfer);
+  void activate(std::shared_ptr<Transfer> transfer);
+  void admit_waiting();
+  void abort(const std::shared_ptr<Transfer>& transfer);
+  void shutdown();
+
+  void socket_action(curl_socket_t fd, int flags);
+  void finish_done_transfers();
+  CoreResult<HttpResponse> outcome(Transfer& transfer, CURLcode code);
+  void release(Transfer& transfer);
+  void watch(const std::shared_ptr<SocketWatch>& w);
+  void wait_ready(const std::shared_ptr<SocketWatch>& w, bool read);
+
+  struct StartTransfer;
+
+  static int on_socket(CURL*, curl_socket_t fd, int what, void* user, void*);
+  static int on_timer(CURLM*, long timeout_ms, void* user);
+  static CURLcode on_ssl_context(CURL*, void* ssl_context, void* user);
+};
+
+void HttpClientService::add(const std::shared_ptr<HttpClient::Impl>& impl) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(clients_, [](const auto& weak) { return weak.expired(); });
+  clients_.push_back(impl);
+}
+
+void HttpClientService::shutdown() {
+  std::vector<std::weak_ptr<HttpClient::Impl>> clients;
+  {
+    std::lock_guard lock(mutex_);
+    clients.swap(clients_);
+  }
+  for (auto& weak : clients) {
+    if (auto impl = weak.lock()) impl->shutdown();
+  }
+}
+
+CoreResult<void> HttpClient::Impl::init() {
+  if (CURLcode code = global_init(); code != CURLE_OK) {
+    return fail(CoreError::bad_config(std::string("http client: ") + curl_easy_strerror(code)));
+  }
+  if (!is_header_value(options.user_agent)) {
+    return fail(CoreError::bad_config("http client: the user agent is not a valid header value"));
+  }
+  if (!options.extra_ca_pem.empty()) {
+    std::string error;
+    extra_roots = read_certificates(options.extra_ca_pem, error);
+    if (extra_roots.empty()) return fail(CoreError::bad_config("http client: " + error));
+  }
+  multi.reset(curl_multi_init());
+  if (!multi) return fail(CoreError::bad_config("http client: could not create a transfer pool"));
+  curl_multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, &Impl::on_socket);
+  curl_multi_setopt(multi.get(), CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, &Impl::on_timer);
+  curl_multi_setopt(multi.get(), CURLMOPT_TIMERDATA, this);
+  curl_multi_setopt(multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  return {};
+}
+
+CoreResult<std::shared_ptr<Transfer>> HttpClient::Impl::prepare(HttpRequest request) {
+  auto t = std::make_shared<Transfer>();
+  t->request = std::move(request);
+  t->max_body_bytes = options.max_body_bytes;
+  t->follows_redirects = options.max_redirects != 0;
+  const HttpRequest& r = t->request;
+
+  if (!is_token(r.method)) return fail(request_failed());
+  for (const auto& header : r.headers) {
+    if (!is_token(header.name) || !is_header_value(header.value)) {
+      log::debug(log_target, "request refused: invalid header",
+                 {{"header", header.sensitive ? std::string_view("(sensitive)")
+                                              : std::string_view(header.name)}});
+      return fail(request_failed());
+    }
+  }
+  return t;
+}
+
+// On the strand: every curl call of a client happens there.
+bool HttpClient::Impl::configure(Transfer& t) {
+  const HttpRequest& r = t.request;
+  bool has_content_type = false;
+  bool has_expect = false;
+  for (const auto& header : r.headers) {
+    has_content_type |= equals_ignoring_case(header.name, "content-type");
+    has_expect |= equals_ignoring_case(header.name, "expect");
+  }
+
+  t.easy.reset(curl_easy_init());
+  if (!t.easy) return false;
+  CURL* e = t.easy.get();
+
+  curl_slist* lines = nullptr;
+  auto add_line = [&](std::string line) {
+    curl_slist* next = curl_slist_append(lines, line.c_str());
+    wipe(line);
+    if (next == nullptr) return false;
+    lines = next;
+    return true;
+  };
+  bool lines_ok = true;
+  for (const auto& header : r.headers) {
+    // "name:" would remove the header; "name;" sends it with an empty value.
+    lines_ok &= header.value.empty() ? add_line(header.name + ";")
+                                     : add_line(header.name + ": " + header.value);
+  }
+  // Methods that carry a body send "Content-Length: 0" when they have none.
+  const bool sends_body = r.method != "HEAD" && (r.body || r.method == "POST" ||
+                                                 r.method == "PUT" || r.method == "PATCH");
+  if (sends_body) {
+    // No form content type of curl's own, and no wait for "100 Continue".
+    if (!has_content_type) lines_ok &= add_line("Content-Type:");
+    if (!has_expect) lines_ok &= add_line("Expect:");
+  }
+  t.header_lines.reset(lines);
+  if (!lines_ok) return false;
+
+  const char* protocols = options.https_only ? "https" : "http,https";
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value) {
+    ok &= curl_easy_setopt(e, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, r.url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, protocols);
+  set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  set(CURLOPT_FOLLOWLOCATION, options.max_redirects != 0 ? 1L : 0L);
+  set(CURLOPT_MAXREDIRS, options.max_redirects);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.request_timeout.count()));
+  if (options.stall_timeout.count() > 0) {
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  }
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  set(CURLOPT_PIPEWAIT, 1L);
+  set(CURLOPT_USERAGENT, options.user_agent.c_str());
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!extra_roots.empty()) {
+    set(CURLOPT_SSL_CTX_FUNCTION, &Impl::on_ssl_context);
+    set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
+  }
+  set(CURLOPT_HEADERFUNCTION, &on_header);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&t));
+  set(CURLOPT_WRITEFUNCTION, &on_body);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+  set(CURLOPT_ERRORBUFFER, t.error_text);
+  set(CURLOPT_HTTPHEADER, t.header_lines.get());
+
+  if (r.method == "HEAD") {
+    set(CURLOPT_NOBODY, 1L);
+  } else if (sends_body) {
+    static const char empty[] = "";
+    const std::string_view body = r.body ? std::string_view(*r.body) : std::string_view(empty);
+    set(CURLOPT_POST, 1L);
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    set(CURLOPT_POSTFIELDS, body.data());
+    if (r.method != "POST") set(CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  } else {
+    set(CURLOPT_HTTPGET, 1L);
+    if (r.method != "GET") set(CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  return ok;
+}
+
+void HttpClient::Impl::start(std::shared_ptr<Transfer> transfer) {
+  if (closed) {
+    transfer->complete(asio::error::operation_aborted, fail(request_failed()));
+    return;
+  }
+  if (transfers.size() >= max_active_transfers) {
+    waiting.push_back(std::move(transfer));
+    return;
+  }
+  activate(std::move(transfer));
+}
+
+void HttpClient::Impl::activate(std::shared_ptr<Transfer> transfer) {
+  if (!configure(*transfer)) {
+    transfer->complete({}, fail(request_failed()));
+    return;
+  }
+  CURL* easy = transfer->easy.get();
+  transfers.emplace(easy, transfer);
+  if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+    transfers.erase(easy);
+    release(*transfer);
+    transfer->complete({}, fail(request_failed()));
+  }
+}
+
+void HttpClient::Impl::admit_waiting() {
+  while (!closed && !waiting.empty() && transfers.size() < max_active_transfers) {
+    auto next = std::move(waiting.front());
+    waiting.pop_front();
+    activate(std::move(next));
+  }
+}
+
+void HttpClient::Impl::abort(const std::shared_ptr<Transfer>& transfer) {
+  if (auto queued = std::find(waiting.begin(), waiting.end(), transfer); queued != waiting.end()) {
+    waiting.erase(queued);
+    transfer->complete(asio::error::operation_aborted, fail(request_failed()));
+    return;
+  }
+  auto it = transfers.find(transfer->easy.get());
+  if (it == transfers.end() || it->second != transfer) return;
+  transfers.erase(it);
+  release(*transfer);
+  transfer->complete(asio::error::operation_aborted, fail(request_failed()));
+  admit_waiting();
+}
+
+void HttpClient::Impl::shutdown() {
+  if (closed) return;
+  closed = true;
+  auto ending = std::move(transfers);
+  transfers.clear();
+  auto queued = std::move(waiting);
+  waiting.clear();
+  for (auto& [easy, transfer] : ending) {
+    release(*transfer);
+    transfer->complete(asio::error::operation_aborted, fail(request_failed()));
+  }
+  for (auto& transfer : queued) {
+    transfer->complete(asio::error::operation_aborted, fail(request_failed()));
+  }
+  timer.cancel();
+}
+
+// The easy handle goes here, on the strand: the awaiting side may drop the transfer anywhere.
+void HttpClient::Impl::release(Transfer& t) {
+  if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
+  t.easy.reset();
+  t.header_lines.reset();
+}
+
+void HttpClient::Impl::socket_action(curl_socket_t fd, int flags) {
+  if (closed) return;
+  int running = 0;
+  curl_multi_socket_action(multi.get(), fd, flags, &running);
+  finish_done_transfers();
+}
+
+void HttpClient::Impl::finish_done_transfers() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    const CURLcode code = message->data.result;
+    auto it = transfers.find(easy);
+    if (it == transfers.end()) continue;
+    auto transfer = std::move(it->second);
+    transfers.erase(it);
+    auto result = outcome(*transfer, code);
+    release(*transfer);
+    transfer->complete({}, std::move(result));
+  }
+  admit_waiting();
+}
+
+CoreResult<HttpResponse> HttpClient::Impl::outcome(Transfer& t, CURLcode code) {
+  long opened = 0;
+  if (curl_easy_getinfo(t.easy.get(), CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK && opened > 0) {
+    connections += static_cast<std::size_t>(opened);
+  }
+  if (code == CURLE_OK) {
+    long status = 0;
+    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    t.response.status = static_cast<std::uint16_t>(status);
+    return std::move(t.response);
+  }
+  if (t.final_status && (*t.final_status < 200 || *t.final_status > 299)) {
+    // The status of an error answer still decides its error; its body is lost.
+    t.response.status = *t.final_status;
+    t.response.body.clear();
+    t.response.body_complete = false;
+    return std::move(t.response);
+  }
+  TransportFailure failure{static_cast<int>(code), t.response_started,
+                           t.error_text[0] != '\0' ? std::string(t.error_text)
+                                                   : std::string(curl_easy_strerror(code))};
+  log::debug(log_target, "request failed",
+             {{"curl_code", static_cast<int>(code)}, {"detail", failure.detail}});
+  return fail(api_error_from_transport(failure));
+}
+
+void HttpClient::Impl::watch(const std::shared_ptr<SocketWatch>& w) {
+  if (closed) return;
+  if ((w->wanted & CURL_POLL_IN) != 0 && !w->read_waiting) wait_ready(w, true);
+  if ((w->wanted & CURL_POLL_OUT) != 0 && !w->write_waiting) wait_ready(w, false);
+
+  // The reactor reports edges, curl expects levels: readiness that is already there (or that
+  // came while no wait was queued) would otherwise never be reported.
+  if (w->recheck_posted || w->wanted == 0) return;
+  pollfd p{w->fd, 0, 0};
+  if ((w->wanted & CURL_POLL_IN) != 0) p.events |= POLLIN;
+  if ((w->wanted & CURL_POLL_OUT) != 0) p.events |= POLLOUT;
+  if (::poll(&p, 1, 0) <= 0 || p.revents == 0) return;
+  int flags = 0;
+  if ((p.revents & (POLLIN | POLLHUP)) != 0) flags |= CURL_CSELECT_IN;
+  if ((p.revents & POLLOUT) != 0) flags |= CURL_CSELECT_OUT;
+  if ((p.revents & (POLLERR | POLLNVAL)) != 0) flags |= CURL_CSELECT_ERR;
+  w->recheck_posted = true;
+  asio::post(strand, [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w), flags] {
+    auto self = weak_self.lock();
+    auto watch = weak_watch.lock();
+    if (!self || !watch) return;
+    watch->recheck_posted = false;
+    // Only what curl still waits for: an event it no longer expects can reach a transfer that
+    // has moved on.
+    if (const int due = flags & (watch->wanted | CURL_CSELECT_ERR); due != 0) {
+      self->socket_action(watch->fd, due);
+    }
+    if (auto still = weak_watch.lock()) self->watch(still);
+  });
+}
+
+void HttpClient::Impl::wait_ready(const std::shared_ptr<SocketWatch>& w, bool read) {
+  (read ? w->read_waiting : w->write_waiting) = true;
+  w->descriptor.async_wait(
+      read ? asio::posix::descriptor_base::wait_read : asio::posix::descriptor_base::wait_write,
+      asio::bind_executor(strand, [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w),
+                                   read](error_code ec) {
+        auto self = weak_self.lock();
+        auto watch = weak_watch.lock();
+        if (!self || !watch) return;
+        (read ? watch->read_waiting : watch->write_waiting) = false;
+        if (ec == asio::error::operation_aborted) return;
+        const int direction = read ? CURL_POLL_IN : CURL_POLL_OUT;
+        if ((watch->wanted & direction) != 0) {
+          self->socket_action(watch->fd, ec ? CURL_CSELECT_ERR
+                                            : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT));
+        }
+        if (auto still = weak_watch.lock()) self->watch(still);
+      }));
+}
+
+int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, void*) {
+  auto& self = *static_cast<Impl*>(user);
+  if (what == CURL_POLL_REMOVE) {
+    self.sockets.erase(fd);
+    return 0;
+  }
+  auto& slot = self.sockets[fd];
+  if (!slot) {
+    auto w = std::make_shared<SocketWatch>(self.strand, fd);
+    error_code ec;
+    w->descriptor.assign(fd, ec);
+    if (ec) {
+      self.sockets.erase(fd);
+      return -1;
+    }
+    slot = std::move(w);
+  }
+  slot->wanted = what;
+  if (!self.closed) self.watch(slot);
+  return 0;
+}
+
+int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
+  auto& self = *static_cast<Impl*>(user);
+  if (timeout_ms < 0 || self.closed) {
+    self.timer.cancel();
+    return 0;
+  }
+  self.timer.expires_after(std::chrono::milliseconds(timeout_ms));
+  self.timer.async_wait(
+      asio::bind_executor(self.strand, [weak_self = self.weak_from_this()](error_code ec) {
+        if (ec) return;
+        if (auto impl = weak_self.lock()) impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
+      }));
+  return 0;
+}
+
+CURLcode HttpClient::Impl::on_ssl_context(CURL*, void* ssl_context, void* user) {
+  auto& self = *static_cast<Impl*>(user);
+  // Added to the store curl filled from the system's roots, so those stay trusted.
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
+  if (store == nullptr) return CURLE_SSL_CERTPROBLEM;
+  for (const auto& cert : self.extra_roots) {
+    if (X509_STORE_add_cert(store, cert.get()) != 1) return CURLE_SSL_CERTPROBLEM;
+  }
+  return CURLE_OK;
+}
+
+std::optional<std::string_view> HttpResponse::header(std::string_view lower_case_name) const {
+  for (const auto& h : headers) {
+    if (h.name == lower_case_name) return std::string_view(h.value);
+  }
+  return std::nullopt;
+}
+
+CoreResult<std::shared_ptr<HttpClient>> HttpClient::create(asio::any_io_executor executor,
+                                                           HttpClientOptions options) {
+  auto& service = asio::use_service<HttpClientService>(
+      asio::query(executor, asio::execution::context));
+  auto impl = std::make_shared<Impl>(std::move(executor), std::move(options));
+  if (auto ready = impl->init(); !ready) return fail(std::move(ready).error());
+  service.add(impl);
+  return std::make_shared<HttpClient>(std::move(impl));
+}
+
+HttpClient::HttpClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+HttpClient::~HttpClient() {
+  asio::post(impl_->strand, [impl = impl_] { impl->shutdown(); });
+}
+
+std::size_t HttpClient::connections_opened() const { return impl_->connections.load(); }
+
+// Hands the transfer to the strand, with the awaiting coroutine's handler and cancellation.
+struct HttpClient::Impl::StartTransfer {
+  std::shared_ptr<Impl> impl;
+  std::shared_ptr<Transfer> transfer;
+
+  template <class Handler>
+  void operator()(Handler handler) {
+    transfer->work = asio::prefer(asio::get_associated_executor(handler, impl->strand),
+                                  asio::execution::outstanding_work.tracked);
+    transfer->handler.emplace(std::move(handler));
+    // The type-erased handler hands on a slot of its own; the caller's is taken by then.
+    auto slot = asio::get_associated_cancellation_slot(*transfer->handler);
+    if (slot.is_connected()) {
+      slot.assign([weak_impl = std::weak_ptr(impl),
+                   weak_transfer = std::weak_ptr(transfer)](asio::cancellation_type type) {
+        if (type == asio::cancellation_type::none) return;
+        auto owner = weak_impl.lock();
+        if (!owner) return;
+        asio::post(owner->strand, [owner, weak_transfer] {
+          if (auto t = weak_transfer.lock()) owner->abort(t);
+        });
+      });
+    }
+    asio::dispatch(impl->strand, [owner = impl, t = std::move(transfer)]() mutable {
+      owner->start(std::move(t));
+    });
+  }
+};
+
+asio::awaitable<CoreResult<HttpResponse>> HttpClient::send(HttpRequest request) {
+  auto impl = impl_;
+  auto prepared = impl->prepare(std::move(request));
+  if (!prepared) co_return fail(std::move(prepared).error());
+  // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
+  Impl::StartTransfer start{impl, std::move(prepared).value()};
+  auto result = co_await asio::async_initiate<const asio::use_awaitable_t<>&, Completion>(
+      std::move(start), asio::use_awaitable);
+  co_return result;
+}
+
+}  // namespace zelto::core

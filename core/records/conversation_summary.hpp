@@ -1,0 +1,63 @@
+#pragma once
+// One row of the signed-in user's chat list, with the user's own settings for the chat and the
+// saved draft (their records have headers of their own).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/records/channel_info.hpp"
+#include "core/records/chat_request.hpp"
+#include "core/records/chat_settings.hpp"
+#include "core/records/conversation.hpp"
+#include "core/records/conversation_kind.hpp"
+#include "core/records/draft.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/message.hpp"
+#include "core/records/moderation.hpp"
+#include "core/records/photo.hpp"
+#include "core/records/user.hpp"
+#include "core/base/uuid.hpp"
+
+namespace zelto::core {
+
+struct ConversationSummary {
+  Uuid id;
+  ConversationKind kind = ConversationKind::other;
+  bool encrypted = false;
+  std::optional<std::string> title;
+  std::optional<User> other_user;  // the other person of a direct chat
+  std::int64_t last_seq = 0;
+  std::int64_t last_read_seq = 0;
+  std::int64_t last_rev = 0;
+  std::int64_t unread_count = 0;
+  bool muted = false;
+  ChatSettings settings;  // a row without settings has chat_settings_default()
+  std::optional<Draft> draft;
+  std::int64_t scheduled_count = 0;
+  std::optional<Message> last_message;
+  std::optional<std::string> last_message_at;
+  std::int32_t member_count = 0;
+  bool large = false;
+  std::optional<ChannelInfo> channel;
+  std::optional<Photo> photo;
+  std::int64_t cleared_seq = 0;  // history is hidden up to and including this seq
+  std::optional<Moderation> moderation;
+  std::optional<ChatRequest> request;
+
+  friend bool operator==(const ConversationSummary&, const ConversationSummary&) = default;
+};
+
+json::Status read_json(json::Reader& reader, ConversationSummary& summary);
+
+// Reads one row from a whole JSON text.
+Result<ConversationSummary, json::ReadError> conversation_summary_read(std::string_view text);
+
+// The 22 keys in declaration order, absent values (nested ones included) as null.
+void write_json(json::Writer& writer, const ConversationSummary& summary);
+// The row as the page receives it.
+void conversation_summary_write(json::Writer& writer, const ConversationSummary& summary);
+
+}  // namespace zelto::core

@@ -1,0 +1,119 @@
+#include "core/records/me.hpp"
+
+#include <array>
+#include <utility>
+
+#include "core/json/json_enum_text.hpp"
+#include "core/json/json_record.hpp"
+#include "core/json/json_struct.hpp"
+#include "core/json/json_variant.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+// "other" is in the table so that it is written as "other"; any other unknown text reads as it
+// through the catch-all.
+constexpr std::array<json::EnumText<AccountRole>, 4> account_role_texts{{
+    {"member", AccountRole::member},
+    {"admin", AccountRole::admin},
+    {"auditor", AccountRole::auditor},
+    {"other", AccountRole::other},
+}};
+
+constexpr std::array<json::EnumText<Locale>, 2> locale_texts{{
+    {"ar", Locale::ar},
+    {"en", Locale::en},
+}};
+
+constexpr std::array<json::EnumText<PrivacyLevel>, 3> privacy_level_texts{{
+    {"everyone", PrivacyLevel::everyone},
+    {"contacts", PrivacyLevel::contacts},
+    {"nobody", PrivacyLevel::nobody},
+}};
+
+}  // namespace
+
+json::Status read_json(json::Reader& reader, AccountRole& role) {
+  return json::read_variant(reader, role, account_role_texts, AccountRole::other);
+}
+
+void write_json(json::Writer& writer, AccountRole role) {
+  writer.value(json::enum_text(account_role_texts, role));
+}
+
+json::Status read_json(json::Reader& reader, Locale& locale) {
+  return json::read_variant(reader, locale, locale_texts);
+}
+
+void write_json(json::Writer& writer, Locale locale) {
+  writer.value(json::enum_text(locale_texts, locale));
+}
+
+json::Status read_json(json::Reader& reader, PrivacyLevel& level) {
+  return json::read_variant(reader, level, privacy_level_texts);
+}
+
+void write_json(json::Writer& writer, PrivacyLevel level) {
+  writer.value(json::enum_text(privacy_level_texts, level));
+}
+
+json::Status read_json(json::Reader& reader, Privacy& privacy) {
+  Privacy p;
+  json::Status status =
+      json::read_struct(reader, "Privacy", json::required("last_seen", p.last_seen),
+                        json::required("photo", p.photo), json::required("phone", p.phone),
+                        json::required("find", p.find), json::required("messages", p.messages));
+  if (status) privacy = p;
+  return status;
+}
+
+void write_json(json::Writer& writer, const Privacy& privacy) {
+  writer.begin_object();
+  writer.field("last_seen", privacy.last_seen);
+  writer.field("photo", privacy.photo);
+  writer.field("phone", privacy.phone);
+  writer.field("find", privacy.find);
+  writer.field("messages", privacy.messages);
+  writer.end_object();
+}
+
+json::Status read_json(json::Reader& reader, Me& me) {
+  // Read into a fresh record so that defaults never come from a previous value.
+  Me m;
+  json::Status status = json::read_struct(
+      reader, "Me", json::required("id", m.id), json::required("username", m.username),
+      json::required("display_name", m.display_name), json::optional("email", m.email),
+      json::required("role", m.role), json::required("locale", m.locale),
+      json::required("must_change_password", m.must_change_password),
+      json::required("totp_enabled", m.totp_enabled),
+      json::defaulted("last_seen_visible", m.last_seen_visible),
+      json::optional("privacy", m.privacy), json::optional("photo", m.photo),
+      json::optional("phone", m.phone), json::optional("custom_status", m.custom_status),
+      json::defaulted("username_locked", m.username_locked),
+      json::optional("username_changeable_at", m.username_changeable_at));
+  if (status) me = std::move(m);
+  return status;
+}
+
+void write_json(json::Writer& writer, const Me& me) {
+  writer.begin_object();
+  writer.field("id", me.id);
+  writer.field("username", me.username);
+  writer.field("display_name", me.display_name);
+  writer.field("email", me.email);
+  writer.field("role", me.role);
+  writer.field("locale", me.locale);
+  writer.field("must_change_password", me.must_change_password);
+  writer.field("totp_enabled", me.totp_enabled);
+  writer.field("last_seen_visible", me.last_seen_visible);
+  writer.field("privacy", me.privacy);
+  writer.field("photo", me.photo);
+  writer.field("phone", me.phone);
+  writer.field("custom_status", me.custom_status);
+  writer.field("username_locked", me.username_locked);
+  writer.field("username_changeable_at", me.username_changeable_at);
+  writer.end_object();
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,53 @@
+#include "core/records/member.hpp"
+
+#include <array>
+#include <utility>
+
+#include "core/json/json_enum_text.hpp"
+#include "core/json/json_struct.hpp"
+#include "core/json/json_variant.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+constexpr std::array<json::EnumText<MemberRole>, 2> role_texts{{
+    {"owner", MemberRole::owner},
+    {"member", MemberRole::member},
+}};
+
+}  // namespace
+
+json::Status read_json(json::Reader& reader, MemberRole& role) {
+  return json::read_variant(reader, role, role_texts);
+}
+
+json::Status read_json(json::Reader& reader, Member& member) {
+  Member m;
+  json::Status status = json::read_struct(
+      reader, "Member", json::required("user", m.user), json::required("role", m.role),
+      json::required("last_read_seq", m.last_read_seq), json::defaulted("admin", m.admin),
+      json::optional("restricted_until", m.restricted_until));
+  if (status) member = std::move(m);
+  return status;
+}
+
+void write_json(json::Writer& writer, MemberRole role) {
+  writer.value(json::enum_text(role_texts, role));
+}
+
+void write_json(json::Writer& writer, const Member& member) {
+  writer.begin_object();
+  writer.field("user", member.user);
+  writer.field("role", member.role);
+  writer.field("last_read_seq", member.last_read_seq);
+  writer.field("admin", member.admin);
+  writer.field("restricted_until", member.restricted_until);
+  writer.end_object();
+}
+
+void member_write(json::Writer& writer, std::string_view key, const std::vector<Member>& members) {
+  writer.field(key, members);
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,150 @@
+#include "core/records/message.hpp"
+
+#include <array>
+
+#include "core/json/json_enum_text.hpp"
+#include "core/json/json_record.hpp"
+#include "core/json/json_struct.hpp"
+#include "core/json/json_variant.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+constexpr std::array<json::EnumText<MessageKind>, 5> kind_texts{{
+    {"text", MessageKind::text},
+    {"file", MessageKind::file},
+    {"voice", MessageKind::voice},
+    {"system", MessageKind::system},
+    {"encrypted", MessageKind::encrypted},
+}};
+
+}  // namespace
+
+json::Status read_json(json::Reader& reader, MessageKind& kind) {
+  return json::read_variant(reader, kind, kind_texts);
+}
+
+json::Status read_json(json::Reader& reader, ReplyPreview& preview) {
+  ReplyPreview p;
+  json::Status status = json::read_struct(
+      reader, "ReplyPreview", json::required("id", p.id), json::required("seq", p.seq),
+      json::required("sender_id", p.sender_id), json::required("kind", p.kind),
+      json::optional("snippet", p.snippet), json::required("deleted", p.deleted));
+  if (status) preview = std::move(p);
+  return status;
+}
+
+json::Status read_json(json::Reader& reader, ForwardInfo& info) {
+  ForwardInfo f;
+  json::Status status = json::read_struct(
+      reader, "ForwardInfo", json::required("sender_id", f.sender_id),
+      json::optional("message_id", f.message_id), json::required("sent_at", f.sent_at));
+  if (status) info = std::move(f);
+  return status;
+}
+
+json::Status read_json(json::Reader& reader, Reaction& reaction) {
+  Reaction r;
+  json::Status status =
+      json::read_struct(reader, "Reaction", json::required("emoji", r.emoji),
+                        json::required("count", r.count), json::required("user_ids", r.user_ids));
+  if (status) reaction = std::move(r);
+  return status;
+}
+
+json::Status read_json(json::Reader& reader, Message& message) {
+  // Read into a fresh record so that defaults never come from a previous value.
+  Message m;
+  json::Status status = json::read_struct(
+      reader, "Message", json::required("id", m.id),
+      json::required("conversation_id", m.conversation_id), json::required("seq", m.seq),
+      json::defaulted("rev", m.rev), json::required("sender_id", m.sender_id),
+      json::required("client_msg_id", m.client_msg_id), json::required("kind", m.kind),
+      json::optional("body", m.body), json::optional("reply_to_id", m.reply_to_id),
+      json::optional("reply_to", m.reply_to), json::optional("reply_quote", m.reply_quote),
+      json::optional("forwarded_from", m.forwarded_from), json::defaulted("silent", m.silent),
+      json::defaulted("reactions", m.reactions), json::optional("poll", m.poll),
+      json::optional("pinned_at", m.pinned_at), json::optional("pinned_by", m.pinned_by),
+      json::defaulted("mentions", m.mentions), json::optional("edited_at", m.edited_at),
+      json::optional("deleted_at", m.deleted_at), json::optional("deleted_by", m.deleted_by),
+      json::required("created_at", m.created_at),
+      json::optional("editable_until", m.editable_until),
+      json::optional("attachment", m.attachment), json::defaulted("attachments", m.attachments),
+      json::defaulted("links", m.links), json::optional("link_preview", m.link_preview),
+      json::optional("thread_root_id", m.thread_root_id),
+      json::defaulted("also_in_chat", m.also_in_chat), json::optional("thread", m.thread),
+      json::optional("sticker", m.sticker));
+  if (status) message = std::move(m);
+  return status;
+}
+
+void write_json(json::Writer& writer, MessageKind kind) {
+  writer.value(json::enum_text(kind_texts, kind));
+}
+
+void write_json(json::Writer& writer, const ReplyPreview& p) {
+  writer.begin_object();
+  writer.field("id", p.id);
+  writer.field("seq", p.seq);
+  writer.field("sender_id", p.sender_id);
+  writer.field("kind", p.kind);
+  writer.field("snippet", p.snippet);
+  writer.field("deleted", p.deleted);
+  writer.end_object();
+}
+
+void write_json(json::Writer& writer, const ForwardInfo& f) {
+  writer.begin_object();
+  writer.field("sender_id", f.sender_id);
+  writer.field("message_id", f.message_id);
+  writer.field("sent_at", f.sent_at);
+  writer.end_object();
+}
+
+void write_json(json::Writer& writer, const Reaction& r) {
+  writer.begin_object();
+  writer.field("emoji", r.emoji);
+  writer.field("count", r.count);
+  writer.field("user_ids", r.user_ids);
+  writer.end_object();
+}
+
+void write_json(json::Writer& writer, const Message& m) {
+  writer.begin_object();
+  writer.field("id", m.id);
+  writer.field("conversation_id", m.conversation_id);
+  writer.field("seq", m.seq);
+  writer.field("rev", m.rev);
+  writer.field("sender_id", m.sender_id);
+  writer.field("client_msg_id", m.client_msg_id);
+  writer.field("kind", m.kind);
+  writer.field("body", m.body);
+  writer.field("reply_to_id", m.reply_to_id);
+  writer.field("reply_to", m.reply_to);
+  writer.field("reply_quote", m.reply_quote);
+  writer.field("forwarded_from", m.forwarded_from);
+  writer.field("silent", m.silent);
+  writer.field("reactions", m.reactions);
+  // The page tells "no poll" by the missing key, not by null.
+  writer.field_if("poll", m.poll);
+  writer.field("pinned_at", m.pinned_at);
+  writer.field("pinned_by", m.pinned_by);
+  writer.field("mentions", m.mentions);
+  writer.field("edited_at", m.edited_at);
+  writer.field("deleted_at", m.deleted_at);
+  writer.field("deleted_by", m.deleted_by);
+  writer.field("created_at", m.created_at);
+  writer.field("editable_until", m.editable_until);
+  writer.field("attachment", m.attachment);
+  writer.field("attachments", m.attachments);
+  writer.field("links", m.links);
+  writer.field("link_preview", m.link_preview);
+  writer.field("thread_root_id", m.thread_root_id);
+  writer.field("also_in_chat", m.also_in_chat);
+  writer.field("thread", m.thread);
+  writer.field("sticker", m.sticker);
+  writer.end_object();
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,30 @@
+#include "core/records/typing_action.hpp"
+
+#include <array>
+
+#include "core/json/json_enum_text.hpp"
+#include "core/json/json_variant.hpp"
+
+namespace zelto::core {
+
+namespace {
+
+constexpr std::array<json::EnumText<TypingAction>, 4> action_texts{{
+    {"typing", TypingAction::typing},
+    {"recording_voice", TypingAction::recording_voice},
+    {"uploading", TypingAction::uploading},
+    {"cancel", TypingAction::cancel},
+}};
+
+}  // namespace
+
+json::Status read_json(json::Reader& reader, TypingAction& action) {
+  return json::read_variant(reader, action, action_texts, TypingAction::other);
+}
+
+std::string_view typing_action_name(TypingAction action) {
+  if (action == TypingAction::other) return "other";
+  return json::enum_text(action_texts, action);
+}
+
+}  // namespace zelto::core

@@ -1,0 +1,157 @@
+#pragma once
+// The process's one session: who is signed in, the token every authorised request carries, the
+// open account's store key, and the channel on which each change of the auth state is
+// published. Everything in SessionState is reached only through the session lock, which the
+// operations that change the session hold across their server requests.
+
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/store/account_files.hpp"
+#include "core/api/api_client.hpp"
+#include "core/runtime/async_mutex.hpp"
+#include "core/session/auth_state.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/session/device.hpp"
+#include "core/base/random.hpp"
+#include "core/base/secret.hpp"
+#include "core/session/session_keychain.hpp"
+#include "core/base/uuid.hpp"
+#include "core/runtime/watch.hpp"
+
+namespace zelto::core {
+
+class Runtime;
+
+inline constexpr std::uint64_t default_max_offline_secs = 604'800;
+
+// The waiting one-time-code step of a sign-in.
+struct PendingCode {
+  SecretString mfa_token;
+  SecretString password;
+  Clock::steady_time started;
+};
+
+struct OpenAccount {
+  Uuid user;
+  SecretBytes key;
+};
+
+struct SessionState {
+  std::optional<SecretString> token;
+  // Loaded by an offline restore; the chat code takes it once.
+  std::optional<Snapshot> local_copy;
+  std::optional<PendingCode> pending_code;
+  std::optional<SecretString> kept_password;
+  AuthState auth;
+  std::optional<OpenAccount> account;
+  bool unconfirmed = false;
+};
+
+// Runs a blocking job on the blocking pool and resumes the awaiting task once it has ended; an
+// exception of the job comes back at the co_await.
+using BlockingRunner = std::function<boost::asio::awaitable<void>(std::function<void()> job)>;
+
+// The runner over `runtime`'s blocking pool; the runtime outlives the session.
+BlockingRunner runtime_blocking_runner(Runtime& runtime);
+
+// What the session is built from at start-up.
+struct AccountSessionParts {
+  std::shared_ptr<const ApiClient> api;
+  std::shared_ptr<SessionKeychain> keychain;
+  DeviceContext device;
+  std::shared_ptr<AccountFiles> store;  // none: no local data is loaded or deleted
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<RandomSource> random;
+  BlockingRunner run_blocking;  // none: blocking jobs run on the awaiting thread
+};
+
+class AccountSession;
+
+// Holding the session lock. Releasing it (destruction included, so a dropped task cannot skip
+// it) first publishes the auth state when it changed.
+class [[nodiscard]] SessionGuard {
+ public:
+  SessionGuard(SessionGuard&& other) noexcept
+      : session_(other.session_), lock_(std::exchange(other.lock_, std::nullopt)) {}
+  SessionGuard& operator=(SessionGuard&&) = delete;
+  SessionGuard(const SessionGuard&) = delete;
+  SessionGuard& operator=(const SessionGuard&) = delete;
+  ~SessionGuard();
+
+  SessionState& state() const;
+  SessionState* operator->() const { return &state(); }
+  AccountSession& session() const { return *session_; }
+
+ private:
+  friend boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
+  SessionGuard(AccountSession* session, AsyncMutex::Guard lock)
+      : session_(session), lock_(std::move(lock)) {}
+
+  AccountSession* session_;
+  std::optional<AsyncMutex::Guard> lock_;
+};
+
+class AccountSession {
+ public:
+  AccountSession(boost::asio::any_io_executor executor, AccountSessionParts parts);
+  AccountSession(const AccountSession&) = delete;
+  AccountSession& operator=(const AccountSession&) = delete;
+
+  // The executor the session was made on; the core's own async locks live on it too.
+  const boost::asio::any_io_executor& executor() const { return executor_; }
+  const ApiClient& api() const { return *parts_.api; }
+  SessionKeychain& keychain() const { return *parts_.keychain; }
+  const DeviceContext& device() const { return parts_.device; }
+  AccountFiles* store() const { return parts_.store.get(); }
+  Clock& clock() const { return *parts_.clock; }
+  RandomSource& random() const { return *parts_.random; }
+  // Runs `job` on the blocking pool without holding an io thread while it runs.
+  boost::asio::awaitable<void> run_blocking(std::function<void()> job) const;
+
+  // Watchers subscribe here; the value equals the state's `auth` whenever the lock is free.
+  const Watch<AuthState>& auth_channel() const { return auth_channel_; }
+
+  std::atomic<std::uint64_t> last_contact{0};
+  std::atomic<std::uint64_t> max_offline_secs{default_max_offline_secs};
+
+  // Raised by every account clean-up; the local-copy writer writes only while it is unchanged.
+  std::mutex clear_mutex;
+  std::uint64_t clear_count = 0;
+
+  // Seconds since the Unix epoch on the session's clock; 0 before the epoch.
+  std::uint64_t now_secs() const;
+
+ private:
+  friend class SessionGuard;
+  friend boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
+  friend void session_publish_me(const SessionState& state, AccountSession& session);
+
+  boost::asio::any_io_executor executor_;
+  AccountSessionParts parts_;
+  AsyncMutex lock_;
+  SessionState state_;
+  Watch<AuthState> auth_channel_{AuthState::signed_out()};
+};
+
+boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
+// Publishes, then releases the lock.
+void session_unlock_and_publish(SessionGuard guard);
+// Publishes `state.auth` when it differs from the channel's value; the caller holds the lock.
+void session_publish_me(const SessionState& state, AccountSession& session);
+
+// A copy of the token while signed_in (none in every other state, must_change_password too).
+boost::asio::awaitable<std::optional<SecretString>> session_token(AccountSession& session);
+boost::asio::awaitable<std::optional<Me>> session_current_me(AccountSession& session);
+// A copy of the open account's user and store key; none while no account is open.
+boost::asio::awaitable<std::optional<OpenAccount>> session_open_account(AccountSession& session);
+boost::asio::awaitable<AuthState> session_auth_state(AccountSession& session);
+
+}  // namespace zelto::core

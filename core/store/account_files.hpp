@@ -1,0 +1,69 @@
+#pragma once
+// What the session operations need of the per-account local store: closing and deleting an
+// account's files and telling whether it holds an end-to-end state database. Implemented over
+// the local database store; tests use a folder-backed fake. It also answers the few reads of the
+// stored history that decide whether a chat counts as encrypted.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "core/store/local_copy.hpp"
+#include "core/base/secret.hpp"
+#include "core/store/stored_history.hpp"
+#include "core/base/uuid.hpp"
+
+namespace zelto::core {
+
+class AccountFiles {
+ public:
+  virtual ~AccountFiles() = default;
+
+  // The account's folder (it need not exist).
+  virtual std::filesystem::path account_dir(const Uuid& user) const = 0;
+  // Closes the shared connection when it belongs to this account.
+  virtual void close_for_user(const Uuid& user) = 0;
+  // Deletes the account's databases, decrypted files and older local copy; failures are logged
+  // per item and never reported.
+  virtual void delete_account_data(const Uuid& user) = 0;
+  // True when the account folder holds an entry named "e2e.db".
+  virtual bool has_e2e_db(const Uuid& user) const = 0;
+  // The account's local copy opened with its key; none when missing or unreadable.
+  virtual std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) {
+    (void)user;
+    (void)key;
+    return std::nullopt;
+  }
+  // Stores `copy` as the local copy of the account its `me.id` names, only while `clear` still
+  // holds `noted`. Blocks: run it on the blocking pool.
+  virtual StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted,
+                                             const SecretBytes& key, const Snapshot& copy) {
+    (void)clear;
+    (void)noted;
+    (void)key;
+    (void)copy;
+    return {};
+  }
+  // Removes the account folder's files past the offline limit; failures are logged.
+  virtual void delete_account_dir(const Uuid& user) { (void)user; }
+  // The account's stored history: whether a chat has a message that is not hidden, and which
+  // chat holds a message. Block: run them on the blocking pool. Files without a history answer
+  // that nothing is stored.
+  virtual StoreResult<bool> chat_has_stored_messages(const Uuid& user, const SecretBytes& key,
+                                                     const Uuid& conversation_id) {
+    (void)user;
+    (void)key;
+    (void)conversation_id;
+    return false;
+  }
+  virtual StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
+                                                                      const SecretBytes& key,
+                                                                      const Uuid& message_id) {
+    (void)user;
+    (void)key;
+    (void)message_id;
+    return std::optional<StoredMessageRef>{};
+  }
+};
+
+}  // namespace zelto::core

@@ -1,0 +1,323 @@
+#include "desktop/app/app.hpp"
+
+#include <pthread.h>
+
+#include <csignal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <boost/asio/post.hpp>
+
+#include "core/runtime/clock.hpp"
+#include "core/session/device.hpp"
+#include "core/base/log.hpp"
+#include "core/runtime/runtime.hpp"
+#include "desktop/base/app_config.hpp"
+#include "desktop/bundle/asset_scheme.hpp"
+#include "desktop/bundle/asset_server.hpp"
+#include "desktop/commands/command_handlers.hpp"
+#include "desktop/bridge/command_invocation.hpp"
+#include "desktop/app/desk_setup.hpp"
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/app/exit_work.hpp"
+#include "desktop/base/folders.hpp"
+#include "desktop/base/glib_main_thread.hpp"
+#include "desktop/base/launch_arguments.hpp"
+#include "desktop/window/main_window.hpp"
+#include "desktop/bridge/navigation_policy.hpp"
+#include "desktop/bridge/page_bridge.hpp"
+#include "desktop/bundle/page_origin.hpp"
+#include "desktop/bridge/permissions_hook.hpp"
+#include "desktop/commands/shared_states.hpp"
+#include "desktop/commands/shell_context.hpp"
+#include "desktop/settings/shell_state.hpp"
+#include "desktop/tray/tray.hpp"
+#include "desktop/tray/tray_menu.hpp"
+#include "desktop/bundle/web_data.hpp"
+#include "desktop/settings/window_state.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+constexpr std::string_view log_target = "zelto::desktop";
+constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
+
+// What is built before the application exists and handed to it whole.
+struct AppContext {
+  const AppConfig* config = nullptr;
+  std::unique_ptr<AssetServer> assets;
+};
+
+struct ContextJob {
+  bool with_assets = true;
+  AppContext context;
+  bool failed = false;
+};
+
+void* build_context(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->context.config = &app_config();
+    if (job->with_assets) job->context.assets = std::make_unique<AssetServer>(make_asset_server());
+  } catch (const std::exception&) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+// The context is large constant data; it is put together on a thread with a big stack.
+AppContext build_context_on_own_thread(bool with_assets) {
+  ContextJob job;
+  job.with_assets = with_assets;
+  pthread_attr_t attr;
+  pthread_t thread;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, context_stack_bytes) != 0 ||
+      pthread_create(&thread, &attr, build_context, &job) != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::exit(1);
+  }
+  pthread_attr_destroy(&attr);
+  pthread_join(thread, nullptr);
+  if (job.failed) {
+    std::fputs("the generated application context failed during creation\n", stderr);
+    std::exit(101);
+  }
+  return std::move(job.context);
+}
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+  std::vector<std::string> arguments(argv, argv + argc);
+  g_strfreev(argv);
+  return arguments;
+}
+
+class App {
+ public:
+  App(AppContext context, AppOptions options)
+      : context_(std::move(context)), options_(std::move(options)) {
+    if (options_.page_url.empty()) options_.page_url = page_url();
+    auto folders = desktop_folders();
+    if (!folders) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", folders.error().c_str());
+      std::exit(1);
+    }
+    folders_ = std::move(*folders);
+    state_file_ = folders_.config / window_state_file_name;
+    runtime_ = std::make_unique<core::Runtime>();
+    tray_ = std::make_shared<TrayHost>(tray_actions(), clock_);
+    shell_context_ = std::make_unique<ShellContext>(ShellContext{
+        states_, *runtime_,
+        [this](std::string event, nlohmann::json payload) {
+          if (hub_) hub_->emit(std::move(event), std::move(payload));
+        },
+        [](std::function<void()> job) { post_to_main(std::move(job)); },
+        [this] { show_main(); }, tray_});
+    app_ = gtk_application_new(context_.config->identifier.c_str(),
+                               G_APPLICATION_HANDLES_COMMAND_LINE);
+    g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
+    g_signal_connect(app_, "shutdown", G_CALLBACK(on_shutdown), this);
+  }
+
+  ~App() {
+    // No task may run once the windows and the bridge go.
+    runtime_->stop();
+    tray_->remove();
+    hub_.reset();
+    main_.reset();
+    web_data_.reset();
+    g_object_unref(app_);
+  }
+
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  int run(int argc, char** argv) { return g_application_run(G_APPLICATION(app_), argc, argv); }
+
+ private:
+  // Runs in the first instance only, once its loop is about to start.
+  static void on_startup(GApplication* application, gpointer data) {
+    // Logging out or a service manager ends the program with SIGTERM: leave through the same
+    // exit as a quit, so the exit work and the window state still happen.
+    for (int signal : {SIGTERM, SIGINT}) g_unix_signal_add(signal, on_stop_signal, application);
+    static_cast<App*>(data)->create_main_window();
+  }
+
+  static gboolean on_stop_signal(gpointer application) {
+    g_application_quit(G_APPLICATION(application));
+    return G_SOURCE_CONTINUE;
+  }
+
+  static int on_command_line(GApplication*, GApplicationCommandLine* command_line,
+                             gpointer data) {
+    auto* self = static_cast<App*>(data);
+    auto arguments = arguments_of(command_line);
+    if (g_application_command_line_get_is_remote(command_line)) {
+      self->second_launch(arguments);
+    } else {
+      self->first_launch(arguments);
+    }
+    return 0;
+  }
+
+  // The main loop has ended: the account's local copy is written once more (waited for at most
+  // a second), and the window's state is kept.
+  static void on_shutdown(GApplication*, gpointer data) {
+    auto* self = static_cast<App*>(data);
+    desk_exit_save_core(self->states_, *self->runtime_, self->clock_);
+    if (self->main_) self->main_->save_state();
+  }
+
+  void create_main_window() {
+    const WindowConfig* config = context_.config->window("main");
+    if (config == nullptr) {
+      std::fputs("Failed to setup app: no window \"main\" in the configuration\n", stderr);
+      std::exit(1);
+    }
+    web_data_ = std::make_unique<WebData>(folders_);
+    if (options_.register_page_scheme) {
+      options_.register_page_scheme(web_data_->context());
+    } else {
+      register_asset_scheme(web_data_->context(), std::move(context_.assets));
+    }
+    BridgeOptions bridge;
+    bridge.bundle_origin = page_origin;
+    bridge.app_name = context_.config->product_name;
+    bridge.app_version = context_.config->version;
+    bridge.app_identifier = context_.config->identifier;
+    bridge.save_window_state = [this] {
+      if (main_) main_->save_state();
+    };
+    DispatchHooks hooks;
+    hooks.is_registered = [this](SharedState state) { return states_.is_registered(state); };
+    hooks.start_task = [this](std::function<void()> job) {
+      boost::asio::post(runtime_->executor(), std::move(job));
+    };
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), all_command_handlers(*shell_context_));
+    hub_ = std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
+      handle_command(std::move(invocation), std::move(reply));
+    });
+
+    auto* view = web_data_->create_view();
+    g_object_ref_sink(view);
+    install_permission_hook(view, page_origin);
+    install_navigation_policy(view, page_origin);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    if (!attach_page_bridge(view, config->label, *hub_)) {
+      std::fputs("Failed to setup app: the page bridge could not be attached\n", stderr);
+      std::exit(1);
+    }
+
+    // Read at each close: a change of the setting applies to the next one.
+    main_ = std::make_unique<MainWindow>(app_, *config, view, state_file_, [this] {
+      auto shell = states_.shell();
+      return shell && shell->settings.values().tray;
+    });
+    g_object_unref(view);
+    webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    core::log::debug(log_target, "page loaded", {{"uri", uri != nullptr ? uri : ""}});
+  }
+
+  void first_launch(const std::vector<std::string>& arguments) {
+    SetupParts parts;
+    parts.core.env = [](const char* name) { return std::getenv(name); };
+    parts.core.host_name = core::device_host_name_read();
+    parts.core.executor = runtime_->executor();
+    parts.core.run_blocking = core::runtime_blocking_runner(*runtime_);
+    parts.started_at_login = started_at_login(arguments);
+    desk_setup(*shell_context_, std::move(parts));
+    if (auto link = lone_link(arguments)) take_link(*link);
+  }
+
+  TrayActions tray_actions() {
+    TrayActions actions;
+    actions.show_main = [this] { show_main(); };
+    // Captures the program, not the tray: the host must not keep itself alive.
+    actions.chosen = [this](std::string_view id) {
+      TrayMenuHooks hooks;
+      hooks.show_main = [this] { show_main(); };
+      hooks.quit = [this] { g_application_quit(G_APPLICATION(app_)); };
+      hooks.emit = shell_context_->emit;
+      hooks.relabel = [this] {
+        if (auto shell = states_.shell()) tray_->set_labels(*shell, states_.notify().get());
+      };
+      tray_handle_menu_item(id, states_.notify().get(), clock_, hooks);
+    };
+    return actions;
+  }
+
+  // The user started the program again: its link, if any, is news; the window comes forward.
+  void second_launch(const std::vector<std::string>& arguments) {
+    if (auto link = lone_link(arguments)) take_link(*link);
+    show_main();
+  }
+
+  void take_link(const std::string& link) {
+    {
+      std::lock_guard lock(links_mutex_);
+      current_links_ = {link};
+    }
+    core::log::info(log_target, "new link", {{"url", link}});
+  }
+
+  void show_main() {
+    if (main_) main_->show();
+  }
+
+  // The commands this part of the program answers itself.
+  void handle_command(Invocation invocation, Reply reply) {
+    if (options_.extra_commands && options_.extra_commands(invocation, reply)) return;
+    dispatcher_->ipc_dispatch(std::move(invocation), std::move(reply));
+  }
+
+  // First, so it goes last: the core's clients and waits belong to its io context.
+  std::unique_ptr<core::Runtime> runtime_;
+  AppContext context_;
+  AppOptions options_;
+  SharedStates states_;
+  core::SystemClock clock_;
+  std::shared_ptr<TrayHost> tray_;
+  std::unique_ptr<ShellContext> shell_context_;
+  Folders folders_;
+  std::filesystem::path state_file_;
+  GtkApplication* app_ = nullptr;
+  std::unique_ptr<WebData> web_data_;
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<BridgeHub> hub_;
+  std::mutex links_mutex_;
+  std::vector<std::string> current_links_;
+};
+
+}  // namespace
+
+void desk_run(int argc, char** argv, AppOptions options) {
+  core::install_logger_or_exit();
+  auto context = build_context_on_own_thread(!options.register_page_scheme);
+  int status = 0;
+  {
+    App app(std::move(context), std::move(options));
+    status = app.run(argc, argv);
+  }
+  std::exit(status);
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,126 @@
+#include "desktop/bridge/bridge_script.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+// Every native answer resolves with {ok, value} or {ok: false, error}; the error value is
+// rejected unchanged so the page can tell a CommandError record from a shell text.
+constexpr std::string_view script = R"js((() => {
+  "use strict";
+  if (window.__zelto || !window.webkit || !window.webkit.messageHandlers ||
+      !window.webkit.messageHandlers.zelto) return;
+  const channel = window.webkit.messageHandlers.zelto;
+
+  const orNull = (value) => (value === undefined ? null : value);
+  const post = async (message) => {
+    const envelope = await channel.postMessage(JSON.stringify(message));
+    if (envelope && envelope.ok === true) return orNull(envelope.value);
+    throw envelope ? envelope.error : "the shell gave no answer";
+  };
+  const shell = (operation, args) => post({ kind: "shell", operation, args: args || {} });
+
+  const toBase64 = (bytes) => {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  };
+  const headerObject = (headers) => {
+    const out = {};
+    if (!headers) return out;
+    const entries = typeof Headers !== "undefined" && headers instanceof Headers
+        ? Array.from(headers.entries()) : Object.entries(headers);
+    for (const [name, value] of entries) out[String(name).toLowerCase()] = String(value);
+    return out;
+  };
+
+  const invoke = (name, args, options) => {
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+      const bytes = args instanceof ArrayBuffer ? new Uint8Array(args)
+          : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+      return post({ kind: "invoke", name, bytes: toBase64(bytes),
+                    headers: headerObject(options && options.headers) });
+    }
+    return post({ kind: "invoke", name, args: args === undefined || args === null ? {} : args });
+  };
+
+  const listeners = new Map();
+  let nextListener = 1;
+  const listen = async (event, handler) => {
+    await shell("event:listen", { event });
+    const id = nextListener++;
+    listeners.set(id, { event, handler });
+    return () => {
+      if (listeners.delete(id)) shell("event:unlisten", { event, id }).catch(() => {});
+    };
+  };
+  const deliver = (envelope) => {
+    for (const [id, listener] of Array.from(listeners)) {
+      if (listener.event !== envelope.event || !listeners.has(id)) continue;
+      try {
+        listener.handler({ event: envelope.event, id, payload: envelope.payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+
+  const convertFileSrc = (path, protocol = "qz-file") =>
+      protocol + "://localhost/" + encodeURIComponent(path);
+
+  const currentWindow = Object.freeze({
+    show: () => shell("window:show"),
+    setFocus: () => shell("window:set_focus"),
+    startDragging: () => shell("window:start_dragging"),
+    close: () => shell("window:close"),
+    minimize: () => shell("window:minimize"),
+    toggleMaximize: () => shell("window:toggle_maximize"),
+    internalToggleMaximize: () => shell("window:internal_toggle_maximize"),
+    isMaximized: () => shell("window:is_maximized"),
+    setTitle: (title) => shell("window:set_title", { title }),
+    setFullscreen: (fullscreen) => shell("window:set_fullscreen", { fullscreen }),
+    setBackgroundColor: (color) => shell("window:set_background_color", { color }),
+    setBadgeCount: (count) => shell("window:set_badge_count", { count: orNull(count) }),
+  });
+  const webview = Object.freeze({
+    setBackgroundColor: (color) => shell("webview:set_webview_background_color", { color }),
+    setZoom: (factor) => shell("webview:set_webview_zoom", { factor }),
+  });
+  const app = Object.freeze({
+    getVersion: () => shell("app:version"),
+    getName: () => shell("app:name"),
+    getShellVersion: () => shell("app:shell_version"),
+    getIdentifier: () => shell("app:identifier"),
+    getBundleType: () => shell("app:bundle_type"),
+    supportsMultipleWindows: () => shell("app:supports_multiple_windows"),
+  });
+  const windowState = Object.freeze({
+    filename: () => shell("window-state:filename"),
+    restoreState: (label) => shell("window-state:restore_state", { label }),
+    saveWindowState: () => shell("window-state:save_window_state"),
+  });
+
+  Object.defineProperty(window, "__zelto_deliver", { value: deliver });
+  Object.defineProperty(window, "__zelto", {
+    value: Object.freeze({
+      invoke,
+      listen,
+      emit: (event, payload) => shell("event:emit", { event, payload: orNull(payload) }),
+      emitTo: (target, event, payload) =>
+          shell("event:emit_to", { target, event, payload: orNull(payload) }),
+      convertFileSrc,
+      window: currentWindow,
+      webview,
+      app,
+      windowState,
+    }),
+  });
+})();
+)js";
+
+}  // namespace
+
+std::string_view bridge_script() { return script; }
+
+}  // namespace zelto::desktop

@@ -1,0 +1,280 @@
+#include "desktop/bridge/page_bridge.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <utility>
+
+#include "desktop/bridge/bridge_message.hpp"
+#include "desktop/bridge/bridge_script.hpp"
+#include "desktop/bridge/permissions.hpp"
+#include "desktop/window/window_operations.hpp"
+
+namespace zelto::desktop {
+
+using nlohmann::json;
+
+struct ViewBridge;
+
+struct BridgeHub::State {
+  BridgeOptions options;
+  CommandHandler handler;
+  std::map<std::string, ViewBridge*> bridges;
+};
+
+namespace {
+
+constexpr const char* bridge_key = "zelto-page-bridge";
+
+// Runs `work` on the main thread: at once when called there, else from the main loop. Never
+// g_main_context_invoke from another thread: it would run `work` there whenever the loop
+// happens not to hold the context.
+void on_main_thread(std::function<void()> work) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    work();
+    return;
+  }
+  auto* boxed = new std::function<void()>(std::move(work));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// Answers one page message. Every answer resolves the page's promise with an envelope.
+class PendingAnswer {
+ public:
+  PendingAnswer(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingAnswer() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  PendingAnswer(const PendingAnswer&) = delete;
+  PendingAnswer& operator=(const PendingAnswer&) = delete;
+
+  void send(const json& envelope) {
+    std::string text = envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+// The answer's WebKit objects are released on the main thread only: the sink moves its one
+// reference into the work it posts there.
+Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending) {
+  return [pending = std::move(pending)](bool ok, json value) mutable {
+    auto deliver = [pending = std::move(pending), ok, value = std::move(value)]() mutable {
+      pending->send(ok ? ok_envelope(std::move(value)) : error_envelope(std::move(value)));
+    };
+    on_main_thread(std::move(deliver));
+  };
+}
+
+}  // namespace
+
+struct ViewBridge {
+  WebKitWebView* view = nullptr;  // not owned: the bridge lives inside the view
+  WebKitUserContentManager* content = nullptr;
+  gulong message_handler = 0;
+  std::string label;
+  std::weak_ptr<BridgeHub::State> hub;
+
+  ~ViewBridge() {
+    g_signal_handler_disconnect(content, message_handler);
+    webkit_user_content_manager_unregister_script_message_handler(content,
+                                                                  bridge_handler_name.data());
+    g_object_unref(content);
+    if (auto state = hub.lock()) {
+      auto found = state->bridges.find(label);
+      if (found != state->bridges.end() && found->second == this) state->bridges.erase(found);
+    }
+  }
+
+  bool from_bundle(const BridgeHub::State& state) const {
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri && is_bundle_page(uri, state.options.bundle_origin);
+  }
+
+  void deliver(std::string_view event, const json& payload) {
+    auto state = hub.lock();
+    if (!state || !from_bundle(*state)) return;
+    std::string script = event_delivery_script(event, payload);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+};
+
+namespace {
+
+void deliver_to_all(BridgeHub::State& state, std::string_view event, const json& payload) {
+  // Copied first: a page's listener cannot change the map, but a closing window could.
+  std::vector<ViewBridge*> targets;
+  for (auto& [label, bridge] : state.bridges) targets.push_back(bridge);
+  for (ViewBridge* bridge : targets) bridge->deliver(event, payload);
+}
+
+void deliver_to(BridgeHub::State& state, const std::string& label, std::string_view event,
+                const json& payload) {
+  auto found = state.bridges.find(label);
+  if (found != state.bridges.end()) found->second->deliver(event, payload);
+}
+
+core::Result<json, std::string> run_shell_call(ViewBridge& bridge, BridgeHub::State& state,
+                                               const ShellCall& call) {
+  using Outcome = core::Result<json, std::string>;
+  const std::string& op = call.operation;
+  const BridgeOptions& options = state.options;
+
+  if (op == "event:listen" || op == "event:unlisten") return json(nullptr);
+  if (op == "event:emit" || op == "event:emit_to") {
+    auto event = call.args.find("event");
+    if (event == call.args.end() || !event->is_string())
+      return core::fail(std::string("event name must be text"));
+    json payload = call.args.value("payload", json());
+    if (op == "event:emit") {
+      deliver_to_all(state, event->get_ref<const std::string&>(), payload);
+      return json(nullptr);
+    }
+    auto target = call.args.find("target");
+    if (target == call.args.end() || !target->is_string())
+      return core::fail(std::string("target must be a window label"));
+    deliver_to(state, target->get<std::string>(), event->get_ref<const std::string&>(), payload);
+    return json(nullptr);
+  }
+
+  if (op == "app:version") return json(options.app_version);
+  if (op == "app:name") return json(options.app_name);
+  if (op == "app:identifier") return json(options.app_identifier);
+  if (op == "app:shell_version") return json(options.app_version);
+  if (op == "app:bundle_type") return json(nullptr);
+  if (op == "app:supports_multiple_windows") return json(true);
+  if (op == "app:register_listener" || op == "app:remove_listener") return json(nullptr);
+
+  if (op == "window-state:filename") return json(".window-state.json");
+  if (op == "window-state:save_window_state") {
+    if (!options.save_window_state) return core::fail(std::string("window state is not available"));
+    options.save_window_state();
+    return json(nullptr);
+  }
+  if (op == "window-state:restore_state") {
+    if (!options.restore_window_state)
+      return core::fail(std::string("window state is not available"));
+    std::string label = call.args.value("label", bridge.label);
+    options.restore_window_state(label);
+    return json(nullptr);
+  }
+
+  if (auto outcome = run_window_operation(bridge.view, op, call.args)) return std::move(*outcome);
+  return Outcome(core::fail(op + " is not an operation of the shell"));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto* bridge = static_cast<ViewBridge*>(data);
+  auto pending = std::make_shared<PendingAnswer>(reply, jsc_value_get_context(value));
+  auto state = bridge->hub.lock();
+  if (!state) {
+    pending->send(error_envelope("the shell is shutting down"));
+    return TRUE;
+  }
+  if (!bridge->from_bundle(*state)) {
+    pending->send(error_envelope("this page may not call the shell"));
+    return TRUE;
+  }
+  if (!jsc_value_is_string(value)) {
+    pending->send(error_envelope("bridge message is not text"));
+    return TRUE;
+  }
+  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
+  auto message = parse_page_message(text.get());
+  if (!message) {
+    pending->send(error_envelope(message.error()));
+    return TRUE;
+  }
+
+  if (auto* invocation = std::get_if<Invocation>(&*message)) {
+    invocation->window_label = bridge->label;
+    Reply answer(invocation->name, sink_for(pending));
+    if (!state->handler) {
+      answer.fail(unknown_command_text(invocation->name));
+      return TRUE;
+    }
+    CommandHandler handler = state->handler;
+    handler(std::move(*invocation), std::move(answer));
+    return TRUE;
+  }
+
+  const auto& call = std::get<ShellCall>(*message);
+  if (!shell_operation_allowed(bridge->label, call.operation, true)) {
+    pending->send(error_envelope(call.operation + " not allowed in window " + bridge->label));
+    return TRUE;
+  }
+  auto outcome = run_shell_call(*bridge, *state, call);
+  pending->send(outcome ? ok_envelope(std::move(*outcome)) : error_envelope(outcome.error()));
+  return TRUE;
+}
+
+}  // namespace
+
+BridgeHub::BridgeHub(BridgeOptions options, CommandHandler handler)
+    : state_(std::make_shared<State>(State{std::move(options), std::move(handler), {}})) {}
+
+BridgeHub::~BridgeHub() = default;
+
+bool BridgeHub::attach(WebKitWebView* view, std::string label) {
+  if (state_->bridges.contains(label) || g_object_get_data(G_OBJECT(view), bridge_key))
+    return false;
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content, bridge_handler_name.data(), nullptr)) {
+    return false;
+  }
+
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge_script().data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  auto* bridge = new ViewBridge;
+  bridge->view = view;
+  bridge->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
+  bridge->label = label;
+  bridge->hub = state_;
+  std::string signal = "script-message-with-reply-received::" + std::string(bridge_handler_name);
+  bridge->message_handler =
+      g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), bridge);
+  g_object_set_data_full(G_OBJECT(view), bridge_key, bridge,
+                         [](gpointer data) { delete static_cast<ViewBridge*>(data); });
+  state_->bridges.emplace(std::move(label), bridge);
+  return true;
+}
+
+void BridgeHub::emit(std::string event, json payload) {
+  std::weak_ptr<State> weak = state_;
+  auto work = [weak, event = std::move(event), payload = std::move(payload)] {
+    if (auto state = weak.lock()) deliver_to_all(*state, event, payload);
+  };
+  on_main_thread(std::move(work));
+}
+
+void BridgeHub::emit_to(std::string label, std::string event, json payload) {
+  std::weak_ptr<State> weak = state_;
+  auto work = [weak, label = std::move(label), event = std::move(event),
+               payload = std::move(payload)] {
+    if (auto state = weak.lock()) deliver_to(*state, label, event, payload);
+  };
+  on_main_thread(std::move(work));
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,40 @@
+#include "desktop/bundle/web_data.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "desktop/base/folders.hpp"
+
+namespace zelto::desktop {
+
+std::filesystem::path WebData::data_directory(const Folders& folders) {
+  return folders.data / "webview";
+}
+
+std::filesystem::path WebData::cache_directory(const Folders& folders) {
+  return folders.cache / "webview";
+}
+
+WebData::WebData(const Folders& folders) {
+  const std::string data = data_directory(folders).string();
+  const std::string cache = cache_directory(folders).string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  context_.reset(webkit_web_context_new_with_website_data_manager(manager));
+  g_object_unref(manager);
+}
+
+WebData::~WebData() = default;
+
+void WebData::Deleter::operator()(WebKitWebContext* context) const { g_object_unref(context); }
+
+WebKitWebContext* WebData::context() const { return context_.get(); }
+
+WebKitWebView* WebData::create_view() const {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                            "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  return view;
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,105 @@
+#include "desktop/commands/auth_commands.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/session/auth_state.hpp"
+#include "core/base/secret.hpp"
+#include "core/session/session_end.hpp"
+#include "core/session/session_restore.hpp"
+#include "core/session/sign_in.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+using core::AccountSession;
+using core::AuthState;
+using Session = std::shared_ptr<AccountSession>;
+
+nlohmann::json auth_json(const AuthState& state) {
+  std::string text;
+  core::auth_state_write(state, text);
+  return nlohmann::json::parse(text);
+}
+
+boost::asio::awaitable<CommandOutcome> answer_state(boost::asio::awaitable<AuthState> work) {
+  co_return auth_json(co_await std::move(work));
+}
+
+boost::asio::awaitable<CommandOutcome> answer_result(
+    boost::asio::awaitable<core::CoreResult<AuthState>> work) {
+  auto state = co_await std::move(work);
+  if (!state) co_return command_failure(state.error());
+  co_return auth_json(*state);
+}
+
+// What one command does with the session and its decoded arguments. The session reference
+// travels with the coroutine, so the session outlives the work.
+using AuthWork =
+    std::function<boost::asio::awaitable<CommandOutcome>(Session session, CommandCall& call)>;
+
+CommandBody with_session(ShellContext& context, AuthWork work) {
+  return [&context, work = std::move(work)](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) {
+      reply.fail(command_error_json(core.error()));
+      return;
+    }
+    answer_from_task(context.runtime, std::move(reply), work((*core)->session, call));
+  };
+}
+
+boost::asio::awaitable<CommandOutcome> restore(Session session) {
+  co_return co_await answer_result(core::auth_restore(*session));
+}
+
+boost::asio::awaitable<CommandOutcome> current(Session session) {
+  co_return co_await answer_state(core::session_auth_state(*session));
+}
+
+boost::asio::awaitable<CommandOutcome> sign_in(Session session, std::string login,
+                                               core::SecretString password) {
+  co_return co_await answer_result(core::auth_sign_in(*session, login, std::move(password)));
+}
+
+boost::asio::awaitable<CommandOutcome> sign_in_code(Session session, std::string code) {
+  co_return co_await answer_result(core::auth_sign_in_code(*session, code));
+}
+
+boost::asio::awaitable<CommandOutcome> cancel_code(Session session) {
+  co_return co_await answer_state(core::auth_cancel_code(*session));
+}
+
+boost::asio::awaitable<CommandOutcome> sign_out(Session session, bool erase) {
+  co_return co_await answer_result(core::session_sign_out(*session, erase));
+}
+
+}  // namespace
+
+HandlerSet auth_command_handlers(ShellContext& context) {
+  HandlerSet handlers;
+  handlers["auth_restore"] = with_session(context, [](Session session, CommandCall&) {
+    return restore(std::move(session));
+  });
+  handlers["auth_state"] = with_session(context, [](Session session, CommandCall&) {
+    return current(std::move(session));
+  });
+  handlers["auth_sign_in"] = with_session(context, [](Session session, CommandCall& call) {
+    core::SecretString password(*call.args.text("password"));
+    return sign_in(std::move(session), *call.args.text("login"), std::move(password));
+  });
+  handlers["auth_sign_in_code"] = with_session(context, [](Session session, CommandCall& call) {
+    return sign_in_code(std::move(session), *call.args.text("code"));
+  });
+  handlers["auth_cancel_code"] = with_session(context, [](Session session, CommandCall&) {
+    return cancel_code(std::move(session));
+  });
+  handlers["auth_sign_out"] = with_session(context, [](Session session, CommandCall& call) {
+    return sign_out(std::move(session), call.args.boolean("erase").value_or(false));
+  });
+  return handlers;
+}
+
+}  // namespace zelto::desktop

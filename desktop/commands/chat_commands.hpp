@@ -1,0 +1,12 @@
+#pragma once
+// The chat commands the page calls: each takes the ready core and runs the core client's
+// operation, answering its result or its error object.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet chat_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

@@ -1,0 +1,12 @@
+#pragma once
+// The page's commands for the chat it shows: opening and closing it, paging through its history,
+// its pinned messages, the details of the chats it needs and a chat's shared items.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet chat_view_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

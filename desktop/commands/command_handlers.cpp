@@ -1,0 +1,51 @@
+#include "desktop/commands/command_handlers.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "desktop/commands/auth_commands.hpp"
+#include "desktop/commands/chat_commands.hpp"
+#include "desktop/commands/chat_view_commands.hpp"
+#include "desktop/commands/file_commands.hpp"
+#include "desktop/commands/message_commands.hpp"
+#include "desktop/commands/read_commands.hpp"
+#include "desktop/commands/search_commands.hpp"
+#include "desktop/commands/send_commands.hpp"
+#include "desktop/commands/shell_commands.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+void add_area(HandlerSet& into, HandlerSet area) {
+  for (auto& [name, body] : area) {
+    if (!into.emplace(name, std::move(body)).second) {
+      throw std::logic_error("two handlers for the command " + name);
+    }
+  }
+}
+
+}  // namespace
+
+HandlerSet built_command_handlers(ShellContext& context) {
+  HandlerSet handlers;
+  add_area(handlers, auth_command_handlers(context));
+  add_area(handlers, shell_command_handlers(context));
+  add_area(handlers, chat_command_handlers(context));
+  add_area(handlers, chat_view_command_handlers(context));
+  add_area(handlers, message_command_handlers(context));
+  add_area(handlers, file_command_handlers(context));
+  add_area(handlers, read_command_handlers(context));
+  add_area(handlers, search_command_handlers(context));
+  add_area(handlers, send_command_handlers(context));
+  return handlers;
+}
+
+HandlerSet all_command_handlers(ShellContext& context) {
+  HandlerSet handlers = built_command_handlers(context);
+  add_area(handlers, unavailable_handlers());
+  return handlers;
+}
+
+}  // namespace zelto::desktop

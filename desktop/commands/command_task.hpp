@@ -1,0 +1,37 @@
+#pragma once
+// The tail of every task command: a coroutine on the async runtime whose outcome, a JSON value
+// or a `CommandError`, becomes the page's answer.
+
+#include <memory>
+
+#include <boost/asio/awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "core/base/error.hpp"
+#include "core/base/result.hpp"
+#include "core/runtime/runtime.hpp"
+#include "desktop/base/command_error.hpp"
+#include "desktop/bridge/command_invocation.hpp"
+
+namespace zelto::desktop {
+
+struct ReadyCore;
+class SharedStates;
+
+using CommandOutcome = core::Result<nlohmann::json, CommandError>;
+
+// Starts `work` on the runtime and answers `reply` when it ends. A task that ends by an
+// exception drops the reply, which fails the call, so the page never waits forever.
+void answer_from_task(core::Runtime& runtime, Reply reply,
+                      boost::asio::awaitable<CommandOutcome> work);
+
+// The core ready for commands, or the error object of its failed construction (`Core` is
+// checked for registration before any body runs).
+core::Result<std::shared_ptr<const ReadyCore>, CommandError> ready_core(const SharedStates& states);
+
+// The error object of a core failure.
+inline CommandOutcome command_failure(const core::CoreError& error) {
+  return core::fail(CommandError::from(error));
+}
+
+}  // namespace zelto::desktop

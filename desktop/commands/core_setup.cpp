@@ -1,0 +1,80 @@
+#include "desktop/commands/core_setup.hpp"
+
+#include <utility>
+
+#include "core/store/account_paths.hpp"
+#include "core/api/api_client.hpp"
+#include "core/chat/outbox/send_pending.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/session/device.hpp"
+#include "core/store/local_store.hpp"
+#include "core/base/random.hpp"
+#include "core/session/secret_store.hpp"
+#include "desktop/base/app_config.hpp"
+#include "desktop/bridge/chat_event_sink.hpp"
+#include "desktop/settings/notify_state.hpp"
+#include "desktop/settings/server_override.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+constexpr std::string_view files_folder = "files";
+constexpr std::string_view device_file_name = "device.json";
+
+BuiltCore failed(core::CoreError error, std::shared_ptr<NotifyState> notify = nullptr) {
+  return {std::make_shared<const Core>(Core{core::fail(std::move(error))}), std::move(notify)};
+}
+
+// The features the background chat work hands on to, built once for the client.
+chat::SyncNeighbours chat_neighbours() {
+  chat::SyncNeighbours neighbours;
+  neighbours.chat_send_pending = &chat::chat_send_pending_settled;
+  return neighbours;
+}
+
+}  // namespace
+
+BuiltCore desk_setup_core(const CoreInputs& inputs) {
+  auto config_folder = folder_from_env(inputs.env, FolderKind::config);
+  auto data_folder = folder_from_env(inputs.env, FolderKind::data);
+  if (!config_folder || !data_folder) return failed(core::CoreError::bad_config("no app folders"));
+  const std::filesystem::path& data = *data_folder;
+
+  auto server = app_load_server_address(*config_folder);
+  if (!server) return failed(std::move(server).error());
+
+  const std::string& version = app_config().version;
+  auto api = core::api_client_new(inputs.executor, *server, version, inputs.extra_ca_pem);
+  if (!api) return failed(std::move(api).error());
+
+  core::CoreConfig config;
+  // Without a cache folder the core runs without a file cache.
+  if (auto cache = folder_from_env(inputs.env, FolderKind::cache)) {
+    config.file_cache = *cache / files_folder;
+  }
+
+  core::AccountSessionParts parts;
+  parts.api = std::move(api).value();
+  parts.keychain = inputs.keychain ? inputs.keychain
+                                   : std::make_shared<core::SecretStoreKeychain>(
+                                         std::string(app_identifier));
+  parts.device = core::DeviceContext{data / device_file_name,
+                                     core::device_name_from_host(inputs.host_name), version};
+  parts.store = std::make_shared<core::LocalStoreAccountFiles>(
+      core::LocalStore(core::account_root(data)));
+  parts.clock = inputs.clock ? inputs.clock : std::make_shared<core::SystemClock>();
+  parts.random = std::make_shared<core::SystemRandom>();
+  parts.run_blocking = inputs.run_blocking;
+  auto session = std::make_shared<core::AccountSession>(inputs.executor, std::move(parts));
+
+  auto notify_file = data / notify_settings_name;
+  auto notify = std::make_shared<NotifyState>(notify_file, notify_load_prefs(notify_file));
+
+  auto sink = std::make_shared<ChatEventSink>(notify, inputs.emit);
+  auto client = chat::CoreClient::create(config, session, std::move(sink));
+  client->set_neighbours(chat_neighbours());
+  ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
+  return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,57 @@
+#include "desktop/commands/file_commands.hpp"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/store/cached_files.hpp"
+#include "core/store/file_cache.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+std::vector<core::Uuid> uuid_list(const Arguments& args, std::string_view key) {
+  std::vector<core::Uuid> ids;
+  if (const auto* values = args.find(key); values && values->is_array()) {
+    for (const auto& value : *values) {
+      // The dispatcher has checked every entry already.
+      if (auto id = core::Uuid::parse(value.get<std::string>())) ids.push_back(*id);
+    }
+  }
+  return ids;
+}
+
+boost::asio::awaitable<CommandOutcome> files_cached(ShellContext& context,
+                                                    std::shared_ptr<const ReadyCore> core,
+                                                    std::vector<core::Uuid> ids) {
+  core::CachedFilesSources sources;
+  // No chat is end-to-end encrypted on this device yet, so no attachment has a decrypted copy.
+  sources.is_e2e_attachment = [](const core::Uuid&) { return false; };
+  sources.cache = core::file_cache_from_config(core->config);
+  if (auto me = co_await core::session_current_me(*core->session)) sources.cache_account = me->id;
+  auto job = [ids = std::move(ids), sources = std::move(sources)] {
+    return core::cached_files_json(core::cached_files(ids, sources));
+  };
+  std::string answer = co_await context.runtime.run_blocking(std::move(job));
+  co_return nlohmann::json::parse(answer);
+}
+
+}  // namespace
+
+HandlerSet file_command_handlers(ShellContext& context) {
+  HandlerSet handlers;
+  handlers["files_cached"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) {
+      reply.fail(command_error_json(core.error()));
+      return;
+    }
+    answer_from_task(context.runtime, std::move(reply),
+                     files_cached(context, *core, uuid_list(call.args, "attachmentIds")));
+  };
+  return handlers;
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,12 @@
+#pragma once
+// The page's reading commands: the user's own read mark, typing signals and a message's read
+// receipts.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet read_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

@@ -1,0 +1,12 @@
+#pragma once
+// The page's search commands and the records it looks up one at a time: message search, people
+// by name, one person's record and the saved-messages chat.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet search_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

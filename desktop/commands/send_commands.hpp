@@ -1,0 +1,12 @@
+#pragma once
+// The page's commands for outgoing messages: sending a text message, sending a waiting or
+// failed one again and giving one up.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet send_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

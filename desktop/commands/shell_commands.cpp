@@ -1,0 +1,166 @@
+#include "desktop/commands/shell_commands.hpp"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "desktop/base/app_config.hpp"
+#include "desktop/commands/clipboard.hpp"
+#include "desktop/settings/notify_prefs.hpp"
+#include "desktop/settings/notify_state.hpp"
+#include "desktop/settings/shell_state.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+using nlohmann::json;
+
+// The reply carries a parsed value; our writers give the text in record order.
+json parsed(const std::string& text) { return json::parse(text); }
+
+// The shell or the not-registered text; the dispatcher checks registration before the body
+// runs, so the failure is only a guard.
+std::shared_ptr<Shell> take_shell(ShellContext& context, const CommandCall& call, Reply& reply) {
+  auto shell = context.states.shell();
+  if (!shell) reply.fail(state_not_registered_text(SharedState::shell, call.spec->name));
+  return shell;
+}
+
+void links_take(ShellContext& context, const CommandCall& call, Reply reply) {
+  auto pending = context.states.pending_link();
+  if (!pending) {
+    reply.fail(state_not_registered_text(SharedState::pending_link, call.spec->name));
+    return;
+  }
+  std::optional<std::string> username;
+  {
+    std::lock_guard lock(pending->mutex);
+    username = std::exchange(pending->username, std::nullopt);
+  }
+  if (username) {
+    reply.ok(std::move(*username));
+  } else {
+    reply.ok(nullptr);
+  }
+}
+
+void notify_prefs(ShellContext& context, const CommandCall& call, Reply reply) {
+  auto notify = context.states.notify();
+  if (!notify) {
+    reply.fail(state_not_registered_text(SharedState::notify_state, call.spec->name));
+    return;
+  }
+  reply.ok(parsed(notify_prefs_write(notify->prefs())));
+}
+
+void answer_general_prefs(ShellContext& context, const CommandCall& call, Reply reply) {
+  auto shell = take_shell(context, call, reply);
+  if (!shell) return;
+  reply.ok(parsed(core::json::to_json(general_prefs(shell->settings, *shell->login_item))));
+}
+
+void set_tray_unread(ShellContext& context, const ShellTrayHooks& tray, const CommandCall& call,
+                     Reply reply) {
+  auto shell = take_shell(context, call, reply);
+  if (!shell) return;
+  bool unread = call.args.boolean("unread").value_or(false);
+  // Swapped, not stored, so a repeat of the current value costs nothing more.
+  bool was = shell->unread.exchange(unread);
+  if (was != unread && tray.set_unread_image) tray.set_unread_image(unread);
+  reply.ok(nullptr);
+}
+
+void answer_set_general_prefs(ShellContext& context, const ShellTrayHooks& tray,
+                              const CommandCall& call, Reply reply) {
+  auto shell = take_shell(context, call, reply);
+  if (!shell) return;
+  // The table only checks that `prefs` is an object; its fields are read here, and a bad one
+  // is refused like any argument that does not decode, before anything changes.
+  const json* raw = call.args.find("prefs");
+  std::string text =
+      raw != nullptr ? raw->dump(-1, ' ', false, json::error_handler_t::replace) : "null";
+  auto prefs = core::json::read_document<GeneralPrefs>(text);
+  if (!prefs) {
+    reply.fail(decoding_prefix("prefs", call.spec->name) + prefs.error().message);
+    return;
+  }
+  auto saved = set_general_prefs(shell->settings, *shell->login_item, *prefs, tray.toggle);
+  if (!saved) {
+    reply.fail(command_error_json(saved.error()));
+    return;
+  }
+  reply.ok(nullptr);
+}
+
+void window_ready(ShellContext& context, const CommandCall& call, Reply reply) {
+  auto shell = take_shell(context, call, reply);
+  if (!shell) return;
+  // A launch by the login item with `start_hidden` on stays in the tray; every other run shows
+  // the window, also on a repeated call.
+  bool stay_hidden = shell->at_login && shell->settings.values().start_hidden;
+  if (!stay_hidden && context.show_main) context.show_main();
+  reply.ok(nullptr);
+}
+
+// Runs on the async runtime: the clipboard belongs to the GUI loop, so the task only hands the
+// request there, and the answer comes back whenever the clipboard's owner replies.
+void clipboard_text(ShellContext& context, Reply reply) {
+  if (!context.post_main) {
+    reply.ok(nullptr);
+    return;
+  }
+  auto box = std::make_shared<Reply>(std::move(reply));
+  context.post_main([box] {
+    clipboard_request_text([box](std::optional<std::string> text) {
+      if (text) {
+        box->ok(std::move(*text));
+      } else {
+        box->ok(nullptr);
+      }
+    });
+  });
+}
+
+}  // namespace
+
+std::string app_info_write() {
+  core::json::Writer writer;
+  writer.begin_object();
+  writer.field("version", std::string_view(app_config().version));
+  writer.field("platform", std::string_view("linux"));
+  writer.end_object();
+  return writer.take();
+}
+
+HandlerSet shell_command_handlers(ShellContext& context, ShellTrayHooks tray) {
+  // Shared by the bodies, which outlive this call.
+  auto hooks = std::make_shared<const ShellTrayHooks>(std::move(tray));
+  HandlerSet handlers;
+  handlers["app_info"] = [](CommandCall, Reply reply) { reply.ok(parsed(app_info_write())); };
+  handlers["links_take"] = [&context](CommandCall call, Reply reply) {
+    links_take(context, call, std::move(reply));
+  };
+  handlers["notify_prefs"] = [&context](CommandCall call, Reply reply) {
+    notify_prefs(context, call, std::move(reply));
+  };
+  handlers["general_prefs"] = [&context](CommandCall call, Reply reply) {
+    answer_general_prefs(context, call, std::move(reply));
+  };
+  handlers["set_tray_unread"] = [&context, hooks](CommandCall call, Reply reply) {
+    set_tray_unread(context, *hooks, call, std::move(reply));
+  };
+  handlers["set_general_prefs"] = [&context, hooks](CommandCall call, Reply reply) {
+    answer_set_general_prefs(context, *hooks, call, std::move(reply));
+  };
+  handlers["window_ready"] = [&context](CommandCall call, Reply reply) {
+    window_ready(context, call, std::move(reply));
+  };
+  handlers["clipboard_text"] = [&context](CommandCall, Reply reply) {
+    clipboard_text(context, std::move(reply));
+  };
+  return handlers;
+}
+
+}  // namespace zelto::desktop

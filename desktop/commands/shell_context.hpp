@@ -1,0 +1,32 @@
+#pragma once
+// What the command handlers of the shell and the account reach: the shared state, the async
+// runtime, the events to the page and the main window. Owned by the program; outlives every
+// handler and task.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/runtime/runtime.hpp"
+#include "desktop/commands/shared_states.hpp"
+
+namespace zelto::desktop {
+
+class TrayHost;
+
+struct ShellContext {
+  SharedStates& states;
+  core::Runtime& runtime;
+  // Sends an event to every window; any thread.
+  std::function<void(std::string event, nlohmann::json payload)> emit;
+  // Runs `job` on the main thread; any thread, never waits.
+  std::function<void(std::function<void()> job)> post_main;
+  // Unminimise, show and focus the main window; main thread.
+  std::function<void()> show_main;
+  // Null when the program runs without a tray host (tests).
+  std::shared_ptr<TrayHost> tray;
+};
+
+}  // namespace zelto::desktop

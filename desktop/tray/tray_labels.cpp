@@ -1,0 +1,27 @@
+#include "desktop/tray/tray_labels.hpp"
+
+#include <chrono>
+
+namespace zelto::desktop {
+
+bool notifications_paused(std::optional<std::uint64_t> paused_until, std::uint64_t now_secs) {
+  return paused_until && now_secs < *paused_until;
+}
+
+TrayLabels tray_labels(bool arabic, std::optional<std::uint64_t> paused_until,
+                       std::uint64_t now_secs) {
+  const bool paused = notifications_paused(paused_until, now_secs);
+  if (arabic) {
+    return {"فتح زيلتو", paused ? "استئناف الإشعارات" : "إيقاف الإشعارات لمدة ساعة",
+            "إنهاء زيلتو"};
+  }
+  return {"Open Zelto", paused ? "Resume notifications" : "Pause notifications for 1 hour",
+          "Quit Zelto"};
+}
+
+std::uint64_t unix_now_secs(const core::Clock& clock) {
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch());
+  return secs.count() > 0 ? static_cast<std::uint64_t>(secs.count()) : 0;
+}
+
+}  // namespace zelto::desktop
