@@ -71,9 +71,6 @@ class NoEvents final : public chat::ClientEventSink {
   void notify_on_client_event(chat::ClientEvent) override {}
 };
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<bool> sign_in(std::shared_ptr<chat::CoreClient> client) {
   auto signing = core::auth_sign_in(client->session(), "alice", core::SecretString("pw"));
   auto signed_in = co_await std::move(signing);
@@ -93,8 +90,6 @@ asio::awaitable<std::size_t> send_all(std::shared_ptr<chat::CoreClient> client, 
   }
   co_return client->chat().with([](const chat::ChatState& state) { return state.outbox.size(); });
 }
-
-#pragma GCC diagnostic pop
 
 void BM_OutboxSend(benchmark::State& state) {
   TempFolder folder;

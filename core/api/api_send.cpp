@@ -3,9 +3,6 @@
 #include "core/net/api_error.hpp"
 #include "core/base/log.hpp"
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace zelto::core {
 
 namespace asio = boost::asio;

@@ -45,10 +45,6 @@ Result<T, json::ReadError> read_reply(std::string_view body) {
 
 }  // namespace detail
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // A 2xx answer read as one T: the value with white space around it and nothing else. The status
 // and content type are not looked at, so an empty 204 answer fails like any empty body.
 template <class T>
@@ -59,8 +55,6 @@ boost::asio::awaitable<CoreResult<T>> api_send_json(ApiRequest request) {
   if (!record) co_return fail(detail::api_decode_failure(record.error()));
   co_return std::move(record).value();
 }
-
-#pragma GCC diagnostic pop
 
 // Any JSON value, null included, handed on as the text it came as.
 struct JsonText {

@@ -39,10 +39,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 namespace beast = boost::beast;
@@ -556,7 +552,5 @@ asio::awaitable<CoreResult<void>> RealtimeConnection::send_typing(const Uuid& co
 }
 
 asio::awaitable<void> RealtimeConnection::close() { return impl_->close(); }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

@@ -93,10 +93,6 @@ class RealtimeConnection {
   std::shared_ptr<Impl> impl_;
 };
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // Reads until a text message decodes, through `decode`: a callable (std::string_view) ->
 // CoreResult<E>. A message that does not decode is logged as a warning with its error code and
 // skipped, and reading goes on with a fresh idle wait.
@@ -115,7 +111,5 @@ realtime_read_frame(RealtimeConnection& connection, Decode decode) {
               {{"code", err_code(event.error())}});
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

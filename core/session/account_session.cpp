@@ -6,10 +6,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 SessionGuard::~SessionGuard() {
   if (!lock_) return;
   session_publish_me(session_->state_, *session_);
@@ -81,7 +77,5 @@ boost::asio::awaitable<AuthState> session_auth_state(AccountSession& session) {
   AuthState copy = guard->auth;
   co_return copy;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

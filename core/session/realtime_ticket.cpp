@@ -9,10 +9,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // Built outside the coroutine: g++ 12 warns falsely about an error moved into its frame.
@@ -56,7 +52,5 @@ boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
   }
   co_return ticket_from(response->body);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

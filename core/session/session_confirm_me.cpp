@@ -8,10 +8,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // Built outside the coroutine: g++ 12 warns falsely about an error moved into its frame.
@@ -49,7 +45,5 @@ boost::asio::awaitable<CoreResult<void>> session_confirm_me(AccountSession& sess
   }
   co_return confirm_failure(std::move(error));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

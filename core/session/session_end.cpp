@@ -12,10 +12,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,7 +222,5 @@ boost::asio::awaitable<CoreResult<AuthState>> session_sign_out(AccountSession& s
   AuthState copy = guard->auth;
   co_return copy;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

@@ -45,10 +45,6 @@ std::int64_t as_checked_at(std::uint64_t contact_secs) {
 
 }  // namespace
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, Snapshot copy) {
   AccountFiles* store = session.store();
   if (!store) co_return;
@@ -84,7 +80,5 @@ boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, S
     log::info(log_target, "could not write the local copy", {{"error", written->error().text}});
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

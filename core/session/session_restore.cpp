@@ -8,10 +8,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 SecretBytes fresh_key(RandomSource& random) {
@@ -180,7 +176,5 @@ ApiRequest authorized_request(AccountSession& session, std::string_view method,
 }
 
 }  // namespace detail
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

@@ -43,9 +43,6 @@ ApiRequest authorized_request(AccountSession& session, std::string_view method,
 
 }  // namespace detail
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // A request with the session's token, its answer read as T (void: dropped).
 template <class T>
 boost::asio::awaitable<CoreResult<T>> chat_authorized_call(
@@ -64,7 +61,5 @@ boost::asio::awaitable<CoreResult<T>> chat_authorized_call(
     co_return outcome;
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

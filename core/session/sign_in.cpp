@@ -13,10 +13,6 @@
 
 namespace zelto::core {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 bool is_white_space(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0; }
@@ -249,7 +245,5 @@ boost::asio::awaitable<AuthState> auth_cancel_code(AccountSession& session) {
   AuthState copy = guard->auth;
   co_return copy;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::core

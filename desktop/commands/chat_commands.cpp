@@ -13,10 +13,6 @@ namespace {
 
 using Client = std::shared_ptr<chat::CoreClient>;
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> snapshot(Client client) {
   co_await chat::chat_snapshot(*client);
@@ -29,8 +25,6 @@ boost::asio::awaitable<CommandOutcome> refresh(Client client) {
   if (!refreshed) co_return command_failure(refreshed.error());
   co_return nlohmann::json(nullptr);
 }
-
-#pragma GCC diagnostic pop
 
 // Wakes the background loop when the connection is down, so it tries again at once.
 void chat_nudge(ShellContext& context, Reply reply) {

@@ -23,10 +23,6 @@ namespace {
 using Client = std::shared_ptr<chat::CoreClient>;
 using chat::Uuid;
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> open(Client client, Uuid conversation_id) {
   auto opening = chat::chat_open(*client, conversation_id);
@@ -81,8 +77,6 @@ boost::asio::awaitable<CommandOutcome> shared(Client client, Uuid conversation_i
   if (!page) co_return command_failure(page.error());
   co_return nlohmann::json::parse(core::json::to_json(*page));
 }
-
-#pragma GCC diagnostic pop
 
 // The dispatcher has read every argument against the command table, so the values are there.
 Uuid conversation_of(const Arguments& args) { return args.uuid("conversationId").value_or(Uuid{}); }

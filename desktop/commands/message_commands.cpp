@@ -22,9 +22,6 @@ namespace {
 using Client = ChatClient;
 using chat::Uuid;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> edit(Client client, Uuid message_id, std::string body) {
   auto editing = chat::chat_edit(*client, message_id, std::move(body));
@@ -67,8 +64,6 @@ boost::asio::awaitable<CommandOutcome> change_settings(Client client, Uuid conve
   auto changing = chat::chat_change_settings(*client, conversation_id, std::move(change));
   co_return null_or_failure(co_await std::move(changing));
 }
-
-#pragma GCC diagnostic pop
 
 // A record argument read by its own read_json.
 template <class T>

@@ -17,10 +17,6 @@ namespace {
 
 using Client = std::shared_ptr<chat::CoreClient>;
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> mark_read(Client client, core::Uuid conversation_id,
                                                  std::int64_t seq) {
@@ -44,8 +40,6 @@ boost::asio::awaitable<CommandOutcome> receipts(Client client, core::Uuid messag
   if (!page) co_return command_failure(page.error());
   co_return nlohmann::json::parse(core::json::to_json(*page));
 }
-
-#pragma GCC diagnostic pop
 
 // The dispatcher has read every argument against the command table, so the values are there.
 chat::TypingAction typing_action_of(const Arguments& args) {

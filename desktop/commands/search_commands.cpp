@@ -18,10 +18,6 @@ namespace {
 
 using Client = ChatClient;
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with each coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> search_messages(Client client, core::SearchQuery query) {
   auto searching = chat::chat_search_messages(*client, std::move(query));
@@ -50,8 +46,6 @@ boost::asio::awaitable<CommandOutcome> saved(Client client) {
   if (!id) co_return command_failure(id.error());
   co_return nlohmann::json(id->to_string());
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace
 

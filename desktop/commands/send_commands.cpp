@@ -17,10 +17,6 @@ namespace {
 using Client = ChatClient;
 using chat::Uuid;
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The client reference travels with the coroutine, so the client outlives the work.
 boost::asio::awaitable<CommandOutcome> send(Client client, Uuid conversation_id,
                                             Uuid client_msg_id, std::string body,
@@ -43,8 +39,6 @@ boost::asio::awaitable<CommandOutcome> discard(Client client, Uuid client_msg_id
   co_await std::move(discarding);
   co_return nlohmann::json(nullptr);
 }
-
-#pragma GCC diagnostic pop
 
 // The dispatcher has read every argument against the command table, so the values are there.
 Uuid client_msg_id_of(const CommandCall& call) {

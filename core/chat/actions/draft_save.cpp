@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::uint16_t no_draft_status = 204;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // Whether a draft with content may go to the server for this chat.
 asio::awaitable<core::CoreResult<bool>> may_leave_client(CoreClient& client,
                                                          core::Uuid conversation_id) {
@@ -93,7 +90,5 @@ asio::awaitable<core::CoreResult<void>> chat_save_draft(CoreClient& client,
   });
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -41,9 +41,6 @@ bool chat_message_loaded(CoreClient& client, const core::Uuid& message_id) {
   });
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_edit(CoreClient& client, core::Uuid message_id,
                                                   std::string body) {
   const std::string text(core::trim_white_space(body));
@@ -101,7 +98,5 @@ asio::awaitable<core::CoreResult<void>> chat_delete(CoreClient& client, core::Uu
   co_await std::move(applying);
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

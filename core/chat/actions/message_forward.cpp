@@ -36,9 +36,6 @@ std::string forward_request_body(const std::vector<ForwardItem>& items, bool sil
   return writer.take();
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_forward(CoreClient& client, core::Uuid to,
                                                      std::vector<ForwardItem> items, bool silent) {
   if (items.empty() || items.size() > forward_max_items) {
@@ -70,7 +67,5 @@ asio::awaitable<core::CoreResult<void>> chat_forward(CoreClient& client, core::U
   }
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -12,9 +12,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_pin(CoreClient& client, core::Uuid message_id,
                                                  bool on) {
   const std::string path = "v1/messages/" + message_id.to_string() + "/pin";
@@ -27,7 +24,5 @@ asio::awaitable<core::CoreResult<void>> chat_pin(CoreClient& client, core::Uuid 
   co_await std::move(applying);
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

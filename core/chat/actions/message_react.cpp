@@ -37,9 +37,6 @@ std::optional<std::string> reaction_path_segment(std::string_view emoji) {
   return core::api_path_segment(kept);
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uuid message_id,
                                                    std::string emoji, bool on) {
   const std::optional<std::string> segment = reaction_path_segment(emoji);
@@ -86,7 +83,5 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
   }
   co_return core::fail(std::move(answer).error());
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -25,9 +25,6 @@ bool server_must_hear(const ChatState& state, const Uuid& conversation_id, std::
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<core::CoreResult<void>> chat_mark_read(CoreClient& client,
                                                               Uuid conversation_id,
                                                               std::int64_t seq) {
@@ -54,7 +51,5 @@ boost::asio::awaitable<core::CoreResult<void>> chat_mark_read(CoreClient& client
   if (me) chat_apply_read(client, conversation_id, *me, seq);
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

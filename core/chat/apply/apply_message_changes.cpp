@@ -80,9 +80,6 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
                                                         const ChatListRefresh& refresh_list) {
   const bool refresh = client.chat().with([&](ChatState& state) {
@@ -118,7 +115,5 @@ boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
     co_await chat_apply_changed_message(client, std::move(copy), refresh_list);
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

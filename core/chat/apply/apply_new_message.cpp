@@ -227,9 +227,6 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message message, bool live,
                                                     const ChatListRefresh& refresh_list) {
   const Uuid chat = message.conversation_id;
@@ -296,7 +293,5 @@ boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
   }
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -11,9 +11,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace realtime {
 namespace {
 
@@ -42,7 +39,5 @@ asio::awaitable<void> chat_apply_realtime_event(std::shared_ptr<CoreClient> clie
       std::visit([&](auto& data) { return realtime::apply(client, std::move(data)); }, event);
   co_await std::move(branch);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

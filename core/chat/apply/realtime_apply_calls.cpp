@@ -14,9 +14,6 @@
 
 namespace zelto::chat::realtime {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 GroupCallReason reason_of(core::GroupCallReason reason) {
@@ -159,7 +156,5 @@ Branch apply(Client client, core::GroupCallEnded event) {
       *client, events::GroupCallEnded{core::call_page_form(event.call), event.joined_count});
   co_return;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat::realtime

@@ -15,9 +15,6 @@
 
 namespace zelto::chat::realtime {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // The row takes the event's last message (none for null) and the time it names, else the
@@ -161,7 +158,5 @@ Branch apply(Client client, core::TypingData data) {
   }
   chat_emit_client_event(*client, events::Typing{data.conversation_id, data.user_id, action});
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat::realtime

@@ -11,9 +11,6 @@
 
 namespace zelto::chat::realtime {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 Branch run_task(Client client, const SyncNeighbours::Task<>& task) {
@@ -122,7 +119,5 @@ Branch apply(Client client, core::AttachmentUpdated event) {
   }
   client->chat().with([&](ChatState& state) { patch_messages(*client, state, attachment); });
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat::realtime

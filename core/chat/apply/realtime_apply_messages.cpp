@@ -8,9 +8,6 @@
 
 namespace zelto::chat::realtime {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 Branch apply(Client client, core::MessageCreated event) {
   // An encrypted message is readable only once the sync pass has brought its content; it is
   // applied whatever the pass's outcome.
@@ -43,7 +40,5 @@ Branch apply(Client client, core::ConversationClearedData data) {
   auto clearing = clear(*client, data.conversation_id, data.cleared_seq);
   co_await std::move(clearing);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat::realtime

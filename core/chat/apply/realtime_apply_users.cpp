@@ -15,9 +15,6 @@
 
 namespace zelto::chat::realtime {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // The signed-in person's record inside the auth state, when there is one.
@@ -161,7 +158,5 @@ Branch apply(Client client, core::SpaceData data) {
   const core::CoreResult<void> outcome = co_await std::move(loading);
   log_failure(outcome, "could not refresh the spaces");
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat::realtime

@@ -13,9 +13,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 constexpr std::string_view log_target = "chat";
@@ -43,7 +40,5 @@ void calls_report_ringing(const asio::any_io_executor& executor, std::shared_ptr
                           core::Uuid call_id) {
   asio::co_spawn(executor, report_ringing(std::move(client), call_id), asio::detached);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

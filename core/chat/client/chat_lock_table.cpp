@@ -29,9 +29,6 @@ std::size_t ChatLockTable::users(const Uuid& id) {
   return entry == entries_.end() ? 0 : entry->second->users;
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<ChatLockTable::Lease> ChatLockTable::lock(Uuid id) {
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
   std::shared_ptr<Entry> entry;
@@ -51,7 +48,5 @@ asio::awaitable<ChatLockTable::Lease> ChatLockTable::lock(Uuid id) {
   }
   co_return Lease(*this, id, std::move(entry), std::move(*guard));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -12,10 +12,6 @@
 namespace zelto::chat {
 namespace {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The stored session item as read on the blocking pool: a failed read is told apart from a
 // missing item.
 boost::asio::awaitable<core::CoreResult<std::optional<core::SessionItem>>> read_stored_session(
@@ -82,7 +78,5 @@ boost::asio::awaitable<void> chat_reset_after_sign_out(CoreClient& client) {
 
   chat_emit_client_event(client, events::Online{});
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

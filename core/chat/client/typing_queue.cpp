@@ -4,10 +4,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace detail {
 
 struct TypingQueueShared {
@@ -62,7 +58,5 @@ boost::asio::awaitable<bool> TypingSenderSlot::offer(TypingItem item) {
   auto guard = co_await mutex_.lock();
   co_return sender_ && sender_->try_send(std::move(item));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -30,9 +30,6 @@ std::optional<LoadedMessage> loaded_message(CoreClient& client, const Uuid& mess
   });
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // Runs one read of the account's stored history on the blocking pool. No store, or no open
 // account, cannot tell.
 template <class T>
@@ -142,7 +139,5 @@ asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client, Uuid
   (void)change;
   co_return core::fail(core::err_from_code("e2e.unavailable"));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -9,15 +9,10 @@ namespace zelto::chat {
 
 namespace {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& client) {
   auto refreshing = chat_refresh_list(client, client.neighbours().chat);
   co_return co_await std::move(refreshing);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace
 

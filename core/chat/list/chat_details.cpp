@@ -9,9 +9,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
                                                              Uuid conversation_id,
                                                              ChatNeighbours neighbours) {
@@ -33,7 +30,5 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
   chat_emit_client_event(client, events::Details{std::move(conversation)});
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -14,9 +14,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 void add_attachments(UuidSet& purge, const core::Message& message) {
@@ -81,7 +78,5 @@ asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversa
     co_await std::move(writing);
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

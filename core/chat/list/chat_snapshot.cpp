@@ -50,10 +50,6 @@ events::DevicePolicy device_policy_event(const core::ClientPolicy& stored) {
 
 }  // namespace
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   co_await chat_restore_local_copy(client);
   ClientEventSink& sink = client.sink();
@@ -93,7 +89,5 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   sink.notify_on_client_event(policy_event(stored, calls, read_receipts));
   if (stored) sink.notify_on_client_event(device_policy_event(*stored));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

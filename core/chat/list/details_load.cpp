@@ -10,9 +10,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_load_details(CoreClient& client,
                                                           std::vector<Uuid> conversation_ids) {
   std::vector<Uuid> missing;
@@ -31,7 +28,5 @@ asio::awaitable<core::CoreResult<void>> chat_load_details(CoreClient& client,
   }
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

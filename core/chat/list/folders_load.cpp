@@ -10,9 +10,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> folders_load(CoreClient& client) {
   auto answer =
       co_await core::chat_authorized_call<FolderList>(client.session(), "GET", "v1/me/folders");
@@ -20,8 +17,6 @@ asio::awaitable<core::CoreResult<void>> folders_load(CoreClient& client) {
   folders_store(client, std::move(answer).value());
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 void folders_store(CoreClient& client, FolderList list) {
   client.chat().with([&](ChatState& state) {

@@ -13,9 +13,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 constexpr std::string_view log_target = "chat";
@@ -92,7 +89,5 @@ asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string f
   auto outcome = co_await std::move(refreshing);
   if (!outcome) core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

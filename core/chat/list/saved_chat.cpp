@@ -10,9 +10,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<Uuid>> chat_saved(CoreClient& client) {
   auto answer =
       co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", "v1/me/saved");
@@ -33,7 +30,5 @@ asio::awaitable<core::CoreResult<Uuid>> chat_saved(CoreClient& client) {
   }
   co_return id;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

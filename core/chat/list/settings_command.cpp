@@ -40,9 +40,6 @@ std::string settings_request_body(const core::ChatSettings& current,
   return writer.take();
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_change_settings(CoreClient& client,
                                                              core::Uuid conversation_id,
                                                              ChatSettingsChange change) {
@@ -66,7 +63,5 @@ asio::awaitable<core::CoreResult<void>> chat_change_settings(CoreClient& client,
   chat_apply_settings(client, conversation_id, *answer);
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -11,9 +11,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> spaces_fetch_list(CoreClient& client) {
   auto answer =
       co_await core::chat_authorized_call<core::SpaceList>(client.session(), "GET", "v1/spaces");
@@ -24,7 +21,5 @@ asio::awaitable<core::CoreResult<void>> spaces_fetch_list(CoreClient& client) {
   chat_emit_client_event(client, events::Spaces{std::move(spaces)});
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -8,10 +8,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // std::string compares as unsigned bytes, a longer text after an equal prefix being greater.
@@ -91,7 +87,5 @@ boost::asio::awaitable<std::optional<core::Snapshot>> chat_snapshot_build(CoreCl
   });
   co_return copy;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -8,10 +8,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 Timeline timeline_of(core::CachedTimeline cached) {
@@ -68,7 +64,5 @@ boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client) {
   });
   chat_emit_client_event(client, std::move(list));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -7,10 +7,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_save_local_copy(CoreClient& client,
                                                   std::shared_ptr<LocalCopyWriteGate> gate) {
   const bool has_rows =
@@ -20,7 +16,5 @@ boost::asio::awaitable<void> chat_save_local_copy(CoreClient& client,
   if (!copy) co_return;
   co_await chat_write_local_copy(client.session(), std::move(*copy), std::move(gate));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -6,10 +6,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_run_local_copy_saver(std::shared_ptr<CoreClient> client,
                                                        core::Clock& clock,
                                                        core::Clock::duration interval) {
@@ -19,7 +15,5 @@ boost::asio::awaitable<void> chat_run_local_copy_saver(std::shared_ptr<CoreClien
     co_await chat_save_local_copy(*client);
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -15,10 +15,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 constexpr std::string_view log_target = "local_copy";
@@ -92,7 +88,5 @@ boost::asio::awaitable<void> chat_write_local_copy(core::AccountSession& session
                     {{"error", written->error().text}});
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -12,9 +12,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<core::MessageSearchResults>> chat_search_messages(
     CoreClient& client, core::SearchQuery query) {
   const std::string path = "v1/search/messages?" + core::form_urlencode(core::api_search_query(query));
@@ -35,8 +32,6 @@ asio::awaitable<core::CoreResult<core::MessageSearchResults>> chat_search_messag
   }
   co_return results;
 }
-
-#pragma GCC diagnostic pop
 
 std::string message_search_answer_json(const core::MessageSearchResults& results) {
   core::json::Writer writer;

@@ -10,9 +10,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // This client keeps no journal of encrypted sends yet, so there is no journaled copy to drop.
 asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id) {
   client.running_uploads().cancel(client_msg_id);
@@ -35,7 +32,5 @@ asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id)
     co_await std::move(sending);
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -43,9 +43,6 @@ OutboxEntry queued_entry(Uuid conversation_id, Uuid client_msg_id, std::string b
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conversation_id,
                                                   Uuid client_msg_id, std::string body,
                                                   SendOptions options) {
@@ -94,8 +91,6 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
 }
-
-#pragma GCC diagnostic pop
 
 OutboxState outbox_state_after_failure(const core::CoreError& error) {
   const std::string_view code = core::err_code(error);

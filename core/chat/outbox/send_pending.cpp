@@ -31,9 +31,6 @@ core::MessageKind kind_of(const OutboxEntry& entry) {
 struct NotReady {};
 using Sent = std::variant<NotReady, core::Message, core::ScheduledMessage>;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& client) {
   auto refreshing = chat_refresh_list(client, client.neighbours().chat);
   co_return co_await std::move(refreshing);
@@ -86,8 +83,6 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
   co_return Sent{std::move(answer).value()};
 }
 
-#pragma GCC diagnostic pop
-
 void remove_scheduled_entry(CoreClient& client, ChatState& state, const Uuid& client_msg_id) {
   const auto it = std::find_if(state.outbox.begin(), state.outbox.end(),
                                [&](const OutboxEntry& e) { return e.client_msg_id == client_msg_id; });
@@ -121,9 +116,6 @@ std::string outbox_request_body(const OutboxEntry& entry, const std::vector<Uuid
   w.end_object();
   return w.take();
 }
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uuid client_msg_id) {
   std::optional<OutboxEntry> taken = client.chat().with([&](ChatState& state) {
@@ -181,7 +173,5 @@ asio::awaitable<void> chat_send_pending_settled(CoreClient& client, Uuid client_
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -12,9 +12,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<std::vector<core::User>>> users_search(CoreClient& client,
                                                                         std::string query) {
   const core::QueryPairs pairs{{"q", std::string(core::trim_white_space(query))},
@@ -31,7 +28,5 @@ std::string users_search_answer_json(const std::vector<core::User>& users) {
   core::json::write_json(writer, users);
   return writer.take();
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

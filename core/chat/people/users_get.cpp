@@ -9,15 +9,10 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<core::User>> users_get(CoreClient& client, Uuid user_id) {
   const std::string path = "v1/users/" + user_id.to_string();
   co_return co_await core::chat_authorized_call<core::User>(client.session(), "GET", path);
 }
-
-#pragma GCC diagnostic pop
 
 std::string users_get_answer_json(const core::User& user) {
   core::json::Writer writer;

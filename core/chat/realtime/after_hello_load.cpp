@@ -24,9 +24,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 constexpr std::string_view log_target = "chat";
@@ -254,7 +251,5 @@ asio::awaitable<core::CoreResult<void>> chat_after_hello_load(std::shared_ptr<Co
   co_await std::move(resending);
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -27,10 +27,6 @@ constexpr std::string_view log_target = "chat";
 // What ended a wait of the loop.
 enum class Wake { timer, nudge, auth, switch_, gone };
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 template <class T>
 asio::awaitable<Wake> on_change(core::WatchReceiver<T>& receiver, Wake wake) {
   const bool changed = co_await receiver.changed();
@@ -147,7 +143,5 @@ asio::awaitable<void> chat_background_start(std::shared_ptr<CoreClient> client,
     throw;
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -77,10 +77,6 @@ std::vector<Uuid> kept_histories_newest_first(const ChatState& state, std::size_
   return ids;
 }
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_refresh_kept_histories(std::shared_ptr<CoreClient> client) {
   const std::vector<Uuid> chosen =
       client->chat().with([](const ChatState& state) { return kept_histories_newest_first(state); });
@@ -113,7 +109,5 @@ boost::asio::awaitable<void> chat_refresh_kept_histories(std::shared_ptr<CoreCli
     }
   });
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -24,10 +24,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 namespace asio = boost::asio;
@@ -179,7 +175,5 @@ asio::awaitable<ConnectionOutcome> realtime_online_loop(OnlineLoopParts parts) {
     }
   }
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

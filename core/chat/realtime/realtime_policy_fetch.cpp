@@ -9,10 +9,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 void log_failure(std::string_view code) {
@@ -54,7 +50,5 @@ boost::asio::awaitable<std::optional<core::ClientPolicy>> realtime_fetch_policy(
   }
   co_return std::move(policy).value();
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -13,10 +13,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 // Reads the stored session and walks the cache folder: both block, so both run on the blocking
@@ -57,7 +53,5 @@ boost::asio::awaitable<bool> realtime_prepare_session(CoreClient& client) {
   }
   co_return true;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

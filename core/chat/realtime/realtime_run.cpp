@@ -28,10 +28,6 @@
 
 namespace zelto::chat {
 
-// g++ 12 takes the recycled frame allocation of Asio's coroutines for a mismatched new/delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
 
 namespace asio = boost::asio;
@@ -156,7 +152,5 @@ asio::awaitable<ConnectionOutcome> realtime_run_connection(
   auto running = run_open_socket(client, *connection, auth_watch, realtime_enabled, *token);
   co_return co_await std::move(running);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

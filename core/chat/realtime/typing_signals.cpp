@@ -37,9 +37,6 @@ bool signals_unwanted(const ChatState& state, const Uuid& conversation_id) {
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid conversation_id,
                                                 TypingAction action) {
   if (action == TypingAction::other) action = TypingAction::typing;
@@ -67,7 +64,5 @@ boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid convers
   TypingItem item{conversation_id, wire_action(action)};
   co_await client.typing_sender_slot().offer(std::move(item));
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -48,9 +48,6 @@ bool show_kept(CoreClient& client, ChatState& state, const Uuid& conversation_id
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conversation_id) {
   // No chat keeps a journal of encrypted messages on this device yet, so there is nothing to
   // put back into the outbox before the outbox is shown.
@@ -82,7 +79,5 @@ asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conve
   }
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -9,9 +9,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<std::vector<core::Message>>> chat_pins(CoreClient& client,
                                                                         Uuid conversation_id) {
   auto loading = chat_load_pins(client, conversation_id);
@@ -23,7 +20,5 @@ asio::awaitable<core::CoreResult<std::vector<core::Message>>> chat_pins(CoreClie
     return it == state.pins.end() ? std::vector<core::Message>{} : it->second;
   });
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -13,9 +13,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<void>> chat_load_pins(CoreClient& client, Uuid conversation_id) {
   const std::string path = "v1/conversations/" + conversation_id.to_string() + "/pins";
   auto answer = co_await core::chat_authorized_call<core::Items<core::Message>>(client.session(),
@@ -33,7 +30,5 @@ asio::awaitable<core::CoreResult<void>> chat_load_pins(CoreClient& client, Uuid 
   });
   co_return core::CoreResult<void>{};
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -19,9 +19,6 @@ core::QueryPairs receipts_query_pairs(const ReceiptsQuery& query) {
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<core::CoreResult<core::Receipts>> chat_receipts_page(CoreClient& client,
                                                                             Uuid message_id,
                                                                             ReceiptsQuery query) {
@@ -31,7 +28,5 @@ boost::asio::awaitable<core::CoreResult<core::Receipts>> chat_receipts_page(Core
   if (!pairs.empty()) path += "?" + core::form_urlencode(pairs);
   co_return co_await core::chat_authorized_call<core::Receipts>(client.session(), "GET", path);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

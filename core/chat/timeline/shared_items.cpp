@@ -33,9 +33,6 @@ std::string_view kind_word(SharedKind kind) {
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client,
                                                           Uuid conversation_id, SharedKind kind,
                                                           std::optional<std::int64_t> before_seq) {
@@ -71,7 +68,5 @@ asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client,
   });
   co_return kept;
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

@@ -35,9 +35,6 @@ Step decide(const ChatState& state, const Uuid& conversation_id, std::int64_t ta
   return Step::page_around;
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 asio::awaitable<core::CoreResult<bool>> load_around(CoreClient& client, Uuid conversation_id,
                                                     std::int64_t target) {
   auto requesting = chat_messages_page(client, conversation_id, core::HistoryCursor::around(target));
@@ -101,7 +98,5 @@ asio::awaitable<core::CoreResult<bool>> chat_jump_to(CoreClient& client, Uuid co
   }
   co_return co_await load_around(client, conversation_id, seq);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat

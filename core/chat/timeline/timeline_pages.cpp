@@ -41,9 +41,6 @@ std::vector<Message> all_messages(const Timeline& timeline) {
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 boost::asio::awaitable<CoreResult<MessagePage>> chat_messages_page(CoreClient& client,
                                                                    Uuid conversation_id,
                                                                    HistoryCursor cursor) {
@@ -174,7 +171,5 @@ boost::asio::awaitable<CoreResult<void>> chat_load_latest(CoreClient& client,
   if (at_newest) co_return CoreResult<void>{};
   co_return co_await chat_load_page(client, conversation_id);
 }
-
-#pragma GCC diagnostic pop
 
 }  // namespace zelto::chat
