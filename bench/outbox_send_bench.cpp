@@ -14,18 +14,18 @@
 #include <utility>
 
 #include "bench/bench_support.hpp"
-#include "core/store/account_paths.hpp"
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
+#include "core/base/random.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
-#include "core/runtime/clock.hpp"
 #include "core/net/config.hpp"
-#include "core/store/local_store.hpp"
-#include "core/base/random.hpp"
+#include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
@@ -131,7 +131,8 @@ void BM_OutboxSend(benchmark::State& state) {
   Rng rng(seed);
   std::size_t left_behind = 0;
   for (auto _ : state) {
-    left_behind += asio::co_spawn(runtime.executor(), send_all(client, rng), asio::use_future).get();
+    left_behind +=
+        asio::co_spawn(runtime.executor(), send_all(client, rng), asio::use_future).get();
   }
   if (left_behind != 0) state.SkipWithError("messages were left in the outbox");
   state.counters["messages_per_second"] = benchmark::Counter(

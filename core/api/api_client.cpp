@@ -47,9 +47,9 @@ CoreResult<std::shared_ptr<const ApiClient>> api_client_new(boost::asio::any_io_
   auto transfer_client = HttpClient::create(executor, std::move(transfer_options));
   if (!transfer_client) return fail(std::move(transfer_client).error());
 
-  return std::make_shared<const ApiClient>(ApiClient{
-      base_url, TransferClient{base_url, std::move(transfer_client).value()},
-      std::move(client).value()});
+  return std::make_shared<const ApiClient>(
+      ApiClient{base_url, TransferClient{base_url, std::move(transfer_client).value()},
+                std::move(client).value()});
 }
 
 ApiRequest::ApiRequest(std::shared_ptr<HttpClient> client, std::string method, Url url)

@@ -13,9 +13,9 @@
 #include <boost/asio/any_io_executor.hpp>
 
 #include "core/base/error.hpp"
+#include "core/base/secret.hpp"
 #include "core/net/form_urlencoded.hpp"
 #include "core/net/http_client.hpp"
-#include "core/base/secret.hpp"
 #include "core/net/url.hpp"
 
 namespace zelto::core {

@@ -61,8 +61,10 @@ boost::asio::awaitable<CoreResult<Conversation>> api_conversation_create(
   co_return co_await api_send_json<Conversation>(std::move(request));
 }
 
-boost::asio::awaitable<CoreResult<ScheduledMessage>> api_scheduled_update(
-    const ApiClient& api, std::string_view token, Uuid scheduled_id, ScheduledUpdate update) {
+boost::asio::awaitable<CoreResult<ScheduledMessage>> api_scheduled_update(const ApiClient& api,
+                                                                          std::string_view token,
+                                                                          Uuid scheduled_id,
+                                                                          ScheduledUpdate update) {
   ApiRequest request =
       api_request_build(api, "PATCH", "v1/scheduled/" + scheduled_id.to_string(), token);
   request.json_body(api_scheduled_update_body(update));

@@ -14,14 +14,14 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/api/api_client.hpp"
-#include "core/records/conversation.hpp"
-#include "core/base/error.hpp"
 #include "core/api/history_cursor.hpp"
+#include "core/base/error.hpp"
+#include "core/base/uuid.hpp"
+#include "core/records/conversation.hpp"
 #include "core/records/new_conversation.hpp"
 #include "core/records/pages.hpp"
 #include "core/records/scheduled_message.hpp"
 #include "core/records/scheduled_update.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 
@@ -60,7 +60,9 @@ boost::asio::awaitable<CoreResult<Conversation>> api_conversation_create(
     const ApiClient& api, std::string_view token, NewConversation conversation);
 
 // PATCH v1/scheduled/{id} with the body of api_scheduled_update_body ("{}" when empty).
-boost::asio::awaitable<CoreResult<ScheduledMessage>> api_scheduled_update(
-    const ApiClient& api, std::string_view token, Uuid scheduled_id, ScheduledUpdate update);
+boost::asio::awaitable<CoreResult<ScheduledMessage>> api_scheduled_update(const ApiClient& api,
+                                                                          std::string_view token,
+                                                                          Uuid scheduled_id,
+                                                                          ScheduledUpdate update);
 
 }  // namespace zelto::core

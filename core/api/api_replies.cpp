@@ -32,8 +32,9 @@ Result<CallJoined, json::ReadError> CallJoined::read_body(std::string_view body)
   json::Reader reader(*document);
   bool has_call = false;
   bool has_join = false;
-  if (json::Status shape = json::read_record(reader, json::required("call", has_call, object_present),
-                                             json::required("join", has_join, object_present));
+  if (json::Status shape =
+          json::read_record(reader, json::required("call", has_call, object_present),
+                            json::required("join", has_join, object_present));
       !shape) {
     return fail(std::move(shape).error());
   }

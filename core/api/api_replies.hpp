@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/call_records.hpp"
-#include "core/json/json_reader.hpp"
 #include "core/base/result.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/records/call_records.hpp"
 
 namespace zelto::core {
 

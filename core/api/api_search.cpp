@@ -7,8 +7,9 @@
 
 namespace zelto::core {
 
-boost::asio::awaitable<CoreResult<MessageSearchResults>> api_search_messages(
-    const ApiClient& api, std::string_view token, SearchQuery query) {
+boost::asio::awaitable<CoreResult<MessageSearchResults>> api_search_messages(const ApiClient& api,
+                                                                             std::string_view token,
+                                                                             SearchQuery query) {
   ApiRequest request = api_request_build(api, "GET", "v1/search/messages", token);
   request.query(api_search_query(query));
   co_return co_await api_send_json<MessageSearchResults>(std::move(request));
@@ -42,8 +43,8 @@ boost::asio::awaitable<CoreResult<void>> api_space_member_remove(const ApiClient
                                                                  std::string_view token,
                                                                  Uuid space_id, Uuid user_id) {
   ApiRequest request = api_request_build(
-      api, "DELETE",
-      "v1/spaces/" + space_id.to_string() + "/members/" + user_id.to_string(), token);
+      api, "DELETE", "v1/spaces/" + space_id.to_string() + "/members/" + user_id.to_string(),
+      token);
   co_return co_await api_send_empty(std::move(request));
 }
 

@@ -12,18 +12,19 @@
 
 #include "core/api/api_client.hpp"
 #include "core/api/api_send.hpp"
-#include "core/records/attachment.hpp"
+#include "core/api/search_query.hpp"
 #include "core/base/error.hpp"
+#include "core/base/uuid.hpp"
+#include "core/records/attachment.hpp"
 #include "core/records/pages.hpp"
 #include "core/records/photo_target.hpp"
-#include "core/api/search_query.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 
 // GET v1/search/messages with the query of api_search_query.
-boost::asio::awaitable<CoreResult<MessageSearchResults>> api_search_messages(
-    const ApiClient& api, std::string_view token, SearchQuery query);
+boost::asio::awaitable<CoreResult<MessageSearchResults>> api_search_messages(const ApiClient& api,
+                                                                             std::string_view token,
+                                                                             SearchQuery query);
 
 // GET v1/attachments/{id}
 boost::asio::awaitable<CoreResult<Attachment>> api_attachment_get(const ApiClient& api,

@@ -1,7 +1,7 @@
 #include "core/api/api_send.hpp"
 
-#include "core/net/api_error.hpp"
 #include "core/base/log.hpp"
+#include "core/net/api_error.hpp"
 
 namespace zelto::core {
 

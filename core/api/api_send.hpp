@@ -11,8 +11,8 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/error.hpp"
-#include "core/net/http_client.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/net/http_client.hpp"
 #include "core/records/me.hpp"
 
 namespace zelto::core {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/net/form_urlencoded.hpp"
 #include "core/base/uuid.hpp"
+#include "core/net/form_urlencoded.hpp"
 
 namespace zelto::core {
 
@@ -19,10 +19,10 @@ struct SearchQuery {
   std::optional<std::string> after;   // RFC 3339 text, passed on as given
   std::optional<std::string> before;  // RFC 3339 text, passed on as given
   std::optional<SearchKind> kind;
-  std::uint32_t limit = 0;   // 0: the server's default; above 50 is sent as 50
-  bool newest = false;       // newest first instead of best match first
+  std::uint32_t limit = 0;  // 0: the server's default; above 50 is sent as 50
+  bool newest = false;      // newest first instead of best match first
   std::uint32_t offset = 0;
-  bool facets = false;       // also ask for the counts by kind
+  bool facets = false;  // also ask for the counts by kind
 
   friend bool operator==(const SearchQuery&, const SearchQuery&) = default;
 };

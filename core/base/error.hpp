@@ -42,9 +42,9 @@ class CoreError {
       std::variant<Api, Offline, Timeout, Tls, Protocol, Storage, BadConfig, WrongState, Coded>;
 
   template <class V>
-    requires std::is_constructible_v<Variant, V&&> &&
-             (!std::is_same_v<std::remove_cvref_t<V>, CoreError>)
-  CoreError(V&& variant) : variant_(std::forward<V>(variant)) {}
+  requires std::is_constructible_v<Variant, V&&> &&
+      (!std::is_same_v<std::remove_cvref_t<V>, CoreError>)CoreError(V&& variant)
+      : variant_(std::forward<V>(variant)) {}
 
   static CoreError api(std::string code, std::optional<std::string> request_id,
                        std::uint16_t status) {

@@ -42,9 +42,12 @@ inline constexpr std::string_view client_wrong_state = "client.wrong_state";
 
 inline constexpr std::string_view conversation_admins_only = "conversation.admins_only";
 inline constexpr std::string_view conversation_archived = "conversation.archived";
-inline constexpr std::string_view conversation_cannot_restrict_admin = "conversation.cannot_restrict_admin";
-inline constexpr std::string_view conversation_clear_both_disabled = "conversation.clear_both_disabled";
-inline constexpr std::string_view conversation_clear_both_dm_only = "conversation.clear_both_dm_only";
+inline constexpr std::string_view conversation_cannot_restrict_admin =
+    "conversation.cannot_restrict_admin";
+inline constexpr std::string_view conversation_clear_both_disabled =
+    "conversation.clear_both_disabled";
+inline constexpr std::string_view conversation_clear_both_dm_only =
+    "conversation.clear_both_dm_only";
 inline constexpr std::string_view conversation_delete_group_only = "conversation.delete_group_only";
 inline constexpr std::string_view conversation_not_found = "conversation.not_found";
 inline constexpr std::string_view conversation_post_forbidden = "conversation.post_forbidden";
@@ -268,7 +271,8 @@ inline constexpr std::string_view sticker_pack_not_owner = "sticker_pack.not_own
 inline constexpr std::string_view sticker_pack_private = "sticker_pack.private";
 inline constexpr std::string_view sticker_pack_title_invalid = "sticker_pack.title_invalid";
 inline constexpr std::string_view sticker_pack_too_many = "sticker_pack.too_many";
-inline constexpr std::string_view sticker_pack_visibility_invalid = "sticker_pack.visibility_invalid";
+inline constexpr std::string_view sticker_pack_visibility_invalid =
+    "sticker_pack.visibility_invalid";
 
 inline constexpr std::string_view stickers_order_invalid = "stickers.order_invalid";
 inline constexpr std::string_view stickers_picker_full = "stickers.picker_full";

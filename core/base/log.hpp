@@ -24,8 +24,8 @@ using LogClock = std::function<std::chrono::system_clock::time_point()>;
 struct LogConfig {
   LogFilter filter = LogFilter::fallback_info();
   bool colour = true;
-  LogSink sink;   // empty: standard output
-  LogClock now;   // empty: the system clock
+  LogSink sink;  // empty: standard output
+  LogClock now;  // empty: the system clock
 
   // QZ_LOG and NO_COLOR as the program reads them at start-up.
   static LogConfig from_environment();

@@ -15,22 +15,32 @@ constexpr std::string_view sgr_reset = "\x1b[0m";
 
 std::string_view level_text(LogLevel level) {
   switch (level) {
-    case LogLevel::error: return "ERROR";
-    case LogLevel::warn: return " WARN";
-    case LogLevel::info: return " INFO";
-    case LogLevel::debug: return "DEBUG";
-    case LogLevel::trace: return "TRACE";
+    case LogLevel::error:
+      return "ERROR";
+    case LogLevel::warn:
+      return " WARN";
+    case LogLevel::info:
+      return " INFO";
+    case LogLevel::debug:
+      return "DEBUG";
+    case LogLevel::trace:
+      return "TRACE";
   }
   return "?????";
 }
 
 std::string_view level_colour(LogLevel level) {
   switch (level) {
-    case LogLevel::error: return "\x1b[31m";
-    case LogLevel::warn: return "\x1b[33m";
-    case LogLevel::info: return "\x1b[32m";
-    case LogLevel::debug: return "\x1b[34m";
-    case LogLevel::trace: return "\x1b[35m";
+    case LogLevel::error:
+      return "\x1b[31m";
+    case LogLevel::warn:
+      return "\x1b[33m";
+    case LogLevel::info:
+      return "\x1b[32m";
+    case LogLevel::debug:
+      return "\x1b[34m";
+    case LogLevel::trace:
+      return "\x1b[35m";
   }
   return "";
 }

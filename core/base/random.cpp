@@ -28,9 +28,7 @@ std::uint64_t RandomSource::uniform(std::uint64_t bound) {
   }
 }
 
-double RandomSource::uniform_real() {
-  return static_cast<double>(next_u64() >> 11) * 0x1.0p-53;
-}
+double RandomSource::uniform_real() { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
 
 void SystemRandom::fill(std::span<std::uint8_t> out) {
   while (!out.empty()) {

@@ -87,8 +87,8 @@ std::optional<std::chrono::system_clock::time_point> parse_rfc3339(std::string_v
   // Whole seconds cannot overflow for any four-digit year; the clock's own ticks can (years past
   // 2262 or before 1677), so such times stand at the end of the clock's range instead of
   // wrapping round to the other side of it.
-  const sys_seconds time = sys_days(date) + hours(*hour) + minutes(*minute) +
-                           seconds(std::min(*second, 59)) - offset;
+  const sys_seconds time =
+      sys_days(date) + hours(*hour) + minutes(*minute) + seconds(std::min(*second, 59)) - offset;
   constexpr auto latest = floor<seconds>(system_clock::time_point::max());
   constexpr auto earliest = ceil<seconds>(system_clock::time_point::min());
   if (time >= latest) return system_clock::time_point::max();

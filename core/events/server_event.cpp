@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "core/json/json_record.hpp"
 #include "core/events/server_event_frame.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core {
 

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <variant>
 
-#include "core/records/attachment.hpp"
-#include "core/records/client_policy.hpp"
 #include "core/base/error.hpp"
-#include "core/records/message.hpp"
-#include "core/records/scheduled_message.hpp"
 #include "core/events/server_event_calls.hpp"
 #include "core/events/server_event_limits.hpp"
 #include "core/events/server_event_records.hpp"
+#include "core/records/attachment.hpp"
+#include "core/records/client_policy.hpp"
+#include "core/records/message.hpp"
+#include "core/records/scheduled_message.hpp"
 #include "core/records/user.hpp"
 
 namespace zelto::core {

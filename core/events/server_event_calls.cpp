@@ -67,8 +67,8 @@ std::vector<CallSource> call_sources_from_names(std::span<const std::string> nam
 }
 
 GroupCallStarted group_call_started(GroupCallData data) {
-  return {std::move(data.call), data.joined_count, data.ring, data.user_id, data.device_id,
-          data.by};
+  return {std::move(data.call), data.joined_count, data.ring,
+          data.user_id,         data.device_id,    data.by};
 }
 
 GroupCallUpdated group_call_updated(GroupCallData data) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/records/call_info.hpp"
-#include "core/json/json_reader.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/records/call_info.hpp"
 
 namespace zelto::core {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
 #include "core/records/chat_settings.hpp"
 #include "core/records/draft.hpp"
-#include "core/json/json_reader.hpp"
 #include "core/records/message.hpp"
 #include "core/records/typing_action.hpp"
 #include "core/records/user.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

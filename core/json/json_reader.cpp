@@ -15,14 +15,22 @@ constexpr std::size_t max_quoted_value_bytes = 64;
 
 const char* kind_name(Kind kind) {
   switch (kind) {
-    case Kind::null: return "null";
-    case Kind::boolean: return "a boolean";
-    case Kind::integer: return "an integer";
-    case Kind::number: return "a number with a fraction or exponent";
-    case Kind::string: return "a string";
-    case Kind::array: return "an array";
-    case Kind::object: return "an object";
-    case Kind::none: break;
+    case Kind::null:
+      return "null";
+    case Kind::boolean:
+      return "a boolean";
+    case Kind::integer:
+      return "an integer";
+    case Kind::number:
+      return "a number with a fraction or exponent";
+    case Kind::string:
+      return "a string";
+    case Kind::array:
+      return "an array";
+    case Kind::object:
+      return "an object";
+    case Kind::none:
+      break;
   }
   return "no value";
 }
@@ -144,15 +152,23 @@ Result<Document, ReadError> Document::parse(std::string_view text) {
 
 Kind Document::kind_of(Tag tag) {
   switch (tag) {
-    case Tag::null: return Kind::null;
-    case Tag::boolean: return Kind::boolean;
+    case Tag::null:
+      return Kind::null;
+    case Tag::boolean:
+      return Kind::boolean;
     case Tag::negative:
-    case Tag::non_negative: return Kind::integer;
-    case Tag::number: return Kind::number;
-    case Tag::string: return Kind::string;
-    case Tag::begin_object: return Kind::object;
-    case Tag::begin_array: return Kind::array;
-    default: return Kind::none;
+    case Tag::non_negative:
+      return Kind::integer;
+    case Tag::number:
+      return Kind::number;
+    case Tag::string:
+      return Kind::string;
+    case Tag::begin_object:
+      return Kind::object;
+    case Tag::begin_array:
+      return Kind::array;
+    default:
+      return Kind::none;
   }
 }
 

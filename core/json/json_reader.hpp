@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/json/json_integer.hpp"
 #include "core/base/result.hpp"
 #include "core/base/secret.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_integer.hpp"
 
 namespace zelto::core::json {
 
@@ -44,8 +44,17 @@ class Document {
   friend class TokenSink;
 
   enum class Tag : std::uint8_t {
-    null, boolean, negative, non_negative, number, string, key,
-    begin_object, end_object, begin_array, end_array,
+    null,
+    boolean,
+    negative,
+    non_negative,
+    number,
+    string,
+    key,
+    begin_object,
+    end_object,
+    begin_array,
+    end_array,
   };
   struct Token {
     Tag tag;

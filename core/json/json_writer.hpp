@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/json/json_integer.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_integer.hpp"
 
 namespace zelto::core::json {
 

@@ -67,8 +67,7 @@ CoreError api_error_from_transport(const TransportFailure& failure) {
   return CoreError::protocol("request failed");
 }
 
-CoreError api_error_from_response(std::uint16_t http_status,
-                                  std::optional<std::string_view> body) {
+CoreError api_error_from_response(std::uint16_t http_status, std::optional<std::string_view> body) {
   if (body) {
     if (auto problem = problem_read(*body); problem.ok()) {
       return CoreError::api(std::move(problem->code), std::move(problem->request_id),

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/net/percent_encode.hpp"
 #include "core/base/utf8_valid.hpp"
+#include "core/net/percent_encode.hpp"
 
 namespace zelto::core {
 namespace {
@@ -45,8 +45,8 @@ CoreResult<Url> config_check_server_url(std::string_view address) {
   if (url->scheme() != "https") return fail(CoreError::bad_config("server address must use https"));
   // The standard keeps no difference between an empty password and none.
   if (!url->username().empty() || !url->password().empty() || url->query() || url->fragment()) {
-    return fail(CoreError::bad_config(
-        "server address must not carry credentials, a query or a fragment"));
+    return fail(
+        CoreError::bad_config("server address must not carry credentials, a query or a fragment"));
   }
   // API paths are joined as relative references, which replace a last segment without "/".
   if (!url->path().ends_with('/')) url->set_path(std::string(url->path()) + "/");

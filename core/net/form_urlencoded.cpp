@@ -9,8 +9,8 @@ void append_form_encoded(std::string& out, std::string_view text) {
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' ||
-                      byte == '.' || byte == '_';
+                      (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' || byte == '.' ||
+                      byte == '_';
     if (kept) {
       out += ch;
     } else if (byte == ' ') {

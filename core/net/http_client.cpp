@@ -21,16 +21,16 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/execution_context.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
 #include <boost/asio/query.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "core/net/api_error.hpp"
 #include "core/base/log.hpp"
+#include "core/net/api_error.hpp"
 
 namespace zelto::core {
 namespace {
@@ -84,9 +84,9 @@ CURLcode global_init() {
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
 }
 
 // RFC 9110 tchar.
@@ -295,7 +295,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   asio::steady_timer timer;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets;
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;  // in curl's hands
-  std::deque<std::shared_ptr<Transfer>> waiting;  // for a free place among them
+  std::deque<std::shared_ptr<Transfer>> waiting;                   // for a free place among them
   std::atomic<std::size_t> connections{0};
   bool closed = false;
 
@@ -582,9 +582,9 @@ CoreResult<HttpResponse> HttpClient::Impl::outcome(Transfer& t, CURLcode code) {
     t.response.body_complete = false;
     return std::move(t.response);
   }
-  TransportFailure failure{static_cast<int>(code), t.response_started,
-                           t.error_text[0] != '\0' ? std::string(t.error_text)
-                                                   : std::string(curl_easy_strerror(code))};
+  TransportFailure failure{
+      static_cast<int>(code), t.response_started,
+      t.error_text[0] != '\0' ? std::string(t.error_text) : std::string(curl_easy_strerror(code))};
   log::debug(log_target, "request failed",
              {{"curl_code", static_cast<int>(code)}, {"detail", failure.detail}});
   return fail(api_error_from_transport(failure));
@@ -634,8 +634,8 @@ void HttpClient::Impl::wait_ready(const std::shared_ptr<SocketWatch>& w, bool re
         if (ec == asio::error::operation_aborted) return;
         const int direction = read ? CURL_POLL_IN : CURL_POLL_OUT;
         if ((watch->wanted & direction) != 0) {
-          self->socket_action(watch->fd, ec ? CURL_CSELECT_ERR
-                                            : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT));
+          self->socket_action(watch->fd,
+                              ec ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT));
         }
         if (auto still = weak_watch.lock()) self->watch(still);
       }));
@@ -698,8 +698,8 @@ std::optional<std::string_view> HttpResponse::header(std::string_view lower_case
 
 CoreResult<std::shared_ptr<HttpClient>> HttpClient::create(asio::any_io_executor executor,
                                                            HttpClientOptions options) {
-  auto& service = asio::use_service<HttpClientService>(
-      asio::query(executor, asio::execution::context));
+  auto& service =
+      asio::use_service<HttpClientService>(asio::query(executor, asio::execution::context));
   auto impl = std::make_shared<Impl>(std::move(executor), std::move(options));
   if (auto ready = impl->init(); !ready) return fail(std::move(ready).error());
   service.add(impl);

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -27,15 +31,11 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
-#include "core/runtime/async_mutex.hpp"
-#include "core/runtime/channel.hpp"
 #include "core/net/realtime_connect_error.hpp"
 #include "core/net/tls_client_config_impl.hpp"
+#include "core/runtime/async_mutex.hpp"
+#include "core/runtime/channel.hpp"
 
 namespace zelto::core {
 
@@ -201,7 +201,9 @@ class RealtimeConnection::Impl : public std::enable_shared_from_this<Impl> {
   asio::awaitable<FrameRead> read_frame();
   asio::awaitable<CoreResult<void>> send_text(std::string text);
   asio::awaitable<void> close();
-  void start_reader() { asio::post(strand_, [self = shared_from_this()] { self->read(); }); }
+  void start_reader() {
+    asio::post(strand_, [self = shared_from_this()] { self->read(); });
+  }
   void give_up();
 
  protected:

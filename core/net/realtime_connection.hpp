@@ -18,15 +18,15 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/runtime/clock.hpp"
-#include "core/records/core_config.hpp"
 #include "core/base/error.hpp"
 #include "core/base/log.hpp"
+#include "core/base/uuid.hpp"
 #include "core/net/realtime_frames.hpp"
 #include "core/net/tls_client_config.hpp"
-#include "core/records/typing_action.hpp"
 #include "core/net/url.hpp"
-#include "core/base/uuid.hpp"
+#include "core/records/core_config.hpp"
+#include "core/records/typing_action.hpp"
+#include "core/runtime/clock.hpp"
 
 namespace zelto::core {
 

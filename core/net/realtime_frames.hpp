@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/records/typing_action.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/typing_action.hpp"
 
 namespace zelto::core {
 

@@ -37,7 +37,7 @@ CoreResult<void> add_roots(SSL_CTX* context, std::string_view pem) {
   X509_STORE* store = SSL_CTX_get_cert_store(context);
   int added = 0;
   while (std::unique_ptr<X509, X509Deleter> cert{
-             PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)}) {
+      PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)}) {
     if (X509_STORE_add_cert(store, cert.get()) != 1) {
       return fail(tls_failure("could not add an extra trust root"));
     }
@@ -70,7 +70,8 @@ CoreResult<std::shared_ptr<const TlsClientConfig>> TlsClientConfig::create(
     return fail(tls_failure("could not load the system's trust roots"));
   }
   if (!extra_ca_pem.empty()) {
-    if (auto added = add_roots(context, extra_ca_pem); !added) return fail(std::move(added).error());
+    if (auto added = add_roots(context, extra_ca_pem); !added)
+      return fail(std::move(added).error());
   }
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
   return std::make_shared<const TlsClientConfig>(std::move(impl));

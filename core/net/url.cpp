@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/base/utf8_valid.hpp"
 #include "core/net/percent_encode.hpp"
 #include "core/net/url_host.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {

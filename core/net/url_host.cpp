@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/net/percent_encode.hpp"
 #include "core/base/utf8_valid.hpp"
+#include "core/net/percent_encode.hpp"
 
 namespace zelto::core {
 namespace {
@@ -25,8 +25,23 @@ int hex_value(char ch) {
 
 bool is_forbidden_host_byte(unsigned char byte) {
   switch (byte) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;
@@ -249,10 +264,10 @@ struct IdnaCloser {
 std::optional<std::string> idna_to_ascii(std::string_view domain) {
   static const std::unique_ptr<UIDNA, IdnaCloser> idna = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UIDNA* made = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                      UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                      UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                  &status);
+    UIDNA* made =
+        uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
+                            UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                        &status);
     return std::unique_ptr<UIDNA, IdnaCloser>(U_SUCCESS(status) ? made : nullptr);
   }();
   if (!idna) return std::nullopt;
@@ -285,9 +300,8 @@ bool starts_with_ace_prefix(std::string_view label) {
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::optional<std::string> ascii;
-  const bool plain_ascii =
-      std::none_of(domain.begin(), domain.end(),
-                   [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+  const bool plain_ascii = std::none_of(
+      domain.begin(), domain.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
   const std::vector<std::string_view> labels = split_on_dots(domain);
   if (plain_ascii && std::none_of(labels.begin(), labels.end(), starts_with_ace_prefix)) {
     // The mapping leaves such a domain as it is but for upper case.
@@ -299,8 +313,9 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     ascii = idna_to_ascii(domain);
   }
   if (!ascii || ascii->empty()) return std::nullopt;
-  if (std::any_of(ascii->begin(), ascii->end(),
-                  [](char ch) { return is_forbidden_domain_byte(static_cast<unsigned char>(ch)); })) {
+  if (std::any_of(ascii->begin(), ascii->end(), [](char ch) {
+        return is_forbidden_domain_byte(static_cast<unsigned char>(ch));
+      })) {
     return std::nullopt;
   }
   return ascii;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json/json_reader.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
 
 namespace zelto::core {
 

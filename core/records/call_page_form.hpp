@@ -2,9 +2,9 @@
 // The page form of a call: the record the call events and answers carry to the page, always all
 // seventeen keys in their fixed order, whatever the server left out.
 
+#include "core/json/json_writer.hpp"
 #include "core/records/call_info.hpp"
 #include "core/records/call_records.hpp"
-#include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 

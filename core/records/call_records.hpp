@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json/json_reader.hpp"
 #include "core/base/result.hpp"
+#include "core/json/json_reader.hpp"
 
 namespace zelto::core {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 #include "core/records/channel_info.hpp"
 #include "core/records/chat_request.hpp"
 #include "core/records/conversation_kind.hpp"
-#include "core/json/json_reader.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/records/member.hpp"
 #include "core/records/moderation.hpp"
 #include "core/records/photo.hpp"
 #include "core/records/user.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

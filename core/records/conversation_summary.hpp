@@ -7,19 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 #include "core/records/channel_info.hpp"
 #include "core/records/chat_request.hpp"
 #include "core/records/chat_settings.hpp"
 #include "core/records/conversation.hpp"
 #include "core/records/conversation_kind.hpp"
 #include "core/records/draft.hpp"
-#include "core/json/json_reader.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
 #include "core/records/moderation.hpp"
 #include "core/records/photo.hpp"
 #include "core/records/user.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

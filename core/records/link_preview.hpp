@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

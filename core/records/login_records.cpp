@@ -26,11 +26,10 @@ json::Status read_json(json::Reader& reader, LoginStatus& status) {
 }
 
 json::Status read_json(json::Reader& reader, LoginResponse& response) {
-  return json::read_record(reader, json::required("status", response.status),
-                           json::optional("mfa_token", response.mfa_token),
-                           json::optional("token", response.token),
-                           json::optional("user", response.user),
-                           json::optional("session", response.session));
+  return json::read_record(
+      reader, json::required("status", response.status),
+      json::optional("mfa_token", response.mfa_token), json::optional("token", response.token),
+      json::optional("user", response.user), json::optional("session", response.session));
 }
 
 json::Status signup_mode_read(json::Reader& reader, SignupMode& mode) {

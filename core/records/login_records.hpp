@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/base/secret.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/records/me.hpp"
-#include "core/base/secret.hpp"
 #include "core/records/session_records.hpp"
 
 namespace zelto::core {

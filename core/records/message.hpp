@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/records/attachment.hpp"
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/attachment.hpp"
 #include "core/records/link_preview.hpp"
 #include "core/records/poll.hpp"
 #include "core/records/sticker.hpp"
 #include "core/records/thread_summary.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

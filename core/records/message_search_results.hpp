@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
 #include "core/records/search_highlights.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

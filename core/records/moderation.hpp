@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "core/records/chat_request.hpp"
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
+#include "core/records/chat_request.hpp"
 
 namespace zelto::core {
 

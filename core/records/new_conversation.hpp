@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records/conversation.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/conversation.hpp"
 
 namespace zelto::core {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/records/conversation_summary.hpp"
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_record.hpp"
+#include "core/records/conversation_summary.hpp"
 #include "core/records/message.hpp"
 #include "core/records/message_search_results.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/records/attachment.hpp"
-#include "core/json/json_reader.hpp"
-#include "core/records/message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/records/attachment.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::core {
 

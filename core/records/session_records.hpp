@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 
 struct SessionDevice {
   Uuid id;
-  std::string name;          // may be empty
-  std::string platform;      // free text, whatever the signing-in client sent
+  std::string name;      // may be empty
+  std::string platform;  // free text, whatever the signing-in client sent
   std::string app_version;
 
   friend bool operator==(const SessionDevice&, const SessionDevice&) = default;

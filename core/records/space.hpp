@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/records/conversation.hpp"
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/conversation.hpp"
 #include "core/records/photo.hpp"
 #include "core/records/user.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

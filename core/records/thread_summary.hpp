@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

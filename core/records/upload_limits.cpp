@@ -10,9 +10,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "core/json/json_record.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/base/utf8_valid.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core {
 namespace {

@@ -20,9 +20,8 @@ struct UploadLimits {
   std::uint32_t min_voice_ms = 1'000;
   std::uint32_t max_voice_ms = 900'000;
   // Lower case, without the dot.
-  std::vector<std::string> blocked_extensions = {"app", "bat", "cmd", "com", "dmg",
-                                                 "exe", "jar", "js",  "msi", "pkg",
-                                                 "ps1", "scr", "sh",  "vbs"};
+  std::vector<std::string> blocked_extensions = {"app", "bat", "cmd", "com", "dmg", "exe", "jar",
+                                                 "js",  "msi", "pkg", "ps1", "scr", "sh",  "vbs"};
   // Audio media types the server takes for voice notes.
   std::vector<std::string> voice_types;
   std::uint32_t max_pending_uploads = 20;

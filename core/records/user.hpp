@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "core/records/custom_status.hpp"
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/custom_status.hpp"
 #include "core/records/photo.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

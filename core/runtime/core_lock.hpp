@@ -23,12 +23,15 @@ struct is_asio_awaitable<boost::asio::awaitable<T, Executor>> : std::true_type {
 
 // Anything a coroutine could co_await, or the return object of a coroutine of any kind.
 template <class R>
-concept awaitable_like =
-    is_asio_awaitable<std::remove_cvref_t<R>>::value ||
-    requires(R&& r) { r.await_ready(); } ||
-    requires(R&& r) { std::forward<R>(r).operator co_await(); } ||
-    requires(R&& r) { operator co_await(std::forward<R>(r)); } ||
-    requires { typename std::remove_cvref_t<R>::promise_type; };
+concept awaitable_like = is_asio_awaitable<std::remove_cvref_t<R>>::value || requires(R&& r) {
+  r.await_ready();
+} || requires(R&& r) {
+  std::forward<R>(r).operator co_await();
+} || requires(R&& r) {
+  operator co_await(std::forward<R>(r));
+} || requires {
+  typename std::remove_cvref_t<R>::promise_type;
+};
 
 template <class F, class S>
 constexpr bool core_lock_result_ok() {

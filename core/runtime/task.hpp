@@ -96,8 +96,8 @@ class TaskCompletion {
   TaskCompletion& operator=(TaskCompletion&&) = delete;
   ~TaskCompletion() {
     if (state_) {
-      state_->finish(std::make_exception_ptr(
-          boost::system::system_error(asio::error::operation_aborted)));
+      state_->finish(
+          std::make_exception_ptr(boost::system::system_error(asio::error::operation_aborted)));
     }
   }
 
@@ -150,7 +150,8 @@ class TaskHandle {
     assert(!state->joined && "TaskHandle::join awaited twice");
     state->joined = true;
     if (state->error) {
-      if (state->abort_requested || detail::is_cancellation(state->error)) co_return JoinResult<T>{};
+      if (state->abort_requested || detail::is_cancellation(state->error))
+        co_return JoinResult<T>{};
       std::rethrow_exception(state->error);
     }
     co_return std::move(state->value);

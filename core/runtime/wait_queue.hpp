@@ -60,9 +60,9 @@ class Waiter {
 
   template <class Handler>
   struct Impl final : Base {
-    using WorkExecutor = std::decay_t<decltype(asio::prefer(
-        std::declval<asio::associated_executor_t<Handler>>(),
-        asio::execution::outstanding_work.tracked))>;
+    using WorkExecutor =
+        std::decay_t<decltype(asio::prefer(std::declval<asio::associated_executor_t<Handler>>(),
+                                           asio::execution::outstanding_work.tracked))>;
 
     explicit Impl(Handler h)
         : work(asio::prefer(asio::get_associated_executor(h),
@@ -143,8 +143,8 @@ struct ParkCancellation {
   std::uint64_t id;
 
   void operator()(asio::cancellation_type_t type) const {
-    constexpr auto honoured = asio::cancellation_type::terminal |
-                              asio::cancellation_type::partial | asio::cancellation_type::total;
+    constexpr auto honoured = asio::cancellation_type::terminal | asio::cancellation_type::partial |
+                              asio::cancellation_type::total;
     if ((type & honoured) == asio::cancellation_type::none) return;
     auto owner = shared.lock();
     if (!owner) return;

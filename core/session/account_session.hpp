@@ -14,17 +14,17 @@
 #include <optional>
 #include <utility>
 
-#include "core/store/account_files.hpp"
 #include "core/api/api_client.hpp"
-#include "core/runtime/async_mutex.hpp"
-#include "core/session/auth_state.hpp"
-#include "core/runtime/clock.hpp"
-#include "core/session/device.hpp"
 #include "core/base/random.hpp"
 #include "core/base/secret.hpp"
-#include "core/session/session_keychain.hpp"
 #include "core/base/uuid.hpp"
+#include "core/runtime/async_mutex.hpp"
+#include "core/runtime/clock.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/auth_state.hpp"
+#include "core/session/device.hpp"
+#include "core/session/session_keychain.hpp"
+#include "core/store/account_files.hpp"
 
 namespace zelto::core {
 

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/json/json_enum_text.hpp"
-#include "core/json/json_record.hpp"
 #include "core/base/log.hpp"
 #include "core/base/result.hpp"
 #include "core/base/utf8_valid.hpp"
 #include "core/base/whole_file.hpp"
+#include "core/json/json_enum_text.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core {
 
@@ -173,9 +173,9 @@ std::string device_name_from_host(std::optional<std::string_view> host_name) {
   }
 
   auto first = std::find_if(chars.begin(), chars.end(), [](const Char& c) { return !c.white; });
-  auto last = std::find_if(chars.rbegin(), std::make_reverse_iterator(first),
-                           [](const Char& c) { return !c.white; })
-                  .base();
+  auto last = std::find_if(chars.rbegin(), std::make_reverse_iterator(first), [](const Char& c) {
+                return !c.white;
+              }).base();
   if (first == last) return std::string(device_name_fallback);
   if (static_cast<std::size_t>(last - first) > device_name_max_chars) {
     last = first + static_cast<std::ptrdiff_t>(device_name_max_chars);

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 

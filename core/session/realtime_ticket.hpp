@@ -6,10 +6,10 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/session/account_session.hpp"
 #include "core/base/error.hpp"
-#include "core/json/json_reader.hpp"
 #include "core/base/secret.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/session/account_session.hpp"
 
 namespace zelto::core {
 

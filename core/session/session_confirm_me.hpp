@@ -4,8 +4,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/session/account_session.hpp"
 #include "core/base/error.hpp"
+#include "core/session/account_session.hpp"
 
 namespace zelto::core {
 

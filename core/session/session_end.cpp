@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/api/api_send.hpp"
-#include "core/session/device.hpp"
 #include "core/base/log.hpp"
+#include "core/session/device.hpp"
 
 namespace zelto::core {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "core/base/error.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/auth_state.hpp"
-#include "core/base/error.hpp"
 
 namespace zelto::core {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_send.hpp"
-#include "core/session/auth_state.hpp"
 #include "core/base/error.hpp"
+#include "core/session/account_session.hpp"
+#include "core/session/auth_state.hpp"
 #include "core/session/session_end.hpp"
 
 namespace zelto::core {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/api/api_send.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/base/log.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/error.hpp"
+#include "core/base/secret.hpp"
+#include "core/records/login_records.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/auth_state.hpp"
-#include "core/base/error.hpp"
-#include "core/records/login_records.hpp"
-#include "core/base/secret.hpp"
 
 namespace zelto::core {
 

@@ -8,8 +8,8 @@
 
 namespace zelto::core {
 
-// The record is the one the session operations hold (core/session/session_keychain.hpp); these are its
-// names as the item's text form knows them.
+// The record is the one the session operations hold (core/session/session_keychain.hpp); these are
+// its names as the item's text form knows them.
 using Kept = KeptAccount;
 using StoredSession = SessionItem;
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/store/local_copy.hpp"
 #include "core/base/secret.hpp"
-#include "core/store/stored_history.hpp"
 #include "core/base/uuid.hpp"
+#include "core/store/local_copy.hpp"
+#include "core/store/stored_history.hpp"
 
 namespace zelto::core {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/store/file_cache.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/store/file_cache.hpp"
 
 namespace zelto::core {
 

@@ -16,10 +16,10 @@
 #include <optional>
 #include <system_error>
 
-#include "core/records/core_config.hpp"
 #include "core/base/dir_handle.hpp"
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/core_config.hpp"
 
 namespace zelto::core {
 

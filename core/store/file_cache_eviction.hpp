@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/store/file_cache.hpp"
 #include "core/base/uuid.hpp"
+#include "core/store/file_cache.hpp"
 
 namespace zelto::core {
 

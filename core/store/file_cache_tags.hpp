@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/store/file_cache.hpp"
 #include "core/base/uuid.hpp"
+#include "core/store/file_cache.hpp"
 
 namespace zelto::core {
 

@@ -6,10 +6,10 @@
 #include <openssl/crypto.h>
 #include <utility>
 
+#include "core/base/log.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_struct.hpp"
 #include "core/store/local_store.hpp"
-#include "core/base/log.hpp"
 
 namespace zelto::core {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "core/records/conversation.hpp"
-#include "core/records/conversation_summary.hpp"
-#include "core/json/json_reader.hpp"
-#include "core/json/json_writer.hpp"
-#include "core/store/local_db.hpp"
-#include "core/records/me.hpp"
-#include "core/records/message.hpp"
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/conversation.hpp"
+#include "core/records/conversation_summary.hpp"
+#include "core/records/me.hpp"
+#include "core/records/message.hpp"
+#include "core/store/local_db.hpp"
 
 namespace zelto::core {
 

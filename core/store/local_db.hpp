@@ -13,8 +13,8 @@
 
 #include "core/base/result.hpp"
 #include "core/base/secret.hpp"
-#include "core/store/sqlite.hpp"
 #include "core/base/uuid.hpp"
+#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 

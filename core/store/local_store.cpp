@@ -3,9 +3,9 @@
 #include <system_error>
 #include <utility>
 
+#include "core/base/log.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_copy.hpp"
-#include "core/base/log.hpp"
 #include "core/store/stored_history.hpp"
 
 namespace zelto::core {
@@ -151,14 +151,14 @@ std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user
 }
 
 StoreResult<void> LocalStoreAccountFiles::write_local_copy(ClearCount clear, std::uint64_t noted,
-                                                          const SecretBytes& key,
-                                                          const Snapshot& copy) {
+                                                           const SecretBytes& key,
+                                                           const Snapshot& copy) {
   return store_write_snapshot(store_, clear, noted, key.view(), copy);
 }
 
 StoreResult<bool> LocalStoreAccountFiles::chat_has_stored_messages(const Uuid& user,
-                                                                  const SecretBytes& key,
-                                                                  const Uuid& conversation_id) {
+                                                                   const SecretBytes& key,
+                                                                   const Uuid& conversation_id) {
   return store_.with_connection(user, key.view(), [&](sqlite::Db& db) {
     return stored_chat_has_messages(db, conversation_id);
   });

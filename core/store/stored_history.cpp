@@ -18,7 +18,8 @@ constexpr std::string_view message_sql =
 sqlite::SqlResult<bool> stored_chat_has_messages(sqlite::Db& db, const Uuid& conversation_id) {
   auto statement = db.prepare(newest_visible_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, conversation_id.to_string()); !bound) return fail(bound.error());
+  if (auto bound = statement->bind_text(1, conversation_id.to_string()); !bound)
+    return fail(bound.error());
   if (auto bound = statement->bind(2, std::numeric_limits<std::int64_t>::max()); !bound) {
     return fail(bound.error());
   }
@@ -30,7 +31,8 @@ sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db
                                                                       const Uuid& message_id) {
   auto statement = db.prepare(message_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound) return fail(bound.error());
+  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
+    return fail(bound.error());
   auto row = statement->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return std::optional<StoredMessageRef>{};

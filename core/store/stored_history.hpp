@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/store/sqlite.hpp"
 #include "core/base/uuid.hpp"
+#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 

@@ -19,33 +19,33 @@
 
 #include <boost/asio/post.hpp>
 
-#include "core/runtime/clock.hpp"
-#include "core/session/device.hpp"
 #include "core/base/log.hpp"
+#include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
-#include "desktop/base/app_config.hpp"
-#include "desktop/bundle/asset_scheme.hpp"
-#include "desktop/bundle/asset_server.hpp"
-#include "desktop/commands/command_handlers.hpp"
-#include "desktop/bridge/command_invocation.hpp"
+#include "core/session/device.hpp"
 #include "desktop/app/desk_setup.hpp"
-#include "desktop/commands/dispatch.hpp"
 #include "desktop/app/exit_work.hpp"
+#include "desktop/base/app_config.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/base/glib_main_thread.hpp"
 #include "desktop/base/launch_arguments.hpp"
-#include "desktop/window/main_window.hpp"
+#include "desktop/bridge/command_invocation.hpp"
 #include "desktop/bridge/navigation_policy.hpp"
 #include "desktop/bridge/page_bridge.hpp"
-#include "desktop/bundle/page_origin.hpp"
 #include "desktop/bridge/permissions_hook.hpp"
+#include "desktop/bundle/asset_scheme.hpp"
+#include "desktop/bundle/asset_server.hpp"
+#include "desktop/bundle/page_origin.hpp"
+#include "desktop/bundle/web_data.hpp"
+#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/settings/shell_state.hpp"
+#include "desktop/settings/window_state.hpp"
 #include "desktop/tray/tray.hpp"
 #include "desktop/tray/tray_menu.hpp"
-#include "desktop/bundle/web_data.hpp"
-#include "desktop/settings/window_state.hpp"
+#include "desktop/window/main_window.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -118,13 +118,13 @@ class App {
     state_file_ = folders_.config / window_state_file_name;
     runtime_ = std::make_unique<core::Runtime>();
     tray_ = std::make_shared<TrayHost>(tray_actions(), clock_);
-    shell_context_ = std::make_unique<ShellContext>(ShellContext{
-        states_, *runtime_,
-        [this](std::string event, nlohmann::json payload) {
-          if (hub_) hub_->emit(std::move(event), std::move(payload));
-        },
-        [](std::function<void()> job) { post_to_main(std::move(job)); },
-        [this] { show_main(); }, tray_});
+    shell_context_ = std::make_unique<ShellContext>(
+        ShellContext{states_, *runtime_,
+                     [this](std::string event, nlohmann::json payload) {
+                       if (hub_) hub_->emit(std::move(event), std::move(payload));
+                     },
+                     [](std::function<void()> job) { post_to_main(std::move(job)); },
+                     [this] { show_main(); }, tray_});
     app_ = gtk_application_new(context_.config->identifier.c_str(),
                                G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
@@ -161,8 +161,7 @@ class App {
     return G_SOURCE_CONTINUE;
   }
 
-  static int on_command_line(GApplication*, GApplicationCommandLine* command_line,
-                             gpointer data) {
+  static int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
     auto* self = static_cast<App*>(data);
     auto arguments = arguments_of(command_line);
     if (g_application_command_line_get_is_remote(command_line)) {
@@ -206,10 +205,12 @@ class App {
     hooks.start_task = [this](std::function<void()> job) {
       boost::asio::post(runtime_->executor(), std::move(job));
     };
-    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), all_command_handlers(*shell_context_));
-    hub_ = std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
-      handle_command(std::move(invocation), std::move(reply));
-    });
+    dispatcher_ =
+        std::make_unique<Dispatcher>(std::move(hooks), all_command_handlers(*shell_context_));
+    hub_ =
+        std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
+          handle_command(std::move(invocation), std::move(reply));
+        });
 
     auto* view = web_data_->create_view();
     g_object_ref_sink(view);

@@ -6,8 +6,8 @@
 
 #include <boost/asio/this_coro.hpp>
 
-#include "core/chat/local_copy/local_copy_save.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/local_copy/local_copy_save.hpp"
 #include "core/runtime/task.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"

@@ -17,14 +17,15 @@ std::optional<std::filesystem::path> absolute_value(const EnvLookup& env, const 
 }  // namespace
 
 core::Result<std::filesystem::path, std::string> folder_from_env(const EnvLookup& env,
-                                                                FolderKind kind,
-                                                                std::string_view identifier) {
+                                                                 FolderKind kind,
+                                                                 std::string_view identifier) {
   struct Base {
     const char* variable;
     std::string_view under_home;
   };
-  static constexpr Base bases[] = {
-      {"XDG_CONFIG_HOME", ".config"}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CACHE_HOME", ".cache"}};
+  static constexpr Base bases[] = {{"XDG_CONFIG_HOME", ".config"},
+                                   {"XDG_DATA_HOME", ".local/share"},
+                                   {"XDG_CACHE_HOME", ".cache"}};
   const Base& base = bases[static_cast<int>(kind)];
   if (auto value = absolute_value(env, base.variable)) return *value / identifier;
   auto home = absolute_value(env, "HOME");

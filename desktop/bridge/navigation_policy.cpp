@@ -35,7 +35,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto verdict = decide_navigation(uri != nullptr ? uri : "", origin,
                                    webkit_navigation_action_is_user_gesture(action));
   // A new-window request never opens a second web view, even for a page of the bundle.
-  if (verdict == NavigationDecision::allow && type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (verdict == NavigationDecision::allow &&
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     verdict = NavigationDecision::refuse;
   }
   switch (verdict) {
@@ -48,7 +49,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       break;
     case NavigationDecision::refuse:
       webkit_policy_decision_ignore(decision);
-      core::log::debug("zelto::desktop", "navigation refused", {{"uri", uri != nullptr ? uri : ""}});
+      core::log::debug("zelto::desktop", "navigation refused",
+                       {{"uri", uri != nullptr ? uri : ""}});
       break;
   }
   return TRUE;
@@ -79,8 +81,7 @@ void install_navigation_policy(WebKitWebView* view, std::string_view bundle_orig
   auto* origin = new std::string(bundle_origin);
   g_signal_connect_data(
       view, "decide-policy", G_CALLBACK(on_decide_policy), origin,
-      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
-      GConnectFlags{});
+      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags{});
 }
 
 }  // namespace zelto::desktop

@@ -78,8 +78,7 @@ void install_permission_hook(WebKitWebView* view, std::string_view bundle_origin
   auto* origin = new std::string(bundle_origin);
   g_signal_connect_data(
       view, "permission-request", G_CALLBACK(on_permission_request), origin,
-      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
-      GConnectFlags{});
+      [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags{});
 }
 
 }  // namespace zelto::desktop

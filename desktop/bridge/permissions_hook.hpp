@@ -8,7 +8,15 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace zelto::desktop {
 
-enum class PermissionKind { microphone, camera, location, notifications, other_media, pointer_lock, other };
+enum class PermissionKind {
+  microphone,
+  camera,
+  location,
+  notifications,
+  other_media,
+  pointer_lock,
+  other
+};
 
 enum class PermissionAnswer { grant, refuse };
 

@@ -64,8 +64,7 @@ std::string nonce(core::RandomSource& random) {
 std::vector<std::string> fill_nonces(std::string& page, std::string_view placeholder,
                                      core::RandomSource& random) {
   std::vector<std::string> sources;
-  for (auto at = page.find(placeholder); at != std::string::npos;
-       at = page.find(placeholder, at)) {
+  for (auto at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
     const std::string number = nonce(random);
     page.replace(at, placeholder.size(), number);
     at += number.size();

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/session/auth_state.hpp"
 #include "core/base/secret.hpp"
+#include "core/session/auth_state.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/session_restore.hpp"
 #include "core/session/sign_in.hpp"
@@ -80,12 +80,10 @@ boost::asio::awaitable<CommandOutcome> sign_out(Session session, bool erase) {
 
 HandlerSet auth_command_handlers(ShellContext& context) {
   HandlerSet handlers;
-  handlers["auth_restore"] = with_session(context, [](Session session, CommandCall&) {
-    return restore(std::move(session));
-  });
-  handlers["auth_state"] = with_session(context, [](Session session, CommandCall&) {
-    return current(std::move(session));
-  });
+  handlers["auth_restore"] = with_session(
+      context, [](Session session, CommandCall&) { return restore(std::move(session)); });
+  handlers["auth_state"] = with_session(
+      context, [](Session session, CommandCall&) { return current(std::move(session)); });
   handlers["auth_sign_in"] = with_session(context, [](Session session, CommandCall& call) {
     core::SecretString password(*call.args.text("password"));
     return sign_in(std::move(session), *call.args.text("login"), std::move(password));
@@ -93,9 +91,8 @@ HandlerSet auth_command_handlers(ShellContext& context) {
   handlers["auth_sign_in_code"] = with_session(context, [](Session session, CommandCall& call) {
     return sign_in_code(std::move(session), *call.args.text("code"));
   });
-  handlers["auth_cancel_code"] = with_session(context, [](Session session, CommandCall&) {
-    return cancel_code(std::move(session));
-  });
+  handlers["auth_cancel_code"] = with_session(
+      context, [](Session session, CommandCall&) { return cancel_code(std::move(session)); });
   handlers["auth_sign_out"] = with_session(context, [](Session session, CommandCall& call) {
     return sign_out(std::move(session), call.args.boolean("erase").value_or(false));
   });

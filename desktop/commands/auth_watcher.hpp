@@ -10,8 +10,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/session/auth_state.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/auth_state.hpp"
 
 namespace zelto::desktop {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "core/chat/list/chat_snapshot.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/list/chat_snapshot.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "desktop/commands/client_command.hpp"
 
@@ -45,10 +45,10 @@ HandlerSet chat_command_handlers(ShellContext& context) {
   handlers["chat_nudge"] = [&context](CommandCall, Reply reply) {
     chat_nudge(context, std::move(reply));
   };
-  handlers["chat_snapshot"] =
-      with_client_args(context, [](ChatClient client, const Arguments&) { return snapshot(client); });
-  handlers["chat_refresh"] =
-      with_client_args(context, [](ChatClient client, const Arguments&) { return refresh(client); });
+  handlers["chat_snapshot"] = with_client_args(
+      context, [](ChatClient client, const Arguments&) { return snapshot(client); });
+  handlers["chat_refresh"] = with_client_args(
+      context, [](ChatClient client, const Arguments&) { return refresh(client); });
   return handlers;
 }
 

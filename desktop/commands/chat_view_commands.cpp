@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/timeline/chat_close.hpp"
-#include "core/chat/timeline/chat_open.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/details_load.hpp"
+#include "core/chat/timeline/chat_close.hpp"
+#include "core/chat/timeline/chat_open.hpp"
 #include "core/chat/timeline/pins_list.hpp"
 #include "core/chat/timeline/shared_items.hpp"
 #include "core/chat/timeline/timeline_jump.hpp"

@@ -10,14 +10,14 @@
 #include <boost/asio/awaitable.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/base/result.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/json/json_reader.hpp"
-#include "core/base/result.hpp"
-#include "desktop/commands/argument_decode.hpp"
 #include "desktop/bridge/command_invocation.hpp"
-#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/argument_decode.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {

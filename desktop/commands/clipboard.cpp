@@ -40,9 +40,9 @@ void on_utf8(GtkClipboard* clipboard, GtkSelectionData* data, gpointer box) {
 
 void clipboard_request_text(ClipboardTextDone done) {
   GdkDisplay* display = gdk_display_get_default();
-  GtkClipboard* clipboard =
-      display != nullptr ? gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD)
-                         : nullptr;
+  GtkClipboard* clipboard = display != nullptr
+                                ? gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD)
+                                : nullptr;
   if (clipboard == nullptr) {
     done(std::nullopt);
     return;

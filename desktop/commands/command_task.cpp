@@ -31,7 +31,8 @@ void answer_from_task(core::Runtime& runtime, Reply reply,
   runtime.spawn(answer(std::move(reply), std::move(work)));
 }
 
-core::Result<std::shared_ptr<const ReadyCore>, CommandError> ready_core(const SharedStates& states) {
+core::Result<std::shared_ptr<const ReadyCore>, CommandError> ready_core(
+    const SharedStates& states) {
   auto core = states.core();
   if (!core) return core::fail(CommandError::from_code("client.config"));
   if (!core->value) return core::fail(CommandError::from(core->value.error()));

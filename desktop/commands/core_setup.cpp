@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "core/store/account_paths.hpp"
 #include "core/api/api_client.hpp"
+#include "core/base/random.hpp"
 #include "core/chat/outbox/send_pending.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
-#include "core/store/local_store.hpp"
-#include "core/base/random.hpp"
 #include "core/session/secret_store.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/bridge/chat_event_sink.hpp"
 #include "desktop/settings/notify_state.hpp"
@@ -55,13 +55,13 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
 
   core::AccountSessionParts parts;
   parts.api = std::move(api).value();
-  parts.keychain = inputs.keychain ? inputs.keychain
-                                   : std::make_shared<core::SecretStoreKeychain>(
-                                         std::string(app_identifier));
+  parts.keychain = inputs.keychain
+                       ? inputs.keychain
+                       : std::make_shared<core::SecretStoreKeychain>(std::string(app_identifier));
   parts.device = core::DeviceContext{data / device_file_name,
                                      core::device_name_from_host(inputs.host_name), version};
-  parts.store = std::make_shared<core::LocalStoreAccountFiles>(
-      core::LocalStore(core::account_root(data)));
+  parts.store =
+      std::make_shared<core::LocalStoreAccountFiles>(core::LocalStore(core::account_root(data)));
   parts.clock = inputs.clock ? inputs.clock : std::make_shared<core::SystemClock>();
   parts.random = std::make_shared<core::SystemRandom>();
   parts.run_blocking = inputs.run_blocking;

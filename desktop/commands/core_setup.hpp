@@ -13,12 +13,12 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/session/account_session.hpp"
-#include "core/chat/client/core_client.hpp"
-#include "core/records/core_config.hpp"
 #include "core/base/error.hpp"
 #include "core/base/result.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/net/url.hpp"
+#include "core/records/core_config.hpp"
+#include "core/session/account_session.hpp"
 #include "desktop/base/folders.hpp"
 
 namespace zelto::desktop {
@@ -40,11 +40,11 @@ struct Core {
 };
 
 struct CoreInputs {
-  EnvLookup env;                            // the folders come from it
-  std::optional<std::string> host_name;     // none: unreadable
-  boost::asio::any_io_executor executor;    // the async runtime's
-  core::BlockingRunner run_blocking;        // the runtime's pool for blocking work
-  std::string extra_ca_pem;                 // further trust roots; empty in the shipped program
+  EnvLookup env;                          // the folders come from it
+  std::optional<std::string> host_name;   // none: unreadable
+  boost::asio::any_io_executor executor;  // the async runtime's
+  core::BlockingRunner run_blocking;      // the runtime's pool for blocking work
+  std::string extra_ca_pem;               // further trust roots; empty in the shipped program
   std::shared_ptr<core::SessionKeychain> keychain;  // null: the desktop's secret store
   std::shared_ptr<core::Clock> clock;               // null: the system clock
   // Sends an event to every window; the core client's events leave through it.
@@ -56,7 +56,6 @@ struct BuiltCore {
   // Null when the build failed before the notification state was made.
   std::shared_ptr<NotifyState> notify;
 };
-
 
 BuiltCore desk_setup_core(const CoreInputs& inputs);
 

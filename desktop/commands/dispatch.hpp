@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/commands/argument_decode.hpp"
 #include "desktop/bridge/command_invocation.hpp"
+#include "desktop/commands/argument_decode.hpp"
 #include "desktop/commands/command_table.hpp"
 
 namespace zelto::desktop {

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/client/command_values.hpp"
-#include "core/chat/client/core_client.hpp"
 #include "core/chat/actions/draft_save.hpp"
 #include "core/chat/actions/message_edit.hpp"
 #include "core/chat/actions/message_forward.hpp"
 #include "core/chat/actions/message_pin.hpp"
 #include "core/chat/actions/message_react.hpp"
+#include "core/chat/client/command_values.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/chat/list/settings_command.hpp"
 #include "core/json/json_reader.hpp"
 #include "desktop/commands/client_command.hpp"
@@ -89,7 +89,8 @@ bool flag_of(const CommandCall& call, std::string_view key) {
 HandlerSet message_command_handlers(ShellContext& context) {
   HandlerSet handlers;
   handlers["chat_edit"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return ClientWork(edit(std::move(client), message_of(call), call.args.text("body").value_or("")));
+    return ClientWork(
+        edit(std::move(client), message_of(call), call.args.text("body").value_or("")));
   });
   handlers["chat_delete"] = with_client_call(context, [](Client client, const CommandCall& call) {
     return ClientWork(remove(std::move(client), message_of(call)));
@@ -98,11 +99,11 @@ HandlerSet message_command_handlers(ShellContext& context) {
     auto items = read_record<std::vector<chat::ForwardItem>>(call, "items");
     if (!items) return ClientWork(core::fail(std::move(items).error()));
     return ClientWork(forward(std::move(client), call.args.uuid("to").value_or(Uuid{}),
-                        std::move(items).value(), flag_of(call, "silent")));
+                              std::move(items).value(), flag_of(call, "silent")));
   });
   handlers["chat_react"] = with_client_call(context, [](Client client, const CommandCall& call) {
-    return ClientWork(react(std::move(client), message_of(call), call.args.text("emoji").value_or(""),
-                      flag_of(call, "on")));
+    return ClientWork(react(std::move(client), message_of(call),
+                            call.args.text("emoji").value_or(""), flag_of(call, "on")));
   });
   handlers["chat_pin"] = with_client_call(context, [](Client client, const CommandCall& call) {
     return ClientWork(pin(std::move(client), message_of(call), flag_of(call, "on")));
@@ -111,7 +112,8 @@ HandlerSet message_command_handlers(ShellContext& context) {
       with_client_call(context, [](Client client, const CommandCall& call) {
         auto draft = read_record<chat::DraftRequest>(call, "draft");
         if (!draft) return ClientWork(core::fail(std::move(draft).error()));
-        return ClientWork(save_draft(std::move(client), conversation_of(call), std::move(draft).value()));
+        return ClientWork(
+            save_draft(std::move(client), conversation_of(call), std::move(draft).value()));
       });
   handlers["chat_change_settings"] =
       with_client_call(context, [](Client client, const CommandCall& call) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/client/core_client.hpp"
 #include "core/chat/actions/read_marks.hpp"
-#include "core/chat/timeline/receipts_page.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/chat/realtime/typing_signals.hpp"
+#include "core/chat/timeline/receipts_page.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/commands/client_command.hpp"
 

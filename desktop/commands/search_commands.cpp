@@ -6,8 +6,8 @@
 
 #include "core/chat/client/command_values.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/local_copy/message_search.hpp"
 #include "core/chat/list/saved_chat.hpp"
+#include "core/chat/local_copy/message_search.hpp"
 #include "core/chat/people/user_search.hpp"
 #include "core/chat/people/users_get.hpp"
 #include "core/json/json_reader.hpp"

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/client/send_options.hpp"
 #include "core/chat/outbox/outbox_discard.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
-#include "core/chat/client/send_options.hpp"
 #include "core/json/json_reader.hpp"
 #include "desktop/commands/client_command.hpp"
 
@@ -18,9 +18,8 @@ using Client = ChatClient;
 using chat::Uuid;
 
 // The client reference travels with the coroutine, so the client outlives the work.
-boost::asio::awaitable<CommandOutcome> send(Client client, Uuid conversation_id,
-                                            Uuid client_msg_id, std::string body,
-                                            chat::SendOptions options) {
+boost::asio::awaitable<CommandOutcome> send(Client client, Uuid conversation_id, Uuid client_msg_id,
+                                            std::string body, chat::SendOptions options) {
   auto sending =
       chat::chat_send(*client, conversation_id, client_msg_id, std::move(body), std::move(options));
   auto queued = co_await std::move(sending);

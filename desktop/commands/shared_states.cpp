@@ -52,12 +52,18 @@ std::shared_ptr<Staging> SharedStates::staging() const { return read(mutex_, sta
 bool SharedStates::is_registered(SharedState state) const {
   std::lock_guard lock(mutex_);
   switch (state) {
-    case SharedState::core: return core_ != nullptr;
-    case SharedState::shell: return shell_ != nullptr;
-    case SharedState::staging: return staging_ != nullptr;
-    case SharedState::signup_pending: return signup_pending_ != nullptr;
-    case SharedState::notify_state: return notify_ != nullptr;
-    case SharedState::pending_link: return pending_link_ != nullptr;
+    case SharedState::core:
+      return core_ != nullptr;
+    case SharedState::shell:
+      return shell_ != nullptr;
+    case SharedState::staging:
+      return staging_ != nullptr;
+    case SharedState::signup_pending:
+      return signup_pending_ != nullptr;
+    case SharedState::notify_state:
+      return notify_ != nullptr;
+    case SharedState::pending_link:
+      return pending_link_ != nullptr;
   }
   return false;
 }

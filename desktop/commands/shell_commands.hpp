@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/settings/general_settings.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/settings/general_settings.hpp"
 
 namespace zelto::desktop {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "desktop/settings/notify_state.hpp"
 #include "desktop/commands/shell_commands.hpp"
+#include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/tray/tray.hpp"
 

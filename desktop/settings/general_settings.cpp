@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/json/json_writer.hpp"
 #include "core/base/log.hpp"
+#include "core/json/json_writer.hpp"
 #include "desktop/settings/settings_file.hpp"
 
 namespace zelto::desktop {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/json/json_reader.hpp"
 #include "core/base/result.hpp"
+#include "core/json/json_reader.hpp"
 #include "desktop/base/command_error.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/settings/login_item.hpp"

@@ -63,14 +63,11 @@ json::Status read_fields(json::Reader& reader, NotifyPrefs& out) {
     return reader.array([&]() { return read_position(reader, index++, out); });
   }
   // `defaulted` refuses null, so only `paused_until` may be null.
-  return json::read_record(reader, json::defaulted("desktop", out.desktop),
-                           json::defaulted("mode", out.mode, read_mode),
-                           json::defaulted("sound", out.sound),
-                           json::defaulted("show", out.show, read_show),
-                           json::optional("paused_until", out.paused_until),
-                           json::defaulted("quiet", out.quiet),
-                           json::defaulted("quiet_from", out.quiet_from),
-                           json::defaulted("quiet_to", out.quiet_to));
+  return json::read_record(
+      reader, json::defaulted("desktop", out.desktop), json::defaulted("mode", out.mode, read_mode),
+      json::defaulted("sound", out.sound), json::defaulted("show", out.show, read_show),
+      json::optional("paused_until", out.paused_until), json::defaulted("quiet", out.quiet),
+      json::defaulted("quiet_from", out.quiet_from), json::defaulted("quiet_to", out.quiet_to));
 }
 
 }  // namespace

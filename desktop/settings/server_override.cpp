@@ -1,7 +1,7 @@
 #include "desktop/settings/server_override.hpp"
 
-#include "core/net/config.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/net/config.hpp"
 #include "desktop/settings/settings_file.hpp"
 #include "desktop/web/build_settings.hpp"
 

@@ -71,9 +71,8 @@ std::string window_states_json(const WindowStates& states) {
   ordered_json doc = ordered_json::object();
   for (const auto& [label, g] : states) {
     if (!window_state_kept(label)) continue;
-    doc[label] = {{"width", g.width},         {"height", g.height},
-                  {"x", g.x},                 {"y", g.y},
-                  {"maximized", g.maximized}, {"fullscreen", g.fullscreen}};
+    doc[label] = {{"width", g.width}, {"height", g.height},       {"x", g.x},
+                  {"y", g.y},         {"maximized", g.maximized}, {"fullscreen", g.fullscreen}};
   }
   return doc.dump();
 }

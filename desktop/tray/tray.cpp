@@ -7,12 +7,12 @@
 
 #include <gtk/gtk.h>
 
-#include "core/runtime/clock.hpp"
 #include "core/base/log.hpp"
-#include "desktop/tray/app_indicator.hpp"
+#include "core/runtime/clock.hpp"
 #include "desktop/base/glib_main_thread.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/shell_state.hpp"
+#include "desktop/tray/app_indicator.hpp"
 #include "desktop/tray/tray_image.hpp"
 #include "desktop/tray/tray_images.hpp"
 #include "desktop/tray/tray_labels.hpp"

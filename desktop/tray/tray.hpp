@@ -21,7 +21,7 @@ inline constexpr std::string_view tray_id = "qz";
 
 // What the icon and the menu do; every call arrives on the main thread.
 struct TrayActions {
-  std::function<void()> show_main;                // left-button click on the icon
+  std::function<void()> show_main;                  // left-button click on the icon
   std::function<void(std::string_view id)> chosen;  // a menu item: "open", "pause" or "quit"
 };
 

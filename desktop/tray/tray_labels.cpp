@@ -12,8 +12,7 @@ TrayLabels tray_labels(bool arabic, std::optional<std::uint64_t> paused_until,
                        std::uint64_t now_secs) {
   const bool paused = notifications_paused(paused_until, now_secs);
   if (arabic) {
-    return {"فتح زيلتو", paused ? "استئناف الإشعارات" : "إيقاف الإشعارات لمدة ساعة",
-            "إنهاء زيلتو"};
+    return {"فتح زيلتو", paused ? "استئناف الإشعارات" : "إيقاف الإشعارات لمدة ساعة", "إنهاء زيلتو"};
   }
   return {"Open Zelto", paused ? "Resume notifications" : "Pause notifications for 1 hour",
           "Quit Zelto"};

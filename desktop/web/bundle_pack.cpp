@@ -132,8 +132,7 @@ std::string generate(const std::vector<PackedFile>& files,
   }
   out << "\nconstexpr BundleFile files[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    out << "  {" << cpp_string(files[i].path) << ", file_" << i << ", " << files[i].size
-        << "},\n";
+    out << "  {" << cpp_string(files[i].path) << ", file_" << i << ", " << files[i].size << "},\n";
   }
   out << "};\n\n";
   std::vector<std::size_t> pages;

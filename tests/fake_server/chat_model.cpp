@@ -50,8 +50,7 @@ std::optional<std::uint32_t> read_limit(const CapturedRequest& request, std::uin
   if (!text) return fallback;
   const auto value = parse_integer<std::int64_t>(*text);
   if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(
-      std::clamp<std::int64_t>(*value, 1, ChatModel::max_page_limit));
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(*value, 1, ChatModel::max_page_limit));
 }
 
 std::int64_t newest_seq(const ChatConversation& conversation) {
@@ -101,14 +100,14 @@ void ChatModel::add_conversation(ChatConversation conversation) {
 
 void ChatModel::remove_conversation(std::string_view conversation_id) {
   std::lock_guard lock(mutex_);
-  std::erase_if(conversations_,
-                [&](const ChatConversation& c) { return c.id == conversation_id; });
+  std::erase_if(conversations_, [&](const ChatConversation& c) { return c.id == conversation_id; });
 }
 
 bool ChatModel::put_message(std::string_view conversation_id, ChatMessage message) {
   std::lock_guard lock(mutex_);
-  auto conversation = std::find_if(conversations_.begin(), conversations_.end(),
-                                   [&](const ChatConversation& c) { return c.id == conversation_id; });
+  auto conversation =
+      std::find_if(conversations_.begin(), conversations_.end(),
+                   [&](const ChatConversation& c) { return c.id == conversation_id; });
   if (conversation == conversations_.end()) return false;
   give_client_msg_id(message);
   auto& messages = conversation->messages;
@@ -118,9 +117,9 @@ bool ChatModel::put_message(std::string_view conversation_id, ChatMessage messag
     if (message.rev < same->rev) return true;
     messages.erase(same);
   }
-  const auto place = std::upper_bound(
-      messages.begin(), messages.end(), message.seq,
-      [](std::int64_t seq, const ChatMessage& m) { return seq < m.seq; });
+  const auto place =
+      std::upper_bound(messages.begin(), messages.end(), message.seq,
+                       [](std::int64_t seq, const ChatMessage& m) { return seq < m.seq; });
   messages.insert(place, std::move(message));
   return true;
 }
@@ -137,8 +136,8 @@ void ChatModel::read(const std::function<void(const std::vector<ChatConversation
   reader(conversations_, users_);
 }
 
-void ChatModel::change(const std::function<void(std::vector<ChatConversation>&,
-                                                std::vector<ChatUser>&)>& changer) {
+void ChatModel::change(
+    const std::function<void(std::vector<ChatConversation>&, std::vector<ChatUser>&)>& changer) {
   std::lock_guard lock(mutex_);
   changer(conversations_, users_);
 }
@@ -174,15 +173,10 @@ std::optional<std::string> ChatModel::bearer_user(const CapturedRequest& request
 }
 
 std::string ChatModel::user_json(const ChatUser& user) const {
-  Json object = {{"id", user.id},
-                 {"username", user.username},
-                 {"display_name", user.display_name},
-                 {"status", user.status},
-                 {"last_seen", nullptr},
-                 {"last_seen_at", nullptr},
-                 {"photo", nullptr},
-                 {"custom_status", nullptr},
-                 {"phone", nullptr}};
+  Json object = {
+      {"id", user.id},         {"username", user.username}, {"display_name", user.display_name},
+      {"status", user.status}, {"last_seen", nullptr},      {"last_seen_at", nullptr},
+      {"photo", nullptr},      {"custom_status", nullptr},  {"phone", nullptr}};
   return object.dump();
 }
 
@@ -214,7 +208,8 @@ std::string ChatModel::details_json(const ChatConversation& conversation) const 
   for (const auto& member : conversation.members) {
     const auto user = std::find_if(users_.begin(), users_.end(),
                                    [&](const ChatUser& u) { return u.id == member.user_id; });
-    const ChatUser known = user != users_.end() ? *user : ChatUser{member.user_id, member.user_id, ""};
+    const ChatUser known =
+        user != users_.end() ? *user : ChatUser{member.user_id, member.user_id, ""};
     members.push_back({{"user", Json::parse(user_json(known))},
                        {"role", member.role},
                        {"last_read_seq", member.last_read_seq},
@@ -259,14 +254,14 @@ std::string ChatModel::row_json(const ChatConversation& conversation,
     }
   }
   const auto& s = conversation.settings;
-  Json settings = {{"muted_until", optional_text(s.muted_until)},
-                   {"sound", s.sound},
-                   {"mention_alerts", s.mention_alerts},
-                   {"pinned_at", optional_text(s.pinned_at)},
-                   {"pinned_position",
-                    s.pinned_position ? Json(*s.pinned_position) : Json(nullptr)},
-                   {"archived_at", optional_text(s.archived_at)},
-                   {"marked_unread", s.marked_unread}};
+  Json settings = {
+      {"muted_until", optional_text(s.muted_until)},
+      {"sound", s.sound},
+      {"mention_alerts", s.mention_alerts},
+      {"pinned_at", optional_text(s.pinned_at)},
+      {"pinned_position", s.pinned_position ? Json(*s.pinned_position) : Json(nullptr)},
+      {"archived_at", optional_text(s.archived_at)},
+      {"marked_unread", s.marked_unread}};
   Json last_message = nullptr;
   Json last_message_at = nullptr;
   if (!conversation.messages.empty()) {
@@ -350,9 +345,9 @@ FakeResponse ChatModel::messages(const CapturedRequest& request) {
   enum class Anchor { none, before, after, around } anchor = Anchor::none;
   std::int64_t at = 0;
   int anchors = 0;
-  for (const auto& [key, kind] : {std::pair{"before_seq", Anchor::before},
-                                  std::pair{"after_seq", Anchor::after},
-                                  std::pair{"around_seq", Anchor::around}}) {
+  for (const auto& [key, kind] :
+       {std::pair{"before_seq", Anchor::before}, std::pair{"after_seq", Anchor::after},
+        std::pair{"around_seq", Anchor::around}}) {
     const auto text = request.query_value(key);
     if (!text) continue;
     const auto value = parse_integer<std::int64_t>(*text);
@@ -410,8 +405,8 @@ FakeResponse ChatModel::messages(const CapturedRequest& request) {
     to_seq = all[static_cast<std::size_t>(end - 1)].seq;
   }
   if (anchor == Anchor::none && conversation->last_seq_floor > 0) {
-    to_seq = std::max(to_seq.is_null() ? 0 : to_seq.get<std::int64_t>(),
-                      conversation->last_seq_floor);
+    to_seq =
+        std::max(to_seq.is_null() ? 0 : to_seq.get<std::int64_t>(), conversation->last_seq_floor);
   }
   Json page = {{"items", items},
                {"has_more", begin > 0},

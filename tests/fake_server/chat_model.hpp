@@ -10,7 +10,8 @@
 // Every route asks the auth model for the bearer token's account first (through its v1/me
 // answer, so a failure scripted for v1/me shows here too) and answers its 401 unchanged. The
 // list and the details show only chats whose members include the account, or that have no
-// members at all. Tests change the model between requests; `fail_next` makes one answer of a path fail.
+// members at all. Tests change the model between requests; `fail_next` makes one answer of a path
+// fail.
 //
 // Extending: later routes live in files of their own and reach the model through `read` and
 // `change`, which run a plain callable under the model's mutex; `extra_json` fields put keys
@@ -74,7 +75,7 @@ struct ChatRowSettings {
 };
 
 struct ChatConversation {
-  std::string id;  // UUID text
+  std::string id;              // UUID text
   std::string kind = "group";  // "dm", "group", "saved", "channel", or anything else
   bool encrypted = false;
   std::optional<std::string> title;
@@ -113,8 +114,8 @@ class ChatModel {
   // else of the model. Messages added through `change` must carry their own client_msg_id.
   void read(const std::function<void(const std::vector<ChatConversation>&,
                                      const std::vector<ChatUser>&)>& reader) const;
-  void change(const std::function<void(std::vector<ChatConversation>&,
-                                       std::vector<ChatUser>&)>& changer);
+  void change(
+      const std::function<void(std::vector<ChatConversation>&, std::vector<ChatUser>&)>& changer);
 
   FakeResponse list(const CapturedRequest& request);
   FakeResponse details(const CapturedRequest& request);   // segments[0]: conversation id

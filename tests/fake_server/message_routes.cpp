@@ -32,8 +32,8 @@ bool is_uuid_text(const Json& value) {
 // The parsed body, when it carries what every post needs.
 std::optional<Json> post_body(const CapturedRequest& request) {
   Json body = Json::parse(request.body, nullptr, false);
-  if (!body.is_object() || !body.contains("client_msg_id") || !is_uuid_text(body["client_msg_id"]) ||
-      !body.contains("kind") || !body["kind"].is_string()) {
+  if (!body.is_object() || !body.contains("client_msg_id") ||
+      !is_uuid_text(body["client_msg_id"]) || !body.contains("kind") || !body["kind"].is_string()) {
     return std::nullopt;
   }
   return body;

@@ -25,8 +25,9 @@ FakeResponse ReadingRoutes::mark_read(const CapturedRequest& request) {
   const auto seq = body["seq"].get<std::int64_t>();
   bool found = false;
   model_.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
-    auto chat = std::find_if(conversations.begin(), conversations.end(),
-                             [&](const ChatConversation& c) { return c.id == request.segments[0]; });
+    auto chat =
+        std::find_if(conversations.begin(), conversations.end(),
+                     [&](const ChatConversation& c) { return c.id == request.segments[0]; });
     if (chat == conversations.end()) return;
     auto member = std::find_if(chat->members.begin(), chat->members.end(),
                                [&](const ChatMember& m) { return m.user_id == *viewer; });

@@ -54,8 +54,8 @@ ChatMessage message_of(std::string id, std::int64_t seq, const std::string& send
 void fill_world(AuthModel& auth, ChatModel& chats) {
   auth.add_account({alice_id, "alice", "alice@example.com", "alice-password", std::nullopt, false,
                     "Alice Example"});
-  auth.add_account({bob_id, "bob", "bob@example.com", "bob-password", std::nullopt, false,
-                    "Bob Example"});
+  auth.add_account(
+      {bob_id, "bob", "bob@example.com", "bob-password", std::nullopt, false, "Bob Example"});
   chats.add_user({alice_id, "alice", "Alice Example"});
   chats.add_user({bob_id, "bob", "Bob Example"});
 

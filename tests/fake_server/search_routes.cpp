@@ -74,7 +74,8 @@ void install_search_routes(FakeServer& server, SearchRoutes& routes) {
                [&routes](const CapturedRequest& r) { return routes.search(r); });
   server.route_pattern("GET", "v1/users/*",
                        [&routes](const CapturedRequest& r) { return routes.user(r); });
-  server.route("GET", "v1/me/saved", [&routes](const CapturedRequest& r) { return routes.saved(r); });
+  server.route("GET", "v1/me/saved",
+               [&routes](const CapturedRequest& r) { return routes.saved(r); });
 }
 
 }  // namespace zelto::fake

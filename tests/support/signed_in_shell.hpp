@@ -32,13 +32,14 @@ class SignedInShellTest : public ::testing::Test {
   // `name` starts the temporary home's folder name.
   explicit SignedInShellTest(std::string_view name) {
     std::random_device seed;
-    home_ = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(seed()));
+    home_ =
+        std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(seed()));
     std::filesystem::create_directories(home_ / ".config" / app_identifier);
     home_text_ = home_.string();
     fake::install_auth_model(server_, auth_);
     fake::install_chat_model(server_, chats_);
-    auth_.add_account({core::session_testing::alice_id, "alice", "alice@example.com", "pw",
-                       std::nullopt, false});
+    auth_.add_account(
+        {core::session_testing::alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
   }
 
   // Stops the commands and the server before the routes a test declared after them go away.

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/json/json_reader.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
 
 namespace zelto::chat {
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "core/api/api_send.hpp"
-#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/base/text_trim.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
 #include "core/records/draft.hpp"
 #include "core/session/session_restore.hpp"
-#include "core/base/text_trim.hpp"
 
 namespace zelto::chat {
 

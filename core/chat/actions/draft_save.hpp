@@ -6,9 +6,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/actions/draft_request.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/actions/draft_request.hpp"
 
 namespace zelto::chat {
 

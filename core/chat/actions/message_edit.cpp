@@ -3,16 +3,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/list/action_list_refresh.hpp"
+#include "core/base/error_codes.hpp"
+#include "core/base/text_trim.hpp"
 #include "core/chat/apply/apply_message_changes.hpp"
-#include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/loaded_message.hpp"
 #include "core/chat/client/text_length.hpp"
-#include "core/base/error_codes.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/session/session_restore.hpp"
-#include "core/base/text_trim.hpp"
 
 namespace zelto::chat {
 

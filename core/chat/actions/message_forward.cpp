@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "core/chat/list/action_list_refresh.hpp"
-#include "core/chat/apply/apply_new_message.hpp"
-#include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/client/core_client.hpp"
 #include "core/base/error_codes.hpp"
+#include "core/chat/apply/apply_new_message.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/pages.hpp"
 #include "core/session/session_restore.hpp"

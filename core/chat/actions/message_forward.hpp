@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/client/command_values.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/command_values.hpp"
 
 namespace zelto::chat {
 

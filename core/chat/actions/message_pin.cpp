@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/list/action_list_refresh.hpp"
 #include "core/chat/apply/apply_message_changes.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/list/action_list_refresh.hpp"
 #include "core/session/session_restore.hpp"
 
 namespace zelto::chat {

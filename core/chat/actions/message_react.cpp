@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "core/chat/list/action_list_refresh.hpp"
-#include "core/chat/apply/apply_message_changes.hpp"
-#include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/client/core_client.hpp"
-#include "core/chat/apply/reaction_apply_local.hpp"
-#include "core/net/config.hpp"
 #include "core/base/error_codes.hpp"
-#include "core/session/session_restore.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/chat/apply/apply_message_changes.hpp"
+#include "core/chat/apply/reaction_apply_local.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/chat/list/action_list_refresh.hpp"
+#include "core/net/config.hpp"
+#include "core/session/session_restore.hpp"
 
 namespace zelto::chat {
 

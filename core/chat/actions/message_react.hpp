@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/base/error.hpp"
-#include "core/records/message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/client/core_client.hpp"
 #include "core/chat/apply/read_apply.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/session/session_restore.hpp"
 
 namespace zelto::chat {
@@ -34,8 +34,8 @@ boost::asio::awaitable<core::CoreResult<void>> chat_mark_read(CoreClient& client
 
   const std::string path = "v1/conversations/" + conversation_id.to_string() + "/read";
   std::string body = R"({"seq":)" + std::to_string(seq) + "}";
-  auto sent = co_await core::chat_authorized_call<void>(client.session(), "POST", path,
-                                                        std::move(body));
+  auto sent =
+      co_await core::chat_authorized_call<void>(client.session(), "POST", path, std::move(body));
   if (!sent) co_return sent;
 
   client.chat().with([&](ChatState& state) {
@@ -45,9 +45,8 @@ boost::asio::awaitable<core::CoreResult<void>> chat_mark_read(CoreClient& client
     chat_emit_client_event(client, events::Conversation{row->second});
   });
 
-  const std::optional<Uuid> me = client.chat().with([](const ChatState& state) {
-    return state.me_id;
-  });
+  const std::optional<Uuid> me =
+      client.chat().with([](const ChatState& state) { return state.me_id; });
   if (me) chat_apply_read(client, conversation_id, *me, seq);
   co_return core::CoreResult<void>{};
 }

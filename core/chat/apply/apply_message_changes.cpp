@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/base/log.hpp"
+#include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/timeline/pins_apply_message.hpp"
-#include "core/chat/apply/thread_apply_message.hpp"
-#include "core/base/log.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -66,8 +66,7 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
   if (row == state.conversations.end()) return false;
   core::ConversationSummary& summary = row->second;
   const bool own = state.me_id && *state.me_id == message.sender_id;
-  const bool unread_may_change =
-      message.deleted_at && !own && message.seq > summary.last_read_seq;
+  const bool unread_may_change = message.deleted_at && !own && message.seq > summary.last_read_seq;
   if (summary.last_message && summary.last_message->id == message.id &&
       message.rev >= summary.last_message->rev) {
     summary.last_message = std::move(message);
@@ -82,9 +81,8 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
 
 boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
                                                         const ChatListRefresh& refresh_list) {
-  const bool refresh = client.chat().with([&](ChatState& state) {
-    return apply_under_lock(client, state, std::move(message));
-  });
+  const bool refresh = client.chat().with(
+      [&](ChatState& state) { return apply_under_lock(client, state, std::move(message)); });
   if (!refresh || !refresh_list) co_return;
   auto refreshed = co_await refresh_list(client);
   if (!refreshed) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/base/log.hpp"
+#include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/client/notification_summary.hpp"
 #include "core/chat/timeline/pins_apply_message.hpp"
-#include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
-#include "core/base/log.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -101,8 +101,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
   // Counted against the highest live seq too, so a message seen live is never unread twice.
   const auto live_it = state.live_max_seq.find(chat);
   const std::int64_t live_max = live_it == state.live_max_seq.end() ? 0 : live_it->second;
-  const bool unread = live && !own && message.seq > (row ? row->last_read_seq : 0) &&
-                      message.seq > live_max;
+  const bool unread =
+      live && !own && message.seq > (row ? row->last_read_seq : 0) && message.seq > live_max;
   if (live) state.live_max_seq[chat] = std::max(live_max, message.seq);
 
   const auto timeline_it = state.timelines.find(chat);
@@ -116,8 +116,7 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
   const bool thread_only = message.thread_root_id && !message.also_in_chat;
 
   if (timeline && !older_view) {
-    const std::int64_t last =
-        timeline->messages.empty() ? 0 : timeline->messages.rbegin()->first;
+    const std::int64_t last = timeline->messages.empty() ? 0 : timeline->messages.rbegin()->first;
     const std::int64_t base = std::max(timeline->newest_seq, last);
     const bool knows_nothing = timeline->messages.empty() && timeline->newest_seq < 1;
     if (!knows_nothing && base + 1 < message.seq) follow.gap_after = base;
@@ -159,8 +158,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
     if (!thread_only && !own && live && !silent_system(message)) {
       alert.sound = "default";
       alert.direct = true;
-      alert.alert = chat_notification_summary(completed, std::nullopt,
-                                              sender_name(state, nullptr, message));
+      alert.alert =
+          chat_notification_summary(completed, std::nullopt, sender_name(state, nullptr, message));
       follow.held_alert = std::move(alert);
     }
     return follow;
@@ -174,8 +173,7 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
     emit_row(client, *row);
 
     const auto followed = state.following.find(*message.thread_root_id);
-    const bool concerns_me =
-        (followed != state.following.end() && followed->second) || mentions_me;
+    const bool concerns_me = (followed != state.following.end() && followed->second) || mentions_me;
     if (row->muted) {
       raise = concerns_me && alerts_while_muted(row->kind) && unread && mentions_me &&
               row->settings.mention_alerts;
@@ -205,8 +203,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
 
     if (!request_by_other(state, *row)) {
       if (row->muted) {
-        const bool replies_to_me = state.me_id && message.reply_to &&
-                                   message.reply_to->sender_id == *state.me_id;
+        const bool replies_to_me =
+            state.me_id && message.reply_to && message.reply_to->sender_id == *state.me_id;
         raise = alerts_while_muted(row->kind) && (replies_to_me || mentions_me) &&
                 row->settings.mention_alerts && unread;
       } else {
@@ -218,8 +216,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
 
   if (raise && !silent_system(message)) {
     alert.sound = row->settings.sound;
-    alert.alert = chat_notification_summary(completed, alert_title(*row),
-                                            sender_name(state, row, message));
+    alert.alert =
+        chat_notification_summary(completed, alert_title(*row), sender_name(state, row, message));
     chat_emit_client_event(client, std::move(alert));
   }
   return follow;
@@ -230,9 +228,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
 boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message message, bool live,
                                                     const ChatListRefresh& refresh_list) {
   const Uuid chat = message.conversation_id;
-  FollowUps follow = client.chat().with([&](ChatState& state) {
-    return apply_under_lock(client, state, std::move(message), live);
-  });
+  FollowUps follow = client.chat().with(
+      [&](ChatState& state) { return apply_under_lock(client, state, std::move(message), live); });
 
   if (follow.back_to_newest) {
     auto loaded = co_await chat_load_page(client, chat);

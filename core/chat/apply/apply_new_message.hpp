@@ -22,7 +22,8 @@ boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, core::Me
 
 // Loads the chat's history after `base` page by page, applying each message as not live.
 // Fails with the first failing page's error; the messages applied before stay.
-boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client, Uuid conversation_id,
+boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
+                                                             Uuid conversation_id,
                                                              std::int64_t base,
                                                              const ChatListRefresh& refresh_list);
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "core/records/message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <variant>
 
-#include "core/chat/list/list_refresh.hpp"
-#include "core/chat/apply/realtime_apply_branches.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/chat/list/list_refresh.hpp"
 
 namespace zelto::chat {
 

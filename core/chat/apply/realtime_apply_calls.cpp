@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "core/records/call_page_form.hpp"
-#include "core/chat/calls/call_requests.hpp"
 #include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/chat/calls/call_requests.hpp"
+#include "core/records/call_page_form.hpp"
 
 namespace zelto::chat::realtime {
 

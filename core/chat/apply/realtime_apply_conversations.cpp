@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "core/chat/apply/read_apply.hpp"
+#include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/chat/apply/thread_state_apply.hpp"
 #include "core/chat/list/chat_details.hpp"
 #include "core/chat/list/chat_forget.hpp"
 #include "core/chat/list/list_refresh.hpp"
-#include "core/chat/apply/read_apply.hpp"
-#include "core/chat/apply/realtime_apply_branches.hpp"
 #include "core/chat/list/settings_apply.hpp"
-#include "core/chat/apply/thread_state_apply.hpp"
 
 namespace zelto::chat::realtime {
 

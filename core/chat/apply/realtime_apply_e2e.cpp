@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/session/account_session.hpp"
 #include "core/chat/apply/realtime_apply_branches.hpp"
+#include "core/session/account_session.hpp"
 #include "core/store/file_cache.hpp"
 
 namespace zelto::chat::realtime {

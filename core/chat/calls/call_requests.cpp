@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/client/core_client.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/session/session_restore.hpp"
 
 namespace zelto::chat {

@@ -6,9 +6,9 @@
 #include <boost/asio/awaitable.hpp>
 #include <memory>
 
-#include "core/records/call_info.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/call_info.hpp"
 
 namespace zelto::chat {
 

@@ -15,8 +15,8 @@ struct AlertSummary {
   std::optional<std::string> sender_name;
   std::optional<std::string> text;
   std::uint64_t attachment_count = 0;
-  std::uint64_t media_count = 0;  // pictures and videos among the files
-  std::uint64_t video_count = 0;  // playable videos among the files
+  std::uint64_t media_count = 0;         // pictures and videos among the files
+  std::uint64_t video_count = 0;         // playable videos among the files
   std::optional<std::string> file_name;  // only when the message has exactly one file
   // A sticker message's emoji (empty when it holds no sticker record); none otherwise.
   std::optional<std::string> sticker_emoji;

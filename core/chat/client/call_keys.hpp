@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/json/json_writer.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::chat {
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "core/records/call_info.hpp"
 #include "core/chat/client/chat_state.hpp"
+#include "core/records/call_info.hpp"
 
 namespace zelto::chat {
 

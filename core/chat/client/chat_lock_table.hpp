@@ -10,8 +10,8 @@
 #include <mutex>
 #include <optional>
 
-#include "core/runtime/async_mutex.hpp"
 #include "core/chat/client/chat_state.hpp"
+#include "core/runtime/async_mutex.hpp"
 
 namespace zelto::chat {
 

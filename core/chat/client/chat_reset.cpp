@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/records/upload_limits.hpp"
 #include "core/store/file_cache.hpp"
 #include "core/store/file_cache_sweep.hpp"
-#include "core/records/upload_limits.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -33,8 +33,7 @@ boost::asio::awaitable<void> tidy_file_cache(CoreClient& client, const core::Fil
     }
   }
   auto current = co_await core::session_current_me(session);
-  const std::optional<Uuid> current_id =
-      current ? std::optional<Uuid>(current->id) : std::nullopt;
+  const std::optional<Uuid> current_id = current ? std::optional<Uuid>(current->id) : std::nullopt;
 
   const auto listed = [&](const Uuid& id) {
     return std::find(kept.begin(), kept.end(), id) != kept.end();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/chat/client/folder_list.hpp"
 #include "core/chat/client/my_stickers.hpp"
 #include "core/chat/client/outbox_entry.hpp"
@@ -23,7 +24,6 @@
 #include "core/records/message.hpp"
 #include "core/records/scheduled_message.hpp"
 #include "core/records/space.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::chat {
 
@@ -81,7 +81,7 @@ struct ChatState {
   UuidMap<std::vector<core::ScheduledMessage>> scheduled;
   UuidMap<std::uint64_t> draft_generations;
   std::vector<OutboxEntry> outbox;  // in the order added
-  UuidMap<MessageUploads> uploads;   // client message id -> its uploads
+  UuidMap<MessageUploads> uploads;  // client message id -> its uploads
   // Outbox entries with a send under way, by client message id: a second send of the same
   // entry (a retry racing the resend after a hello) leaves the outcome to the first.
   UuidSet sends_in_flight;

@@ -78,9 +78,7 @@ void fields(json::Writer& w, const events::HistoryCleared& e) {
   w.field("cleared_seq", e.cleared_seq);
 }
 
-void fields(json::Writer& w, const events::Details& e) {
-  w.field("conversation", e.conversation);
-}
+void fields(json::Writer& w, const events::Details& e) { w.field("conversation", e.conversation); }
 
 void fields(json::Writer& w, const events::Messages& e) {
   w.field("conversation_id", e.conversation_id);
@@ -232,9 +230,7 @@ void fields(json::Writer& w, const events::EncryptionHeld& e) {
 
 void fields(json::Writer& w, const events::EncryptionLost& e) { w.field("code", e.code); }
 
-void fields(json::Writer& w, const events::ComputerAdded& e) {
-  w.field("device_id", e.device_id);
-}
+void fields(json::Writer& w, const events::ComputerAdded& e) { w.field("device_id", e.device_id); }
 
 void fields(json::Writer& w, const events::CallIncoming& e) {
   call_field(w, e.call);

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/records/call_records.hpp"
+#include "core/base/uuid.hpp"
 #include "core/chat/client/alert_summary.hpp"
 #include "core/chat/client/call_keys.hpp"
 #include "core/chat/client/folder_list.hpp"
@@ -22,22 +22,29 @@
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/people_lists.hpp"
 #include "core/chat/client/typing_action.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/records/call_records.hpp"
 #include "core/records/conversation.hpp"
 #include "core/records/conversation_summary.hpp"
 #include "core/records/draft.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
 #include "core/records/scheduled_message.hpp"
 #include "core/records/space.hpp"
 #include "core/records/user.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::chat {
 
 enum class ConnectionStatus : std::uint8_t { connecting, online, offline };
 
 enum class GroupCallReason : std::uint8_t {
-  joined, connected, left, declined, ring_ended, muted, removed, other,
+  joined,
+  connected,
+  left,
+  declined,
+  ring_ended,
+  muted,
+  removed,
+  other,
 };
 
 enum class CallSource : std::uint8_t { microphone, camera, screen_share };
@@ -413,11 +420,11 @@ using ClientEvent = std::variant<
     events::DraftFromElsewhere, events::Thread, events::ThreadState, events::NewMessage,
     events::UploadProgress, events::DownloadProgress, events::Pins, events::Scheduled,
     events::ScheduledFailed, events::Policy, events::DevicePolicy, events::Limits,
-    events::UserUpdated, events::UsernameChanged, events::Folders, events::Contacts,
-    events::Blocks, events::Stickers, events::StickerImport, events::Spaces,
-    events::EncryptionHeld, events::EncryptionLost, events::ComputerAdded, events::CallIncoming,
-    events::CallUpdated, events::CallEnded, events::CallKeysChanged, events::GroupCallStarted,
-    events::GroupCallUpdated, events::GroupCallEnded, events::Cached>;
+    events::UserUpdated, events::UsernameChanged, events::Folders, events::Contacts, events::Blocks,
+    events::Stickers, events::StickerImport, events::Spaces, events::EncryptionHeld,
+    events::EncryptionLost, events::ComputerAdded, events::CallIncoming, events::CallUpdated,
+    events::CallEnded, events::CallKeysChanged, events::GroupCallStarted, events::GroupCallUpdated,
+    events::GroupCallEnded, events::Cached>;
 
 // The name the page switches on.
 std::string_view client_event_kind(const ClientEvent& event);

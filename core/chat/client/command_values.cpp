@@ -52,9 +52,8 @@ json::Status receipts_tab_read(json::Reader& reader, std::optional<ReceiptsTab>&
 
 json::Status read_json(json::Reader& reader, ForwardItem& item) {
   ForwardItem f;
-  json::Status status =
-      read_record_or_array(reader, json::required("message_id", f.message_id),
-                           json::required("client_msg_id", f.client_msg_id));
+  json::Status status = read_record_or_array(reader, json::required("message_id", f.message_id),
+                                             json::required("client_msg_id", f.client_msg_id));
   if (status) item = f;
   return status;
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/json/json_reader.hpp"
-#include "core/json/json_writer.hpp"
 #include "core/api/search_query.hpp"
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::chat {
 

@@ -70,10 +70,10 @@ void ChatState::forget_chat(const Uuid& conversation_id) {
   pins.erase(conversation_id);
   scheduled.erase(conversation_id);
   draft_generations.erase(conversation_id);
-  std::erase_if(outbox, [&](const OutboxEntry& entry) {
-    return entry.conversation_id == conversation_id;
-  });
-  std::erase_if(attachment_chats, [&](const auto& entry) { return entry.second == conversation_id; });
+  std::erase_if(outbox,
+                [&](const OutboxEntry& entry) { return entry.conversation_id == conversation_id; });
+  std::erase_if(attachment_chats,
+                [&](const auto& entry) { return entry.second == conversation_id; });
   if (open_chat == conversation_id) open_chat.reset();
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/chat/client/call_tracker.hpp"
 #include "core/chat/client/chat_lock_table.hpp"
 #include "core/chat/client/chat_state.hpp"
@@ -18,11 +17,12 @@
 #include "core/chat/client/running_uploads.hpp"
 #include "core/chat/client/sync_neighbours.hpp"
 #include "core/chat/client/typing_queue.hpp"
-#include "core/runtime/clock.hpp"
 #include "core/records/core_config.hpp"
-#include "core/runtime/core_lock.hpp"
 #include "core/records/upload_limits.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/core_lock.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/account_session.hpp"
 
 namespace zelto::chat {
 
@@ -71,7 +71,9 @@ class CoreClient {
 
   // Wakes the background loop once: a waiting loop starts its next attempt at once, a loop not
   // waiting finds the permit at its next wait.
-  void nudge() { nudges_.modify([](std::uint64_t& n) { ++n; }); }
+  void nudge() {
+    nudges_.modify([](std::uint64_t& n) { ++n; });
+  }
   core::WatchReceiver<std::uint64_t> nudge_receiver() const { return nudges_.subscribe(); }
 
   // Records kept beside the core lock, each under its own mutex.

@@ -105,8 +105,8 @@ std::optional<OffsetTime> read_offset_time(std::string_view text) {
   if (!minute || !in.take(':')) return std::nullopt;
   auto second = in.digits(2);
   if (!second) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) ||
-      *hour > 23 || *minute > 59 || *second > 60) {
+  if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
+      *minute > 59 || *second > 60) {
     return std::nullopt;
   }
   if (*second == 60) second = 59;
@@ -187,8 +187,8 @@ std::optional<std::string> write_offset_time(const OffsetTime& time) {
 core::Message message_fill_editable_until(core::Message message,
                                           const std::optional<core::Uuid>& user_id,
                                           std::optional<std::int64_t> edit_window_seconds) {
-  if (message.editable_until || !user_id || message.sender_id != *user_id ||
-      message.deleted_at || !edit_window_seconds) {
+  if (message.editable_until || !user_id || message.sender_id != *user_id || message.deleted_at ||
+      !edit_window_seconds) {
     return message;
   }
   auto time = read_offset_time(message.created_at);

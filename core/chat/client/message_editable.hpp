@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/records/message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/sticker.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::chat {
 

@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/chat/client/send_options.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/sticker.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::chat {
 

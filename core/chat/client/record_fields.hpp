@@ -23,7 +23,8 @@ core::json::Status read_record_or_array(core::json::Reader& r,
   constexpr std::size_t member_count = sizeof...(fields);
   std::size_t given = 0;
   json::Status status = r.array([&]() -> json::Status {
-    if (given == member_count) return core::fail(r.error("more values than the record has members"));
+    if (given == member_count)
+      return core::fail(r.error("more values than the record has members"));
     json::Status result;
     std::size_t index = 0;
     auto read_at = [&](auto& field) {

@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/chat/client/chat_neighbours.hpp"
 #include "core/base/error.hpp"
-#include "core/records/scheduled_message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/chat_neighbours.hpp"
+#include "core/records/scheduled_message.hpp"
 
 namespace zelto::chat {
 

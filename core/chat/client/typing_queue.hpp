@@ -11,9 +11,9 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
-#include "core/runtime/async_mutex.hpp"
-#include "core/records/typing_action.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/typing_action.hpp"
+#include "core/runtime/async_mutex.hpp"
 
 namespace zelto::chat {
 

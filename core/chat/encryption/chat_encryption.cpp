@@ -3,9 +3,9 @@
 #include <functional>
 #include <utility>
 
+#include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/loaded_message.hpp"
-#include "core/base/log.hpp"
 #include "core/store/stored_history.hpp"
 
 namespace zelto::chat {
@@ -48,8 +48,7 @@ asio::awaitable<core::CoreResult<T>> read_history(
   auto job = [&] { outcome.emplace(read(*files, account->user, account->key)); };
   co_await session.run_blocking(std::move(job));
   if (!*outcome) {
-    core::log::warn(log_target, "could not read the stored history",
-                    {{"code", "client.storage"}});
+    core::log::warn(log_target, "could not read the stored history", {{"code", "client.storage"}});
     co_return core::fail(core::CoreError::storage("could not read the stored history"));
   }
   co_return std::move(*outcome).value();
@@ -115,8 +114,7 @@ asio::awaitable<core::CoreResult<std::optional<Uuid>>> e2e_chat_message_lookup(C
 }
 
 asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_id) {
-  const std::optional<Uuid> me =
-      client.chat().with([](ChatState& state) { return state.me_id; });
+  const std::optional<Uuid> me = client.chat().with([](ChatState& state) { return state.me_id; });
   if (!me) co_return false;
   if (const std::optional<LoadedMessage> loaded = loaded_message(client, message_id)) {
     co_return loaded->sender_id != *me;
@@ -128,7 +126,7 @@ asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_i
   auto stored = co_await std::move(reading);
   if (!stored || !*stored) co_return false;
   const std::optional<Uuid> sender = core::stored_sender_user((*stored)->sender);
-  co_return sender && *sender != *me;
+  co_return sender&&* sender != *me;
 }
 
 asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client, Uuid conversation_id,

@@ -13,7 +13,8 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
                                                              Uuid conversation_id,
                                                              ChatNeighbours neighbours) {
   const std::string path = "v1/conversations/" + conversation_id.to_string();
-  auto answer = co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", path);
+  auto answer =
+      co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", path);
   if (!answer) co_return fail(std::move(answer).error());
   core::Conversation conversation = std::move(answer).value();
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/chat/local_copy/local_copy_build.hpp"
+#include "core/session/account_session.hpp"
+#include "core/session/session_local_copy.hpp"
 #include "core/store/file_cache.hpp"
 #include "core/store/file_cache_tags.hpp"
-#include "core/session/session_local_copy.hpp"
 
 namespace zelto::chat {
 
@@ -60,7 +60,8 @@ asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversa
   if (me && cache) {
     const Uuid user = me->id;
     std::function<void()> job = [&purge, &cache, user, conversation_id] {
-      for (const Uuid& tagged : core::cache_conversation_attachments(*cache, user, conversation_id)) {
+      for (const Uuid& tagged :
+           core::cache_conversation_attachments(*cache, user, conversation_id)) {
         purge.insert(tagged);
       }
       for (const Uuid& attachment : purge) core::cache_remove_attachment(*cache, user, attachment);

@@ -12,9 +12,12 @@ namespace {
 
 PushPreview preview_of(core::PushPreviewLevel level) {
   switch (level) {
-    case core::PushPreviewLevel::none: return PushPreview::none;
-    case core::PushPreviewLevel::name: return PushPreview::name;
-    case core::PushPreviewLevel::full: break;
+    case core::PushPreviewLevel::none:
+      return PushPreview::none;
+    case core::PushPreviewLevel::name:
+      return PushPreview::name;
+    case core::PushPreviewLevel::full:
+      break;
   }
   return PushPreview::full;
 }

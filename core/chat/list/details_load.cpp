@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/chat/list/chat_details.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/list/chat_details.hpp"
 
 namespace zelto::chat {
 

@@ -4,8 +4,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/folder_list.hpp"
 #include "core/base/error.hpp"
+#include "core/chat/client/folder_list.hpp"
 
 namespace zelto::chat {
 

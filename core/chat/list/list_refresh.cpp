@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/list/chat_forget.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/list/chat_forget.hpp"
 #include "core/records/pages.hpp"
 #include "core/session/session_restore.hpp"
 
@@ -87,7 +87,8 @@ asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string f
                                                ChatNeighbours neighbours) {
   auto refreshing = chat_refresh_list(client, std::move(neighbours));
   auto outcome = co_await std::move(refreshing);
-  if (!outcome) core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});
+  if (!outcome)
+    core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});
 }
 
 }  // namespace zelto::chat

@@ -9,9 +9,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "core/base/error.hpp"
 #include "core/chat/client/chat_neighbours.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/base/error.hpp"
 
 namespace zelto::chat {
 
@@ -24,8 +24,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& cli
                                                                  ChatNeighbours neighbours = {});
 
 // For background callers: refreshes and, on failure, logs `failure_text` with the error code.
-boost::asio::awaitable<void> chat_refresh_list_logged(CoreClient& client,
-                                                      std::string failure_text,
+boost::asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text,
                                                       ChatNeighbours neighbours = {});
 
 }  // namespace zelto::chat

@@ -11,8 +11,8 @@ namespace zelto::chat {
 namespace asio = boost::asio;
 
 asio::awaitable<core::CoreResult<Uuid>> chat_saved(CoreClient& client) {
-  auto answer =
-      co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", "v1/me/saved");
+  auto answer = co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET",
+                                                                        "v1/me/saved");
   if (!answer) co_return fail(std::move(answer).error());
   core::Conversation conversation = std::move(answer).value();
   const Uuid id = conversation.id;

@@ -4,8 +4,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/core_client.hpp"
 #include "core/base/error.hpp"
+#include "core/chat/client/core_client.hpp"
 
 namespace zelto::chat {
 

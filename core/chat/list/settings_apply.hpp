@@ -1,8 +1,8 @@
 #pragma once
 // Applying a chat's settings (a command's answer, or a change made elsewhere) to its list row.
 
-#include "core/records/chat_settings.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/chat_settings.hpp"
 
 namespace zelto::chat {
 

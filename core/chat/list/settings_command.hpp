@@ -6,10 +6,10 @@
 #include <boost/asio/awaitable.hpp>
 #include <string>
 
-#include "core/chat/list/settings_change.hpp"
-#include "core/records/chat_settings.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/list/settings_change.hpp"
+#include "core/records/chat_settings.hpp"
 
 namespace zelto::chat {
 

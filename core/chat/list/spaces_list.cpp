@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/session/session_restore.hpp"
 #include "core/records/space_order.hpp"
+#include "core/session/session_restore.hpp"
 
 namespace zelto::chat {
 

@@ -12,10 +12,10 @@
 
 #include "core/chat/client/chat_state.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/runtime/clock.hpp"
 #include "core/records/conversation_summary.hpp"
-#include "core/store/local_copy.hpp"
 #include "core/records/me.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/store/local_copy.hpp"
 
 namespace zelto::chat {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/session/account_session.hpp"
 #include "core/chat/local_copy/local_copy_build.hpp"
+#include "core/session/account_session.hpp"
 
 namespace zelto::chat {
 

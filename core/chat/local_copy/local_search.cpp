@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "core/store/local_store.hpp"
 #include "core/base/utf8_valid.hpp"
+#include "core/store/local_store.hpp"
 
 namespace zelto::chat {
 namespace {

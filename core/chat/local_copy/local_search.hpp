@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/uuid.hpp"
 #include "core/store/local_db.hpp"
 #include "core/store/sqlite.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core {
 class LocalStore;

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/chat/client/message_editable.hpp"
-#include "core/net/form_urlencoded.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/net/form_urlencoded.hpp"
 #include "core/session/session_restore.hpp"
 
 namespace zelto::chat {
@@ -14,9 +14,10 @@ namespace asio = boost::asio;
 
 asio::awaitable<core::CoreResult<core::MessageSearchResults>> chat_search_messages(
     CoreClient& client, core::SearchQuery query) {
-  const std::string path = "v1/search/messages?" + core::form_urlencode(core::api_search_query(query));
-  auto answer =
-      co_await core::chat_authorized_call<core::MessageSearchResults>(client.session(), "GET", path);
+  const std::string path =
+      "v1/search/messages?" + core::form_urlencode(core::api_search_query(query));
+  auto answer = co_await core::chat_authorized_call<core::MessageSearchResults>(client.session(),
+                                                                                "GET", path);
   if (!answer) co_return fail(std::move(answer).error());
   core::MessageSearchResults results = std::move(answer).value();
 

@@ -7,10 +7,10 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/core_client.hpp"
-#include "core/base/error.hpp"
-#include "core/records/message_search_results.hpp"
 #include "core/api/search_query.hpp"
+#include "core/base/error.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/records/message_search_results.hpp"
 
 namespace zelto::chat {
 

@@ -18,9 +18,9 @@ asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id)
     std::optional<Uuid> removed_from;
     if (neighbours.chat.cancel_uploads) neighbours.chat.cancel_uploads(state, client_msg_id);
     state.uploads.erase(client_msg_id);
-    const auto it = std::find_if(state.outbox.begin(), state.outbox.end(), [&](const OutboxEntry& e) {
-      return e.client_msg_id == client_msg_id;
-    });
+    const auto it =
+        std::find_if(state.outbox.begin(), state.outbox.end(),
+                     [&](const OutboxEntry& e) { return e.client_msg_id == client_msg_id; });
     if (it == state.outbox.end()) return removed_from;
     removed_from = it->conversation_id;
     state.outbox.erase(it);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/chat/client/core_client.hpp"
-#include "core/chat/outbox/send_pending.hpp"
-#include "core/chat/client/text_length.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/client/text_length.hpp"
+#include "core/chat/outbox/send_pending.hpp"
 
 namespace zelto::chat {
 

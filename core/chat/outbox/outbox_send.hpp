@@ -7,10 +7,10 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "core/base/error.hpp"
 #include "core/chat/client/chat_state.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/send_options.hpp"
-#include "core/base/error.hpp"
 
 namespace zelto::chat {
 

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "core/chat/apply/apply_new_message.hpp"
-#include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/json/json_writer.hpp"
@@ -84,8 +84,9 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
 }
 
 void remove_scheduled_entry(CoreClient& client, ChatState& state, const Uuid& client_msg_id) {
-  const auto it = std::find_if(state.outbox.begin(), state.outbox.end(),
-                               [&](const OutboxEntry& e) { return e.client_msg_id == client_msg_id; });
+  const auto it = std::find_if(state.outbox.begin(), state.outbox.end(), [&](const OutboxEntry& e) {
+    return e.client_msg_id == client_msg_id;
+  });
   if (it == state.outbox.end()) return;
   const Uuid chat = it->conversation_id;
   state.outbox.erase(it);
@@ -140,8 +141,7 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
   if (!sent) {
     client.chat().with([&](ChatState& state) {
       state.sends_in_flight.erase(client_msg_id);
-      outbox_mark_failed_locked(client, state, sent.error(), client_msg_id,
-                                entry.conversation_id);
+      outbox_mark_failed_locked(client, state, sent.error(), client_msg_id, entry.conversation_id);
     });
     co_return core::fail(std::move(sent).error());
   }

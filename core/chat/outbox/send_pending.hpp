@@ -7,9 +7,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/outbox_entry.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/outbox_entry.hpp"
 
 namespace zelto::chat {
 

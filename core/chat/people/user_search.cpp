@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "core/net/form_urlencoded.hpp"
+#include "core/base/text_trim.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/net/form_urlencoded.hpp"
 #include "core/records/pages.hpp"
 #include "core/session/session_restore.hpp"
-#include "core/base/text_trim.hpp"
 
 namespace zelto::chat {
 

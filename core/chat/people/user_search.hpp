@@ -8,8 +8,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/core_client.hpp"
 #include "core/base/error.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/records/user.hpp"
 
 namespace zelto::chat {

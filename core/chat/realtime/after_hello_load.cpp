@@ -8,17 +8,17 @@
 #include <variant>
 #include <vector>
 
-#include "core/records/call_page_form.hpp"
+#include "core/base/log.hpp"
 #include "core/chat/calls/call_requests.hpp"
-#include "core/chat/list/chat_details.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/list/chat_details.hpp"
 #include "core/chat/list/folders_load.hpp"
 #include "core/chat/list/list_refresh.hpp"
-#include "core/chat/timeline/pins_load.hpp"
-#include "core/chat/outbox/resend_candidates.hpp"
 #include "core/chat/list/spaces_list.hpp"
+#include "core/chat/outbox/resend_candidates.hpp"
+#include "core/chat/timeline/pins_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
-#include "core/base/log.hpp"
+#include "core/records/call_page_form.hpp"
 
 namespace zelto::chat {
 

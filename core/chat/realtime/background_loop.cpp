@@ -8,11 +8,11 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 
+#include "core/base/log.hpp"
 #include "core/chat/client/chat_online.hpp"
 #include "core/chat/client/chat_reset.hpp"
 #include "core/chat/local_copy/local_copy_saver.hpp"
 #include "core/chat/realtime/reconnect_delay.hpp"
-#include "core/base/log.hpp"
 #include "core/runtime/task.hpp"
 
 namespace zelto::chat {

@@ -9,13 +9,13 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/session/auth_state.hpp"
+#include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
-#include "core/runtime/clock.hpp"
-#include "core/base/error.hpp"
 #include "core/net/tls_client_config.hpp"
+#include "core/runtime/clock.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/auth_state.hpp"
 
 namespace zelto::chat {
 

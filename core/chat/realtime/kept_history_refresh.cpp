@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/chat/client/message_editable.hpp"
-#include "core/chat/timeline/timeline_pages.hpp"
 #include "core/api/history_cursor.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/client/message_editable.hpp"
+#include "core/chat/timeline/timeline_pages.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -78,8 +78,8 @@ std::vector<Uuid> kept_histories_newest_first(const ChatState& state, std::size_
 }
 
 boost::asio::awaitable<void> chat_refresh_kept_histories(std::shared_ptr<CoreClient> client) {
-  const std::vector<Uuid> chosen =
-      client->chat().with([](const ChatState& state) { return kept_histories_newest_first(state); });
+  const std::vector<Uuid> chosen = client->chat().with(
+      [](const ChatState& state) { return kept_histories_newest_first(state); });
 
   for (const Uuid& chat : chosen) {
     const std::int64_t seen_top =

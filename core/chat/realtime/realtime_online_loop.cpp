@@ -15,10 +15,10 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "core/base/log.hpp"
+#include "core/chat/apply/realtime_apply.hpp"
 #include "core/chat/client/chat_online.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/apply/realtime_apply.hpp"
-#include "core/base/log.hpp"
 #include "core/events/server_event.hpp"
 #include "core/session/session_end.hpp"
 
@@ -49,7 +49,8 @@ asio::awaitable<ReadResult> next_frame(core::RealtimeConnection& connection) {
 asio::awaitable<std::optional<TypingItem>> next_typing(TypingReceiver& typing, bool open) {
   if (open) co_return co_await typing.receive();
   // A closed queue takes no part: this waits until the pass is over.
-  asio::steady_timer never(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
+  asio::steady_timer never(co_await asio::this_coro::executor,
+                           asio::steady_timer::time_point::max());
   co_await never.async_wait(asio::use_awaitable);
   co_return std::nullopt;
 }

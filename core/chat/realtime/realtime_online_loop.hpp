@@ -7,12 +7,12 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/session/auth_state.hpp"
-#include "core/chat/realtime/realtime_run.hpp"
-#include "core/chat/client/typing_queue.hpp"
-#include "core/net/realtime_connection.hpp"
 #include "core/base/secret.hpp"
+#include "core/chat/client/typing_queue.hpp"
+#include "core/chat/realtime/realtime_run.hpp"
+#include "core/net/realtime_connection.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/auth_state.hpp"
 
 namespace zelto::chat {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/api/api_send.hpp"
-#include "core/chat/client/core_client.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/session/session_restore.hpp"
 
 namespace zelto::chat {

@@ -6,10 +6,10 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/local_copy/local_copy_restore.hpp"
-#include "core/store/file_cache.hpp"
-#include "core/store/file_cache_sweep.hpp"
 #include "core/session/session_confirm_me.hpp"
 #include "core/session/session_end.hpp"
+#include "core/store/file_cache.hpp"
+#include "core/store/file_cache_sweep.hpp"
 
 namespace zelto::chat {
 

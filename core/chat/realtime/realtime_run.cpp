@@ -9,21 +9,21 @@
 #include <boost/asio/this_coro.hpp>
 
 #include "core/api/api_upload_limits.hpp"
-#include "core/chat/realtime/after_hello_load.hpp"
+#include "core/base/log.hpp"
 #include "core/chat/client/chat_online.hpp"
 #include "core/chat/client/client_policy_apply.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/client/typing_queue.hpp"
+#include "core/chat/realtime/after_hello_load.hpp"
 #include "core/chat/realtime/kept_history_refresh.hpp"
 #include "core/chat/realtime/realtime_hello.hpp"
 #include "core/chat/realtime/realtime_online_loop.hpp"
 #include "core/chat/realtime/realtime_policy_fetch.hpp"
 #include "core/chat/realtime/realtime_prepare.hpp"
-#include "core/chat/client/typing_queue.hpp"
-#include "core/base/log.hpp"
+#include "core/events/server_event.hpp"
 #include "core/net/realtime_address.hpp"
 #include "core/net/realtime_connection.hpp"
 #include "core/session/realtime_ticket.hpp"
-#include "core/events/server_event.hpp"
 #include "core/session/session_end.hpp"
 
 namespace zelto::chat {
@@ -128,14 +128,16 @@ asio::awaitable<ConnectionOutcome> realtime_run_connection(
     auto ticket = co_await core::realtime_ticket_request(session, *token);
     if (!ticket) {
       // A session-ending answer has ended the session already.
-      if (core::api_error_session_revoked(ticket.error()) != core::SessionEndKind::not_session_end) {
+      if (core::api_error_session_revoked(ticket.error()) !=
+          core::SessionEndKind::not_session_end) {
         co_return ConnectionOutcome::signed_out;
       }
       info(log_target, "could not get a realtime ticket",
            {{"code", core::err_code(ticket.error())}});
       co_return ConnectionOutcome::failed;
     }
-    const core::Url address = core::realtime_socket_url(session.api().base_url, ticket->ticket.view());
+    const core::Url address =
+        core::realtime_socket_url(session.api().base_url, ticket->ticket.view());
     // The session owns the clock; the connection keeps the session alive while it uses it.
     std::shared_ptr<core::Clock> clock(client->session_ptr(), &session.clock());
     auto opening = core::RealtimeConnection::open(address, std::move(tls), std::move(clock),

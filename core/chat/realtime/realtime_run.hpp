@@ -7,9 +7,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/session/auth_state.hpp"
 #include "core/net/tls_client_config.hpp"
 #include "core/runtime/watch.hpp"
+#include "core/session/auth_state.hpp"
 
 namespace zelto::chat {
 

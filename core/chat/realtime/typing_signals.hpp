@@ -5,8 +5,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/typing_action.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/typing_action.hpp"
 
 namespace zelto::chat {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/list/chat_details.hpp"
+#include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/list/chat_details.hpp"
 #include "core/chat/timeline/pins_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
-#include "core/base/log.hpp"
 
 namespace zelto::chat {
 
@@ -61,7 +61,8 @@ asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conve
     auto loaded = co_await std::move(loading);
     if (!loaded) {
       if (was_stale) {
-        client.chat().with([&](ChatState& state) { state.stale_timelines.insert(conversation_id); });
+        client.chat().with(
+            [&](ChatState& state) { state.stale_timelines.insert(conversation_id); });
       }
       co_return loaded;
     }

@@ -24,10 +24,12 @@ void chat_pins_apply_message(CoreClient& client, ChatState& state, const core::M
     list.push_back(message);
     if (list.size() > 1) {
       // RFC 3339 texts compare byte by byte; a message without a pin time goes last.
-      std::stable_sort(list.begin(), list.end(), [](const core::Message& a, const core::Message& b) {
-        if (!a.pinned_at || !b.pinned_at) return a.pinned_at.has_value() && !b.pinned_at;
-        return *a.pinned_at > *b.pinned_at;
-      });
+      std::stable_sort(list.begin(), list.end(),
+                       [](const core::Message& a, const core::Message& b) {
+                         if (!a.pinned_at || !b.pinned_at)
+                           return a.pinned_at.has_value() && !b.pinned_at;
+                         return *a.pinned_at > *b.pinned_at;
+                       });
     }
   }
 

@@ -6,8 +6,8 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
-#include "core/records/message.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 

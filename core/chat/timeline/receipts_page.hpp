@@ -7,8 +7,8 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
-#include "core/records/receipts.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/receipts.hpp"
 
 namespace zelto::chat {
 
@@ -26,7 +26,8 @@ struct ReceiptsQuery {
 // GET v1/messages/{id}/receipts through the authorised call, with `tab`, `cursor` and
 // `counts_only` in that order, each only when given. A body that is no Receipts record fails
 // as the protocol error.
-boost::asio::awaitable<core::CoreResult<core::Receipts>> chat_receipts_page(
-    CoreClient& client, core::Uuid message_id, ReceiptsQuery query);
+boost::asio::awaitable<core::CoreResult<core::Receipts>> chat_receipts_page(CoreClient& client,
+                                                                            core::Uuid message_id,
+                                                                            ReceiptsQuery query);
 
 }  // namespace zelto::chat

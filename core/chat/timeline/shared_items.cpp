@@ -33,14 +33,14 @@ std::string_view kind_word(SharedKind kind) {
 
 }  // namespace
 
-asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client,
-                                                          Uuid conversation_id, SharedKind kind,
+asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client, Uuid conversation_id,
+                                                          SharedKind kind,
                                                           std::optional<std::int64_t> before_seq) {
   core::QueryPairs query{{"type", std::string(kind_word(kind))},
                          {"limit", std::to_string(shared_page_limit)}};
   if (before_seq) query.emplace_back("before_seq", std::to_string(*before_seq));
-  const std::string path = "v1/conversations/" + conversation_id.to_string() + "/shared?" +
-                           core::form_urlencode(query);
+  const std::string path =
+      "v1/conversations/" + conversation_id.to_string() + "/shared?" + core::form_urlencode(query);
   auto answering = core::chat_authorized_call<SharedPage>(client.session(), "GET", path);
   auto answer = co_await std::move(answering);
   if (!answer) co_return core::fail(std::move(answer).error());

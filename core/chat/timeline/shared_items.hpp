@@ -7,10 +7,10 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/command_values.hpp"
-#include "core/chat/timeline/shared_page.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/command_values.hpp"
+#include "core/chat/timeline/shared_page.hpp"
 
 namespace zelto::chat {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/result.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
-#include "core/base/result.hpp"
 
 namespace zelto::chat {
 

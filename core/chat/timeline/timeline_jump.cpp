@@ -37,7 +37,8 @@ Step decide(const ChatState& state, const Uuid& conversation_id, std::int64_t ta
 
 asio::awaitable<core::CoreResult<bool>> load_around(CoreClient& client, Uuid conversation_id,
                                                     std::int64_t target) {
-  auto requesting = chat_messages_page(client, conversation_id, core::HistoryCursor::around(target));
+  auto requesting =
+      chat_messages_page(client, conversation_id, core::HistoryCursor::around(target));
   auto page = co_await std::move(requesting);
   if (!page) co_return core::fail(std::move(page).error());
 

@@ -143,8 +143,8 @@ boost::asio::awaitable<CoreResult<void>> chat_load_newer_page(CoreClient& client
     chat_note_message_states(state, page->items);
     const auto it = state.timelines.find(conversation_id);
     // Only onto the end the request started from: anything else merged meanwhile wins.
-    if (it == state.timelines.end() || !it->second.has_more_after ||
-        it->second.messages.empty() || it->second.messages.rbegin()->first != newest) {
+    if (it == state.timelines.end() || !it->second.has_more_after || it->second.messages.empty() ||
+        it->second.messages.rbegin()->first != newest) {
       return;
     }
     Timeline& timeline = it->second;
@@ -163,7 +163,7 @@ boost::asio::awaitable<CoreResult<void>> chat_load_newer_page(CoreClient& client
 }
 
 boost::asio::awaitable<CoreResult<void>> chat_load_latest(CoreClient& client,
-                                                           Uuid conversation_id) {
+                                                          Uuid conversation_id) {
   const bool at_newest = client.chat().with([&](ChatState& state) {
     const auto it = state.timelines.find(conversation_id);
     return it != state.timelines.end() && !it->second.has_more_after;

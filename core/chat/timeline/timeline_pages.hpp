@@ -9,9 +9,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/core_client.hpp"
-#include "core/base/error.hpp"
 #include "core/api/history_cursor.hpp"
+#include "core/base/error.hpp"
+#include "core/chat/client/core_client.hpp"
 #include "core/records/pages.hpp"
 
 namespace zelto::chat {

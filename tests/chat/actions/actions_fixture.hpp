@@ -151,7 +151,6 @@ class ActionTest : public testing::ChatClientTest {
     return asio::co_spawn(runtime.executor(), std::move(operation), asio::use_future);
   }
 
-
   std::optional<core::Message> loaded(std::int64_t seq) {
     return state([&](ChatState& s) -> std::optional<core::Message> {
       const auto timeline = s.timelines.find(chat_a);

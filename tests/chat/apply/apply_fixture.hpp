@@ -54,7 +54,8 @@ class ApplyTest : public TimelineTest {
 
   std::vector<std::string> list_requests() const {
     std::vector<std::string> queries;
-    for (const auto& request : server.requests_to("GET", list_path)) queries.push_back(request.query);
+    for (const auto& request : server.requests_to("GET", list_path))
+      queries.push_back(request.query);
     return queries;
   }
 };

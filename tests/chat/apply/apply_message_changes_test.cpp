@@ -56,9 +56,8 @@ TEST_F(ApplyMessageChangesTest, AnEqualOrHigherRevisionReplacesTheLoadedCopyAndT
     EXPECT_EQ(timeline().messages.at(5).body, expected);
     EXPECT_EQ(chat_row().last_message->body, expected);
     const auto events = sink->take();
-    EXPECT_EQ(kinds_of(events), c.replaces
-                                    ? (std::vector<std::string>{"messages", "conversation"})
-                                    : std::vector<std::string>{});
+    EXPECT_EQ(kinds_of(events), c.replaces ? (std::vector<std::string>{"messages", "conversation"})
+                                           : std::vector<std::string>{});
     for (const auto& shown : events_of<events::Messages>(events)) {
       EXPECT_FALSE(shown.reset);
       EXPECT_EQ(seqs_of(shown.messages), std::vector<std::int64_t>{5});
@@ -133,7 +132,8 @@ TEST_F(ApplyMessageChangesTest, AChangedRootWithoutFollowingKeepsWhatTheClientKn
   }
 }
 
-TEST_F(ApplyMessageChangesTest, DeletingALoadedMessageEmptiesItAndRefreshesOnlyWhenUnreadMayChange) {
+TEST_F(ApplyMessageChangesTest,
+       DeletingALoadedMessageEmptiesItAndRefreshesOnlyWhenUnreadMayChange) {
   struct Case {
     const char* what;
     std::int64_t seq;
@@ -170,7 +170,8 @@ TEST_F(ApplyMessageChangesTest, DeletingALoadedMessageEmptiesItAndRefreshesOnlyW
   }
 }
 
-TEST_F(ApplyMessageChangesTest, DeletingTouchesOnlyLoadedMessagesAndKeepsItsChangesWhenTheRefreshFails) {
+TEST_F(ApplyMessageChangesTest,
+       DeletingTouchesOnlyLoadedMessagesAndKeepsItsChangesWhenTheRefreshFails) {
   seed(5, 3, false);  // the row's last message is 5, no timeline
   remove({message_id(5)});
   EXPECT_EQ(chat_row().last_message->body, "message 5");

@@ -215,10 +215,14 @@ TEST_F(ApplyNewMessageTest, UnreadCountsArchiveAndAlertsFollowTheRowAndTheMessag
        true, 1, false},
       {"silent text message", none_r, [](core::Message& m) { m.silent = true; }, true, 1, true},
       {"a request made by another person",
-       [](core::ConversationSummary& r) { r.request = core::ChatRequest{"pending", bob}; },
+       [](core::ConversationSummary& r) {
+         r.request = core::ChatRequest{"pending", bob};
+       },
        none_m, true, 1, false},
       {"a request made by me",
-       [](core::ConversationSummary& r) { r.request = core::ChatRequest{"pending", alice}; },
+       [](core::ConversationSummary& r) {
+         r.request = core::ChatRequest{"pending", alice};
+       },
        none_m, true, 1, true},
   };
   for (const Case& c : cases) {

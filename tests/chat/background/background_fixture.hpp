@@ -22,15 +22,15 @@
 #include <variant>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/net/config.hpp"
-#include "core/store/local_copy.hpp"
-#include "core/store/local_store.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/local_copy.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
@@ -139,11 +139,10 @@ inline core::Uuid chat_id(int n) {
 inline core::Message message(const core::Uuid& chat, std::int64_t seq,
                              const std::string& sender = alice_id) {
   core::Message m;
-  m.id = core::Uuid::from_bytes({0x10, 0, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0,
-                                 static_cast<std::uint8_t>(chat.bytes()[14]),
-                                 static_cast<std::uint8_t>(chat.bytes()[15]),
-                                 static_cast<std::uint8_t>(seq >> 16),
-                                 static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)});
+  m.id = core::Uuid::from_bytes(
+      {0x10, 0, 0, 0, 0, 0, 0x40, 0, 0x80, 0, 0, static_cast<std::uint8_t>(chat.bytes()[14]),
+       static_cast<std::uint8_t>(chat.bytes()[15]), static_cast<std::uint8_t>(seq >> 16),
+       static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)});
   m.conversation_id = chat;
   m.seq = seq;
   m.sender_id = uuid(sender);

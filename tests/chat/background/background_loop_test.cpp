@@ -196,10 +196,10 @@ TEST_F(BackgroundLoop, the_wait_spreads_the_delay_by_the_wall_clocks_jitter_and_
     nanoseconds wait;
   };
   const Case cases[] = {
-      {wall_with_jitter(0), 1500ms},                      // delay 2 s
-      {wall_with_jitter(499), 4996ms},                    // delay 4 s
+      {wall_with_jitter(0), 1500ms},                     // delay 2 s
+      {wall_with_jitter(499), 4996ms},                   // delay 4 s
       {core::Clock::system_time(-1'500'000'123ns), 6s},  // delay 8 s, the clock before 1970
-      {wall_with_jitter(250), 16s},                       // delay 16 s
+      {wall_with_jitter(250), 16s},                      // delay 16 s
   };
   // Each time set once the attempt before has ended, so it is the next attempt that takes it.
   ASSERT_TRUE(backing_off());
@@ -269,9 +269,8 @@ TEST_F(BackgroundLoop, signing_out_while_connected_resets_at_once_without_an_off
   EXPECT_EQ(kinds_of(events), std::vector<std::string>{"online"});
   EXPECT_EQ(events_of<events::Online>(events)[0].user_ids, std::vector<core::Uuid>{})
       << "the page forgets who is online";
-  EXPECT_TRUE(state([](const ChatState& s) {
-    return s.conversations.empty() && !s.me_id && !s.online;
-  }));
+  EXPECT_TRUE(
+      state([](const ChatState& s) { return s.conversations.empty() && !s.me_id && !s.online; }));
   EXPECT_EQ(clock->sleepers(), 1u) << "no back-off: the loop waits for a sign-in";
 
   sign_in("bob");
@@ -301,7 +300,8 @@ TEST_F(BackgroundLoop, the_realtime_switch_holds_connections_back_until_it_turns
   EXPECT_EQ(switch_at_attempts(), (std::vector<bool>{true, true}));
 }
 
-TEST_F(BackgroundLoop, without_a_tls_configuration_it_logs_once_and_never_connects_but_still_saves) {
+TEST_F(BackgroundLoop,
+       without_a_tls_configuration_it_logs_once_and_never_connects_but_still_saves) {
   auto& log = core::testing_support::LogCapture::get();
   sign_in();
   log.take();

@@ -52,18 +52,28 @@ TEST_F(ChatReset, the_previous_accounts_files_stay_only_when_signed_in_or_kept) 
     std::set<std::string> left;
   };
   const std::vector<Case> cases = {
-      {"sign-out of alice, who is kept", alice_id, false, Stored::signed_out_item, {alice_id},
+      {"sign-out of alice, who is kept",
+       alice_id,
+       false,
+       Stored::signed_out_item,
+       {alice_id},
        {alice_id}},
       {"sign-out of alice, not kept", alice_id, false, Stored::signed_out_item, {}, {}},
-      {"switch from alice to bob", alice_id, true, Stored::session_of_bob, {},
-       {bob_id, carol_id}},
-      {"switch from alice, who is kept, to bob", alice_id, true, Stored::session_of_bob,
-       {alice_id}, {alice_id, bob_id, carol_id}},
-      {"start with a session to restore", std::nullopt, false, Stored::session_of_bob, {},
+      {"switch from alice to bob", alice_id, true, Stored::session_of_bob, {}, {bob_id, carol_id}},
+      {"switch from alice, who is kept, to bob",
+       alice_id,
+       true,
+       Stored::session_of_bob,
+       {alice_id},
+       {alice_id, bob_id, carol_id}},
+      {"start with a session to restore",
+       std::nullopt,
+       false,
+       Stored::session_of_bob,
+       {},
        {alice_id, bob_id, carol_id}},
       {"start with no stored session", std::nullopt, false, Stored::none, {}, {}},
-      {"a store that cannot be read", alice_id, false, Stored::unreadable, {},
-       {bob_id, carol_id}},
+      {"a store that cannot be read", alice_id, false, Stored::unreadable, {}, {bob_id, carol_id}},
   };
   bool bob_now = false;
   for (const Case& c : cases) {
@@ -128,7 +138,8 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
     EXPECT_TRUE(reset_client->chat().with([](const ChatState& s) {
       return !s.me_id && s.conversations.empty() && s.timelines.empty() && !s.open_chat &&
              !s.online;
-    })) << "with cache: " << with_cache;
+    })) << "with cache: "
+        << with_cache;
     EXPECT_EQ(run(receiver.receive()), std::nullopt) << "the old typing queue is closed";
     EXPECT_TRUE(*cancelled) << "the running upload is told to stop";
     EXPECT_FALSE(reset_client->running_uploads().contains(upload));

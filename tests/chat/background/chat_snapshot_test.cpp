@@ -48,14 +48,15 @@ TEST_F(ChatSnapshot, the_first_after_a_restart_restores_the_kept_copy_and_then_s
 
   const auto events = sink->take();
   EXPECT_EQ(kinds_of(events), (std::vector<std::string>{"conversations", "connection", "online",
-                                                         "conversations", "policy"}));
+                                                        "conversations", "policy"}));
   const auto lists = events_of<events::Conversations>(events);
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(ids_of(lists[0].items), (std::vector<core::Uuid>{chat_id(1), chat_id(2)}));
   EXPECT_EQ(ids_of(lists[1].items), ids_of(lists[0].items));
   EXPECT_FALSE(events_of<events::Policy>(events)[0].read_receipts) << "as the copy kept it";
   EXPECT_TRUE(state([](const ChatState& s) {
-    return s.timelines.at(chat_id(1)).messages.size() == 2 && s.stale_timelines.contains(chat_id(1));
+    return s.timelines.at(chat_id(1)).messages.size() == 2 &&
+           s.stale_timelines.contains(chat_id(1));
   }));
 
   run(chat_snapshot(*client));

@@ -30,11 +30,13 @@ TEST(KeptHistoriesNewestFirst, orders_kept_rows_by_latest_activity_and_leaves_ou
     std::vector<int> expected;                                // chat numbers
   };
   const std::vector<Case> cases = {
-      {"newest first", {"2026-01-01T10:00:00Z", "2026-01-03T10:00:00Z", "2026-01-02T10:00:00Z"},
+      {"newest first",
+       {"2026-01-01T10:00:00Z", "2026-01-03T10:00:00Z", "2026-01-02T10:00:00Z"},
        {2, 3, 1}},
       {"a row without activity comes last", {std::nullopt, "2020-01-01T00:00:00Z"}, {2, 1}},
       {"text order, byte by byte", {"2026-01-01T10:00:00.5Z", "2026-01-01T10:00:00Z"}, {2, 1}},
-      {"the longer text wins over its prefix", {"2026-01-01T10:00:00", "2026-01-01T10:00:00Z"},
+      {"the longer text wins over its prefix",
+       {"2026-01-01T10:00:00", "2026-01-01T10:00:00Z"},
        {2, 1}},
   };
   for (const Case& c : cases) {
@@ -52,7 +54,7 @@ TEST(KeptHistoriesNewestFirst, orders_kept_rows_by_latest_activity_and_leaves_ou
   ChatState state;
   state.conversations[chat_id(1)] = row(chat_id(1), "2026-01-01T00:00:00Z");
   state.conversations[chat_id(2)] = row(chat_id(2), "2026-01-02T00:00:00Z");  // not kept
-  state.stale_timelines = {chat_id(1), chat_id(3)};                        // 3: no row
+  state.stale_timelines = {chat_id(1), chat_id(3)};                           // 3: no row
   EXPECT_EQ(kept_histories_newest_first(state), std::vector<core::Uuid>{chat_id(1)});
 }
 
@@ -214,12 +216,14 @@ TEST_F(KeptHistoryRefresh, a_failed_page_ends_the_run_with_one_line_and_keeps_wh
   keep_chat(1, "2026-01-01T12:00:00Z", 3, 2);
   keep_chat(2, "2026-01-01T11:00:00Z", 3, 2);
   keep_chat(3, "2026-01-01T10:00:00Z", 3, 2);
-  chats.fail_next(history_path(chat_id(2)).substr(1), fake::FakeResponse::problem(500, "server.error"));
+  chats.fail_next(history_path(chat_id(2)).substr(1),
+                  fake::FakeResponse::problem(500, "server.error"));
   log.take();
 
   run(chat_refresh_kept_histories(client));
 
-  EXPECT_EQ(asked(), (std::vector<std::string>{history_path(chat_id(1)), history_path(chat_id(2))}));
+  EXPECT_EQ(asked(),
+            (std::vector<std::string>{history_path(chat_id(1)), history_path(chat_id(2))}));
   EXPECT_EQ(timeline(chat_id(1))->messages.size(), 3u) << "merged before the failure";
   EXPECT_EQ(timeline(chat_id(3))->messages.size(), 2u) << "still loaded, still stale";
   EXPECT_EQ(state([](const ChatState& s) { return s.stale_timelines; }),

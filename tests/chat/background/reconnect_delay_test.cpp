@@ -45,14 +45,8 @@ TEST(ReconnectWait, scales_the_delay_by_three_quarters_plus_the_jitter_in_thousa
     nanoseconds wait;
   };
   const Case cases[] = {
-      {1s, 0, 750ms},
-      {1s, 250, 1s},
-      {1s, 499, 1249ms},
-      {30s, 0, 22500ms},
-      {30s, 499, 37470ms},
-      {16s, 100, 13600ms},
-      {1500ms, 1, 1126500us},
-      {0s, 499, 0s},
+      {1s, 0, 750ms},      {1s, 250, 1s},       {1s, 499, 1249ms},      {30s, 0, 22500ms},
+      {30s, 499, 37470ms}, {16s, 100, 13600ms}, {1500ms, 1, 1126500us}, {0s, 499, 0s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(reconnect_wait(c.delay, c.jitter), c.wait)

@@ -58,23 +58,26 @@ class ChatEncryptionTest : public ChatClientTest {
   void store_row(const Uuid& id, const Uuid& chat, bool hidden) {
     const auto account = run(core::session_open_account(*session));
     ASSERT_TRUE(account);
-    auto written = store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
-      auto statement = db.prepare(
-          "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, hidden) "
-          "VALUES (?1, ?2, 1, ?3, 0, ?4)");
-      if (!statement) return core::sqlite::SqlResult<void>(core::fail(statement.error()));
-      (void)statement->bind_text(1, id.to_string());
-      (void)statement->bind_text(2, chat.to_string());
-      (void)statement->bind_text(3, "chat:" + bob_id + ":d1");
-      (void)statement->bind(4, hidden ? 1 : 0);
-      auto step = statement->step();
-      if (!step) return core::sqlite::SqlResult<void>(core::fail(step.error()));
-      return core::sqlite::SqlResult<void>{};
-    });
+    auto written =
+        store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
+          auto statement = db.prepare(
+              "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, hidden) "
+              "VALUES (?1, ?2, 1, ?3, 0, ?4)");
+          if (!statement) return core::sqlite::SqlResult<void>(core::fail(statement.error()));
+          (void)statement->bind_text(1, id.to_string());
+          (void)statement->bind_text(2, chat.to_string());
+          (void)statement->bind_text(3, "chat:" + bob_id + ":d1");
+          (void)statement->bind(4, hidden ? 1 : 0);
+          auto step = statement->step();
+          if (!step) return core::sqlite::SqlResult<void>(core::fail(step.error()));
+          return core::sqlite::SqlResult<void>{};
+        });
     ASSERT_TRUE(written.ok()) << written.error().text;
   }
 
-  core::CoreResult<bool> known(const Uuid& chat) { return run(chat_known_encrypted(*client, chat)); }
+  core::CoreResult<bool> known(const Uuid& chat) {
+    return run(chat_known_encrypted(*client, chat));
+  }
 
   static fs::path fresh_root() {
     std::random_device seed;
@@ -112,7 +115,9 @@ TEST_F(ChatEncryptionTest, WithoutAnOpenAccountItCannotBeTold) {
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(core::err_code(answer.error()), "client.wrong_state");
   // The row's own flag needs no store.
-  state([](ChatState& s) { s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true); });
+  state([](ChatState& s) {
+    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+  });
   EXPECT_EQ(known(secret_chat).value(), true);
 }
 
@@ -133,8 +138,8 @@ TEST_F(ChatEncryptionTest, DirectChatsThatAreNotEncrypted) {
     Uuid chat;
     bool unencrypted_dm;
   } cases[] = {
-      {dm_chat, true}, {dm_by_details, true}, {secret_dm, false}, {plain_chat, false},
-      {uuid(chat_id(9)), false},  // known from nowhere
+      {dm_chat, true},     {dm_by_details, true},     {secret_dm, false},
+      {plain_chat, false}, {uuid(chat_id(9)), false},  // known from nowhere
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(chat_is_unencrypted_dm(*client, c.chat)).value(), c.unencrypted_dm)
@@ -160,10 +165,10 @@ TEST_F(ChatEncryptionTest, MessageLookupNamesTheEncryptedChatThatHoldsAMessage) 
     Uuid message;
     std::optional<Uuid> chat;
   } cases[] = {
-      {stored_id, secret_chat},           // the stored copy names its chat, hidden or not
-      {encrypted_kind_id, plain_chat},    // a loaded message the server sent encrypted
-      {in_secret_chat_id, secret_chat},   // a loaded message of an encrypted chat
-      {loaded_id, std::nullopt},          // a plain chat's message
+      {stored_id, secret_chat},          // the stored copy names its chat, hidden or not
+      {encrypted_kind_id, plain_chat},   // a loaded message the server sent encrypted
+      {in_secret_chat_id, secret_chat},  // a loaded message of an encrypted chat
+      {loaded_id, std::nullopt},         // a plain chat's message
       {uuid("5e000000-0000-4000-8000-0000000000ff"), std::nullopt},  // found nowhere
   };
   for (const auto& c : cases) {
@@ -195,8 +200,7 @@ TEST_F(ChatEncryptionTest, MessageSenderIsSomeoneElseOnlyWhenKnown) {
 
 TEST_F(ChatEncryptionTest, ChangesOfEncryptedMessagesDoNotLeaveWithoutTheEngine) {
   sign_in();
-  const auto sent =
-      run(e2e_send_change(*client, secret_chat, stored_id, E2eEdit{"new text"}));
+  const auto sent = run(e2e_send_change(*client, secret_chat, stored_id, E2eEdit{"new text"}));
   ASSERT_FALSE(sent.ok());
   EXPECT_EQ(core::err_code(sent.error()), "e2e.unavailable");
   EXPECT_TRUE(server.requests().empty());
@@ -205,7 +209,9 @@ TEST_F(ChatEncryptionTest, ChangesOfEncryptedMessagesDoNotLeaveWithoutTheEngine)
 // Account files whose stored history cannot be read.
 class UnreadableHistory final : public core::AccountFiles {
  public:
-  fs::path account_dir(const core::Uuid& user) const override { return "/nonexistent" / fs::path(user.to_string()); }
+  fs::path account_dir(const core::Uuid& user) const override {
+    return "/nonexistent" / fs::path(user.to_string());
+  }
   void close_for_user(const core::Uuid&) override {}
   void delete_account_data(const core::Uuid&) override {}
   bool has_e2e_db(const core::Uuid&) const override { return false; }
@@ -249,7 +255,8 @@ TEST(StoredSenderUser, ReadsTheUserOfASenderIdentity) {
     std::string_view sender;
     std::optional<Uuid> user;
   } cases[] = {
-      {"chat:b0b00000-0000-4000-8000-000000000002:device-1", uuid("b0b00000-0000-4000-8000-000000000002")},
+      {"chat:b0b00000-0000-4000-8000-000000000002:device-1",
+       uuid("b0b00000-0000-4000-8000-000000000002")},
       {"chat:b0b00000-0000-4000-8000-000000000002", std::nullopt},
       {"user:b0b00000-0000-4000-8000-000000000002:d", std::nullopt},
       {"chat:not-a-uuid:d", std::nullopt},

@@ -105,8 +105,8 @@ TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_l
   chat.extra_json["large"] = "true";
   chats.add_conversation(chat);
   ChatNeighbours neighbours;
-  neighbours.load_large_members = [](CoreClient&,
-                                     core::Conversation details) -> asio::awaitable<core::Conversation> {
+  neighbours.load_large_members =
+      [](CoreClient&, core::Conversation details) -> asio::awaitable<core::Conversation> {
     if (details.large && details.members.empty()) {
       core::Member member;
       member.user.id = uuid(carol_id);
@@ -130,7 +130,8 @@ TEST_F(ChatDetailsTest, a_failed_fetch_keeps_the_earlier_details_and_emits_nothi
     std::string code;
   };
   const std::vector<Case> cases = {
-      {"gone", fake::FakeResponse::problem(404, "conversation.not_found"), "conversation.not_found"},
+      {"gone", fake::FakeResponse::problem(404, "conversation.not_found"),
+       "conversation.not_found"},
       {"server_error", fake::FakeResponse::problem(500, "server.error"), "server.error"},
       {"unreadable", fake::FakeResponse::json(200, R"({"id":"x"})"), "client.protocol"},
   };
@@ -196,8 +197,8 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
 
   run(chat_forget_conversation(*client, uuid(team), neighbours));
 
-  EXPECT_EQ(cancelled, (std::vector<Uuid>{outgoing(team, 2).client_msg_id,
-                                          outgoing(team, 4).client_msg_id}));
+  EXPECT_EQ(cancelled,
+            (std::vector<Uuid>{outgoing(team, 2).client_msg_id, outgoing(team, 4).client_msg_id}));
   EXPECT_EQ(dropped, (UuidSet{uuid(file_a), uuid(file_b), uuid(file_c), uuid(file_d)}));
   state([&](const ChatState& s) {
     const Uuid gone = uuid(team);
@@ -260,8 +261,7 @@ TEST_F(ChatDetailsTest, forgetting_removes_cached_files_of_the_chat_by_message_a
 
   run(chat_forget_conversation(*client, uuid(team)));
 
-  EXPECT_EQ(cache_files(),
-            (std::set<std::string>{file_c, file_c + ".chat", "not-a-uuid.chat"}));
+  EXPECT_EQ(cache_files(), (std::set<std::string>{file_c, file_c + ".chat", "not-a-uuid.chat"}));
 }
 
 TEST_F(ChatDetailsTest, forgetting_writes_the_local_copy_without_the_chat_even_when_empty) {

@@ -19,11 +19,11 @@
 #include <variant>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/sign_in.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
@@ -74,7 +74,8 @@ class CopyKeepingFiles final : public core::AccountFiles {
   void close_for_user(const core::Uuid&) override {}
   void delete_account_data(const core::Uuid&) override {}
   bool has_e2e_db(const core::Uuid&) const override { return false; }
-  core::StoreResult<void> write_local_copy(core::ClearCount, std::uint64_t, const core::SecretBytes&,
+  core::StoreResult<void> write_local_copy(core::ClearCount, std::uint64_t,
+                                           const core::SecretBytes&,
                                            const core::Snapshot& copy) override {
     std::lock_guard lock(mutex);
     written.push_back(copy);

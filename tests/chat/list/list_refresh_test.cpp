@@ -22,7 +22,8 @@ core::ConversationSummary held_row(const std::string& id, std::int64_t last_rev 
   row.title = "held";
   row.last_rev = last_rev;
   row.unread_count = 9;
-  row.draft = core::Draft{std::nullopt, "unsent words", std::nullopt, std::nullopt, "2025-01-01T00:00:00Z"};
+  row.draft =
+      core::Draft{std::nullopt, "unsent words", std::nullopt, std::nullopt, "2025-01-01T00:00:00Z"};
   return row;
 }
 
@@ -50,7 +51,8 @@ class ListRefreshTest : public ChatClientTest {
   static std::vector<Uuid> removed_ids(const std::vector<ClientEvent>& events) {
     std::vector<Uuid> ids;
     for (const auto& event : events) {
-      if (auto* removed = std::get_if<events::ConversationRemoved>(&event)) ids.push_back(removed->id);
+      if (auto* removed = std::get_if<events::ConversationRemoved>(&event))
+        ids.push_back(removed->id);
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -95,7 +97,7 @@ TEST_F(ListRefreshTest, chats_no_longer_listed_are_forgotten_after_the_list_even
 
   const auto events = sink->take();
   EXPECT_EQ(kinds_of(events), (std::vector<std::string>{"conversations", "conversation_removed",
-                                                         "conversation_removed"}));
+                                                        "conversation_removed"}));
   EXPECT_EQ(removed_ids(events), (std::vector<Uuid>{uuid(chat_id(2)), uuid(chat_id(3))}));
   state([&](const ChatState& s) {
     EXPECT_EQ(s.conversations.size(), 1u);
@@ -183,7 +185,8 @@ TEST_F(ListRefreshTest, cleared_positions_and_moved_revisions_are_handed_on) {
     cleared.emplace_back(id, seq);
     co_return;
   };
-  neighbours.start_changes = [&](std::shared_ptr<CoreClient> self, std::vector<RevisionChange> list) {
+  neighbours.start_changes = [&](std::shared_ptr<CoreClient> self,
+                                 std::vector<RevisionChange> list) {
     EXPECT_EQ(self, client);
     ++spawns;
     changed = std::move(list);

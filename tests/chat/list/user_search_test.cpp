@@ -112,9 +112,9 @@ TEST(TrimWhiteSpace, trims_unicode_white_space_at_both_ends_only) {
     std::string_view text;
     std::string_view trimmed;
   };
-  for (const Case c : {Case{"ann", "ann"}, Case{"  ann\t\n", "ann"},
-                       Case{"\u00a0\u2003ann lee\u3000", "ann lee"}, Case{"   ", ""},
-                       Case{"", ""}, Case{"\xff ", "\xff"}}) {
+  for (const Case c :
+       {Case{"ann", "ann"}, Case{"  ann\t\n", "ann"}, Case{"\u00a0\u2003ann lee\u3000", "ann lee"},
+        Case{"   ", ""}, Case{"", ""}, Case{"\xff ", "\xff"}}) {
     EXPECT_EQ(core::trim_white_space(c.text), c.trimmed) << c.text;
   }
 }

@@ -20,14 +20,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/net/config.hpp"
-#include "core/store/local_store.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/session_restore.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "core/store/account_paths.hpp"
 #include "core/chat/local_copy/local_copy_build.hpp"
 #include "core/chat/local_copy/local_copy_restore.hpp"
 #include "core/chat/local_copy/local_copy_save.hpp"
+#include "core/store/account_paths.hpp"
 #include "core/store/local_copy.hpp"
 #include "tests/chat/localcopy/local_copy_fixture.hpp"
 

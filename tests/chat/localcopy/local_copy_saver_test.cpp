@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "core/store/local_copy.hpp"
 #include "core/runtime/task.hpp"
+#include "core/store/local_copy.hpp"
 #include "tests/chat/localcopy/local_copy_fixture.hpp"
 
 namespace zelto::chat {

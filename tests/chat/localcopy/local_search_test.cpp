@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/store/account_paths.hpp"
 #include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/store/account_paths.hpp"
 #include "core/store/local_db.hpp"
 #include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"

@@ -48,10 +48,10 @@ class ReadCommands : public testing_support::SignedInShellTest {
 };
 
 TEST_F(ReadCommands, receipts_ask_for_what_was_given_in_order_and_are_fetched_every_time) {
-  reading_.set_receipts(message_id, json{{"message_id", message_id},
-                                         {"read", json::array()},
-                                         {"not_read", json::array()}}
-                                        .dump());
+  reading_.set_receipts(
+      message_id,
+      json{{"message_id", message_id}, {"read", json::array()}, {"not_read", json::array()}}
+          .dump());
   struct Case {
     const char* name;
     json args;
@@ -62,7 +62,10 @@ TEST_F(ReadCommands, receipts_ask_for_what_was_given_in_order_and_are_fetched_ev
        {{"messageId", message_id}, {"tab", nullptr}, {"cursor", nullptr}, {"countsOnly", false}},
        ""},
       {"all given",
-       {{"messageId", message_id}, {"tab", "not_read"}, {"cursor", "c 2&x=1"}, {"countsOnly", true}},
+       {{"messageId", message_id},
+        {"tab", "not_read"},
+        {"cursor", "c 2&x=1"},
+        {"countsOnly", true}},
        "tab=not_read&cursor=c+2%26x%3D1&counts_only=true"},
       {"keys left out", {{"messageId", message_id}, {"tab", "read"}}, "tab=read"},
   };
@@ -80,15 +83,14 @@ TEST_F(ReadCommands, receipts_ask_for_what_was_given_in_order_and_are_fetched_ev
 
 TEST_F(ReadCommands, receipts_come_back_as_the_server_sent_them_with_absent_values_as_null) {
   reading_.set_receipts(
-      message_id,
-      R"({"next_cursor":null,"not_read":[")" + bob_id + R"("],"read":[{"read_at":"2025-01-01T10:00:00Z","user_id":")" +
-          alice_id + R"("}],"message_id":")" + message_id + R"(","read_count":1})");
+      message_id, R"({"next_cursor":null,"not_read":[")" + bob_id +
+                      R"("],"read":[{"read_at":"2025-01-01T10:00:00Z","user_id":")" + alice_id +
+                      R"("}],"message_id":")" + message_id + R"(","read_count":1})");
   auto answer = shell_->call("chat_receipts", {{"messageId", message_id}});
   ASSERT_TRUE(answer.ok) << answer.value;
   EXPECT_EQ(answer.value,
-            json::parse(R"({"message_id":")" + message_id + R"(","read":[{"user_id":")" +
-                        alice_id + R"(","read_at":"2025-01-01T10:00:00Z"}],"not_read":[")" +
-                        bob_id +
+            json::parse(R"({"message_id":")" + message_id + R"(","read":[{"user_id":")" + alice_id +
+                        R"(","read_at":"2025-01-01T10:00:00Z"}],"not_read":[")" + bob_id +
                         R"("],"read_count":1,"not_read_count":null,"next_cursor":null})"));
 }
 
@@ -111,8 +113,8 @@ TEST_F(ReadCommands, failures_answer_their_codes) {
     EXPECT_EQ(answer.value, c.expected);
   }
 
-  auto unknown = shell_->call("chat_receipts",
-                              {{"messageId", "ee000000-0000-4000-8000-000000000009"}});
+  auto unknown =
+      shell_->call("chat_receipts", {{"messageId", "ee000000-0000-4000-8000-000000000009"}});
   EXPECT_EQ(unknown.value, code("message.not_found"));
 
   server_.clear();

@@ -108,8 +108,8 @@ TEST_F(ReadMarks, a_forward_mark_sets_the_unread_count_from_what_is_known) {
     put_row(10, 2, 3);
     state([](ChatState& s) { s.timelines.clear(); });
     if (c.timeline_loaded) {
-      load_timeline({message(5, bob_id), message(6, alice_id), message(7, bob_id),
-                     message(8, bob_id, true)});
+      load_timeline(
+          {message(5, bob_id), message(6, alice_id), message(7, bob_id), message(8, bob_id, true)});
     }
     sink->take();
     ASSERT_TRUE(run(chat_mark_read(*client, uuid(team), c.seq)).ok());

@@ -18,15 +18,15 @@
 #include <variant>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
 #include "core/net/config.hpp"
+#include "core/net/tls_client_config.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/sign_in.hpp"
-#include "core/net/tls_client_config.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
@@ -171,11 +171,10 @@ class RealtimeRunTest : public ::testing::Test {
     return Running(runtime.executor(), std::move(operation)).get();
   }
 
-  bool signed_in() const {
-    return session->auth_channel().get().is<core::AuthState::SignedIn>();
-  }
+  bool signed_in() const { return session->auth_channel().get().is<core::AuthState::SignedIn>(); }
   bool history_erased() const {
-    return std::find(files->deleted.begin(), files->deleted.end(), alice_id) != files->deleted.end();
+    return std::find(files->deleted.begin(), files->deleted.end(), alice_id) !=
+           files->deleted.end();
   }
   bool history_kept() const {
     const auto kept = keychain->kept_users();

@@ -26,7 +26,8 @@ TEST_F(RealtimeRunTest, without_a_token_the_attempt_says_connecting_and_asks_not
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(RealtimeRunTest, goes_online_after_the_hello_and_the_catch_up_and_ends_when_the_socket_does) {
+TEST_F(RealtimeRunTest,
+       goes_online_after_the_hello_and_the_catch_up_and_ends_when_the_socket_does) {
   live.set_first_frame(fake::realtime_hello_frame({alice_id, hello_session_id, 0, {bob_id}}));
   sign_in();
   session->last_contact.store(0);
@@ -94,8 +95,8 @@ TEST_F(RealtimeRunTest, the_first_frame_decides_whether_the_connection_comes_abo
        ConnectionOutcome::signed_out, History::kept, ""},
       {"1008 with another reason", [](auto& s) { s.send_close(1008, "revoked"); },
        ConnectionOutcome::signed_out, History::erased, ""},
-      {"1008 without a reason", [](auto& s) { s.send_close(1008); },
-       ConnectionOutcome::signed_out, History::kept, ""},
+      {"1008 without a reason", [](auto& s) { s.send_close(1008); }, ConnectionOutcome::signed_out,
+       History::kept, ""},
   };
   live.set_first_frame(std::nullopt);
   for (const Case& c : cases) {
@@ -151,23 +152,24 @@ TEST_F(RealtimeRunTest, ticket_and_opening_failures_end_the_attempt_as_they_shou
       {"ticket refused, session revoked", fake::FakeResponse::problem(401, "auth.session_revoked"),
        std::nullopt, ConnectionOutcome::signed_out, false, ""},
       {"ticket answered 503 without a body", fake::FakeResponse::text(503, "busy"), std::nullopt,
-       ConnectionOutcome::failed, true, "could not get a realtime ticket code=network.server_unavailable"},
+       ConnectionOutcome::failed, true,
+       "could not get a realtime ticket code=network.server_unavailable"},
       {"ticket unreadable", fake::FakeResponse::json(200, R"({"ticket":7})"), std::nullopt,
        ConnectionOutcome::failed, true, "could not get a realtime ticket code=client.protocol"},
-      {"upgrade refused 401", std::nullopt, fake::FakeResponse::problem(401, "realtime.ticket_invalid"),
-       ConnectionOutcome::failed, true,
+      {"upgrade refused 401", std::nullopt,
+       fake::FakeResponse::problem(401, "realtime.ticket_invalid"), ConnectionOutcome::failed, true,
        "could not open the realtime connection code=realtime.ticket_invalid"},
       {"upgrade answered 500", std::nullopt, fake::FakeResponse::problem(500, "server.error"),
-       ConnectionOutcome::failed, true, "could not open the realtime connection code=server.unexpected"},
+       ConnectionOutcome::failed, true,
+       "could not open the realtime connection code=server.unexpected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sign_in();
     if (c.ticket) live.fail_next_ticket(*c.ticket);
     if (c.upgrade) {
-      live.set_upgrade_gate([answer = *c.upgrade](const fake::CapturedRequest&) {
-        return std::optional(answer);
-      });
+      live.set_upgrade_gate(
+          [answer = *c.upgrade](const fake::CapturedRequest&) { return std::optional(answer); });
     } else {
       live.set_upgrade_gate({});
     }
@@ -280,10 +282,12 @@ TEST_F(RealtimeRunTest, online_the_attempt_ends_as_its_sources_say) {
          ASSERT_TRUE(t.run(core::session_sign_out(*t.session, false)).ok());
        },
        ConnectionOutcome::signed_out, true, false},
-      {"the switch turns off", [](RealtimeRunTest& t, auto&) { t.client->realtime_enabled().set(false); },
+      {"the switch turns off",
+       [](RealtimeRunTest& t, auto&) { t.client->realtime_enabled().set(false); },
        ConnectionOutcome::stopped, true, true},
-      {"the server ends the session later", [](auto&, auto& s) { s.send_close(1008, "session_ended"); },
-       ConnectionOutcome::signed_out, false, false},
+      {"the server ends the session later",
+       [](auto&, auto& s) { s.send_close(1008, "session_ended"); }, ConnectionOutcome::signed_out,
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,7 +308,8 @@ TEST_F(RealtimeRunTest, online_the_attempt_ends_as_its_sources_say) {
     EXPECT_EQ(contains(sink->events(), offline), c.says_offline);
     if (c.says_offline) {
       EXPECT_FALSE(client->chat().with([](const ChatState& s) { return s.online; }));
-      EXPECT_FALSE(run(client->typing_sender_slot().offer({uuid(bob_id), core::TypingAction::typing})));
+      EXPECT_FALSE(
+          run(client->typing_sender_slot().offer({uuid(bob_id), core::TypingAction::typing})));
     }
   }
 }
@@ -338,8 +343,9 @@ TEST_F(RealtimeRunTest, typing_signals_reach_the_server_as_typing_frames) {
   ASSERT_TRUE(sink->wait_for(online));
   const auto chat = uuid("C0000000-0000-4000-8000-0000000000AB");
   EXPECT_TRUE(run(client->typing_sender_slot().offer({chat, core::TypingAction::cancel})));
-  EXPECT_EQ(remote->wait_text(patience),
-            R"({"data":{"action":"cancel","conversation_id":"c0000000-0000-4000-8000-0000000000ab"},"type":"typing"})");
+  EXPECT_EQ(
+      remote->wait_text(patience),
+      R"({"data":{"action":"cancel","conversation_id":"c0000000-0000-4000-8000-0000000000ab"},"type":"typing"})");
   remote->send_close(1000);
   EXPECT_EQ(attempt.get(), ConnectionOutcome::disconnected);
 }

@@ -115,8 +115,8 @@ std::vector<Case> golden_cases() {
   entry.conversation_id = id(CHAT);
   entry.body = "on its way";
   entry.state = OutboxUploading{};
-  entry.attachment = OutboxAttachment{OutboxAttachmentKind::voice, "note.m4a", "audio/mp4", 2048,
-                                      3500, 1024};
+  entry.attachment =
+      OutboxAttachment{OutboxAttachmentKind::voice, "note.m4a", "audio/mp4", 2048, 3500, 1024};
 
   core::ScheduledMessage scheduled;
   scheduled.id = id(MSG);
@@ -128,11 +128,12 @@ std::vector<Case> golden_cases() {
   scheduled.updated_at = "2026-01-01T00:00:01Z";
   scheduled.body = "good morning";
 
-  Folder folder{id(PACK), 2, {id(CHAT)}, "Work", "briefcase", {"group"}, {}, {}, {id(MSG)},
-                true, false, true};
+  Folder folder{id(PACK), 2,  {id(CHAT)}, "Work", "briefcase", {"group"},
+                {},       {}, {id(MSG)},  true,   false,       true};
 
-  StickerPackView pack{id(PACK), id(USER), "Cats", StickerPackVisibility::shared, false,
-                       "upload", 1, {sticker()}, "2026-01-01T00:00:00Z", "2026-01-02T00:00:00Z"};
+  StickerPackView pack{
+      id(PACK), id(USER), "Cats",      StickerPackVisibility::shared, false,
+      "upload", 1,        {sticker()}, "2026-01-01T00:00:00Z",        "2026-01-02T00:00:00Z"};
 
   AlertSummary alert;
   alert.title = "Team";
@@ -177,11 +178,11 @@ std::vector<Case> golden_cases() {
        events::Presence{id(USER), false, "2026-01-02T03:04:05Z", core::LastSeen::within_week},
        R"({"kind":"presence","user_id":")" USER
        R"(","online":false,"last_seen_at":"2026-01-02T03:04:05Z","last_seen":"within_week"})"},
-      {"online", 12, events::Online{{id(USER)}},
-       R"({"kind":"online","user_ids":[")" USER R"("]})"},
+      {"online", 12, events::Online{{id(USER)}}, R"({"kind":"online","user_ids":[")" USER R"("]})"},
       {"draft_from_elsewhere", 13, events::DraftFromElsewhere{id(CHAT), id(MSG), draft},
        R"({"kind":"draft_from_elsewhere","conversation_id":")" CHAT R"(","thread_root_id":")" MSG
-       R"(","draft":)" + json_of(draft) + "}"},
+       R"(","draft":)" +
+           json_of(draft) + "}"},
       {"thread", 14, events::Thread{id(CHAT), message(), {}, false, true, false, true, 0},
        R"({"kind":"thread","conversation_id":")" CHAT R"(","root":)" + m +
            R"(,"messages":[],"reset":false,"has_more_before":true,"has_more_after":false,)"
@@ -241,7 +242,8 @@ std::vector<Case> golden_cases() {
        R"({"kind":"stickers","mine":{"picker":[")" PACK R"("],"packs":[{"id":")" PACK
        R"(","owner_id":")" USER
        R"(","title":"Cats","visibility":"shared","company":false,"source":"upload",)"
-       R"("sticker_count":1,"stickers":[)" + json_of(sticker()) +
+       R"("sticker_count":1,"stickers":[)" +
+           json_of(sticker()) +
            R"(],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-02T00:00:00Z"}]}})"},
       {"sticker_import", 31, events::StickerImport{3, 10},
        R"({"kind":"sticker_import","done":3,"total":10})"},
@@ -270,12 +272,18 @@ std::vector<Case> golden_cases() {
            R"(,"ring":false,"joined_count":2,"started_by":")" USER
            R"(","device_id":null,"by_me":true})"},
       {"group_call_updated", 41,
-       events::GroupCallUpdated{call(), 3, GroupCallReason::ring_ended, id(USER), id(DEVICE),
-                                std::nullopt, {CallSource::microphone, CallSource::screen_share},
-                                false, true},
+       events::GroupCallUpdated{call(),
+                                3,
+                                GroupCallReason::ring_ended,
+                                id(USER),
+                                id(DEVICE),
+                                std::nullopt,
+                                {CallSource::microphone, CallSource::screen_share},
+                                false,
+                                true},
        R"({"kind":"group_call_updated","call":)" + call_text +
-           R"(,"joined_count":3,"reason":"ring_ended","user_id":")" USER R"(","device_id":")"
-           DEVICE R"(","by":null,"sources":["microphone","screen_share"],"about_me":false,)"
+           R"(,"joined_count":3,"reason":"ring_ended","user_id":")" USER R"(","device_id":")" DEVICE
+           R"(","by":null,"sources":["microphone","screen_share"],"about_me":false,)"
            R"("this_device":true})"},
       {"group_call_ended", 42, events::GroupCallEnded{call(), 0},
        R"({"kind":"group_call_ended","call":)" + call_text + R"(,"joined_count":0})"},
@@ -300,9 +308,8 @@ TEST(ClientEvent, appends_to_what_the_buffer_already_holds) {
   client_event_write(events::Connection{ConnectionStatus::offline}, text);
   text += ",";
   client_event_write(events::Connection{ConnectionStatus::connecting}, text);
-  EXPECT_EQ(text,
-            R"([{"kind":"connection","status":"offline"},)"
-            R"({"kind":"connection","status":"connecting"})");
+  EXPECT_EQ(text, R"([{"kind":"connection","status":"offline"},)"
+                  R"({"kind":"connection","status":"connecting"})");
 }
 
 std::string text_of(const ClientEvent& event) {
@@ -325,8 +332,7 @@ TEST(ClientEvent, absent_values_are_written_never_left_out) {
       {"unknown follow state and read mark", events::ThreadState{id(CHAT), id(MSG), {}, {}},
        R"({"kind":"thread_state","conversation_id":")" CHAT R"(","root_id":")" MSG
        R"(","following":null,"last_read_seq":null})"},
-      {"edit window present", events::Limits{-1},
-       R"({"kind":"limits","edit_window_seconds":-1})"},
+      {"edit window present", events::Limits{-1}, R"({"kind":"limits","edit_window_seconds":-1})"},
       {"group call without sources", events::GroupCallUpdated{call(), 1, GroupCallReason::other},
        R"({"kind":"group_call_updated","call":)" + call().json +
            R"(,"joined_count":1,"reason":"other","user_id":null,"device_id":null,"by":null,)"

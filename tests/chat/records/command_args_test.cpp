@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/chat/client/command_values.hpp"
 #include "core/chat/actions/draft_request.hpp"
+#include "core/chat/client/command_values.hpp"
 #include "core/chat/client/send_options.hpp"
+#include "core/chat/client/typing_action.hpp"
 #include "core/chat/list/settings_change.hpp"
 #include "core/chat/timeline/shared_page.hpp"
-#include "core/chat/client/typing_action.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 
@@ -60,8 +60,9 @@ TEST(SendOptions, reads_what_is_given_and_defaults_the_rest) {
   SendOptions reply;
   reply.reply_to_id = id(MSG);
   reply.reply_quote = "quoted";
-  SendOptions everything{id(MSG), "q", true, true, LinkPreviewDraft{"https://a.example/"},
-                         "2026-01-01T00:00:00Z", id(CHAT), true};
+  SendOptions everything{
+      id(MSG),  "q", true, true, LinkPreviewDraft{"https://a.example/"}, "2026-01-01T00:00:00Z",
+      id(CHAT), true};
 
   struct Row {
     const char* text;
@@ -111,7 +112,8 @@ TEST(SendOptions, refuses_what_does_not_fit) {
 
 TEST(LinkPreviewDraft, reads_by_key_or_by_position) {
   LinkPreviewDraft only_url{"https://a.example/"};
-  LinkPreviewDraft full{"https://a.example/", "T", "D", "Site", "https://a.example/i.png", 65535, 0};
+  LinkPreviewDraft full{"https://a.example/",      "T",   "D", "Site",
+                        "https://a.example/i.png", 65535, 0};
   EXPECT_EQ(read_adl<LinkPreviewDraft>(R"({"url":"https://a.example/"})"), only_url);
   EXPECT_EQ(read_adl<LinkPreviewDraft>(R"(["https://a.example/"])"), only_url);
   EXPECT_EQ(read_adl<LinkPreviewDraft>(
@@ -235,8 +237,7 @@ TEST(ChatSettingsChange, reads_each_variant_by_its_kind) {
   const std::vector<Row> rows{
       {R"({"kind":"mute"})", MuteChange{}},
       {R"({"kind":"mute","until":null})", MuteChange{}},
-      {R"({"until":"9999-12-31T23:59:59Z","kind":"mute"})",
-       MuteChange{"9999-12-31T23:59:59Z"}},
+      {R"({"until":"9999-12-31T23:59:59Z","kind":"mute"})", MuteChange{"9999-12-31T23:59:59Z"}},
       // Members of another variant are not this one's: they are skipped, whatever they hold.
       {R"({"kind":"mute","name":5,"on":"x"})", MuteChange{}},
       {R"({"kind":"sound","name":"ping"})", SoundChange{"ping"}},
@@ -280,8 +281,7 @@ TEST(ChatSettingsChange, refuses_unknown_kinds_and_missing_members) {
 
 TEST(ForwardItem, needs_both_ids) {
   ForwardItem item{id(MSG), id(CLIENT)};
-  EXPECT_EQ(read_adl<ForwardItem>(R"({"message_id":")" MSG R"(","client_msg_id":")" CLIENT
-                                  R"("})"),
+  EXPECT_EQ(read_adl<ForwardItem>(R"({"message_id":")" MSG R"(","client_msg_id":")" CLIENT R"("})"),
             item);
   EXPECT_EQ(read_adl<ForwardItem>(R"([")" MSG R"(",")" CLIENT R"("])"), item);
   EXPECT_EQ(read_adl<ForwardItem>(R"({"message_id":")" MSG R"("})"), std::nullopt);
@@ -289,9 +289,9 @@ TEST(ForwardItem, needs_both_ids) {
   EXPECT_EQ(read_adl<ForwardItem>(R"({"message_id":")" MSG R"(","client_msg_id":null})"),
             std::nullopt);
   // One item that does not read refuses the whole list.
-  EXPECT_EQ(read_adl<std::vector<ForwardItem>>(R"([[")" MSG R"(",")" CLIENT R"("],[")" MSG
-                                               R"("]])"),
-            std::nullopt);
+  EXPECT_EQ(
+      read_adl<std::vector<ForwardItem>>(R"([[")" MSG R"(",")" CLIENT R"("],[")" MSG R"("]])"),
+      std::nullopt);
   // The server receives the same two members.
   EXPECT_EQ(core::json::to_json(item),
             R"({"message_id":")" MSG R"(","client_msg_id":")" CLIENT R"("})");
@@ -347,8 +347,9 @@ TEST(SharedPage, reads_the_server_answer_and_writes_it_for_the_page) {
   ASSERT_TRUE(by_position);
   EXPECT_EQ(*by_position, one);
 
-  for (const char* bad : {R"({"items":[]})", R"({"has_more":false})", R"({"items":null,"has_more":false})",
-                          R"({"items":[{"id":"x"}],"has_more":false})", "[[]]", "not json"}) {
+  for (const char* bad :
+       {R"({"items":[]})", R"({"has_more":false})", R"({"items":null,"has_more":false})",
+        R"({"items":[{"id":"x"}],"has_more":false})", "[[]]", "not json"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(shared_page_read(bad));
   }

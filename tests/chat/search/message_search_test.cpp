@@ -61,8 +61,8 @@ TEST_F(MessageSearchTest, sends_the_query_and_answers_the_page_with_edit_deadlin
   const auto page = nlohmann::ordered_json::parse(message_search_answer_json(*found));
   std::vector<std::string> keys;
   for (const auto& [key, value] : page.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"items", "estimated_total", "next_offset",
-                                            "highlights", "facets"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"items", "estimated_total", "next_offset", "highlights",
+                                            "facets"}));
   EXPECT_EQ(page["estimated_total"], 40);
   EXPECT_EQ(page["next_offset"], 20);
   EXPECT_EQ(page["highlights"][mine_id]["body"][0]["len"], 4);

@@ -80,8 +80,7 @@ TEST_F(SavedChatTest, a_failed_fetch_stores_and_shows_nothing) {
   const std::vector<Case> cases = {
       {"missing", std::nullopt, "conversation.not_found"},
       {"not_a_chat", fake::FakeResponse::json(200, R"({"id":"x"})"), "client.protocol"},
-      {"revoked", fake::FakeResponse::problem(401, "auth.session_revoked"),
-       "auth.session_revoked"},
+      {"revoked", fake::FakeResponse::problem(401, "auth.session_revoked"), "auth.session_revoked"},
   };
   sign_in();  // the session-ending case goes last
   for (const Case& c : cases) {

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "core/chat/realtime/after_hello_load.hpp"
 #include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/outbox/outbox_discard.hpp"
+#include "core/chat/realtime/after_hello_load.hpp"
 #include "tests/chat/sending/send_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"
 
@@ -84,13 +84,17 @@ struct RefusalCase {
 TEST_F(SendTest, each_refusal_of_the_server_leaves_the_entry_as_its_kind_asks_until_a_retry) {
   const std::vector<RefusalCase> cases = {
       {"a refusal with a code",
-       [](fake::MessageRoutes& m) { m.fail_next(fake::FakeResponse::problem(403, "conversation.forbidden")); },
+       [](fake::MessageRoutes& m) {
+         m.fail_next(fake::FakeResponse::problem(403, "conversation.forbidden"));
+       },
        OutboxFailed{"conversation.forbidden"}},
       {"slow mode", [](fake::MessageRoutes& m) { m.set_slow_mode(chat_id(1), true); },
        OutboxFailed{"conversation.slow_mode"}},
       {"rate limit", [](fake::MessageRoutes& m) { m.set_rate_limited(true); }, OutboxWaiting{}},
       {"server trouble",
-       [](fake::MessageRoutes& m) { m.fail_next(fake::FakeResponse::problem(503, "server.unavailable")); },
+       [](fake::MessageRoutes& m) {
+         m.fail_next(fake::FakeResponse::problem(503, "server.unavailable"));
+       },
        OutboxWaiting{}},
   };
   int n = 0;
@@ -134,8 +138,8 @@ TEST_F(SendTest, a_retry_racing_the_resend_after_a_hello_posts_once) {
   // the entry `sending` and hands it to the send again.
   const auto hold = fake::FakeHold::create();
   messages.hold_next(hold);
-  auto retry = asio::co_spawn(runtime.executor(), chat_retry(*client, uuid(msg_id(1))),
-                              asio::use_future);
+  auto retry =
+      asio::co_spawn(runtime.executor(), chat_retry(*client, uuid(msg_id(1))), asio::use_future);
   ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(10)));
   ASSERT_TRUE(run(chat_after_hello_load(client)).ok());
   hold->release();
@@ -264,8 +268,8 @@ class ScheduledSendTest : public SendTest {
     SyncNeighbours n = SendTest::neighbours();
     auto log = hooks;
     n.scheduled_reload = [log](CoreClient&, core::ScheduledMessage message) {
-      return record(log, "scheduled_reload " + message.client_msg_id.to_string() + " " +
-                             message.send_at);
+      return record(
+          log, "scheduled_reload " + message.client_msg_id.to_string() + " " + message.send_at);
     };
     return n;
   }
@@ -278,15 +282,16 @@ TEST_F(ScheduledSendTest, a_message_with_a_send_time_goes_to_the_scheduled_list)
   ASSERT_TRUE(send(1, 1, "later", options).ok());
 
   EXPECT_TRUE(posts(1).empty());
-  const auto scheduled = server.requests_to("POST", "/v1/conversations/" + chat_id(1) + "/scheduled");
+  const auto scheduled =
+      server.requests_to("POST", "/v1/conversations/" + chat_id(1) + "/scheduled");
   ASSERT_EQ(scheduled.size(), 1u);
   EXPECT_EQ(scheduled[0].body, R"({"client_msg_id":")" + msg_id(1) +
                                    R"(","kind":"text","body":"later","silent":true,)"
                                    R"("send_at":"2030-01-02T03:04:05+01:00"})");
   EXPECT_FALSE(state_of(1).has_value());
   EXPECT_TRUE(pending_of(sink->take(), 1).back().empty());
-  EXPECT_EQ(hooks->take(),
-            (std::vector<std::string>{"scheduled_reload " + msg_id(1) + " 2030-01-02T03:04:05+01:00"}));
+  EXPECT_EQ(hooks->take(), (std::vector<std::string>{"scheduled_reload " + msg_id(1) +
+                                                     " 2030-01-02T03:04:05+01:00"}));
 }
 
 struct EncryptedCase {
@@ -305,7 +310,9 @@ TEST_F(SendTest, nothing_goes_out_in_the_clear_into_an_encrypted_chat) {
       {"a thread reply", [](OutboxEntry& e) { e.thread_root_id = uuid(msg_id(99)); },
        "e2e.not_allowed"},
       {"a file",
-       [](OutboxEntry& e) { e.attachment = OutboxAttachment{OutboxAttachmentKind::file, "a.pdf", "application/pdf", 3}; },
+       [](OutboxEntry& e) {
+         e.attachment = OutboxAttachment{OutboxAttachmentKind::file, "a.pdf", "application/pdf", 3};
+       },
        "e2e.not_allowed"},
   };
   int n = 0;

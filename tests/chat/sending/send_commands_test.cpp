@@ -71,7 +71,8 @@ TEST_F(SendCommands, send_answers_null_once_queued_whatever_the_server_said) {
   const auto posts = server_.requests_to("POST", "/v1/conversations/" + team_id + "/messages");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(json::parse(posts[0].body),
-            json::parse(R"({"client_msg_id":")" + first_id + R"(","kind":"text","body":"hello","silent":true})"));
+            json::parse(R"({"client_msg_id":")" + first_id +
+                        R"(","kind":"text","body":"hello","silent":true})"));
   EXPECT_EQ(last_pending(), json::array());
 
   messages_.fail_next(fake::FakeResponse::problem(403, "conversation.forbidden"));
@@ -80,7 +81,8 @@ TEST_F(SendCommands, send_answers_null_once_queued_whatever_the_server_said) {
   ASSERT_TRUE(refused.ok) << refused.value;
   EXPECT_EQ(refused.value, nullptr);
   ASSERT_EQ(last_pending().size(), 1u);
-  EXPECT_EQ(last_pending()[0]["state"], json::parse(R"({"kind":"failed","code":"conversation.forbidden"})"));
+  EXPECT_EQ(last_pending()[0]["state"],
+            json::parse(R"({"kind":"failed","code":"conversation.forbidden"})"));
 
   auto retried = shell_->call("chat_retry", {{"clientMsgId", second_id}});
   ASSERT_TRUE(retried.ok);

@@ -86,24 +86,26 @@ class SendTest : public SyncTest {
   // The server's stored messages of the chat with this client message id.
   std::vector<fake::ChatMessage> stored(int chat, int n) {
     std::vector<fake::ChatMessage> found;
-    chats.read([&](const std::vector<fake::ChatConversation>& all, const std::vector<fake::ChatUser>&) {
-      for (const auto& c : all) {
-        if (c.id != chat_id(chat)) continue;
-        for (const auto& m : c.messages) {
-          if (m.client_msg_id == msg_id(n)) found.push_back(m);
-        }
-      }
-    });
+    chats.read(
+        [&](const std::vector<fake::ChatConversation>& all, const std::vector<fake::ChatUser>&) {
+          for (const auto& c : all) {
+            if (c.id != chat_id(chat)) continue;
+            for (const auto& m : c.messages) {
+              if (m.client_msg_id == msg_id(n)) found.push_back(m);
+            }
+          }
+        });
     return found;
   }
 
   // The pending events' entry lists of the chat, in order.
   static std::vector<std::vector<OutboxEntry>> pending_of(const std::vector<ClientEvent>& events,
-                                                           int chat) {
+                                                          int chat) {
     std::vector<std::vector<OutboxEntry>> lists;
     for (const ClientEvent& event : events) {
       const auto* pending = std::get_if<events::Pending>(&event);
-      if (pending && pending->conversation_id == uuid(chat_id(chat))) lists.push_back(pending->items);
+      if (pending && pending->conversation_id == uuid(chat_id(chat)))
+        lists.push_back(pending->items);
     }
     return lists;
   }

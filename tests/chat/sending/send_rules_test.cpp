@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/outbox/outbox_send.hpp"
 #include "core/chat/client/send_options.hpp"
+#include "core/chat/outbox/outbox_send.hpp"
 #include "core/chat/outbox/send_pending.hpp"
 
 namespace zelto::chat {
@@ -69,7 +69,9 @@ TEST(OutboxRequestBody, keys_come_in_their_order_and_only_when_they_say_somethin
          e.no_preview = false;
          e.also_in_chat = false;
        },
-       {}, false, m + R"("kind":"text"})"},
+       {},
+       false,
+       m + R"("kind":"text"})"},
       {"every option",
        [](OutboxEntry& e) {
          e.reply_to_id = id('b');
@@ -79,13 +81,20 @@ TEST(OutboxRequestBody, keys_come_in_their_order_and_only_when_they_say_somethin
          e.thread_root_id = id('c');
          e.also_in_chat = true;
        },
-       {}, false,
+       {},
+       false,
        m + R"("kind":"text","body":"hi","reply_to_id":")" + id_text('b') +
            R"(","reply_quote":" quoted ","silent":true,"link_preview":false,"thread_root_id":")" +
            id_text('c') + R"(","also_in_chat":true})"},
-      {"a single file", [&](OutboxEntry& e) { e.attachment = file; }, {id('d')}, false,
+      {"a single file",
+       [&](OutboxEntry& e) { e.attachment = file; },
+       {id('d')},
+       false,
        m + R"("kind":"file","body":"hi","attachment_id":")" + id_text('d') + R"("})"},
-      {"a voice note", [&](OutboxEntry& e) { e.attachment = voice; }, {id('d')}, false,
+      {"a voice note",
+       [&](OutboxEntry& e) { e.attachment = voice; },
+       {id('d')},
+       false,
        m + R"("kind":"voice","body":"hi","attachment_id":")" + id_text('d') + R"("})"},
       {"an album",
        [&](OutboxEntry& e) {
@@ -93,10 +102,14 @@ TEST(OutboxRequestBody, keys_come_in_their_order_and_only_when_they_say_somethin
          e.attachments = {file, file, file};
          e.silent = true;
        },
-       {id('d'), id('e'), id('f')}, false,
+       {id('d'), id('e'), id('f')},
+       false,
        m + R"("kind":"file","body":"hi","silent":true,"attachment_ids":[")" + id_text('d') +
            R"(",")" + id_text('e') + R"(",")" + id_text('f') + R"("]})"},
-      {"files without their ids", [&](OutboxEntry& e) { e.attachment = file; }, {}, false,
+      {"files without their ids",
+       [&](OutboxEntry& e) { e.attachment = file; },
+       {},
+       false,
        m + R"("kind":"file","body":"hi"})"},
       {"a sticker",
        [](OutboxEntry& e) {
@@ -104,13 +117,16 @@ TEST(OutboxRequestBody, keys_come_in_their_order_and_only_when_they_say_somethin
          e.sticker = core::Sticker{};
          e.sticker->id = id('9');
        },
-       {}, false, m + R"("kind":"text","sticker_id":")" + id_text('9') + R"("})"},
+       {},
+       false,
+       m + R"("kind":"text","sticker_id":")" + id_text('9') + R"("})"},
       {"scheduled, the send time last",
        [](OutboxEntry& e) {
          e.send_at = "2030-05-06T07:08:09Z";
          e.thread_root_id = id('c');
        },
-       {}, true,
+       {},
+       true,
        m + R"("kind":"text","body":"hi","thread_root_id":")" + id_text('c') +
            R"(","send_at":"2030-05-06T07:08:09Z"})"},
   };
@@ -137,13 +153,19 @@ TEST(SendOptionsNormalise, quotes_need_a_reply_target_and_thread_flags_a_thread_
   } cases[] = {
       {"a quote without a reply target", {.reply_quote = "words"}, std::nullopt, false},
       {"a blank quote", {.reply_to_id = id('b'), .reply_quote = " \u3000\n"}, std::nullopt, false},
-      {"surrounding spaces stay", {.reply_to_id = id('b'), .reply_quote = "  words "}, "  words ",
+      {"surrounding spaces stay",
+       {.reply_to_id = id('b'), .reply_quote = "  words "},
+       "  words ",
        false},
       {"a long quote is cut to its first characters",
-       {.reply_to_id = id('b'), .reply_quote = long_quote}, first_1024, false},
+       {.reply_to_id = id('b'), .reply_quote = long_quote},
+       first_1024,
+       false},
       {"also in chat without a thread root", {.also_in_chat = true}, std::nullopt, false},
-      {"also in chat with a thread root", {.thread_root_id = id('c'), .also_in_chat = true},
-       std::nullopt, true},
+      {"also in chat with a thread root",
+       {.thread_root_id = id('c'), .also_in_chat = true},
+       std::nullopt,
+       true},
   };
   for (const auto& c : cases) {
     SendOptions given = c.given;

@@ -19,12 +19,12 @@
 #include <variant>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/list_refresh_hook.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/sign_in.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"

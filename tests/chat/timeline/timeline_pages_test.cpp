@@ -92,10 +92,11 @@ TEST_F(TimelinePagesTest, NewestPageTakesItsEndFromTheServerNotFromTheItemsAlone
   const Case cases[] = {
       {"empty page", R"({"items":[],"has_more":true,"has_more_after":true})", {}, 0, true},
       {"to_seq above the items",
-       R"({"items":[)" + message_json(4, "four") + R"(],"has_more":false,"to_seq":9})", {4}, 9,
+       R"({"items":[)" + message_json(4, "four") + R"(],"has_more":false,"to_seq":9})",
+       {4},
+       9,
        false},
-      {"to_seq below one",
-       R"({"items":[],"has_more":false,"to_seq":-3})", {}, 0, false},
+      {"to_seq below one", R"({"items":[],"has_more":false,"to_seq":-3})", {}, 0, false},
   };
   for (const Case& c : cases) {
     chats.fail_next(page_path(), fake::FakeResponse::json(200, c.body));
@@ -113,10 +114,9 @@ TEST_F(TimelinePagesTest, NewestPageTakesItsEndFromTheServerNotFromTheItemsAlone
 }
 
 TEST_F(TimelinePagesTest, TheLaterOfTwoItemsWithOneSeqWins) {
-  chats.fail_next(page_path(),
-                  fake::FakeResponse::json(200, R"({"items":[)" + message_json(5, "first") + "," +
-                                                    message_json(5, "second") +
-                                                    R"(],"has_more":false})"));
+  chats.fail_next(page_path(), fake::FakeResponse::json(
+                                   200, R"({"items":[)" + message_json(5, "first") + "," +
+                                            message_json(5, "second") + R"(],"has_more":false})"));
   ASSERT_TRUE(run(chat_load_page(*client, chat_a)).ok());
   const Timeline loaded = timeline();
   ASSERT_EQ(seqs_of(loaded), std::vector<std::int64_t>{5});
@@ -216,13 +216,11 @@ TEST_F(TimelinePagesTest, ANewerPageIsDroppedWhenTheEndMovedWhileItWasOnItsWay) 
     s.timelines[chat_a] = kept;
   });
   // The server answers only after a live message has joined the timeline's end.
-  server.route_pattern("GET", "v1/conversations/*/messages",
-                       [this](const fake::CapturedRequest& request) {
-                         state([](ChatState& s) {
-                           s.timelines[chat_a].messages.emplace(12, message(12));
-                         });
-                         return history.messages(request);
-                       });
+  server.route_pattern(
+      "GET", "v1/conversations/*/messages", [this](const fake::CapturedRequest& request) {
+        state([](ChatState& s) { s.timelines[chat_a].messages.emplace(12, message(12)); });
+        return history.messages(request);
+      });
 
   ASSERT_TRUE(run(chat_load_newer_page(*client, chat_a)).ok());
   EXPECT_EQ(seqs_of(timeline()), (std::vector<std::int64_t>{10, 12}));

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/chat/list/details_load.hpp"
 #include "core/chat/timeline/chat_close.hpp"
 #include "core/chat/timeline/chat_open.hpp"
-#include "core/chat/list/details_load.hpp"
 #include "core/chat/timeline/pins_list.hpp"
 #include "core/chat/timeline/shared_items.hpp"
 #include "core/chat/timeline/timeline_jump.hpp"
@@ -183,7 +183,11 @@ TEST_F(ChatViewTest, JumpDecidesByDistanceFromTheWindow) {
       {"inside, not held", 520, true, true, true, {}},
       {"above a window at the newest", 900, true, false, true, {}},
       {"below with no history before", 100, false, true, false, {}},
-      {"150 below pages back", 350, true, true, true,
+      {"150 below pages back",
+       350,
+       true,
+       true,
+       true,
        {"limit=50&before_seq=500", "limit=50&before_seq=450", "limit=50&before_seq=400"}},
       {"151 below jumps", 349, true, true, true, {"limit=50&around_seq=349"}},
       {"above with more after jumps", 700, true, true, true, {"limit=50&around_seq=700"}},
@@ -307,7 +311,8 @@ TEST_F(ChatDetailsLoadTest, LoadsTheFirstTwentyMissingChatsOnce) {
 
 TEST_F(ChatDetailsLoadTest, StopsAtTheFirstFailure) {
   const auto ids = add_chats(5);
-  chats.fail_next(details_path(ids[2].to_string()), fake::FakeResponse::problem(503, "server.unavailable"));
+  chats.fail_next(details_path(ids[2].to_string()),
+                  fake::FakeResponse::problem(503, "server.unavailable"));
   auto failed = run(chat_load_details(*client, ids));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(core::err_code(failed.error()), "server.unavailable");
@@ -376,8 +381,9 @@ TEST_F(ChatSharedTest, LeavesOutDeletedAndStickerMessagesButRecordsTheirAttachme
   EXPECT_EQ(seqs_of(page->items), std::vector<std::int64_t>{30});
   EXPECT_TRUE(page->has_more);
   for (long long n = 1; n <= 3; ++n) {
-    EXPECT_EQ(state([&](ChatState& s) { return s.attachment_chats.at(uuid(id_text("a0000000", n))); }),
-              chat_a);
+    EXPECT_EQ(
+        state([&](ChatState& s) { return s.attachment_chats.at(uuid(id_text("a0000000", n))); }),
+        chat_a);
   }
 }
 

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/api/api_replies.hpp"
-#include "core/net/api_error.hpp"
 #include "core/api/api_send.hpp"
 #include "core/base/base64.hpp"
 #include "core/base/error_codes.hpp"
+#include "core/net/api_error.hpp"
 #include "http_test_support.hpp"
 
 namespace zelto::core {
@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"no_content", FakeResponse::empty(204), &read_empty, "done"},
         AnswerCase{"no_content_for_a_record", FakeResponse::empty(204), &read_as<Accepted>,
                    "client.protocol"},
-        AnswerCase{"null_for_a_record", body(200, "null"), &read_as<Accepted>,
-                   "client.protocol"},
+        AnswerCase{"null_for_a_record", body(200, "null"), &read_as<Accepted>, "client.protocol"},
         AnswerCase{"null_for_any_value", body(200, " null "), &read_value, "value  null "},
         AnswerCase{"not_json_for_any_value", body(200, "{"), &read_value, "client.protocol"},
         AnswerCase{"accepted_empty", body(200, "{}"), &read_as<Accepted>, "no epoch"},
@@ -98,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "client.protocol"},
         AnswerCase{"recovery", body(200, R"({"blob":"AAEC","version":3})"), &read_as<Recovery>,
                    "blob AAEC version 3"},
-        AnswerCase{"recovery_without_version", body(200, R"({"blob":"AAEC"})"),
-                   &read_as<Recovery>, "client.protocol"},
+        AnswerCase{"recovery_without_version", body(200, R"({"blob":"AAEC"})"), &read_as<Recovery>,
+                   "client.protocol"},
         AnswerCase{"recovery_bad_base64", body(200, R"({"blob":"AAE","version":3})"),
                    &read_as<Recovery>, "client.protocol"},
         AnswerCase{"call_joined_extra_key",
@@ -115,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"unavailable", FakeResponse::empty(503), &read_as<Accepted>,
                    "network.server_unavailable"},
         AnswerCase{"server_error", FakeResponse::text(500, ""), &read_empty, "server.error"},
-        AnswerCase{"problem", body(409, R"({"status":409,"code":"chat.closed"})"),
-                   &read_as<Me>, "chat.closed"},
+        AnswerCase{"problem", body(409, R"({"status":409,"code":"chat.closed"})"), &read_as<Me>,
+                   "chat.closed"},
         AnswerCase{"html_forbidden", FakeResponse::text(403, "<html></html>", "text/html"),
                    &read_empty, "server.unexpected"}),
     [](const auto& info) { return std::string(info.param.name); });

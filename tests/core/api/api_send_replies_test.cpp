@@ -42,17 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"a":[{"b":[]},"}\"]"]})", R"({"url":"wss://m/x","ttl":1.5e3})"},
         JoinedCase{"white_space_inside_kept", "{\"call\" :\n { \"a\" : 1 } ,\"join\":{}}",
                    "{ \"a\" : 1 }", "{}"},
-        JoinedCase{"escaped_key_names", R"({"c\u0061ll":{"k":"v"},"jo\u0069n":{}})",
-                   R"({"k":"v"})", "{}"},
+        JoinedCase{"escaped_key_names", R"({"c\u0061ll":{"k":"v"},"jo\u0069n":{}})", R"({"k":"v"})",
+                   "{}"},
         JoinedCase{"extra_keys_of_any_type", R"({"x":null,"call":{},"y":[1,{"call":2}],"join":{}})",
                    "{}", "{}"},
-        JoinedCase{"deep_nesting", "{\"call\":" + std::string(300, '[') + std::string(300, ']') +
-                                       ",\"join\":{}}",
+        JoinedCase{"deep_nesting",
+                   "{\"call\":" + std::string(300, '[') + std::string(300, ']') + ",\"join\":{}}",
                    std::nullopt, std::nullopt},  // a call must be an object
         JoinedCase{"call_not_an_object", R"({"call":[],"join":{}})", std::nullopt, std::nullopt},
         JoinedCase{"join_null", R"({"call":{},"join":null})", std::nullopt, std::nullopt},
-        JoinedCase{"call_twice", R"({"call":{},"call":{},"join":{}})", std::nullopt,
-                   std::nullopt},
+        JoinedCase{"call_twice", R"({"call":{},"call":{},"join":{}})", std::nullopt, std::nullopt},
         JoinedCase{"trailing_text", R"({"call":{},"join":{}} x)", std::nullopt, std::nullopt},
         JoinedCase{"not_an_object", R"([{"call":{},"join":{}}])", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -71,18 +71,31 @@ TEST_P(PageQuery, adds_search_then_cursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PageQuery,
-    testing::Values(
-        PageQueryCase{"blank_search_no_cursor", "   ", std::nullopt, {},
-                      "https://h.example/api/v1/spaces/browse"},
-        PageQueryCase{"search_untrimmed_then_cursor", " ab ", "c1",
-                      {{"q", " ab "}, {"cursor", "c1"}},
-                      "https://h.example/api/v1/spaces/browse?q=+ab+&cursor=c1"},
-        PageQueryCase{"unicode_blank_search", "\xE3\x80\x80\t", "c1", {{"cursor", "c1"}},
-                      "https://h.example/api/v1/spaces/browse?cursor=c1"},
-        PageQueryCase{"search_only", "a&b", std::nullopt, {{"q", "a&b"}},
-                      "https://h.example/api/v1/spaces/browse?q=a%26b"},
-        PageQueryCase{"empty_cursor_is_given", "", "", {{"cursor", ""}},
-                      "https://h.example/api/v1/spaces/browse?cursor="}),
+    testing::Values(PageQueryCase{"blank_search_no_cursor",
+                                  "   ",
+                                  std::nullopt,
+                                  {},
+                                  "https://h.example/api/v1/spaces/browse"},
+                    PageQueryCase{"search_untrimmed_then_cursor",
+                                  " ab ",
+                                  "c1",
+                                  {{"q", " ab "}, {"cursor", "c1"}},
+                                  "https://h.example/api/v1/spaces/browse?q=+ab+&cursor=c1"},
+                    PageQueryCase{"unicode_blank_search",
+                                  "\xE3\x80\x80\t",
+                                  "c1",
+                                  {{"cursor", "c1"}},
+                                  "https://h.example/api/v1/spaces/browse?cursor=c1"},
+                    PageQueryCase{"search_only",
+                                  "a&b",
+                                  std::nullopt,
+                                  {{"q", "a&b"}},
+                                  "https://h.example/api/v1/spaces/browse?q=a%26b"},
+                    PageQueryCase{"empty_cursor_is_given",
+                                  "",
+                                  "",
+                                  {{"cursor", ""}},
+                                  "https://h.example/api/v1/spaces/browse?cursor="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SegmentCase {
@@ -98,8 +111,8 @@ TEST_P(PathSegment, stays_one_segment_of_the_endpoint) {
   const std::optional<std::string> segment = api_path_segment(c.text);
   ASSERT_TRUE(segment);
   EXPECT_EQ(*segment, c.segment);
-  const Url url = config_api_url(base_url("https://h.example/api/"),
-                                 "v1/invites/" + *segment + "/join");
+  const Url url =
+      config_api_url(base_url("https://h.example/api/"), "v1/invites/" + *segment + "/join");
   EXPECT_EQ(url.path(), "/api/v1/invites/" + c.segment + "/join");
   EXPECT_EQ(url.query(), std::nullopt);
   EXPECT_EQ(url.fragment(), std::nullopt);
@@ -108,8 +121,7 @@ TEST_P(PathSegment, stays_one_segment_of_the_endpoint) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PathSegment,
     testing::Values(SegmentCase{"unreserved_kept", "AZaz09-._~", "AZaz09-._~"},
-                    SegmentCase{"slash", "a/b", "a%2Fb"},
-                    SegmentCase{"backslash", "a\\b", "a%5Cb"},
+                    SegmentCase{"slash", "a/b", "a%2Fb"}, SegmentCase{"backslash", "a\\b", "a%5Cb"},
                     SegmentCase{"query_and_fragment_marks", "?#", "%3F%23"},
                     SegmentCase{"space_and_plus", "inv ite+", "inv%20ite%2B"},
                     SegmentCase{"emoji", "\xF0\x9F\x98\x80", "%F0%9F%98%80"},

@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://example.com/api/"},
         // U+3000 and U+00A0 in front, U+2028 behind.
         AddressCase{"unicode_white_space_trimmed",
-                    "\xE3\x80\x80\xC2\xA0https://example.com/\xE2\x80\xA8",
-                    "https://example.com/"},
+                    "\xE3\x80\x80\xC2\xA0https://example.com/\xE2\x80\xA8", "https://example.com/"},
         AddressCase{"slash_appended", "https://example.com/api", "https://example.com/api/"},
         AddressCase{"slash_kept", "https://example.com/api/", "https://example.com/api/"},
         AddressCase{"no_path_gets_root", "https://example.com", "https://example.com/"},

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "core/base/error_codes.hpp"
 #include "core/runtime/task.hpp"
@@ -145,15 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
                       return route(s, "x", FakeResponse::text(200, std::string(1001, 'a')));
                     },
                     codes::client_protocol},
-        FailureCase{"headers_over_the_bound",
-                    [](fake::FakeServer& s, HttpClientOptions&) {
-                      FakeResponse r = FakeResponse::text(200, "x");
-                      for (int i = 0; i < 300; ++i) {
-                        r.headers.push_back({"X-Filler-" + std::to_string(i), std::string(1000, 'f')});
-                      }
-                      return route(s, "x", std::move(r));
-                    },
-                    codes::client_protocol},
+        FailureCase{
+            "headers_over_the_bound",
+            [](fake::FakeServer& s, HttpClientOptions&) {
+              FakeResponse r = FakeResponse::text(200, "x");
+              for (int i = 0; i < 300; ++i) {
+                r.headers.push_back({"X-Filler-" + std::to_string(i), std::string(1000, 'f')});
+              }
+              return route(s, "x", std::move(r));
+            },
+            codes::client_protocol},
         FailureCase{"chunked_body_over_the_bound",
                     [](fake::FakeServer& s, HttpClientOptions& o) {
                       o.max_body_bytes = 1000;
@@ -233,8 +234,8 @@ TEST_F(HttpClientTest, sends_the_method_and_body_as_given) {
     std::string_view content_length;  // empty: none
   };
   const Case cases[] = {
-      {"GET", std::nullopt, ""},      {"DELETE", std::nullopt, ""},
-      {"POST", std::nullopt, "0"},    {"PUT", std::nullopt, "0"},
+      {"GET", std::nullopt, ""},         {"DELETE", std::nullopt, ""},
+      {"POST", std::nullopt, "0"},       {"PUT", std::nullopt, "0"},
       {"PATCH", std::string("{}"), "2"}, {"DELETE", std::string("[1]"), "3"},
       {"POST", std::string(""), "0"},
   };
@@ -297,8 +298,8 @@ TEST_F(HttpClientTest, many_requests_at_once_share_a_few_reused_connections) {
   auto c = client();
   std::vector<std::future<std::optional<CoreResult<HttpResponse>>>> pending;
   for (int i = 0; i < 24; ++i) {
-    pending.push_back(http_testing::start(
-        runtime.executor(), c->send(HttpRequest{"GET", url("n"), {}, std::nullopt})));
+    pending.push_back(http_testing::start(runtime.executor(),
+                                          c->send(HttpRequest{"GET", url("n"), {}, std::nullopt})));
   }
   for (auto& f : pending) {
     auto result = *f.get();
@@ -373,8 +374,8 @@ TEST_F(HttpClientTest, a_runtime_ending_with_a_transfer_pending_frees_the_client
     auto made = HttpClient::create(own.executor(), options());
     ASSERT_TRUE(made.ok());
     watched = *made;
-    auto handle = own.spawn(send_on(std::move(made).value(),
-                                    HttpRequest{"GET", url("hang"), {}, std::nullopt}));
+    auto handle = own.spawn(
+        send_on(std::move(made).value(), HttpRequest{"GET", url("hang"), {}, std::nullopt}));
     ASSERT_TRUE(server.wait_for_requests(1, 5s));
     EXPECT_FALSE(watched.expired());
   }

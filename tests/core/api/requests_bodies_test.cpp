@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/net/form_urlencoded.hpp"
 #include "core/api/history_cursor.hpp"
+#include "core/api/search_query.hpp"
+#include "core/net/form_urlencoded.hpp"
 #include "core/records/new_conversation.hpp"
 #include "core/records/photo_target.hpp"
 #include "core/records/scheduled_update.hpp"
-#include "core/api/search_query.hpp"
 
 namespace zelto::core {
 namespace {

@@ -50,8 +50,7 @@ TEST_F(ConversationRequests, history_pages_send_limit_then_the_cursor) {
   };
   for (const auto& c : cases) {
     server_.clear();
-    CoreResult<MessagePage> page =
-        run(api_messages_page(api(), test_token, chat_id, c.cursor, 50));
+    CoreResult<MessagePage> page = run(api_messages_page(api(), test_token, chat_id, c.cursor, 50));
     ASSERT_TRUE(page.ok()) << err_code(page.error());
     ASSERT_EQ(page->items.size(), 1u);
     EXPECT_EQ(page->items[0].seq, 7);

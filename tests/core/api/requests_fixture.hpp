@@ -4,21 +4,21 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
-#include <gtest/gtest.h>
 
 #include "core/api/api_client.hpp"
+#include "core/base/uuid.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
-#include "core/base/uuid.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::core::testing_support {

@@ -19,14 +19,24 @@ using testing_support::test_token;
 class PathSegmentRequests : public testing_support::RequestsTest {};
 
 TEST_F(PathSegmentRequests, a_segment_stays_one_segment_of_the_intended_endpoint) {
-  server_.route_pattern("PUT", "v1/messages/*/reactions/*", [](const fake::CapturedRequest&) {
-    return FakeResponse::empty(204);
-  });
+  server_.route_pattern("PUT", "v1/messages/*/reactions/*",
+                        [](const fake::CapturedRequest&) { return FakeResponse::empty(204); });
   const std::string_view texts[] = {
       "\xF0\x9F\x91\x8D",                              // an emoji
       "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x9A\x80",  // emoji joined into one
-      "../../v1/me", "..%2F..", "%2e%2e", "...", ".a", "a/b", "?x=1", "#top", "a b+c", "%", "\\",
-      ";", "&q=1",
+      "../../v1/me",
+      "..%2F..",
+      "%2e%2e",
+      "...",
+      ".a",
+      "a/b",
+      "?x=1",
+      "#top",
+      "a b+c",
+      "%",
+      "\\",
+      ";",
+      "&q=1",
   };
   for (std::string_view text : texts) {
     server_.clear();
@@ -34,8 +44,7 @@ TEST_F(PathSegmentRequests, a_segment_stays_one_segment_of_the_intended_endpoint
     ASSERT_TRUE(segment.has_value()) << text;
     const std::string path =
         "v1/messages/11111111-1111-4111-8111-111111111111/reactions/" + *segment;
-    CoreResult<void> sent =
-        run(api_send_empty(api_request_build(api(), "PUT", path, test_token)));
+    CoreResult<void> sent = run(api_send_empty(api_request_build(api(), "PUT", path, test_token)));
     ASSERT_TRUE(sent.ok()) << text << ": " << err_code(sent.error());
 
     const fake::CapturedRequest request = only_request();

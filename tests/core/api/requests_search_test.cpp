@@ -50,8 +50,7 @@ TEST_F(SearchRequests, message_search_sends_the_query_pairs_in_their_order) {
   };
   for (const auto& c : cases) {
     server_.clear();
-    CoreResult<MessageSearchResults> results =
-        run(api_search_messages(api(), test_token, c.query));
+    CoreResult<MessageSearchResults> results = run(api_search_messages(api(), test_token, c.query));
     ASSERT_TRUE(results.ok()) << err_code(results.error());
     EXPECT_EQ(results->items.size(), 1u);
     EXPECT_EQ(results->estimated_total, 41u);
@@ -122,8 +121,7 @@ TEST_F(SearchRequests, photo_is_set_with_put_and_removed_with_delete) {
     EXPECT_EQ(request.method, c.method);
     EXPECT_EQ(request.target, c.target_path);
     EXPECT_EQ(request.body, c.body);
-    EXPECT_EQ(request.header("content-type").value_or(""),
-              c.attachment ? "application/json" : "");
+    EXPECT_EQ(request.header("content-type").value_or(""), c.attachment ? "application/json" : "");
     expect_authorised(request);
   }
 }

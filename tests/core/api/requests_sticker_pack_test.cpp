@@ -34,8 +34,8 @@ Sticker expected_sticker() {
 
 TEST(StickerPackRead, reads_the_stickers_and_skips_the_other_keys) {
   auto pack = json::read_document<StickerPack>(
-      R"({"id":"77777777-7777-4777-8777-777777777777","title":"Cats","stickers":[)" +
-      sticker_json + R"(],"owner":{"deep":[1,2,{"x":null}]}})");
+      R"({"id":"77777777-7777-4777-8777-777777777777","title":"Cats","stickers":[)" + sticker_json +
+      R"(],"owner":{"deep":[1,2,{"x":null}]}})");
   ASSERT_TRUE(pack.ok()) << pack.error().message;
   EXPECT_EQ(pack->stickers, std::vector<Sticker>{expected_sticker()});
 

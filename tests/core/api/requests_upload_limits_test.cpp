@@ -144,7 +144,9 @@ TEST(UploadLimitsMerge, completes_the_server_record_with_the_built_in_limits) {
       {"zero maximum", R"({"max_voice_ms":0})", upload_limits_default()},
       {"extensions normalised",
        R"({"blocked_extensions":[".EXE","exe"," Js ","...","   ","","..Tar.GZ","sh"]})",
-       builtin_with([](UploadLimits& l) { l.blocked_extensions = {"exe", "js", "sh", "tar.gz"}; })},
+       builtin_with([](UploadLimits& l) {
+         l.blocked_extensions = {"exe", "js", "sh", "tar.gz"};
+       })},
       {"extensions sorted by bytes, beyond ASCII too",
        "{\"blocked_extensions\":[\"zip\",\"\xC3\x84PP\",\"\\u00a0pdf\\u3000\",\"\\tBAT\\n\"]}",
        builtin_with([](UploadLimits& l) {
@@ -154,8 +156,7 @@ TEST(UploadLimitsMerge, completes_the_server_record_with_the_built_in_limits) {
        builtin_with([](UploadLimits& l) { l.blocked_extensions = {}; })},
       {"only empty entries block nothing", R"({"blocked_extensions":[".", " . "]})",
        builtin_with([](UploadLimits& l) { l.blocked_extensions = {}; })},
-      {"voice types kept as they came",
-       R"({"voice_types":["audio/MP4"," audio/ogg","audio/MP4"]})",
+      {"voice types kept as they came", R"({"voice_types":["audio/MP4"," audio/ogg","audio/MP4"]})",
        builtin_with([](UploadLimits& l) {
          l.voice_types = {"audio/MP4", " audio/ogg", "audio/MP4"};
        })},
@@ -215,9 +216,8 @@ TEST_F(UploadLimitsRefresh, sends_nothing_without_a_signed_in_account) {
 
 TEST_F(UploadLimitsRefresh, stores_the_completed_answer) {
   server_.script("GET", "v1/files/limits",
-                 {fake::FakeResponse::json(
-                     200, R"({"max_file_bytes":0,"max_pending_uploads":7,)"
-                          R"("blocked_extensions":[".EXE","exe"," Js "]})")});
+                 {fake::FakeResponse::json(200, R"({"max_file_bytes":0,"max_pending_uploads":7,)"
+                                                R"("blocked_extensions":[".EXE","exe"," Js "]})")});
   refresh();
 
   const fake::CapturedRequest request = only_request();

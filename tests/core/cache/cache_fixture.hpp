@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/uuid.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
-#include "core/base/uuid.hpp"
 
 namespace zelto::core::cache_testing {
 

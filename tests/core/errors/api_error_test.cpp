@@ -42,7 +42,8 @@ TEST_P(AnswerFailure, gives_code_request_id_and_status) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnswerFailure,
     testing::Values(
-        AnswerCase{"revoked", 401, R"({"status":401,"code":"auth.session_revoked","request_id":"r1"})",
+        AnswerCase{"revoked", 401,
+                   R"({"status":401,"code":"auth.session_revoked","request_id":"r1"})",
                    "auth.session_revoked", "r1", 401, true},
         AnswerCase{"empty_401", 401, "", "auth.unauthenticated", std::nullopt, 401, true},
         AnswerCase{"unreadable_401", 401, std::nullopt, "auth.unauthenticated", std::nullopt, 401,
@@ -66,17 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"s400", 400, "", "server.unexpected", std::nullopt, 400, false},
         AnswerCase{"s499", 499, "", "server.unexpected", std::nullopt, 499, false},
         AnswerCase{"s600", 600, "", "server.unexpected", std::nullopt, 600, false},
-        AnswerCase{"null_request_id_and_extra_keys", 404,
-                   R"({"status":404,"code":"message.not_found","request_id":null,"detail":{"a":[1,{"b":null}]}})",
-                   "message.not_found", std::nullopt, 404, false},
+        AnswerCase{
+            "null_request_id_and_extra_keys", 404,
+            R"({"status":404,"code":"message.not_found","request_id":null,"detail":{"a":[1,{"b":null}]}})",
+            "message.not_found", std::nullopt, 404, false},
         AnswerCase{"empty_request_id_kept", 400, R"({"status":400,"code":"a.b","request_id":""})",
                    "a.b", "", 400, false},
         AnswerCase{"empty_code_passes", 400, R"({"status":400,"code":""})", "", std::nullopt, 400,
                    false},
         AnswerCase{"trailing_whitespace_ok", 409, "{\"status\":409,\"code\":\"a.b\"} \t\r\n", "a.b",
                    std::nullopt, 409, false},
-        AnswerCase{"revoked_wrong_case_no_end", 401, R"({"status":401,"code":"Auth.Session_Revoked"})",
-                   "Auth.Session_Revoked", std::nullopt, 401, false}),
+        AnswerCase{"revoked_wrong_case_no_end", 401,
+                   R"({"status":401,"code":"Auth.Session_Revoked"})", "Auth.Session_Revoked",
+                   std::nullopt, 401, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Bodies that are no Problem: the HTTP status decides the code.
@@ -225,8 +228,7 @@ TEST(EndSessionOnAuthError, ends_only_on_session_ending_answers) {
       Result<void, CoreError>(fail(CoreError::api("auth.unauthenticated", std::nullopt, 401))),
       std::ref(probe));
   EXPECT_EQ(err_code(unauthenticated.error()), "auth.unauthenticated");
-  EXPECT_EQ(probe.calls,
-            (std::vector{SessionEndCause::revoked, SessionEndCause::unauthenticated}));
+  EXPECT_EQ(probe.calls, (std::vector{SessionEndCause::revoked, SessionEndCause::unauthenticated}));
 }
 
 TEST(EndSessionOnAuthError, failed_clean_up_replaces_the_server_error) {

@@ -20,8 +20,13 @@ TEST(Base64, rfc4648_vectors_both_ways) {
     std::string_view encoded;
   };
   const Case cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(base64_encode(bytes_of(c.plain)), c.encoded);
@@ -46,26 +51,19 @@ TEST(Base64, every_byte_value_round_trips_with_the_standard_alphabet) {
 
 TEST(Base64, refuses_anything_but_the_canonical_padded_form) {
   const std::string_view cases[] = {
-      "Zg",         // padding missing
-      "Zm8",        // padding missing
-      "Zg=",        // short padding
-      "Zg===",      // too much padding
-      "Z===",       // one character cannot end a group
-      "====",
-      "=Zg=",
-      "Zg==Zg==",   // padding inside
+      "Zg",     // padding missing
+      "Zm8",    // padding missing
+      "Zg=",    // short padding
+      "Zg===",  // too much padding
+      "Z===",   // one character cannot end a group
+      "====",     "=Zg=",
+      "Zg==Zg==",  // padding inside
       "Zm=v",
-      "Zh==",       // unused bits set
-      "Zm9=",       // unused bits set
-      "Zm9v\n",
-      "Zm9v\r\n",
-      " Zm9v",
-      "Zm 9v",
-      "Zm9\tv",
-      "Zm9-",       // URL-safe alphabet
-      "Zm9_",
-      "Zm9v.",
-      "Zm9\xC3\xA9",
+      "Zh==",  // unused bits set
+      "Zm9=",  // unused bits set
+      "Zm9v\n",   "Zm9v\r\n", " Zm9v",       "Zm 9v", "Zm9\tv",
+      "Zm9-",  // URL-safe alphabet
+      "Zm9_",     "Zm9v.",    "Zm9\xC3\xA9",
   };
   for (std::string_view text : cases) EXPECT_FALSE(base64_decode(text)) << text;
 }

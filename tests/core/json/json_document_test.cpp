@@ -16,21 +16,62 @@ using namespace std::string_view_literals;
 
 TEST(JsonDocument, rejects_text_that_is_not_exactly_one_json_value) {
   const std::string_view cases[] = {
-      ""sv, " "sv, "[1,]"sv, "{\"a\":1,}"sv, "[1 2]"sv, "{} x"sv, "1 2"sv, "{}{}"sv, "[1"sv,
-      "{\"a\""sv, "{\"a\":}"sv, "{a:1}"sv, "{'a':1}"sv, "/*c*/{}"sv, "{} // c"sv, "NaN"sv,
-      "Infinity"sv, "-Infinity"sv, "01"sv, "+1"sv, ".5"sv, "1."sv, "1e"sv, "-"sv, "tru"sv,
-      "True"sv, "nul"sv,
+      ""sv,
+      " "sv,
+      "[1,]"sv,
+      "{\"a\":1,}"sv,
+      "[1 2]"sv,
+      "{} x"sv,
+      "1 2"sv,
+      "{}{}"sv,
+      "[1"sv,
+      "{\"a\""sv,
+      "{\"a\":}"sv,
+      "{a:1}"sv,
+      "{'a':1}"sv,
+      "/*c*/{}"sv,
+      "{} // c"sv,
+      "NaN"sv,
+      "Infinity"sv,
+      "-Infinity"sv,
+      "01"sv,
+      "+1"sv,
+      ".5"sv,
+      "1."sv,
+      "1e"sv,
+      "-"sv,
+      "tru"sv,
+      "True"sv,
+      "nul"sv,
       // White space is space, tab, LF and CR only.
-      "{}\v"sv, "{}\f"sv, "\f{}"sv, "\xC2\xA0{}"sv, "{}\xE2\x80\xA8"sv,
-      "{}\0"sv, "{}\0{}"sv, "[1]\0]"sv,  // the parser alone would stop at a NUL byte
+      "{}\v"sv,
+      "{}\f"sv,
+      "\f{}"sv,
+      "\xC2\xA0{}"sv,
+      "{}\xE2\x80\xA8"sv,
+      "{}\0"sv,
+      "{}\0{}"sv,
+      "[1]\0]"sv,          // the parser alone would stop at a NUL byte
       "\xEF\xBB\xBF{}"sv,  // byte order mark
       // Strings: valid UTF-8, valid escapes, no raw control characters.
-      "\"\xFF\""sv, "\"\xC0\xAF\""sv, "\"\xED\xA0\x80\""sv, "\"\xF4\x90\x80\x80\""sv,
-      "\"\xE2\x82\""sv, "\"\\uD800\""sv, "\"\\uDC00\""sv, "\"\\uD800\\u0041\""sv,
-      "\"\\uD800x\""sv, "\"\\x41\""sv, "\"\\u12\""sv, "\"a\tb\""sv, "\"a\nb\""sv, "\"\0\""sv,
+      "\"\xFF\""sv,
+      "\"\xC0\xAF\""sv,
+      "\"\xED\xA0\x80\""sv,
+      "\"\xF4\x90\x80\x80\""sv,
+      "\"\xE2\x82\""sv,
+      "\"\\uD800\""sv,
+      "\"\\uDC00\""sv,
+      "\"\\uD800\\u0041\""sv,
+      "\"\\uD800x\""sv,
+      "\"\\x41\""sv,
+      "\"\\u12\""sv,
+      "\"a\tb\""sv,
+      "\"a\nb\""sv,
+      "\"\0\""sv,
       "\"abc"sv,
       // Too large for a double.
-      "1e400"sv, "[0,-1e400]"sv,
+      "1e400"sv,
+      "[0,-1e400]"sv,
   };
   for (std::string_view text : cases) {
     auto document = Document::parse(text);
@@ -39,8 +80,9 @@ TEST(JsonDocument, rejects_text_that_is_not_exactly_one_json_value) {
 }
 
 TEST(JsonDocument, accepts_the_four_white_space_characters_around_the_value) {
-  const std::string_view cases[] = {" \t\n\r{} \t\n\r"sv, "[ 1 ,\t2\n]"sv, "0"sv, "-0"sv,
-                                    "\"\""sv, "null"sv, "{ \"a\" : [ ] }"sv, "1.5e-3"sv};
+  const std::string_view cases[] = {
+      " \t\n\r{} \t\n\r"sv, "[ 1 ,\t2\n]"sv, "0"sv, "-0"sv, "\"\""sv, "null"sv,
+      "{ \"a\" : [ ] }"sv,  "1.5e-3"sv};
   for (std::string_view text : cases) {
     EXPECT_TRUE(Document::parse(text).ok()) << testing::PrintToString(std::string(text));
   }

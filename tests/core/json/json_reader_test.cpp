@@ -94,8 +94,8 @@ TEST(JsonReader, peek_tells_each_json_type) {
     Kind kind;
   };
   const Case cases[] = {
-      {"null", Kind::null},     {"false", Kind::boolean}, {"-5", Kind::integer},
-      {"5", Kind::integer},     {"5.5", Kind::number},    {"1e30", Kind::number},
+      {"null", Kind::null},    {"false", Kind::boolean}, {"-5", Kind::integer},
+      {"5", Kind::integer},    {"5.5", Kind::number},    {"1e30", Kind::number},
       {"\"s\"", Kind::string}, {"[]", Kind::array},      {"{}", Kind::object},
   };
   for (const Case& c : cases) {

@@ -115,13 +115,26 @@ TEST(JsonRecord, declared_key_twice_fails_even_with_equal_values) {
 
 TEST(JsonRecord, undeclared_keys_of_every_type_are_skipped_duplicates_included) {
   const std::string_view values[] = {
-      "null", "true", "false", "0", "-1", "1.5", "1e30", "18446744073709551616", "\"s\"",
-      "\"\\u0000\"", "[]", "{}", R"([1,[2,{"a":[]}],"x"])", R"({"x":{"y":[null]},"x":1})",
+      "null",
+      "true",
+      "false",
+      "0",
+      "-1",
+      "1.5",
+      "1e30",
+      "18446744073709551616",
+      "\"s\"",
+      "\"\\u0000\"",
+      "[]",
+      "{}",
+      R"([1,[2,{"a":[]}],"x"])",
+      R"({"x":{"y":[null]},"x":1})",
       R"({"status":"not the record's"})",
   };
   for (std::string_view value : values) {
-    std::string json = "{\"extra\":" + std::string(value) + ",\"status\":5,\"extra\":" +
-                       std::string(value) + ",\"Status\":" + std::string(value) + "}";
+    std::string json = "{\"extra\":" + std::string(value) +
+                       ",\"status\":5,\"extra\":" + std::string(value) +
+                       ",\"Status\":" + std::string(value) + "}";
     auto sample = read_document<Sample>(json);
     ASSERT_TRUE(sample.ok()) << json << ": " << sample.error().message;
     EXPECT_EQ(sample->status, 5) << json;
@@ -134,11 +147,8 @@ TEST(JsonRecord, keys_match_byte_for_byte_after_unescaping) {
     bool ok;
   };
   const Case cases[] = {
-      {R"({"status":1})", true},
-      {R"({"st\u0061tus":1})", true},
-      {R"({"Status":1})", false},
-      {R"({"status ":1})", false},
-      {R"({"status\u0000":1})", false},
+      {R"({"status":1})", true},   {R"({"st\u0061tus":1})", true},   {R"({"Status":1})", false},
+      {R"({"status ":1})", false}, {R"({"status\u0000":1})", false},
   };
   for (const Case& c : cases) EXPECT_EQ(read_document<Sample>(c.json).ok(), c.ok) << c.json;
 }
@@ -190,20 +200,15 @@ TEST(JsonRecord, custom_readers_apply_to_optional_and_defaulted_fields) {
 TEST(JsonEnum, matches_byte_for_byte_with_and_without_catch_all) {
   struct Case {
     std::string_view json;
-    std::optional<Color> strict;      // none: fails
-    std::optional<Color> catch_all;   // none: fails
+    std::optional<Color> strict;     // none: fails
+    std::optional<Color> catch_all;  // none: fails
   };
   const Case cases[] = {
-      {R"("red")", Color::red, Color::red},
-      {R"("green")", Color::green, Color::green},
-      {R"("Red")", std::nullopt, Color::other},
-      {R"("red ")", std::nullopt, Color::other},
-      {R"("")", std::nullopt, Color::other},
-      {R"("purple")", std::nullopt, Color::other},
-      {"null", std::nullopt, std::nullopt},
-      {"0", std::nullopt, std::nullopt},
-      {"true", std::nullopt, std::nullopt},
-      {R"(["red"])", std::nullopt, std::nullopt},
+      {R"("red")", Color::red, Color::red},         {R"("green")", Color::green, Color::green},
+      {R"("Red")", std::nullopt, Color::other},     {R"("red ")", std::nullopt, Color::other},
+      {R"("")", std::nullopt, Color::other},        {R"("purple")", std::nullopt, Color::other},
+      {"null", std::nullopt, std::nullopt},         {"0", std::nullopt, std::nullopt},
+      {"true", std::nullopt, std::nullopt},         {R"(["red"])", std::nullopt, std::nullopt},
       {R"({"red":1})", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -53,12 +53,14 @@ TEST(JsonWriter, replaces_invalid_utf8_with_replacement_characters) {
   const Case cases[] = {
       {"\xFF", r(1)},
       {"a\xC3", "a" + r(1)},
-      {"\xE2\x82x", r(1) + "x"},  // one for the cut sequence
-      {"\xC0\xAF", r(2)},         // overlong
-      {"\xED\xA0\x80", r(3)},     // surrogate
-      {"\xF4\x90\x80\x80", r(4)}, // above U+10FFFF
+      {"\xE2\x82x", r(1) + "x"},   // one for the cut sequence
+      {"\xC0\xAF", r(2)},          // overlong
+      {"\xED\xA0\x80", r(3)},      // surrogate
+      {"\xF4\x90\x80\x80", r(4)},  // above U+10FFFF
       {"\x80\xC3\xA9", r(1) + "\xC3\xA9"},
-      {"a\xF0\x9F\x98" "b", "a" + r(1) + "b"},
+      {"a\xF0\x9F\x98"
+       "b",
+       "a" + r(1) + "b"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(to_json(c.text), "\"" + c.expected + "\"")

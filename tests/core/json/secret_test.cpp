@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json/json_reader.hpp"
 #include "core/base/secret.hpp"
+#include "core/json/json_reader.hpp"
 
 namespace zelto::core {
 namespace {
@@ -107,7 +107,10 @@ TEST_F(SecretWiping, clone_is_an_independent_copy) {
 }
 
 TEST_F(SecretWiping, empty_secrets_hold_no_memory) {
-  { SecretString empty(""); SecretBytes none(std::size_t{0}); }
+  {
+    SecretString empty("");
+    SecretBytes none(std::size_t{0});
+  }
   EXPECT_EQ(wiped_sizes(), Sizes{});
 }
 

@@ -48,7 +48,7 @@ TEST(Uuid, rejects_everything_else) {
       "0123abcd-ef01-4567-89ab-cdef01234567\n",
       "0123abcd-ef01-4567-89ab-+def01234567",
       "0123abcd-ef01-4567-89ab-0xef01234567",
-      "0123abcd0ef0104567089ab0cdef01234567",   // 36 without hyphens
+      "0123abcd0ef0104567089ab0cdef01234567",  // 36 without hyphens
       "{0123abcdef01456789abcdef01234567}",
       "{0123abcd-ef01-4567-89ab-cdef01234567",
       "0123abcd-ef01-4567-89ab-cdef01234567}",
@@ -62,7 +62,8 @@ TEST(Uuid, rejects_everything_else) {
       "urn:uuid0123abcd-ef01-4567-89ab-cdef01234567",
       "urn-uuid:0123abcd-ef01-4567-89ab-cdef01234567",
       "urn:uuid:",
-      "\xEF\xBC\x90" "123abcd-ef01-4567-89ab-cdef01234567",  // full-width zero
+      "\xEF\xBC\x90"
+      "123abcd-ef01-4567-89ab-cdef01234567",  // full-width zero
   };
   for (std::string_view text : cases) EXPECT_FALSE(Uuid::parse(text)) << text;
 }

@@ -40,9 +40,9 @@ using L = LogLevel;
 
 // What "info" lets through, for the cases that must fall back to it.
 const std::vector<Probe> info_probes{
-    {L::error, "zelto", true},        {L::warn, "zelto::core::api", true},
-    {L::info, "other_crate", true},   {L::info, "", true},
-    {L::debug, "zelto", false},       {L::trace, "zelto::core", false},
+    {L::error, "zelto", true},      {L::warn, "zelto::core::api", true},
+    {L::info, "other_crate", true}, {L::info, "", true},
+    {L::debug, "zelto", false},     {L::trace, "zelto::core", false},
 };
 
 const std::vector<Probe> nothing_probes{
@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"unset", std::nullopt, info_probes},
         FilterCase{"invalid_utf8", std::string("debug\xff"), info_probes},
         FilterCase{"utf8_surrogate", std::string("\xed\xa0\x80"), info_probes},
-        FilterCase{"empty", "", nothing_probes},
-        FilterCase{"only_commas", ",,,", nothing_probes},
+        FilterCase{"empty", "", nothing_probes}, FilterCase{"only_commas", ",,,", nothing_probes},
         FilterCase{"off", "off", nothing_probes},
         FilterCase{"debug_everywhere",
                    "debug",
@@ -66,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {L::debug, "other::module", true},
                     {L::error, "x", true},
                     {L::trace, "zelto", false}}},
-        FilterCase{"empty_pieces_skipped", ",debug,,", {{L::debug, "a", true}, {L::trace, "a", false}}},
+        FilterCase{
+            "empty_pieces_skipped", ",debug,,", {{L::debug, "a", true}, {L::trace, "a", false}}},
         FilterCase{"names_ignore_ascii_case",
                    "zelto=TRACE,Warn",
                    {{L::trace, "zelto::x", true}, {L::warn, "y", true}, {L::info, "y", false}}},
@@ -80,18 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"malformed_two_digits", "01", info_probes},
         FilterCase{"malformed_blank_in_piece", "info, debug", info_probes},
         FilterCase{"number_0_is_off", "0", nothing_probes},
-        FilterCase{"number_1_is_error",
-                   "1",
-                   {{L::error, "a", true}, {L::warn, "a", false}}},
-        FilterCase{"number_2_is_warn",
-                   "2",
-                   {{L::warn, "a", true}, {L::info, "a", false}}},
-        FilterCase{"number_3_is_info",
-                   "3",
-                   {{L::info, "a", true}, {L::debug, "a", false}}},
-        FilterCase{"number_4_is_debug",
-                   "4",
-                   {{L::debug, "a", true}, {L::trace, "a", false}}},
+        FilterCase{"number_1_is_error", "1", {{L::error, "a", true}, {L::warn, "a", false}}},
+        FilterCase{"number_2_is_warn", "2", {{L::warn, "a", true}, {L::info, "a", false}}},
+        FilterCase{"number_3_is_info", "3", {{L::info, "a", true}, {L::debug, "a", false}}},
+        FilterCase{"number_4_is_debug", "4", {{L::debug, "a", true}, {L::trace, "a", false}}},
         FilterCase{"number_5_is_trace", "5", {{L::trace, "a", true}}},
         FilterCase{"target_and_fallback",
                    "zelto::core=debug,info",

@@ -105,10 +105,10 @@ TEST(LogLine, control_characters_and_stray_bytes_are_escaped) {
 TEST(LogLine, nothing_in_a_record_can_start_a_second_line) {
   const std::string forged =
       "ok\n2026-12-21T08:33:53.123456Z ERROR zelto: forged\r\x1b[2K\xc2\x85\xe2\x80\xa8";
-  const std::string line = format_log_line(
-      {fixed_time(), LogLevel::info, "zelto\ncore", forged,
-       std::vector<LogField>{{"value", forged}, {std::string_view("na\nme"), 1}}},
-      true);
+  const std::string line =
+      format_log_line({fixed_time(), LogLevel::info, "zelto\ncore", forged,
+                       std::vector<LogField>{{"value", forged}, {std::string_view("na\nme"), 1}}},
+                      true);
   EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
   EXPECT_EQ(line.find('\r'), std::string::npos) << line;
   EXPECT_EQ(line.find("\xc2\x85"), std::string::npos) << line;
@@ -119,8 +119,8 @@ TEST(LogLine, nothing_in_a_record_can_start_a_second_line) {
 
 TEST(LogLine, colour_adds_only_sgr_codes) {
   const std::vector<LogField> fields{{"n", 1}, {"s", "x y"}};
-  for (LogLevel level : {LogLevel::error, LogLevel::warn, LogLevel::info, LogLevel::debug,
-                         LogLevel::trace}) {
+  for (LogLevel level :
+       {LogLevel::error, LogLevel::warn, LogLevel::info, LogLevel::debug, LogLevel::trace}) {
     const LogRecord record{fixed_time(), level, "zelto::desktop", "shown", fields};
     const std::string plain = format_log_line(record, false);
     const std::string coloured = format_log_line(record, true);
@@ -132,8 +132,7 @@ TEST(LogLine, colour_adds_only_sgr_codes) {
 }
 
 TEST(LogLine, colour_dims_time_and_target_and_colours_the_level) {
-  const std::string line =
-      format_log_line({fixed_time(), LogLevel::error, "zelto", "m", {}}, true);
+  const std::string line = format_log_line({fixed_time(), LogLevel::error, "zelto", "m", {}}, true);
   static const std::regex layout(
       "\x1b\\[2m2026-12-21T08:33:53\\.123456Z\x1b\\[0m "
       "\x1b\\[(1;)?3[1-7]mERROR\x1b\\[0m "

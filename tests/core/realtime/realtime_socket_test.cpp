@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/net/realtime_frames.hpp"
-#include "core/events/server_event.hpp"
 #include "core/base/uuid.hpp"
+#include "core/events/server_event.hpp"
+#include "core/net/realtime_frames.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -87,11 +87,12 @@ TEST_F(SocketEndTest, a_1008_close_revokes_only_when_it_names_another_reason) {
     bool revokes;
   };
   const std::vector<Case> cases = {
-      {"session_ended", false},  {"", false},         {"Session_Ended", true},
-      {"session_ended ", true},  {"revoked", true},
+      {"session_ended", false}, {"", false},       {"Session_Ended", true},
+      {"session_ended ", true}, {"revoked", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(realtime_close_revokes(ReadSessionEnded{c.reason}), c.revokes) << '"' << c.reason << '"';
+    EXPECT_EQ(realtime_close_revokes(ReadSessionEnded{c.reason}), c.revokes)
+        << '"' << c.reason << '"';
   }
 }
 
@@ -303,9 +304,10 @@ TEST_F(SocketWriteTest, typing_frames_go_out_compact_with_sorted_keys) {
   ASSERT_TRUE(socket);
   for (const Case& c : cases) {
     ASSERT_TRUE(start(connection->send_typing(chat, c.action)).get().ok());
-    EXPECT_EQ(socket->wait_text(patience),
-              R"({"data":{"action":")" + c.name +
-                  R"(","conversation_id":"c0000000-0000-4000-8000-0000000000ab"},"type":"typing"})");
+    EXPECT_EQ(
+        socket->wait_text(patience),
+        R"({"data":{"action":")" + c.name +
+            R"(","conversation_id":"c0000000-0000-4000-8000-0000000000ab"},"type":"typing"})");
   }
   // `other` is nothing the client says.
   ASSERT_TRUE(start(connection->send_typing(chat, TypingAction::other)).get().ok());

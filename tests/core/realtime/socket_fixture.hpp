@@ -15,11 +15,11 @@
 #include <thread>
 #include <utility>
 
-#include "core/runtime/clock.hpp"
 #include "core/net/realtime_connection.hpp"
-#include "core/runtime/runtime.hpp"
 #include "core/net/tls_client_config.hpp"
 #include "core/net/url.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/runtime.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::core::realtime_testing {
@@ -79,11 +79,12 @@ bool eventually(F ready) {
 class SocketTest : public ::testing::Test {
  public:
   void SetUp() override {
-    server.websocket("v1/realtime", [](const std::shared_ptr<fake::FakeWebSocket>&) {},
-                     [this](const fake::CapturedRequest& request) -> std::optional<fake::FakeResponse> {
-                       if (gate) return gate(request);
-                       return std::nullopt;
-                     });
+    server.websocket(
+        "v1/realtime", [](const std::shared_ptr<fake::FakeWebSocket>&) {},
+        [this](const fake::CapturedRequest& request) -> std::optional<fake::FakeResponse> {
+          if (gate) return gate(request);
+          return std::nullopt;
+        });
     server.start();
     auto tls_config = TlsClientConfig::create(server.ca_pem());
     ASSERT_TRUE(tls_config.ok());
@@ -102,8 +103,8 @@ class SocketTest : public ::testing::Test {
     return Running<T>(runtime.executor(), std::move(operation));
   }
 
-  CoreResult<std::unique_ptr<RealtimeConnection>> open_at(const Url& at,
-                                                          std::shared_ptr<const TlsClientConfig> with) {
+  CoreResult<std::unique_ptr<RealtimeConnection>> open_at(
+      const Url& at, std::shared_ptr<const TlsClientConfig> with) {
     return start(RealtimeConnection::open(at, std::move(with), clock, timings)).get();
   }
 
@@ -119,7 +120,9 @@ class SocketTest : public ::testing::Test {
   Running<FrameRead> read() { return start(connection->read_frame()); }
 
   // Waits until the pending read sleeps on the clock, so that moving the clock concerns it.
-  void until_reading() { ASSERT_TRUE(eventually([&] { return clock->sleepers() > 0; })); }
+  void until_reading() {
+    ASSERT_TRUE(eventually([&] { return clock->sleepers() > 0; }));
+  }
 
   // Declared first: everything that waits on it goes before it.
   Runtime runtime{2, 1};

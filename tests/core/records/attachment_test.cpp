@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/records/attachment.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/attachment.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

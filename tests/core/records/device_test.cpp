@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/session/device.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/session/device.hpp"
 #include "support/log_capture.hpp"
 
 namespace zelto::core {
@@ -125,7 +125,8 @@ TEST_F(DeviceTest, written_form_is_compact_ordered_by_user_and_reads_back) {
 }
 
 TEST_F(DeviceTest, without_a_file_the_device_is_sent_with_name_platform_and_version_only) {
-  EXPECT_EQ(info_json(), R"({"device":{"name":"work laptop","platform":"linux","app_version":"0.5.0"}})");
+  EXPECT_EQ(info_json(),
+            R"({"device":{"name":"work laptop","platform":"linux","app_version":"0.5.0"}})");
   DeviceInfo info = device_info_build(context());
   EXPECT_EQ(info.id, std::nullopt);
   EXPECT_TRUE(info.known_ids.empty());
@@ -144,9 +145,9 @@ TEST_F(DeviceTest, known_ids_follow_user_order_leave_out_the_current_id_and_keep
       {device_z, {device_x, device_y, device_x}},
   };
   for (const Case& c : cases) {
-    device_file_write(file_,
-                      DeviceFile{c.device_id, {{user_c, device_x}, {user_a, device_x},
-                                               {user_b, device_y}}});
+    device_file_write(
+        file_,
+        DeviceFile{c.device_id, {{user_c, device_x}, {user_a, device_x}, {user_b, device_y}}});
     DeviceInfo info = device_info_build(context());
     EXPECT_EQ(info.id, c.device_id);
     EXPECT_EQ(info.known_ids, c.known_ids);
@@ -195,13 +196,25 @@ TEST_F(DeviceTest, remember_user_writes_only_when_something_changes) {
     DeviceFile after;
   };
   const Case cases[] = {
-      {"new user", {device_x, {{user_a, device_x}}}, user_b, device_y,
+      {"new user",
+       {device_x, {{user_a, device_x}}},
+       user_b,
+       device_y,
        {device_y, {{user_a, device_x}, {user_b, device_y}}}},
-      {"new device for a known user", {device_x, {{user_a, device_x}, {user_b, device_y}}},
-       user_a, device_z, {device_z, {{user_a, device_z}, {user_b, device_y}}}},
-      {"mapping in place, other current id", {device_y, {{user_a, device_x}}}, user_a, device_x,
+      {"new device for a known user",
+       {device_x, {{user_a, device_x}, {user_b, device_y}}},
+       user_a,
+       device_z,
+       {device_z, {{user_a, device_z}, {user_b, device_y}}}},
+      {"mapping in place, other current id",
+       {device_y, {{user_a, device_x}}},
+       user_a,
+       device_x,
        {device_x, {{user_a, device_x}}}},
-      {"current id in place, user unmapped", {device_x, {}}, user_a, device_x,
+      {"current id in place, user unmapped",
+       {device_x, {}},
+       user_a,
+       device_x,
        {device_x, {{user_a, device_x}}}},
       {"empty file", DeviceFile{}, user_c, device_z, {device_z, {{user_c, device_z}}}},
   };
@@ -229,17 +242,35 @@ TEST_F(DeviceTest, forget_user_removes_the_entry_and_clears_only_a_matching_curr
     DeviceFile after;
   };
   const Case cases[] = {
-      {"entry equals current id", {device_x, {{user_a, device_x}, {user_b, device_y}}}, user_a,
-       std::nullopt, {std::nullopt, {{user_b, device_y}}}},
-      {"entry differs from current id", {device_x, {{user_a, device_y}, {user_b, device_x}}},
-       user_a, std::nullopt, {device_x, {{user_b, device_x}}}},
-      {"entry wins over the fallback", {device_x, {{user_a, device_y}}}, user_a, device_x,
+      {"entry equals current id",
+       {device_x, {{user_a, device_x}, {user_b, device_y}}},
+       user_a,
+       std::nullopt,
+       {std::nullopt, {{user_b, device_y}}}},
+      {"entry differs from current id",
+       {device_x, {{user_a, device_y}, {user_b, device_x}}},
+       user_a,
+       std::nullopt,
+       {device_x, {{user_b, device_x}}}},
+      {"entry wins over the fallback",
+       {device_x, {{user_a, device_y}}},
+       user_a,
+       device_x,
        {device_x, {}}},
-      {"no entry, fallback equals current id", {device_x, {{user_b, device_y}}}, user_a,
-       device_x, {std::nullopt, {{user_b, device_y}}}},
-      {"no entry, other fallback", {device_x, {{user_b, device_y}}}, user_a, device_y,
+      {"no entry, fallback equals current id",
+       {device_x, {{user_b, device_y}}},
+       user_a,
+       device_x,
+       {std::nullopt, {{user_b, device_y}}}},
+      {"no entry, other fallback",
+       {device_x, {{user_b, device_y}}},
+       user_a,
+       device_y,
        {device_x, {{user_b, device_y}}}},
-      {"no entry, no fallback", {device_x, {{user_b, device_y}}}, user_a, std::nullopt,
+      {"no entry, no fallback",
+       {device_x, {{user_b, device_y}}},
+       user_a,
+       std::nullopt,
        {device_x, {{user_b, device_y}}}},
   };
   for (const Case& c : cases) {
@@ -301,9 +332,9 @@ TEST(DeviceName, host_name_rules) {
       {std::nullopt, "Desktop"},
       {"\x01\x1f\x7f", "Desktop"},
       {"bad\xff utf8", "Desktop"},
-      {"caf\xC3\xA9\xC2\x85\xC2\x9F", "caf\xC3\xA9"},      // U+0085 and U+009F are controls
-      {"\xE3\x80\x80wide\xC2\xA0", "wide"},                 // U+3000, U+00A0 trimmed
-      {"in\xC2\xA0side", "in\xC2\xA0side"},                  // kept inside
+      {"caf\xC3\xA9\xC2\x85\xC2\x9F", "caf\xC3\xA9"},  // U+0085 and U+009F are controls
+      {"\xE3\x80\x80wide\xC2\xA0", "wide"},            // U+3000, U+00A0 trimmed
+      {"in\xC2\xA0side", "in\xC2\xA0side"},            // kept inside
       {"\n\r\tx\x0b\x0c", "x"},
       {hundred, std::string_view(hundred).substr(0, 64)},
       {long_with_space, std::string(63, 'a') + " "},

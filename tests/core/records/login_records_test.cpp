@@ -101,10 +101,14 @@ TEST(SignupMode, accepts_only_its_exact_values) {
     std::optional<SignupMode> read;
   };
   const Case cases[] = {
-      {R"("closed")", SignupMode::closed}, {R"("invite")", SignupMode::invite},
-      {R"("open")", SignupMode::open},     {R"("Open")", std::nullopt},
-      {R"("waitlist")", std::nullopt},     {R"("")", std::nullopt},
-      {"null", std::nullopt},              {"true", std::nullopt},
+      {R"("closed")", SignupMode::closed},
+      {R"("invite")", SignupMode::invite},
+      {R"("open")", SignupMode::open},
+      {R"("Open")", std::nullopt},
+      {R"("waitlist")", std::nullopt},
+      {R"("")", std::nullopt},
+      {"null", std::nullopt},
+      {"true", std::nullopt},
   };
   for (const Case& c : cases) {
     std::string json = R"({"mode":)" + std::string(c.mode) + R"(,"waitlist_open":true})";

@@ -50,9 +50,8 @@ TEST(MeRecord, only_the_required_keys_read_with_every_other_field_at_its_default
 }
 
 TEST(MeRecord, each_required_key_missing_or_null_fails_the_record) {
-  const std::string_view keys[] = {"id",     "username",             "display_name",
-                                   "role",   "locale",               "must_change_password",
-                                   "totp_enabled"};
+  const std::string_view keys[] = {
+      "id", "username", "display_name", "role", "locale", "must_change_password", "totp_enabled"};
   for (std::string_view key : keys) {
     std::string full = me_json();
     // Drop the key by renaming it to one that differs only in letter case: an unknown key.
@@ -77,11 +76,16 @@ TEST(MeRecord, role_reads_unknown_texts_as_other_but_refuses_non_strings) {
     std::optional<AccountRole> read;
   };
   const Case cases[] = {
-      {R"("member")", AccountRole::member}, {R"("admin")", AccountRole::admin},
-      {R"("auditor")", AccountRole::auditor}, {R"("other")", AccountRole::other},
-      {R"("owner")", AccountRole::other},   {R"("Admin")", AccountRole::other},
-      {R"("")", AccountRole::other},        {"null", std::nullopt},
-      {"1", std::nullopt},                  {"[\"admin\"]", std::nullopt},
+      {R"("member")", AccountRole::member},
+      {R"("admin")", AccountRole::admin},
+      {R"("auditor")", AccountRole::auditor},
+      {R"("other")", AccountRole::other},
+      {R"("owner")", AccountRole::other},
+      {R"("Admin")", AccountRole::other},
+      {R"("")", AccountRole::other},
+      {"null", std::nullopt},
+      {"1", std::nullopt},
+      {"[\"admin\"]", std::nullopt},
   };
   for (const Case& c : cases) {
     std::string json = me_json();
@@ -98,7 +102,7 @@ TEST(MeRecord, locale_accepts_only_its_exact_values) {
     std::optional<Locale> read;
   };
   const Case cases[] = {
-      {R"("ar")", Locale::ar}, {R"("en")", Locale::en}, {R"("fr")", std::nullopt},
+      {R"("ar")", Locale::ar},   {R"("en")", Locale::en}, {R"("fr")", std::nullopt},
       {R"("EN")", std::nullopt}, {R"("")", std::nullopt}, {"null", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -156,9 +160,9 @@ TEST(MeRecord, nested_records_read_their_values) {
       R"("last_seen":"contacts"},"photo":{"id":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
       R"("updated_at":"yesterday"},"custom_status":{},"username_changeable_at":"soon")"));
   ASSERT_TRUE(me.ok()) << me.error().message;
-  EXPECT_EQ(me->privacy, (Privacy{PrivacyLevel::contacts, PrivacyLevel::everyone,
-                                  PrivacyLevel::nobody, PrivacyLevel::contacts,
-                                  PrivacyLevel::nobody}));
+  EXPECT_EQ(me->privacy,
+            (Privacy{PrivacyLevel::contacts, PrivacyLevel::everyone, PrivacyLevel::nobody,
+                     PrivacyLevel::contacts, PrivacyLevel::nobody}));
   EXPECT_EQ(me->photo, (Photo{*Uuid::parse(photo_id), "yesterday"}));
   EXPECT_EQ(me->custom_status, CustomStatus{});
   EXPECT_EQ(me->username_changeable_at, "soon");

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/local_copy.hpp"
 #include "core/records/message.hpp"
+#include "core/store/local_copy.hpp"
 #include "tests/core/records/record_json.hpp"
 
 namespace zelto::core {

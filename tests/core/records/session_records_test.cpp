@@ -92,8 +92,7 @@ TEST(SessionRecord, wrong_types_and_repeated_keys_fail) {
       {R"("id":"9a7b3c1e-0f4d-4e2a-8b6c-5d4e3f2a1b0c")", R"("id":"session-1")"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(json::read_document<Session>(with(c.piece, c.replacement)).ok())
-        << c.replacement;
+    EXPECT_FALSE(json::read_document<Session>(with(c.piece, c.replacement)).ok()) << c.replacement;
   }
 }
 

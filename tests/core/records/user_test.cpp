@@ -46,9 +46,12 @@ TEST(UserRecord, status_accepts_only_its_exact_values) {
     std::optional<UserStatus> read;
   };
   const Case cases[] = {
-      {R"("active")", UserStatus::active}, {R"("disabled")", UserStatus::disabled},
-      {R"("deleted")", std::nullopt},      {R"("Active")", std::nullopt},
-      {R"("")", std::nullopt},             {"null", std::nullopt},
+      {R"("active")", UserStatus::active},
+      {R"("disabled")", UserStatus::disabled},
+      {R"("deleted")", std::nullopt},
+      {R"("Active")", std::nullopt},
+      {R"("")", std::nullopt},
+      {"null", std::nullopt},
       {"0", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/awaitable.hpp>
 #include <gtest/gtest.h>
+#include <boost/asio/awaitable.hpp>
 
 namespace zelto::core {
 namespace {
@@ -31,7 +31,9 @@ Awaiter operator co_await(FreeCoAwait) { return {}; }
 using plain = decltype([](Account& a) { return a.unread; });
 using plain_void = decltype([](Account& a) { a.unread = 0; });
 using reader = decltype([](const Account& a) { return a.name; });
-using asio_coroutine = decltype([](Account& a) -> boost::asio::awaitable<int> { co_return a.unread; });
+using asio_coroutine = decltype([](Account& a) -> boost::asio::awaitable<int> {
+  co_return a.unread;
+});
 using returns_awaiter = decltype([](Account&) { return Awaiter{}; });
 using returns_member_co_await = decltype([](Account&) { return MemberCoAwait{}; });
 using returns_free_co_await = decltype([](Account&) { return FreeCoAwait{}; });

@@ -10,16 +10,16 @@
 #include <optional>
 #include <string>
 
-#include "core/store/account_paths.hpp"
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/net/config.hpp"
-#include "core/store/local_store.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "core/session/secret_store.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/session_restore.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/private_keyring.hpp"
 #include "tests/core/session/session_fixture.hpp"
@@ -65,8 +65,7 @@ class ProgramRun {
   template <class T>
   T run(asio::awaitable<T> operation) {
     std::optional<T> result;
-    asio::co_spawn(runtime_.executor(), keep(std::move(operation), result), asio::use_future)
-        .get();
+    asio::co_spawn(runtime_.executor(), keep(std::move(operation), result), asio::use_future).get();
     return std::move(*result);
   }
 

@@ -23,8 +23,9 @@ inline bool in_private_keyring(std::string_view role) {
 }
 
 inline bool private_keyring_available() {
-  return std::system("command -v dbus-run-session >/dev/null && "
-                     "command -v gnome-keyring-daemon >/dev/null") == 0;
+  return std::system(
+             "command -v dbus-run-session >/dev/null && "
+             "command -v gnome-keyring-daemon >/dev/null") == 0;
 }
 
 inline std::string shell_quoted(const std::string& text) {

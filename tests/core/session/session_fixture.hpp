@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/session/account_session.hpp"
 #include "core/api/api_client.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/account_session.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/store/account_paths.hpp"
-#include "core/store/local_store.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/localdb/temp_folder.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/support/log_capture.hpp"

@@ -41,8 +41,7 @@ constexpr const char* raw_key_pragma =
 
 Db open_keyed(const fs::path& file) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Db db(raw);
   EXPECT_EQ(rc, SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db.get(), raw_key_pragma, nullptr, nullptr, nullptr), SQLITE_OK);

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "core/store/account_paths.hpp"
 #include "core/session/session_fixture.hpp"
-#include "desktop/commands/command_handlers.hpp"
+#include "core/store/account_paths.hpp"
 #include "desktop/app/desk_setup.hpp"
+#include "desktop/commands/command_handlers.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "fake_server/auth_model.hpp"
 #include "fake_server/fake_server.hpp"

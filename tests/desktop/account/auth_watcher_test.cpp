@@ -91,7 +91,8 @@ TEST_F(AuthWatcherTest, carries_language_and_person_over_and_relabels_before_the
   EXPECT_EQ(notify->signed_in(), std::nullopt);
 }
 
-TEST_F(AuthWatcherTest, the_state_current_at_subscription_is_not_sent_and_the_task_ends_with_its_owner) {
+TEST_F(AuthWatcherTest,
+       the_state_current_at_subscription_is_not_sent_and_the_task_ends_with_its_owner) {
   // Only the change made after subscribing produces an event.
   EXPECT_EQ(publish(AuthState::signed_out(core::SignOutReason::session_ended)),
             (std::vector<std::string>{"qz://auth signed_out"}));

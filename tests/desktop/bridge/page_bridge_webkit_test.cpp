@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/bridge/page_bridge.hpp"
+#include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "desktop/bundle/web_data.hpp"
 

@@ -44,8 +44,10 @@ TEST(AppConfig, security_policy_has_eleven_directives_and_leaves_script_src_to_t
   const std::string domain = build_settings::service_domain;
   const std::vector<std::pair<std::string, std::string>> expected{
       {"base-uri", "'none'"},
-      {"connect-src", "'self' ipc: http://ipc.localhost qz-file: http://qz-file.localhost"
-                      " wss://*." + domain + " https://*." + domain},
+      {"connect-src",
+       "'self' ipc: http://ipc.localhost qz-file: http://qz-file.localhost"
+       " wss://*." +
+           domain + " https://*." + domain},
       {"default-src", "'self'"},
       {"font-src", "'self'"},
       {"form-action", "'none'"},

@@ -67,9 +67,9 @@ class AssetSchemeWebKit : public ::testing::Test {
   static nlohmann::json load_and_probe(const web::BundleTable& table, const char* path,
                                        const char* probe) {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    register_asset_scheme(context, std::make_unique<AssetServer>(
-                                       web::Bundle(table), app_config().security_policy,
-                                       std::make_unique<core::SeededRandom>(5)));
+    register_asset_scheme(
+        context, std::make_unique<AssetServer>(web::Bundle(table), app_config().security_policy,
+                                               std::make_unique<core::SeededRandom>(5)));
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_ref_sink(view);
 
@@ -114,7 +114,8 @@ class AssetSchemeWebKit : public ::testing::Test {
   static void spin(Done done) {
     bool expired = false;
     const guint timer = g_timeout_add_seconds(
-        20, +[](gpointer flag) -> gboolean {
+        20,
+        +[](gpointer flag) -> gboolean {
           *static_cast<bool*>(flag) = true;
           return G_SOURCE_REMOVE;
         },
@@ -141,8 +142,10 @@ void add_page(testing::FixtureBundle& fixture) {
   fixture.add("/index.html",
               "<!doctype html><html><head><title>t</title>"
               "<script type=\"module\" crossorigin src=\"/assets/app-00000000.js\"></script>"
-              "<script>" + std::string(inline_script) + "</script>"
-              "</head><body><div id=\"root\"></div></body></html>");
+              "<script>" +
+                  std::string(inline_script) +
+                  "</script>"
+                  "</head><body><div id=\"root\"></div></body></html>");
   fixture.add("/assets/app-00000000.js", "window.moduleRan = true;");
 }
 
@@ -172,8 +175,8 @@ TEST_F(AssetSchemeWebKit, an_inline_script_runs_when_its_hash_is_listed_for_ever
   add_page(fixture);
   fixture.every_page_script_hash(policy_hash(inline_script));
 
-  const auto probe = load_and_probe(fixture.table(), "/",
-                                    "return JSON.stringify({inline: !!window.inlineRan});");
+  const auto probe =
+      load_and_probe(fixture.table(), "/", "return JSON.stringify({inline: !!window.inlineRan});");
   EXPECT_EQ(probe.value("inline", false), true) << probe.dump();
 }
 

@@ -150,8 +150,8 @@ TEST_F(AssetServerTest, each_nonce_placeholder_gets_a_fresh_number_listed_in_the
   for (const auto& n : numbers) EXPECT_GE(n.size(), 20u) << "about 128 bits: " << n;
 
   const auto parsed = testing::parse_policy(*header(first, "Content-Security-Policy"));
-  std::string script_src = "'self' 'nonce-" + numbers[0] + "' 'nonce-" + numbers[1] +
-                           "' 'sha256-own'";
+  std::string script_src =
+      "'self' 'nonce-" + numbers[0] + "' 'nonce-" + numbers[1] + "' 'sha256-own'";
   for (const auto& hash : six_hashes()) script_src += " " + hash;
   EXPECT_EQ(parsed.sources.at("script-src"), script_src);
   EXPECT_EQ(parsed.sources.at("style-src"), "'self' 'nonce-" + numbers[2] + "' 'sha256-style'");
@@ -180,14 +180,8 @@ TEST(AssetServerFaults, a_bundle_without_an_entry_page_answers_not_found) {
 
 TEST(AssetPath, is_normalised_before_lookup) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"", "index.html"},
-      {"/", "index.html"},
-      {"//", "index.html"},
-      {"/a/b/", "a/b"},
-      {"a/b//", "a/b/"},
-      {"/%61%2Fb", "a/b"},
-      {"/%zz%4", "%zz%4"},
-      {"/%41%42", "AB"},
+      {"", "index.html"}, {"/", "index.html"}, {"//", "index.html"}, {"/a/b/", "a/b"},
+      {"a/b//", "a/b/"},  {"/%61%2Fb", "a/b"}, {"/%zz%4", "%zz%4"},  {"/%41%42", "AB"},
   };
   for (const auto& [raw, normalised] : cases) {
     EXPECT_EQ(normalise_asset_path(raw), normalised) << raw;

@@ -68,8 +68,7 @@ TEST_F(BundlePack, records_paths_sizes_and_inline_hashes) {
             std::string::npos)
       << "sorted: assets/a.js comes first";
   EXPECT_NE(out.find("{\"/assets/a.js\", file_0, 9}"), std::string::npos);
-  EXPECT_NE(out.find("page_scripts_1[] = {\"" + policy_hash("boot()") + "\", }"),
-            std::string::npos)
+  EXPECT_NE(out.find("page_scripts_1[] = {\"" + policy_hash("boot()") + "\", }"), std::string::npos)
       << "the inline script is hashed, the one with src and <scripted> are not";
   EXPECT_NE(out.find("page_styles_1[] = {\"" + policy_hash("p{color:red}") + "\", }"),
             std::string::npos);

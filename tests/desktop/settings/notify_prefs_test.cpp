@@ -123,7 +123,8 @@ TEST(NotifyPrefsSave, replaces_the_file_through_its_temporary_sibling) {
   TempFolder temp;
   auto file = temp.path() / "data" / "notifications.json";
   write_text(temp.path() / "data" / "notifications.json.tmp", "left from a crash");
-  write_text(file, R"({"quiet":true,"padding":"longer than what replaces it......................."})");
+  write_text(file,
+             R"({"quiet":true,"padding":"longer than what replaces it......................."})");
 
   ASSERT_TRUE(notify_save_prefs(all_changed(), file));
   EXPECT_EQ(read_text(file), notify_prefs_write(all_changed()));

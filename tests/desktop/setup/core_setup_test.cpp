@@ -13,12 +13,12 @@
 #include <string>
 
 #include "core/base/error.hpp"
+#include "desktop/app/desk_setup.hpp"
 #include "desktop/commands/command_handlers.hpp"
 #include "desktop/commands/command_table.hpp"
-#include "desktop/app/desk_setup.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/shell_state.hpp"
-#include "desktop/commands/unavailable_commands.hpp"
 #include "support/shell_harness.hpp"
 
 namespace zelto::desktop {
@@ -89,7 +89,8 @@ TEST_F(CoreSetupTest, a_server_file_that_does_not_hold_gives_the_core_its_config
     ASSERT_EQ(built.core->ready(), nullptr) << c.name;
     const core::CoreError& error = built.core->value.error();
     EXPECT_EQ(core::err_code(error), "client.config") << c.name;
-    EXPECT_NE(error.message().find(*c.error), std::string::npos) << c.name << ": " << error.message();
+    EXPECT_NE(error.message().find(*c.error), std::string::npos)
+        << c.name << ": " << error.message();
     EXPECT_EQ(built.notify, nullptr) << c.name << ": nothing after the failing step";
   }
   write(config() / "server.json", R"({"server_url":"https://chat.example.com/"})");
@@ -111,8 +112,7 @@ TEST_F(CoreSetupTest, folders_decide_what_the_core_has) {
 
   env_["XDG_CACHE_HOME"] = (root_ / "cch").string();
   auto with_cache = desk_setup_core(inputs());
-  EXPECT_EQ(with_cache.core->ready()->config.file_cache,
-            root_ / "cch" / app_identifier / "files");
+  EXPECT_EQ(with_cache.core->ready()->config.file_cache, root_ / "cch" / app_identifier / "files");
   EXPECT_EQ(with_cache.core->ready()->session->device().file,
             root_ / "dat" / app_identifier / "device.json");
 }
@@ -137,9 +137,9 @@ TEST_F(CoreSetupTest, the_hook_registers_every_shared_state_and_writes_the_first
   parts.started_at_login = true;
   desk_setup(shell.context, std::move(parts));
 
-  for (SharedState state : {SharedState::core, SharedState::shell, SharedState::staging,
-                            SharedState::signup_pending, SharedState::notify_state,
-                            SharedState::pending_link}) {
+  for (SharedState state :
+       {SharedState::core, SharedState::shell, SharedState::staging, SharedState::signup_pending,
+        SharedState::notify_state, SharedState::pending_link}) {
     EXPECT_TRUE(shell.states.is_registered(state)) << state_argument_name(state);
   }
   EXPECT_TRUE(shell.states.shell()->at_login);

@@ -49,8 +49,7 @@ class ExitWork : public ::testing::Test {
     LocalCopySave save = [this, before, during](std::shared_ptr<ExitWriteGate> gate) {
       return slow_write(clock, write, before, during, std::move(gate));
     };
-    return std::async(std::launch::async,
-                      [this, save] { run_exit_work(runtime, clock, save); });
+    return std::async(std::launch::async, [this, save] { run_exit_work(runtime, clock, save); });
   }
 
   core::Runtime runtime{2, 1};

@@ -24,19 +24,29 @@ TEST(Folders, follow_the_xdg_rules_with_the_identifier_appended) {
     std::string config, data, cache;
   };
   const Case cases[] = {
-      {"home only", {{"HOME", "/home/a"}},
-       "/home/a/.config/duv.ed.oridera", "/home/a/.local/share/duv.ed.oridera",
+      {"home only",
+       {{"HOME", "/home/a"}},
+       "/home/a/.config/duv.ed.oridera",
+       "/home/a/.local/share/duv.ed.oridera",
        "/home/a/.cache/duv.ed.oridera"},
-      {"xdg set", {{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d"},
-                   {"XDG_CACHE_HOME", "/k"}},
-       "/c/duv.ed.oridera", "/d/duv.ed.oridera", "/k/duv.ed.oridera"},
+      {"xdg set",
+       {{"HOME", "/home/a"},
+        {"XDG_CONFIG_HOME", "/c"},
+        {"XDG_DATA_HOME", "/d"},
+        {"XDG_CACHE_HOME", "/k"}},
+       "/c/duv.ed.oridera",
+       "/d/duv.ed.oridera",
+       "/k/duv.ed.oridera"},
       {"relative and empty xdg ignored",
        {{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", "rel/c"}, {"XDG_DATA_HOME", ""}},
-       "/home/a/.config/duv.ed.oridera", "/home/a/.local/share/duv.ed.oridera",
+       "/home/a/.config/duv.ed.oridera",
+       "/home/a/.local/share/duv.ed.oridera",
        "/home/a/.cache/duv.ed.oridera"},
       {"no home needed when all xdg set",
        {{"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CACHE_HOME", "/k"}},
-       "/c/duv.ed.oridera", "/d/duv.ed.oridera", "/k/duv.ed.oridera"},
+       "/c/duv.ed.oridera",
+       "/d/duv.ed.oridera",
+       "/k/duv.ed.oridera"},
   };
   for (const auto& c : cases) {
     auto folders = folders_from_env(lookup(c.env));
@@ -48,7 +58,9 @@ TEST(Folders, follow_the_xdg_rules_with_the_identifier_appended) {
 }
 
 TEST(Folders, fail_without_a_usable_home) {
-  const Env cases[] = {{}, {{"HOME", ""}}, {{"HOME", "relative"}},
+  const Env cases[] = {{},
+                       {{"HOME", ""}},
+                       {{"HOME", "relative"}},
                        {{"HOME", "relative"}, {"XDG_CONFIG_HOME", "/c"}}};
   for (const auto& env : cases) EXPECT_FALSE(folders_from_env(lookup(env)));
 }

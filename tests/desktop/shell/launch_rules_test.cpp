@@ -77,9 +77,9 @@ TEST(PermissionHook, grants_camera_and_microphone_to_the_bundle_only) {
     bool granted_to_bundle;
   };
   const Case cases[] = {
-      {PermissionKind::microphone, true},    {PermissionKind::camera, true},
-      {PermissionKind::location, false},     {PermissionKind::notifications, false},
-      {PermissionKind::other_media, false},  {PermissionKind::pointer_lock, false},
+      {PermissionKind::microphone, true},   {PermissionKind::camera, true},
+      {PermissionKind::location, false},    {PermissionKind::notifications, false},
+      {PermissionKind::other_media, false}, {PermissionKind::pointer_lock, false},
       {PermissionKind::other, false},
   };
   for (const auto& c : cases) {

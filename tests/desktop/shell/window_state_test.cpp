@@ -30,12 +30,17 @@ TEST(WindowState, drops_what_does_not_read_as_a_geometry) {
       {"[]", 0},
       {R"({"main":{"width":10,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 1},
       {R"({"main":{"width":10,"height":10,"x":0,"y":0,"maximized":false}})", 0},
-      {R"({"main":{"width":"10","height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 0},
+      {R"({"main":{"width":"10","height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})",
+       0},
       {R"({"main":{"width":0,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 0},
-      {R"({"main":{"width":10.5,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 0},
-      {R"({"main":{"width":99999999999,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 0},
-      {R"({"main":7,"call":{"width":10,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 0},
-      {R"({"bad":1,"main":{"width":10,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})", 1},
+      {R"({"main":{"width":10.5,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})",
+       0},
+      {R"({"main":{"width":99999999999,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})",
+       0},
+      {R"({"main":7,"call":{"width":10,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})",
+       0},
+      {R"({"bad":1,"main":{"width":10,"height":10,"x":0,"y":0,"maximized":false,"fullscreen":false}})",
+       1},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_window_states(c.json).size(), c.kept) << c.json;
 }
@@ -48,11 +53,11 @@ TEST(WindowState, a_window_off_every_monitor_is_not_put_back_there) {
   };
   const Case cases[] = {
       {{1280, 800, 100, 100, false, false}, true},
-      {{1280, 800, 2000, 50, false, false}, true},      // on the second monitor
-      {{1280, 800, 1880, 10, false, false}, false},     // grab strip across the seam
-      {{1280, 800, 3300, 100, false, false}, false},    // where a third monitor was
+      {{1280, 800, 2000, 50, false, false}, true},    // on the second monitor
+      {{1280, 800, 1880, 10, false, false}, false},   // grab strip across the seam
+      {{1280, 800, 3300, 100, false, false}, false},  // where a third monitor was
       {{1280, 800, -500, 100, false, false}, false},
-      {{1280, 800, 100, 1060, false, false}, false},    // title bar below the bottom edge
+      {{1280, 800, 100, 1060, false, false}, false},  // title bar below the bottom edge
       {{1280, 800, 2147483600, 0, false, false}, false},
   };
   for (const auto& c : cases) {

@@ -30,8 +30,7 @@ Answer failed(json value) { return {false, std::move(value)}; }
 struct WithShell {
   explicit WithShell(StoredGeneral stored = {}, bool at_login = false, bool record_tray = true)
       : h(record_tray) {
-    shell = std::make_shared<Shell>(temp.path() / "data" / "general.json", stored, login,
-                                    at_login);
+    shell = std::make_shared<Shell>(temp.path() / "data" / "general.json", stored, login, at_login);
     h.states.register_shell(shell);
   }
 
@@ -79,9 +78,10 @@ TEST(NotifyPrefsCommand, answers_the_held_settings_and_follows_their_changes) {
   prefs.mode = NotifyMode::nothing;
   prefs.paused_until.reset();
   notify->set_prefs(prefs);
-  EXPECT_EQ(h.call("notify_prefs"),
-            ok(json::parse(R"({"desktop":true,"mode":"nothing","sound":true,"show":"nothing",)"
-                           R"("paused_until":null,"quiet":true,"quiet_from":1320,"quiet_to":480})")));
+  EXPECT_EQ(
+      h.call("notify_prefs"),
+      ok(json::parse(R"({"desktop":true,"mode":"nothing","sound":true,"show":"nothing",)"
+                     R"("paused_until":null,"quiet":true,"quiet_from":1320,"quiet_to":480})")));
 }
 
 TEST(GeneralPrefsCommand, answers_the_held_values_with_the_login_item_state) {
@@ -153,8 +153,8 @@ TEST(SetTrayUnread, a_program_without_a_tray_host_keeps_only_the_flag) {
 }
 
 json prefs_args(bool open_at_login, bool start_hidden, bool tray) {
-  return {{"prefs", {{"open_at_login", open_at_login}, {"start_hidden", start_hidden},
-                     {"tray", tray}}}};
+  return {{"prefs",
+           {{"open_at_login", open_at_login}, {"start_hidden", start_hidden}, {"tray", tray}}}};
 }
 
 TEST(SetGeneralPrefsCommand, saves_the_file_then_holds_the_values_and_toggles_the_tray) {

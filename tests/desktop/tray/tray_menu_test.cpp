@@ -152,12 +152,8 @@ TEST_F(TrayMenu, open_and_quit_reach_only_their_action_and_other_ids_nothing) {
     std::string_view id;
     std::vector<std::string> calls;
   } cases[] = {
-      {"open", {"show_main"}},
-      {"quit", {"quit"}},
-      {"", {}},
-      {"Open", {}},
-      {"pause ", {}},
-      {"settings", {}},
+      {"open", {"show_main"}}, {"quit", {"quit"}}, {"", {}}, {"Open", {}},
+      {"pause ", {}},          {"settings", {}},
   };
   for (const auto& c : cases) {
     seen_ = {};

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/store/account_paths.hpp"
+#include "desktop/app/desk_setup.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/commands/command_handlers.hpp"
 #include "desktop/commands/core_setup.hpp"
-#include "desktop/app/desk_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
@@ -87,7 +87,8 @@ class ChatListCommands : public testing::Test {
   // The kinds of the chat events sent so far.
   std::vector<std::string> chat_kinds() {
     std::vector<std::string> kinds;
-    for (const auto& event : shell_->events_named("qz://chat")) kinds.push_back(event.payload["kind"]);
+    for (const auto& event : shell_->events_named("qz://chat"))
+      kinds.push_back(event.payload["kind"]);
     return kinds;
   }
 
@@ -105,8 +106,8 @@ TEST_F(ChatListCommands, signed_out_the_snapshot_sends_the_empty_state_and_the_r
   auto snapshot = shell.call("chat_snapshot");
   ASSERT_TRUE(snapshot.ok) << snapshot.value;
   EXPECT_EQ(snapshot.value, nullptr);
-  EXPECT_EQ(chat_kinds(), (std::vector<std::string>{"connection", "online", "conversations",
-                                                     "policy"}));
+  EXPECT_EQ(chat_kinds(),
+            (std::vector<std::string>{"connection", "online", "conversations", "policy"}));
   EXPECT_EQ(shell.events_named("qz://chat")[2].payload["items"], json::array());
 
   auto refresh = shell.call("chat_refresh");

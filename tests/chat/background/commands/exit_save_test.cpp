@@ -31,10 +31,10 @@ class ExitSave : public testing_support::SignedInShellTest {
     const auto core = ready_core(shell_->states);
     if (!core) return std::nullopt;
     core::AccountSession& session = *(*core)->session;
-    auto account = boost::asio::co_spawn(shell_->runtime.executor(),
-                                         core::session_open_account(session),
-                                         boost::asio::use_future)
-                       .get();
+    auto account =
+        boost::asio::co_spawn(shell_->runtime.executor(), core::session_open_account(session),
+                              boost::asio::use_future)
+            .get();
     if (!account) return std::nullopt;
     return session.store()->load_local_copy(account->user, account->key);
   }

@@ -52,8 +52,8 @@ TEST_F(SearchCommands, chat_search_reads_both_forms_and_refuses_a_bad_query_unse
       {"no_q", json{{"newest", true}}, std::nullopt},
       {"bad_kind", json{{"q", "plan"}, {"kind", "photos"}}, std::nullopt},
       {"null_newest", json{{"q", "plan"}, {"newest", nullptr}}, std::nullopt},
-      {"surplus", json::array({"plan", nullptr, nullptr, nullptr, nullptr, nullptr, false, 0, 0,
-                               false, 1}),
+      {"surplus",
+       json::array({"plan", nullptr, nullptr, nullptr, nullptr, nullptr, false, 0, 0, false, 1}),
        std::nullopt},
   };
   for (const Case& c : cases) {

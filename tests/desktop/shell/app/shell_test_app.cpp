@@ -71,7 +71,8 @@ bool main_window_visible() {
   for (GList* it = gtk_application_get_windows(app); it != nullptr; it = it->next) {
     auto* window = GTK_WINDOW(it->data);
     const char* title = gtk_window_get_title(window);
-    if (title != nullptr && std::string(title) == "Zelto" && gtk_widget_get_visible(GTK_WIDGET(window))) {
+    if (title != nullptr && std::string(title) == "Zelto" &&
+        gtk_widget_get_visible(GTK_WIDGET(window))) {
       return true;
     }
   }
@@ -95,11 +96,9 @@ int main(int argc, char** argv) {
     auto step = invocation.args.value("step", std::string());
     auto target = invocation.args.value("target", std::string());
     auto href = invocation.args.value("href", std::string());
-    zelto::core::log::info("shell_test", "checkpoint",
-                           {{"step", step},
-                            {"visible", main_window_visible()},
-                            {"target", target},
-                            {"href", href}});
+    zelto::core::log::info(
+        "shell_test", "checkpoint",
+        {{"step", step}, {"visible", main_window_visible()}, {"target", target}, {"href", href}});
     reply.ok(nullptr);
     return true;
   };

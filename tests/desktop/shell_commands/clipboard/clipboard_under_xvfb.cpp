@@ -2,8 +2,8 @@
 // task on the runtime and the answer comes back through the GUI loop. The clipboard is owned
 // by this same program, so a main thread that waited for the answer would never see it.
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <cstdio>
