@@ -4,8 +4,8 @@
 
 #include "core/api/api_send.hpp"
 #include "core/json/json_struct.hpp"
+#include "core/session/authorized_call.hpp"
 #include "core/session/session_end.hpp"
-#include "core/session/session_restore.hpp"
 
 namespace zelto::core {
 

@@ -9,7 +9,7 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/records/draft.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -12,7 +12,7 @@
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

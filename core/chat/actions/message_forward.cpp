@@ -9,7 +9,7 @@
 #include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/pages.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -6,7 +6,7 @@
 #include "core/chat/apply/apply_message_changes.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/action_list_refresh.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

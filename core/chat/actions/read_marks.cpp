@@ -6,7 +6,7 @@
 
 #include "core/chat/apply/read_apply.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -4,7 +4,7 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/folder_list_read.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -7,7 +7,7 @@
 #include "core/base/log.hpp"
 #include "core/chat/list/chat_forget.hpp"
 #include "core/records/pages.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -4,7 +4,7 @@
 
 #include "core/chat/list/list_refresh.hpp"
 #include "core/records/conversation.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

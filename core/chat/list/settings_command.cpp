@@ -7,7 +7,7 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/settings_apply.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

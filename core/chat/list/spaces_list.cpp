@@ -5,7 +5,7 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "core/records/space_order.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -13,7 +13,7 @@
 #include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
 #include "core/records/scheduled_message.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

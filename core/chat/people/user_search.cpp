@@ -6,7 +6,7 @@
 #include "core/json/json_writer.hpp"
 #include "core/net/form_urlencoded.hpp"
 #include "core/records/pages.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

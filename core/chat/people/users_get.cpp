@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/json/json_writer.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

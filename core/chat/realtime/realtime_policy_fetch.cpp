@@ -5,7 +5,7 @@
 #include "core/api/api_send.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

@@ -7,7 +7,7 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/records/pages.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 

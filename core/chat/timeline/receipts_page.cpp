@@ -4,7 +4,7 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "core/net/form_urlencoded.hpp"
-#include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 namespace {

@@ -1,4 +1,6 @@
 #include "core/session/session_restore.hpp"
+#include "core/session/authorized_call.hpp"
+#include "core/session/session_end.hpp"
 
 #include <gtest/gtest.h>
 
