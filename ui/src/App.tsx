@@ -2,7 +2,7 @@
 
 import { useEffect } from "react";
 import { FieldContextMenu } from "./fieldMenu/FieldContextMenu";
-import { SignedInShell } from "./layout";
+import { SignedInShell } from "./shell";
 import { BootScreen } from "./boot/BootScreen";
 import { CodeScreen } from "./signin/CodeScreen";
 import { NewPasswordScreen } from "./signin/NewPasswordScreen";

@@ -3,7 +3,7 @@
 import "./boot.css";
 import { useEffect, useRef, useState } from "react";
 import { errorTextKey, useText } from "../i18n";
-import { Icon } from "../look";
+import { Icon } from "../widgets/icons";
 import { boot, signOut } from "../stores/authStore";
 import { restoreLooksOffline, restoreOffersSignOut } from "./boot.rules";
 

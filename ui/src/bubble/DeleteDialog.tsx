@@ -1,10 +1,10 @@
 import { useId, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
-import { Dialog } from "../layout/Dialog";
+import { Dialog } from "../widgets/Dialog";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { deleteBody, deletePlan } from "./bubble.rules";
 import { showFailure } from "./failure";
 import type { MessageBubbleProps } from "./MessageBubble";

@@ -2,7 +2,7 @@ import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { chatApi } from "../commands";
 import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
-import { Avatar } from "../layout/Avatar";
+import { Avatar } from "../widgets/Avatar";
 import { focusComposer } from "../composer/composerStore";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";

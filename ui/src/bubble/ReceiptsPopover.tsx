@@ -1,8 +1,9 @@
 import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
-import { ErrorNotice, formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
-import { Avatar } from "../layout/Avatar";
+import { formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
+import { Avatar } from "../widgets/Avatar";
 import { applyReceiptsPage, emptyReceipts, nextReceiptsRequest, readShare, type ReceiptsAnswer, type ReceiptsTab } from "./receipts.rules";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 // Who read an own message in a group: two tabs that page their lists.
 export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: string; nameOf: (id: string) => string; onClose: () => void }) {

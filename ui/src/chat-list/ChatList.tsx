@@ -3,14 +3,14 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Uuid } from "../commands";
 import { type TextKey, useText } from "../i18n";
-import { Icon } from "../look/icons";
-import { EmptyState } from "../layout/EmptyState";
-import { showChat } from "../layout/shellStore";
+import { Icon } from "../widgets/icons";
+import { EmptyState } from "../widgets/EmptyState";
+import { showChat } from "../stores/shellStore";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { chatName, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { ChatRow, type RowPeople } from "./ChatRow";
 import { RowMenu } from "./RowMenu";
 import {

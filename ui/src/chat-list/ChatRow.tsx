@@ -2,7 +2,7 @@
 
 import { memo } from "react";
 import { formatListTime, readTime, useLanguage, useText } from "../i18n";
-import { Avatar } from "../layout/Avatar";
+import { Avatar } from "../widgets/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import type { TypingAction } from "../stores/chatState";

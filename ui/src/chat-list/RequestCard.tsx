@@ -2,13 +2,14 @@
 
 import { useState } from "react";
 import { asCommandError, chatApi } from "../commands";
-import { ErrorNotice, t, useText } from "../i18n";
+import { t, useText } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import { closeChat } from "../stores/chatStore";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import "./chatList.css";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 export function RequestCard({ chat }: { chat: ConversationSummary }) {
   const text = useText();

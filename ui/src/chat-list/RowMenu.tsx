@@ -3,7 +3,7 @@
 import { useEffect, useRef } from "react";
 import { t, useText } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { chatActions } from "./chatActions";
 import {
   type Folder,

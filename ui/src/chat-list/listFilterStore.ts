@@ -1,6 +1,6 @@
 // The chosen filter of the chat list; every page start begins with all chats.
 
-import { createStore } from "../stores/store";
+import { createStore } from "../lib/store";
 import type { ListFilter } from "./chatList.rules";
 
 export const listFilterStore = createStore<{ filter: ListFilter; kept: string | null }>({ filter: "all", kept: null });

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
 import { editWindowParam, errorText, useText } from "../i18n";
-import { readText } from "../stores/pageStorage";
+import { readText } from "../lib/pageStorage";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
 import { asCommandError } from "../commands";

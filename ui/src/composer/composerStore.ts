@@ -1,6 +1,6 @@
 // The composers' state per chat, kept while the person looks at other chats.
 
-import { createStore, useStore } from "../stores/store";
+import { createStore, useStore } from "../lib/store";
 import type { Message } from "../stores/chatRecords";
 import { draftValue, type DraftValue } from "./composer.rules";
 

@@ -2,7 +2,7 @@ import { memo, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { currentAuth, hasMe } from "../stores/authStore";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { CodeBlock } from "./CodeBlock";
 import { MentionCard } from "./MentionCard";
 import { inlineRuns, mentionUsername, splitBlocks, type TextRun } from "./format.rules";

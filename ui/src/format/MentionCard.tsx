@@ -1,13 +1,13 @@
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
-import { Avatar } from "../layout/Avatar";
+import { Avatar } from "../widgets/Avatar";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
 import { errorText } from "../i18n";
 import { asCommandError } from "../commands";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import { focusComposer } from "../composer/composerStore";
 import { lookUpMention } from "./mentionLookup";
 

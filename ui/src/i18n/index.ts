@@ -5,9 +5,7 @@ export { errorText, errorTextKey } from "./errorText";
 export { richText } from "./richText";
 export { languageStore, currentLanguage, directionOf, storedLanguage, type Language } from "./language";
 export { useLanguage, useText, useRichText } from "./useText";
-export { ErrorNotice } from "./ErrorNotice";
 export { LanguageSwitch } from "./LanguageSwitch";
-export { noticeLook } from "./errorNotice.rules";
 export {
   regionalLocale,
   formatTime,

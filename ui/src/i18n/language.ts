@@ -1,8 +1,8 @@
 // The page's language: kept under "qz.lang", mirrored on the document as lang and dir.
 
 import type { Language } from "../commands/types";
-import { readText, writeText } from "../stores/pageStorage";
-import { createStore } from "../stores/store";
+import { readText, writeText } from "../lib/pageStorage";
+import { createStore } from "../lib/store";
 
 export type { Language };
 

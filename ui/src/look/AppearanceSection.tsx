@@ -4,7 +4,7 @@
 import { accountApi, type Language } from "../commands";
 import { LanguageSwitch, useText, type TextKey } from "../i18n";
 import { applyAuth, asSignInState } from "../stores/authStore";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { shortcutLabel } from "./keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "./lookStore";
 import { textSizes, type LookPrefs, type ThemePref } from "./lookPrefs";

@@ -16,4 +16,3 @@ export {
 } from "./lookStore";
 export { textSizes, parseMotionScale, type LookPrefs, type ThemePref, type Theme, type TextSize } from "./lookPrefs";
 export { matchesShortcut, shortcutLabel, shortcutKey, modHeld, onMac, type KeyPress } from "./keys";
-export { Icon, type IconName } from "./icons";

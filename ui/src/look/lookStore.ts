@@ -2,8 +2,8 @@
 // document element; the system's own contrast and motion settings count while a member says
 // "system".
 
-import { readText, removeKey, writeText } from "../stores/pageStorage";
-import { createStore } from "../stores/store";
+import { readText, removeKey, writeText } from "../lib/pageStorage";
+import { createStore } from "../lib/store";
 import {
   appliedLook,
   defaultLook,

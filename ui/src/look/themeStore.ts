@@ -2,8 +2,8 @@
 // document's data-theme. After each change the window takes the page's surface colour, so a
 // resize never flashes another colour.
 
-import { readText, removeKey, writeText } from "../stores/pageStorage";
-import { createStore } from "../stores/store";
+import { readText, removeKey, writeText } from "../lib/pageStorage";
+import { createStore } from "../lib/store";
 import { appliedTheme, parseThemePref, type Theme, type ThemePref } from "./lookPrefs";
 import { readSystemLook } from "./systemLook";
 import { inShell, opaqueColour, setWindowBackground } from "./windowShell";

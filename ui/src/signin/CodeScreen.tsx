@@ -2,11 +2,12 @@
 
 import { useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
-import { ErrorNotice, useText } from "../i18n";
+import { useText } from "../i18n";
 import { codeLength, recoveryPlaceholder } from "./auth.rules";
 import { AuthLayout } from "./AuthLayout";
 import { CodeInput, Field } from "./fields";
 import { cancelSignInCode, submitSignInCode } from "./signIn.flow";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 export function CodeScreen() {
   const text = useText();

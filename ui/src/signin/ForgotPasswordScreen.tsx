@@ -1,7 +1,7 @@
 // Setting a new password with a code sent by e-mail.
 
 import { useState, type FormEvent } from "react";
-import { ErrorNotice, useLanguage, useRichText, useText } from "../i18n";
+import { useLanguage, useRichText, useText } from "../i18n";
 import { isEmail, passwordRules, showsMismatch } from "./auth.rules";
 import { CodeInput, Field, PasswordField } from "./fields";
 import {
@@ -12,6 +12,7 @@ import {
   submitReset,
   type ForgotForm,
 } from "./forgot.flow";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 interface Props {
   startEmail: string;

@@ -2,12 +2,13 @@
 
 import { useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
-import { ErrorNotice, useText } from "../i18n";
+import { useText } from "../i18n";
 import { signOut, type Me } from "../stores/authStore";
 import { passwordRules, showsMismatch } from "./auth.rules";
 import { AuthLayout } from "./AuthLayout";
 import { PasswordField } from "./fields";
 import { changeLanguageSignedIn, changePassword } from "./signIn.flow";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 export function NewPasswordScreen({ me, needsCurrent }: { me: Me; needsCurrent: boolean }) {
   const text = useText();

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
-import { ErrorNotice, useLanguage, useText } from "../i18n";
+import { useLanguage, useText } from "../i18n";
 import { authStore } from "../stores/authStore";
 import {
   isValidLogin,
@@ -14,6 +14,7 @@ import {
 } from "./auth.rules";
 import { Field, PasswordField } from "./fields";
 import { signIn } from "./signIn.flow";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 interface Props {
   reason: null | "session_ended" | "code_expired";

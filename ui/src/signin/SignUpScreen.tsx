@@ -3,7 +3,7 @@
 
 import { useState, type FormEvent } from "react";
 import { signupApi } from "../commands";
-import { ErrorNotice, useLanguage, useRichText, useText } from "../i18n";
+import { useLanguage, useRichText, useText } from "../i18n";
 import { isEmail, recoveryPlaceholder, showsMismatch, typedInviteCode, typedUsername } from "./auth.rules";
 import { CodeInput, Field, PasswordField } from "./fields";
 import {
@@ -17,6 +17,7 @@ import {
   type SignUpForm,
   type SignupConfig,
 } from "./signUp.flow";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(): void }) {
   const text = useText();

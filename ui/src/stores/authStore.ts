@@ -11,8 +11,8 @@ import {
   type Uuid,
 } from "../commands";
 import { languageStore } from "../i18n";
-import { readText, writeText } from "./pageStorage";
-import { createStore, useStore } from "./store";
+import { readText, writeText } from "../lib/pageStorage";
+import { createStore, useStore } from "../lib/store";
 
 export interface Me {
   id: Uuid;

@@ -18,7 +18,7 @@ import { type ClientEvent, type ClientEventOf, isClientEvent } from "./clientEve
 import { clearHeld, loadE2eStatus, setHeld, setLost } from "./e2eStatusStore";
 import { limitsChanged, loadLimits } from "./limitsStore";
 import { applyThreadEvent } from "./threadStore";
-import { showToast } from "./toastStore";
+import { showToast } from "../widgets/toastStore";
 import {
   dismissUsernameNotice,
   isOwnRecentChange,

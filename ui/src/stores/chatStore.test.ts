@@ -171,7 +171,7 @@ describe("routing in the signed-in window", () => {
   let native: FakeNative;
   let routing: Routing;
   let auth: typeof import("./authStore");
-  let toasts: typeof import("./toastStore");
+  let toasts: typeof import("../widgets/toastStore");
   let storage: Map<string, string>;
   let t: typeof import("../i18n").t;
 
@@ -184,7 +184,7 @@ describe("routing in the signed-in window", () => {
     native = installFakeNative();
     routing = await import("./chatRouting");
     auth = await import("./authStore");
-    toasts = await import("./toastStore");
+    toasts = await import("../widgets/toastStore");
     t = (await import("../i18n")).t;
     auth.applyAuth({ kind: "signed_in", me: meRecord } as never);
   });

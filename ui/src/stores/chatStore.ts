@@ -7,7 +7,7 @@ import { reduceChat } from "./chatReducer";
 import { type ChatState, initialChatState } from "./chatState";
 import type { ClientEvent } from "./clientEvent";
 import { drop, put } from "./idMaps";
-import { createStore } from "./store";
+import { createStore } from "../lib/store";
 
 export const chatStore = createStore<ChatState>(initialChatState());
 

@@ -3,7 +3,7 @@
 
 import { CommandError, e2eApi, type Uuid } from "../commands";
 import { drop, put } from "./idMaps";
-import { createStore } from "./store";
+import { createStore } from "../lib/store";
 
 export interface E2eStatusState {
   status: string | null; // "ready", "needs_setup", "needs_recovery", "replaced", "off"

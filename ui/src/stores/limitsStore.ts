@@ -3,7 +3,7 @@
 
 import { filesApi } from "../commands";
 import { editWindowParam, formatByteSize, setTextParams } from "../i18n";
-import { createStore } from "./store";
+import { createStore } from "../lib/store";
 
 export interface UploadLimits {
   max_file_bytes: number;

@@ -1,7 +1,7 @@
 // One shared clock for views that show relative times: it ticks only while a view uses it.
 
 import { useEffect } from "react";
-import { createStore, useStore } from "./store";
+import { createStore, useStore } from "../lib/store";
 
 export const nowTickMs = 30_000;
 

@@ -4,7 +4,7 @@
 import { chatApi, type Uuid } from "../commands";
 import type { Draft } from "./chatRecords";
 import type { ClientEvent } from "./clientEvent";
-import { createStore } from "./store";
+import { createStore } from "../lib/store";
 import { reduceThread } from "./threadReducer";
 import { initialThreadState, type OpenThread, type ThreadState } from "./threadState";
 

@@ -2,8 +2,8 @@
 // the page's own recent changes, which need no notice when they come back as events.
 
 import type { Uuid } from "../commands";
-import { readJson, removeKey, writeJson } from "./pageStorage";
-import { createStore } from "./store";
+import { readJson, removeKey, writeJson } from "../lib/pageStorage";
+import { createStore } from "../lib/store";
 
 export interface AdminUsernameChange {
   userId: Uuid;

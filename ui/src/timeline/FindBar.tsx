@@ -3,10 +3,10 @@
 import { useEffect, useRef, useState } from "react";
 import { asCommandError, chatApi, type Uuid } from "../commands";
 import { regionalLocale, useLanguage, useText } from "../i18n";
-import { Icon } from "../look/icons";
-import { shellStore } from "../layout/shellStore";
+import { Icon } from "../widgets/icons";
+import { shellStore } from "../stores/shellStore";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "./find.rules";
 import { timelineJumps } from "./Timeline";
 

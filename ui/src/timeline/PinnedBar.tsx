@@ -4,10 +4,10 @@ import { useState } from "react";
 import { messagePreview } from "../bubble";
 import { chatApi, CommandError, type Uuid } from "../commands";
 import { errorText, formatDuration, t, useText } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
-import { showToast } from "../stores/toastStore";
+import { useStore } from "../lib/store";
+import { showToast } from "../widgets/toastStore";
 import { timelineJumps } from "./Timeline";
 
 export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean }) {

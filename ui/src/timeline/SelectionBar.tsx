@@ -3,12 +3,12 @@
 import { useEffect, useState } from "react";
 import { DeleteDialog } from "../bubble";
 import { formatDateTime, readTime, t, useLanguage, useText } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
-import { showToast } from "../stores/toastStore";
+import { useStore } from "../lib/store";
+import { showToast } from "../widgets/toastStore";
 import { copiedText, selectionStore } from "./selection.rules";
 
 const inTextField = (target: EventTarget | null) =>

@@ -8,8 +8,8 @@ import { t, useText } from "../i18n";
 import { chatName, readByAll, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import type { Message, OutboxEntry } from "../stores/chatRecords";
-import { useStore } from "../stores/store";
-import { showToast } from "../stores/toastStore";
+import { useStore } from "../lib/store";
+import { showToast } from "../widgets/toastStore";
 import { anchorCache } from "./anchorCache";
 import { type ItemContext, TimelineItemView } from "./TimelineItemView";
 import {

@@ -3,7 +3,7 @@
 import { memo } from "react";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
-import { Avatar } from "../layout/Avatar";
+import { Avatar } from "../widgets/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import type { TimelineItem } from "./timeline.rules";
 

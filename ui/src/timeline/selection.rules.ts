@@ -2,7 +2,7 @@
 
 import type { Uuid } from "../commands";
 import type { Message } from "../stores/chatRecords";
-import { createStore } from "../stores/store";
+import { createStore } from "../lib/store";
 
 export interface Selection {
   chatId: Uuid | null;

@@ -3,7 +3,7 @@
 import "./update.css";
 import { useEffect, useRef } from "react";
 import { useText } from "../i18n";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { restartIntoUpdate, updateStore } from "./updateStore";
 
 export function RequiredUpdateDialog() {

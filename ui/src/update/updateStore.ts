@@ -2,7 +2,7 @@
 // requires a newer version than this one, and the restart into a ready update.
 
 import { updateCommands } from "../commands";
-import { createStore } from "../stores/store";
+import { createStore } from "../lib/store";
 import { isLower, parseVersion, reaches } from "./version";
 
 export interface UpdateState {

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { useText, type TextKey } from "../../i18n";
-import { readJson, readText, writeJson, writeText } from "../../stores/pageStorage";
+import { readJson, readText, writeJson, writeText } from "../../lib/pageStorage";
 import { gridMove, matchEmoji, withRecent, withTone, type EmojiEntry } from "./emoji.rules";
 import { loadEmoji } from "./loadEmoji";
 import "./emojiPicker.css";

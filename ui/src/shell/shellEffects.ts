@@ -8,9 +8,9 @@ import { onMac } from "../look/keys";
 import { chatStore, closeChat } from "../stores/chatStore";
 import { listenToChat } from "../stores/chatRouting";
 import { resetE2eStatus } from "../stores/e2eStatusStore";
-import { readText } from "../stores/pageStorage";
+import { readText } from "../lib/pageStorage";
 import { threadStore } from "../stores/threadStore";
-import { showToast } from "../stores/toastStore";
+import { showToast } from "../widgets/toastStore";
 import {
   closeInfo,
   openFind,
@@ -22,7 +22,7 @@ import {
   shellStore,
   showChatThread,
   toggleInfo,
-} from "./shellStore";
+} from "../stores/shellStore";
 import { unreadTotal } from "./unreadTotal";
 import { windowKeyAction } from "./windowKeys.rules";
 

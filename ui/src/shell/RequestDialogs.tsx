@@ -2,10 +2,10 @@
 // already opens and closes them.
 
 import { useText, type TextKey } from "../i18n";
-import { Icon } from "../look/icons";
-import { useStore } from "../stores/store";
-import { Dialog } from "./Dialog";
-import { closeNewChat, setPalette, shellStore } from "./shellStore";
+import { Icon } from "../widgets/icons";
+import { useStore } from "../lib/store";
+import { Dialog } from "../widgets/Dialog";
+import { closeNewChat, setPalette, shellStore } from "../stores/shellStore";
 
 function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClose: () => void }) {
   const text = useText();

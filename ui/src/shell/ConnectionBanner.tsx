@@ -3,9 +3,9 @@
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 
 // The button rests a moment after a press, so repeated presses do not pile up.
 const restMs = 1500;

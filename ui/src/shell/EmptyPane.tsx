@@ -4,10 +4,10 @@ import { formatWeekdayDate, useLanguage, useText } from "../i18n";
 import { chatName, orderedChats } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
-import { useStore } from "../stores/store";
-import { Avatar } from "./Avatar";
+import { useStore } from "../lib/store";
+import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
-import { openNewChat, setPalette, showChat } from "./shellStore";
+import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { firstWord, greetingKey, waitingChats } from "./welcome.rules";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {

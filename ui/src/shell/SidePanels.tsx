@@ -1,11 +1,11 @@
 // The far side of an open chat: the information panel or the thread panel.
 
 import { useText } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { closeThread } from "../stores/threadStore";
-import { closeInfo } from "./shellStore";
+import { closeInfo } from "../stores/shellStore";
 
 const groupLike = new Set(["group", "channel", "other"]);
 

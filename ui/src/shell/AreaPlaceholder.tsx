@@ -2,7 +2,7 @@
 // its title and the way back.
 
 import { useText, type TextKey } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 
 export function AreaPlaceholder({ title, closeLabel, onClose }: { title: TextKey; closeLabel: TextKey; onClose: () => void }) {
   const text = useText();

@@ -1,13 +1,13 @@
 // The sidebar head and the chat list below it.
 
 import { useText } from "../i18n";
-import { Icon } from "../look/icons";
-import { useStore } from "../stores/store";
+import { Icon } from "../widgets/icons";
+import { useStore } from "../lib/store";
 import { setThreadsView, threadStore } from "../stores/threadStore";
 import { restartIntoUpdate, updateStore } from "../update/updateStore";
-import { Avatar } from "./Avatar";
+import { Avatar } from "../widgets/Avatar";
 import { ChatList } from "../chat-list/ChatList";
-import { openNewChat, openSearch, openSettings } from "./shellStore";
+import { openNewChat, openSearch, openSettings } from "../stores/shellStore";
 
 export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
   const text = useText();

@@ -1,9 +1,9 @@
 // The newest notice, at the bottom of the window, until it times out or is closed.
 
 import { useText } from "../i18n";
-import { Icon } from "../look/icons";
-import { useStore } from "../stores/store";
-import { dismissToast, toastStore } from "../stores/toastStore";
+import { Icon } from "./icons";
+import { useStore } from "../lib/store";
+import { dismissToast, toastStore } from "./toastStore";
 
 export function Notices() {
   const text = useText();

@@ -3,9 +3,9 @@
 // their own views keep them.
 
 import { chatApi, type Uuid } from "../commands";
-import { chatStore, openChat } from "../stores/chatStore";
-import { createStore } from "../stores/store";
-import { closeThread, openThread, setThreadsView, threadStore } from "../stores/threadStore";
+import { chatStore, openChat } from "./chatStore";
+import { createStore } from "../lib/store";
+import { closeThread, openThread, setThreadsView, threadStore } from "./threadStore";
 
 export type ShellMode = "chats" | "settings";
 

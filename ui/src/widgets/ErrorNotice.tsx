@@ -1,10 +1,10 @@
 // The standard error box of forms and dialogs. It never shows the code itself.
 
-import { Icon, type IconName } from "../look/icons";
-import { errorTextKey } from "./errorText";
+import { Icon, type IconName } from "./icons";
+import { errorTextKey } from "../i18n/errorText";
 import { noticeLook } from "./errorNotice.rules";
-import { useText } from "./useText";
-import "./notice.css";
+import { useText } from "../i18n/useText";
+import "../i18n/notice.css";
 
 export function ErrorNotice({ code, requestId, icon }: { code: string; requestId?: string | null; icon?: IconName }) {
   const text = useText();

@@ -4,13 +4,13 @@ import { useEffect, useState } from "react";
 import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import { AppearanceSection } from "../look/AppearanceSection";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import { osName } from "../look/osName";
 import { signOut } from "../stores/authStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
-import { useStore } from "../stores/store";
-import { Dialog } from "./Dialog";
-import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "./shellStore";
+import { useStore } from "../lib/store";
+import { Dialog } from "../widgets/Dialog";
+import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
 import { signOutChoice } from "./signOutChoice";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {

@@ -1,6 +1,6 @@
 // The one notice a window shows at a time; a new one replaces it.
 
-import { createStore } from "./store";
+import { createStore } from "../lib/store";
 
 export type ToastTone = "ok" | "error";
 

@@ -3,11 +3,11 @@
 import { useCallback } from "react";
 import { Composer } from "../composer";
 import { t, useText } from "../i18n";
-import { Icon } from "../look/icons";
+import { Icon } from "../widgets/icons";
 import { chatName, userIndex } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { useStore } from "../stores/store";
+import { useStore } from "../lib/store";
 import { RequestCard } from "../chat-list/RequestCard";
 import { isIncomingRequest } from "../chat-list/chatList.rules";
 import { FindBar } from "../timeline/FindBar";
@@ -15,10 +15,10 @@ import { PinnedBar } from "../timeline/PinnedBar";
 import { SelectionBar } from "../timeline/SelectionBar";
 import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
-import { Avatar } from "./Avatar";
+import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
-import { EmptyState } from "./EmptyState";
-import { shellStore, toggleInfo } from "./shellStore";
+import { EmptyState } from "../widgets/EmptyState";
+import { shellStore, toggleInfo } from "../stores/shellStore";
 
 const groupLike = new Set(["group", "channel", "other"]);
 

@@ -1,7 +1,7 @@
 // How the standard error box presents a code: its tone, title and icon.
 
-import type { IconName } from "../look/icons";
-import type { TextKey } from "./translate";
+import type { IconName } from "./icons";
+import type { TextKey } from "../i18n/translate";
 
 export interface NoticeLook {
   tone: "info" | "warning" | "danger";

@@ -1,5 +1,5 @@
 import { initials } from "../i18n";
-import { avatarTone } from "../look/avatarTone";
+import { avatarTone } from "./avatarTone";
 
 // A round mark with the initials of the name in the tone fixed by the id.
 export function Avatar({ id, name, size = "md" }: { id: string; name: string; size?: "sm" | "md" | "lg" }) {

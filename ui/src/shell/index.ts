@@ -1,0 +1,3 @@
+// The signed-in main window.
+
+export { SignedInShell } from "./SignedInShell";
