@@ -76,6 +76,7 @@ export function MessageMenu(props: MenuProps) {
       live = false;
     };
     // Asked once when the menu opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [message.id]);
 
   useEffect(() => {

@@ -32,6 +32,7 @@ export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: str
   useEffect(() => {
     void load("read", emptyReceipts);
     // Asked once when the popover opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [messageId]);
 
   const show = (which: ReceiptsTab) => {

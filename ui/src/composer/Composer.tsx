@@ -124,6 +124,7 @@ export function Composer(props: ComposerProps) {
       rememberSavedDraft(chat.id, theirs);
     }
     // Only on mounting: later changes come as events.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [chat.id]);
 
   // Save the draft 2 s after the last change, and at once when leaving the chat.
@@ -166,9 +167,10 @@ export function Composer(props: ComposerProps) {
   const dismissed = dismissedAt === caret;
   const colon = dismissed ? null : emojiQuery(state.draft, caret);
   const query = saved || dismissed || colon ? null : mentionQuery(state.draft, caret);
+  const colonOpen = colon !== null;
   useEffect(() => {
-    if (colon && !emoji) loadEmoji().then(setEmoji, () => undefined);
-  }, [colon !== null, emoji]);
+    if (colonOpen && !emoji) loadEmoji().then(setEmoji, () => undefined);
+  }, [colonOpen, emoji]);
   const groupLike = chat.kind === "group" || chat.kind === "channel";
   const [searched, setSearched] = useState<{ query: string; people: Person[] | null } | null>(null);
   const searchQuery = query && !groupLike && query.query !== "" ? query.query : null;

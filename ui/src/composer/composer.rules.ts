@@ -126,7 +126,7 @@ export function insertWord(text: string, start: number, caret: number, word: str
 
 export function emojiQuery(text: string, caret: number): { start: number; query: string } | null {
   const before = text.slice(0, caret);
-  const match = /(^|[\s(\[{"«]):([\p{L}\p{M}\p{N}_+-]{2,40})$/u.exec(before);
+  const match = /(^|[\s([{"«]):([\p{L}\p{M}\p{N}_+-]{2,40})$/u.exec(before);
   if (!match) return null;
   const start = caret - match[2]!.length - 1;
   const lineStart = before.lastIndexOf("\n", start) + 1;

@@ -115,7 +115,7 @@ export function FieldContextMenu() {
       await navigator.clipboard?.writeText(selected).catch(() => undefined);
     },
     async paste() {
-      let pasted: string | null = null;
+      let pasted: string | null;
       try {
         pasted = await accountApi.clipboardText();
       } catch {

@@ -399,9 +399,12 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   // Leaving: remember where the person was, unless at the end.
   useLayoutEffect(() => {
     return () => {
-      // Still in the page here: the view's own clean-up runs before its elements go.
+      // Still in the page here: the view's own clean-up runs before its elements go, so the
+      // refs are read now, not when the effect ran.
+      // eslint-disable-next-line react-hooks/exhaustive-deps
       const box = viewport.current;
       if (!box || view.current.atBottom) {
+        // eslint-disable-next-line react-hooks/exhaustive-deps
         if (!view.current.pendingAnchor) anchorCache.delete(chatId);
         return;
       }

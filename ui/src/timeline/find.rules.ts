@@ -23,6 +23,8 @@ export function findQuery(text: string, chatId: Uuid, offset = 0) {
   };
 }
 
+// The class lists the combining marks themselves, one by one.
+// eslint-disable-next-line no-misleading-character-class
 const marks = /[\u0610-\u061A\u061C\u064B-\u065F\u0670\u06D6-\u06ED\u0640\u200C-\u200F]/g;
 const folds: Record<string, string> = {
   "\u0623": "\u0627", "\u0625": "\u0627", "\u0622": "\u0627", "\u0671": "\u0627",

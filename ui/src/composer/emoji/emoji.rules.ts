@@ -61,7 +61,7 @@ export function withTone(entry: EmojiEntry, tone: number): string {
 
 // A closing colon right after a complete known short code: the code's span and its emoji.
 export function closedShortcode(entries: readonly EmojiEntry[], textBeforeCaret: string): { start: number; entry: EmojiEntry } | null {
-  const match = /(^|[\s(\[{"«]):([\p{L}\p{M}\p{N}_+-]{2,40}):$/u.exec(textBeforeCaret);
+  const match = /(^|[\s([{"«]):([\p{L}\p{M}\p{N}_+-]{2,40}):$/u.exec(textBeforeCaret);
   if (!match) return null;
   const code = match[2]!.toLowerCase();
   const entry = entries.find((candidate) => candidate.shortcodes.some((shortcode) => shortcode.toLowerCase() === code));
