@@ -60,7 +60,11 @@ export async function startBrowser({ tool, dist, script }) {
     const finish = async () => {
       const violations = await page.evaluate(() => window.__violations ?? []).catch(() => ["page gone"]);
       await context.close();
-      assert.deepEqual([...violations.map((v) => `policy: ${v}`), ...problems], [], "the page broke its policy or logged errors");
+      assert.deepEqual(
+        [...violations.map((v) => `policy: ${v}`), ...problems],
+        [],
+        "the page broke its policy or logged errors",
+      );
     };
     return { page, response, finish };
   }

@@ -12,7 +12,9 @@ const visible = { state: "visible", timeout: 15_000 };
 
 async function loadedFonts(page) {
   await page.evaluate(() => document.fonts.ready);
-  return page.evaluate(() => [...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replaceAll('"', "")));
+  return page.evaluate(() =>
+    [...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replaceAll('"', "")),
+  );
 }
 
 export const cases = {
@@ -78,7 +80,10 @@ export const cases = {
     const args = (name) => calls.filter((c) => c.name === name).map((c) => c.args);
     assert.deepEqual(args("auth_sign_in"), [{ login: "layla", password: "correct horse battery" }]);
     assert.deepEqual(args("auth_sign_in_code"), [{ code: "123456" }]);
-    assert.ok(calls.some((c) => c.name === "chat_snapshot"), "the chat state was asked for");
+    assert.ok(
+      calls.some((c) => c.name === "chat_snapshot"),
+      "the chat state was asked for",
+    );
     assert.deepEqual(args("set_tray_unread").at(-1), { unread: true });
     await finish();
   },
@@ -86,7 +91,10 @@ export const cases = {
   async "the signed-in window opens a chat, its info, the settings and back"({ openPage }) {
     const { page, finish } = await openPage({ scenario: restoredSignedIn("en") });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
-    await page.locator(".sidebar").getByRole("button", { name: /Design team/ }).click();
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Design team/ })
+      .click();
     await page.locator(".chat-head").getByText("Design team").waitFor(visible);
     assert.ok((await page.evaluate(() => window.__fake.calls)).some((c) => c.name === "chat_open"));
 
@@ -100,8 +108,14 @@ export const cases = {
     await page.keyboard.press("Control+,");
     await page.getByRole("heading", { name: en["settings.title"], level: 1 }).waitFor(visible);
     await page.getByRole("button", { name: en["settings.appearance"] }).click();
-    await page.getByRole("group", { name: en["settings.theme"] }).getByRole("button", { name: en["settings.themeDark"] }).click();
-    await page.getByRole("group", { name: en["look.size"] }).getByRole("button", { name: en["look.sizeLarge"], exact: true }).click();
+    await page
+      .getByRole("group", { name: en["settings.theme"] })
+      .getByRole("button", { name: en["settings.themeDark"] })
+      .click();
+    await page
+      .getByRole("group", { name: en["look.size"] })
+      .getByRole("button", { name: en["look.sizeLarge"], exact: true })
+      .click();
     await page.keyboard.press("Control+0");
     const look = await page.evaluate(() => ({
       theme: document.documentElement.dataset.theme,
@@ -129,14 +143,17 @@ export const cases = {
 
     // Scroll up step by step until older history is asked for. Each step notes the first message
     // in view in the same task as the scroll, before its scroll event can ask for more.
-    const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const frames = () =>
+      page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const loadAsked = () => page.evaluate(() => window.__fake.calls.some((c) => c.name === "chat_load_older"));
     let mark = null;
     for (let step = 0; step < 200 && !(await loadAsked()); step += 1) {
       mark = await scroller.evaluate((el) => {
         el.scrollBy(0, -400);
         const top = el.getBoundingClientRect().top;
-        const first = [...el.querySelectorAll(".tl-msg[data-seq]")].find((m) => m.getBoundingClientRect().bottom > top + 1);
+        const first = [...el.querySelectorAll(".tl-msg[data-seq]")].find(
+          (m) => m.getBoundingClientRect().bottom > top + 1,
+        );
         return { seq: first.dataset.seq, top: first.getBoundingClientRect().top };
       });
       await frames();
@@ -144,7 +161,9 @@ export const cases = {
     assert.ok(await loadAsked(), "older history was asked for");
     await page.locator('.tl-msg[data-seq="250"]').waitFor({ state: "attached" });
     await frames();
-    const after = await page.locator(`.tl-msg[data-seq="${mark.seq}"]`).evaluate((el) => el.getBoundingClientRect().top);
+    const after = await page
+      .locator(`.tl-msg[data-seq="${mark.seq}"]`)
+      .evaluate((el) => el.getBoundingClientRect().top);
     assert.ok(Math.abs(after - mark.top) <= 2, `message ${mark.seq} stayed in place (${mark.top} then ${after})`);
     await scroller.evaluate((el) => (el.scrollTop = 0));
     await page.getByText(en["chat.startOfChat"]).waitFor(visible);
@@ -154,7 +173,10 @@ export const cases = {
 
   async "a long chat scrolled a little every frame keeps moving"({ openPage }) {
     const { page, finish } = await openPage({ scenario: chatOfSize(500) });
-    await page.locator(".sidebar").getByRole("button", { name: /Finance/ }).click();
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
     await page.locator('.tl-msg[data-seq="500"]').waitFor(visible);
     // As a held key or a wheel does it: each frame scrolls on before the last scroll's event ran,
     // while the rows drawn around the view change size.
@@ -179,13 +201,18 @@ export const cases = {
   async "a message written under the open chat is sent and the composer emptied"({ openPage, out }) {
     const scenario = chatWithHistory(120);
     const { page, finish } = await openPage({ scenario });
-    await page.locator(".sidebar").getByRole("button", { name: /Finance/ }).click();
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
     await page.getByText("Message number 120", { exact: true }).waitFor(visible);
     const box = page.getByRole("textbox", { name: en["composer.label"] });
     await box.click();
     await page.keyboard.type("  Lunch at noon?  ");
     await page.keyboard.press("Enter");
-    const sent = await page.evaluate(() => window.__fake.calls.filter((c) => c.name === "chat_send").map((c) => c.args));
+    const sent = await page.evaluate(() =>
+      window.__fake.calls.filter((c) => c.name === "chat_send").map((c) => c.args),
+    );
     assert.equal(sent.length, 1);
     assert.equal(sent[0].conversationId, "cccccccc-0000-4000-8000-000000000002");
     assert.match(sent[0].body, /Lunch at noon\?/);

@@ -62,7 +62,9 @@ export function installFakeShell(scenario) {
 export function watchPolicy() {
   window.__violations = [];
   document.addEventListener("securitypolicyviolation", (event) => {
-    window.__violations.push(`${event.violatedDirective}: ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`);
+    window.__violations.push(
+      `${event.violatedDirective}: ${event.blockedURI || "inline"} (${event.sourceFile}:${event.lineNumber})`,
+    );
   });
 }
 

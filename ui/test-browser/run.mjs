@@ -27,7 +27,11 @@ for (const [name, run] of Object.entries(cases)) {
     console.log(`ok - ${name}`);
   } catch (error) {
     failed += 1;
-    console.log(`not ok - ${name}\n  ${String(error?.stack ?? error).split("\n").join("\n  ")}`);
+    console.log(
+      `not ok - ${name}\n  ${String(error?.stack ?? error)
+        .split("\n")
+        .join("\n  ")}`,
+    );
   }
 }
 await close();

@@ -22,7 +22,10 @@ const { openPage, close } = await startBrowser({ tool, dist, script: "timeline_b
 // Notes the moment the pointer goes down on the page.
 function notePress() {
   window.__pressedAt = null;
-  document.addEventListener("pointerdown", () => (window.__pressedAt = performance.now()), { capture: true, once: true });
+  document.addEventListener("pointerdown", () => (window.__pressedAt = performance.now()), {
+    capture: true,
+    once: true,
+  });
 }
 
 // Resolves with the milliseconds from the press until a frame after the newest message entered

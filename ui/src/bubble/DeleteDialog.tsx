@@ -10,7 +10,17 @@ import { showFailure } from "./failure";
 import type { MessageBubbleProps } from "./MessageBubble";
 import { useShownText } from "./useShownText";
 
-export function DeleteDialog({ messages, meId, chat, onClose }: { messages: Message[]; meId: string; chat: MessageBubbleProps["chat"]; onClose: () => void }) {
+export function DeleteDialog({
+  messages,
+  meId,
+  chat,
+  onClose,
+}: {
+  messages: Message[];
+  meId: string;
+  chat: MessageBubbleProps["chat"];
+  onClose: () => void;
+}) {
   const text = useText();
   const shown = useShownText();
   const titleId = useId();
@@ -25,7 +35,9 @@ export function DeleteDialog({ messages, meId, chat, onClose }: { messages: Mess
       deleteWindowSeconds: chat.deleteWindowSeconds ?? chatStore.get().deleteWindowSeconds,
       now: Date.now(),
     },
-    chat.otherName ?? chatStore.get().conversations.get(messages[0]?.conversation_id ?? "")?.other_user?.display_name ?? "",
+    chat.otherName ??
+      chatStore.get().conversations.get(messages[0]?.conversation_id ?? "")?.other_user?.display_name ??
+      "",
   );
   const [boxOn, setBoxOn] = useState(plan.boxStartsOn);
   const [busy, setBusy] = useState(false);
@@ -38,11 +50,18 @@ export function DeleteDialog({ messages, meId, chat, onClose }: { messages: Mess
     try {
       if (everyone.length === 1) await chatApi.remove(everyone[0]!.id);
       if (everyone.length > 1) {
-        const answers = await chatApi.removeMany(conversationId, everyone.map((message) => message.id));
+        const answers = await chatApi.removeMany(
+          conversationId,
+          everyone.map((message) => message.id),
+        );
         const failed = answers.filter((answer) => !(answer as { deleted?: boolean } | null)?.deleted).length;
         if (failed > 0) showToast("error", text("chat.deleteManyFailed", { n: failed }));
       }
-      if (hidden.length > 0) await chatApi.hide(conversationId, hidden.map((message) => message.id));
+      if (hidden.length > 0)
+        await chatApi.hide(
+          conversationId,
+          hidden.map((message) => message.id),
+        );
     } catch (caught) {
       showFailure(caught);
     }

@@ -9,7 +9,14 @@ import { chatStore } from "../stores/chatStore";
 import type { Message } from "../stores/chatRecords";
 import { showFailure } from "./failure";
 import { editInComposer, replyInComposer } from "./toComposer";
-import { bodyView, messagePreview, messageReactions, messageTick, systemView, type SystemContext } from "./bubble.rules";
+import {
+  bodyView,
+  messagePreview,
+  messageReactions,
+  messageTick,
+  systemView,
+  type SystemContext,
+} from "./bubble.rules";
 import { DeleteDialog } from "./DeleteDialog";
 import { copyTargetAt, MessageMenu, type CopyTarget, type MenuAbilities } from "./MessageMenu";
 import { PollView } from "./PollView";
@@ -76,7 +83,19 @@ function SystemLine({ message, meId, nameOf }: Pick<MessageBubbleProps, "message
   );
 }
 
-function Reactions({ message, meId, nameOf, canReact, onAdd }: { message: Message; meId: string; nameOf: (id: string) => string; canReact: boolean; onAdd: () => void }) {
+function Reactions({
+  message,
+  meId,
+  nameOf,
+  canReact,
+  onAdd,
+}: {
+  message: Message;
+  meId: string;
+  nameOf: (id: string) => string;
+  canReact: boolean;
+  onAdd: () => void;
+}) {
   const text = useText();
   const lang = useLanguage();
   const reactions = messageReactions(message);
@@ -126,7 +145,15 @@ interface ThreadInfo {
   following: boolean;
 }
 
-function ThreadBar({ message, nameOf, onOpen }: { message: Message; nameOf: (id: string) => string; onOpen?: (message: Message) => void }) {
+function ThreadBar({
+  message,
+  nameOf,
+  onOpen,
+}: {
+  message: Message;
+  nameOf: (id: string) => string;
+  onOpen?: (message: Message) => void;
+}) {
   const text = useText();
   const lang = useLanguage();
   const thread = message.thread as ThreadInfo | null | undefined;
@@ -140,8 +167,12 @@ function ThreadBar({ message, nameOf, onOpen }: { message: Message; nameOf: (id:
           <Avatar key={id} id={id} name={nameOf(id)} size="sm" />
         ))}
       </span>
-      <span>{thread.reply_count === 1 ? text("thread.countOne") : text("thread.count", { n: thread.reply_count })}</span>
-      {lastAt && <span className="bubble-thread-last">{text("thread.lastReply", { time: formatTime(lang, lastAt) })}</span>}
+      <span>
+        {thread.reply_count === 1 ? text("thread.countOne") : text("thread.count", { n: thread.reply_count })}
+      </span>
+      {lastAt && (
+        <span className="bubble-thread-last">{text("thread.lastReply", { time: formatTime(lang, lastAt) })}</span>
+      )}
       {unread && <span className="bubble-thread-dot">{text("thread.unread")}</span>}
     </button>
   );
@@ -228,7 +259,11 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
         {Boolean(message.thread_root_id) && !props.inThreadPanel && !deleted && (
           <button type="button" className="bubble-thread-line" onClick={() => props.onOpenThread?.(message)}>
             <span>{text("thread.repliedIn")}</span>
-            {props.threadRoot && <span className="bubble-thread-root">{shown(messagePreview(props.threadRoot, (ms) => formatDuration(ms / 1000)))}</span>}
+            {props.threadRoot && (
+              <span className="bubble-thread-root">
+                {shown(messagePreview(props.threadRoot, (ms) => formatDuration(ms / 1000)))}
+              </span>
+            )}
           </button>
         )}
         {forwarded && (
@@ -244,14 +279,20 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             className="bubble-quote"
             onClick={() => (replyTo && typeof replyTo.seq === "number" ? props.onJumpToSeq?.(replyTo.seq) : undefined)}
           >
-            <span className="bubble-quote-name">{replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}</span>
-            <span className="bubble-quote-text">{quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}</span>
+            <span className="bubble-quote-name">
+              {replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}
+            </span>
+            <span className="bubble-quote-text">
+              {quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}
+            </span>
           </button>
         )}
         <div className="bubble-body">
           {view.kind === "deleted" && <p className="bubble-note">{shown(view.text)}</p>}
           {view.kind === "encrypted" && <p className="bubble-note">{text("chat.encryptedUnreadable")}</p>}
-          {view.kind === "poll" && <PollView message={message} poll={view.poll} meId={meId} nameOf={nameOf} active={canReact} />}
+          {view.kind === "poll" && (
+            <PollView message={message} poll={view.poll} meId={meId} nameOf={nameOf} active={canReact} />
+          )}
           {view.kind === "hidden" && (
             <>
               <p className="bubble-note">{text("requests.hiddenMedia")}</p>
@@ -268,7 +309,10 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
           {Boolean(message.edited_at) && !deleted && <span className="bubble-edited">{text("chat.edited")}</span>}
           {created && <time dateTime={String(message.created_at)}>{formatTime(lang, created)}</time>}
           {tick && (
-            <span className={tick === "read" ? "bubble-tick bubble-tick-read" : "bubble-tick"} aria-label={text(tick === "read" ? "chat.read" : "chat.sent")}>
+            <span
+              className={tick === "read" ? "bubble-tick bubble-tick-read" : "bubble-tick"}
+              aria-label={text(tick === "read" ? "chat.read" : "chat.sent")}
+            >
               {tick === "read" ? "✓✓" : "✓"}
             </span>
           )}
@@ -317,14 +361,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
         />
       )}
       {receipts && <ReceiptsPopover messageId={message.id} nameOf={nameOf} onClose={() => setReceipts(false)} />}
-      {deleting && (
-        <DeleteDialog
-          messages={[message]}
-          meId={meId}
-          chat={chat}
-          onClose={() => setDeleting(false)}
-        />
-      )}
+      {deleting && <DeleteDialog messages={[message]} meId={meId} chat={chat} onClose={() => setDeleting(false)} />}
     </div>
   );
 }, sameProps);

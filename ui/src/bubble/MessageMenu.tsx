@@ -16,7 +16,12 @@ export interface CopyTarget {
   value: string;
 }
 
-const copyKeys = { link: "contact.copyLink", address: "contact.copyAddress", number: "contact.copyNumber", this: "contact.copyThis" } as const;
+const copyKeys = {
+  link: "contact.copyLink",
+  address: "contact.copyAddress",
+  number: "contact.copyNumber",
+  this: "contact.copyThis",
+} as const;
 
 // The link, address, phone or number under the pointer, as the formatted text marks them.
 export function copyTargetAt(target: EventTarget | null): CopyTarget | null {
@@ -124,7 +129,11 @@ export function MessageMenu(props: MenuProps) {
         </div>
       )}
       {entries.has("reply") && (
-        <button type="button" role="menuitem" onClick={run(() => (props.onReply ?? replyInComposer)(message, quote.current))}>
+        <button
+          type="button"
+          role="menuitem"
+          onClick={run(() => (props.onReply ?? replyInComposer)(message, quote.current))}
+        >
           {text(quote.current ? "chat.replyQuote" : "chat.reply")}
         </button>
       )}
@@ -158,7 +167,9 @@ export function MessageMenu(props: MenuProps) {
           {text("chat.whoRead")}
         </button>
       )}
-      {entries.has("readAt") && readTime(readAt) && <p className="message-menu-note">{text("readBy.readAt", { time: formatTime(lang, readTime(readAt)!) })}</p>}
+      {entries.has("readAt") && readTime(readAt) && (
+        <p className="message-menu-note">{text("readBy.readAt", { time: formatTime(lang, readTime(readAt)!) })}</p>
+      )}
       {entries.has("select") && (
         <button type="button" role="menuitem" onClick={run(() => props.onSelect?.(message))}>
           {text("chat.select")}

@@ -36,7 +36,8 @@ function UploadView({ entry, onCancel }: { entry: OutboxEntry; onCancel: (() => 
       </div>
     );
   }
-  const visual = (item: { content_type: string }) => item.content_type.startsWith("image/") || item.content_type.startsWith("video/");
+  const visual = (item: { content_type: string }) =>
+    item.content_type.startsWith("image/") || item.content_type.startsWith("video/");
   if (items.length > 1 || (single && visual(single))) {
     return (
       <div className="upload-view upload-rings">
@@ -74,7 +75,10 @@ export const PendingBubble = memo(function PendingBubble({ entry, chat }: Pendin
   const discard = () => void chatApi.discard(entry.client_msg_id).catch(showFailure);
   return (
     <div className="bubble-column bubble-own">
-      <article className={state === "failed" ? "bubble bubble-pending bubble-failed" : "bubble bubble-pending"} data-client-msg-id={entry.client_msg_id}>
+      <article
+        className={state === "failed" ? "bubble bubble-pending bubble-failed" : "bubble bubble-pending"}
+        data-client-msg-id={entry.client_msg_id}
+      >
         {uploading && <UploadView entry={entry} onCancel={state === "failed" ? null : discard} />}
         {entry.body !== "" && <p className="bubble-plain">{entry.body}</p>}
         <p className="bubble-meta">

@@ -5,7 +5,19 @@ import type { Message } from "../stores/chatRecords";
 import { showFailure } from "./failure";
 import { nextChoices, pollAfterVote, pollPercent, type Poll } from "./bubble.rules";
 
-export function PollView({ message, poll, meId, nameOf, active }: { message: Message; poll: Poll; meId: string; nameOf: (id: string) => string; active: boolean }) {
+export function PollView({
+  message,
+  poll,
+  meId,
+  nameOf,
+  active,
+}: {
+  message: Message;
+  poll: Poll;
+  meId: string;
+  nameOf: (id: string) => string;
+  active: boolean;
+}) {
   const text = useText();
   const lang = useLanguage();
   const [shown, setShown] = useState(poll);
@@ -55,7 +67,8 @@ export function PollView({ message, poll, meId, nameOf, active }: { message: Mes
         <ul className="poll-voters" aria-label={text("poll.votesTitle")}>
           {shown.options.map((option, index) => (
             <li key={index}>
-              <strong>{option.text}</strong> {text("poll.votes", { n: option.voters.length })}: {formatNameList(lang, option.voters.map(nameOf))}
+              <strong>{option.text}</strong> {text("poll.votes", { n: option.voters.length })}:{" "}
+              {formatNameList(lang, option.voters.map(nameOf))}
             </li>
           ))}
         </ul>

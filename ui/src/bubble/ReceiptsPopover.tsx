@@ -2,11 +2,26 @@ import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
 import { formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { applyReceiptsPage, emptyReceipts, nextReceiptsRequest, readShare, type ReceiptsAnswer, type ReceiptsTab } from "./receipts.rules";
+import {
+  applyReceiptsPage,
+  emptyReceipts,
+  nextReceiptsRequest,
+  readShare,
+  type ReceiptsAnswer,
+  type ReceiptsTab,
+} from "./receipts.rules";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 
 // Who read an own message in a group: two tabs that page their lists.
-export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: string; nameOf: (id: string) => string; onClose: () => void }) {
+export function ReceiptsPopover({
+  messageId,
+  nameOf,
+  onClose,
+}: {
+  messageId: string;
+  nameOf: (id: string) => string;
+  onClose: () => void;
+}) {
   const text = useText();
   const lang = useLanguage();
   const [state, setState] = useState(emptyReceipts);
@@ -19,7 +34,10 @@ export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: str
     if (!request || busy) return;
     setBusy(true);
     try {
-      const answer = (await chatApi.receipts(messageId, { tab: request.tab, cursor: request.cursor ?? undefined })) as ReceiptsAnswer;
+      const answer = (await chatApi.receipts(messageId, {
+        tab: request.tab,
+        cursor: request.cursor ?? undefined,
+      })) as ReceiptsAnswer;
       setState((before) => applyReceiptsPage(before, which, answer));
       setFailure(null);
     } catch (caught) {
@@ -78,7 +96,10 @@ export function ReceiptsPopover({ messageId, nameOf, onClose }: { messageId: str
                   <span>{nameOf(reader.user_id)}</span>
                   {at && (
                     <span className="receipts-time">
-                      {text("readBy.at", { day: formatDayLabel(lang, at, now, text("chat.today"), text("chat.yesterday")), time: formatTime(lang, at) })}
+                      {text("readBy.at", {
+                        day: formatDayLabel(lang, at, now, text("chat.today"), text("chat.yesterday")),
+                        time: formatTime(lang, at),
+                      })}
                     </span>
                   )}
                 </li>

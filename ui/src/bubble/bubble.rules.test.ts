@@ -46,13 +46,24 @@ describe("bodyView", () => {
     ["deleted by its sender", message({ deleted_at: "t", deleted_by: ann }), false, "This message was deleted."],
     ["unreadable", message({ kind: "encrypted" }), false, "encrypted"],
     ["file in an unaccepted request", message({ kind: "file", body: "cap" }), true, "hidden:cap"],
-    ["sticker in an unaccepted request hides no caption", message({ sticker: { id: "s" }, body: null }), true, "hidden:null"],
+    [
+      "sticker in an unaccepted request hides no caption",
+      message({ sticker: { id: "s" }, body: null }),
+      true,
+      "hidden:null",
+    ],
     ["text with a preview card", message({ link_preview: {} }), false, "text:true"],
     ["text in a request shows no card", message({ link_preview: {} }), true, "text:false"],
   ])("%s", (_name, msg, request, expected) => {
     const view = bodyView(msg, request);
     const shown =
-      view.kind === "deleted" ? render(view.text) : view.kind === "hidden" ? `hidden:${view.caption}` : view.kind === "text" ? `text:${view.linkPreview}` : view.kind;
+      view.kind === "deleted"
+        ? render(view.text)
+        : view.kind === "hidden"
+          ? `hidden:${view.caption}`
+          : view.kind === "text"
+            ? `text:${view.linkPreview}`
+            : view.kind;
     expect(shown).toBe(expected);
   });
 });
@@ -106,7 +117,10 @@ describe("systemView", () => {
     formatWhen: (when) => when.toISOString(),
   };
   const line = (sender: string, body: unknown) => {
-    const view = systemView(message({ kind: "system", sender_id: sender, body: typeof body === "string" ? body : JSON.stringify(body) }), ctx);
+    const view = systemView(
+      message({ kind: "system", sender_id: sender, body: typeof body === "string" ? body : JSON.stringify(body) }),
+      ctx,
+    );
     return view.kind === "line" ? render(view.text).replace(/[\u2068\u2069]/g, "") : "call";
   };
   it.each([
@@ -121,9 +135,24 @@ describe("systemView", () => {
     ["slow mode named", ann, { event: "slow_mode.changed", seconds: 30 }, "Ann turned on slow mode: 30 seconds"],
     ["slow mode other", ann, { event: "slow_mode.changed", seconds: 75 }, "Ann turned on slow mode: 1:15"],
     ["negative slow mode is off", me, { event: "slow_mode.changed", seconds: -5 }, "You turned off slow mode"],
-    ["restricted for a day", ann, { event: "member.restricted", user_id: bob, until: "2026-01-02T10:00:30Z" }, "Ann restricted Bob for 1 day"],
-    ["restricted forever", ann, { event: "member.restricted", user_id: me, until: "9999-01-01T00:00:00Z" }, "Ann restricted you until an admin lifts it"],
-    ["restricted until a time", ann, { event: "member.restricted", user_id: bob, until: "2026-01-01T12:00:00Z" }, "Ann restricted Bob until 2026-01-01T12:00:00.000Z"],
+    [
+      "restricted for a day",
+      ann,
+      { event: "member.restricted", user_id: bob, until: "2026-01-02T10:00:30Z" },
+      "Ann restricted Bob for 1 day",
+    ],
+    [
+      "restricted forever",
+      ann,
+      { event: "member.restricted", user_id: me, until: "9999-01-01T00:00:00Z" },
+      "Ann restricted you until an admin lifts it",
+    ],
+    [
+      "restricted until a time",
+      ann,
+      { event: "member.restricted", user_id: bob, until: "2026-01-01T12:00:00Z" },
+      "Ann restricted Bob until 2026-01-01T12:00:00.000Z",
+    ],
     ["unknown event", ann, { event: "planet.moved" }, "The chat was updated."],
     ["body that is not JSON", ann, "{oops", "The chat was updated."],
     ["call event", ann, { event: "call", call_id: "k" }, "call"],
@@ -134,7 +163,13 @@ describe("systemView", () => {
 
 describe("failedReason", () => {
   it.each([
-    ["slow mode with a named duration", "conversation.slow_mode", 30, null, "Slow mode is on: wait 30 seconds between messages. Try again in a moment."],
+    [
+      "slow mode with a named duration",
+      "conversation.slow_mode",
+      30,
+      null,
+      "Slow mode is on: wait 30 seconds between messages. Try again in a moment.",
+    ],
     ["slow mode with another duration", "conversation.slow_mode", 45, null, "error:conversation.slow_mode"],
     ["restriction with a known text", "conversation.restricted", 0, "You can't send", "You can't send"],
     ["admins only without a text", "conversation.admins_only", 0, null, "Only admins can send messages here."],
@@ -146,16 +181,51 @@ describe("failedReason", () => {
 
 describe("delete dialog", () => {
   const now = Date.parse("2026-01-01T10:10:00Z");
-  const base: DeleteContext = { meId: me, savedChat: false, directChat: false, canModerate: false, deleteWindowSeconds: 3600, now };
+  const base: DeleteContext = {
+    meId: me,
+    savedChat: false,
+    directChat: false,
+    canModerate: false,
+    deleteWindowSeconds: 3600,
+    now,
+  };
   const mine = message({ id: "a", sender_id: me });
   const old = message({ id: "b", sender_id: me, created_at: "2025-01-01T00:00:00Z" });
   const theirs = message({ id: "c", sender_id: ann });
 
   it.each([
-    ["own and others' without moderation", [mine, theirs], base, ["a"], true, "1 of them are yours and disappear for everyone. The other 1 disappear only for you."],
-    ["too old to delete for everyone", [old], base, [], true, "It disappears for you on all your devices. Others in the chat still see it."],
-    ["no delete window", [old], { ...base, deleteWindowSeconds: 0 }, ["b"], true, "It disappears for everyone in this chat. This cannot be undone."],
-    ["moderator deletes others'", [theirs], { ...base, canModerate: true }, ["c"], false, "It disappears for you on all your devices. Others in the chat still see it."],
+    [
+      "own and others' without moderation",
+      [mine, theirs],
+      base,
+      ["a"],
+      true,
+      "1 of them are yours and disappear for everyone. The other 1 disappear only for you.",
+    ],
+    [
+      "too old to delete for everyone",
+      [old],
+      base,
+      [],
+      true,
+      "It disappears for you on all your devices. Others in the chat still see it.",
+    ],
+    [
+      "no delete window",
+      [old],
+      { ...base, deleteWindowSeconds: 0 },
+      ["b"],
+      true,
+      "It disappears for everyone in this chat. This cannot be undone.",
+    ],
+    [
+      "moderator deletes others'",
+      [theirs],
+      { ...base, canModerate: true },
+      ["c"],
+      false,
+      "It disappears for you on all your devices. Others in the chat still see it.",
+    ],
     ["saved messages", [mine], { ...base, savedChat: true }, ["a"], true, "This cannot be undone."],
   ])("%s", (_name, messages, ctx, everyoneIds, startsOn, body) => {
     const plan = deletePlan(messages, ctx, "Ann");
@@ -177,27 +247,72 @@ describe("delete dialog", () => {
 
 describe("messagePreview", () => {
   const file = (content_type: string, filename = "a.bin") => ({
-    id: "f", kind: "file" as const, filename, content_type, size_bytes: 1, duration_ms: null, status: "ready", encrypted: false, has_thumb: false, width: null, height: null,
+    id: "f",
+    kind: "file" as const,
+    filename,
+    content_type,
+    size_bytes: 1,
+    duration_ms: null,
+    status: "ready",
+    encrypted: false,
+    has_thumb: false,
+    width: null,
+    height: null,
   });
   it.each([
     ["text without fences and runs of blanks", message({ body: "see\n```js\nx()\n```   now" }), "see x() now"],
-    ["poll", message({ poll: { question: "Lunch?", options: [], multi: false, my_choices: [], voters: 0 } }), "📊 Lunch?"],
+    [
+      "poll",
+      message({ poll: { question: "Lunch?", options: [], multi: false, my_choices: [], voters: 0 } }),
+      "📊 Lunch?",
+    ],
     ["sticker with emoji", message({ sticker: { id: "s", emoji: "🙂" } }), "🙂 Sticker"],
-    ["album", message({ kind: "file", body: null, attachments: [file("image/png"), file("image/jpeg")] }), "Album, 2 photos"],
-    ["one file", message({ kind: "file", body: null, attachments: [file("application/pdf", "report.pdf")] }), "report.pdf"],
+    [
+      "album",
+      message({ kind: "file", body: null, attachments: [file("image/png"), file("image/jpeg")] }),
+      "Album, 2 photos",
+    ],
+    [
+      "one file",
+      message({ kind: "file", body: null, attachments: [file("application/pdf", "report.pdf")] }),
+      "report.pdf",
+    ],
     ["file with caption", message({ kind: "file", body: "the  plan", attachments: [file("image/png")] }), "the plan"],
-    ["voice with a length", message({ kind: "voice", body: null, attachment: { ...file("audio/ogg"), kind: "voice", duration_ms: 65000 } }), "Voice message · 1:05"],
+    [
+      "voice with a length",
+      message({ kind: "voice", body: null, attachment: { ...file("audio/ogg"), kind: "voice", duration_ms: 65000 } }),
+      "Voice message · 1:05",
+    ],
     ["deleted by an admin", message({ deleted_at: "t", deleted_by: bob }), "Deleted by an admin"],
     ["system", message({ kind: "system" }), "Chat updated"],
   ])("%s", (_name, msg, text) => {
-    expect(render(messagePreview(msg, (ms) => `${Math.floor(ms / 60000)}:${String(Math.round(ms / 1000) % 60).padStart(2, "0")}`))).toBe(text);
+    expect(
+      render(
+        messagePreview(msg, (ms) => `${Math.floor(ms / 60000)}:${String(Math.round(ms / 1000) % 60).padStart(2, "0")}`),
+      ),
+    ).toBe(text);
   });
 });
 
 describe("uploadShares", () => {
   it.each([
-    ["bytes fill the items in order", [{ size_bytes: 100, sent_bytes: 100 }, { size_bytes: 100, sent_bytes: 50 }, { size_bytes: 100, sent_bytes: 0 }], [1, 0.5, 0]],
-    ["reported bytes spread over the items in order", [{ size_bytes: 100, sent_bytes: 0 }, { size_bytes: 100, sent_bytes: 150 }], [1, 0.5]],
+    [
+      "bytes fill the items in order",
+      [
+        { size_bytes: 100, sent_bytes: 100 },
+        { size_bytes: 100, sent_bytes: 50 },
+        { size_bytes: 100, sent_bytes: 0 },
+      ],
+      [1, 0.5, 0],
+    ],
+    [
+      "reported bytes spread over the items in order",
+      [
+        { size_bytes: 100, sent_bytes: 0 },
+        { size_bytes: 100, sent_bytes: 150 },
+      ],
+      [1, 0.5],
+    ],
     ["an empty file counts as done", [{ size_bytes: 0, sent_bytes: 0 }], [1]],
   ])("%s", (_name, items, shares) => {
     expect(uploadShares(items)).toEqual(shares);

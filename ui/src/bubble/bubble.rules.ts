@@ -58,7 +58,11 @@ export function bodyView(message: Message, unacceptedRequest: boolean): BodyView
   if (unacceptedRequest && (sticker || media)) return { kind: "hidden", caption: sticker ? null : caption };
   if (sticker) return { kind: "sticker" };
   if (media) return { kind: "media", caption };
-  return { kind: "text", body: str(message.body) ?? "", linkPreview: message.link_preview != null && !unacceptedRequest };
+  return {
+    kind: "text",
+    body: str(message.body) ?? "",
+    linkPreview: message.link_preview != null && !unacceptedRequest,
+  };
 }
 
 export type Tick = "read" | "sent" | null;
@@ -128,7 +132,8 @@ function restrictionSpan(until: string | null, sentAt: string, ctx: SystemContex
   if (!Number.isFinite(end) || new Date(end).getUTCFullYear() >= 9000) return ctx.render({ key: "span.forever" });
   const seconds = (end - Date.parse(sentAt)) / 1000;
   const step = spanSteps.find((length) => Math.abs(seconds - length) <= 60);
-  if (step !== undefined) return ctx.render({ key: "span.for", params: { dur: ctx.render({ key: `dur.${step}` as TextKey }) } });
+  if (step !== undefined)
+    return ctx.render({ key: "span.for", params: { dur: ctx.render({ key: `dur.${step}` as TextKey }) } });
   return ctx.render({ key: "span.until", params: { when: ctx.formatWhen(new Date(end)) } });
 }
 
@@ -137,7 +142,9 @@ function parseEvent(body: unknown): Record<string, unknown> | null {
   if (typeof body !== "string") return null;
   try {
     const parsed: unknown = JSON.parse(body);
-    return typeof parsed === "object" && parsed !== null && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : null;
+    return typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)
+      ? (parsed as Record<string, unknown>)
+      : null;
   } catch {
     return null;
   }
@@ -164,7 +171,9 @@ export function systemView(message: Message, ctx: SystemContext): SystemView {
     case "members.added": {
       const ids = event.user_ids;
       if (!Array.isArray(ids) || ids.length === 0 || !ids.every((id) => typeof id === "string")) return updated;
-      const others = (ids as string[]).map((id) => (id === ctx.meId ? ctx.render({ key: "system.you" }) : isolate(ctx.nameOf(id))));
+      const others = (ids as string[]).map((id) =>
+        id === ctx.meId ? ctx.render({ key: "system.you" }) : isolate(ctx.nameOf(id)),
+      );
       if (!byMe && ids.length === 1 && ids[0] === ctx.meId) return line("added", {}, ctx.meId);
       return line("added", { name: ctx.joinNames(others) });
     }
@@ -214,7 +223,10 @@ export interface SendRestriction {
   slowModeSeconds: number;
 }
 
-export function failedReason(code: string | undefined, chat: SendRestriction): Text | { plain: string } | { error: string } {
+export function failedReason(
+  code: string | undefined,
+  chat: SendRestriction,
+): Text | { plain: string } | { error: string } {
   if (code === "conversation.slow_mode") {
     const dur = slowDuration(chat.slowModeSeconds);
     if (chat.slowModeSeconds > 0 && !("plain" in dur)) {
@@ -273,7 +285,10 @@ export function deletePlan(messages: Message[], ctx: DeleteContext, otherName: s
       : ctx.directChat
         ? { key: "chat.alsoDeleteFor", params: { name: otherName } }
         : { key: "chat.alsoDeleteForEveryone" };
-  const title: Text = messages.length === 1 ? { key: "chat.deleteOneTitle" } : { key: "chat.deleteManySoloTitle", params: { n: messages.length } };
+  const title: Text =
+    messages.length === 1
+      ? { key: "chat.deleteOneTitle" }
+      : { key: "chat.deleteManySoloTitle", params: { n: messages.length } };
   return { forEveryone, forMe, includesOthers, showBox, boxStartsOn: !includesOthers, boxText, title };
 }
 
@@ -300,7 +315,10 @@ export function messagePreview(message: Message, durationText: (ms: number) => s
   const poll = messagePoll(message);
   if (poll) return { key: "poll.preview", params: { question: oneLine(poll.question) } };
   const sticker = message.sticker as { emoji?: string | null } | null | undefined;
-  if (sticker) return sticker.emoji ? { key: "stickers.preview", params: { emoji: sticker.emoji } } : { key: "stickers.previewPlain" };
+  if (sticker)
+    return sticker.emoji
+      ? { key: "stickers.preview", params: { emoji: sticker.emoji } }
+      : { key: "stickers.previewPlain" };
   const body = str(message.body);
   if (message.kind === "file") {
     if (body) return { plain: oneLine(withoutFences(body)) };
@@ -309,14 +327,17 @@ export function messagePreview(message: Message, durationText: (ms: number) => s
     const videos = files.filter((file) => file.content_type.startsWith("video/"));
     if (files.length === 1 && videos.length === 1) return { key: "media.video" };
     if (files.length === 1 && images.length === 1) return { key: "media.photo" };
-    if (files.length > 1 && images.length + videos.length === files.length) return { key: "media.album", params: { n: files.length } };
+    if (files.length > 1 && images.length + videos.length === files.length)
+      return { key: "media.album", params: { n: files.length } };
     if (files.length > 1) return { key: "media.files", params: { n: files.length } };
     if (files.length === 1) return { plain: oneLine(files[0]!.filename) };
     return { key: "chat.filePreview" };
   }
   if (message.kind === "voice") {
     const length = message.attachment?.duration_ms;
-    return length ? { key: "chat.voicePreviewLength", params: { len: durationText(length) } } : { key: "chat.voicePreview" };
+    return length
+      ? { key: "chat.voicePreviewLength", params: { len: durationText(length) } }
+      : { key: "chat.voicePreview" };
   }
   if (message.kind === "system") return { key: "chat.systemPreview" };
   if (message.kind === "encrypted") return { key: "chat.encryptedPreview" };

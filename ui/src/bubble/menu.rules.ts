@@ -23,7 +23,8 @@ export interface MenuContext extends MenuAbilities {
   read: boolean;
 }
 
-export type MenuEntry = "react" | "reply" | "thread" | "copy" | "forward" | "pin" | "whoRead" | "readAt" | "select" | "edit" | "delete";
+export type MenuEntry =
+  "react" | "reply" | "thread" | "copy" | "forward" | "pin" | "whoRead" | "readAt" | "select" | "edit" | "delete";
 
 const groupLike = new Set(["group", "channel"]);
 
@@ -36,7 +37,12 @@ export function menuEntries(message: Message, ctx: MenuContext): Set<MenuEntry> 
   if (ctx.canReact) entries.add("react");
   if (!ctx.inThreadPanel && ctx.canSend) entries.add("reply");
   const mayStartThread =
-    groupLike.has(ctx.chatKind) && !ctx.encrypted && !ctx.inThreadPanel && !message.thread_root_id && message.kind !== "system" && ctx.canSend;
+    groupLike.has(ctx.chatKind) &&
+    !ctx.encrypted &&
+    !ctx.inThreadPanel &&
+    !message.thread_root_id &&
+    message.kind !== "system" &&
+    ctx.canSend;
   if (mayStartThread || hasReplies) entries.add("thread");
   const hasBody = typeof message.body === "string" && message.body !== "";
   if (!sticker && (message.kind === "text" || (message.kind === "file" && hasBody))) entries.add("copy");

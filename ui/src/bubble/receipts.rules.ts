@@ -61,7 +61,10 @@ export function applyReceiptsPage(state: ReceiptsState, tab: ReceiptsTab, answer
 }
 
 // The page to ask next for a tab, or null when it has everything.
-export function nextReceiptsRequest(state: ReceiptsState, tab: ReceiptsTab): { tab: ReceiptsTab; cursor: string | null } | null {
+export function nextReceiptsRequest(
+  state: ReceiptsState,
+  tab: ReceiptsTab,
+): { tab: ReceiptsTab; cursor: string | null } | null {
   if (state.complete) return null;
   if (!state.loaded[tab]) return { tab, cursor: null };
   const cursor = state.cursors[tab];

@@ -9,7 +9,11 @@ export function useShownText(): (shown: Shown) => string {
   const lang = useLanguage();
   return useCallback(
     (shown: Shown) =>
-      "plain" in shown ? shown.plain : "error" in shown ? errorText(shown.error, lang) : translate(lang, shown.key, shown.params),
+      "plain" in shown
+        ? shown.plain
+        : "error" in shown
+          ? errorText(shown.error, lang)
+          : translate(lang, shown.key, shown.params),
     [lang],
   );
 }

@@ -144,9 +144,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
         onOpen={open}
         onMenu={setMenuFor}
       />
-      {menuFor === chat.id && (
-        <RowMenu chat={chat} input={input} folder={folder} onClose={() => setMenuFor(null)} />
-      )}
+      {menuFor === chat.id && <RowMenu chat={chat} input={input} folder={folder} onClose={() => setMenuFor(null)} />}
     </li>
   );
 
@@ -154,14 +152,24 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
     <div className="chat-list-area">
       {special ? (
         <div className="chat-list-head">
-          <button type="button" className="icon-button" aria-label={text("org.back")} title={text("org.back")} onClick={() => setListFilter("all")}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-label={text("org.back")}
+            title={text("org.back")}
+            onClick={() => setListFilter("all")}
+          >
             <Icon name="back" />
           </button>
           <h2 className="chat-list-title">{text(filter === "archived" ? "org.archivedTitle" : "requests.title")}</h2>
           <p className="chat-list-note">{text(filter === "archived" ? "org.archivedNote" : "requests.note")}</p>
         </div>
       ) : (
-        <FilterTabs filter={filter} tabs={folders.map((f) => ({ id: f.id, name: f.name, count: tabCount(input, `folder:${f.id}`) }))} unread={tabCount(input, "unread")} />
+        <FilterTabs
+          filter={filter}
+          tabs={folders.map((f) => ({ id: f.id, name: f.name, count: tabCount(input, `folder:${f.id}`) }))}
+          unread={tabCount(input, "unread")}
+        />
       )}
       {rows.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
@@ -178,8 +186,15 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
                 <span className="chat-row-text">
                   <span className="chat-row-name">{text("requests.row")}</span>
                   <span className="chat-row-bottom">
-                    <span className="chat-row-line">{requests.slice(0, 3).map((c) => chatName(c, text)).join("، ")}</span>
-                    <span className="badge" data-dim="">{badgeText(requests.length)}</span>
+                    <span className="chat-row-line">
+                      {requests
+                        .slice(0, 3)
+                        .map((c) => chatName(c, text))
+                        .join("، ")}
+                    </span>
+                    <span className="badge" data-dim="">
+                      {badgeText(requests.length)}
+                    </span>
                   </span>
                 </span>
               </button>
@@ -191,7 +206,12 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
                 <span className="chat-row-text">
                   <span className="chat-row-name">{text("org.archivedRow")}</span>
                   <span className="chat-row-bottom">
-                    <span className="chat-row-line">{archived.slice(0, 4).map((c) => chatName(c, text)).join("، ")}</span>
+                    <span className="chat-row-line">
+                      {archived
+                        .slice(0, 4)
+                        .map((c) => chatName(c, text))
+                        .join("، ")}
+                    </span>
                     {archivedUnread.length > 0 && (
                       <span className="badge" data-dim={archivedUnread.every((c) => isMuted(c, now)) ? "" : undefined}>
                         {badgeText(archivedUnread.length)}
@@ -221,7 +241,9 @@ function FilterTabs({
   const text = useText();
   const strip = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    strip.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+    strip.current
+      ?.querySelector<HTMLElement>('[aria-selected="true"]')
+      ?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
   }, [filter]);
   const tab = (value: ListFilter, label: string, count: number | null) => (
     <button

@@ -33,11 +33,14 @@ function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolea
   if (people.typing.length > 1) return { typing: true, line: text("chat.typingMany") };
   if (people.typing.length === 1) {
     const { name, action } = people.typing[0];
-    const line = isGroupLike(chat) ? text(typingKeys.one[action], { name: firstWord(name) }) : text(typingKeys.row[action]);
+    const line = isGroupLike(chat)
+      ? text(typingKeys.one[action], { name: firstWord(name) })
+      : text(typingKeys.row[action]);
     return { typing: true, line };
   }
   const draft = chat.encrypted ? null : chat.draft?.text;
-  if (!isOpen && draft) return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
+  if (!isOpen && draft)
+    return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
   const last = chat.last_message;
   if (!last) return { line: text("chat.noMessages") };
   if (last.deleted_at) return { line: "" };
@@ -97,11 +100,19 @@ export const ChatRow = memo(function ChatRow(props: {
           )}
         </span>
         <span className="chat-row-bottom">
-          <span className="chat-row-line" data-typing={second.typing ? "" : undefined} data-draft={second.draft ? "" : undefined}>
+          <span
+            className="chat-row-line"
+            data-typing={second.typing ? "" : undefined}
+            data-draft={second.draft ? "" : undefined}
+          >
             {second.line}
           </span>
           {unread ? (
-            <span className="badge" data-dim={muted ? "" : undefined} aria-label={text("chat.unread", { n: chat.unread_count })}>
+            <span
+              className="badge"
+              data-dim={muted ? "" : undefined}
+              aria-label={text("chat.unread", { n: chat.unread_count })}
+            >
               {badgeText(chat.unread_count)}
             </span>
           ) : isUnread(chat) ? (

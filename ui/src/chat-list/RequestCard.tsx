@@ -47,12 +47,18 @@ export function RequestCard({ chat }: { chat: ConversationSummary }) {
   return (
     <section className="request-card" aria-labelledby="request-title">
       <h2 id="request-title">{text("requests.bannerTitle", { name })}</h2>
-      {chat.other_user?.username && <p className="request-user ltr">{text("requests.username", { username: chat.other_user.username })}</p>}
+      {chat.other_user?.username && (
+        <p className="request-user ltr">{text("requests.username", { username: chat.other_user.username })}</p>
+      )}
       <p>{text("requests.bannerBody")}</p>
       {failure && <ErrorNotice code={failure} />}
       <div className="request-actions">
-        <button type="button" className="button primary" disabled={busy} onClick={() => void accept()}>{text("requests.accept")}</button>
-        <button type="button" className="button" disabled={busy} onClick={() => void decline()}>{text("requests.delete")}</button>
+        <button type="button" className="button primary" disabled={busy} onClick={() => void accept()}>
+          {text("requests.accept")}
+        </button>
+        <button type="button" className="button" disabled={busy} onClick={() => void decline()}>
+          {text("requests.delete")}
+        </button>
       </div>
     </section>
   );

@@ -51,7 +51,10 @@ export function RowMenu({
   const pin = () => {
     const change = togglePin(pins, chat, folder !== null);
     if (!change.ok) {
-      showToast("error", t(change.reason === "too_many" ? "error.settings.too_many_pinned" : "error.settings.archived"));
+      showToast(
+        "error",
+        t(change.reason === "too_many" ? "error.settings.too_many_pinned" : "error.settings.archived"),
+      );
       return;
     }
     void chatActions.setPins(folder?.id ?? null, change.ids);
@@ -94,7 +97,11 @@ export function RowMenu({
         </button>
       )}
       {!saved && (
-        <button type="button" role="menuitem" onClick={act(() => void chatActions.mute(chat.id, !isMuted(chat, input.now)))}>
+        <button
+          type="button"
+          role="menuitem"
+          onClick={act(() => void chatActions.mute(chat.id, !isMuted(chat, input.now)))}
+        >
           {text(isMuted(chat, input.now) ? "mute.unmute" : "mute.mute")}
         </button>
       )}

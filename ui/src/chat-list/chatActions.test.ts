@@ -12,11 +12,35 @@ const shown = () => toastStore.get().toasts.map((toast) => [toast.tone, toast.te
 
 describe("row menu commands and their notices", () => {
   const cases: Array<[string, string, () => Promise<void>, unknown, Array<[string, string]>]> = [
-    ["a folder command not built yet says so", "folder_update", () => chatActions.updateFolder("f", {}), { code: "client.unavailable", request_id: null }, [["error", "This isn't available in this version of the app yet."]]],
-    ["a code with a text shows that text", "chat_set_pins", () => chatActions.setPins(null, ["a"]), { code: "settings.too_many_pinned", request_id: null }, [["error", "You can pin up to 10 chats here."]]],
-    ["a failed pin order says it is back", "chat_set_pins", () => chatActions.setPins(null, ["a"]), { code: "server.weird", request_id: null }, [["error", "Couldn't save the new order. It is back as it was."]]],
+    [
+      "a folder command not built yet says so",
+      "folder_update",
+      () => chatActions.updateFolder("f", {}),
+      { code: "client.unavailable", request_id: null },
+      [["error", "This isn't available in this version of the app yet."]],
+    ],
+    [
+      "a code with a text shows that text",
+      "chat_set_pins",
+      () => chatActions.setPins(null, ["a"]),
+      { code: "settings.too_many_pinned", request_id: null },
+      [["error", "You can pin up to 10 chats here."]],
+    ],
+    [
+      "a failed pin order says it is back",
+      "chat_set_pins",
+      () => chatActions.setPins(null, ["a"]),
+      { code: "server.weird", request_id: null },
+      [["error", "Couldn't save the new order. It is back as it was."]],
+    ],
     ["muting says so", "chat_change_settings", () => chatActions.mute("c", true), null, [["ok", "Chat muted"]]],
-    ["a failed archive names the general failure", "chat_archive", () => chatActions.archive("c", true), { code: "nope", request_id: null }, [["error", "Couldn't change this chat. Try again."]]],
+    [
+      "a failed archive names the general failure",
+      "chat_archive",
+      () => chatActions.archive("c", true),
+      { code: "nope", request_id: null },
+      [["error", "Couldn't change this chat. Try again."]],
+    ],
   ];
   it.each(cases)("%s", async (_, command, run, failure, toasts) => {
     const native = installFakeNative();

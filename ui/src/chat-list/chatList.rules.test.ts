@@ -20,7 +20,11 @@ const me = "me";
 const now = Date.parse("2026-06-10T12:00:00Z");
 const base = goldenEvent("conversation").item as ConversationSummary;
 
-const chat = (id: string, change: Partial<ConversationSummary> = {}, settings: Partial<ConversationSummary["settings"]> = {}): ConversationSummary => ({
+const chat = (
+  id: string,
+  change: Partial<ConversationSummary> = {},
+  settings: Partial<ConversationSummary["settings"]> = {},
+): ConversationSummary => ({
   ...base,
   id,
   kind: "dm",
@@ -28,13 +32,23 @@ const chat = (id: string, change: Partial<ConversationSummary> = {}, settings: P
   request: null,
   last_message_at: null,
   ...change,
-  settings: { ...base.settings, muted_until: null, pinned_position: null, archived_at: null, marked_unread: false, ...settings },
+  settings: {
+    ...base.settings,
+    muted_until: null,
+    pinned_position: null,
+    archived_at: null,
+    marked_unread: false,
+    ...settings,
+  },
 });
 
 const at = (minutes: number) => new Date(now - minutes * 60_000).toISOString();
 // A version-7 id whose embedded time is `millis`.
 const v7 = (millis: number, tail: string) =>
-  `${millis.toString(16).padStart(12, "0").replace(/^(.{8})(.{4})$/, "$1-$2")}-7000-8000-${tail.padStart(12, "0")}`;
+  `${millis
+    .toString(16)
+    .padStart(12, "0")
+    .replace(/^(.{8})(.{4})$/, "$1-$2")}-7000-8000-${tail.padStart(12, "0")}`;
 
 const folder = (change: Partial<Folder>): Folder => ({
   id: "f1",
@@ -66,7 +80,12 @@ const chats = [
 ];
 const folders = [
   folder({ id: "people", include_types: ["dm"], exclude_read: true }),
-  folder({ id: "mine", include_chat_ids: ["muted", "arch"], pinned_chat_ids: ["old", "gone"], exclude_archived: false }),
+  folder({
+    id: "mine",
+    include_chat_ids: ["muted", "arch"],
+    pinned_chat_ids: ["old", "gone"],
+    exclude_archived: false,
+  }),
 ];
 const input = { chats, folders, myId: me, now };
 const ids = (list: ConversationSummary[]) => list.map((c) => c.id);
@@ -96,7 +115,10 @@ describe("filters", () => {
 
   it("sorts_a_chat_without_messages_by_the_time_in_its_id", () => {
     const quiet = chat(v7(now - 10 * 60_000, "1"));
-    const list = filterChats({ ...input, chats: [chat("a", { last_message_at: at(20) }), quiet, chat("b", { last_message_at: at(5) })] }, "all");
+    const list = filterChats(
+      { ...input, chats: [chat("a", { last_message_at: at(20) }), quiet, chat("b", { last_message_at: at(5) })] },
+      "all",
+    );
     expect(ids(list)).toEqual(["b", quiet.id, "a"]);
   });
 });
@@ -131,14 +153,24 @@ describe("pins", () => {
     ["an eleventh pin is refused", eleven, chat("b"), false, { ok: false, reason: "too_many" }],
     ["saved not in the main list", [], chat("s", { kind: "saved" }), false, { ok: false, reason: "not_here" }],
     ["saved in a folder", [], chat("s", { kind: "saved" }), true, { ok: true, ids: ["s"] }],
-    ["archived not in the main list", [], chat("z", {}, { archived_at: at(1) }), false, { ok: false, reason: "not_here" }],
+    [
+      "archived not in the main list",
+      [],
+      chat("z", {}, { archived_at: at(1) }),
+      false,
+      { ok: false, reason: "not_here" },
+    ],
   ];
   it.each(cases)("%s", (_, pins, target, inAFolder, expected) => {
     expect(togglePin(pins, target, inAFolder)).toEqual(expected);
   });
 
   it("reads_the_main_pins_by_position_and_folder_pins_that_exist", () => {
-    const list = [chat("b", {}, { pinned_position: 2 }), chat("a", {}, { pinned_position: 1 }), chat("s", { kind: "saved" }, { pinned_position: 0 })];
+    const list = [
+      chat("b", {}, { pinned_position: 2 }),
+      chat("a", {}, { pinned_position: 1 }),
+      chat("s", { kind: "saved" }, { pinned_position: 0 }),
+    ];
     expect(pinsOf({ ...input, chats: list }, null)).toEqual(["a", "b"]);
     expect(pinsOf(input, folders[1])).toEqual(["old"]);
   });
@@ -153,8 +185,17 @@ describe("pins", () => {
 });
 
 it("reads_folders_by_position_with_defaults", () => {
-  const list: FolderList = { version: 1, folders: [{ id: "b", name: "B", position: 2 }, { id: "a", name: "A", position: 1, icon: "star" }] };
-  expect(foldersOf(list).map((f) => [f.id, f.icon, f.exclude_archived])).toEqual([["a", "star", false], ["b", "folder", false]]);
+  const list: FolderList = {
+    version: 1,
+    folders: [
+      { id: "b", name: "B", position: 2 },
+      { id: "a", name: "A", position: 1, icon: "star" },
+    ],
+  };
+  expect(foldersOf(list).map((f) => [f.id, f.icon, f.exclude_archived])).toEqual([
+    ["a", "star", false],
+    ["b", "folder", false],
+  ]);
 });
 
 describe("add to folder", () => {

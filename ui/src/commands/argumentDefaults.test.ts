@@ -52,24 +52,14 @@ describe("argument objects", () => {
       "chat_open_thread",
       { rootId: "r1", aroundSeq: null },
     ],
-    [
-      "typing without an action",
-      () => chatApi.typing("c1"),
-      "chat_typing",
-      { conversationId: "c1", action: "typing" },
-    ],
+    ["typing without an action", () => chatApi.typing("c1"), "chat_typing", { conversationId: "c1", action: "typing" }],
     [
       "shared from the newest",
       () => chatApi.shared("c1", "media"),
       "chat_shared",
       { conversationId: "c1", kind: "media", beforeSeq: null },
     ],
-    [
-      "browseSpaces's first page",
-      () => chatApi.browseSpaces("q"),
-      "spaces_browse",
-      { query: "q", cursor: null },
-    ],
+    ["browseSpaces's first page", () => chatApi.browseSpaces("q"), "spaces_browse", { query: "q", cursor: null }],
     [
       "spaceChannels's first page",
       () => chatApi.spaceChannels("s1", ""),
@@ -107,18 +97,8 @@ describe("argument objects", () => {
       "e2e_link_approve",
       { linkId: "l1", code: "123456", words: null },
     ],
-    [
-      "linkOffer without words",
-      () => e2eApi.linkOffer("l1"),
-      "e2e_link_offer",
-      { linkId: "l1", words: null },
-    ],
-    [
-      "mute without sources",
-      () => callApi.mute("k1", "u1"),
-      "call_mute",
-      { callId: "k1", userId: "u1", sources: [] },
-    ],
+    ["linkOffer without words", () => e2eApi.linkOffer("l1"), "e2e_link_offer", { linkId: "l1", words: null }],
+    ["mute without sources", () => callApi.mute("k1", "u1"), "call_mute", { callId: "k1", userId: "u1", sources: [] }],
     [
       "call window start without a group look",
       () => callWindowApi.start("c1", false),

@@ -29,8 +29,7 @@ const expectedMethods: Record<string, string> = {
     "checkUsername check_username, setPhone set_phone, setStatus set_status",
   notifyPrefsApi: "prefs notify_prefs, setPrefs set_notify_prefs, previewSound preview_sound",
   generalApi:
-    "prefs general_prefs, setPrefs set_general_prefs, windowReady window_ready, " +
-    "setTrayUnread set_tray_unread",
+    "prefs general_prefs, setPrefs set_general_prefs, windowReady window_ready, " + "setTrayUnread set_tray_unread",
   chatApi:
     "snapshot chat_snapshot, refresh chat_refresh, open chat_open, close chat_close, " +
     "loadOlder chat_load_older, send chat_send, linkPreview chat_link_preview, retry chat_retry, " +
@@ -143,7 +142,10 @@ describe("the page's command methods", () => {
     const wanted = Object.fromEntries(
       Object.keys(expectedMethods).map((group) => [
         group,
-        expected.filter((e) => e.group === group).map((e) => e.method).sort(),
+        expected
+          .filter((e) => e.group === group)
+          .map((e) => e.method)
+          .sort(),
       ]),
     );
     expect(actual).toEqual(wanted);

@@ -26,10 +26,7 @@ export interface Listening {
   readonly registered: Promise<boolean>;
 }
 
-export function listenEvent<P = unknown>(
-  event: string,
-  onPayload: (payload: P) => void,
-): Listening {
+export function listenEvent<P = unknown>(event: string, onPayload: (payload: P) => void): Listening {
   let stopped = false;
   let release: (() => void) | undefined;
   const stop = (unlisten: () => void) => {
@@ -72,11 +69,7 @@ export function listenEvent<P = unknown>(
 }
 
 // The window-to-window events go through the shell; a failed emit changes nothing.
-export async function emitToWindow(
-  target: WindowLabel,
-  event: string,
-  payload: unknown,
-): Promise<void> {
+export async function emitToWindow(target: WindowLabel, event: string, payload: unknown): Promise<void> {
   const shell = currentShell();
   if (!shell?.emitTo) return;
   try {
@@ -102,8 +95,6 @@ export interface CallDevicePayload {
   id: string;
 }
 
-export const sendCallState = (state: CallStatePayload) =>
-  emitToWindow("main", shellEvents.callState, state);
+export const sendCallState = (state: CallStatePayload) => emitToWindow("main", shellEvents.callState, state);
 export const sendCallSay = (say: CallSayPayload) => emitToWindow("main", shellEvents.callSay, say);
-export const sendCallDevice = (device: CallDevicePayload) =>
-  emitToWindow("call", shellEvents.callDevice, device);
+export const sendCallDevice = (device: CallDevicePayload) => emitToWindow("call", shellEvents.callDevice, device);

@@ -36,16 +36,8 @@ describe("invokeCommand", () => {
       { code: "server.internal", request_id: "req-7" },
       { code: "server.internal", requestId: "req-7" },
     ],
-    [
-      "a record without request_id",
-      { code: "client.wrong_state" },
-      { code: "client.wrong_state", requestId: null },
-    ],
-    [
-      "a request id that is not a text",
-      { code: "auth.bad", request_id: 5 },
-      { code: "auth.bad", requestId: null },
-    ],
+    ["a record without request_id", { code: "client.wrong_state" }, { code: "client.wrong_state", requestId: null }],
+    ["a request id that is not a text", { code: "auth.bad", request_id: 5 }, { code: "auth.bad", requestId: null }],
     ["the shell's unknown-name text", "Command chat_sendx not found", ipc],
     ["the shell's decoding text", "invalid args `conversationId` for command `chat_send`: x", ipc],
     ["a number", 42, ipc],

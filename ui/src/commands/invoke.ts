@@ -15,8 +15,7 @@ export async function invokeCommand<T = unknown>(
   if (!shell) throw new CommandError(ipcErrorCode);
   try {
     const argument = args ?? {};
-    const answer =
-      options === undefined ? shell.invoke(name, argument) : shell.invoke(name, argument, options);
+    const answer = options === undefined ? shell.invoke(name, argument) : shell.invoke(name, argument, options);
     return (await answer) as T;
   } catch (rejection) {
     throw commandErrorFromRejection(rejection);

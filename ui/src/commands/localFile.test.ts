@@ -5,8 +5,7 @@ import { localFileUrl, pendingItemId, type LocalFileKind } from "./localFile";
 afterEach(() => vi.unstubAllGlobals());
 
 // The shell's own conversion, as its injected script does it.
-const convertFileSrc = (path: string, protocol = "qz-file") =>
-  `${protocol}://localhost/${encodeURIComponent(path)}`;
+const convertFileSrc = (path: string, protocol = "qz-file") => `${protocol}://localhost/${encodeURIComponent(path)}`;
 
 describe("localFileUrl", () => {
   it.each<[LocalFileKind, string, string]>([

@@ -16,10 +16,16 @@ describe("sendOptions", () => {
     ["defaults", [], {}],
     ["a reply with its quote", ["m1", "hi"], { reply_to_id: "m1", reply_quote: "hi" }],
     ["a quote without a reply", [null, "hi"], {}],
-    ["a scheduled silent send", [null, null, true, true, "2026-12-24T09:00:00Z"],
-      { silent: true, no_preview: true, send_at: "2026-12-24T09:00:00Z" }],
-    ["a thread reply also in the chat", [null, null, false, false, null, "r1", true],
-      { thread_root_id: "r1", also_in_chat: true }],
+    [
+      "a scheduled silent send",
+      [null, null, true, true, "2026-12-24T09:00:00Z"],
+      { silent: true, no_preview: true, send_at: "2026-12-24T09:00:00Z" },
+    ],
+    [
+      "a thread reply also in the chat",
+      [null, null, false, false, null, "r1", true],
+      { thread_root_id: "r1", also_in_chat: true },
+    ],
     ["also in chat outside a thread", [null, null, false, false, null, null, true], {}],
   ])("%s", (_name, args, fields) => {
     const options = sendOptions(...args);

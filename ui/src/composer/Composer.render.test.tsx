@@ -21,8 +21,13 @@ describe("Composer", () => {
   });
 
   it("shows the slow-mode wait instead of sending", () => {
-    const slow = { ...chat, moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() } };
-    expect(shown(<Composer chat={slow} meId="u-me" nameOf={() => "Ann"} />)).toMatch(/Slow mode: you can send again in 1:0[45]/);
+    const slow = {
+      ...chat,
+      moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() },
+    };
+    expect(shown(<Composer chat={slow} meId="u-me" nameOf={() => "Ann"} />)).toMatch(
+      /Slow mode: you can send again in 1:0[45]/,
+    );
   });
 });
 

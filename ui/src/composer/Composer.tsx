@@ -27,10 +27,23 @@ import {
   mentionLimit,
   type Person,
 } from "./composer.rules";
-import { cancelReplyAndEdit, changeComposer, composerOf, lastSavedDraft, rememberSavedDraft, startEdit, useComposer } from "./composerStore";
+import {
+  cancelReplyAndEdit,
+  changeComposer,
+  composerOf,
+  lastSavedDraft,
+  rememberSavedDraft,
+  startEdit,
+  useComposer,
+} from "./composerStore";
 import { closedShortcode, insertEmoji, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
 import { loadEmoji } from "./emoji/loadEmoji";
-import { EmojiPicker, readEmojiTone as readTone, readRecentEmoji as readRecent, rememberEmoji } from "./emoji/EmojiPicker";
+import {
+  EmojiPicker,
+  readEmojiTone as readTone,
+  readRecentEmoji as readRecent,
+  rememberEmoji,
+} from "./emoji/EmojiPicker";
 import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
 import { useDraftSync } from "./draftSync";
 import "./composer.css";
@@ -70,7 +83,8 @@ interface PreviewRecord {
   description?: string | null;
 }
 
-type PreviewState = { link: string; status: "loading" } | { link: string; status: "ready"; record: PreviewRecord } | null;
+type PreviewState =
+  { link: string; status: "loading" } | { link: string; status: "ready"; record: PreviewRecord } | null;
 const slowTickMs = 1000;
 const lastSends = new Map<string, number>();
 
@@ -111,7 +125,8 @@ export function Composer(props: ComposerProps) {
   useEffect(() => {
     const server = chat.draft;
     if (local) {
-      if (server && server.text !== "") void chatApi.saveDraft(chat.id, { text: "", reply_to_id: null, reply_quote: null }).catch(() => undefined);
+      if (server && server.text !== "")
+        void chatApi.saveDraft(chat.id, { text: "", reply_to_id: null, reply_quote: null }).catch(() => undefined);
       return;
     }
     if (!server) return;
@@ -137,7 +152,9 @@ export function Composer(props: ComposerProps) {
       const { value: now, editing } = latest.current;
       if (!shouldSaveDraft(now, lastSavedDraft(chat.id), editing)) return;
       rememberSavedDraft(chat.id, now);
-      void chatApi.saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote }).catch(() => undefined);
+      void chatApi
+        .saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote })
+        .catch(() => undefined);
     };
     const timer = setTimeout(save, draftSaveMs);
     return () => clearTimeout(timer);
@@ -148,7 +165,9 @@ export function Composer(props: ComposerProps) {
       const { value: now, editing } = latest.current;
       if (!shouldSaveDraft(now, lastSavedDraft(chat.id), editing)) return;
       rememberSavedDraft(chat.id, now);
-      void chatApi.saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote }).catch(() => undefined);
+      void chatApi
+        .saveDraft(chat.id, { text: now.text, reply_to_id: now.replyId, reply_quote: now.quote })
+        .catch(() => undefined);
     },
     [chat.id, local],
   );
@@ -157,7 +176,11 @@ export function Composer(props: ComposerProps) {
     if (state.focusTick > 0) area.current?.focus();
   }, [state.focusTick]);
 
-  const moderation = chat.moderation as { slow_mode_seconds?: number; next_send_at?: string | null; can_moderate?: boolean } | null;
+  const moderation = chat.moderation as {
+    slow_mode_seconds?: number;
+    next_send_at?: string | null;
+    can_moderate?: boolean;
+  } | null;
   const canModerate = props.canModerate ?? moderation?.can_moderate === true;
   const nextSend = slowModeNextSend(moderation, canModerate, lastSends.get(chat.id) ?? null);
   const now = useNowEvery(slowTickMs, nextSend !== null);
@@ -180,7 +203,12 @@ export function Composer(props: ComposerProps) {
     const timer = setTimeout(() => {
       setSearched({ query: searchQuery, people: null });
       chatApi.searchUsers(searchQuery).then(
-        (found) => live && setSearched({ query: searchQuery, people: found.filter((item): item is Person => typeof (item as Person)?.username === "string") }),
+        (found) =>
+          live &&
+          setSearched({
+            query: searchQuery,
+            people: found.filter((item): item is Person => typeof (item as Person)?.username === "string"),
+          }),
         () => live && setSearched({ query: searchQuery, people: [] }),
       );
     }, mentionSearchMs);
@@ -192,15 +220,27 @@ export function Composer(props: ComposerProps) {
   const searching = searchQuery !== null && (searched?.query !== searchQuery || searched.people === null);
   const candidates: Person[] = groupLike
     ? [...(props.members ?? [])]
-    : [...(chat.other_user ? [chat.other_user] : []), ...(searched && searched.query === searchQuery ? (searched.people ?? []) : [])];
+    : [
+        ...(chat.other_user ? [chat.other_user] : []),
+        ...(searched && searched.query === searchQuery ? (searched.people ?? []) : []),
+      ];
   const people: Person[] = query ? rankMentions(candidates, query.query, meId).slice(0, mentionLimit) : [];
   const everyone = query !== null && (chat.kind === "group" || chat.kind === "channel") && offersEveryone(query.query);
   const offers: Offer[] = [];
   if (query) {
     for (const person of people) {
-      offers.push({ key: person.id, label: `${person.display_name} @${person.username}`, insert: (draft, at) => insertWord(draft, query.start, at, `@${person.username}`) });
+      offers.push({
+        key: person.id,
+        label: `${person.display_name} @${person.username}`,
+        insert: (draft, at) => insertWord(draft, query.start, at, `@${person.username}`),
+      });
     }
-    if (everyone) offers.push({ key: "all", label: text("mention.all"), insert: (draft, at) => insertWord(draft, query.start, at, "@all") });
+    if (everyone)
+      offers.push({
+        key: "all",
+        label: text("mention.all"),
+        insert: (draft, at) => insertWord(draft, query.start, at, "@all"),
+      });
     offers.splice(mentionLimit);
   } else if (colon && emoji) {
     const tone = readTone();
@@ -228,7 +268,9 @@ export function Composer(props: ComposerProps) {
       setPreview({ link, status: "loading" });
       void previews.get(link).then((record) => {
         if (!live) return;
-        setPreview(record && typeof record === "object" ? { link, status: "ready", record: record as PreviewRecord } : null);
+        setPreview(
+          record && typeof record === "object" ? { link, status: "ready", record: record as PreviewRecord } : null,
+        );
       });
     }, previewSettleMs);
     return () => {
@@ -261,7 +303,10 @@ export function Composer(props: ComposerProps) {
       if (body === (typeof editing.body === "string" ? editing.body.trim() : "")) return cancelReplyAndEdit(chat.id);
       const until = typeof editing.editable_until === "string" ? Date.parse(editing.editable_until) : NaN;
       if (!(until > Date.now())) {
-        showToast("error", text("error.message.edit_window_expired", { editWindow: editWindowParam(props.editWindowSeconds ?? 0) }));
+        showToast(
+          "error",
+          text("error.message.edit_window_expired", { editWindow: editWindowParam(props.editWindowSeconds ?? 0) }),
+        );
         return;
       }
       setEditInFlight(true);
@@ -302,7 +347,12 @@ export function Composer(props: ComposerProps) {
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     const target = event.currentTarget;
     const action = composerKey(
-      { key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey || event.metaKey, composing: event.nativeEvent.isComposing },
+      {
+        key: event.key,
+        shift: event.shiftKey,
+        ctrl: event.ctrlKey || event.metaKey,
+        composing: event.nativeEvent.isComposing,
+      },
       {
         listOpen,
         textBeforeCaret: target.value.slice(0, target.selectionStart),
@@ -342,7 +392,9 @@ export function Composer(props: ComposerProps) {
         props.onFocusTimeline?.();
         break;
       case "editLast": {
-        const last = props.lastOwnMessage ? props.lastOwnMessage() : lastEditable(chatStore.get().timelines.get(chat.id)?.messages ?? [], meId, Date.now());
+        const last = props.lastOwnMessage
+          ? props.lastOwnMessage()
+          : lastEditable(chatStore.get().timelines.get(chat.id)?.messages ?? [], meId, Date.now());
         const until = last && typeof last.editable_until === "string" ? Date.parse(last.editable_until) : NaN;
         if (last && !last.deleted_at && last.kind === "text" && until > Date.now()) startEdit(chat.id, last);
         break;
@@ -364,8 +416,12 @@ export function Composer(props: ComposerProps) {
       )}
       {state.replyTo && (
         <div className="composer-bar">
-          <span className="composer-bar-title">{text("composer.replyingTo", { name: props.nameOf(state.replyTo.sender_id) })}</span>
-          <span className="composer-bar-quote">{state.replyQuote ?? shown(messagePreview(state.replyTo, (ms) => String(Math.round(ms / 1000))))}</span>
+          <span className="composer-bar-title">
+            {text("composer.replyingTo", { name: props.nameOf(state.replyTo.sender_id) })}
+          </span>
+          <span className="composer-bar-quote">
+            {state.replyQuote ?? shown(messagePreview(state.replyTo, (ms) => String(Math.round(ms / 1000))))}
+          </span>
           <button type="button" onClick={() => cancelReplyAndEdit(chat.id)}>
             {text("composer.cancelReply")}
           </button>
@@ -386,8 +442,12 @@ export function Composer(props: ComposerProps) {
             <span className="composer-bar-quote">{text("link.loading")}</span>
           ) : (
             <>
-              <span className="composer-bar-title">{localPreview.record.title || localPreview.record.site_name || text("link.previewOn")}</span>
-              <span className="composer-bar-quote">{localPreview.record.description || localPreview.record.site_name || localPreview.link}</span>
+              <span className="composer-bar-title">
+                {localPreview.record.title || localPreview.record.site_name || text("link.previewOn")}
+              </span>
+              <span className="composer-bar-quote">
+                {localPreview.record.description || localPreview.record.site_name || localPreview.link}
+              </span>
             </>
           )}
           <button type="button" onClick={() => setRemovedLink(localPreview.link)}>
@@ -418,7 +478,13 @@ export function Composer(props: ComposerProps) {
         </ul>
       )}
       <div className="composer-row">
-        <button type="button" className="composer-emoji" aria-label={text("emoji.open")} aria-expanded={pickerOpen} onClick={() => setPickerOpen(!pickerOpen)}>
+        <button
+          type="button"
+          className="composer-emoji"
+          aria-label={text("emoji.open")}
+          aria-expanded={pickerOpen}
+          onClick={() => setPickerOpen(!pickerOpen)}
+        >
           🙂
         </button>
         {pickerOpen && (
@@ -454,12 +520,15 @@ export function Composer(props: ComposerProps) {
             const typed = event.target.value;
             const at = event.target.selectionStart;
             // A closing colon after a complete short code turns it into its emoji at once.
-            const closed = emoji && typed.length > state.draft.length ? closedShortcode(emoji, typed.slice(0, at)) : null;
+            const closed =
+              emoji && typed.length > state.draft.length ? closedShortcode(emoji, typed.slice(0, at)) : null;
             if (closed) {
               const char = withTone(closed.entry, readTone());
               const next = typed.slice(0, closed.start) + char + typed.slice(at);
               setDraft(next, closed.start + char.length);
-              requestAnimationFrame(() => area.current?.setSelectionRange(closed.start + char.length, closed.start + char.length));
+              requestAnimationFrame(() =>
+                area.current?.setSelectionRange(closed.start + char.length, closed.start + char.length),
+              );
               return;
             }
             setDraft(typed, at);
@@ -509,7 +578,10 @@ export function Composer(props: ComposerProps) {
         )}
       </div>
       {length.kind !== "quiet" && (
-        <p className={length.kind === "tooLong" ? "composer-counter composer-counter-over" : "composer-counter"} role="status">
+        <p
+          className={length.kind === "tooLong" ? "composer-counter composer-counter-over" : "composer-counter"}
+          role="status"
+        >
           {length.kind === "tooLong"
             ? text("composer.tooLong", { max: maxMessageLength })
             : text("composer.counter", { n: length.n, max: maxMessageLength })}

@@ -30,13 +30,36 @@ describe("lengthState", () => {
 });
 
 describe("composerKey", () => {
-  const press = (key: string, more: Partial<KeyPress> = {}): KeyPress => ({ key, shift: false, ctrl: false, composing: false, ...more });
-  const ctx = (more: Partial<KeyContext> = {}): KeyContext => ({ listOpen: false, textBeforeCaret: "hi", text: "hi", editing: false, replying: false, ...more });
+  const press = (key: string, more: Partial<KeyPress> = {}): KeyPress => ({
+    key,
+    shift: false,
+    ctrl: false,
+    composing: false,
+    ...more,
+  });
+  const ctx = (more: Partial<KeyContext> = {}): KeyContext => ({
+    listOpen: false,
+    textBeforeCaret: "hi",
+    text: "hi",
+    editing: false,
+    replying: false,
+    ...more,
+  });
   it.each([
     ["Enter sends", press("Enter"), ctx(), "send"],
     ["Shift+Enter breaks the line", press("Enter", { shift: true }), ctx(), "lineBreak"],
-    ["Enter inside an open code block breaks the line", press("Enter"), ctx({ textBeforeCaret: "```js\nx" }), "lineBreak"],
-    ["Ctrl+Enter inside an open code block sends", press("Enter", { ctrl: true }), ctx({ textBeforeCaret: "```js\nx" }), "send"],
+    [
+      "Enter inside an open code block breaks the line",
+      press("Enter"),
+      ctx({ textBeforeCaret: "```js\nx" }),
+      "lineBreak",
+    ],
+    [
+      "Ctrl+Enter inside an open code block sends",
+      press("Enter", { ctrl: true }),
+      ctx({ textBeforeCaret: "```js\nx" }),
+      "send",
+    ],
     ["Enter after a closed block sends", press("Enter"), ctx({ textBeforeCaret: "```x```" }), "send"],
     ["nothing while an input method composes", press("Enter", { composing: true }), ctx(), "none"],
     ["Enter picks from an open list", press("Enter"), ctx({ listOpen: true }), "listPick"],
@@ -45,7 +68,12 @@ describe("composerKey", () => {
     ["Escape dismisses the list first", press("Escape"), ctx({ listOpen: true, replying: true }), "listDismiss"],
     ["Escape cancels a reply", press("Escape"), ctx({ replying: true }), "cancelReplyOrEdit"],
     ["Ctrl+Up goes to the timeline", press("ArrowUp", { ctrl: true }), ctx(), "focusTimeline"],
-    ["Up in an empty composer edits the last message", press("ArrowUp"), ctx({ text: "", textBeforeCaret: "" }), "editLast"],
+    [
+      "Up in an empty composer edits the last message",
+      press("ArrowUp"),
+      ctx({ text: "", textBeforeCaret: "" }),
+      "editLast",
+    ],
     ["Up with text does nothing", press("ArrowUp"), ctx(), "none"],
     ["Up while editing does nothing", press("ArrowUp"), ctx({ text: "", editing: true }), "none"],
   ])("%s", (_name, key, context, action) => {
@@ -110,7 +138,13 @@ describe("slow mode", () => {
     ["off", { slow_mode_seconds: 0 }, false, now, null],
     ["moderators are exempt", { slow_mode_seconds: 30 }, true, now, null],
     ["the page's last send", { slow_mode_seconds: 30 }, false, now - 10_000, now + 20_000],
-    ["the later of server and page", { slow_mode_seconds: 30, next_send_at: "2026-01-01T10:01:00Z" }, false, now, now + 60_000],
+    [
+      "the later of server and page",
+      { slow_mode_seconds: 30, next_send_at: "2026-01-01T10:01:00Z" },
+      false,
+      now,
+      now + 60_000,
+    ],
   ])("next send: %s", (_name, moderation, canModerate, last, next) => {
     expect(slowModeNextSend(moderation, canModerate, last)).toBe(next);
   });
@@ -144,13 +178,29 @@ describe("drafts and links", () => {
 describe("lastEditable", () => {
   const now = Date.parse("2026-01-01T10:00:00Z");
   const msg = (id: string, fields: Record<string, unknown>) => ({
-    id, conversation_id: "c", seq: 1, sender_id: "me", client_msg_id: null, kind: "text", body: "x", thread_root_id: null,
-    editable_until: "2026-01-01T11:00:00Z", ...fields,
+    id,
+    conversation_id: "c",
+    seq: 1,
+    sender_id: "me",
+    client_msg_id: null,
+    kind: "text",
+    body: "x",
+    thread_root_id: null,
+    editable_until: "2026-01-01T11:00:00Z",
+    ...fields,
   });
   it.each([
     ["the newest own text message", [msg("a", {}), msg("b", {}), msg("c", { sender_id: "other" })], "b"],
-    ["a newest own message past its window stops the search", [msg("a", {}), msg("b", { editable_until: "2026-01-01T09:00:00Z" })], null],
-    ["deleted and file messages are passed over", [msg("a", {}), msg("b", { deleted_at: "t" }), msg("c", { kind: "file" })], "a"],
+    [
+      "a newest own message past its window stops the search",
+      [msg("a", {}), msg("b", { editable_until: "2026-01-01T09:00:00Z" })],
+      null,
+    ],
+    [
+      "deleted and file messages are passed over",
+      [msg("a", {}), msg("b", { deleted_at: "t" }), msg("c", { kind: "file" })],
+      "a",
+    ],
   ])("%s", (_name, messages, id) => {
     expect(lastEditable(messages, "me", now)?.id ?? null).toBe(id);
   });

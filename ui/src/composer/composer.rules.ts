@@ -190,7 +190,8 @@ export function shouldSaveDraft(value: DraftValue, baseline: DraftValue, editing
 export function lastEditable(messages: readonly Message[], meId: string, now: number): Message | null {
   for (let index = messages.length - 1; index >= 0; index -= 1) {
     const message = messages[index]!;
-    if (message.sender_id !== meId || message.kind !== "text" || message.deleted_at || message.sticker != null) continue;
+    if (message.sender_id !== meId || message.kind !== "text" || message.deleted_at || message.sticker != null)
+      continue;
     const until = typeof message.editable_until === "string" ? Date.parse(message.editable_until) : NaN;
     return until > now ? message : null;
   }

@@ -14,7 +14,14 @@ export interface ChatComposer {
   focusTick: number;
 }
 
-const emptyComposer: ChatComposer = { draft: "", replyTo: null, replyQuote: null, editing: null, asideDraft: "", focusTick: 0 };
+const emptyComposer: ChatComposer = {
+  draft: "",
+  replyTo: null,
+  replyQuote: null,
+  editing: null,
+  asideDraft: "",
+  focusTick: 0,
+};
 
 export const composerStore = createStore<{ chats: Readonly<Record<string, ChatComposer>> }>({ chats: {} });
 

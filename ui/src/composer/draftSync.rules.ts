@@ -4,7 +4,12 @@ import { sameDraft, type DraftValue } from "./composer.rules";
 
 export type ElsewhereAction = "adopt" | "clear" | "keep";
 
-export function draftFromElsewhere(mounted: boolean, editing: boolean, local: DraftValue, lastSaved: DraftValue): ElsewhereAction {
+export function draftFromElsewhere(
+  mounted: boolean,
+  editing: boolean,
+  local: DraftValue,
+  lastSaved: DraftValue,
+): ElsewhereAction {
   const untouched = sameDraft(local, lastSaved);
   if (mounted) return !editing && untouched ? "adopt" : "keep";
   const bothEmpty = local.text === "" && local.replyId === null && lastSaved.text === "" && lastSaved.replyId === null;

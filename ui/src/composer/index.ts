@@ -1,3 +1,10 @@
 export { Composer, type ComposerProps } from "./Composer";
-export { startReply, startEdit, cancelReplyAndEdit, focusComposer, resetComposers, composerStore } from "./composerStore";
+export {
+  startReply,
+  startEdit,
+  cancelReplyAndEdit,
+  focusComposer,
+  resetComposers,
+  composerStore,
+} from "./composerStore";
 export { sendRestriction, restrictionText, type SendRestriction } from "./restriction.rules";

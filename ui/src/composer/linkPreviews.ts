@@ -23,6 +23,10 @@ export class PreviewCache {
 }
 
 // The preview when it comes within the wait, else null so the message goes without one.
-export function previewWithin(answer: Promise<unknown>, waitMs: number, wait: (ms: number) => Promise<void>): Promise<unknown> {
+export function previewWithin(
+  answer: Promise<unknown>,
+  waitMs: number,
+  wait: (ms: number) => Promise<void>,
+): Promise<unknown> {
   return Promise.race([answer.then((preview) => preview ?? null), wait(waitMs).then(() => null)]);
 }

@@ -11,18 +11,20 @@ export interface Moderation {
 }
 
 export type SendRestriction =
-  | { kind: "none" }
-  | { kind: "restricted"; until: number | null }
-  | { kind: "admins" }
-  | { kind: "other" };
+  { kind: "none" } | { kind: "restricted"; until: number | null } | { kind: "admins" } | { kind: "other" };
 
-export function sendRestriction(moderation: Moderation | null | undefined, canModerate: boolean, now: number): SendRestriction {
+export function sendRestriction(
+  moderation: Moderation | null | undefined,
+  canModerate: boolean,
+  now: number,
+): SendRestriction {
   if (!moderation || moderation.can_send !== false) return { kind: "none" };
   const until = moderation.restricted_until ? Date.parse(moderation.restricted_until) : NaN;
   if (Number.isFinite(until) && until > now) {
     return { kind: "restricted", until: new Date(until).getUTCFullYear() >= 9000 ? null : until };
   }
-  if (moderation.permissions?.send === "admins" && !canModerate && moderation.can_moderate !== true) return { kind: "admins" };
+  if (moderation.permissions?.send === "admins" && !canModerate && moderation.can_moderate !== true)
+    return { kind: "admins" };
   if (moderation.restricted_until) return { kind: "none" };
   return { kind: "other" };
 }
@@ -40,6 +42,8 @@ export function restrictionText(
     case "other":
       return { key: "mod.cantSend" };
     case "restricted":
-      return restriction.until === null ? { key: "mod.cantSendLifted" } : { key: "mod.cantSendUntil", params: { when: when(restriction.until) } };
+      return restriction.until === null
+        ? { key: "mod.cantSendLifted" }
+        : { key: "mod.cantSendUntil", params: { when: when(restriction.until) } };
   }
 }

@@ -17,7 +17,9 @@ function loadHighlighter(): Promise<Highlight> {
 
 function drawTree(nodes: readonly HighlightNode[]): ReactNode[] {
   return nodes.map((node, index) =>
-    typeof node === "string" ? node : (
+    typeof node === "string" ? (
+      node
+    ) : (
       <span key={index} className={node.className}>
         {drawTree(node.children)}
       </span>

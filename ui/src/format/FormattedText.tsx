@@ -76,11 +76,26 @@ function ContactRun({ run }: { run: Extract<TextRun, { kind: "email" | "phone" }
   );
 }
 
-function MentionRun({ text: shown, username, mine, meId }: { text: string; username: string; mine: boolean; meId?: string | null }) {
+function MentionRun({
+  text: shown,
+  username,
+  mine,
+  meId,
+}: {
+  text: string;
+  username: string;
+  mine: boolean;
+  meId?: string | null;
+}) {
   const [open, setOpen] = useState(false);
   return (
     <span className="run-contact">
-      <button type="button" className={mine ? "run-mention run-mention-me" : "run-mention"} aria-expanded={open} onClick={() => setOpen(!open)}>
+      <button
+        type="button"
+        className={mine ? "run-mention run-mention-me" : "run-mention"}
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      >
         {shown}
       </button>
       {open && <MentionCard username={username} meId={meId} onClose={() => setOpen(false)} />}

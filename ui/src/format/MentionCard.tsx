@@ -14,7 +14,15 @@ import { lookUpMention } from "./mentionLookup";
 type Found = { kind: "looking" } | { kind: "found"; user: User } | { kind: "missing" };
 
 // The card a mention opens: who it names, and a way to message them.
-export function MentionCard({ username, meId, onClose }: { username: string; meId?: string | null; onClose: () => void }) {
+export function MentionCard({
+  username,
+  meId,
+  onClose,
+}: {
+  username: string;
+  meId?: string | null;
+  onClose: () => void;
+}) {
   const text = useText();
   const [found, setFound] = useState<Found>({ kind: "looking" });
   useEffect(() => {

@@ -123,7 +123,7 @@ const phoneSeparator = `(?:[ .-]|[ .-]?\\(${digit}+\\)[ .-]?)`;
 const inlinePattern = new RegExp(
   [
     "`(?<code>[^`\\n]{1,200})`",
-    "(?<link>https?:\\/\\/[^\\s<>\"`]+)",
+    '(?<link>https?:\\/\\/[^\\s<>"`]+)',
     "(?<email>[A-Za-z0-9._%+-]+@(?:[A-Za-z0-9-]+\\.)+[A-Za-z]{2,})",
     "(?<mention>@[\\p{L}\\p{N}._-]+)",
     "(?<![\\p{L}\\p{N}])(?<account>[A-Z]{2}[0-9]{2}(?: ?[A-Z0-9]{4}){3,7}(?: ?[A-Z0-9]{1,4})?)(?![\\p{L}\\p{N}])",

@@ -8,7 +8,12 @@ describe("highlightTree", () => {
     [
       "nested spans",
       '<span class="k">if</span> (<span class="s">x<span class="e">\\n</span></span>)',
-      [{ className: "k", children: ["if"] }, " (", { className: "s", children: ["x", { className: "e", children: ["\\n"] }] }, ")"],
+      [
+        { className: "k", children: ["if"] },
+        " (",
+        { className: "s", children: ["x", { className: "e", children: ["\\n"] }] },
+        ")",
+      ],
     ],
     ["a stray closing tag is ignored", "a</span>b", ["a", "b"]],
   ] as const)("%s", (_name, markup, tree) => {

@@ -19,7 +19,13 @@ export function lookUpMention(name: string, known: Iterable<User>, search: Searc
   let pending = searches.get(username);
   if (!pending) {
     pending = search(username).then((found) =>
-      exact(found.filter((item): item is User => typeof item === "object" && item !== null && typeof (item as User).username === "string"), username),
+      exact(
+        found.filter(
+          (item): item is User =>
+            typeof item === "object" && item !== null && typeof (item as User).username === "string",
+        ),
+        username,
+      ),
     );
     searches.set(username, pending);
     pending.catch(() => searches.delete(username));

@@ -38,7 +38,13 @@ export function formatTime(lang: Language, when: Date): string {
 }
 
 export function formatDateTime(lang: Language, when: Date): string {
-  return dateFormat(lang, { day: "2-digit", month: "2-digit", year: "numeric", hour: "numeric", minute: "2-digit" }).format(when);
+  return dateFormat(lang, {
+    day: "2-digit",
+    month: "2-digit",
+    year: "numeric",
+    hour: "numeric",
+    minute: "2-digit",
+  }).format(when);
 }
 
 export function formatLongDate(lang: Language, when: Date): string {
@@ -64,13 +70,22 @@ export function daysBefore(when: Date, now: Date): number {
 }
 
 // Day separators and read-at lines.
-export function formatDayLabel(lang: Language, when: Date, now: Date, todayText: string, yesterdayText: string): string {
+export function formatDayLabel(
+  lang: Language,
+  when: Date,
+  now: Date,
+  todayText: string,
+  yesterdayText: string,
+): string {
   const days = daysBefore(when, now);
   if (days === 0) return todayText;
   if (days === 1) return yesterdayText;
   if (days >= 2 && days <= 6) return formatWeekday(lang, when);
   const sameYear = when.getFullYear() === now.getFullYear();
-  return dateFormat(lang, sameYear ? { day: "numeric", month: "long" } : { day: "numeric", month: "long", year: "numeric" }).format(when);
+  return dateFormat(
+    lang,
+    sameYear ? { day: "numeric", month: "long" } : { day: "numeric", month: "long", year: "numeric" },
+  ).format(when);
 }
 
 // The time column of the chat list.
@@ -127,7 +142,10 @@ function isArabicLetter(char: string): boolean {
 }
 
 export function initials(name: string): string {
-  const words = name.trim().split(/\s+/u).filter((w) => w !== "");
+  const words = name
+    .trim()
+    .split(/\s+/u)
+    .filter((w) => w !== "");
   if (words.length === 0) return "?";
   const first = Array.from(words[0])[0];
   // Arabic letters join; two of them side by side read as a word, so one stands alone.

@@ -17,7 +17,10 @@ export function directionOf(lang: Language): "rtl" | "ltr" {
   return lang === "ar" ? "rtl" : "ltr";
 }
 
-export function applyLanguageToDocument(lang: Language, root: HTMLElement | undefined = globalThis.document?.documentElement): void {
+export function applyLanguageToDocument(
+  lang: Language,
+  root: HTMLElement | undefined = globalThis.document?.documentElement,
+): void {
   if (!root) return;
   root.lang = lang;
   root.dir = directionOf(lang);

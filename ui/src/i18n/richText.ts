@@ -4,7 +4,12 @@
 import type { Language } from "./language";
 import { placeholderPattern, textParam, textTable, type TextKey, type TextParams } from "./translate";
 
-export function richText<E>(lang: Language, key: TextKey, pieces: Readonly<Record<string, E>>, params?: TextParams): (string | E)[] {
+export function richText<E>(
+  lang: Language,
+  key: TextKey,
+  pieces: Readonly<Record<string, E>>,
+  params?: TextParams,
+): (string | E)[] {
   const text = textTable(lang)[key];
   const out: (string | E)[] = [];
   let last = 0;

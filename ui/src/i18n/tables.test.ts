@@ -17,7 +17,9 @@ describe("text tables", () => {
   });
 
   it("have no empty text", () => {
-    const empty = [...Object.entries(en), ...Object.entries(ar)].filter(([, text]) => text.trim() === "").map(([key]) => key);
+    const empty = [...Object.entries(en), ...Object.entries(ar)]
+      .filter(([, text]) => text.trim() === "")
+      .map(([key]) => key);
     expect(empty).toEqual([]);
   });
 

@@ -8,7 +8,13 @@ describe("translate", () => {
     ["keeps a placeholder without a value", "en", "chat.typingOne", undefined, "{name} is typing…"],
     ["fills the product name in the language", "ar", "boot.loading", undefined, "جارٍ تشغيل زيلتو…"],
     ["lets the caller's value win over a global one", "en", "boot.loading", { product: "Test" }, "Starting Test…"],
-    ["calls a value that is a function with the language", "ar", "chat.members", { n: (lang) => (lang === "ar" ? "٣" : "3") }, "الأعضاء: ٣"],
+    [
+      "calls a value that is a function with the language",
+      "ar",
+      "chat.members",
+      { n: (lang) => (lang === "ar" ? "٣" : "3") },
+      "الأعضاء: ٣",
+    ],
     ["turns a number into Latin digits", "ar", "chat.members", { n: 12 }, "الأعضاء: 12"],
   ])("%s", (_, lang, key, params, expected) => {
     expect(translate(lang, key, params)).toBe(expected);

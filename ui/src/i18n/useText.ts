@@ -14,7 +14,11 @@ export function useText(): (key: TextKey, params?: TextParams) => string {
   return useCallback((key: TextKey, params?: TextParams) => translate(lang, key, params), [lang]);
 }
 
-export function useRichText(): (key: TextKey, pieces: Readonly<Record<string, ReactNode>>, params?: TextParams) => ReactNode {
+export function useRichText(): (
+  key: TextKey,
+  pieces: Readonly<Record<string, ReactNode>>,
+  params?: TextParams,
+) => ReactNode {
   const lang = useLanguage();
   return useCallback(
     (key: TextKey, pieces: Readonly<Record<string, ReactNode>>, params?: TextParams) =>

@@ -33,7 +33,10 @@ describe("parseLook", () => {
     ["not json", defaultLook],
     ["[1]", defaultLook],
     ['{"size":1.1,"density":"compact"}', { ...defaultLook, density: "compact" }],
-    ['{"size":1.25,"contrast":"more","gifs":"off","motion":"reduced"}', { ...defaultLook, size: 1.25, contrast: "more", gifs: "off", motion: "reduced" }],
+    [
+      '{"size":1.25,"contrast":"more","gifs":"off","motion":"reduced"}',
+      { ...defaultLook, size: 1.25, contrast: "more", gifs: "off", motion: "reduced" },
+    ],
     ['{"size":"1.12","density":"tight","motion":"full"}', { ...defaultLook, motion: "full" }],
   ])("%j reads as the expected settings", (stored, prefs) => {
     expect(parseLook(stored)).toEqual(prefs);
@@ -60,10 +63,25 @@ describe("stepSize", () => {
 describe("appliedLook", () => {
   it.each<[Partial<LookPrefs>, Partial<SystemLook>, ReturnType<typeof appliedLook>, boolean]>([
     [{}, {}, { density: null, contrast: null, motion: "full", zoom: 1 }, true],
-    [{}, { reducedMotion: true, moreContrast: true }, { density: null, contrast: "more", motion: "reduced", zoom: 1 }, false],
+    [
+      {},
+      { reducedMotion: true, moreContrast: true },
+      { density: null, contrast: "more", motion: "reduced", zoom: 1 },
+      false,
+    ],
     [{ gifs: "on" }, { reducedMotion: true }, { density: null, contrast: null, motion: "reduced", zoom: 1 }, true],
-    [{ motion: "full", contrast: "normal" }, { reducedMotion: true, moreContrast: true }, { density: null, contrast: null, motion: "full", zoom: 1 }, false],
-    [{ density: "compact", size: 1.12, gifs: "off" }, {}, { density: "compact", contrast: null, motion: "full", zoom: 1.12 }, false],
+    [
+      { motion: "full", contrast: "normal" },
+      { reducedMotion: true, moreContrast: true },
+      { density: null, contrast: null, motion: "full", zoom: 1 },
+      false,
+    ],
+    [
+      { density: "compact", size: 1.12, gifs: "off" },
+      {},
+      { density: "compact", contrast: null, motion: "full", zoom: 1.12 },
+      false,
+    ],
   ])("%j on %j", (prefs, system, applied, gifs) => {
     const look = { ...defaultLook, ...prefs };
     const sys = { ...plainSystem, ...system };

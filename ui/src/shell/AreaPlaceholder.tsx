@@ -4,12 +4,26 @@
 import { useText, type TextKey } from "../i18n";
 import { Icon } from "../widgets/icons";
 
-export function AreaPlaceholder({ title, closeLabel, onClose }: { title: TextKey; closeLabel: TextKey; onClose: () => void }) {
+export function AreaPlaceholder({
+  title,
+  closeLabel,
+  onClose,
+}: {
+  title: TextKey;
+  closeLabel: TextKey;
+  onClose: () => void;
+}) {
   const text = useText();
   return (
     <section className="area" aria-labelledby="area-title">
       <header className="area-head">
-        <button type="button" className="icon-button" aria-label={text(closeLabel)} title={text(closeLabel)} onClick={onClose}>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={text(closeLabel)}
+          title={text(closeLabel)}
+          onClick={onClose}
+        >
           <Icon name="back" />
         </button>
         <h2 id="area-title">{text(title)}</h2>

@@ -50,20 +50,33 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       ? text("chat.savedHint")
       : group
         ? text("chat.members", { n: summary.member_count })
-        : summary.other_user?.username ?? "";
+        : (summary.other_user?.username ?? "");
   const infoLabel = text(group ? "info.titleGroup" : "info.titleDm");
   return (
     <section className="chat-pane" aria-labelledby="chat-title">
-      {selecting ? <SelectionBar chat={summary} meId={meId} /> : <header className="chat-head">
-        <Avatar id={summary.id} name={name} />
-        <button type="button" className="chat-head-title" onClick={toggleInfo}>
-          <bdi id="chat-title">{name}</bdi>
-          {subtitle && <span className={summary.kind === "dm" ? "chat-head-sub ltr" : "chat-head-sub"}>{subtitle}</span>}
-        </button>
-        <button type="button" className="icon-button" aria-pressed={info} aria-label={infoLabel} title={infoLabel} onClick={toggleInfo}>
-          <Icon name="info" />
-        </button>
-      </header>}
+      {selecting ? (
+        <SelectionBar chat={summary} meId={meId} />
+      ) : (
+        <header className="chat-head">
+          <Avatar id={summary.id} name={name} />
+          <button type="button" className="chat-head-title" onClick={toggleInfo}>
+            <bdi id="chat-title">{name}</bdi>
+            {subtitle && (
+              <span className={summary.kind === "dm" ? "chat-head-sub ltr" : "chat-head-sub"}>{subtitle}</span>
+            )}
+          </button>
+          <button
+            type="button"
+            className="icon-button"
+            aria-pressed={info}
+            aria-label={infoLabel}
+            title={infoLabel}
+            onClick={toggleInfo}
+          >
+            <Icon name="info" />
+          </button>
+        </header>
+      )}
       <ConnectionBanner />
       <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />
       <FindBar chatId={id} />

@@ -13,7 +13,13 @@ function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClo
     <Dialog labelledBy={id} onClose={onClose}>
       <header className="dialog-head">
         <h2 id={id}>{text(title)}</h2>
-        <button type="button" className="icon-button" aria-label={text("common.close")} title={text("common.close")} onClick={onClose}>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={text("common.close")}
+          title={text("common.close")}
+          onClick={onClose}
+        >
           <Icon name="close" />
         </button>
       </header>

@@ -90,7 +90,13 @@ export function SettingsScreen() {
     <div className="settings" data-section={section}>
       <nav className="settings-nav" aria-label={text("settings.title")}>
         <header className="settings-head">
-          <button type="button" className="icon-button" aria-label={text("settings.backLabel")} title={text("settings.backLabel")} onClick={backToChats}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-label={text("settings.backLabel")}
+            title={text("settings.backLabel")}
+            onClick={backToChats}
+          >
             <Icon name="back" />
           </button>
           <h1>{text("settings.title")}</h1>
@@ -98,7 +104,11 @@ export function SettingsScreen() {
         <ul className="settings-sections">
           {settingsSections.map((name) => (
             <li key={name}>
-              <button type="button" aria-current={name === section ? "page" : undefined} onClick={() => openSettings(name)}>
+              <button
+                type="button"
+                aria-current={name === section ? "page" : undefined}
+                onClick={() => openSettings(name)}
+              >
                 {text(sectionTitles[name])}
               </button>
             </li>

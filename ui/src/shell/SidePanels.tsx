@@ -28,7 +28,11 @@ export function InfoPanel({ id }: { id: string }) {
   const kind = useStore(chatStore, (s) => s.conversations.get(id)?.kind);
   return (
     <div className="info-slot">
-      <Panel title={text(kind && groupLike.has(kind) ? "info.titleGroup" : "info.titleDm")} closeLabel={text("info.close")} onClose={closeInfo} />
+      <Panel
+        title={text(kind && groupLike.has(kind) ? "info.titleGroup" : "info.titleDm")}
+        closeLabel={text("info.close")}
+        onClose={closeInfo}
+      />
     </div>
   );
 }

@@ -20,23 +20,54 @@ export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
   return (
     <nav className="sidebar" aria-label={text("shell.chats")}>
       <header className="sidebar-head">
-        <button type="button" className="icon-button avatar-button" title={text("profile.menu")} aria-label={text("profile.menu")} onClick={() => openSettings("profile")}>
+        <button
+          type="button"
+          className="icon-button avatar-button"
+          title={text("profile.menu")}
+          aria-label={text("profile.menu")}
+          onClick={() => openSettings("profile")}
+        >
           <Avatar id={me.id} name={me.display_name} size="sm" />
         </button>
         <h1 className="sidebar-title">{text("shell.chats")}</h1>
         {(threads.any || threads.unread > 0) && (
-          <button type="button" className="icon-button" aria-pressed={threads.view} title={text("threads.title")} aria-label={text("threads.title")} onClick={() => setThreadsView(!threads.view)}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-pressed={threads.view}
+            title={text("threads.title")}
+            aria-label={text("threads.title")}
+            onClick={() => setThreadsView(!threads.view)}
+          >
             <Icon name="threads" />
             {threads.unread > 0 && <span className="badge">{threads.unread > 99 ? "99+" : threads.unread}</span>}
           </button>
         )}
-        <button type="button" className="icon-button" title={text("search.title")} aria-label={text("search.title")} onClick={() => openSearch()}>
+        <button
+          type="button"
+          className="icon-button"
+          title={text("search.title")}
+          aria-label={text("search.title")}
+          onClick={() => openSearch()}
+        >
           <Icon name="search" />
         </button>
-        <button type="button" className="icon-button" title={text("chat.new")} aria-label={text("chat.newMenu")} onClick={() => openNewChat("chat")}>
+        <button
+          type="button"
+          className="icon-button"
+          title={text("chat.new")}
+          aria-label={text("chat.newMenu")}
+          onClick={() => openNewChat("chat")}
+        >
           <Icon name="edit" />
         </button>
-        <button type="button" className="icon-button" title={text("settings.open")} aria-label={text("settings.open")} onClick={() => openSettings("profile")}>
+        <button
+          type="button"
+          className="icon-button"
+          title={text("settings.open")}
+          aria-label={text("settings.open")}
+          onClick={() => openSettings("profile")}
+        >
           <Icon name="settings" />
         </button>
       </header>

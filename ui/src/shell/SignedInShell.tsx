@@ -47,7 +47,9 @@ export function SignedInShell({ me }: { me: Me }) {
           <main className="shell-main">
             {view.main === "empty" && <EmptyPane me={me} />}
             {view.main === "chat" && openId && <ChatPane key={openId} id={openId} meId={me.id} />}
-            {view.main === "search" && <AreaPlaceholder title="search.title" closeLabel="search.close" onClose={closeSearch} />}
+            {view.main === "search" && (
+              <AreaPlaceholder title="search.title" closeLabel="search.close" onClose={closeSearch} />
+            )}
             {view.main === "threads" && (
               <AreaPlaceholder title="threads.title" closeLabel="org.back" onClose={() => setThreadsView(false)} />
             )}

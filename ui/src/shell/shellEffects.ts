@@ -2,7 +2,16 @@
 // links, chat openings, the online signal, the unread mark and the window keys.
 
 import { useEffect, useRef } from "react";
-import { accountApi, asCommandError, callApi, chatApi, generalApi, listenEvent, shellEvents, type Uuid } from "../commands";
+import {
+  accountApi,
+  asCommandError,
+  callApi,
+  chatApi,
+  generalApi,
+  listenEvent,
+  shellEvents,
+  type Uuid,
+} from "../commands";
 import { errorTextKey, t } from "../i18n";
 import { onMac } from "../look/keys";
 import { chatStore, closeChat } from "../stores/chatStore";
@@ -191,6 +200,7 @@ export function useShellEffects(me: Person): void {
 }
 
 function setBadge(count: number | null): void {
-  const shell = (globalThis as { __zelto?: { window?: { setBadgeCount?(n: number | null): Promise<unknown> } } }).__zelto;
+  const shell = (globalThis as { __zelto?: { window?: { setBadgeCount?(n: number | null): Promise<unknown> } } })
+    .__zelto;
   shell?.window?.setBadgeCount?.(count)?.catch(() => undefined);
 }

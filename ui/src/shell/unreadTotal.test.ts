@@ -5,7 +5,12 @@ import { greetingKey, firstWord, waitingChats } from "./welcome.rules";
 
 const now = Date.parse("2026-05-20T12:00:00Z");
 
-function chat(id: string, unread: number, extra: Partial<ConversationSummary> = {}, settings = {}): ConversationSummary {
+function chat(
+  id: string,
+  unread: number,
+  extra: Partial<ConversationSummary> = {},
+  settings = {},
+): ConversationSummary {
   return {
     id,
     kind: "group",
@@ -22,7 +27,11 @@ describe("unreadTotal", () => {
     ["leaves out a muted chat", [chat("a", 2), chat("b", 3, {}, { muted_until: "2026-05-21T00:00:00Z" })], 2],
     ["counts a chat whose mute ran out", [chat("a", 4, {}, { muted_until: "2026-05-19T00:00:00Z" })], 4],
     ["treats an unreadable mute time as muted", [chat("a", 4, {}, { muted_until: "soon" })], 0],
-    ["leaves out incoming requests", [chat("a", 1, { request: { by_user_id: "them" } }), chat("b", 1, { request: { by_user_id: "me" } })], 1],
+    [
+      "leaves out incoming requests",
+      [chat("a", 1, { request: { by_user_id: "them" } }), chat("b", 1, { request: { by_user_id: "me" } })],
+      1,
+    ],
   ])("%s", (_, chats, total) => {
     expect(unreadTotal(chats, "me", now)).toBe(total);
   });

@@ -4,7 +4,13 @@
 import type { ReactNode } from "react";
 import { LanguageSwitch, useText } from "../i18n";
 
-export function AuthLayout({ children, onLanguage }: { children: ReactNode; onLanguage?: (lang: "ar" | "en") => void }) {
+export function AuthLayout({
+  children,
+  onLanguage,
+}: {
+  children: ReactNode;
+  onLanguage?: (lang: "ar" | "en") => void;
+}) {
   const text = useText();
   return (
     <div className="auth-screen">

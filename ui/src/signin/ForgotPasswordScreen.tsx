@@ -53,7 +53,11 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
       <form className="auth-form" onSubmit={submit} noValidate>
         <h1>{text("forgot.title")}</h1>
         <p className="auth-subtitle">{text("forgot.body")}</p>
-        {form.noMail ? <p className="auth-note" role="status">{text("signIn.forgot")}</p> : null}
+        {form.noMail ? (
+          <p className="auth-note" role="status">
+            {text("signIn.forgot")}
+          </p>
+        ) : null}
         {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
         <Field
           label={text("signUp.email")}
@@ -79,8 +83,16 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
     <form className="auth-form" onSubmit={submit} noValidate>
       <h1>{text("forgot.resetTitle")}</h1>
       <p className="auth-subtitle">{rich("forgot.resetBody", { email: <bdi dir="ltr">{form.email.trim()}</bdi> })}</p>
-      {form.resent ? <p className="auth-note" role="status">{text("signUp.codeResent")}</p> : null}
-      {form.noMail ? <p className="auth-note" role="status">{text("signIn.forgot")}</p> : null}
+      {form.resent ? (
+        <p className="auth-note" role="status">
+          {text("signUp.codeResent")}
+        </p>
+      ) : null}
+      {form.noMail ? (
+        <p className="auth-note" role="status">
+          {text("signIn.forgot")}
+        </p>
+      ) : null}
       {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
       <CodeInput label={text("signUp.codeLabel")} value={form.code} onValue={(code) => change({ code })} autoFocus />
       <PasswordField
@@ -101,7 +113,12 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
         onValue={(confirm) => change({ confirm })}
         autoComplete="new-password"
         note={
-          showsMismatch({ password: form.password, confirm: form.confirm, submitted: form.submitted, confirmLeft: false })
+          showsMismatch({
+            password: form.password,
+            confirm: form.confirm,
+            submitted: form.submitted,
+            confirmLeft: false,
+          })
             ? "newPw.mismatch"
             : null
         }

@@ -21,8 +21,7 @@ export function NewPasswordScreen({ me, needsCurrent }: { me: Me; needsCurrent: 
   const [error, setError] = useState<CommandError | null>(null);
 
   const rules = passwordRules(password, me.username);
-  const ready =
-    rules.length && rules.noUsername && password === confirm && (!needsCurrent || current !== "");
+  const ready = rules.length && rules.noUsername && password === confirm && (!needsCurrent || current !== "");
   const mismatch = showsMismatch({ password, confirm, submitted, confirmLeft });
 
   const submit = async (event: FormEvent) => {

@@ -4,14 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
 import { useLanguage, useText } from "../i18n";
 import { authStore } from "../stores/authStore";
-import {
-  isValidLogin,
-  lockLeftMs,
-  lockLeftText,
-  lockMs,
-  signInProblems,
-  type SignInProblems,
-} from "./auth.rules";
+import { isValidLogin, lockLeftMs, lockLeftText, lockMs, signInProblems, type SignInProblems } from "./auth.rules";
 import { Field, PasswordField } from "./fields";
 import { signIn } from "./signIn.flow";
 import { ErrorNotice } from "../widgets/ErrorNotice";
@@ -62,8 +55,7 @@ export function SignInScreen({ reason, passwordChanged, configKnown, canSignUp, 
   const changeLogin = (value: string) => {
     setLogin(value);
     // The note goes as soon as the login is one that could be sent.
-    const fixed =
-      problems.login === "signIn.emailInvalid" ? isValidLogin(value) : value.trim() !== "";
+    const fixed = problems.login === "signIn.emailInvalid" ? isValidLogin(value) : value.trim() !== "";
     if (problems.login && fixed) setProblems(({ login: _gone, ...rest }) => rest);
   };
 
@@ -110,7 +102,11 @@ export function SignInScreen({ reason, passwordChanged, configKnown, canSignUp, 
     <form className="auth-form" onSubmit={submit} noValidate>
       <h1>{text("signIn.v2Title")}</h1>
       <p className="auth-subtitle">{text("signIn.v2Subtitle")}</p>
-      {note ? <p className="auth-note" role="status">{text(note)}</p> : null}
+      {note ? (
+        <p className="auth-note" role="status">
+          {text(note)}
+        </p>
+      ) : null}
       {error ? <ErrorNotice code={error.code} requestId={error.requestId} /> : null}
       <Field
         label={text("signIn.email")}

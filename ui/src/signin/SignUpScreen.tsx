@@ -45,7 +45,11 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
 
   const notes = (
     <>
-      {form.info ? <p className="auth-note" role="status">{text(form.info)}</p> : null}
+      {form.info ? (
+        <p className="auth-note" role="status">
+          {text(form.info)}
+        </p>
+      ) : null}
       {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
     </>
   );
@@ -196,7 +200,11 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
             {text("signUp.readPrivacy")}
           </button>
         </p>
-        {shown && problems.terms ? <p className="auth-field-note" role="alert">{text("signUp.termsMissing")}</p> : null}
+        {shown && problems.terms ? (
+          <p className="auth-field-note" role="alert">
+            {text("signUp.termsMissing")}
+          </p>
+        ) : null}
         <button type="submit" className="auth-submit" aria-busy={busy || undefined}>
           {text(busy ? "signUp.creating" : "signUp.create")}
         </button>
@@ -208,7 +216,9 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
     return (
       <div className="auth-form">
         <h1>{text("signUp.waitlistedTitle")}</h1>
-        <p className="auth-subtitle">{rich("signUp.waitlistedBody", { email: <bdi dir="ltr">{form.email.trim()}</bdi> })}</p>
+        <p className="auth-subtitle">
+          {rich("signUp.waitlistedBody", { email: <bdi dir="ltr">{form.email.trim()}</bdi> })}
+        </p>
         <button type="button" className="auth-link" onClick={onBack}>
           {text("signUp.backToSignIn")}
         </button>

@@ -52,7 +52,9 @@ export function signInProblems(login: string, password: string): SignInProblems 
 // Digits typed or pasted into a code field: Arabic-Indic digits count as the same digits,
 // everything else is dropped, and no more than six are kept.
 export function cleanCode(text: string): string {
-  return latinDigits(text).replace(/[^0-9]/g, "").slice(0, codeLength);
+  return latinDigits(text)
+    .replace(/[^0-9]/g, "")
+    .slice(0, codeLength);
 }
 
 export interface PasswordRules {

@@ -59,7 +59,12 @@ describe("sign in", () => {
 describe("code step", () => {
   it.each([
     ["an accepted code", { answer: signedIn("en") }, true, signedIn("en")],
-    ["an expired code step", { fail: { code: "auth.mfa_token_invalid", request_id: null } }, true, { kind: "signed_out", reason: "code_expired" }],
+    [
+      "an expired code step",
+      { fail: { code: "auth.mfa_token_invalid", request_id: null } },
+      true,
+      { kind: "signed_out", reason: "code_expired" },
+    ],
     ["a wrong code", { fail: { code: "auth.invalid_code", request_id: null } }, false, null],
   ])("%s", async (_what, reply, ok, state) => {
     if ("answer" in reply) native.answer("auth_sign_in_code", reply.answer);
@@ -84,10 +89,30 @@ describe("code step", () => {
 describe("forced password change", () => {
   it.each([
     ["a saved password", null, { ok: true }, signedIn("en")],
-    ["an ended session", { code: "auth.unauthenticated", request_id: null }, { ok: true }, { kind: "signed_out", reason: "session_ended" }],
-    ["a revoked session", { code: "auth.session_revoked", request_id: null }, { ok: true }, { kind: "signed_out", reason: "session_ended" }],
-    ["a wrong current password", { code: "password.current_wrong", request_id: "r" }, { ok: false, error: { code: "password.current_wrong" } }, null],
-    ["a password the server finds too short", { code: "request.invalid", request_id: "r-2" }, { ok: false, error: { code: "password.too_short", requestId: "r-2" } }, null],
+    [
+      "an ended session",
+      { code: "auth.unauthenticated", request_id: null },
+      { ok: true },
+      { kind: "signed_out", reason: "session_ended" },
+    ],
+    [
+      "a revoked session",
+      { code: "auth.session_revoked", request_id: null },
+      { ok: true },
+      { kind: "signed_out", reason: "session_ended" },
+    ],
+    [
+      "a wrong current password",
+      { code: "password.current_wrong", request_id: "r" },
+      { ok: false, error: { code: "password.current_wrong" } },
+      null,
+    ],
+    [
+      "a password the server finds too short",
+      { code: "request.invalid", request_id: "r-2" },
+      { ok: false, error: { code: "password.too_short", requestId: "r-2" } },
+      null,
+    ],
   ])("%s", async (_what, failure, outcome, state) => {
     if (failure) native.fail("auth_change_password", failure);
     else native.answer("auth_change_password", signedIn("en"));
@@ -127,8 +152,18 @@ describe("sign up", () => {
   });
 
   it.each([
-    ["open sign-up without an invite", open, { email: " Ana@Corp.Example ", invite: "IGNORED" }, { email: "ana@corp.example", inviteCode: null, locale: "ar" }],
-    ["sign-up by invite", invite, { email: "ana@corp.example", invite: " AB-12 " }, { email: "ana@corp.example", inviteCode: "AB-12", locale: "ar" }],
+    [
+      "open sign-up without an invite",
+      open,
+      { email: " Ana@Corp.Example ", invite: "IGNORED" },
+      { email: "ana@corp.example", inviteCode: null, locale: "ar" },
+    ],
+    [
+      "sign-up by invite",
+      invite,
+      { email: "ana@corp.example", invite: " AB-12 " },
+      { email: "ana@corp.example", inviteCode: "AB-12", locale: "ar" },
+    ],
   ])("sends the e-mail for %s and moves to the code", async (_what, config, fields, sent) => {
     const patch = await signUp.submitEmail(form({ ...fields, code: "12" }, config), config, "ar");
     expect(native.argsOf("signup_email")).toEqual([sent]);
@@ -156,7 +191,11 @@ describe("sign up", () => {
 
   it.each([
     ["an accepted code", null, { step: "profile" }],
-    ["a wrong code", { code: "signup.code_invalid", request_id: null }, { code: "", error: { code: "signup.code_invalid" } }],
+    [
+      "a wrong code",
+      { code: "signup.code_invalid", request_id: null },
+      { code: "", error: { code: "signup.code_invalid" } },
+    ],
   ])("verifies %s", async (_what, failure, patch) => {
     if (failure) native.fail("signup_verify", failure);
     const result = await signUp.submitCode(form({ step: "code", email: "A@b.co", code: "١٢٣٤٥٦" }));
@@ -185,7 +224,11 @@ describe("sign up", () => {
     ["terms not accepted", { terms: false }, "terms"],
   ])("holds a profile back with %s", async (_what, change, problem) => {
     const problems = signUp.profileProblems(profile(change));
-    expect(Object.entries(problems).filter(([, bad]) => bad).map(([name]) => name)).toEqual([problem]);
+    expect(
+      Object.entries(problems)
+        .filter(([, bad]) => bad)
+        .map(([name]) => name),
+    ).toEqual([problem]);
     expect(await signUp.submitProfile(profile(change), "en")).toEqual({ submitted: true });
     expect(native.argsOf("signup_complete")).toEqual([]);
   });
@@ -203,7 +246,11 @@ describe("sign up", () => {
   it.each([
     ["a taken username", "user.username_taken", { usernameProblem: "user.username_taken", error: null }],
     ["a held username", "user.username_held", { usernameProblem: "user.username_held", error: null }],
-    ["an expired sign-up", "signup.token_invalid", { step: "email", password: "", confirm: "", info: "signUp.startAgain", error: null }],
+    [
+      "an expired sign-up",
+      "signup.token_invalid",
+      { step: "email", password: "", confirm: "", info: "signUp.startAgain", error: null },
+    ],
     ["a too short password", "request.invalid", { error: { code: "password.too_short" } }],
   ])("shows %s where it belongs", async (_what, code, patch) => {
     native.fail("signup_complete", { code, request_id: null });

@@ -3,14 +3,7 @@
 
 import { accountApi, asCommandError, CommandError, type Language } from "../commands";
 import { languageStore } from "../i18n";
-import {
-  applyAuth,
-  asSignInState,
-  hasMe,
-  rememberEmail,
-  signedOut,
-  type SignInState,
-} from "../stores/authStore";
+import { applyAuth, asSignInState, hasMe, rememberEmail, signedOut, type SignInState } from "../stores/authStore";
 import { normalLogin, passwordFailureCode } from "./auth.rules";
 
 export type Outcome = { ok: true } | { ok: false; error: CommandError };

@@ -129,12 +129,7 @@ export async function submitProfile(form: SignUpForm, lang: Language): Promise<P
   if (Object.values(profileProblems(form)).some(Boolean)) return { submitted: true };
   let answer: unknown;
   try {
-    answer = await signupApi.complete(
-      normalLogin(form.username),
-      form.name.trim(),
-      form.password,
-      lang,
-    );
+    answer = await signupApi.complete(normalLogin(form.username), form.name.trim(), form.password, lang);
   } catch (caught) {
     const error = asCommandError(caught);
     if (usernameCodes.has(error.code)) {

@@ -39,9 +39,7 @@ export type SignInState =
   | { kind: "signed_in"; me: Me };
 
 export type Phase =
-  | { kind: "booting" }
-  | { kind: "ready"; auth: SignInState }
-  | { kind: "restore_failed"; code: string };
+  { kind: "booting" } | { kind: "ready"; auth: SignInState } | { kind: "restore_failed"; code: string };
 
 export interface AuthStoreState {
   phase: Phase;
@@ -62,9 +60,7 @@ export function asSignInState(answer: unknown): SignInState {
   return answer as SignInState;
 }
 
-export function hasMe(
-  auth: SignInState,
-): auth is Extract<SignInState, { kind: "signed_in" | "must_change_password" }> {
+export function hasMe(auth: SignInState): auth is Extract<SignInState, { kind: "signed_in" | "must_change_password" }> {
   return auth.kind === "signed_in" || auth.kind === "must_change_password";
 }
 

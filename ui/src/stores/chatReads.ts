@@ -64,12 +64,7 @@ export function typingPeople(
   return people;
 }
 
-export function readByAll(
-  state: Pick<ChatState, "details">,
-  chatId: Uuid,
-  seq: number,
-  myId: Uuid,
-): boolean {
+export function readByAll(state: Pick<ChatState, "details">, chatId: Uuid, seq: number, myId: Uuid): boolean {
   const others = state.details.get(chatId)?.members.filter((member) => member.user.id !== myId);
   if (!others || others.length === 0) return false;
   return others.every((member) => member.last_read_seq >= seq);

@@ -140,9 +140,12 @@ describe("timeline", () => {
       }),
     );
     expect(seqs(state)).toEqual(range(10, 25));
-    expect(state.timelines.get(chat)?.messages.filter((m) => m.body === "new").map((m) => m.seq)).toEqual(
-      range(18, 25),
-    );
+    expect(
+      state.timelines
+        .get(chat)
+        ?.messages.filter((m) => m.body === "new")
+        .map((m) => m.seq),
+    ).toEqual(range(18, 25));
   });
 
   it("replaces the timeline on reset, even with an older page", () => {
@@ -179,8 +182,7 @@ describe("timeline", () => {
 });
 
 describe("typing", () => {
-  const typing = (action: string, id = user) =>
-    goldenEvent("typing", { user_id: id, action: action as never });
+  const typing = (action: string, id = user) => goldenEvent("typing", { user_id: id, action: action as never });
 
   it("holds another action as typing, for six seconds from the event", () => {
     const state = apply(initialChatState(), typing("other"));

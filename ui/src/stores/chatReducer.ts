@@ -2,13 +2,7 @@
 // object whenever the event changes nothing, so no view redraws for it.
 
 import type { Uuid } from "../commands";
-import type {
-  Conversation,
-  ConversationSummary,
-  Message,
-  OutboxEntry,
-  User,
-} from "./chatRecords";
+import type { Conversation, ConversationSummary, Message, OutboxEntry, User } from "./chatRecords";
 import { type ChatState, type IdMap, type Timeline, typingHoldMs } from "./chatState";
 import type { ClientEvent, ClientEventOf } from "./clientEvent";
 import { drop, mapValues, put, withMember } from "./idMaps";
@@ -212,8 +206,7 @@ export function mergeBySeq(held: readonly Message[], incoming: readonly Message[
 
 function mergeMessages(state: ChatState, event: ClientEventOf<"messages">): ChatState {
   const held = state.timelines.get(event.conversation_id);
-  const messages =
-    event.reset || !held ? mergeBySeq([], event.messages) : mergeBySeq(held.messages, event.messages);
+  const messages = event.reset || !held ? mergeBySeq([], event.messages) : mergeBySeq(held.messages, event.messages);
   const timeline: Timeline = {
     messages,
     hasMoreBefore: event.has_more_before,
@@ -222,25 +215,26 @@ function mergeMessages(state: ChatState, event: ClientEventOf<"messages">): Chat
   // Whoever sent a message has stopped typing it.
   const marks = state.typing.get(event.conversation_id);
   const typing = marks
-    ? withMarks(state.typing, event.conversation_id, drop(marks, event.messages.map((m) => m.sender_id)))
+    ? withMarks(
+        state.typing,
+        event.conversation_id,
+        drop(
+          marks,
+          event.messages.map((m) => m.sender_id),
+        ),
+      )
     : state.typing;
   return { ...state, timelines: put(state.timelines, event.conversation_id, timeline), typing };
 }
 
-function withMarks<T>(
-  typing: IdMap<IdMap<T>>,
-  chatId: Uuid,
-  marks: IdMap<T>,
-): IdMap<IdMap<T>> {
+function withMarks<T>(typing: IdMap<IdMap<T>>, chatId: Uuid, marks: IdMap<T>): IdMap<IdMap<T>> {
   if (typing.get(chatId) === marks) return typing;
   return marks.size === 0 ? drop(typing, [chatId]) : put(typing, chatId, marks);
 }
 
 function replaceOutbox(state: ChatState, chatId: Uuid, items: OutboxEntry[]): ChatState {
   const staying = new Set(items.map((entry) => entry.client_msg_id));
-  const left = (state.pending.get(chatId) ?? [])
-    .map((entry) => entry.client_msg_id)
-    .filter((id) => !staying.has(id));
+  const left = (state.pending.get(chatId) ?? []).map((entry) => entry.client_msg_id).filter((id) => !staying.has(id));
   return {
     ...state,
     pending: put(state.pending, chatId, items),
@@ -281,8 +275,7 @@ function applyPresence(state: ChatState, event: ClientEventOf<"presence">): Chat
     event.last_seen_at === null
       ? drop(state.lastSeenAt, [event.user_id])
       : put(state.lastSeenAt, event.user_id, event.last_seen_at);
-  const lastSeen =
-    event.last_seen === null ? state.lastSeen : put(state.lastSeen, event.user_id, event.last_seen);
+  const lastSeen = event.last_seen === null ? state.lastSeen : put(state.lastSeen, event.user_id, event.last_seen);
   if (online === state.online && lastSeenAt === state.lastSeenAt && lastSeen === state.lastSeen) {
     return state;
   }

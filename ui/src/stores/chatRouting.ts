@@ -4,14 +4,7 @@
 import { accountApi, chatApi, listenEvent, shellEvents, type Listening } from "../commands";
 import { t } from "../i18n";
 import { requireVersion } from "../update/updateStore";
-import {
-  applyAuth,
-  asSignInState,
-  authStore,
-  currentAuth,
-  hasMe,
-  rememberEmail,
-} from "./authStore";
+import { applyAuth, asSignInState, authStore, currentAuth, hasMe, rememberEmail } from "./authStore";
 import { chatName } from "./chatReads";
 import { applyChatEvent, chatStore } from "./chatStore";
 import { type ClientEvent, type ClientEventOf, isClientEvent } from "./clientEvent";
@@ -19,11 +12,7 @@ import { clearHeld, loadE2eStatus, setHeld, setLost } from "./e2eStatusStore";
 import { limitsChanged, loadLimits } from "./limitsStore";
 import { applyThreadEvent } from "./threadStore";
 import { showToast } from "../widgets/toastStore";
-import {
-  dismissUsernameNotice,
-  isOwnRecentChange,
-  keepUsernameNotice,
-} from "./usernameNotice";
+import { dismissUsernameNotice, isOwnRecentChange, keepUsernameNotice } from "./usernameNotice";
 
 export type CallEventHandler = (event: ClientEvent) => void;
 
@@ -72,9 +61,7 @@ export function routeChatEvent(event: ClientEvent, onCallEvent?: CallEventHandle
       const summary = chatStore.get().conversations.get(event.conversation_id);
       showToast(
         "error",
-        summary
-          ? t("schedule.failedIn", { name: isolate(chatName(summary, t)) })
-          : t("schedule.failed"),
+        summary ? t("schedule.failedIn", { name: isolate(chatName(summary, t)) }) : t("schedule.failed"),
       );
       break;
     }
@@ -91,10 +78,7 @@ export function routeChatEvent(event: ClientEvent, onCallEvent?: CallEventHandle
 
 const sameLogin = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
 
-export async function usernameChanged(
-  event: ClientEventOf<"username_changed">,
-  now = Date.now(),
-): Promise<void> {
+export async function usernameChanged(event: ClientEventOf<"username_changed">, now = Date.now()): Promise<void> {
   const auth = currentAuth();
   const personId = auth && hasMe(auth) ? auth.me.id : null;
   if (auth && hasMe(auth)) applyAuth({ ...auth, me: { ...auth.me, username: event.username } });

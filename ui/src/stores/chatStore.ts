@@ -15,11 +15,7 @@ export function applyChatEvent(event: ClientEvent, now = Date.now()): void {
   chatStore.update((state) => {
     const next = reduceChat(state, event, now);
     // The open chat went away with its row.
-    if (
-      event.kind === "conversation_removed" &&
-      next.openId === event.id &&
-      !next.conversations.has(event.id)
-    ) {
+    if (event.kind === "conversation_removed" && next.openId === event.id && !next.conversations.has(event.id)) {
       return { ...next, openId: null, dividerAfter: null };
     }
     return next;

@@ -140,9 +140,5 @@ export type ClientEvent = { [K in ClientEventKind]: ClientEventOf<K> }[ClientEve
 
 // Payloads arrive untyped; anything without a text kind is not an event at all.
 export function isClientEvent(payload: unknown): payload is ClientEvent {
-  return (
-    typeof payload === "object" &&
-    payload !== null &&
-    typeof (payload as { kind?: unknown }).kind === "string"
-  );
+  return typeof payload === "object" && payload !== null && typeof (payload as { kind?: unknown }).kind === "string";
 }

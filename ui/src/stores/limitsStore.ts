@@ -21,9 +21,7 @@ export const defaultUploadLimits: UploadLimits = {
   max_voice_bytes: 26_214_400,
   min_voice_ms: 1_000,
   max_voice_ms: 900_000,
-  blocked_extensions: [
-    "app", "bat", "cmd", "com", "dmg", "exe", "jar", "js", "msi", "pkg", "ps1", "scr", "sh", "vbs",
-  ],
+  blocked_extensions: ["app", "bat", "cmd", "com", "dmg", "exe", "jar", "js", "msi", "pkg", "ps1", "scr", "sh", "vbs"],
   voice_types: [],
   max_pending_uploads: 20,
   max_pending_bytes: 2_147_483_648,

@@ -12,9 +12,7 @@ export function reduceThread(state: ThreadState, event: ClientEvent): ThreadStat
   switch (event.kind) {
     case "thread": {
       if (event.root.id !== open.rootId) return state;
-      const replies = event.reset
-        ? mergeBySeq([], event.messages)
-        : mergeBySeq(open.replies, event.messages);
+      const replies = event.reset ? mergeBySeq([], event.messages) : mergeBySeq(open.replies, event.messages);
       return withOpen(state, {
         ...open,
         root: event.root,
@@ -55,11 +53,7 @@ function withOpen(state: ThreadState, open: OpenThread | null): ThreadState {
   return { ...state, open };
 }
 
-function withoutReplies(
-  state: ThreadState,
-  open: OpenThread,
-  gone: (reply: Message) => boolean,
-): ThreadState {
+function withoutReplies(state: ThreadState, open: OpenThread, gone: (reply: Message) => boolean): ThreadState {
   const replies = open.replies.filter((reply) => !gone(reply));
   return replies.length === open.replies.length ? state : withOpen(state, { ...open, replies });
 }

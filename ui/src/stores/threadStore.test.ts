@@ -62,24 +62,14 @@ describe("thread reducer", () => {
       (s) => [s.open?.following, s.open?.lastReadSeq],
       [false, 8],
     ],
-    [
-      "closes when the chat is removed",
-      goldenEvent("conversation_removed", { id: chat }),
-      (s) => s.open,
-      null,
-    ],
+    ["closes when the chat is removed", goldenEvent("conversation_removed", { id: chat }), (s) => s.open, null],
     [
       "closes when the root is hidden",
       goldenEvent("messages_hidden", { conversation_id: chat, ids: ["root"] }),
       (s) => s.open,
       null,
     ],
-    [
-      "drops hidden replies",
-      goldenEvent("messages_hidden", { conversation_id: chat, ids: ["m-8"] }),
-      seqs,
-      [6, 9],
-    ],
+    ["drops hidden replies", goldenEvent("messages_hidden", { conversation_id: chat, ids: ["m-8"] }), seqs, [6, 9]],
     [
       "closes when the history is cleared past the root",
       goldenEvent("history_cleared", { conversation_id: chat, cleared_seq: 5 }),
@@ -103,7 +93,10 @@ describe("thread reducer", () => {
     ["a removal of another chat", goldenEvent("conversation_removed", { id: "other-chat" })],
     ["hiding nothing of the thread", goldenEvent("messages_hidden", { conversation_id: chat, ids: ["x"] })],
     ["clearing in another chat", goldenEvent("history_cleared", { conversation_id: "c2", cleared_seq: 99 })],
-    ["a state that changes nothing", goldenEvent("thread_state", { root_id: "root", following: true, last_read_seq: 2 })],
+    [
+      "a state that changes nothing",
+      goldenEvent("thread_state", { root_id: "root", following: true, last_read_seq: 2 }),
+    ],
     ["a chat kind", goldenEvent("messages")],
   ])("answers the same state for %s", (_what, event) => {
     const state = openState();
@@ -196,9 +189,7 @@ describe("thread store", () => {
     await vi.advanceTimersByTimeAsync(399);
     expect(native.argsOf("chat_threads")).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(native.argsOf("chat_threads")).toEqual([
-      { conversationId: null, cursor: null, unreadOnly: false },
-    ]);
+    expect(native.argsOf("chat_threads")).toEqual([{ conversationId: null, cursor: null, unreadOnly: false }]);
     expect(threads.threadStore.get()).toMatchObject({ unreadThreads: 3, anyFollowed: true });
   });
 

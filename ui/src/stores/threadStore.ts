@@ -37,11 +37,7 @@ export function applyThreadEvent(event: ClientEvent): void {
   if (countMayHaveChanged(event)) scheduleRefresh();
 }
 
-export async function openThread(
-  conversationId: Uuid,
-  rootId: Uuid,
-  focusSeq: number | null = null,
-): Promise<void> {
+export async function openThread(conversationId: Uuid, rootId: Uuid, focusSeq: number | null = null): Promise<void> {
   const n = ++openings;
   const held = threadStore.get().open;
   const same = held !== null && held.conversationId === conversationId && held.rootId === rootId;

@@ -15,9 +15,7 @@ const noticeKey = "qz.usernameNotice";
 function readNotice(value: unknown): AdminUsernameChange | undefined {
   if (typeof value !== "object" || value === null) return undefined;
   const { userId, username } = value as Record<string, unknown>;
-  return typeof userId === "string" && typeof username === "string"
-    ? { userId, username }
-    : undefined;
+  return typeof userId === "string" && typeof username === "string" ? { userId, username } : undefined;
 }
 
 export const usernameNotice = createStore<{ adminSet: AdminUsernameChange | null }>({

@@ -62,7 +62,12 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
       if (ticket !== latest.current) return;
       const seqs = (answer.items ?? []).map(seqOf).filter((seq): seq is number => typeof seq === "number");
       const merged = mergeSeqs(held?.seqs ?? [], seqs);
-      setResults({ seqs: merged, total: Math.max(answer.estimated_total ?? 0, merged.length), nextOffset: answer.next_offset ?? null, local: false });
+      setResults({
+        seqs: merged,
+        total: Math.max(answer.estimated_total ?? 0, merged.length),
+        nextOffset: answer.next_offset ?? null,
+        local: false,
+      });
       setState("idle");
     } catch (caught) {
       if (ticket !== latest.current) return;
@@ -148,13 +153,31 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
         {results?.local && <span className="find-local">{text("find.local")}</span>}
         {status}
       </span>
-      <button type="button" className="icon-button" aria-label={text("find.older")} title={text("find.older")} onClick={() => go(1)}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={text("find.older")}
+        title={text("find.older")}
+        onClick={() => go(1)}
+      >
         <Icon name="back" className="find-older" />
       </button>
-      <button type="button" className="icon-button" aria-label={text("find.newer")} title={text("find.newer")} onClick={() => go(-1)}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={text("find.newer")}
+        title={text("find.newer")}
+        onClick={() => go(-1)}
+      >
         <Icon name="back" className="find-newer" />
       </button>
-      <button type="button" className="icon-button" aria-label={text("find.close")} title={text("find.close")} onClick={() => setClosed(true)}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={text("find.close")}
+        title={text("find.close")}
+        onClick={() => setClosed(true)}
+      >
         <Icon name="close" />
       </button>
     </div>

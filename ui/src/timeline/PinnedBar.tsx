@@ -40,7 +40,13 @@ export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean })
         <span className="pinbar-line">{line}</span>
       </button>
       {canPin && (
-        <button type="button" className="icon-button" aria-label={text("chat.unpinThis")} title={text("chat.unpinThis")} onClick={() => void unpin()}>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={text("chat.unpinThis")}
+          title={text("chat.unpinThis")}
+          onClick={() => void unpin()}
+        >
           <Icon name="close" />
         </button>
       )}

@@ -22,8 +22,7 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
   const [deleting, setDeleting] = useState(false);
   const clear = () => selectionStore.set({ chatId: null, ids: new Set() });
 
-  const chosen = (): Message[] =>
-    (chatStore.get().timelines.get(chat.id)?.messages ?? []).filter((m) => ids.has(m.id));
+  const chosen = (): Message[] => (chatStore.get().timelines.get(chat.id)?.messages ?? []).filter((m) => ids.has(m.id));
 
   const copy = async () => {
     const state = chatStore.get();
@@ -55,7 +54,12 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
       } else if ((event.key === "Delete" || event.key === "Backspace") && !inTextField(event.target)) {
         event.preventDefault();
         setDeleting(true);
-      } else if (event.key.toLowerCase() === "c" && event.ctrlKey && !inTextField(event.target) && !window.getSelection()?.toString()) {
+      } else if (
+        event.key.toLowerCase() === "c" &&
+        event.ctrlKey &&
+        !inTextField(event.target) &&
+        !window.getSelection()?.toString()
+      ) {
         event.preventDefault();
         void copy();
       }
@@ -66,12 +70,22 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
 
   return (
     <header className="chat-head selection-bar" aria-label={text("chat.selectActions")}>
-      <button type="button" className="icon-button" aria-label={text("chat.clearSelection")} title={text("chat.clearSelection")} onClick={clear}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={text("chat.clearSelection")}
+        title={text("chat.clearSelection")}
+        onClick={clear}
+      >
         <Icon name="close" />
       </button>
       <span className="selection-count">{text("chat.selected", { n: ids.size })}</span>
-      <button type="button" className="text-button" onClick={() => void copy()}>{text("chat.copy")}</button>
-      <button type="button" className="text-button" onClick={() => setDeleting(true)}>{text("common.delete")}</button>
+      <button type="button" className="text-button" onClick={() => void copy()}>
+        {text("chat.copy")}
+      </button>
+      <button type="button" className="text-button" onClick={() => setDeleting(true)}>
+        {text("common.delete")}
+      </button>
       {deleting && (
         <DeleteDialog
           messages={chosen()}

@@ -35,7 +35,8 @@ import {
 import { dragged, selectionStore, stillShown, toggled } from "./selection.rules";
 import "./timeline.css";
 
-const controls = 'button, a, input, textarea, select, audio, video, [role="slider"], [role="button"], [contenteditable="true"]';
+const controls =
+  'button, a, input, textarea, select, audio, video, [role="slider"], [role="button"], [contenteditable="true"]';
 const holdMs = 450;
 const slopPx = 6;
 
@@ -53,7 +54,9 @@ function rowOffset(box: HTMLElement, row: HTMLElement): number {
 }
 
 function holdTopRow(box: HTMLElement): HeldRow | null {
-  const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find((m) => rowOffset(box, m) + m.offsetHeight > 8);
+  const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find(
+    (m) => rowOffset(box, m) + m.offsetHeight > 8,
+  );
   return found ? { seq: found.dataset.seq!, offset: rowOffset(box, found), scrollTop: box.scrollTop } : null;
 }
 
@@ -101,7 +104,14 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
 
   const selection = useStore(selectionStore);
   const selected = selection.chatId === chatId ? selection.ids : noLeaving;
-  const gesture = useRef<{ startId: Uuid; x: number; y: number; timer: ReturnType<typeof setTimeout>; dragging: boolean; base: ReadonlySet<Uuid> } | null>(null);
+  const gesture = useRef<{
+    startId: Uuid;
+    x: number;
+    y: number;
+    timer: ReturnType<typeof setTimeout>;
+    dragging: boolean;
+    base: ReadonlySet<Uuid>;
+  } | null>(null);
   const swallowClick = useRef(false);
   const messages = timeline?.messages ?? noMessages;
   // Deleted messages collapsing out, and sent entries waiting for their message.
@@ -138,7 +148,9 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const typingNames = typingPeople({ typing }, chatId, meId, now).map(
     (mark) => userIndex({ conversations, details, people }).get(mark.userId)?.display_name ?? "",
   );
-  const groupLike = summary ? summary.kind === "group" || summary.kind === "channel" || summary.kind === "other" : false;
+  const groupLike = summary
+    ? summary.kind === "group" || summary.kind === "channel" || summary.kind === "other"
+    : false;
   const items = useMemo(
     () =>
       timelineItems({
@@ -152,7 +164,17 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
         startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
         now: Date.now(),
       }),
-    [shown, pending, leavingIds, meId, groupLike, dividerAfter, timeline?.hasMoreBefore, summary?.kind, summary?.encrypted],
+    [
+      shown,
+      pending,
+      leavingIds,
+      meId,
+      groupLike,
+      dividerAfter,
+      timeline?.hasMoreBefore,
+      summary?.kind,
+      summary?.encrypted,
+    ],
   );
 
   // While someone types, redraw each second so a lapsed mark goes away.
@@ -163,7 +185,8 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   }, [typingNames.length]);
 
   const nameOf = useCallback(
-    (userId: string) => userIndex({ conversations, details, people }).get(userId)?.display_name ?? t("chat.unknownPerson"),
+    (userId: string) =>
+      userIndex({ conversations, details, people }).get(userId)?.display_name ?? t("chat.unknownPerson"),
     [conversations, details, people],
   );
   const readUpTo = useCallback(
@@ -228,24 +251,30 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const offsetOf = (el: HTMLElement) =>
     el.getBoundingClientRect().top - (viewport.current?.getBoundingClientRect().top ?? 0);
 
-  const scrollToMessage = useCallback((seq: number, smooth: boolean) => {
-    const el = elementOf(seq);
-    const box = viewport.current;
-    if (!el || !box) return false;
-    view.current.atBottom = false;
-    const centre = box.scrollTop + offsetOf(el) - (box.clientHeight - el.offsetHeight) / 2;
-    const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches;
-    box.scrollTo({ top: centre, behavior: smooth && !reduced ? "smooth" : "auto" });
-    el.classList.add("m-flash");
-    setTimeout(() => el.classList.remove("m-flash"), 1200);
-    setTimeout(() => {
-      if (viewport.current) {
-        const b = viewport.current;
-        view.current.atBottom = isAtBottom({ top: b.scrollTop, height: b.scrollHeight, client: b.clientHeight }, chatStore.get().timelines.get(chatId)?.hasMoreAfter ?? false);
-      }
-    }, 700);
-    return true;
-  }, [chatId]);
+  const scrollToMessage = useCallback(
+    (seq: number, smooth: boolean) => {
+      const el = elementOf(seq);
+      const box = viewport.current;
+      if (!el || !box) return false;
+      view.current.atBottom = false;
+      const centre = box.scrollTop + offsetOf(el) - (box.clientHeight - el.offsetHeight) / 2;
+      const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches;
+      box.scrollTo({ top: centre, behavior: smooth && !reduced ? "smooth" : "auto" });
+      el.classList.add("m-flash");
+      setTimeout(() => el.classList.remove("m-flash"), 1200);
+      setTimeout(() => {
+        if (viewport.current) {
+          const b = viewport.current;
+          view.current.atBottom = isAtBottom(
+            { top: b.scrollTop, height: b.scrollHeight, client: b.clientHeight },
+            chatStore.get().timelines.get(chatId)?.hasMoreAfter ?? false,
+          );
+        }
+      }, 700);
+      return true;
+    },
+    [chatId],
+  );
 
   const jumpTo = useCallback(
     (seq: number) => {
@@ -391,7 +420,10 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     viewport.current?.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
       // Margins count: a spacer stands for the whole place the item took.
       const style = getComputedStyle(el);
-      heights.current.set(el.dataset.key!, el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd));
+      heights.current.set(
+        el.dataset.key!,
+        el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd),
+      );
     });
     if (viewport.current && view.current.firstDone) view.current.snapshot.height = viewport.current.scrollHeight;
   });
@@ -458,7 +490,10 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     view.current.pendingAnchor = null;
     takeStill();
     const distance = box.scrollHeight - box.scrollTop - box.clientHeight;
-    view.current.atBottom = isAtBottom({ top: box.scrollTop, height: box.scrollHeight, client: box.clientHeight }, timeline.hasMoreAfter);
+    view.current.atBottom = isAtBottom(
+      { top: box.scrollTop, height: box.scrollHeight, client: box.clientHeight },
+      timeline.hasMoreAfter,
+    );
     if (view.current.atBottom) {
       setShowJump(false);
       tryMarkRead();
@@ -482,7 +517,13 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
       <div className="tl-skeleton" aria-busy="true">
         <span className="visually-hidden">{text("chat.loadingHistory")}</span>
         {[62, 30, 52, 38, 24].map((width, i) => (
-          <div key={width} className="tl-skeleton-bubble" data-width={width} data-side={i % 2 ? "end" : "start"} aria-hidden="true" />
+          <div
+            key={width}
+            className="tl-skeleton-bubble"
+            data-width={width}
+            data-side={i % 2 ? "end" : "start"}
+            aria-hidden="true"
+          />
         ))}
       </div>
     );
@@ -499,14 +540,23 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     const index = items.findIndex((item) => item.key === lastFirst.current!.key);
     if (index > 0) shift = sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
   }
-  const at = scroll ? { top: scroll.top + Math.max(0, shift), client: scroll.client } : { top: Math.max(0, total - 800), client: 800 };
+  const at = scroll
+    ? { top: scroll.top + Math.max(0, shift), client: scroll.client }
+    : { top: Math.max(0, total - 800), client: 800 };
   if (firstMsg) {
     const index = items.indexOf(firstMsg);
     lastFirst.current = { key: firstMsg.key, y: sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
   }
-  const range = windowRange(sizes, at.top, at.client, drawMarginPx, dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null);
+  const range = windowRange(
+    sizes,
+    at.top,
+    at.client,
+    drawMarginPx,
+    dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
+  );
 
-  const messageAt = (target: EventTarget | null) => (target instanceof Element ? target.closest<HTMLElement>(".tl-msg[data-id]") : null);
+  const messageAt = (target: EventTarget | null) =>
+    target instanceof Element ? target.closest<HTMLElement>(".tl-msg[data-id]") : null;
   const order = () => [...(viewport.current?.querySelectorAll<HTMLElement>(".tl-msg[data-id]") ?? [])];
   const nearest = (y: number) => {
     let best: HTMLElement | null = null;
@@ -526,7 +576,12 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     const el = nearest(y);
     if (!g || !el) return;
     window.getSelection()?.removeAllRanges();
-    const ids = dragged(order().map((m) => m.dataset.id!), g.base, g.startId, el.dataset.id!);
+    const ids = dragged(
+      order().map((m) => m.dataset.id!),
+      g.base,
+      g.startId,
+      el.dataset.id!,
+    );
     selectionStore.set(ids.size === 0 ? { chatId: null, ids } : { chatId, ids });
   };
   const onPointerDown = (event: React.PointerEvent) => {
@@ -590,7 +645,14 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     }
   };
   const onKeyDown = (event: React.KeyboardEvent) => {
-    if ((event.key !== "ArrowUp" && event.key !== "ArrowDown") || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    if (
+      (event.key !== "ArrowUp" && event.key !== "ArrowDown") ||
+      event.altKey ||
+      event.ctrlKey ||
+      event.metaKey ||
+      event.shiftKey
+    )
+      return;
     const el = messageAt(event.target);
     if (!el || el !== event.target) return;
     const list = order();
@@ -606,7 +668,12 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
 
   return (
     <div className="tl">
-      <div className="tl-scroll" ref={viewport} onScroll={onScroll} aria-label={summary ? chatName(summary, text) : undefined}>
+      <div
+        className="tl-scroll"
+        ref={viewport}
+        onScroll={onScroll}
+        aria-label={summary ? chatName(summary, text) : undefined}
+      >
         <div
           className="tl-content"
           onPointerDown={onPointerDown}
@@ -621,16 +688,24 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
           {older === "failed" && (
             <p className="tl-load">
               {text("chat.loadOlderFailed")}{" "}
-              <button type="button" className="link-button" onClick={loadOlder}>{text("chat.retry")}</button>
+              <button type="button" className="link-button" onClick={loadOlder}>
+                {text("chat.retry")}
+              </button>
             </p>
           )}
           <Spacer px={range.before} />
           {context &&
-            items.slice(range.from, range.to).map((item) => <TimelineItemView key={item.key} item={item} context={context} />)}
+            items
+              .slice(range.from, range.to)
+              .map((item) => <TimelineItemView key={item.key} item={item} context={context} />)}
           <Spacer px={range.after} />
           {typingText && (
             <div className="tl-typing" aria-live="polite">
-              <span className="tl-typing-dots" aria-hidden="true"><i /><i /><i /></span>
+              <span className="tl-typing-dots" aria-hidden="true">
+                <i />
+                <i />
+                <i />
+              </span>
               <span>{typingText}</span>
             </div>
           )}
@@ -638,7 +713,9 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
           {newer === "failed" && (
             <p className="tl-load">
               {text("chat.loadNewerFailed")}{" "}
-              <button type="button" className="link-button" onClick={loadNewer}>{text("chat.retry")}</button>
+              <button type="button" className="link-button" onClick={loadNewer}>
+                {text("chat.retry")}
+              </button>
             </p>
           )}
         </div>
@@ -660,7 +737,11 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
       {showJump && (
         <button type="button" className="tl-jump" title={text("chat.jumpLatest")} onClick={jumpLatest}>
           <span>{text("chat.jumpLatest")}</span>
-          {unread > 0 && <span className="badge" aria-label={text("chat.unreadBelow", { n: unread })}>{unread > 99 ? "99+" : unread}</span>}
+          {unread > 0 && (
+            <span className="badge" aria-label={text("chat.unreadBelow", { n: unread })}>
+              {unread > 99 ? "99+" : unread}
+            </span>
+          )}
         </button>
       )}
     </div>

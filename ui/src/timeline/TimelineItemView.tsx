@@ -19,20 +19,30 @@ export interface ItemContext {
 
 const noRestriction = { restrictionText: null, slowModeSeconds: 0 };
 
-export const TimelineItemView = memo(function TimelineItemView({ item, context }: { item: TimelineItem; context: ItemContext }) {
+export const TimelineItemView = memo(function TimelineItemView({
+  item,
+  context,
+}: {
+  item: TimelineItem;
+  context: ItemContext;
+}) {
   const text = useText();
   const lang = useLanguage();
   switch (item.type) {
     case "start":
       return (
         <p className="tl-note" data-key={item.key}>
-          {text(item.note === "e2e" ? "e2e.startNotice" : item.note === "saved" ? "chat.savedHint" : "chat.startOfChat")}
+          {text(
+            item.note === "e2e" ? "e2e.startNotice" : item.note === "saved" ? "chat.savedHint" : "chat.startOfChat",
+          )}
         </p>
       );
     case "day":
       return (
         <div className="tl-day" data-key={item.key} role="separator">
-          <span>{formatDayLabel(lang, new Date(item.at), new Date(context.now), text("chat.today"), text("chat.yesterday"))}</span>
+          <span>
+            {formatDayLabel(lang, new Date(item.at), new Date(context.now), text("chat.today"), text("chat.yesterday"))}
+          </span>
         </div>
       );
     case "nd":
@@ -50,7 +60,16 @@ export const TimelineItemView = memo(function TimelineItemView({ item, context }
         </div>
       );
     case "msg":
-      return <MessageItem message={item.message} showName={item.showName} showAvatar={item.showAvatar} leaving={item.leaving} itemKey={item.key} context={context} />;
+      return (
+        <MessageItem
+          message={item.message}
+          showName={item.showName}
+          showAvatar={item.showAvatar}
+          leaving={item.leaving}
+          itemKey={item.key}
+          context={context}
+        />
+      );
   }
 });
 
@@ -82,7 +101,9 @@ function MessageItem({
       data-leaving={leaving ? "" : undefined}
       tabIndex={0}
     >
-      {groupLike && !own && (showAvatar ? <Avatar id={message.sender_id} name={name} size="sm" /> : <span className="tl-avatar-space" />)}
+      {groupLike &&
+        !own &&
+        (showAvatar ? <Avatar id={message.sender_id} name={name} size="sm" /> : <span className="tl-avatar-space" />)}
       <MessageBubble
         message={message}
         meId={context.meId}

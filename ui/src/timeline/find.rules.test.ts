@@ -38,7 +38,16 @@ describe("searching loaded messages", () => {
 
 it("asks_the_server_for_the_newest_fifty_in_this_chat", () => {
   expect(findQuery("  plan ", "c1", 50)).toEqual({
-    q: "plan", conversation_id: "c1", newest: true, limit: 50, offset: 50, facets: false, from: null, after: null, before: null, kind: null,
+    q: "plan",
+    conversation_id: "c1",
+    newest: true,
+    limit: 50,
+    offset: 50,
+    facets: false,
+    from: null,
+    after: null,
+    before: null,
+    kind: null,
   });
   expect(mergeSeqs([9, 8], [8, 7, 9, 6])).toEqual([9, 8, 7, 6]);
 });

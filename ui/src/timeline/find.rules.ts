@@ -27,10 +27,17 @@ export function findQuery(text: string, chatId: Uuid, offset = 0) {
 // eslint-disable-next-line no-misleading-character-class
 const marks = /[\u0610-\u061A\u061C\u064B-\u065F\u0670\u06D6-\u06ED\u0640\u200C-\u200F]/g;
 const folds: Record<string, string> = {
-  "\u0623": "\u0627", "\u0625": "\u0627", "\u0622": "\u0627", "\u0671": "\u0627",
-  "\u0649": "\u064A", "\u06CC": "\u064A", "\u06CE": "\u064A",
+  "\u0623": "\u0627",
+  "\u0625": "\u0627",
+  "\u0622": "\u0627",
+  "\u0671": "\u0627",
+  "\u0649": "\u064A",
+  "\u06CC": "\u064A",
+  "\u06CE": "\u064A",
   "\u0643": "\u06A9",
-  "\u0629": "\u0647", "\u06D5": "\u0647", "\u06BE": "\u0647",
+  "\u0629": "\u0647",
+  "\u06D5": "\u0647",
+  "\u06BE": "\u0647",
   "\u0624": "\u0648",
   "\u0626": "\u064A",
 };

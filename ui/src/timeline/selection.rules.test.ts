@@ -39,5 +39,12 @@ it.each([
   ],
 ])("copy: %s", (_, messages, expected) => {
   const names: Record<string, string> = { ann: "Ann", bob: "Bob" };
-  expect(copiedText(messages, (m) => String(m.body), (id) => names[id], (m) => String(m.seq))).toBe(expected);
+  expect(
+    copiedText(
+      messages,
+      (m) => String(m.body),
+      (id) => names[id],
+      (m) => String(m.seq),
+    ),
+  ).toBe(expected);
 });

@@ -23,7 +23,14 @@ const noon = new Date(2026, 5, 10, 12, 0).getTime();
 const min = 60_000;
 
 const msg = (seq: number, sender: string, at: number, change: Partial<Message> = {}): Message =>
-  goldenMessage(seq, { sender_id: sender, created_at: new Date(at).toISOString(), kind: "text", deleted_at: null, client_msg_id: null, ...change });
+  goldenMessage(seq, {
+    sender_id: sender,
+    created_at: new Date(at).toISOString(),
+    kind: "text",
+    deleted_at: null,
+    client_msg_id: null,
+    ...change,
+  });
 const entry = (id: string, change: Partial<OutboxEntry> = {}): OutboxEntry => ({
   client_msg_id: id,
   conversation_id: "c",
@@ -53,12 +60,18 @@ const shape = (change: Partial<ItemsInput> & { messages: Message[] }) =>
   timelineItems(input(change.messages, change))
     .map((item) => {
       switch (item.type) {
-        case "day": return "D";
-        case "nd": return "N";
-        case "gap": return "G";
-        case "start": return `S:${item.note}`;
-        case "pending": return "P";
-        case "msg": return `${item.message.seq}${item.showName ? "n" : ""}${item.showAvatar ? "a" : ""}`;
+        case "day":
+          return "D";
+        case "nd":
+          return "N";
+        case "gap":
+          return "G";
+        case "start":
+          return `S:${item.note}`;
+        case "pending":
+          return "P";
+        case "msg":
+          return `${item.message.seq}${item.showName ? "n" : ""}${item.showAvatar ? "a" : ""}`;
       }
     })
     .join(" ");
@@ -69,18 +82,38 @@ describe("runs and separators", () => {
     ["5 minutes apart is two runs", { messages: [msg(1, "ann", noon), msg(2, "ann", noon + 5 * min)] }, "D 1na G 2na"],
     [
       "across midnight is two runs with a day",
-      { messages: [msg(1, "ann", new Date(2026, 5, 9, 23, 59).getTime()), msg(2, "ann", new Date(2026, 5, 10, 0, 1).getTime())] },
+      {
+        messages: [
+          msg(1, "ann", new Date(2026, 5, 9, 23, 59).getTime()),
+          msg(2, "ann", new Date(2026, 5, 10, 0, 1).getTime()),
+        ],
+      },
       "D 1na D G 2na",
     ],
-    ["a system message never continues a run", { messages: [msg(1, "ann", noon, { kind: "system" }), msg(2, "ann", noon + min)] }, "D 1na G 2na"],
+    [
+      "a system message never continues a run",
+      { messages: [msg(1, "ann", noon, { kind: "system" }), msg(2, "ann", noon + min)] },
+      "D 1na G 2na",
+    ],
     ["own messages carry no name or avatar", { messages: [msg(1, me, noon), msg(2, me, noon + min)] }, "D 1 2"],
-    ["no names in a direct chat", { messages: [msg(1, "ann", noon), msg(2, "bob", noon)], groupLike: false }, "D 1 G 2"],
+    [
+      "no names in a direct chat",
+      { messages: [msg(1, "ann", noon), msg(2, "bob", noon)], groupLike: false },
+      "D 1 G 2",
+    ],
     [
       "the divider starts a run, before the first unread from someone else",
-      { messages: [msg(1, "ann", noon), msg(2, me, noon), msg(3, "ann", noon + min), msg(4, "ann", noon + 2 * min)], dividerAfter: 1 },
+      {
+        messages: [msg(1, "ann", noon), msg(2, me, noon), msg(3, "ann", noon + min), msg(4, "ann", noon + 2 * min)],
+        dividerAfter: 1,
+      },
       "D 1na G 2 N 3n 4a",
     ],
-    ["the start note when nothing is older", { messages: [msg(1, "ann", noon)], hasMoreBefore: false, startNote: "e2e" }, "S:e2e D 1na"],
+    [
+      "the start note when nothing is older",
+      { messages: [msg(1, "ann", noon)], hasMoreBefore: false, startNote: "e2e" },
+      "S:e2e D 1na",
+    ],
     [
       "pending follow a recent own message without a gap",
       { messages: [msg(1, me, noon + 8 * min)], pending: [entry("x")] },
@@ -100,8 +133,16 @@ describe("what is shown", () => {
   });
 
   it("shows_outbox_entries_of_the_chat_whose_message_has_not_arrived", () => {
-    const entries = [entry("a"), entry("b"), entry("t", { thread_root_id: "r" }), entry("u", { thread_root_id: "r", also_in_chat: true })];
-    expect(shownOutbox(entries, [msg(1, me, noon, { client_msg_id: "b" })]).map((e) => e.client_msg_id)).toEqual(["a", "u"]);
+    const entries = [
+      entry("a"),
+      entry("b"),
+      entry("t", { thread_root_id: "r" }),
+      entry("u", { thread_root_id: "r", also_in_chat: true }),
+    ];
+    expect(shownOutbox(entries, [msg(1, me, noon, { client_msg_id: "b" })]).map((e) => e.client_msg_id)).toEqual([
+      "a",
+      "u",
+    ]);
   });
 });
 
@@ -121,24 +162,52 @@ describe("scrolling", () => {
   });
 
   it.each([
-    ["divider first", { dividerShown: true, anchor: { seq: 5, offset: 9 }, seqs: [5], hasMoreBefore: true }, { kind: "divider" }],
-    ["a rendered anchor", { dividerShown: false, anchor: { seq: 5, offset: 9 }, seqs: [4, 5], hasMoreBefore: true }, { kind: "anchor", anchor: { seq: 5, offset: 9 } }],
-    ["an anchor older than the window", { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40, 41], hasMoreBefore: true }, { kind: "jump", anchor: { seq: 2, offset: 9 } }],
-    ["an anchor that cannot be reached", { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40], hasMoreBefore: false }, { kind: "end" }],
+    [
+      "divider first",
+      { dividerShown: true, anchor: { seq: 5, offset: 9 }, seqs: [5], hasMoreBefore: true },
+      { kind: "divider" },
+    ],
+    [
+      "a rendered anchor",
+      { dividerShown: false, anchor: { seq: 5, offset: 9 }, seqs: [4, 5], hasMoreBefore: true },
+      { kind: "anchor", anchor: { seq: 5, offset: 9 } },
+    ],
+    [
+      "an anchor older than the window",
+      { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40, 41], hasMoreBefore: true },
+      { kind: "jump", anchor: { seq: 2, offset: 9 } },
+    ],
+    [
+      "an anchor that cannot be reached",
+      { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40], hasMoreBefore: false },
+      { kind: "end" },
+    ],
     ["nothing held", { dividerShown: false, anchor: null, seqs: [1], hasMoreBefore: true }, { kind: "end" }],
   ] as const)("first scroll: %s", (_, given, expected) => {
     expect(firstScroll({ ...given, seqs: [...given.seqs] })).toEqual(expected);
   });
 
   it("remembers_the_first_message_reaching_into_the_viewport", () => {
-    const rows = [{ seq: 1, top: -90, bottom: -10 }, { seq: -1, top: -10, bottom: 30 }, { seq: 3, top: 30, bottom: 80 }];
+    const rows = [
+      { seq: 1, top: -90, bottom: -10 },
+      { seq: -1, top: -10, bottom: 30 },
+      { seq: 3, top: 30, bottom: 80 },
+    ];
     expect(leaveAnchor(rows)).toEqual({ seq: 3, offset: 30 });
     expect(leaveAnchor([])).toBeNull();
   });
 });
 
 describe("mark read", () => {
-  const base = { atBottom: true, visible: true, focused: true, lastLoadedSeq: 9, lastReadSeq: 5, sentSeq: 0, markedUnreadPending: false };
+  const base = {
+    atBottom: true,
+    visible: true,
+    focused: true,
+    lastLoadedSeq: 9,
+    lastReadSeq: 5,
+    sentSeq: 0,
+    markedUnreadPending: false,
+  };
   it.each([
     ["new messages at the bottom", {}, 9],
     ["scrolled up", { atBottom: false }, null],
@@ -186,10 +255,29 @@ describe("no blinking", () => {
   const t0 = 1_000;
   const cases: Array<[string, () => Map<string, unknown>, string[]]> = [
     ["a sending entry that left the outbox is held", () => heldOutbox([sending, failed], [], [], new Map(), t0), ["x"]],
-    ["until its message arrives", () => heldOutbox([], [], [msg(1, me, noon, { client_msg_id: "x" })], new Map([["x", { entry: sending, since: t0 }]]), t0 + 10), []],
-    ["or the outbox lists it again", () => heldOutbox([], [sending], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 10), []],
+    [
+      "until its message arrives",
+      () =>
+        heldOutbox(
+          [],
+          [],
+          [msg(1, me, noon, { client_msg_id: "x" })],
+          new Map([["x", { entry: sending, since: t0 }]]),
+          t0 + 10,
+        ),
+      [],
+    ],
+    [
+      "or the outbox lists it again",
+      () => heldOutbox([], [sending], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 10),
+      [],
+    ],
     ["or 1500 ms passed", () => heldOutbox([], [], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 1500), []],
-    ["still held before that", () => heldOutbox([], [], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 1499), ["x"]],
+    [
+      "still held before that",
+      () => heldOutbox([], [], [], new Map([["x", { entry: sending, since: t0 }]]), t0 + 1499),
+      ["x"],
+    ],
   ];
   it.each(cases)("%s", (_, run, expected) => {
     expect([...run().keys()]).toEqual(expected);

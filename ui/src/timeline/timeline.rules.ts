@@ -82,7 +82,8 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
   messages.forEach((message, i) => {
     const prev = messages[i - 1];
     const day = dayKey(createdAt(message));
-    if (!prev || dayKey(createdAt(prev)) !== day) items.push({ type: "day", key: `day:${day}`, at: createdAt(message) });
+    if (!prev || dayKey(createdAt(prev)) !== day)
+      items.push({ type: "day", key: `day:${day}`, at: createdAt(message) });
     let afterDivider = false;
     if (
       !dividerPlaced &&
@@ -174,7 +175,8 @@ export function firstScroll(input: {
   const { anchor } = input;
   if (input.dividerShown) return { kind: "divider" };
   if (anchor && input.seqs.includes(anchor.seq)) return { kind: "anchor", anchor };
-  if (anchor && input.seqs.length > 0 && input.seqs[0] > anchor.seq && input.hasMoreBefore) return { kind: "jump", anchor };
+  if (anchor && input.seqs.length > 0 && input.seqs[0] > anchor.seq && input.hasMoreBefore)
+    return { kind: "jump", anchor };
   return { kind: "end" };
 }
 
@@ -279,7 +281,8 @@ export function heldOutbox(
   }
   for (const entry of prev) {
     const id = entry.client_msg_id;
-    if (entry.state.kind === "sending" && !listed.has(id) && !arrived.has(id) && !kept.has(id)) kept.set(id, { entry, since: now });
+    if (entry.state.kind === "sending" && !listed.has(id) && !arrived.has(id) && !kept.has(id))
+      kept.set(id, { entry, since: now });
   }
   return kept;
 }

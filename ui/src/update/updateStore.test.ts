@@ -73,12 +73,12 @@ describe("check", () => {
       { current: "1.0.0", version: "1.1.0", critical: false, below: true },
       { ready: "1.1.0", critical: true, status: "idle" },
     ],
+    ["a critical update", { current: "1.0.0", version: "1.1.0", critical: true, below: false }, { critical: true }],
     [
-      "a critical update",
-      { current: "1.0.0", version: "1.1.0", critical: true, below: false },
-      { critical: true },
+      "no update",
+      { current: "1.0.0", version: null, critical: false, below: false },
+      { ready: null, status: "latest" },
     ],
-    ["no update", { current: "1.0.0", version: null, critical: false, below: false }, { ready: null, status: "latest" }],
   ])("keeps %s", async (_what, answer, expected) => {
     answerChecks(answer);
     await update.checkForUpdate();

@@ -148,4 +148,3 @@ export function stopUpdateSchedule(): void {
   periodicTimer = null;
   restartRetries();
 }
-

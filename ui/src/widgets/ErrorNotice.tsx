@@ -15,11 +15,7 @@ export function ErrorNotice({ code, requestId, icon }: { code: string; requestId
       <div className="error-notice-body">
         {look.title && <p className="error-notice-title">{text(look.title)}</p>}
         <p>{text(errorTextKey(code))}</p>
-        {requestId && (
-          <p className="error-notice-reference">
-            {text("error.reference", { id: requestId })}
-          </p>
-        )}
+        {requestId && <p className="error-notice-reference">{text("error.reference", { id: requestId })}</p>}
       </div>
     </div>
   );

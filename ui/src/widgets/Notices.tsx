@@ -14,7 +14,13 @@ export function Notices() {
         <div className="notice" key={toast.id} data-tone={toast.tone}>
           <Icon name={toast.tone === "ok" ? "check" : "alert"} />
           <span className="notice-text">{toast.text}</span>
-          <button type="button" className="icon-button" aria-label={text("common.close")} title={text("common.close")} onClick={() => dismissToast(toast.id)}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-label={text("common.close")}
+            title={text("common.close")}
+            onClick={() => dismissToast(toast.id)}
+          >
             <Icon name="close" />
           </button>
         </div>

@@ -7,8 +7,7 @@ export const accountApi = {
   clipboardText: () => invokeCommand<string | null>("clipboard_text"),
   restore: () => invokeCommand<AuthState>("auth_restore"),
   authState: () => invokeCommand<AuthState>("auth_state"),
-  signIn: (login: string, password: string) =>
-    invokeCommand<AuthState>("auth_sign_in", { login, password }),
+  signIn: (login: string, password: string) => invokeCommand<AuthState>("auth_sign_in", { login, password }),
   signInCode: (code: string) => invokeCommand<AuthState>("auth_sign_in_code", { code }),
   cancelCode: () => invokeCommand<AuthState>("auth_cancel_code"),
   // `current` is null where the forced-change screen does not ask for the old password.

@@ -10,8 +10,7 @@ export interface GroupLook {
 }
 
 export const callApi = {
-  start: (conversationId: Uuid, video: boolean) =>
-    invokeCommand<unknown>("call_start", { conversationId, video }),
+  start: (conversationId: Uuid, video: boolean) => invokeCommand<unknown>("call_start", { conversationId, video }),
   startGroup: (conversationId: Uuid, video: boolean) =>
     invokeCommand<unknown>("call_start_group", { conversationId, video }),
   mute: (callId: Uuid, userId: Uuid, sources: MuteSource[] = []) =>
@@ -34,8 +33,7 @@ export const callWindowApi = {
   join: (call: CommandRecord, chat: CommandRecord | null = null) =>
     invokeCommand<null>("call_window_join", { call, chat }),
   take: () => invokeCommand<unknown>("call_window_take"),
-  mode: (mode: CallWindowMode, video: boolean) =>
-    invokeCommand<null>("call_window_mode", { mode, video }),
+  mode: (mode: CallWindowMode, video: boolean) => invokeCommand<null>("call_window_mode", { mode, video }),
   show: () => invokeCommand<null>("call_window_show"),
   close: () => invokeCommand<null>("call_window_close"),
   peer: (conversationId: Uuid) => invokeCommand<unknown>("call_peer", { conversationId }),

@@ -5,8 +5,7 @@ import type { CommandRecord, Uuid } from "../types";
 export const chatMembers = {
   membersPage: (conversationId: Uuid, query: string, cursor: string | null = null) =>
     invokeCommand<unknown>("chat_members_page", { conversationId, query, cursor }),
-  rename: (conversationId: Uuid, title: string) =>
-    invokeCommand<null>("chat_rename", { conversationId, title }),
+  rename: (conversationId: Uuid, title: string) => invokeCommand<null>("chat_rename", { conversationId, title }),
   addMembers: (conversationId: Uuid, userIds: Uuid[]) =>
     invokeCommand<null>("chat_add_members", { conversationId, userIds }),
   removeMember: (conversationId: Uuid, userId: Uuid) =>

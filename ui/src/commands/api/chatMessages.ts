@@ -15,32 +15,21 @@ export const chatMessages = {
     invokeCommand<null>("chat_save_draft", { conversationId, draft }),
   removeMany: (conversationId: Uuid, ids: Uuid[]) =>
     invokeCommand<unknown[]>("chat_delete_many", { conversationId, ids }),
-  hide: (conversationId: Uuid, ids: Uuid[]) =>
-    invokeCommand<null>("chat_hide_messages", { conversationId, ids }),
-  clear: (conversationId: Uuid, forBoth: boolean) =>
-    invokeCommand<null>("chat_clear", { conversationId, forBoth }),
-  react: (messageId: Uuid, emoji: string, on: boolean) =>
-    invokeCommand<null>("chat_react", { messageId, emoji, on }),
+  hide: (conversationId: Uuid, ids: Uuid[]) => invokeCommand<null>("chat_hide_messages", { conversationId, ids }),
+  clear: (conversationId: Uuid, forBoth: boolean) => invokeCommand<null>("chat_clear", { conversationId, forBoth }),
+  react: (messageId: Uuid, emoji: string, on: boolean) => invokeCommand<null>("chat_react", { messageId, emoji, on }),
   sendPoll: (conversationId: Uuid, question: string, options: string[], multi: boolean) =>
     invokeCommand<null>("chat_send_poll", { conversationId, question, options, multi }),
-  vote: (messageId: Uuid, choices: number[]) =>
-    invokeCommand<null>("chat_vote", { messageId, choices }),
+  vote: (messageId: Uuid, choices: number[]) => invokeCommand<null>("chat_vote", { messageId, choices }),
   pin: (messageId: Uuid, on: boolean) => invokeCommand<null>("chat_pin", { messageId, on }),
   scheduled: (conversationId: Uuid) => invokeCommand<null>("chat_scheduled", { conversationId }),
   reschedule: (id: Uuid, sendAt: string) => invokeCommand<null>("chat_reschedule", { id, sendAt }),
-  editScheduled: (id: Uuid, body: string) =>
-    invokeCommand<null>("chat_edit_scheduled", { id, body }),
+  editScheduled: (id: Uuid, body: string) => invokeCommand<null>("chat_edit_scheduled", { id, body }),
   cancelScheduled: (id: Uuid) => invokeCommand<null>("chat_cancel_scheduled", { id }),
   sendScheduledNow: (id: Uuid) => invokeCommand<null>("chat_send_scheduled_now", { id }),
   forward: (to: Uuid, items: CommandRecord[], silent: boolean) =>
     invokeCommand<unknown>("chat_forward", { to, items, silent }),
-  sendFile: (
-    conversationId: Uuid,
-    clientMsgId: Uuid,
-    token: Uuid,
-    caption: string | null,
-    options: SendOptions,
-  ) =>
+  sendFile: (conversationId: Uuid, clientMsgId: Uuid, token: Uuid, caption: string | null, options: SendOptions) =>
     invokeCommand<null>("chat_send_file", {
       conversationId,
       clientMsgId,
@@ -48,13 +37,7 @@ export const chatMessages = {
       caption,
       options,
     }),
-  sendAlbum: (
-    conversationId: Uuid,
-    clientMsgId: Uuid,
-    tokens: Uuid[],
-    caption: string | null,
-    options: SendOptions,
-  ) =>
+  sendAlbum: (conversationId: Uuid, clientMsgId: Uuid, tokens: Uuid[], caption: string | null, options: SendOptions) =>
     invokeCommand<null>("chat_send_album", {
       conversationId,
       clientMsgId,
@@ -62,13 +45,7 @@ export const chatMessages = {
       caption,
       options,
     }),
-  sendVoice: (
-    conversationId: Uuid,
-    clientMsgId: Uuid,
-    token: Uuid,
-    durationMs: number,
-    options: SendOptions,
-  ) =>
+  sendVoice: (conversationId: Uuid, clientMsgId: Uuid, token: Uuid, durationMs: number, options: SendOptions) =>
     invokeCommand<null>("chat_send_voice", {
       conversationId,
       clientMsgId,

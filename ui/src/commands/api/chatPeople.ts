@@ -14,17 +14,13 @@ export const chatPeople = {
   blocks: () => invokeCommand<unknown[]>("people_blocks"),
   block: (userId: Uuid) => invokeCommand<null>("people_block", { userId }),
   unblock: (userId: Uuid) => invokeCommand<null>("people_unblock", { userId }),
-  acceptRequest: (conversationId: Uuid) =>
-    invokeCommand<null>("chat_accept_request", { conversationId }),
-  declineRequest: (conversationId: Uuid) =>
-    invokeCommand<null>("chat_decline_request", { conversationId }),
+  acceptRequest: (conversationId: Uuid) => invokeCommand<null>("chat_accept_request", { conversationId }),
+  declineRequest: (conversationId: Uuid) => invokeCommand<null>("chat_decline_request", { conversationId }),
   reportPreview: (draft: CommandRecord) => invokeCommand<unknown[]>("report_preview", { draft }),
   report: (draft: CommandRecord) => invokeCommand<null>("report_send", { draft }),
   // Both answer the chat's id.
   startDm: (userId: Uuid) => invokeCommand<string>("chat_start_dm", { userId }),
-  createGroup: (title: string, memberIds: Uuid[]) =>
-    invokeCommand<string>("chat_create_group", { title, memberIds }),
+  createGroup: (title: string, memberIds: Uuid[]) => invokeCommand<string>("chat_create_group", { title, memberIds }),
   openLink: (url: string) => invokeCommand<null>("open_link", { url }),
-  openContact: (kind: string, value: string) =>
-    invokeCommand<null>("open_contact", { kind, value }),
+  openContact: (kind: string, value: string) => invokeCommand<null>("open_contact", { kind, value }),
 };

@@ -8,13 +8,7 @@ export const chatSpaces = {
     invokeCommand<unknown>("spaces_browse", { query, cursor }),
   spaceChannels: (spaceId: Uuid, query: string, cursor: string | null = null) =>
     invokeCommand<unknown>("space_channels", { spaceId, query, cursor }),
-  createSpace: (
-    name: string,
-    icon: string | null,
-    open: boolean,
-    memberIds: Uuid[],
-    company = false,
-  ) =>
+  createSpace: (name: string, icon: string | null, open: boolean, memberIds: Uuid[], company = false) =>
     invokeCommand<unknown>("space_create", { name, icon, open, memberIds, company }),
   updateSpace: (spaceId: Uuid, name: string | null, icon: string | null) =>
     invokeCommand<unknown>("space_update", { spaceId, name, icon }),
@@ -23,10 +17,8 @@ export const chatSpaces = {
   space: (spaceId: Uuid) => invokeCommand<unknown>("space_get", { spaceId }),
   spaceMembers: (spaceId: Uuid, query: string, cursor: string | null = null) =>
     invokeCommand<unknown>("space_members", { spaceId, query, cursor }),
-  addSpaceMembers: (spaceId: Uuid, userIds: Uuid[]) =>
-    invokeCommand<null>("space_add_members", { spaceId, userIds }),
-  removeSpaceMember: (spaceId: Uuid, userId: Uuid) =>
-    invokeCommand<null>("space_remove_member", { spaceId, userId }),
+  addSpaceMembers: (spaceId: Uuid, userIds: Uuid[]) => invokeCommand<null>("space_add_members", { spaceId, userIds }),
+  removeSpaceMember: (spaceId: Uuid, userId: Uuid) => invokeCommand<null>("space_remove_member", { spaceId, userId }),
   setSpaceRole: (spaceId: Uuid, userId: Uuid, role: string) =>
     invokeCommand<null>("space_set_role", { spaceId, userId, role }),
   createChannel: (spaceId: Uuid, channel: CommandRecord) =>

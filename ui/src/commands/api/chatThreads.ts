@@ -12,10 +12,8 @@ export const chatThreads = {
   openThread: (rootId: Uuid, aroundSeq: number | null = null) =>
     invokeCommand<{ draft: unknown }>("chat_open_thread", { rootId, aroundSeq }),
   closeThread: () => invokeCommand<null>("chat_close_thread"),
-  loadThread: (rootId: Uuid, older: boolean) =>
-    invokeCommand<null>("chat_load_thread", { rootId, older }),
-  readThread: (rootId: Uuid, seq: number) =>
-    invokeCommand<null>("chat_read_thread", { rootId, seq }),
+  loadThread: (rootId: Uuid, older: boolean) => invokeCommand<null>("chat_load_thread", { rootId, older }),
+  readThread: (rootId: Uuid, seq: number) => invokeCommand<null>("chat_read_thread", { rootId, seq }),
   followThread: (conversationId: Uuid, rootId: Uuid, following: boolean) =>
     invokeCommand<null>("chat_follow_thread", { conversationId, rootId, following }),
   threads: (options: ThreadsOptions = {}) =>
@@ -24,14 +22,11 @@ export const chatThreads = {
       cursor: options.cursor ?? null,
       unreadOnly: options.unreadOnly ?? false,
     }),
-  deleteGroup: (conversationId: Uuid) =>
-    invokeCommand<null>("chat_delete_group", { conversationId }),
+  deleteGroup: (conversationId: Uuid) => invokeCommand<null>("chat_delete_group", { conversationId }),
   changeSettings: (conversationId: Uuid, change: CommandRecord) =>
     invokeCommand<null>("chat_change_settings", { conversationId, change }),
-  archive: (conversationId: Uuid, on: boolean) =>
-    invokeCommand<null>("chat_archive", { conversationId, on }),
+  archive: (conversationId: Uuid, on: boolean) => invokeCommand<null>("chat_archive", { conversationId, on }),
   markUnread: (conversationId: Uuid, unread: boolean) =>
     invokeCommand<null>("chat_mark_unread", { conversationId, unread }),
-  setPins: (folderId: Uuid | null, chatIds: Uuid[]) =>
-    invokeCommand<null>("chat_set_pins", { folderId, chatIds }),
+  setPins: (folderId: Uuid | null, chatIds: Uuid[]) => invokeCommand<null>("chat_set_pins", { folderId, chatIds }),
 };

@@ -24,18 +24,15 @@ export const chatTimeline = {
       cursor: options.cursor ?? null,
       countsOnly: options.countsOnly ?? false,
     }),
-  markRead: (conversationId: Uuid, seq: number) =>
-    invokeCommand<null>("chat_mark_read", { conversationId, seq }),
-  loadDetails: (conversationIds: Uuid[]) =>
-    invokeCommand<null>("chat_load_details", { conversationIds }),
+  markRead: (conversationId: Uuid, seq: number) => invokeCommand<null>("chat_mark_read", { conversationId, seq }),
+  loadDetails: (conversationIds: Uuid[]) => invokeCommand<null>("chat_load_details", { conversationIds }),
   typing: (conversationId: Uuid, action: TypingAction = "typing") =>
     invokeCommand<null>("chat_typing", { conversationId, action }),
   pins: (conversationId: Uuid) => invokeCommand<unknown[]>("chat_pins", { conversationId }),
   shared: (conversationId: Uuid, kind: SharedKind, beforeSeq: number | null = null) =>
     invokeCommand<unknown>("chat_shared", { conversationId, kind, beforeSeq }),
   // Whether the sequence number was found.
-  jumpTo: (conversationId: Uuid, seq: number) =>
-    invokeCommand<boolean>("chat_jump_to", { conversationId, seq }),
+  jumpTo: (conversationId: Uuid, seq: number) => invokeCommand<boolean>("chat_jump_to", { conversationId, seq }),
   loadNewer: (conversationId: Uuid) => invokeCommand<null>("chat_load_newer", { conversationId }),
   loadLatest: (conversationId: Uuid) => invokeCommand<null>("chat_load_latest", { conversationId }),
   search: (query: CommandRecord) => invokeCommand<unknown>("chat_search", { query }),

@@ -9,19 +9,16 @@ export const filesApi = {
   stageBytes: (name: string, bytes: Uint8Array | ArrayBuffer, kind: StageKind = "file") =>
     invokeCommand<StagedFile>("files_stage_bytes", bytes, { headers: stagingHeaders(name, kind) }),
   unstage: (token: Uuid) => invokeCommand<null>("files_unstage", { token }),
-  save: (attachmentId: Uuid, filename: string) =>
-    invokeCommand<unknown>("file_save", { attachmentId, filename }),
+  save: (attachmentId: Uuid, filename: string) => invokeCommand<unknown>("file_save", { attachmentId, filename }),
   fetch: (attachmentId: Uuid) => invokeCommand<null>("file_fetch", { attachmentId }),
   cached: (attachmentIds: Uuid[]) => invokeCommand<Uuid[]>("files_cached", { attachmentIds }),
-  cancelDownload: (attachmentId: Uuid) =>
-    invokeCommand<null>("file_cancel_download", { attachmentId }),
+  cancelDownload: (attachmentId: Uuid) => invokeCommand<null>("file_cancel_download", { attachmentId }),
   reveal: (attachmentId: Uuid) => invokeCommand<null>("file_reveal", { attachmentId }),
 };
 
 export const photoApi = {
   pick: () => invokeCommand<StagedFile | null>("photo_pick"),
-  set: (kind: string, id: Uuid, token: Uuid) =>
-    invokeCommand<null>("photo_set", { kind, id, token }),
+  set: (kind: string, id: Uuid, token: Uuid) => invokeCommand<null>("photo_set", { kind, id, token }),
   remove: (kind: string, id: Uuid) => invokeCommand<null>("photo_remove", { kind, id }),
   // A picked photo that is not used gives its staged file back.
   discard: (token: Uuid) => invokeCommand<null>("files_unstage", { token }),

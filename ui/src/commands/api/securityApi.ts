@@ -6,6 +6,5 @@ export const securityApi = {
   revoke: (sessionId: Uuid) => invokeCommand<null>("security_revoke", { sessionId }),
   totpSetup: () => invokeCommand<{ secret: string; qr_data_uri: string }>("totp_setup"),
   totpEnable: (code: string) => invokeCommand<unknown>("totp_enable", { code }),
-  totpDisable: (password: string, code: string) =>
-    invokeCommand<null>("totp_disable", { password, code }),
+  totpDisable: (password: string, code: string) => invokeCommand<null>("totp_disable", { password, code }),
 };

@@ -10,8 +10,7 @@ export const signupApi = {
   complete: (username: string, displayName: string, password: string, locale: Language) =>
     invokeCommand<AuthState>("signup_complete", { username, displayName, password, locale }),
   waitlist: (email: string) => invokeCommand<null>("signup_waitlist", { email }),
-  forgotPassword: (email: string, locale: Language) =>
-    invokeCommand<null>("password_forgot", { email, locale }),
+  forgotPassword: (email: string, locale: Language) => invokeCommand<null>("password_forgot", { email, locale }),
   resetPassword: (email: string, code: string, newPassword: string) =>
     invokeCommand<null>("password_reset", { email, code, newPassword }),
 };

@@ -11,8 +11,7 @@ export interface PackChanges {
 
 export const stickersApi = {
   refresh: () => invokeCommand<null>("stickers_refresh"),
-  browse: (query: string | null = null) =>
-    invokeCommand<unknown>("sticker_packs_browse", { query }),
+  browse: (query: string | null = null) => invokeCommand<unknown>("sticker_packs_browse", { query }),
   pack: (id: Uuid) => invokeCommand<unknown>("sticker_pack", { id }),
   info: (id: Uuid) => invokeCommand<unknown>("sticker_info", { id }),
   createPack: (title: string, visibility: PackVisibility) =>
@@ -30,8 +29,7 @@ export const stickersApi = {
   setAdded: (id: Uuid, on: boolean) => invokeCommand<null>("sticker_pack_added", { id, on }),
   reorder: (ids: Uuid[]) => invokeCommand<null>("stickers_reorder", { ids }),
   pick: () => invokeCommand<StagedFile>("sticker_pick"),
-  add: (packId: Uuid, token: Uuid, emoji: string) =>
-    invokeCommand<unknown>("sticker_add", { packId, token, emoji }),
+  add: (packId: Uuid, token: Uuid, emoji: string) => invokeCommand<unknown>("sticker_add", { packId, token, emoji }),
   setEmoji: (id: Uuid, emoji: string) => invokeCommand<unknown>("sticker_set_emoji", { id, emoji }),
   remove: (id: Uuid) => invokeCommand<null>("sticker_delete", { id }),
   send: (conversationId: Uuid, clientMsgId: Uuid, stickerId: Uuid, options: SendOptions) =>

@@ -10,7 +10,11 @@ const toneKey = "qz.emoji.tone";
 const shownGroups = [0, 1, 3, 4, 5, 6, 7, 8, 9];
 
 export function readRecentEmoji(): string[] {
-  return readJson(recentKey, (value) => (Array.isArray(value) && value.every((item) => typeof item === "string") ? (value as string[]) : undefined)) ?? [];
+  return (
+    readJson(recentKey, (value) =>
+      Array.isArray(value) && value.every((item) => typeof item === "string") ? (value as string[]) : undefined,
+    ) ?? []
+  );
 }
 
 export function readEmojiTone(): number {
@@ -38,7 +42,10 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
 
   useEffect(() => {
     let live = true;
-    loadEmoji().then((loaded) => live && setEntries(loaded), () => undefined);
+    loadEmoji().then(
+      (loaded) => live && setEntries(loaded),
+      () => undefined,
+    );
     return () => {
       live = false;
     };
@@ -51,10 +58,15 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
       sections.push({ title: "emoji.results", entries: matchEmoji(entries, query.trim(), recent, Infinity) });
     } else {
       const byChar = new Map(entries.map((entry) => [entry.char, entry]));
-      const recentEntries = recent.map((char) => byChar.get(char) ?? entries.find((entry) => entry.skins.includes(char))).filter((entry): entry is EmojiEntry => !!entry);
+      const recentEntries = recent
+        .map((char) => byChar.get(char) ?? entries.find((entry) => entry.skins.includes(char)))
+        .filter((entry): entry is EmojiEntry => !!entry);
       if (recentEntries.length > 0) sections.push({ title: "emoji.recent", entries: recentEntries });
       for (const group of shownGroups) {
-        sections.push({ title: `emoji.group${group}` as TextKey, entries: entries.filter((entry) => entry.group === group) });
+        sections.push({
+          title: `emoji.group${group}` as TextKey,
+          entries: entries.filter((entry) => entry.group === group),
+        });
       }
     }
   }
@@ -89,7 +101,14 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
       }}
     >
       <div className="emoji-picker-top">
-        <input type="search" className="emoji-search" aria-label={text("emoji.search")} placeholder={text("emoji.search")} value={query} onChange={(event) => setQuery(event.target.value)} />
+        <input
+          type="search"
+          className="emoji-search"
+          aria-label={text("emoji.search")}
+          placeholder={text("emoji.search")}
+          value={query}
+          onChange={(event) => setQuery(event.target.value)}
+        />
         <select
           className="emoji-tone"
           aria-label={text("emoji.tone")}
@@ -109,7 +128,9 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
       </div>
       <div className="emoji-grid" ref={grid} onKeyDown={onGridKey}>
         {!entries && <p className="emoji-note">{text("emoji.loading")}</p>}
-        {entries && sections.every((section) => section.entries.length === 0) && <p className="emoji-note">{text("emoji.none")}</p>}
+        {entries && sections.every((section) => section.entries.length === 0) && (
+          <p className="emoji-note">{text("emoji.none")}</p>
+        )}
         {sections
           .filter((section) => section.entries.length > 0)
           .map((section) => (
@@ -133,7 +154,11 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
             </section>
           ))}
       </div>
-      <p className="emoji-footer">{hovered ? `${withTone(hovered, tone)} ${hovered.name}${hovered.shortcodes[0] ? ` :${hovered.shortcodes[0]}:` : ""}` : text("emoji.hint")}</p>
+      <p className="emoji-footer">
+        {hovered
+          ? `${withTone(hovered, tone)} ${hovered.name}${hovered.shortcodes[0] ? ` :${hovered.shortcodes[0]}:` : ""}`
+          : text("emoji.hint")}
+      </p>
     </div>
   );
 }

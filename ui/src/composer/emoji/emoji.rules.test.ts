@@ -1,9 +1,31 @@
 import { describe, expect, it } from "vitest";
-import { closedShortcode, foldText, gridMove, insertEmoji, matchEmoji, withRecent, withTone, type EmojiEntry } from "./emoji.rules";
+import {
+  closedShortcode,
+  foldText,
+  gridMove,
+  insertEmoji,
+  matchEmoji,
+  withRecent,
+  withTone,
+  type EmojiEntry,
+} from "./emoji.rules";
 import { emojiEntries } from "./emojiData";
 
-const entry = (char: string, name: string, shortcodes: string[], tags: string[] = [], arNames: string[] = [], skins: string[] = []): EmojiEntry => ({
-  char, group: 0, name, shortcodes, tags, arNames, skins,
+const entry = (
+  char: string,
+  name: string,
+  shortcodes: string[],
+  tags: string[] = [],
+  arNames: string[] = [],
+  skins: string[] = [],
+): EmojiEntry => ({
+  char,
+  group: 0,
+  name,
+  shortcodes,
+  tags,
+  arNames,
+  skins,
 });
 const fixture = [
   entry("👍", "thumbs up", ["+1", "thumbsup"], ["yes"], ["إبهام لأعلى"], ["👍🏻", "👍🏼", "👍🏽", "👍🏾", "👍🏿"]),

@@ -21,7 +21,10 @@ export function foldText(text: string): string {
     .replace(/\u0629/g, "\u0647");
 }
 
-const words = (text: string) => foldText(text).split(/[\s_:,-]+/).filter(Boolean);
+const words = (text: string) =>
+  foldText(text)
+    .split(/[\s_:,-]+/)
+    .filter(Boolean);
 
 export function emojiRank(entry: EmojiEntry, query: string): number | null {
   const q = foldText(query);
@@ -31,14 +34,21 @@ export function emojiRank(entry: EmojiEntry, query: string): number | null {
   if (codes.some((code) => code.split(/[_-]/).some((part) => part.startsWith(q)))) return 2;
   const queryWords = words(query);
   const entryWords = [entry.name, ...entry.tags, ...entry.arNames].flatMap(words);
-  if (queryWords.length > 0 && queryWords.every((word) => entryWords.some((candidate) => candidate.startsWith(word)))) return 3;
-  if (foldText(entry.name).includes(q) || (entry.arNames[0] !== undefined && foldText(entry.arNames[0]).includes(q))) return 4;
+  if (queryWords.length > 0 && queryWords.every((word) => entryWords.some((candidate) => candidate.startsWith(word))))
+    return 3;
+  if (foldText(entry.name).includes(q) || (entry.arNames[0] !== undefined && foldText(entry.arNames[0]).includes(q)))
+    return 4;
   return null;
 }
 
 export const emojiLimit = 8;
 
-export function matchEmoji(entries: readonly EmojiEntry[], query: string, recent: readonly string[], limit = emojiLimit): EmojiEntry[] {
+export function matchEmoji(
+  entries: readonly EmojiEntry[],
+  query: string,
+  recent: readonly string[],
+  limit = emojiLimit,
+): EmojiEntry[] {
   const recency = (entry: EmojiEntry) => {
     const at = recent.indexOf(entry.char);
     return at < 0 ? recent.length : at;
@@ -60,7 +70,10 @@ export function withTone(entry: EmojiEntry, tone: number): string {
 }
 
 // A closing colon right after a complete known short code: the code's span and its emoji.
-export function closedShortcode(entries: readonly EmojiEntry[], textBeforeCaret: string): { start: number; entry: EmojiEntry } | null {
+export function closedShortcode(
+  entries: readonly EmojiEntry[],
+  textBeforeCaret: string,
+): { start: number; entry: EmojiEntry } | null {
   const match = /(^|[\s([{"«]):([\p{L}\p{M}\p{N}_+-]{2,40}):$/u.exec(textBeforeCaret);
   if (!match) return null;
   const code = match[2]!.toLowerCase();
@@ -69,7 +82,12 @@ export function closedShortcode(entries: readonly EmojiEntry[], textBeforeCaret:
 }
 
 // Replaces the colon, the query, the rest of the word and a closing colon with the emoji.
-export function insertEmoji(text: string, start: number, caret: number, emoji: string): { text: string; caret: number } {
+export function insertEmoji(
+  text: string,
+  start: number,
+  caret: number,
+  emoji: string,
+): { text: string; caret: number } {
   const rest = /^[\p{L}\p{M}\p{N}_+-]*:?/u.exec(text.slice(caret))![0];
   return { text: text.slice(0, start) + emoji + text.slice(caret + rest.length), caret: start + emoji.length };
 }

@@ -15,7 +15,9 @@ interface CompactEmoji {
   skins?: Array<{ unicode: string }>;
 }
 
-const arabic = (annotationsAr as { annotations: { annotations: Record<string, { default?: string[]; tts?: string[] }> } }).annotations.annotations;
+const arabic = (
+  annotationsAr as { annotations: { annotations: Record<string, { default?: string[]; tts?: string[] }> } }
+).annotations.annotations;
 const codes = shortcodes as Record<string, string | string[]>;
 
 function arabicNames(char: string): string[] {
