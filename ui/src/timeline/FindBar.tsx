@@ -8,7 +8,7 @@ import { shellStore } from "../stores/shellStore";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "./find.rules";
-import { timelineJumps } from "./Timeline";
+import { requestJump } from "./jumpRequests";
 
 interface Results {
   seqs: number[];
@@ -97,7 +97,7 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
   // A new set of results goes to its first match.
   useEffect(() => {
     setIndex(0);
-    if (results && results.seqs.length > 0) timelineJumps.get(chatId)?.(results.seqs[0]);
+    if (results && results.seqs.length > 0) requestJump(chatId, results.seqs[0]);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [results?.seqs.join(",")]);
 
@@ -112,7 +112,7 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
       return;
     }
     setIndex(next);
-    timelineJumps.get(chatId)?.(results.seqs[next]);
+    requestJump(chatId, results.seqs[next]);
     if (next >= results.seqs.length - 5 && results.nextOffset !== null && state !== "loading") {
       void fetchPage(query, results.nextOffset, results);
     }

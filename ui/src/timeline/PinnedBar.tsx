@@ -8,7 +8,7 @@ import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import { showToast } from "../widgets/toastStore";
-import { timelineJumps } from "./Timeline";
+import { requestJump } from "./jumpRequests";
 
 export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean }) {
   const text = useText();
@@ -21,7 +21,7 @@ export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean })
   const preview = messagePreview(pin, (ms) => formatDuration(Math.round(ms / 1000)));
   const line = "plain" in preview ? preview.plain : text(preview.key, preview.params);
   const press = () => {
-    timelineJumps.get(chatId)?.(pin.seq);
+    requestJump(chatId, pin.seq);
     setIndex((at + 1) % n);
   };
   const unpin = () =>

@@ -1,0 +1,29 @@
+// The drawn message rows of a timeline, found in its markup.
+
+export function messageAt(target: EventTarget | null): HTMLElement | null {
+  return target instanceof Element ? target.closest<HTMLElement>(".tl-msg[data-id]") : null;
+}
+
+export function messageRows(box: HTMLElement | null): HTMLElement[] {
+  return [...(box?.querySelectorAll<HTMLElement>(".tl-msg[data-id]") ?? [])];
+}
+
+// The first message row in view, where it stood and where the box was scrolled at that moment.
+export type HeldRow = { seq: string; offset: number; scrollTop: number };
+
+function rowOffset(box: HTMLElement, row: HTMLElement): number {
+  return row.getBoundingClientRect().top - box.getBoundingClientRect().top;
+}
+
+export function holdTopRow(box: HTMLElement): HeldRow | null {
+  const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find(
+    (m) => rowOffset(box, m) + m.offsetHeight > 8,
+  );
+  return found ? { seq: found.dataset.seq!, offset: rowOffset(box, found), scrollTop: box.scrollTop } : null;
+}
+
+// How far the held row moved on screen since it was held; 0 when it is no longer drawn.
+export function heldRowMoved(box: HTMLElement, held: HeldRow): number {
+  const row = box.querySelector<HTMLElement>(`.tl-msg[data-seq="${held.seq}"]`);
+  return row ? rowOffset(box, row) - held.offset : 0;
+}

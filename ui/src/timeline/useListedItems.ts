@@ -1,0 +1,105 @@
+// What the timeline lists: the shown messages, deleted ones collapsing out for a moment, sent
+// entries held until their message arrives, and the items (days, notes, dividers) around them.
+
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import type { Uuid } from "../commands";
+import type { ConversationSummary, Message, OutboxEntry } from "../stores/chatRecords";
+import type { Timeline } from "../stores/chatState";
+import {
+  heldOutbox,
+  leavingMessages,
+  leavingMs,
+  outboxHoldMs,
+  shownMessages,
+  shownOutbox,
+  timelineItems,
+  type TimelineItem,
+} from "./timeline.rules";
+
+const noMessages: readonly Message[] = [];
+
+export interface ListedItems {
+  messages: readonly Message[];
+  shown: readonly Message[];
+  pending: readonly OutboxEntry[];
+  items: readonly TimelineItem[];
+}
+
+export function useListedItems({
+  summary,
+  timeline,
+  outbox,
+  dividerAfter,
+  meId,
+}: {
+  summary: ConversationSummary | undefined;
+  timeline: Timeline | undefined;
+  outbox: readonly OutboxEntry[] | undefined;
+  dividerAfter: number | null;
+  meId: Uuid;
+}): ListedItems {
+  const messages = timeline?.messages ?? noMessages;
+  const [leaving, setLeaving] = useState<ReadonlyMap<Uuid, number>>(new Map());
+  const [held, setHeld] = useState<ReadonlyMap<Uuid, { entry: OutboxEntry; since: number }>>(new Map());
+  const [tick, setTick] = useState(0);
+  const prevOutbox = useRef<readonly OutboxEntry[]>(outbox ?? []);
+  const shownBefore = useRef<ReadonlySet<Uuid>>(new Set());
+  useLayoutEffect(() => {
+    const at = Date.now();
+    const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
+    const nextLeaving = leavingMessages(shownBefore.current, messages, leaving, at, reduced);
+    const nextHeld = heldOutbox(prevOutbox.current, outbox ?? [], messages, held, at);
+    prevOutbox.current = outbox ?? [];
+    shownBefore.current = new Set(messages.filter((m) => !m.deleted_at).map((m) => m.id));
+    if (!sameKeys(nextLeaving, leaving)) setLeaving(nextLeaving);
+    if (!sameKeys(nextHeld, held)) setHeld(nextHeld);
+    // The maps themselves are what this effect writes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [messages, outbox, tick]);
+  useEffect(() => {
+    if (leaving.size === 0 && held.size === 0) return;
+    const timer = setTimeout(() => setTick((n) => n + 1), held.size > 0 ? outboxHoldMs + 10 : leavingMs);
+    return () => clearTimeout(timer);
+  }, [leaving, held]);
+
+  const leavingIds = useMemo(() => new Set(leaving.keys()), [leaving]);
+  const shown = useMemo(() => shownMessages(messages, leavingIds), [messages, leavingIds]);
+  const pending = useMemo(() => {
+    const listed = shownOutbox(outbox ?? [], messages);
+    const listedIds = new Set(listed.map((e) => e.client_msg_id));
+    return [...[...held.values()].map((h) => h.entry).filter((e) => !listedIds.has(e.client_msg_id)), ...listed];
+  }, [outbox, messages, held]);
+  const groupLike = summary
+    ? summary.kind === "group" || summary.kind === "channel" || summary.kind === "other"
+    : false;
+  const items = useMemo(
+    () =>
+      timelineItems({
+        messages: shown,
+        pending,
+        leaving: leavingIds,
+        myId: meId,
+        groupLike,
+        dividerAfter,
+        hasMoreBefore: timeline?.hasMoreBefore ?? true,
+        startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
+        now: Date.now(),
+      }),
+    [
+      shown,
+      pending,
+      leavingIds,
+      meId,
+      groupLike,
+      dividerAfter,
+      timeline?.hasMoreBefore,
+      summary?.kind,
+      summary?.encrypted,
+    ],
+  );
+  return { messages, shown, pending, items };
+}
+
+function sameKeys(a: ReadonlyMap<string, unknown>, b: ReadonlyMap<string, unknown>): boolean {
+  return a.size === b.size && [...a.keys()].every((key) => b.has(key));
+}

@@ -1,0 +1,62 @@
+// Which items are drawn: those near the viewport, with spacers of the measured (or estimated)
+// height standing for the rest.
+
+import { useLayoutEffect, useRef, type RefObject } from "react";
+import { estimatedItemPx, windowRange, type TimelineItem } from "./timeline.rules";
+import type { TimelineView } from "./timelineView";
+import type { ScrollPosition } from "./useScrollAnchor";
+
+const drawMarginPx = 1200;
+
+export type DrawnRange = ReturnType<typeof windowRange>;
+
+export function useTimelineWindow(
+  viewport: RefObject<HTMLDivElement | null>,
+  view: RefObject<TimelineView>,
+): (items: readonly TimelineItem[], scroll: ScrollPosition | null) => DrawnRange {
+  const heights = useRef(new Map<string, number>());
+  const lastFirst = useRef<{ key: string; y: number } | null>(null);
+
+  // Remember the measured heights of what is drawn, so spacers match when it scrolls away.
+  // The snapshot's height follows every render, as drawing more or fewer items changes it too.
+  useLayoutEffect(() => {
+    viewport.current?.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
+      // Margins count: a spacer stands for the whole place the item took.
+      const style = getComputedStyle(el);
+      heights.current.set(
+        el.dataset.key!,
+        el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd),
+      );
+    });
+    if (viewport.current && view.current.firstDone) view.current.snapshot.height = viewport.current.scrollHeight;
+  });
+
+  // Called while rendering the list, once it is ready.
+  return (items, scroll) => {
+    const sizes = items.map((item) => heights.current.get(item.key) ?? estimatedItemPx);
+    const total = sizes.reduce((sum, h) => sum + h, 0);
+    const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
+    // When older items were put in front since the last scroll, the place in view moved down by
+    // their height: draw around where it is now, so the messages in view stay drawn.
+    const firstMsg = items.find((item) => item.type === "msg");
+    let shift = 0;
+    if (scroll && firstMsg && lastFirst.current && lastFirst.current.key !== firstMsg.key) {
+      const index = items.findIndex((item) => item.key === lastFirst.current!.key);
+      if (index > 0) shift = sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
+    }
+    const at = scroll
+      ? { top: scroll.top + Math.max(0, shift), client: scroll.client }
+      : { top: Math.max(0, total - 800), client: 800 };
+    if (firstMsg) {
+      const index = items.indexOf(firstMsg);
+      lastFirst.current = { key: firstMsg.key, y: sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
+    }
+    return windowRange(
+      sizes,
+      at.top,
+      at.client,
+      drawMarginPx,
+      dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
+    );
+  };
+}
