@@ -15,7 +15,6 @@ import { ChatRow, type RowPeople } from "./ChatRow";
 import { RowMenu } from "./RowMenu";
 import {
   type ListFilter,
-  badgeText,
   compareUnpinned,
   filterChats,
   firstWord,
@@ -34,6 +33,7 @@ import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 
 import "./chatList.css";
+import { badgeText } from "../widgets/badgeText";
 
 const skeletonRows = 6;
 

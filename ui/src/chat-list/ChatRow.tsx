@@ -6,7 +6,8 @@ import { Avatar } from "../widgets/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import type { TypingAction } from "../stores/chatState";
-import { badgeText, firstLine, firstWord, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { firstLine, firstWord, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { badgeText } from "../widgets/badgeText";
 
 export interface RowPeople {
   typing: ReadonlyArray<{ name: string; action: TypingAction }>;

@@ -27,8 +27,9 @@ export function isGroupLike(chat: Pick<ConversationSummary, "kind">): boolean {
   return groupKinds.has(chat.kind);
 }
 
-// A mute time that cannot be read counts as muted: better quiet than a surprise alert.
-export function isMuted(chat: ConversationSummary, now: number): boolean {
+// A mute time that cannot be read counts as muted: better quiet than a surprise alert. The
+// unread total and the welcome pane use this too.
+export function isMuted(chat: Pick<ConversationSummary, "settings">, now: number): boolean {
   const until = chat.settings?.muted_until;
   if (!until) return false;
   const millis = Date.parse(until);
@@ -43,7 +44,7 @@ export function isArchived(chat: ConversationSummary): boolean {
   return Boolean(chat.settings?.archived_at) && chat.kind !== "saved";
 }
 
-export function isIncomingRequest(chat: ConversationSummary, myId: Uuid): boolean {
+export function isIncomingRequest(chat: Pick<ConversationSummary, "request">, myId: Uuid): boolean {
   return chat.request !== null && chat.request !== undefined && chat.request.by_user_id !== myId;
 }
 
@@ -158,10 +159,6 @@ export function tabCount(input: ListInput, filter: ListFilter): number {
     count += 1;
   }
   return count;
-}
-
-export function badgeText(count: number): string {
-  return count > 99 ? "99+" : String(count);
 }
 
 // The main list's pins, or a folder's pins that still exist.

@@ -9,6 +9,7 @@ import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { firstWord, greetingKey, waitingChats } from "./welcome.rules";
+import { badgeText } from "../widgets/badgeText";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {
   const text = useText();
@@ -54,7 +55,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
                     <button type="button" className="chat-row" onClick={() => void showChat(chat.id)}>
                       <Avatar id={chat.id} name={name} />
                       <bdi className="chat-row-name">{name}</bdi>
-                      <span className="badge">{chat.unread_count > 99 ? "99+" : chat.unread_count}</span>
+                      <span className="badge">{badgeText(chat.unread_count)}</span>
                     </button>
                   </li>
                 );

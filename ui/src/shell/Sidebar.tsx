@@ -8,6 +8,7 @@ import { restartIntoUpdate, updateStore } from "../update/updateStore";
 import { Avatar } from "../widgets/Avatar";
 import { ChatList } from "../chat-list/ChatList";
 import { openNewChat, openSearch, openSettings } from "../stores/shellStore";
+import { badgeText } from "../widgets/badgeText";
 
 export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
   const text = useText();
@@ -40,7 +41,7 @@ export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
             onClick={() => setThreadsView(!threads.view)}
           >
             <Icon name="threads" />
-            {threads.unread > 0 && <span className="badge">{threads.unread > 99 ? "99+" : threads.unread}</span>}
+            {threads.unread > 0 && <span className="badge">{badgeText(threads.unread)}</span>}
           </button>
         )}
         <button

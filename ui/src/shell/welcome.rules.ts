@@ -1,7 +1,7 @@
 // The welcome pane's words and its short list of chats waiting for the person.
 
 import type { ConversationSummary } from "../stores/chatRecords";
-import { isIncomingRequest, isMuted } from "./unreadTotal";
+import { isIncomingRequest, isMuted } from "../chat-list/chatList.rules";
 
 export function greetingKey(hour: number): "welcome.morning" | "welcome.afternoon" | "welcome.evening" {
   if (hour < 12) return "welcome.morning";

@@ -22,6 +22,7 @@ import { useReadMarks } from "./useReadMarks";
 import { useScrollAnchor } from "./useScrollAnchor";
 import { useTimelineWindow } from "./useTimelineWindow";
 import "./timeline.css";
+import { badgeText } from "../widgets/badgeText";
 
 export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const text = useText();
@@ -186,7 +187,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
           <span>{text("chat.jumpLatest")}</span>
           {unread > 0 && (
             <span className="badge" aria-label={text("chat.unreadBelow", { n: unread })}>
-              {unread > 99 ? "99+" : unread}
+              {badgeText(unread)}
             </span>
           )}
         </button>
