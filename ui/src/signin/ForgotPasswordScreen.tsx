@@ -2,8 +2,8 @@
 
 import { useState, type FormEvent } from "react";
 import { useLanguage, useRichText, useText } from "../i18n";
-import { isEmail, passwordRules, showsMismatch } from "./auth.rules";
-import { CodeInput, Field, PasswordField } from "./fields";
+import { passwordRules, showsMismatch } from "./auth.rules";
+import { CodeInput, EmailField, PasswordField } from "./fields";
 import {
   newForgotForm,
   resendForgotCode,
@@ -59,17 +59,7 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
           </p>
         ) : null}
         {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
-        <Field
-          label={text("signUp.email")}
-          placeholder={text("signUp.emailPlaceholder")}
-          value={form.email}
-          onValue={(email) => change({ email })}
-          note={form.submitted && !isEmail(form.email) ? "signUp.emailInvalid" : null}
-          type="email"
-          autoComplete="email"
-          dir="ltr"
-          autoFocus
-        />
+        <EmailField value={form.email} submitted={form.submitted} onValue={(email) => change({ email })} />
         <button type="submit" className="auth-submit" aria-busy={busy || undefined}>
           {text(busy ? "signUp.sending" : "signUp.sendCode")}
         </button>

@@ -4,8 +4,8 @@
 import { useState, type FormEvent } from "react";
 import { signupApi } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
-import { isEmail, recoveryPlaceholder, showsMismatch, typedInviteCode, typedUsername } from "./auth.rules";
-import { CodeInput, Field, PasswordField } from "./fields";
+import { recoveryPlaceholder, showsMismatch, typedInviteCode, typedUsername } from "./auth.rules";
+import { CodeInput, EmailField, Field, PasswordField } from "./fields";
 import {
   newSignUpForm,
   profileProblems,
@@ -54,17 +54,7 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
     </>
   );
   const emailField = (
-    <Field
-      label={text("signUp.email")}
-      placeholder={text("signUp.emailPlaceholder")}
-      value={form.email}
-      onValue={(email) => change({ email })}
-      note={form.submitted && !isEmail(form.email) ? "signUp.emailInvalid" : null}
-      type="email"
-      autoComplete="email"
-      dir="ltr"
-      autoFocus
-    />
+    <EmailField value={form.email} submitted={form.submitted} onValue={(email) => change({ email })} />
   );
 
   if (form.step === "email") {

@@ -4,7 +4,7 @@
 import "./signin.css";
 import { useId, useState, type InputHTMLAttributes, type KeyboardEvent, type ReactNode } from "react";
 import { useText, type TextKey } from "../i18n";
-import { cleanCode, codeLength } from "./auth.rules";
+import { cleanCode, codeLength, isEmail } from "./auth.rules";
 
 interface FieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "value"> {
   label: string;
@@ -43,6 +43,33 @@ export function Field({ label, value, onValue, note, hint, invalid, inputRef, cl
 }
 
 type PasswordProps = Omit<FieldProps, "type">;
+
+// The work email of the sign-up and password-reset forms, marked once the form was sent with it
+// invalid.
+export function EmailField({
+  value,
+  submitted,
+  onValue,
+}: {
+  value: string;
+  submitted: boolean;
+  onValue: (value: string) => void;
+}) {
+  const text = useText();
+  return (
+    <Field
+      label={text("signUp.email")}
+      placeholder={text("signUp.emailPlaceholder")}
+      value={value}
+      onValue={onValue}
+      note={submitted && !isEmail(value) ? "signUp.emailInvalid" : null}
+      type="email"
+      autoComplete="email"
+      dir="ltr"
+      autoFocus
+    />
+  );
+}
 
 export function PasswordField(props: PasswordProps) {
   const text = useText();
