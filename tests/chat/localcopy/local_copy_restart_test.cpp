@@ -109,7 +109,7 @@ void set_body(LocalCopyRestart& t, std::string body) {
   ASSERT_TRUE(done.ok());
 }
 
-class UnusableCopy : public LocalCopyRestart, public testing::WithParamInterface<UnusableCase> {};
+class UnusableCopy : public LocalCopyRestart, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(UnusableCopy, is_dropped_and_the_chats_start_from_the_server) {
   sign_in();
@@ -130,41 +130,43 @@ TEST_P(UnusableCopy, is_dropped_and_the_chats_start_from_the_server) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableCopy,
-    testing::Values(UnusableCase{"a_body_that_is_no_copy",
-                                 [](LocalCopyRestart& t) {
-                                   set_body(t, "{\"version\":2,\"me\":");
-                                 }},
-                    UnusableCase{"a_body_without_a_required_key",
-                                 [](LocalCopyRestart& t) {
-                                   auto copy = *t.stored();
-                                   std::string body = core::snapshot_write(copy);
-                                   const auto at = body.find("\"checked_at\"");
-                                   body.replace(at, 12, "\"checked_af\"");
-                                   set_body(t, body);
-                                 }},
-                    UnusableCase{"another_persons_copy",
-                                 [](LocalCopyRestart& t) {
-                                   auto copy = *t.stored();
-                                   copy.me.id = uuid(bob_id);
-                                   set_body(t, core::snapshot_write(copy));
-                                 }},
-                    UnusableCase{"a_row_of_another_format",
-                                 [](LocalCopyRestart& t) {
-                                   auto done = t.store->with_connection(
-                                       uuid(alice_id), t.alice_key(), [](core::sqlite::Db& db) {
-                                         return db.exec("UPDATE snapshot SET version = 1");
-                                       });
-                                   ASSERT_TRUE(done.ok());
-                                 }},
-                    UnusableCase{"a_database_file_that_is_not_a_database",
-                                 [](LocalCopyRestart& t) {
-                                   t.store->close_for_user(uuid(alice_id));
-                                   const auto path =
-                                       core::store_db_path(t.store->root(), uuid(alice_id));
-                                   std::ofstream(path, std::ios::binary | std::ios::trunc)
-                                       << std::string(4096, 'x');
-                                 }}),
-    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(UnusableCase{"a_body_that_is_no_copy",
+                                   [](LocalCopyRestart& t) {
+                                     set_body(t, "{\"version\":2,\"me\":");
+                                   }},
+                      UnusableCase{"a_body_without_a_required_key",
+                                   [](LocalCopyRestart& t) {
+                                     auto copy = *t.stored();
+                                     std::string body = core::snapshot_write(copy);
+                                     const auto at = body.find("\"checked_at\"");
+                                     body.replace(at, 12, "\"checked_af\"");
+                                     set_body(t, body);
+                                   }},
+                      UnusableCase{"another_persons_copy",
+                                   [](LocalCopyRestart& t) {
+                                     auto copy = *t.stored();
+                                     copy.me.id = uuid(bob_id);
+                                     set_body(t, core::snapshot_write(copy));
+                                   }},
+                      UnusableCase{"a_row_of_another_format",
+                                   [](LocalCopyRestart& t) {
+                                     auto done = t.store->with_connection(
+                                         uuid(alice_id), t.alice_key(), [](core::sqlite::Db& db) {
+                                           return db.exec("UPDATE snapshot SET version = 1");
+                                         });
+                                     ASSERT_TRUE(done.ok());
+                                   }},
+                      UnusableCase{"a_database_file_that_is_not_a_database",
+                                   [](LocalCopyRestart& t) {
+                                     t.store->close_for_user(uuid(alice_id));
+                                     const auto path =
+                                         core::store_db_path(t.store->root(), uuid(alice_id));
+                                     std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                         << std::string(4096, 'x');
+                                   }}),
+    [](const ::testing::TestParamInfo<UnusableCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(LocalCopyRestart, an_empty_list_never_replaces_the_copy) {
   sign_in();

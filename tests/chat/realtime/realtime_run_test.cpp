@@ -34,7 +34,7 @@ TEST_F(RealtimeRunTest,
   auto attempt = start_attempt();
   auto remote = socket();
   ASSERT_TRUE(remote);
-  ASSERT_TRUE(sink->wait_for(online));
+  ASSERT_TRUE(sink->wait_for(online, patience));
 
   const auto events = sink->events();
   const auto kinds = kinds_of(events);
@@ -252,7 +252,7 @@ TEST_F(RealtimeRunTest, frames_sent_during_the_catch_up_are_applied_once_online)
   auto remote = socket();
   ASSERT_TRUE(remote);
   const ClientEvent bob_online = events::Presence{uuid(bob_id), true, std::nullopt, std::nullopt};
-  ASSERT_TRUE(sink->wait_for(bob_online));
+  ASSERT_TRUE(sink->wait_for(bob_online, patience));
   const auto events = sink->events();
   EXPECT_LT(std::find(events.begin(), events.end(), online),
             std::find(events.begin(), events.end(), bob_online));
@@ -297,7 +297,7 @@ TEST_F(RealtimeRunTest, online_the_attempt_ends_as_its_sources_say) {
     auto attempt = start_attempt();
     auto remote = socket();
     ASSERT_TRUE(remote);
-    ASSERT_TRUE(sink->wait_for(online));
+    ASSERT_TRUE(sink->wait_for(online, patience));
     c.then(*this, *remote);
     EXPECT_EQ(attempt.get(), c.outcome);
     ASSERT_TRUE(remote->wait_closed(patience));
@@ -319,7 +319,7 @@ TEST_F(RealtimeRunTest, a_change_that_keeps_the_person_signed_in_keeps_the_conne
   auto attempt = start_attempt();
   auto remote = socket();
   ASSERT_TRUE(remote);
-  ASSERT_TRUE(sink->wait_for(online));
+  ASSERT_TRUE(sink->wait_for(online, patience));
   auto rename = [](core::AccountSession& s) -> asio::awaitable<bool> {
     auto guard = co_await core::session_lock(s);
     auto me = *guard->auth.me();
@@ -329,7 +329,8 @@ TEST_F(RealtimeRunTest, a_change_that_keeps_the_person_signed_in_keeps_the_conne
   };
   ASSERT_TRUE(run(rename(*session)));
   remote->send_text(presence_of_bob);
-  ASSERT_TRUE(sink->wait_for(events::Presence{uuid(bob_id), true, std::nullopt, std::nullopt}));
+  ASSERT_TRUE(
+      sink->wait_for(events::Presence{uuid(bob_id), true, std::nullopt, std::nullopt}, patience));
   EXPECT_FALSE(attempt.finished());
   remote->send_close(1000);
   EXPECT_EQ(attempt.get(), ConnectionOutcome::disconnected);
@@ -340,7 +341,7 @@ TEST_F(RealtimeRunTest, typing_signals_reach_the_server_as_typing_frames) {
   auto attempt = start_attempt();
   auto remote = socket();
   ASSERT_TRUE(remote);
-  ASSERT_TRUE(sink->wait_for(online));
+  ASSERT_TRUE(sink->wait_for(online, patience));
   const auto chat = uuid("C0000000-0000-4000-8000-0000000000AB");
   EXPECT_TRUE(run(client->typing_sender_slot().offer({chat, core::TypingAction::cancel})));
   EXPECT_EQ(

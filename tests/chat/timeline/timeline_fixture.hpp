@@ -1,44 +1,20 @@
 #pragma once
-// A core client signed in as alice against the fake server's sign-in and chat models (with the
-// history pages read by direction), a recording event sink and helpers that build messages and
-// rows and seed the chat state the way earlier loads would have left it.
+// The chat client with the fake server's history pages read by direction, chat A (alice and
+// bob) on the server, and helpers that build messages and rows and seed the chat state the way
+// earlier loads would have left it.
 
-#include <gtest/gtest.h>
-
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/use_future.hpp>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <random>
 #include <string>
-#include <type_traits>
-#include <utility>
-#include <variant>
 #include <vector>
 
-#include "core/api/api_client.hpp"
-#include "core/chat/client/core_client.hpp"
 #include "core/chat/list/list_refresh_hook.hpp"
-#include "core/net/config.hpp"
-#include "core/runtime/runtime.hpp"
-#include "core/session/account_session.hpp"
-#include "core/session/sign_in.hpp"
-#include "tests/core/session/session_fixture.hpp"
-#include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_history_routes.hpp"
-#include "tests/fake_server/chat_model.hpp"
-#include "tests/fake_server/fake_server.hpp"
+#include "tests/support/chat_client_fixture.hpp"
 
 namespace zelto::chat::timeline_testing {
 
-namespace asio = boost::asio;
-namespace fs = std::filesystem;
-using core::session_testing::alice_id;
-using core::session_testing::bob_id;
-using core::session_testing::uuid;
+using namespace zelto::chat::testing;
 
 inline const std::string chat_text = "c0000000-0000-4000-8000-000000000001";
 inline const Uuid chat_a = uuid(chat_text);
@@ -89,65 +65,13 @@ inline std::vector<std::int64_t> seqs_of(const Timeline& timeline) {
   return seqs;
 }
 
-// Every event in emission order.
-class RecordingSink final : public ClientEventSink {
+class TimelineTest : public ChatClientFixture {
  public:
-  void notify_on_client_event(ClientEvent event) override {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::move(event));
-  }
-  std::vector<ClientEvent> take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(events_, {});
-  }
+  TimelineTest() : ChatClientFixture({.file_cache = false}) {}
 
- private:
-  std::mutex mutex_;
-  std::vector<ClientEvent> events_;
-};
-
-inline std::vector<std::string> kinds_of(const std::vector<ClientEvent>& events) {
-  std::vector<std::string> kinds;
-  for (const ClientEvent& event : events) {
-    std::visit([&](const auto& e) { kinds.emplace_back(e.kind); }, event);
-  }
-  return kinds;
-}
-
-// The events of one kind, in order.
-template <class E>
-std::vector<E> events_of(const std::vector<ClientEvent>& events) {
-  std::vector<E> found;
-  for (const ClientEvent& event : events) {
-    if (const auto* e = std::get_if<E>(&event)) found.push_back(*e);
-  }
-  return found;
-}
-
-class TimelineTest : public ::testing::Test {
- public:
   void SetUp() override {
-    std::random_device seed;
-    dir_ = fs::temp_directory_path() / ("zelto-chat-timeline-" + std::to_string(seed()));
-    fs::create_directories(dir_ / "accounts");
-    fake::install_auth_model(server, auth);
-    fake::install_chat_model(server, chats);
-    fake::install_chat_history_routes(server, history);
-    server.start();
-    auto base = core::config_check_server_url(server.base_url());
-    ASSERT_TRUE(base.ok());
-    auto api = core::api_client_new(runtime.executor(), *base, "0.5.0", server.ca_pem());
-    ASSERT_TRUE(api.ok());
-    core::AccountSessionParts parts;
-    parts.api = std::move(api).value();
-    parts.keychain = std::make_shared<core::session_testing::MemoryKeychain>();
-    parts.device = core::DeviceContext{dir_ / "device.json", "Desk", "0.5.0"};
-    parts.store = std::make_shared<core::session_testing::FolderAccountFiles>(dir_ / "accounts");
-    parts.clock = clock;
-    parts.random = std::make_shared<core::SeededRandom>(7);
-    session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
-    client = CoreClient::create(core::CoreConfig{}, session, sink);
-    auth.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, false});
+    ChatClientFixture::SetUp();
+    if (HasFatalFailure()) return;
     fake::ChatConversation chat;
     chat.id = chat_text;
     chat.kind = "group";
@@ -156,18 +80,6 @@ class TimelineTest : public ::testing::Test {
     chat.members = {{alice_id, "owner", 0, true}, {bob_id, "member", 0, false}};
     chats.add_conversation(std::move(chat));
     client->chat().with([](ChatState& s) { s.me_id = alice; });
-  }
-
-  void TearDown() override {
-    client.reset();
-    session.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  void sign_in() {
-    ASSERT_TRUE(run(core::auth_sign_in(*session, "alice", core::SecretString("pw"))).ok());
-    server.clear();
   }
 
   // Messages 1..n of chat A on the server, skipping `missing`.
@@ -182,24 +94,6 @@ class TimelineTest : public ::testing::Test {
       m.body = "message " + std::to_string(seq);
       chats.put_message(chat_text, std::move(m));
     }
-  }
-
-  template <class T>
-  T run(asio::awaitable<T> operation) {
-    if constexpr (std::is_void_v<T>) {
-      asio::co_spawn(runtime.executor(), std::move(operation), asio::use_future).get();
-    } else {
-      std::optional<T> result;
-      asio::co_spawn(runtime.executor(), core::session_testing::keep(std::move(operation), result),
-                     asio::use_future)
-          .get();
-      return std::move(*result);
-    }
-  }
-
-  template <class F>
-  auto state(F&& f) {
-    return client->chat().with(std::forward<F>(f));
   }
 
   Timeline timeline() {
@@ -219,19 +113,10 @@ class TimelineTest : public ::testing::Test {
     return queries;
   }
 
-  // Declared first: everything that waits on it goes before it.
-  core::Runtime runtime{2, 1};
-  fake::AuthModel auth;
-  fake::ChatModel chats{auth};
   fake::ChatHistoryRoutes history{chats};
-  fake::FakeServer server;
-  std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
-  std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-  std::shared_ptr<core::AccountSession> session;
-  std::shared_ptr<CoreClient> client;
 
- private:
-  fs::path dir_;
+ protected:
+  void install_routes() override { fake::install_chat_history_routes(server, history); }
 };
 
 }  // namespace zelto::chat::timeline_testing
