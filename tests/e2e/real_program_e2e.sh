@@ -14,8 +14,9 @@ set -euo pipefail
 app=$1
 scenario=$2
 build=$3
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
-if [ "${ZELTO_INNER:-}" != 1 ]; then
+if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
   for tool in Xvfb xdotool import compare dbus-run-session gdbus gnome-keyring-daemon unshare \
     mount; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
@@ -25,53 +26,19 @@ if [ "${ZELTO_INNER:-}" != 1 ]; then
   namespace=(unshare --mount --propagation private)
   [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
   "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 77; }
-  exec env ZELTO_INNER=1 "${namespace[@]}" dbus-run-session -- bash "$0" "$@"
+  session_reexec "${namespace[@]}" -- "$@"
 fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.log; do echo "--- $f" >&2; tail -n 60 "$f" >&2; done
-  exit 1
-}
-
-# Runs "$@" every 100 ms until it succeeds, for up to 30 s.
-wait_until() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+session_work
+# The page takes its time: waits last up to 30 s, polled every 100 ms; failures show the
+# logs' ends.
+wait_seconds=30 wait_step=0.1 fail_log_lines=60
+session_home
 export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
 # A steady caret, so that a screenshot changes only when the page does.
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 
-printf 'e2e-keyring-password' >"$work/keyring-password"
-gnome-keyring-daemon --foreground --unlock --components=secrets <"$work/keyring-password" \
-  >"$work/keyring.log" 2>&1 &
-pids+=($!)
-# Asked without starting it: a bus-activated daemon would hold no unlocked keyring.
-keyring_up() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true
-}
-wait_until keyring_up || fail "gnome-keyring did not come up on the session bus"
+session_keyring
 
 # The server, with commands on its stdin and one answer line each on its stdout.
 # (Copies of the coprocess's pipes, which subshells and pipelines keep too.)
@@ -103,12 +70,8 @@ history=/v1/conversations/$direct/messages
 reads=/v1/conversations/$direct/read
 tickets=/v1/realtime/ticket
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" \
-  {to_server}>&- {from_server}<&- &
-pids+=($!)
-wait_until test -s "$work/display" || fail "Xvfb did not start"
-display=$(cat "$work/display")
-export DISPLAY=":$display"
+# Xvfb keeps no copy of the server's pipes.
+session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 
 # Starts the program and waits for its window (1280x800 at first start, centred: no window
 # manager moves it).

@@ -7,33 +7,13 @@
 set -euo pipefail
 app=$1
 build=$2
-
-if [ "${ZELTO_INNER:-}" != 1 ]; then
-  exec env ZELTO_INNER=1 dbus-run-session -- bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.log; do echo "--- $f" >&2; cat "$f" >&2; done
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/display_session.sh"
+session_reexec -- "$@"
+session_work
 
 # Waits up to 20 s for a line of $1 matching the pattern $2.
 wait_for_line() {
-  for _ in $(seq 400); do
-    grep -qE -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$2' in $1"
+  wait_until grep -qE -- "$2" "$1" || fail "no line matching '$2' in $1"
 }
 
 mkdir -p "$work/home"
@@ -61,11 +41,7 @@ x-scheme-handler/https=fake-browser.desktop
 x-scheme-handler/mailto=fake-browser.desktop
 MIME
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+session_xvfb 1600x1000x24
 
 "$app" >"$work/first.log" 2>&1 &
 first=$!

@@ -5,39 +5,10 @@
 # Usage: tray_under_xvfb.sh <zelto program>
 set -euo pipefail
 app=$1
-
-if [ "${ZELTO_INNER:-}" != 1 ]; then
-  exec env ZELTO_INNER=1 dbus-run-session -- bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.log; do echo "--- $f" >&2; cat "$f" >&2; done
-  exit 1
-}
-
-# Runs "$@" every 50 ms until it succeeds, for up to 20 s.
-wait_until() {
-  for _ in $(seq 400); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/display_session.sh"
+session_reexec -- "$@"
+session_work
+session_home
 export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1
 
 # No window manager runs here: a close request is sent as the window manager would send it.
@@ -64,10 +35,7 @@ int main(int argc, char** argv) {
 C
 cc -o "$work/close-window" "$work/close-window.c" -lX11 || fail "could not build the close helper"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_until test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+session_xvfb 1600x1000x24
 
 "$app" >"$work/first.log" 2>&1 &
 first=$!

@@ -1,0 +1,92 @@
+# Sourced by the tests that run a program on a desktop of their own: a private D-Bus session,
+# a temporary folder whose processes end with the script, a private Xvfb display, private XDG
+# folders and, where a test needs the secret store, an unlocked gnome-keyring.
+#
+#   source ".../tests/support/display_session.sh"
+#   session_reexec [wrapper...] -- "$@"   # runs the script again on its own bus, once
+#   session_work                          # $work, $pids, the clean-up at exit, fail
+#   session_xvfb 1600x1000x24             # DISPLAY
+# shellcheck shell=bash
+
+# Runs the calling script again inside `dbus-run-session` (behind the words before "--", a
+# namespace say) and returns at once in that inner run. The mark names the script, so a script
+# run from another one's session still gets a bus of its own.
+session_reexec() {
+  local wrapper=()
+  while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
+    wrapper+=("$1")
+    shift
+  done
+  [ "$#" -gt 0 ] && shift
+  [ "${ZELTO_SESSION_OF:-}" = "$0" ] && return 0
+  exec env ZELTO_SESSION_OF="$0" "${wrapper[@]}" dbus-run-session -- bash "$0" "$@"
+}
+
+# A fresh $work, removed at exit after every process in $pids has been ended.
+session_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap session_cleanup EXIT
+}
+
+session_cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# Ends the test with the logs in $work (their last $fail_log_lines lines each, when set).
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.log; do
+    echo "--- $f" >&2
+    if [ -n "${fail_log_lines:-}" ]; then tail -n "$fail_log_lines" "$f" >&2; else cat "$f" >&2; fi
+  done
+  exit 1
+}
+
+# Runs "$@" every $wait_step seconds (0.05) until it succeeds, for up to $wait_seconds (20).
+wait_until() {
+  local deadline=$((SECONDS + ${wait_seconds:-20}))
+  while ((SECONDS < deadline)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep "${wait_step:-0.05}"
+  done
+  return 1
+}
+
+# HOME and the XDG folders inside $work, so nothing of the desktop the test started in is seen.
+session_home() {
+  mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
+  chmod 700 "$work/runtime"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+  export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+}
+
+# A private Xvfb of the given screen size, its number in DISPLAY. Polled finely: some tests
+# start one per case.
+session_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  local deadline=$((SECONDS + ${wait_seconds:-20}))
+  until [ -s "$work/display" ]; do
+    ((SECONDS < deadline)) || fail "Xvfb did not start"
+    sleep 0.01
+  done
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+# gnome-keyring's secret store on the session bus, unlocked.
+session_keyring() {
+  printf 'test-keyring-password' >"$work/keyring-password"
+  gnome-keyring-daemon --foreground --unlock --components=secrets <"$work/keyring-password" \
+    >"$work/keyring.log" 2>&1 &
+  pids+=($!)
+  wait_until session_keyring_up || fail "gnome-keyring did not come up on the session bus"
+}
+
+# Asked without starting it: a bus-activated daemon would hold no unlocked keyring.
+session_keyring_up() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true
+}
