@@ -38,7 +38,8 @@ core::Message with_rev(std::int64_t seq, std::int64_t rev, std::string body) {
   return m;
 }
 
-TEST_F(ApplyMessageChangesTest, AnEqualOrHigherRevisionReplacesTheLoadedCopyAndTheRowsLastMessage) {
+TEST_F(ApplyMessageChangesTest,
+       an_equal_or_higher_revision_replaces_the_loaded_copy_and_the_rows_last_message) {
   struct Case {
     std::int64_t rev;
     bool replaces;
@@ -66,14 +67,14 @@ TEST_F(ApplyMessageChangesTest, AnEqualOrHigherRevisionReplacesTheLoadedCopyAndT
   EXPECT_TRUE(list_requests().empty()) << "an edit changes no unread count";
 }
 
-TEST_F(ApplyMessageChangesTest, AChangeOfAMessageThatIsNotLoadedAddsNothing) {
+TEST_F(ApplyMessageChangesTest, a_change_of_a_message_that_is_not_loaded_adds_nothing) {
   seed(3, 3);
   change(with_rev(9, 1, "far away"));
   EXPECT_EQ(seqs_of(timeline()), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_TRUE(sink->take().empty());
 }
 
-TEST_F(ApplyMessageChangesTest, AChangedRootWithoutFollowingKeepsWhatTheClientKnows) {
+TEST_F(ApplyMessageChangesTest, a_changed_root_without_following_keeps_what_the_client_knows) {
   core::ThreadSummary known;
   known.reply_count = 2;
   known.following = true;
@@ -133,7 +134,7 @@ TEST_F(ApplyMessageChangesTest, AChangedRootWithoutFollowingKeepsWhatTheClientKn
 }
 
 TEST_F(ApplyMessageChangesTest,
-       DeletingALoadedMessageEmptiesItAndRefreshesOnlyWhenUnreadMayChange) {
+       deleting_a_loaded_message_empties_it_and_refreshes_only_when_unread_may_change) {
   struct Case {
     const char* what;
     std::int64_t seq;
@@ -171,7 +172,7 @@ TEST_F(ApplyMessageChangesTest,
 }
 
 TEST_F(ApplyMessageChangesTest,
-       DeletingTouchesOnlyLoadedMessagesAndKeepsItsChangesWhenTheRefreshFails) {
+       deleting_touches_only_loaded_messages_and_keeps_its_changes_when_the_refresh_fails) {
   seed(5, 3, false);  // the row's last message is 5, no timeline
   remove({message_id(5)});
   EXPECT_EQ(chat_row().last_message->body, "message 5");
@@ -194,7 +195,7 @@ TEST_F(ApplyMessageChangesTest,
   }
 }
 
-TEST_F(ApplyMessageChangesTest, PinnedListsFollowPinsUnpinsAndDeletions) {
+TEST_F(ApplyMessageChangesTest, pinned_lists_follow_pins_unpins_and_deletions) {
   const auto pinned = [](std::int64_t seq, std::optional<std::string> at, std::int64_t rev = 1) {
     core::Message m = message(seq, bob, rev);
     m.pinned_at = std::move(at);
@@ -242,7 +243,7 @@ TEST_F(ApplyMessageChangesTest, PinnedListsFollowPinsUnpinsAndDeletions) {
   EXPECT_FALSE(state([](ChatState& s) { return s.pins.contains(chat_a); }));
 }
 
-TEST_F(ApplyMessageChangesTest, AnOwnReplyMarksTheThreadFollowedAndReadUpToIt) {
+TEST_F(ApplyMessageChangesTest, an_own_reply_marks_the_thread_followed_and_read_up_to_it) {
   seed(3, 3);
   core::Message root = message(2);
   root.thread = core::ThreadSummary{};
@@ -273,7 +274,7 @@ TEST_F(ApplyMessageChangesTest, AnOwnReplyMarksTheThreadFollowedAndReadUpToIt) {
   EXPECT_EQ(seqs_of(threads[0].messages), std::vector<std::int64_t>{6});
 }
 
-TEST_F(ApplyMessageChangesTest, TheOpenThreadTakesARepliesOnlyWhereItShowsThem) {
+TEST_F(ApplyMessageChangesTest, the_open_thread_takes_a_replies_only_where_it_shows_them) {
   struct Case {
     const char* what;
     bool has_more_after;
@@ -319,7 +320,7 @@ TEST_F(ApplyMessageChangesTest, TheOpenThreadTakesARepliesOnlyWhereItShowsThem) 
   }
 }
 
-TEST_F(ApplyMessageChangesTest, OneChangeEmitsItsEventsInOrder) {
+TEST_F(ApplyMessageChangesTest, one_change_emits_its_events_in_order) {
   seed(5, 5);
   core::Message held = message(5);
   held.pinned_at = "2025-01-01T00:00:00Z";

@@ -41,7 +41,7 @@ class ApplyNewMessageTest : public ApplyTest {
   }
 };
 
-TEST_F(ApplyNewMessageTest, OutOfOrderAndRepeatedLiveMessagesShowOnceAndCountOnce) {
+TEST_F(ApplyNewMessageTest, out_of_order_and_repeated_live_messages_show_once_and_count_once) {
   serve_messages(5);
   seed(3, 3);
 
@@ -68,7 +68,7 @@ TEST_F(ApplyNewMessageTest, OutOfOrderAndRepeatedLiveMessagesShowOnceAndCountOnc
   ASSERT_EQ(alerts.size(), 1u) << "only the first live delivery of 5 alerts";
 }
 
-TEST_F(ApplyNewMessageTest, ARepeatedMessageInAChatWithoutTimelineIsCountedOnce) {
+TEST_F(ApplyNewMessageTest, a_repeated_message_in_a_chat_without_timeline_is_counted_once) {
   seed(3, 3, false);
   apply(message(4), true);
   apply(message(4), true);
@@ -78,7 +78,7 @@ TEST_F(ApplyNewMessageTest, ARepeatedMessageInAChatWithoutTimelineIsCountedOnce)
   EXPECT_TRUE(history_queries().empty());
 }
 
-TEST_F(ApplyNewMessageTest, TheServersCopyAndTheLiveEchoOfASentMessageShowItOnce) {
+TEST_F(ApplyNewMessageTest, the_servers_copy_and_the_live_echo_of_a_sent_message_show_it_once) {
   const Uuid sent = client_id(4);
   const Uuid other = client_id(99);
   const Uuid elsewhere = client_id(98);
@@ -124,7 +124,7 @@ TEST_F(ApplyNewMessageTest, TheServersCopyAndTheLiveEchoOfASentMessageShowItOnce
   EXPECT_TRUE(history_queries().empty());
 }
 
-TEST_F(ApplyNewMessageTest, ACopyWithAHigherRevisionReplacesALowerOneChangesNothing) {
+TEST_F(ApplyNewMessageTest, a_copy_with_a_higher_revision_replaces_a_lower_one_changes_nothing) {
   struct Case {
     std::int64_t rev;
     bool replaces;
@@ -154,7 +154,7 @@ TEST_F(ApplyNewMessageTest, ACopyWithAHigherRevisionReplacesALowerOneChangesNoth
   }
 }
 
-TEST_F(ApplyNewMessageTest, UnreadCountsArchiveAndAlertsFollowTheRowAndTheMessage) {
+TEST_F(ApplyNewMessageTest, unread_counts_archive_and_alerts_follow_the_row_and_the_message) {
   using RowChange = std::function<void(core::ConversationSummary&)>;
   using MessageChange = std::function<void(core::Message&)>;
   const std::string future = "9999-01-01T00:00:00Z";
@@ -256,7 +256,7 @@ TEST_F(ApplyNewMessageTest, UnreadCountsArchiveAndAlertsFollowTheRowAndTheMessag
   }
 }
 
-TEST_F(ApplyNewMessageTest, AThreadOnlyReplyMovesTheRowButStaysOutOfTheTimeline) {
+TEST_F(ApplyNewMessageTest, a_thread_only_reply_moves_the_row_but_stays_out_of_the_timeline) {
   seed(3, 3);
   core::Message reply = message(4);
   reply.thread_root_id = message_id(2);
@@ -288,7 +288,7 @@ TEST_F(ApplyNewMessageTest, AThreadOnlyReplyMovesTheRowButStaysOutOfTheTimeline)
   EXPECT_TRUE(history_queries().empty()) << "a reply is no gap in the chat's history";
 }
 
-TEST_F(ApplyNewMessageTest, OneApplicationEmitsItsEventsInOrder) {
+TEST_F(ApplyNewMessageTest, one_application_emits_its_events_in_order) {
   seed(3, 3);
   core::Message root = message(2);
   root.thread = core::ThreadSummary{};
@@ -317,7 +317,7 @@ TEST_F(ApplyNewMessageTest, OneApplicationEmitsItsEventsInOrder) {
   EXPECT_EQ(seqs_of(thread[0].messages), std::vector<std::int64_t>{4});
 }
 
-TEST_F(ApplyNewMessageTest, OwnMessageWhileOlderHistoryIsShownGoesBackToTheNewestPage) {
+TEST_F(ApplyNewMessageTest, own_message_while_older_history_is_shown_goes_back_to_the_newest_page) {
   serve_messages(10);
   const auto jumped = [&] {
     state([](ChatState& s) {
@@ -352,7 +352,7 @@ TEST_F(ApplyNewMessageTest, OwnMessageWhileOlderHistoryIsShownGoesBackToTheNewes
   EXPECT_TRUE(shown.back().reset);
 }
 
-TEST_F(ApplyNewMessageTest, AGapIsFilledPageByPageOverMissingAndRepeatedMessages) {
+TEST_F(ApplyNewMessageTest, a_gap_is_filled_page_by_page_over_missing_and_repeated_messages) {
   const std::vector<std::int64_t> missing = {30, 31, 77};
   serve_messages(120, missing);
   history.overlap = 2;
@@ -375,7 +375,7 @@ TEST_F(ApplyNewMessageTest, AGapIsFilledPageByPageOverMissingAndRepeatedMessages
       << "filled messages are not live";
 }
 
-TEST_F(ApplyNewMessageTest, AGapFillStopsAtAFailingPageOrAPageThatDoesNotMoveOn) {
+TEST_F(ApplyNewMessageTest, a_gap_fill_stops_at_a_failing_page_or_a_page_that_does_not_move_on) {
   serve_messages(80);
   seed(1, 1);
   // The second page fails: the first page's messages stay.
@@ -402,7 +402,8 @@ TEST_F(ApplyNewMessageTest, AGapFillStopsAtAFailingPageOrAPageThatDoesNotMoveOn)
   EXPECT_EQ(history_queries(), std::vector<std::string>{"limit=50&after_seq=1"});
 }
 
-TEST_F(ApplyNewMessageTest, AMessageForAChatTheListDoesNotKnowRefreshesTheListThenAlerts) {
+TEST_F(ApplyNewMessageTest,
+       a_message_for_a_chat_the_list_does_not_know_refreshes_the_list_then_alerts) {
   struct Case {
     const char* what;
     const char* request;  // the server row's request, JSON

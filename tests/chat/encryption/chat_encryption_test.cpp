@@ -88,7 +88,7 @@ class ChatEncryptionTest : public ChatClientTest {
   core::LocalStore store{root};
 };
 
-TEST_F(ChatEncryptionTest, TheChatStateOrTheStoredHistorySayWhetherAChatIsEncrypted) {
+TEST_F(ChatEncryptionTest, the_chat_state_or_the_stored_history_say_whether_a_chat_is_encrypted) {
   sign_in();
   state([](ChatState& s) {
     s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
@@ -110,7 +110,7 @@ TEST_F(ChatEncryptionTest, TheChatStateOrTheStoredHistorySayWhetherAChatIsEncryp
   EXPECT_EQ(known(plain_chat).value(), true);
 }
 
-TEST_F(ChatEncryptionTest, WithoutAnOpenAccountItCannotBeTold) {
+TEST_F(ChatEncryptionTest, without_an_open_account_it_cannot_be_told) {
   const auto answer = known(plain_chat);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(core::err_code(answer.error()), "client.wrong_state");
@@ -121,7 +121,7 @@ TEST_F(ChatEncryptionTest, WithoutAnOpenAccountItCannotBeTold) {
   EXPECT_EQ(known(secret_chat).value(), true);
 }
 
-TEST_F(ChatEncryptionTest, DirectChatsThatAreNotEncrypted) {
+TEST_F(ChatEncryptionTest, direct_chats_that_are_not_encrypted) {
   sign_in();
   const Uuid dm_by_details = uuid(chat_id(4));
   const Uuid secret_dm = uuid(chat_id(5));
@@ -147,7 +147,7 @@ TEST_F(ChatEncryptionTest, DirectChatsThatAreNotEncrypted) {
   }
 }
 
-TEST_F(ChatEncryptionTest, MessageLookupNamesTheEncryptedChatThatHoldsAMessage) {
+TEST_F(ChatEncryptionTest, message_lookup_names_the_encrypted_chat_that_holds_a_message) {
   sign_in();
   const Uuid encrypted_kind_id = uuid("5e000000-0000-4000-8000-000000000004");
   const Uuid in_secret_chat_id = uuid("5e000000-0000-4000-8000-000000000005");
@@ -177,7 +177,7 @@ TEST_F(ChatEncryptionTest, MessageLookupNamesTheEncryptedChatThatHoldsAMessage) 
   }
 }
 
-TEST_F(ChatEncryptionTest, MessageSenderIsSomeoneElseOnlyWhenKnown) {
+TEST_F(ChatEncryptionTest, message_sender_is_someone_else_only_when_known) {
   sign_in();
   const Uuid own_id = uuid("5e000000-0000-4000-8000-000000000006");
   state([&](ChatState& s) {
@@ -198,7 +198,7 @@ TEST_F(ChatEncryptionTest, MessageSenderIsSomeoneElseOnlyWhenKnown) {
   EXPECT_FALSE(run(e2e_chat_message_sender(*client, unknown)));
 }
 
-TEST_F(ChatEncryptionTest, ChangesOfEncryptedMessagesDoNotLeaveWithoutTheEngine) {
+TEST_F(ChatEncryptionTest, changes_of_encrypted_messages_do_not_leave_without_the_engine) {
   sign_in();
   const auto sent = run(e2e_send_change(*client, secret_chat, stored_id, E2eEdit{"new text"}));
   ASSERT_FALSE(sent.ok());
@@ -233,7 +233,7 @@ class UnreadableHistoryTest : public ChatClientTest {
   }
 };
 
-TEST_F(UnreadableHistoryTest, AHistoryThatCannotBeReadIsAnErrorNotANo) {
+TEST_F(UnreadableHistoryTest, a_history_that_cannot_be_read_is_an_error_not_a_no) {
   sign_in();
   state([](ChatState& s) {
     s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::dm, false);
@@ -250,7 +250,7 @@ TEST_F(UnreadableHistoryTest, AHistoryThatCannotBeReadIsAnErrorNotANo) {
   EXPECT_EQ(core::err_code(lookup.error()), "client.storage");
 }
 
-TEST(StoredSenderUser, ReadsTheUserOfASenderIdentity) {
+TEST(StoredSenderUser, reads_the_user_of_a_sender_identity) {
   const struct {
     std::string_view sender;
     std::optional<Uuid> user;

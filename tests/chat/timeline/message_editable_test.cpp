@@ -12,7 +12,7 @@ namespace {
 
 using namespace timeline_testing;
 
-TEST(MessageFillEditableUntil, AddsTheWindowInTheSendersOffset) {
+TEST(MessageFillEditableUntil, adds_the_window_in_the_senders_offset) {
   struct Case {
     const char* created_at;
     std::int64_t window;
@@ -46,7 +46,7 @@ TEST(MessageFillEditableUntil, AddsTheWindowInTheSendersOffset) {
   }
 }
 
-TEST(MessageFillEditableUntil, OnlyTheUsersLiveMessagesWithoutADeadlineOnceAllIsKnown) {
+TEST(MessageFillEditableUntil, only_the_users_live_messages_without_a_deadline_once_all_is_known) {
   core::Message own = message(1, alice);
   core::Message deleted = own;
   deleted.deleted_at = "2025-01-01T00:01:00Z";
@@ -73,7 +73,7 @@ TEST(MessageFillEditableUntil, OnlyTheUsersLiveMessagesWithoutADeadlineOnceAllIs
   }
 }
 
-TEST(Rfc3339UtcText, WritesSecondsAndOnlyTheNanosecondsThatCount) {
+TEST(Rfc3339UtcText, writes_seconds_and_only_the_nanoseconds_that_count) {
   using namespace std::chrono;
   const sys_days day = 2025y / March / 1;
   EXPECT_EQ(rfc3339_utc_text(day + 10h), "2025-03-01T10:00:00Z");

@@ -43,7 +43,7 @@ class TimelinePagesTest : public TimelineTest {
   }
 };
 
-TEST_F(TimelinePagesTest, NewestPageReplacesWhatWasLoadedAndFillsOwnDeadlines) {
+TEST_F(TimelinePagesTest, newest_page_replaces_what_was_loaded_and_fills_own_deadlines) {
   serve_messages(119, {7, 100});
   fake::ChatMessage own;
   own.id = message_id(120).to_string();
@@ -81,7 +81,7 @@ TEST_F(TimelinePagesTest, NewestPageReplacesWhatWasLoadedAndFillsOwnDeadlines) {
   EXPECT_EQ(history_queries(), std::vector<std::string>{"limit=50"});
 }
 
-TEST_F(TimelinePagesTest, NewestPageTakesItsEndFromTheServerNotFromTheItemsAlone) {
+TEST_F(TimelinePagesTest, newest_page_takes_its_end_from_the_server_not_from_the_items_alone) {
   struct Case {
     const char* what;
     std::string body;
@@ -113,7 +113,7 @@ TEST_F(TimelinePagesTest, NewestPageTakesItsEndFromTheServerNotFromTheItemsAlone
   }
 }
 
-TEST_F(TimelinePagesTest, TheLaterOfTwoItemsWithOneSeqWins) {
+TEST_F(TimelinePagesTest, the_later_of_two_items_with_one_seq_wins) {
   chats.fail_next(page_path(), fake::FakeResponse::json(
                                    200, R"({"items":[)" + message_json(5, "first") + "," +
                                             message_json(5, "second") + R"(],"has_more":false})"));
@@ -123,7 +123,7 @@ TEST_F(TimelinePagesTest, TheLaterOfTwoItemsWithOneSeqWins) {
   EXPECT_EQ(loaded.messages.at(5).body, "second");
 }
 
-TEST_F(TimelinePagesTest, OlderPagesReachTheStartOverGapsAndRepeatedMessages) {
+TEST_F(TimelinePagesTest, older_pages_reach_the_start_over_gaps_and_repeated_messages) {
   const std::vector<std::int64_t> missing = {5, 60, 61, 62};
   serve_messages(130, missing);
   history.overlap = 3;
@@ -165,7 +165,7 @@ TEST_F(TimelinePagesTest, OlderPagesReachTheStartOverGapsAndRepeatedMessages) {
   EXPECT_TRUE(sink->take().empty());
 }
 
-TEST_F(TimelinePagesTest, NewerPagesReachTheNewestOverGapsAndRepeatedMessages) {
+TEST_F(TimelinePagesTest, newer_pages_reach_the_newest_over_gaps_and_repeated_messages) {
   const std::vector<std::int64_t> missing = {11, 70, 71};
   serve_messages(140, missing);
   history.overlap = 2;
@@ -206,7 +206,7 @@ TEST_F(TimelinePagesTest, NewerPagesReachTheNewestOverGapsAndRepeatedMessages) {
   EXPECT_EQ(history_queries().size(), 3u) << "at the newest end nothing is asked";
 }
 
-TEST_F(TimelinePagesTest, ANewerPageIsDroppedWhenTheEndMovedWhileItWasOnItsWay) {
+TEST_F(TimelinePagesTest, a_newer_page_is_dropped_when_the_end_moved_while_it_was_on_its_way) {
   serve_messages(30);
   state([](ChatState& s) {
     Timeline kept;
@@ -228,7 +228,7 @@ TEST_F(TimelinePagesTest, ANewerPageIsDroppedWhenTheEndMovedWhileItWasOnItsWay) 
   EXPECT_TRUE(sink->take().empty());
 }
 
-TEST_F(TimelinePagesTest, OlderOrNewerWithoutMessagesLoadsTheNewestPage) {
+TEST_F(TimelinePagesTest, older_or_newer_without_messages_loads_the_newest_page) {
   serve_messages(3);
   for (bool older : {true, false}) {
     state([](ChatState& s) {
@@ -248,7 +248,7 @@ TEST_F(TimelinePagesTest, OlderOrNewerWithoutMessagesLoadsTheNewestPage) {
   EXPECT_EQ(history_queries(), (std::vector<std::string>{"limit=50", "limit=50"}));
 }
 
-TEST_F(TimelinePagesTest, FailuresLeaveTheTimelineAndShowNothing) {
+TEST_F(TimelinePagesTest, failures_leave_the_timeline_and_show_nothing) {
   serve_messages(3);
   ASSERT_TRUE(run(chat_load_page(*client, chat_a)).ok());
   sink->take();

@@ -45,7 +45,7 @@ class ChatViewTest : public TimelineTest {
   fake::SyncModel sync{chats};
 };
 
-TEST_F(ChatViewTest, OpeningAChatWithNothingKeptLoadsEverythingInOrder) {
+TEST_F(ChatViewTest, opening_a_chat_with_nothing_kept_loads_everything_in_order) {
   serve_messages(120);
   sync.pin(chat_text, message_id(3).to_string());
 
@@ -65,7 +65,7 @@ TEST_F(ChatViewTest, OpeningAChatWithNothingKeptLoadsEverythingInOrder) {
   EXPECT_TRUE(sink->take().empty());
 }
 
-TEST_F(ChatViewTest, OpeningShowsTheKeptCopyAndReloadsItOnlyWhenStale) {
+TEST_F(ChatViewTest, opening_shows_the_kept_copy_and_reloads_it_only_when_stale) {
   serve_messages(60);
   struct Case {
     const char* name;
@@ -102,7 +102,7 @@ TEST_F(ChatViewTest, OpeningShowsTheKeptCopyAndReloadsItOnlyWhenStale) {
   }
 }
 
-TEST_F(ChatViewTest, AFailedReloadKeepsTheStaleMarkAndAFailedPinLoadIsOnlyLogged) {
+TEST_F(ChatViewTest, a_failed_reload_keeps_the_stale_mark_and_a_failed_pin_load_is_only_logged) {
   serve_messages(10);
   state([](ChatState& s) {
     s.timelines[chat_a].messages.emplace(1, message(1));
@@ -129,7 +129,7 @@ TEST_F(ChatViewTest, AFailedReloadKeepsTheStaleMarkAndAFailedPinLoadIsOnlyLogged
   EXPECT_NE(logged.find("server.unavailable"), std::string::npos) << logged;
 }
 
-TEST_F(ChatViewTest, PagingBothWaysReachesBothEnds) {
+TEST_F(ChatViewTest, paging_both_ways_reaches_both_ends) {
   serve_messages(300);
   ASSERT_TRUE(run(chat_load_latest(*client, chat_a)).ok());
   EXPECT_EQ(seqs_of(timeline()), range(251, 300));
@@ -168,7 +168,7 @@ TEST_F(ChatViewTest, PagingBothWaysReachesBothEnds) {
   EXPECT_FALSE(timeline().has_more_after);
 }
 
-TEST_F(ChatViewTest, JumpDecidesByDistanceFromTheWindow) {
+TEST_F(ChatViewTest, jump_decides_by_distance_from_the_window) {
   serve_messages(1000);
   struct Case {
     const char* name;
@@ -209,7 +209,7 @@ TEST_F(ChatViewTest, JumpDecidesByDistanceFromTheWindow) {
   }
 }
 
-TEST_F(ChatViewTest, AJumpToAMissingSeqAnswersFalseButShowsThePage) {
+TEST_F(ChatViewTest, a_jump_to_a_missing_seq_answers_false_but_shows_the_page) {
   serve_messages(300, {40});
   auto answer = run(chat_jump_to(*client, chat_a, 40));
   ASSERT_TRUE(answer.ok());
@@ -218,7 +218,7 @@ TEST_F(ChatViewTest, AJumpToAMissingSeqAnswersFalseButShowsThePage) {
   EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"messages"});
 }
 
-TEST_F(ChatViewTest, AJumpToTheNewestEndKeepsMessagesThatArrivedMeanwhile) {
+TEST_F(ChatViewTest, a_jump_to_the_newest_end_keeps_messages_that_arrived_meanwhile) {
   serve_messages(40);
   state([](ChatState& s) {
     Timeline window;
@@ -237,7 +237,7 @@ TEST_F(ChatViewTest, AJumpToTheNewestEndKeepsMessagesThatArrivedMeanwhile) {
   EXPECT_EQ(history_queries(), std::vector<std::string>{"limit=50&around_seq=30"});
 }
 
-TEST_F(ChatViewTest, PinsAreAnsweredAndAFailureKeepsTheEarlierList) {
+TEST_F(ChatViewTest, pins_are_answered_and_a_failure_keeps_the_earlier_list) {
   serve_messages(5);
   state([](ChatState& s) { s.edit_window_seconds = 900; });
   fake::ChatMessage own;
@@ -292,7 +292,7 @@ class ChatDetailsLoadTest : public ChatViewTest {
   }
 };
 
-TEST_F(ChatDetailsLoadTest, LoadsTheFirstTwentyMissingChatsOnce) {
+TEST_F(ChatDetailsLoadTest, loads_the_first_twenty_missing_chats_once) {
   const auto ids = add_chats(25);
   std::vector<Uuid> asked = {ids[0], ids[1], ids[0]};
   asked.insert(asked.end(), ids.begin() + 2, ids.end());
@@ -309,7 +309,7 @@ TEST_F(ChatDetailsLoadTest, LoadsTheFirstTwentyMissingChatsOnce) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(ChatDetailsLoadTest, StopsAtTheFirstFailure) {
+TEST_F(ChatDetailsLoadTest, stops_at_the_first_failure) {
   const auto ids = add_chats(5);
   chats.fail_next(details_path(ids[2].to_string()),
                   fake::FakeResponse::problem(503, "server.unavailable"));
@@ -351,7 +351,7 @@ class ChatSharedTest : public ChatViewTest {
   std::string answer = R"({"items":[],"has_more":false})";
 };
 
-TEST_F(ChatSharedTest, SendsTheKindAndCursorInOrder) {
+TEST_F(ChatSharedTest, sends_the_kind_and_cursor_in_order) {
   struct Case {
     SharedKind kind;
     std::optional<std::int64_t> before;
@@ -370,7 +370,7 @@ TEST_F(ChatSharedTest, SendsTheKindAndCursorInOrder) {
   }
 }
 
-TEST_F(ChatSharedTest, LeavesOutDeletedAndStickerMessagesButRecordsTheirAttachments) {
+TEST_F(ChatSharedTest, leaves_out_deleted_and_sticker_messages_but_records_their_attachments) {
   const std::string sticker = "sticker." + id_text("b0000000", 1) + ".webp";
   answer = R"({"items":[)" + shared_message(30, "a file", attachment(1, "report.pdf")) + "," +
            shared_message(20, "gone", attachment(2, "old.pdf"), true) + "," +
@@ -387,7 +387,7 @@ TEST_F(ChatSharedTest, LeavesOutDeletedAndStickerMessagesButRecordsTheirAttachme
   }
 }
 
-TEST_F(ChatSharedTest, AnUnreadableAnswerRecordsNothing) {
+TEST_F(ChatSharedTest, an_unreadable_answer_records_nothing) {
   answer = R"({"items":[)" + shared_message(30, "a file", attachment(1, "report.pdf")) + "]}";
   auto page = run(chat_shared(*client, chat_a, SharedKind::files, std::nullopt));
   ASSERT_FALSE(page.ok());

@@ -119,7 +119,7 @@ class LocalCopyTest : public ::testing::Test {
   std::uint64_t clear_count = 4;
 };
 
-TEST_F(LocalCopyTest, WrittenCopyComesBackAfterTheStoreIsReopened) {
+TEST_F(LocalCopyTest, written_copy_comes_back_after_the_store_is_reopened) {
   ASSERT_TRUE(write(store, sample_copy(), key).ok());
   store.close_for_user(user_a);
 
@@ -135,7 +135,7 @@ TEST_F(LocalCopyTest, WrittenCopyComesBackAfterTheStoreIsReopened) {
   EXPECT_EQ(store_load_snapshot(reopened, user_a, key), newer);
 }
 
-TEST_F(LocalCopyTest, WriteAfterAnAccountCleanUpWritesNothing) {
+TEST_F(LocalCopyTest, write_after_an_account_clean_up_writes_nothing) {
   const std::uint64_t noted = clear_count;
   ++clear_count;  // a sign-out ran between the request and the write
   ASSERT_TRUE(
@@ -145,7 +145,7 @@ TEST_F(LocalCopyTest, WriteAfterAnAccountCleanUpWritesNothing) {
   EXPECT_FALSE(store_load_snapshot(store, user_a, key).has_value());
 }
 
-TEST_F(LocalCopyTest, RowsThatCannotBeTrustedAreDropped) {
+TEST_F(LocalCopyTest, rows_that_cannot_be_trusted_are_dropped) {
   LogCapture& capture = LogCapture::get();
   const nlohmann::json good = nlohmann::json::parse(snapshot_write(sample_copy()));
   auto changed = [&](auto&& change) {
@@ -196,7 +196,7 @@ TEST_F(LocalCopyTest, RowsThatCannotBeTrustedAreDropped) {
   }
 }
 
-TEST_F(LocalCopyTest, WrongKeySetsTheDatabaseAsideAndLoadsNothing) {
+TEST_F(LocalCopyTest, wrong_key_sets_the_database_aside_and_loads_nothing) {
   ASSERT_TRUE(write(store, sample_copy(), key).ok());
   const fs::path db = store_db_path(folder.path(), user_a);
 
@@ -207,7 +207,7 @@ TEST_F(LocalCopyTest, WrongKeySetsTheDatabaseAsideAndLoadsNothing) {
   EXPECT_FALSE(store_load_snapshot(store, user_a, key).has_value());
 }
 
-TEST_F(LocalCopyTest, AccountFilesLoadTheCopyAndDeleteTheFolder) {
+TEST_F(LocalCopyTest, account_files_load_the_copy_and_delete_the_folder) {
   ASSERT_TRUE(write(store, sample_copy(), key).ok());
   LocalStoreAccountFiles files(store);
   AccountFiles& view = files;

@@ -29,7 +29,7 @@ const std::string plain_me_json =
     R"("phone":null,"custom_status":null,"username_locked":false,)"
     R"("username_changeable_at":null})";
 
-TEST(AuthStateWrite, WritesEachVariantWithItsTagFirst) {
+TEST(AuthStateWrite, writes_each_variant_with_its_tag_first) {
   struct Case {
     AuthState state;
     std::string json;
@@ -52,7 +52,7 @@ TEST(AuthStateWrite, WritesEachVariantWithItsTagFirst) {
   }
 }
 
-TEST(AuthStateWrite, WritesAnUnknownRoleAsOther) {
+TEST(AuthStateWrite, writes_an_unknown_role_as_other) {
   Me me = plain_me();
   me.role = AccountRole::other;
   std::string out;
@@ -76,7 +76,7 @@ class AuthChannelTest : public session_testing::SessionTest {
   }
 };
 
-TEST_F(AuthChannelTest, PublishesOnlyRealChanges) {
+TEST_F(AuthChannelTest, publishes_only_real_changes) {
   EXPECT_FALSE(set_and_release(AuthState::signed_out())) << "the initial value again";
   EXPECT_TRUE(set_and_release(AuthState::signed_in(plain_me())));
   EXPECT_FALSE(set_and_release(AuthState::signed_in(plain_me()))) << "an equal Me";
@@ -97,7 +97,7 @@ TEST_F(AuthChannelTest, PublishesOnlyRealChanges) {
   EXPECT_EQ(session->auth_channel().get(), AuthState::signed_out());
 }
 
-TEST_F(AuthChannelTest, TokenOnlyWhileSignedInButMeAlsoWhenPasswordMustChange) {
+TEST_F(AuthChannelTest, token_only_while_signed_in_but_me_also_when_password_must_change) {
   auto set_token = [this](AuthState next) -> boost::asio::awaitable<int> {
     auto guard = co_await session_lock(*session);
     guard->token = SecretString("tok-1");

@@ -29,7 +29,7 @@ class SessionEndTest : public SessionTest {
   CoreResult<AuthState> sign_out(bool erase) { return run(session_sign_out(*session, erase)); }
 };
 
-TEST_F(SessionEndTest, SignOutKeepsTheEncryptedHistory) {
+TEST_F(SessionEndTest, sign_out_keeps_the_encrypted_history) {
   const std::string issued = sign_in_alice();
   auto answer = sign_out(false);
   ASSERT_TRUE(answer.ok()) << err_code(answer.error());
@@ -48,7 +48,7 @@ TEST_F(SessionEndTest, SignOutKeepsTheEncryptedHistory) {
   EXPECT_EQ(token(), std::nullopt);
 }
 
-TEST_F(SessionEndTest, SignOutWithEraseRemovesEverything) {
+TEST_F(SessionEndTest, sign_out_with_erase_removes_everything) {
   sign_in_alice();
   auto answer = sign_out(true);
   ASSERT_TRUE(answer.ok());
@@ -59,14 +59,14 @@ TEST_F(SessionEndTest, SignOutWithEraseRemovesEverything) {
   EXPECT_EQ(device_file_read(device_file()).by_user.count(uuid(alice_id)), 0u);
 }
 
-TEST_F(SessionEndTest, AccountWithoutEndToEndStateIsErasedEvenWhenKeeping) {
+TEST_F(SessionEndTest, account_without_end_to_end_state_is_erased_even_when_keeping) {
   sign_in_alice(/*with_e2e=*/false);
   ASSERT_TRUE(sign_out(false).ok());
   EXPECT_EQ(files->deleted, std::vector<std::string>{alice_id});
   EXPECT_FALSE(keychain->item.has_value());
 }
 
-TEST_F(SessionEndTest, SignOutWithTheServerUnreachableStillErasesLocally) {
+TEST_F(SessionEndTest, sign_out_with_the_server_unreachable_still_erases_locally) {
   sign_in_alice();
   model.fail_next("v1/auth/logout", fake::FakeResponse::close_without_answer());
   ASSERT_TRUE(sign_out(true).ok());
@@ -74,7 +74,7 @@ TEST_F(SessionEndTest, SignOutWithTheServerUnreachableStillErasesLocally) {
   EXPECT_EQ(state(), AuthState::signed_out());
 }
 
-TEST_F(SessionEndTest, SignOutDuringACodeStepSendsNothing) {
+TEST_F(SessionEndTest, sign_out_during_a_code_step_sends_nothing) {
   add_alice("123456");
   ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pass word"))).ok());
   const auto before = server.requests().size();
@@ -83,7 +83,7 @@ TEST_F(SessionEndTest, SignOutDuringACodeStepSendsNothing) {
   EXPECT_EQ(err_code(run(auth_sign_in_code(*session, "123456")).error()), "client.wrong_state");
 }
 
-TEST_F(SessionEndTest, RevokedSessionIsAlwaysErased) {
+TEST_F(SessionEndTest, revoked_session_is_always_erased) {
   const std::string token = sign_in_alice();
   run(session_end(*session, token, /*revoked=*/true));
   EXPECT_EQ(state(), AuthState::signed_out(SignOutReason::session_ended));
@@ -91,7 +91,7 @@ TEST_F(SessionEndTest, RevokedSessionIsAlwaysErased) {
   EXPECT_FALSE(keychain->item.has_value());
 }
 
-TEST_F(SessionEndTest, UnauthenticatedSessionKeepsTheHistory) {
+TEST_F(SessionEndTest, unauthenticated_session_keeps_the_history) {
   const std::string token = sign_in_alice();
   run(session_end(*session, token, /*revoked=*/false));
   EXPECT_EQ(state(), AuthState::signed_out(SignOutReason::session_ended));
@@ -99,7 +99,7 @@ TEST_F(SessionEndTest, UnauthenticatedSessionKeepsTheHistory) {
   EXPECT_TRUE(files->deleted.empty());
 }
 
-TEST_F(SessionEndTest, LateEndOfAnOlderTokenChangesNothing) {
+TEST_F(SessionEndTest, late_end_of_an_older_token_changes_nothing) {
   sign_in_alice();
   const auto version = session->auth_channel().version();
   run(session_end(*session, "tok-old", true));
@@ -108,7 +108,7 @@ TEST_F(SessionEndTest, LateEndOfAnOlderTokenChangesNothing) {
   EXPECT_TRUE(files->deleted.empty());
 }
 
-TEST_F(SessionEndTest, NinthKeptAccountDropsTheOldest) {
+TEST_F(SessionEndTest, ninth_kept_account_drops_the_oldest) {
   keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
   std::vector<std::string> others;
   for (int i = 0; i < 8; ++i) {
@@ -126,7 +126,7 @@ TEST_F(SessionEndTest, NinthKeptAccountDropsTheOldest) {
   EXPECT_EQ(device_file_read(device_file()).by_user.count(uuid(others.front())), 0u);
 }
 
-TEST_F(SessionEndTest, UnreadableItemKeepsEveryKeyAndFile) {
+TEST_F(SessionEndTest, unreadable_item_keeps_every_key_and_file) {
   keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
   keychain->item->kept.push_back({uuid(bob_id), key_of(2)});
   sign_in_alice();
@@ -142,7 +142,7 @@ TEST_F(SessionEndTest, UnreadableItemKeepsEveryKeyAndFile) {
   EXPECT_EQ(keychain->item->user, uuid(alice_id)) << "the item still names the account";
 }
 
-TEST_F(SessionEndTest, SignOutWhileSignedOutDeletesAnEmptyItem) {
+TEST_F(SessionEndTest, sign_out_while_signed_out_deletes_an_empty_item) {
   keychain->item = SessionItem{SecretString("stale"), std::nullopt, std::nullopt, {}};
   EXPECT_EQ(*sign_out(false), AuthState::signed_out());
   EXPECT_FALSE(keychain->item.has_value());

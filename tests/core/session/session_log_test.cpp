@@ -13,7 +13,7 @@ using testing_support::LogCapture;
 
 class SessionLogTest : public SessionTest {};
 
-TEST_F(SessionLogTest, NoSecretReachesTheLogOnTheFailureRoads) {
+TEST_F(SessionLogTest, no_secret_reaches_the_log_on_the_failure_roads) {
   auto& capture = LogCapture::get();
   if (!capture.installed()) GTEST_SKIP() << "another logger is installed";
   capture.take();

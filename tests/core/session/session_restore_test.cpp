@@ -15,7 +15,7 @@ namespace {
 using namespace session_testing;
 using namespace std::chrono_literals;
 
-TEST(LocalCopyPastLimit, MeasuresAgeAndFutureContact) {
+TEST(LocalCopyPastLimit, measures_age_and_future_contact) {
   constexpr std::uint64_t now = 1'700'000'000;
   constexpr std::int64_t at = static_cast<std::int64_t>(now);
   struct Case {
@@ -64,18 +64,18 @@ class RestoreTest : public SessionTest {
   }
 };
 
-TEST_F(RestoreTest, NoItemIsSignedOutWithoutReason) {
+TEST_F(RestoreTest, no_item_is_signed_out_without_reason) {
   EXPECT_EQ(*restore(), AuthState::signed_out());
 }
 
-TEST_F(RestoreTest, FailingSecretStoreIsStorageAndChangesNothing) {
+TEST_F(RestoreTest, failing_secret_store_is_storage_and_changes_nothing) {
   keychain->failing = true;
   auto answer = restore();
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(err_code(answer.error()), "client.storage");
 }
 
-TEST_F(RestoreTest, RestartRestoresOnlineWithoutALocalCopy) {
+TEST_F(RestoreTest, restart_restores_online_without_a_local_copy) {
   const std::string issued = stored_alice();
   auto answer = restore();
   ASSERT_TRUE(answer.ok()) << err_code(answer.error());
@@ -84,7 +84,7 @@ TEST_F(RestoreTest, RestartRestoresOnlineWithoutALocalCopy) {
   EXPECT_EQ(server.requests_to("GET", "/v1/me").size(), 1u);
 }
 
-TEST_F(RestoreTest, CopyWithinTheLimitRestoresOfflineWithoutTheServer) {
+TEST_F(RestoreTest, copy_within_the_limit_restores_offline_without_the_server) {
   const std::string issued = stored_alice();
   give_copy(604'800);
   auto answer = restore();
@@ -95,7 +95,7 @@ TEST_F(RestoreTest, CopyWithinTheLimitRestoresOfflineWithoutTheServer) {
   EXPECT_EQ(token(), issued);
 }
 
-TEST_F(RestoreTest, CopyPastTheLimitIsDeletedAndTheServerAsked) {
+TEST_F(RestoreTest, copy_past_the_limit_is_deleted_and_the_server_asked) {
   stored_alice();
   give_copy(604'801);
   auto answer = restore();
@@ -104,7 +104,7 @@ TEST_F(RestoreTest, CopyPastTheLimitIsDeletedAndTheServerAsked) {
   EXPECT_EQ(files->dirs_deleted, std::vector<std::string>{alice_id});
 }
 
-TEST_F(RestoreTest, CopyThatMustChangePasswordIsNeverUsedOffline) {
+TEST_F(RestoreTest, copy_that_must_change_password_is_never_used_offline) {
   stored_alice(/*must_change=*/true);
   give_copy(10, /*must_change=*/true);
   auto answer = restore();
@@ -115,7 +115,7 @@ TEST_F(RestoreTest, CopyThatMustChangePasswordIsNeverUsedOffline) {
   EXPECT_EQ(server.requests_to("GET", "/v1/me").size(), 1u);
 }
 
-TEST_F(RestoreTest, OfflineWithoutACopyFailsAndKeepsTheItem) {
+TEST_F(RestoreTest, offline_without_a_copy_fails_and_keeps_the_item) {
   const std::string issued = stored_alice();
   server.stop();
   auto answer = restore();
@@ -125,7 +125,7 @@ TEST_F(RestoreTest, OfflineWithoutACopyFailsAndKeepsTheItem) {
   EXPECT_EQ(keychain->item->token.view(), issued);
 }
 
-TEST_F(RestoreTest, BareTokenGetsAKeyAndTheServersUser) {
+TEST_F(RestoreTest, bare_token_gets_a_key_and_the_servers_user) {
   model.add_account({alice_id, "alice", "alice@example.com", "pw"});
   ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pw"))).ok());
   const std::string issued = model.issued_tokens().back();
@@ -137,7 +137,7 @@ TEST_F(RestoreTest, BareTokenGetsAKeyAndTheServersUser) {
   EXPECT_EQ(keychain->item->key->size(), 32u);
 }
 
-TEST_F(RestoreTest, RevokedTokenEndsTheSessionAndErases) {
+TEST_F(RestoreTest, revoked_token_ends_the_session_and_erases) {
   const std::string issued = stored_alice();
   model.revoke_token(issued);
   EXPECT_EQ(*restore(), AuthState::signed_out(SignOutReason::session_ended));
@@ -145,7 +145,7 @@ TEST_F(RestoreTest, RevokedTokenEndsTheSessionAndErases) {
   EXPECT_FALSE(keychain->item.has_value());
 }
 
-TEST_F(RestoreTest, RepeatedRestoreKeepsTheCurrentTokenAndDropsAStaleCopy) {
+TEST_F(RestoreTest, repeated_restore_keeps_the_current_token_and_drops_a_stale_copy) {
   const std::string issued = stored_alice();
   give_copy(10);
   ASSERT_TRUE(restore().ok());  // offline
@@ -155,7 +155,7 @@ TEST_F(RestoreTest, RepeatedRestoreKeepsTheCurrentTokenAndDropsAStaleCopy) {
   EXPECT_EQ(state().me()->username, "alice") << "the server's record replaces the copy's";
 }
 
-TEST_F(RestoreTest, RestoreFindingNoSessionDropsTheOldTokenAndCodeStep) {
+TEST_F(RestoreTest, restore_finding_no_session_drops_the_old_token_and_code_step) {
   stored_alice();
   ASSERT_TRUE(restore().ok());
   keychain->item.reset();
@@ -175,7 +175,7 @@ TEST_F(RestoreTest, RestoreFindingNoSessionDropsTheOldTokenAndCodeStep) {
 
 class AuthorizedCallTest : public RestoreTest {};
 
-TEST_F(AuthorizedCallTest, RevocationFromAnyRequestEndsTheSession) {
+TEST_F(AuthorizedCallTest, revocation_from_any_request_ends_the_session) {
   const std::string issued = stored_alice();
   ASSERT_TRUE(restore().ok());
   model.revoke_token(issued, "auth.unauthenticated");
@@ -189,7 +189,7 @@ TEST_F(AuthorizedCallTest, RevocationFromAnyRequestEndsTheSession) {
   EXPECT_EQ(err_code(after.error()), "client.wrong_state");
 }
 
-TEST_F(AuthorizedCallTest, ServerAnswersStampTheLastContactTransportFailuresDoNot) {
+TEST_F(AuthorizedCallTest, server_answers_stamp_the_last_contact_transport_failures_do_not) {
   stored_alice();
   ASSERT_TRUE(restore().ok());
   session->last_contact.store(0);
@@ -205,7 +205,7 @@ TEST_F(AuthorizedCallTest, ServerAnswersStampTheLastContactTransportFailuresDoNo
   EXPECT_EQ(session->last_contact.load(), 0u);
 }
 
-TEST_F(AuthorizedCallTest, RefreshAnswerNeverReachesALaterSession) {
+TEST_F(AuthorizedCallTest, refresh_answer_never_reaches_a_later_session) {
   stored_alice();
   ASSERT_TRUE(restore().ok());
   // The answer is held back until the session has been signed out.
@@ -227,7 +227,7 @@ TEST_F(AuthorizedCallTest, RefreshAnswerNeverReachesALaterSession) {
   EXPECT_EQ(state().me()->username, "bob") << "alice's late record never reaches bob's session";
 }
 
-TEST_F(AuthorizedCallTest, RefreshInMustChangePasswordSendsNothing) {
+TEST_F(AuthorizedCallTest, refresh_in_must_change_password_sends_nothing) {
   stored_alice(/*must_change=*/true);
   ASSERT_TRUE(restore().ok());
   server.clear();

@@ -14,7 +14,7 @@ namespace {
 using namespace session_testing;
 using namespace std::chrono_literals;
 
-TEST(LoginNormalise, TrimsUnicodeSpaceAndLowerCases) {
+TEST(LoginNormalise, trims_unicode_space_and_lower_cases) {
   struct Case {
     std::string in;
     std::string out;
@@ -29,7 +29,7 @@ TEST(LoginNormalise, TrimsUnicodeSpaceAndLowerCases) {
   for (const auto& c : cases) EXPECT_EQ(login_normalise(c.in), c.out) << c.in;
 }
 
-TEST(CodeNormalise, RemovesEveryWhiteSpaceAndNothingElse) {
+TEST(CodeNormalise, removes_every_white_space_and_nothing_else) {
   struct Case {
     std::string in;
     std::string out;
@@ -57,7 +57,7 @@ class SignInTest : public SessionTest {
   }
 };
 
-TEST_F(SignInTest, PasswordSignInStoresTheSessionAndPublishes) {
+TEST_F(SignInTest, password_sign_in_stores_the_session_and_publishes) {
   add_alice();
   model.set_session_device(device_a);
   auto watcher = session->auth_channel().subscribe();
@@ -90,14 +90,14 @@ TEST_F(SignInTest, PasswordSignInStoresTheSessionAndPublishes) {
   EXPECT_EQ(session->last_contact.load(), session->now_secs());
 }
 
-TEST_F(SignInTest, LoginWithoutAtGoesAsUsername) {
+TEST_F(SignInTest, login_without_at_goes_as_username) {
   add_alice();
   ASSERT_TRUE(sign_in(" ALICE ", "pass word").ok());
   const auto request = server.requests_to("POST", "/v1/auth/login").back();
   EXPECT_EQ(request.body.rfind(R"({"username":"alice","password":"pass word",)", 0), 0u);
 }
 
-TEST_F(SignInTest, RefusalsPassThroughAndChangeNothing) {
+TEST_F(SignInTest, refusals_pass_through_and_change_nothing) {
   add_alice();
   auto wrong = sign_in("alice", "wrong");
   ASSERT_FALSE(wrong.ok());
@@ -118,7 +118,7 @@ TEST_F(SignInTest, RefusalsPassThroughAndChangeNothing) {
   EXPECT_EQ(state(), AuthState::signed_out());
 }
 
-TEST_F(SignInTest, SignInWhileSignedInIsWrongState) {
+TEST_F(SignInTest, sign_in_while_signed_in_is_wrong_state) {
   add_alice();
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   const auto before = server.requests().size();
@@ -129,7 +129,7 @@ TEST_F(SignInTest, SignInWhileSignedInIsWrongState) {
   EXPECT_TRUE(state().is<AuthState::SignedIn>());
 }
 
-TEST_F(SignInTest, CodeStepWrongThenRightCode) {
+TEST_F(SignInTest, code_step_wrong_then_right_code) {
   add_alice("123456");
   auto first = sign_in("alice", "pass word");
   ASSERT_TRUE(first.ok());
@@ -153,7 +153,7 @@ TEST_F(SignInTest, CodeStepWrongThenRightCode) {
   EXPECT_EQ(err_code(after.error()), "client.wrong_state");
 }
 
-TEST_F(SignInTest, CodeStepExpiresLocallyAfterItsLifetime) {
+TEST_F(SignInTest, code_step_expires_locally_after_its_lifetime) {
   add_alice("123456");
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   clock->advance(291s);
@@ -169,14 +169,14 @@ TEST_F(SignInTest, CodeStepExpiresLocallyAfterItsLifetime) {
   EXPECT_EQ(state(), AuthState::signed_out(SignOutReason::code_expired));
 }
 
-TEST_F(SignInTest, CodeStepAtExactlyItsLifetimeIsStillSent) {
+TEST_F(SignInTest, code_step_at_exactly_its_lifetime_is_still_sent) {
   add_alice("123456");
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   clock->advance(290s);
   EXPECT_TRUE(code("123456").ok());
 }
 
-TEST_F(SignInTest, ServerRefusingTheCodeTokenEndsTheStep) {
+TEST_F(SignInTest, server_refusing_the_code_token_ends_the_step) {
   add_alice("123456");
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   model.expire_mfa_tokens();
@@ -187,7 +187,7 @@ TEST_F(SignInTest, ServerRefusingTheCodeTokenEndsTheStep) {
   EXPECT_EQ(err_code(code("123456").error()), "client.wrong_state");
 }
 
-TEST_F(SignInTest, CancelEndsOnlyAWaitingStep) {
+TEST_F(SignInTest, cancel_ends_only_a_waiting_step) {
   add_alice("123456");
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   EXPECT_EQ(run(auth_cancel_code(*session)), AuthState::signed_out());
@@ -198,14 +198,14 @@ TEST_F(SignInTest, CancelEndsOnlyAWaitingStep) {
   EXPECT_TRUE(run(auth_cancel_code(*session)).is<AuthState::SignedIn>());
 }
 
-TEST_F(SignInTest, NewSignInDropsTheWaitingStepEvenWhenItFails) {
+TEST_F(SignInTest, new_sign_in_drops_the_waiting_step_even_when_it_fails) {
   add_alice("123456");
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   ASSERT_FALSE(sign_in("alice", "wrong").ok());
   EXPECT_EQ(err_code(code("123456").error()), "client.wrong_state");
 }
 
-TEST_F(SignInTest, ForcedPasswordChangeKeepsTheFirstStepsPassword) {
+TEST_F(SignInTest, forced_password_change_keeps_the_first_steps_password) {
   add_alice("123456", /*must_change=*/true);
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   auto answer = code("123456");
@@ -221,7 +221,7 @@ TEST_F(SignInTest, ForcedPasswordChangeKeepsTheFirstStepsPassword) {
   EXPECT_EQ(run(kept()), "pass word");
 }
 
-TEST_F(SignInTest, FailedItemWriteSignsTheNewSessionOut) {
+TEST_F(SignInTest, failed_item_write_signs_the_new_session_out) {
   add_alice();
   keychain->failing_writes = true;
   auto answer = sign_in("alice", "pass word");
@@ -233,7 +233,7 @@ TEST_F(SignInTest, FailedItemWriteSignsTheNewSessionOut) {
   EXPECT_EQ(model.logged_out_tokens().count(model.issued_tokens().front()), 1u);
 }
 
-TEST_F(SignInTest, UnreadableItemStopsTheSignInBeforeTouchingKeptData) {
+TEST_F(SignInTest, unreadable_item_stops_the_sign_in_before_touching_kept_data) {
   add_alice();
   keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
   keychain->item->kept.push_back({uuid(alice_id), key_of(1)});
@@ -257,7 +257,7 @@ struct KeptKeyCase {
 
 class KeptKeyTest : public SignInTest, public testing::WithParamInterface<KeptKeyCase> {};
 
-TEST_P(KeptKeyTest, KeptKeyIsReusedOnlyOnTheSameDevice) {
+TEST_P(KeptKeyTest, kept_key_is_reused_only_on_the_same_device) {
   const auto& c = GetParam();
   add_alice();
   model.set_session_device(c.server_device);
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeptKeyTest,
                                          KeptKeyCase{"no_entry", std::nullopt, device_a, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SignInTest, NoKeptEntryGivesAFreshKeyAndDeletesNothing) {
+TEST_F(SignInTest, no_kept_entry_gives_a_fresh_key_and_deletes_nothing) {
   add_alice();
   ASSERT_TRUE(sign_in("alice", "pass word").ok());
   EXPECT_TRUE(files->deleted.empty());
