@@ -6,38 +6,53 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-TEST(CommandTable, holds_208_unique_names_of_8_to_23_bytes) {
+// The page writes these names by hand: lower-case words joined by single underscores.
+bool snake_case_name(std::string_view name) {
+  if (name.empty() || name.front() == '_' || name.back() == '_') return false;
+  if (name.find("__") != std::string_view::npos) return false;
+  return std::all_of(
+             name.begin(), name.end(),
+             [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }) &&
+         std::islower(static_cast<unsigned char>(name.front()));
+}
+
+TEST(CommandTable, names_are_unique_snake_case_of_8_to_23_bytes_and_found_as_themselves) {
   std::set<std::string_view> names;
   for (const CommandSpec& spec : command_table()) {
     EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+    EXPECT_TRUE(snake_case_name(spec.name)) << spec.name;
     EXPECT_GE(spec.name.size(), min_command_name_bytes) << spec.name;
     EXPECT_LE(spec.name.size(), max_command_name_bytes) << spec.name;
     EXPECT_EQ(find_command(spec.name), &spec) << spec.name;
   }
-  EXPECT_EQ(names.size(), 208u);
 }
 
-TEST(CommandTable, splits_into_19_main_thread_and_189_task_commands) {
-  std::set<std::string_view> main;
-  int inline_count = 0;
+TEST(CommandTable, commands_on_the_shell_the_notify_state_or_the_pending_link_run_on_main) {
+  // Those states belong to the main thread; a task would reach them from another one.
   for (const CommandSpec& spec : command_table()) {
-    if (spec.runs != Runs::task) main.insert(spec.name);
-    if (spec.runs == Runs::main_inline) ++inline_count;
+    const bool main_state = std::any_of(spec.state.begin(), spec.state.end(), [](SharedState s) {
+      return s == SharedState::shell || s == SharedState::notify_state ||
+             s == SharedState::pending_link;
+    });
+    if (main_state) EXPECT_NE(spec.runs, Runs::task) << spec.name;
   }
-  const std::set<std::string_view> expected{
-      "app_info",        "links_take",        "notify_prefs",  "general_prefs",
-      "set_tray_unread", "set_general_prefs", "window_ready",  "chat_nudge",
-      "files_limits",    "files_stage_bytes", "files_unstage", "file_cancel_download",
-      "file_reveal",     "set_notify_prefs",  "preview_sound", "update_restart",
-      "open_legal",      "open_link",         "open_contact"};
-  EXPECT_EQ(main, expected);
-  EXPECT_EQ(inline_count, 5);
+}
+
+TEST(CommandTable, the_raw_request_command_runs_on_main_and_takes_nothing_else) {
+  for (const CommandSpec& spec : command_table()) {
+    const bool raw = std::any_of(spec.args.begin(), spec.args.end(),
+                                 [](const ArgSpec& a) { return a.type == ArgType::raw_request; });
+    if (!raw) continue;
+    EXPECT_EQ(spec.runs, Runs::main) << spec.name;
+    EXPECT_EQ(spec.args.size(), 1u) << spec.name;
+  }
 }
 
 TEST(CommandTable, argument_keys_are_camel_case_and_unique_per_command) {

@@ -159,7 +159,7 @@ TEST(CommandHandlers, every_command_has_exactly_one_handler) {
     EXPECT_EQ(unavailable.count(name), 0u) << name << " is built and still listed as unavailable";
   }
   HandlerSet all = all_command_handlers(shell.context);
-  EXPECT_EQ(all.size(), command_table().size());
+  for (const auto& [name, body] : all) EXPECT_NE(find_command(name), nullptr) << name;
   for (const CommandSpec& spec : command_table()) EXPECT_EQ(all.count(spec.name), 1u) << spec.name;
 }
 
