@@ -1,21 +1,28 @@
 // The page's own text tables, read from their sources, so the tests find controls by the words
 // a person sees without repeating them.
 
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 
-function table(path) {
+// One language's texts from the feature tables, one folder a feature beside the tables that
+// combine them; a key written twice would leave one of its texts unseen, so it stops the run.
+const tables = new URL("../src/i18n/tables/", import.meta.url);
+
+function table(lang) {
   const texts = {};
-  for (const line of readFileSync(path, "utf8").split("\n")) {
-    const entry = /^\s*("(?:[^"\\]|\\.)*"): ("(?:[^"\\]|\\.)*"),$/.exec(line);
-    if (entry) texts[JSON.parse(entry[1])] = JSON.parse(entry[2]);
+  for (const feature of readdirSync(tables, { withFileTypes: true }).filter((entry) => entry.isDirectory())) {
+    const path = new URL(`${feature.name}/${lang}.ts`, tables);
+    for (const line of readFileSync(path, "utf8").split("\n")) {
+      const entry = /^\s*("(?:[^"\\]|\\.)*"): ("(?:[^"\\]|\\.)*"),$/.exec(line);
+      if (!entry) continue;
+      const key = JSON.parse(entry[1]);
+      if (Object.hasOwn(texts, key)) throw new Error(`${key} is written twice in the ${lang} tables`);
+      texts[key] = JSON.parse(entry[2]);
+    }
   }
   return texts;
 }
 
-export const texts = {
-  en: table(new URL("../src/i18n/tables/en.ts", import.meta.url)),
-  ar: table(new URL("../src/i18n/tables/ar.ts", import.meta.url)),
-};
+export const texts = { en: table("en"), ar: table("ar") };
 
 export function fill(text, params = {}) {
   return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name) => (name in params ? String(params[name]) : whole));
