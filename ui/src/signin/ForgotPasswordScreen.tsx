@@ -3,7 +3,7 @@
 import { useState, type FormEvent } from "react";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { passwordRules, showsMismatch } from "./auth.rules";
-import { CodeInput, EmailField, PasswordField } from "./fields";
+import { CodeInput, EmailField, NewPasswordFields } from "./fields";
 import {
   newForgotForm,
   resendForgotCode,
@@ -47,17 +47,18 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
       {text("signUp.backToSignIn")}
     </button>
   );
+  const noMail = form.noMail ? (
+    <p className="auth-note" role="status">
+      {text("signIn.forgot")}
+    </p>
+  ) : null;
 
   if (form.step === "email") {
     return (
       <form className="auth-form" onSubmit={submit} noValidate>
         <h1>{text("forgot.title")}</h1>
         <p className="auth-subtitle">{text("forgot.body")}</p>
-        {form.noMail ? (
-          <p className="auth-note" role="status">
-            {text("signIn.forgot")}
-          </p>
-        ) : null}
+        {noMail}
         {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
         <EmailField value={form.email} submitted={form.submitted} onValue={(email) => change({ email })} />
         <button type="submit" className="auth-submit" aria-busy={busy || undefined}>
@@ -68,7 +69,6 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
     );
   }
 
-  const lengthOk = passwordRules(form.password, null).length;
   return (
     <form className="auth-form" onSubmit={submit} noValidate>
       <h1>{text("forgot.resetTitle")}</h1>
@@ -78,40 +78,23 @@ export function ForgotPasswordScreen({ startEmail, onDone, onBack }: Props) {
           {text("signUp.codeResent")}
         </p>
       ) : null}
-      {form.noMail ? (
-        <p className="auth-note" role="status">
-          {text("signIn.forgot")}
-        </p>
-      ) : null}
+      {noMail}
       {form.error ? <ErrorNotice code={form.error.code} requestId={form.error.requestId} /> : null}
       <CodeInput label={text("signUp.codeLabel")} value={form.code} onValue={(code) => change({ code })} autoFocus />
-      <PasswordField
+      <NewPasswordFields
         label={text("newPw.new")}
-        value={form.password}
-        onValue={(password) => change({ password })}
-        autoComplete="new-password"
-      />
-      <ul className="auth-rules" aria-live="polite">
-        <li data-met={lengthOk || undefined}>
-          <span className="visually-hidden">{text(lengthOk ? "newPw.ruleMet" : "newPw.ruleNotMet")}</span>
-          {text("newPw.ruleLength")}
-        </li>
-      </ul>
-      <PasswordField
-        label={text("newPw.confirm")}
-        value={form.confirm}
-        onValue={(confirm) => change({ confirm })}
-        autoComplete="new-password"
-        note={
-          showsMismatch({
-            password: form.password,
-            confirm: form.confirm,
-            submitted: form.submitted,
-            confirmLeft: false,
-          })
-            ? "newPw.mismatch"
-            : null
-        }
+        confirmLabel={text("newPw.confirm")}
+        password={form.password}
+        confirm={form.confirm}
+        onPassword={(password) => change({ password })}
+        onConfirm={(confirm) => change({ confirm })}
+        rules={{ length: passwordRules(form.password, null).length }}
+        mismatch={showsMismatch({
+          password: form.password,
+          confirm: form.confirm,
+          submitted: form.submitted,
+          confirmLeft: false,
+        })}
       />
       <p className="auth-note">{text("forgot.signsOut")}</p>
       <button type="submit" className="auth-submit" disabled={!resetReady(form)} aria-busy={busy || undefined}>

@@ -6,7 +6,7 @@ import { useText } from "../i18n";
 import { signOut, type Me } from "../stores/authStore";
 import { passwordRules, showsMismatch } from "./auth.rules";
 import { AuthLayout } from "./AuthLayout";
-import { PasswordField } from "./fields";
+import { NewPasswordFields, PasswordField } from "./fields";
 import { changeLanguageSignedIn, changePassword } from "./signIn.flow";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 
@@ -35,13 +35,6 @@ export function NewPasswordScreen({ me, needsCurrent }: { me: Me; needsCurrent: 
     if (!outcome.ok) setError(outcome.error);
   };
 
-  const rule = (met: boolean, key: "newPw.ruleLength" | "newPw.ruleUsername") => (
-    <li data-met={met || undefined}>
-      <span className="visually-hidden">{text(met ? "newPw.ruleMet" : "newPw.ruleNotMet")}</span>
-      {text(key)}
-    </li>
-  );
-
   return (
     <AuthLayout onLanguage={(lang) => void changeLanguageSignedIn(lang)}>
       <form className="auth-form" onSubmit={submit} noValidate>
@@ -57,24 +50,17 @@ export function NewPasswordScreen({ me, needsCurrent }: { me: Me; needsCurrent: 
             autoFocus
           />
         ) : null}
-        <PasswordField
+        <NewPasswordFields
           label={text("newPw.new")}
-          value={password}
-          onValue={setPassword}
-          autoComplete="new-password"
+          confirmLabel={text("newPw.confirm")}
+          password={password}
+          confirm={confirm}
+          onPassword={setPassword}
+          onConfirm={setConfirm}
+          rules={rules}
+          mismatch={mismatch}
           autoFocus={!needsCurrent}
-        />
-        <ul className="auth-rules" aria-live="polite">
-          {rule(rules.length, "newPw.ruleLength")}
-          {rule(rules.noUsername, "newPw.ruleUsername")}
-        </ul>
-        <PasswordField
-          label={text("newPw.confirm")}
-          value={confirm}
-          onValue={setConfirm}
-          autoComplete="new-password"
-          onBlur={() => setConfirmLeft(true)}
-          note={mismatch ? "newPw.mismatch" : null}
+          onConfirmBlur={() => setConfirmLeft(true)}
         />
         <p className="auth-note">{text("newPw.otherDevices")}</p>
         <button type="submit" className="auth-submit" disabled={!ready} aria-busy={busy || undefined}>

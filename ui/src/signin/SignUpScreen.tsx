@@ -5,7 +5,7 @@ import { useState, type FormEvent } from "react";
 import { signupApi } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { recoveryPlaceholder, showsMismatch, typedInviteCode, typedUsername } from "./auth.rules";
-import { CodeInput, EmailField, Field, PasswordField } from "./fields";
+import { CodeInput, EmailField, Field, NewPasswordFields } from "./fields";
 import {
   newSignUpForm,
   profileProblems,
@@ -122,12 +122,6 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
   if (form.step === "profile") {
     const problems = profileProblems(form);
     const shown = form.submitted;
-    const rule = (met: boolean, key: "newPw.ruleLength" | "newPw.ruleUsername") => (
-      <li data-met={met || undefined}>
-        <span className="visually-hidden">{text(met ? "newPw.ruleMet" : "newPw.ruleNotMet")}</span>
-        {text(key)}
-      </li>
-    );
     return (
       <form className="auth-form" onSubmit={onSubmit((f) => submitProfile(f, lang))} noValidate>
         <h1>{text("signUp.profileTitle")}</h1>
@@ -157,26 +151,20 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
           autoComplete="username"
           dir="ltr"
         />
-        <PasswordField
+        <NewPasswordFields
           label={text("signUp.password")}
-          value={form.password}
-          onValue={(password) => change({ password })}
-          autoComplete="new-password"
-        />
-        <ul className="auth-rules" aria-live="polite">
-          {rule(!problems.length, "newPw.ruleLength")}
-          {rule(!problems.noUsername, "newPw.ruleUsername")}
-        </ul>
-        <PasswordField
-          label={text("signUp.confirm")}
-          value={form.confirm}
-          onValue={(confirm) => change({ confirm })}
-          autoComplete="new-password"
-          note={
-            showsMismatch({ password: form.password, confirm: form.confirm, submitted: shown, confirmLeft: false })
-              ? "newPw.mismatch"
-              : null
-          }
+          confirmLabel={text("signUp.confirm")}
+          password={form.password}
+          confirm={form.confirm}
+          onPassword={(password) => change({ password })}
+          onConfirm={(confirm) => change({ confirm })}
+          rules={{ length: !problems.length, noUsername: !problems.noUsername }}
+          mismatch={showsMismatch({
+            password: form.password,
+            confirm: form.confirm,
+            submitted: shown,
+            confirmLeft: false,
+          })}
         />
         <label className="auth-check">
           <input type="checkbox" checked={form.terms} onChange={(event) => change({ terms: event.target.checked })} />

@@ -1,10 +1,11 @@
 // The pieces the sign-in screens share: a labelled field with its note, the password field
-// with its show/hide toggle and caps-lock hint, and the six-box code input.
+// with its show/hide toggle and caps-lock hint, a new password with its rules and confirmation,
+// and the six-box code input.
 
 import "./signin.css";
 import { useId, useState, type InputHTMLAttributes, type KeyboardEvent, type ReactNode } from "react";
 import { useText, type TextKey } from "../i18n";
-import { cleanCode, codeLength, isEmail } from "./auth.rules";
+import { cleanCode, codeLength, isEmail, type PasswordRules } from "./auth.rules";
 
 interface FieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "onChange" | "value"> {
   label: string;
@@ -102,6 +103,56 @@ export function PasswordField(props: PasswordProps) {
         {text(shown ? "signIn.hide" : "signIn.show")}
       </button>
     </div>
+  );
+}
+
+interface NewPasswordProps {
+  label: string;
+  confirmLabel: string;
+  password: string;
+  confirm: string;
+  onPassword(value: string): void;
+  onConfirm(value: string): void;
+  // The rules listed under the field; a form that does not know the username leaves that one out.
+  rules: Pick<PasswordRules, "length"> & Partial<PasswordRules>;
+  mismatch: boolean;
+  autoFocus?: boolean;
+  onConfirmBlur?(): void;
+}
+
+// A new password as the sign-up, reset and forced-change forms ask for it: the field, whether it
+// meets each rule, and the same password again, noted once the caller shows a mismatch.
+export function NewPasswordFields(props: NewPasswordProps) {
+  const { rules } = props;
+  const text = useText();
+  const rule = (met: boolean, key: "newPw.ruleLength" | "newPw.ruleUsername") => (
+    <li data-met={met || undefined}>
+      <span className="visually-hidden">{text(met ? "newPw.ruleMet" : "newPw.ruleNotMet")}</span>
+      {text(key)}
+    </li>
+  );
+  return (
+    <>
+      <PasswordField
+        label={props.label}
+        value={props.password}
+        onValue={props.onPassword}
+        autoComplete="new-password"
+        autoFocus={props.autoFocus}
+      />
+      <ul className="auth-rules" aria-live="polite">
+        {rule(rules.length, "newPw.ruleLength")}
+        {rules.noUsername === undefined ? null : rule(rules.noUsername, "newPw.ruleUsername")}
+      </ul>
+      <PasswordField
+        label={props.confirmLabel}
+        value={props.confirm}
+        onValue={props.onConfirm}
+        autoComplete="new-password"
+        onBlur={props.onConfirmBlur}
+        note={props.mismatch ? "newPw.mismatch" : null}
+      />
+    </>
   );
 }
 
