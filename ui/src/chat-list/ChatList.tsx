@@ -2,7 +2,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Uuid } from "../commands";
-import { type TextKey, useText } from "../i18n";
+import { firstWord, type TextKey, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { EmptyState } from "../widgets/EmptyState";
 import { showChat } from "../stores/shellStore";
@@ -17,7 +17,6 @@ import {
   type ListFilter,
   compareUnpinned,
   filterChats,
-  firstWord,
   folderIdOf,
   foldersOf,
   isArchived,

@@ -1,12 +1,12 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { formatListTime, readTime, useLanguage, useText } from "../i18n";
+import { firstWord, formatListTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import type { TypingAction } from "../stores/chatState";
-import { firstLine, firstWord, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
 import { badgeText } from "../widgets/badgeText";
 
 export interface RowPeople {

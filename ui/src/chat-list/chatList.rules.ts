@@ -194,10 +194,6 @@ export function movePin(pins: readonly Uuid[], id: Uuid, by: -1 | 1): Uuid[] {
   return next;
 }
 
-export function firstWord(name: string): string {
-  return name.trim().split(/\s+/)[0] ?? "";
-}
-
 export function firstLine(text: string): string {
   return text.split("\n")[0] ?? "";
 }

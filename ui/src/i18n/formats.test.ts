@@ -8,6 +8,7 @@ import {
   formatDuration,
   formatEditWindow,
   formatListTime,
+  firstWord,
   initials,
   latinDigits,
 } from "./formats";
@@ -50,6 +51,19 @@ describe("fileKindLabel", () => {
     ["odd.p-d", "FILE"],
   ])("%s is %s", (name, label) => {
     expect(fileKindLabel(name)).toBe(label);
+  });
+});
+
+describe("firstWord", () => {
+  it.each([
+    ["  Layla Hassan ", "Layla"],
+    ["Omar", "Omar"],
+    ["ali\tbin\nkarim", "ali"],
+    ["ليلى حسن", "ليلى"],
+    ["", ""],
+    ["   ", ""],
+  ])("%j gives %j", (name, word) => {
+    expect(firstWord(name)).toBe(word);
   });
 });
 

@@ -141,6 +141,11 @@ function isArabicLetter(char: string): boolean {
   return code >= 0x0600 && code <= 0x06ff;
 }
 
+// The first word of a name, for a greeting or a short mention in a list.
+export function firstWord(name: string): string {
+  return name.trim().split(/\s+/u)[0] ?? "";
+}
+
 export function initials(name: string): string {
   const words = name
     .trim()

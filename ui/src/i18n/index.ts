@@ -20,6 +20,7 @@ export {
   formatDuration,
   formatEditWindow,
   fileKindLabel,
+  firstWord,
   initials,
   codePointCount,
   latinDigits,

@@ -1,6 +1,6 @@
 // The chat pane's place while no chat is open: the connection banner and the welcome.
 
-import { formatWeekdayDate, useLanguage, useText } from "../i18n";
+import { firstWord, formatWeekdayDate, useLanguage, useText } from "../i18n";
 import { chatName, orderedChats } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
@@ -8,7 +8,7 @@ import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
-import { firstWord, greetingKey, waitingChats } from "./welcome.rules";
+import { greetingKey, waitingChats } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { unreadTotal } from "./unreadTotal";
-import { greetingKey, firstWord, waitingChats } from "./welcome.rules";
+import { greetingKey, waitingChats } from "./welcome.rules";
 
 const now = Date.parse("2026-05-20T12:00:00Z");
 
@@ -46,10 +46,6 @@ describe("welcome", () => {
     [18, "welcome.evening"],
   ])("hour %d greets with %s", (hour, key) => {
     expect(greetingKey(hour)).toBe(key);
-  });
-
-  it("greets by the first word of the display name", () => {
-    expect(firstWord("  Layla Hassan ")).toBe("Layla");
   });
 
   it("lists at most five chats unread by count, leaving out archived, muted and requests", () => {

@@ -9,10 +9,6 @@ export function greetingKey(hour: number): "welcome.morning" | "welcome.afternoo
   return "welcome.evening";
 }
 
-export function firstWord(displayName: string): string {
-  return displayName.trim().split(/\s+/u)[0] ?? "";
-}
-
 const waitingMax = 5;
 
 // Unread by count, not archived, not muted and not requests, in list order.
