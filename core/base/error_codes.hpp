@@ -28,6 +28,7 @@ inline constexpr std::string_view block_self = "block.self";
 
 inline constexpr std::string_view call_e2e_not_ready = "call.e2e_not_ready";
 inline constexpr std::string_view call_not_allowed = "call.not_allowed";
+inline constexpr std::string_view call_not_found = "call.not_found";
 
 inline constexpr std::string_view channel_name_taken = "channel.name_taken";
 
@@ -38,6 +39,7 @@ inline constexpr std::string_view client_ipc = "client.ipc";
 inline constexpr std::string_view client_protocol = "client.protocol";
 inline constexpr std::string_view client_save_failed = "client.save_failed";
 inline constexpr std::string_view client_storage = "client.storage";
+inline constexpr std::string_view client_unavailable = "client.unavailable";
 inline constexpr std::string_view client_wrong_state = "client.wrong_state";
 
 inline constexpr std::string_view conversation_admins_only = "conversation.admins_only";
@@ -309,7 +311,7 @@ inline constexpr std::string_view user_username_too_soon = "user.username_too_so
 inline constexpr std::string_view voice_duration_invalid = "voice.duration_invalid";
 inline constexpr std::string_view voice_type_invalid = "voice.type_invalid";
 
-inline constexpr std::array<std::string_view, 252> all = {
+inline constexpr std::array<std::string_view, 254> all = {
     account_delete_admin,
     account_delete_held,
     account_delete_unavailable,
@@ -327,6 +329,7 @@ inline constexpr std::array<std::string_view, 252> all = {
     block_self,
     call_e2e_not_ready,
     call_not_allowed,
+    call_not_found,
     channel_name_taken,
     chat_encrypted,
     client_config,
@@ -334,6 +337,7 @@ inline constexpr std::array<std::string_view, 252> all = {
     client_protocol,
     client_save_failed,
     client_storage,
+    client_unavailable,
     client_wrong_state,
     conversation_admins_only,
     conversation_archived,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/api/api_send.hpp"
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/session/device.hpp"
 
@@ -75,11 +76,11 @@ boost::asio::awaitable<CoreResult<void>> e2e_remove_device(const ApiClient& api,
 bool session_ending_error(const CoreError& error, bool& revoked) {
   const auto* api = error.get_if<CoreError::Api>();
   if (!api || api->status != 401) return false;
-  if (api->code == "auth.session_revoked") {
+  if (api->code == codes::auth_session_revoked) {
     revoked = true;
     return true;
   }
-  if (api->code == "auth.unauthenticated") {
+  if (api->code == codes::auth_unauthenticated) {
     revoked = false;
     return true;
   }

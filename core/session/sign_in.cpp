@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/api/api_send.hpp"
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/json/json_writer.hpp"
 
@@ -210,7 +211,7 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in_code(AccountSession& 
   const auto waited = now > step.started ? now - step.started : Clock::duration::zero();
   if (waited > code_step_lifetime) {
     guard->auth = AuthState::signed_out(SignOutReason::code_expired);
-    co_return fail(CoreError::api("auth.mfa_token_invalid", std::nullopt, 401));
+    co_return fail(CoreError::api(std::string(codes::auth_mfa_token_invalid), std::nullopt, 401));
   }
 
   std::string normalised = code_normalise(code);
@@ -221,7 +222,7 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in_code(AccountSession& 
   auto answer = co_await api_send_json<LoginResponse>(std::move(request));
   if (!answer) {
     const auto* api = answer.error().get_if<CoreError::Api>();
-    if (api && api->code == "auth.mfa_token_invalid") {
+    if (api && api->code == codes::auth_mfa_token_invalid) {
       guard->auth = AuthState::signed_out(SignOutReason::code_expired);
     } else {
       // The same step, so its time keeps running.

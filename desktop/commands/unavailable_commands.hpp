@@ -6,11 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "core/base/error_codes.hpp"
 #include "desktop/commands/dispatch.hpp"
 
 namespace zelto::desktop {
 
-inline constexpr std::string_view unavailable_code = "client.unavailable";
+inline constexpr std::string_view unavailable_code = core::codes::client_unavailable;
 
 std::span<const std::string_view> unavailable_commands();
 

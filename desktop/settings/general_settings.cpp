@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/settings/settings_file.hpp"
@@ -10,7 +11,6 @@ namespace zelto::desktop {
 namespace {
 
 constexpr std::string_view log_target = "zelto::desktop";
-constexpr std::string_view save_failed_code = "client.save_failed";
 
 // Reads `key` once into `out`, refusing a second occurrence.
 core::json::Status read_once(core::json::Reader& reader, bool& seen, bool& out,
@@ -139,7 +139,7 @@ core::Result<void, CommandError> set_general_prefs(GeneralSettings& settings, Lo
                                                    const TrayToggle& tray_toggle) {
   auto refuse = [](const std::string& error) -> core::Result<void, CommandError> {
     core::log::info(log_target, "could not save general settings", {{"error", error}});
-    return core::fail(CommandError::from_code(std::string(save_failed_code)));
+    return core::fail(CommandError::from_code(std::string(core::codes::client_save_failed)));
   };
   auto enabled = login_item.is_enabled();
   bool now_enabled = enabled && *enabled;

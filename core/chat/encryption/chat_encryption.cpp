@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/loaded_message.hpp"
@@ -48,7 +49,8 @@ asio::awaitable<core::CoreResult<T>> read_history(
   auto job = [&] { outcome.emplace(read(*files, account->user, account->key)); };
   co_await session.run_blocking(std::move(job));
   if (!*outcome) {
-    core::log::warn(log_target, "could not read the stored history", {{"code", "client.storage"}});
+    core::log::warn(log_target, "could not read the stored history",
+                    {{"code", core::codes::client_storage}});
     co_return core::fail(core::CoreError::storage("could not read the stored history"));
   }
   co_return std::move(*outcome).value();
@@ -135,7 +137,7 @@ asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client, Uuid
   (void)conversation_id;
   (void)message_id;
   (void)change;
-  co_return core::fail(core::err_from_code("e2e.unavailable"));
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
 
 }  // namespace zelto::chat

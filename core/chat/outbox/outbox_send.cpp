@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/text_length.hpp"
@@ -13,8 +14,6 @@ namespace zelto::chat {
 namespace asio = boost::asio;
 
 namespace {
-
-constexpr std::string_view slow_mode_code = "conversation.slow_mode";
 
 OutboxEntry* find_entry(std::vector<OutboxEntry>& outbox, const Uuid& client_msg_id) {
   const auto it = std::find_if(outbox.begin(), outbox.end(), [&](const OutboxEntry& entry) {
@@ -48,9 +47,10 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
                                                   SendOptions options) {
   options = send_options_normalise(std::move(options));
   std::string text(core::trim_white_space(body));
-  if (text.empty()) co_return core::fail(core::CoreError::api_local("message.empty"));
+  if (text.empty())
+    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_empty)));
   if (text_scalar_count(text) > message_body_max_chars) {
-    co_return core::fail(core::CoreError::api_local("message.too_long"));
+    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));
   }
   // The duplicate check and the append share one hold, so one id is never queued twice.
   const bool queued = client.chat().with([&](ChatState& state) {
@@ -60,7 +60,8 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
     chat_emit_messages_of_chat(client, state.outbox, conversation_id);
     return true;
   });
-  if (!queued) co_return core::fail(core::CoreError::api_local("client.wrong_state"));
+  if (!queued)
+    co_return core::fail(core::CoreError::api_local(std::string(core::codes::client_wrong_state)));
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
   co_return core::CoreResult<void>{};
@@ -94,9 +95,11 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
 
 OutboxState outbox_state_after_failure(const core::CoreError& error) {
   const std::string_view code = core::err_code(error);
-  if (code == "network.offline" || code == "network.timeout") return OutboxWaiting{};
+  if (code == core::codes::network_offline || code == core::codes::network_timeout)
+    return OutboxWaiting{};
   if (const auto* api = error.get_if<core::CoreError::Api>()) {
-    if ((api->status == 429 || api->status >= 500) && api->code != slow_mode_code) {
+    if ((api->status == 429 || api->status >= 500) &&
+        api->code != core::codes::conversation_slow_mode) {
       return OutboxWaiting{};
     }
   }

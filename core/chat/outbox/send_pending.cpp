@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/base/error_codes.hpp"
 #include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
@@ -39,9 +40,9 @@ asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& clie
 // Why an encrypted chat cannot take this entry; none when it could go through the engine.
 std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
   // A sticker queued while the chat was plain goes as an encrypted file through its own command.
-  if (entry.sticker) return core::CoreError::api_local("sticker.resend");
+  if (entry.sticker) return core::CoreError::api_local(std::string(core::codes::sticker_resend));
   if (entry.send_at || entry.thread_root_id || entry.attachment) {
-    return core::err_from_code("e2e.not_allowed");
+    return core::err_from_code(core::codes::e2e_not_allowed);
   }
   return std::nullopt;
 }
@@ -54,7 +55,7 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
   if (*encrypted) {
     if (auto refusal = encrypted_refusal(entry)) co_return core::fail(std::move(*refusal));
     // This client has no end-to-end engine to open yet.
-    co_return core::fail(core::err_from_code("e2e.unavailable"));
+    co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
   }
 
   std::vector<Uuid> attachment_ids;

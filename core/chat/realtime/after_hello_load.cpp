@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/calls/call_requests.hpp"
 #include "core/chat/client/core_client.hpp"
@@ -67,7 +68,7 @@ asio::awaitable<void> check_current_call(CoreClient& client) {
   core::CoreResult<core::CallInfo> fetched = co_await std::move(fetching);
   if (!fetched) {
     const core::CoreError& error = fetched.error();
-    if (core::err_code(error) == "call.not_found") {
+    if (core::err_code(error) == core::codes::call_not_found) {
       client.calls().forget_current(current->call_id);
     } else {
       core::log::info(log_target, "could not check the call", {{"code", core::err_code(error)}});
