@@ -1,26 +1,9 @@
 #include "core/api/search_query.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 namespace zelto::core {
-namespace {
-
-std::string_view kind_text(SearchKind kind) {
-  switch (kind) {
-    case SearchKind::files:
-      return "files";
-    case SearchKind::media:
-      return "media";
-    case SearchKind::links:
-      return "links";
-  }
-  std::abort();  // not a kind
-}
-
-}  // namespace
-
 QueryPairs api_search_query(const SearchQuery& query) {
   QueryPairs pairs;
   pairs.emplace_back("q", query.q);
@@ -30,7 +13,7 @@ QueryPairs api_search_query(const SearchQuery& query) {
   if (query.from) pairs.emplace_back("from", query.from->to_string());
   if (query.after) pairs.emplace_back("after", *query.after);
   if (query.before) pairs.emplace_back("before", *query.before);
-  if (query.kind) pairs.emplace_back("kind", std::string(kind_text(*query.kind)));
+  if (query.kind) pairs.emplace_back("kind", std::string(shared_kind_name(*query.kind)));
   if (query.newest) pairs.emplace_back("sort", "newest");
   if (query.offset != 0) pairs.emplace_back("offset", std::to_string(query.offset));
   if (query.limit != 0) {

@@ -7,10 +7,9 @@
 
 #include "core/base/uuid.hpp"
 #include "core/net/form_urlencoded.hpp"
+#include "core/records/shared_kind.hpp"
 
 namespace zelto::core {
-
-enum class SearchKind : std::uint8_t { files, media, links };
 
 struct SearchQuery {
   std::string q;  // sent even when empty
@@ -18,9 +17,9 @@ struct SearchQuery {
   std::optional<Uuid> from;
   std::optional<std::string> after;   // RFC 3339 text, passed on as given
   std::optional<std::string> before;  // RFC 3339 text, passed on as given
-  std::optional<SearchKind> kind;
-  std::uint32_t limit = 0;  // 0: the server's default; above 50 is sent as 50
-  bool newest = false;      // newest first instead of best match first
+  std::optional<SharedKind> kind;     // never voice
+  std::uint32_t limit = 0;            // 0: the server's default; above 50 is sent as 50
+  bool newest = false;                // newest first instead of best match first
   std::uint32_t offset = 0;
   bool facets = false;  // also ask for the counts by kind
 

@@ -10,22 +10,10 @@
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/records/call_info.hpp"
+#include "core/records/call_source.hpp"
+#include "core/records/group_call_reason.hpp"
 
 namespace zelto::core {
-
-// Why a group call changed; any reason the client does not know reads as other.
-enum class GroupCallReason : std::uint8_t {
-  joined,
-  connected,
-  left,
-  declined,
-  ring_ended,
-  muted,
-  removed,
-  other
-};
-
-enum class CallSource : std::uint8_t { microphone, camera, screen_share };
 
 // "call.updated".
 struct CallUpdatedData {
@@ -81,14 +69,9 @@ struct GroupCallEnded {
   friend bool operator==(const GroupCallEnded&, const GroupCallEnded&) = default;
 };
 
-json::Status read_json(json::Reader& reader, GroupCallReason& reason);
 // Both from an object or from an array of their fields in declaration order.
 json::Status read_json(json::Reader& reader, CallUpdatedData& data);
 json::Status read_json(json::Reader& reader, GroupCallData& data);
-
-// "microphone", "camera" and "screen_share" (exactly) in the order given, repeats kept; any
-// other name is dropped.
-std::vector<CallSource> call_sources_from_names(std::span<const std::string> names);
 
 GroupCallStarted group_call_started(GroupCallData data);
 GroupCallUpdated group_call_updated(GroupCallData data);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_struct.hpp"
 #include "core/json/json_variant.hpp"
@@ -102,6 +103,10 @@ std::optional<ClientVersion> version_parse(std::string_view text) {
 
 json::Status read_json(json::Reader& reader, PushPreviewLevel& level) {
   return json::read_variant(reader, level, push_preview_texts);
+}
+
+void write_json(json::Writer& writer, PushPreviewLevel level) {
+  writer.value(json::enum_text(push_preview_texts, level));
 }
 
 json::Status read_json(json::Reader& reader, ClientPolicy& policy) {

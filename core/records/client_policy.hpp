@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 
@@ -51,6 +52,7 @@ struct ClientPolicy {
 // Exactly "none", "name" or "full" (or the one-key object form); any other text fails naming the
 // three.
 json::Status read_json(json::Reader& reader, PushPreviewLevel& level);
+void write_json(json::Writer& writer, PushPreviewLevel level);
 
 // An object (a key given twice fails; unknown keys are skipped) or an array of the twelve fields
 // in order, which may stop after any element but must hold the first. `max_offline_seconds` is

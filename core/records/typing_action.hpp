@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 
@@ -16,7 +17,11 @@ enum class TypingAction : std::uint8_t { typing, recording_voice, uploading, can
 // a value that is not a string fails.
 json::Status read_json(json::Reader& reader, TypingAction& action);
 
+// The action a name stands for, by the reader's rule (anything unknown is other).
+TypingAction typing_action_from_name(std::string_view name);
+
 // The action's name as sent in a typing frame; "other" for `other`.
 std::string_view typing_action_name(TypingAction action);
+void write_json(json::Writer& writer, TypingAction action);
 
 }  // namespace zelto::core

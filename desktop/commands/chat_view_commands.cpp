@@ -15,6 +15,7 @@
 #include "core/chat/timeline/timeline_jump.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/shared_kind.hpp"
 #include "desktop/commands/client_command.hpp"
 
 namespace zelto::desktop {
@@ -70,7 +71,7 @@ boost::asio::awaitable<CommandOutcome> load_details(Client client, std::vector<U
 }
 
 boost::asio::awaitable<CommandOutcome> shared(Client client, Uuid conversation_id,
-                                              chat::SharedKind kind,
+                                              core::SharedKind kind,
                                               std::optional<std::int64_t> before_seq) {
   auto listing = chat::chat_shared(*client, conversation_id, kind, before_seq);
   auto page = co_await std::move(listing);
@@ -91,12 +92,10 @@ std::vector<Uuid> uuids_of(const Arguments& args, std::string_view key) {
   return ids;
 }
 
-chat::SharedKind shared_kind_of(const Arguments& args) {
+core::SharedKind shared_kind_of(const Arguments& args) {
   const std::optional<std::string> word = args.text("kind");
-  if (word == "files") return chat::SharedKind::files;
-  if (word == "voice") return chat::SharedKind::voice;
-  if (word == "links") return chat::SharedKind::links;
-  return chat::SharedKind::media;
+  if (!word) return core::SharedKind::media;
+  return core::shared_kind_from_name(*word).value_or(core::SharedKind::media);
 }
 
 // Commands that take the chat's id alone.

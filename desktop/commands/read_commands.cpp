@@ -10,6 +10,7 @@
 #include "core/chat/realtime/typing_signals.hpp"
 #include "core/chat/timeline/receipts_page.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/typing_action.hpp"
 #include "desktop/commands/client_command.hpp"
 
 namespace zelto::desktop {
@@ -27,7 +28,7 @@ boost::asio::awaitable<CommandOutcome> mark_read(Client client, core::Uuid conve
 }
 
 boost::asio::awaitable<CommandOutcome> typing(Client client, core::Uuid conversation_id,
-                                              chat::TypingAction action) {
+                                              core::TypingAction action) {
   auto notifying = chat::chat_typing_notify(*client, conversation_id, action);
   co_await std::move(notifying);
   co_return nlohmann::json(nullptr);
@@ -42,13 +43,10 @@ boost::asio::awaitable<CommandOutcome> receipts(Client client, core::Uuid messag
 }
 
 // The dispatcher has read every argument against the command table, so the values are there.
-chat::TypingAction typing_action_of(const Arguments& args) {
+core::TypingAction typing_action_of(const Arguments& args) {
   const std::optional<std::string> word = args.text("action");
-  if (!word || *word == "typing") return chat::TypingAction::typing;
-  if (*word == "recording_voice") return chat::TypingAction::recording_voice;
-  if (*word == "uploading") return chat::TypingAction::uploading;
-  if (*word == "cancel") return chat::TypingAction::cancel;
-  return chat::TypingAction::other;
+  if (!word) return core::TypingAction::typing;
+  return core::typing_action_from_name(*word);
 }
 
 chat::ReceiptsQuery receipts_query_of(const Arguments& args) {

@@ -16,40 +16,6 @@ namespace zelto::chat::realtime {
 
 namespace {
 
-GroupCallReason reason_of(core::GroupCallReason reason) {
-  switch (reason) {
-    case core::GroupCallReason::joined:
-      return GroupCallReason::joined;
-    case core::GroupCallReason::connected:
-      return GroupCallReason::connected;
-    case core::GroupCallReason::left:
-      return GroupCallReason::left;
-    case core::GroupCallReason::declined:
-      return GroupCallReason::declined;
-    case core::GroupCallReason::ring_ended:
-      return GroupCallReason::ring_ended;
-    case core::GroupCallReason::muted:
-      return GroupCallReason::muted;
-    case core::GroupCallReason::removed:
-      return GroupCallReason::removed;
-    case core::GroupCallReason::other:
-      break;
-  }
-  return GroupCallReason::other;
-}
-
-CallSource source_of(core::CallSource source) {
-  switch (source) {
-    case core::CallSource::microphone:
-      return CallSource::microphone;
-    case core::CallSource::camera:
-      return CallSource::camera;
-    case core::CallSource::screen_share:
-      break;
-  }
-  return CallSource::screen_share;
-}
-
 std::optional<Uuid> signed_in_user(CoreClient& client) {
   return client.chat().with([](const ChatState& state) { return state.me_id; });
 }
@@ -138,11 +104,11 @@ Branch apply(Client client, core::GroupCallUpdated event) {
   events::GroupCallUpdated updated;
   updated.call = core::call_page_form(call);
   updated.joined_count = event.joined_count;
-  updated.reason = reason_of(event.reason);
+  updated.reason = event.reason;
   updated.user_id = event.user_id;
   updated.device_id = event.device_id;
   updated.by = event.by;
-  for (core::CallSource source : event.sources) updated.sources.push_back(source_of(source));
+  updated.sources = event.sources;
   updated.about_me = about_me;
   updated.this_device = this_device;
   chat_emit_client_event(*client, std::move(updated));

@@ -138,24 +138,9 @@ Branch apply(Client client, core::TypingData data) {
       client->chat().with([](const ChatState& state) { return state.me_id; });
   // The user typing on another of their devices.
   if (me && *me == data.user_id) co_return;
-  TypingAction action = TypingAction::typing;
-  switch (data.action) {
-    case core::TypingAction::typing:
-      action = TypingAction::typing;
-      break;
-    case core::TypingAction::recording_voice:
-      action = TypingAction::recording_voice;
-      break;
-    case core::TypingAction::uploading:
-      action = TypingAction::uploading;
-      break;
-    case core::TypingAction::cancel:
-      action = TypingAction::cancel;
-      break;
-    case core::TypingAction::other:
-      action = TypingAction::typing;
-      break;
-  }
+  // The page shows an action it does not know as typing.
+  const core::TypingAction action =
+      data.action == core::TypingAction::other ? core::TypingAction::typing : data.action;
   chat_emit_client_event(*client, events::Typing{data.conversation_id, data.user_id, action});
 }
 

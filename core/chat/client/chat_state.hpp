@@ -17,13 +17,13 @@
 #include "core/chat/client/my_stickers.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/people_lists.hpp"
-#include "core/chat/client/typing_action.hpp"
 #include "core/records/conversation.hpp"
 #include "core/records/conversation_summary.hpp"
 #include "core/records/draft.hpp"
 #include "core/records/message.hpp"
 #include "core/records/scheduled_message.hpp"
 #include "core/records/space.hpp"
+#include "core/records/typing_action.hpp"
 
 namespace zelto::chat {
 
@@ -58,7 +58,7 @@ struct OpenThread {
 
 struct TypingKey {
   Uuid conversation_id;
-  TypingAction action;
+  core::TypingAction action;
   friend auto operator<=>(const TypingKey&, const TypingKey&) = default;
 };
 

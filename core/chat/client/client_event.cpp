@@ -18,29 +18,6 @@ constexpr std::array<json::EnumText<ConnectionStatus>, 3> connection_texts{{
     {"offline", ConnectionStatus::offline},
 }};
 
-constexpr std::array<json::EnumText<GroupCallReason>, 8> group_reason_texts{{
-    {"joined", GroupCallReason::joined},
-    {"connected", GroupCallReason::connected},
-    {"left", GroupCallReason::left},
-    {"declined", GroupCallReason::declined},
-    {"ring_ended", GroupCallReason::ring_ended},
-    {"muted", GroupCallReason::muted},
-    {"removed", GroupCallReason::removed},
-    {"other", GroupCallReason::other},
-}};
-
-constexpr std::array<json::EnumText<CallSource>, 3> call_source_texts{{
-    {"microphone", CallSource::microphone},
-    {"camera", CallSource::camera},
-    {"screen_share", CallSource::screen_share},
-}};
-
-constexpr std::array<json::EnumText<PushPreview>, 3> push_preview_texts{{
-    {"none", PushPreview::none},
-    {"name", PushPreview::name},
-    {"full", PushPreview::full},
-}};
-
 // A call is held as the object text the server sent; a call that holds no text is written as
 // null so that the event stays valid JSON.
 void call_field(json::Writer& w, const core::Call& call) {
@@ -286,18 +263,6 @@ std::string_view client_event_kind(const ClientEvent& event) {
 
 void write_json(json::Writer& writer, ConnectionStatus status) {
   writer.value(json::enum_text(connection_texts, status));
-}
-
-void write_json(json::Writer& writer, GroupCallReason reason) {
-  writer.value(json::enum_text(group_reason_texts, reason));
-}
-
-void write_json(json::Writer& writer, CallSource source) {
-  writer.value(json::enum_text(call_source_texts, source));
-}
-
-void write_json(json::Writer& writer, PushPreview preview) {
-  writer.value(json::enum_text(push_preview_texts, preview));
 }
 
 void write_json(json::Writer& writer, const ClientEvent& event) {

@@ -21,36 +21,27 @@
 #include "core/chat/client/my_stickers.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/people_lists.hpp"
-#include "core/chat/client/typing_action.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/call_records.hpp"
+#include "core/records/call_source.hpp"
+#include "core/records/client_policy.hpp"
 #include "core/records/conversation.hpp"
 #include "core/records/conversation_summary.hpp"
 #include "core/records/draft.hpp"
+#include "core/records/group_call_reason.hpp"
 #include "core/records/message.hpp"
 #include "core/records/scheduled_message.hpp"
 #include "core/records/space.hpp"
+#include "core/records/typing_action.hpp"
 #include "core/records/user.hpp"
 
 namespace zelto::chat {
 
 enum class ConnectionStatus : std::uint8_t { connecting, online, offline };
 
-enum class GroupCallReason : std::uint8_t {
-  joined,
-  connected,
-  left,
-  declined,
-  ring_ended,
-  muted,
-  removed,
-  other,
-};
-
-enum class CallSource : std::uint8_t { microphone, camera, screen_share };
-
-// How much of a message a push notification may show.
-enum class PushPreview : std::uint8_t { none, name, full };
+using core::CallSource;
+using core::GroupCallReason;
+using core::PushPreviewLevel;
 
 namespace events {
 
@@ -134,7 +125,7 @@ struct Typing {
   static constexpr std::string_view kind = "typing";
   Uuid conversation_id;
   Uuid user_id;
-  TypingAction action = TypingAction::typing;
+  core::TypingAction action = core::TypingAction::typing;
   friend bool operator==(const Typing&, const Typing&) = default;
 };
 
@@ -253,7 +244,7 @@ struct Policy {
 struct DevicePolicy {
   static constexpr std::string_view kind = "device_policy";
   bool app_lock_required = false;
-  PushPreview push_preview_max = PushPreview::none;
+  PushPreviewLevel push_preview_max = PushPreviewLevel::none;
   bool save_to_device = false;
   bool screenshots_blocked = false;
   friend bool operator==(const DevicePolicy&, const DevicePolicy&) = default;
@@ -434,9 +425,6 @@ std::string_view client_event_kind(const ClientEvent& event);
 void client_event_write(const ClientEvent& event, std::string& output);
 
 void write_json(core::json::Writer& writer, ConnectionStatus status);
-void write_json(core::json::Writer& writer, GroupCallReason reason);
-void write_json(core::json::Writer& writer, CallSource source);
-void write_json(core::json::Writer& writer, PushPreview preview);
 void write_json(core::json::Writer& writer, const ClientEvent& event);
 
 }  // namespace zelto::chat

@@ -3,21 +3,6 @@
 #include "core/chat/client/core_client.hpp"
 
 namespace zelto::chat {
-namespace {
-
-PushPreview preview_of(core::PushPreviewLevel level) {
-  switch (level) {
-    case core::PushPreviewLevel::none:
-      return PushPreview::none;
-    case core::PushPreviewLevel::name:
-      return PushPreview::name;
-    case core::PushPreviewLevel::full:
-      break;
-  }
-  return PushPreview::full;
-}
-
-}  // namespace
 
 PolicyStore::CallPermissions PolicyStore::call_permissions() const {
   std::lock_guard lock(call_mutex_);
@@ -58,7 +43,7 @@ void chat_apply_client_policy(CoreClient& client, const core::ClientPolicy& poli
 
   events::DevicePolicy device;
   device.app_lock_required = policy.app_lock;
-  device.push_preview_max = preview_of(policy.push_preview_max);
+  device.push_preview_max = policy.push_preview_max;
   device.save_to_device = policy.save_to_device;
   device.screenshots_blocked = policy.screenshots;
   client.sink().notify_on_client_event(std::move(device));

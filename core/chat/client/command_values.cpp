@@ -12,29 +12,12 @@ namespace json = core::json;
 
 namespace {
 
-constexpr std::array<json::EnumText<SharedKind>, 4> shared_kind_texts{{
-    {"media", SharedKind::media},
-    {"files", SharedKind::files},
-    {"voice", SharedKind::voice},
-    {"links", SharedKind::links},
-}};
-
 constexpr std::array<json::EnumText<ReceiptsTab>, 2> receipts_tab_texts{{
     {"read", ReceiptsTab::read},
     {"not_read", ReceiptsTab::not_read},
 }};
 
-constexpr std::array<json::EnumText<core::SearchKind>, 3> search_kind_texts{{
-    {"files", core::SearchKind::files},
-    {"media", core::SearchKind::media},
-    {"links", core::SearchKind::links},
-}};
-
 }  // namespace
-
-json::Status shared_kind_read(json::Reader& reader, SharedKind& kind) {
-  return json::read_enum<SharedKind>(reader, kind, shared_kind_texts);
-}
 
 json::Status receipts_tab_read(json::Reader& reader, std::optional<ReceiptsTab>& tab) {
   if (reader.is_null()) {
@@ -65,16 +48,12 @@ void write_json(json::Writer& writer, const ForwardItem& item) {
   writer.end_object();
 }
 
-json::Status search_kind_read(json::Reader& reader, core::SearchKind& kind) {
-  return json::read_enum<core::SearchKind>(reader, kind, search_kind_texts);
-}
-
 json::Status search_query_read(json::Reader& reader, core::SearchQuery& query) {
   core::SearchQuery q;
   json::Status status = read_record_or_array(
       reader, json::required("q", q.q), json::optional("conversation_id", q.conversation_id),
       json::optional("from", q.from), json::optional("after", q.after),
-      json::optional("before", q.before), json::optional("kind", q.kind, search_kind_read),
+      json::optional("before", q.before), json::optional("kind", q.kind, core::search_kind_read),
       json::defaulted("newest", q.newest), json::defaulted("offset", q.offset),
       json::defaulted("limit", q.limit), json::defaulted("facets", q.facets));
   if (status) query = std::move(q);

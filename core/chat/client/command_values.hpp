@@ -9,10 +9,11 @@
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/shared_kind.hpp"
 
 namespace zelto::chat {
 
-enum class SharedKind : std::uint8_t { media, files, voice, links };
+using core::SharedKind;
 
 enum class ReceiptsTab : std::uint8_t { read, not_read };
 
@@ -24,12 +25,6 @@ struct ForwardItem {
   friend bool operator==(const ForwardItem&, const ForwardItem&) = default;
 };
 
-// Exact strings only: another word or another case fails.
-core::json::Status shared_kind_read(core::json::Reader& reader, SharedKind& kind);
-inline core::json::Status read_json(core::json::Reader& reader, SharedKind& kind) {
-  return shared_kind_read(reader, kind);
-}
-
 // Exact strings only; null (no tab chosen) reads as none.
 core::json::Status receipts_tab_read(core::json::Reader& reader, std::optional<ReceiptsTab>& tab);
 
@@ -37,8 +32,6 @@ core::json::Status receipts_tab_read(core::json::Reader& reader, std::optional<R
 core::json::Status read_json(core::json::Reader& reader, ForwardItem& item);
 void write_json(core::json::Writer& writer, const ForwardItem& item);
 
-// Exact strings only.
-core::json::Status search_kind_read(core::json::Reader& reader, core::SearchKind& kind);
 // Object or array form, members in the order q, conversation_id, from, after, before, kind,
 // newest, offset, limit, facets; only q is required.
 core::json::Status search_query_read(core::json::Reader& reader, core::SearchQuery& query);

@@ -10,18 +10,6 @@
 namespace zelto::chat {
 namespace {
 
-PushPreview preview_of(core::PushPreviewLevel level) {
-  switch (level) {
-    case core::PushPreviewLevel::none:
-      return PushPreview::none;
-    case core::PushPreviewLevel::name:
-      return PushPreview::name;
-    case core::PushPreviewLevel::full:
-      break;
-  }
-  return PushPreview::full;
-}
-
 // Before the company's policy has been read: nothing allowed that needs it, deletion for
 // everyone as the server's default.
 events::Policy policy_event(const std::optional<core::ClientPolicy>& stored,
@@ -45,7 +33,7 @@ events::Policy policy_event(const std::optional<core::ClientPolicy>& stored,
 events::DevicePolicy device_policy_event(const core::ClientPolicy& stored) {
   events::DevicePolicy device;
   device.app_lock_required = stored.app_lock;
-  device.push_preview_max = preview_of(stored.push_preview_max);
+  device.push_preview_max = stored.push_preview_max;
   device.save_to_device = stored.save_to_device;
   device.screenshots_blocked = stored.screenshots;
   return device;

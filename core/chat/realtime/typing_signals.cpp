@@ -11,21 +11,6 @@ namespace {
 
 constexpr std::chrono::seconds typing_interval{3};
 
-core::TypingAction wire_action(TypingAction action) {
-  switch (action) {
-    case TypingAction::recording_voice:
-      return core::TypingAction::recording_voice;
-    case TypingAction::uploading:
-      return core::TypingAction::uploading;
-    case TypingAction::cancel:
-      return core::TypingAction::cancel;
-    case TypingAction::typing:
-    case TypingAction::other:
-      break;
-  }
-  return core::TypingAction::typing;
-}
-
 // Whether the chat takes no typing signals of the user. Under the core lock.
 bool signals_unwanted(const ChatState& state, const Uuid& conversation_id) {
   auto row = state.conversations.find(conversation_id);
@@ -38,14 +23,15 @@ bool signals_unwanted(const ChatState& state, const Uuid& conversation_id) {
 }  // namespace
 
 boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid conversation_id,
-                                                TypingAction action) {
-  if (action == TypingAction::other) action = TypingAction::typing;
+                                                core::TypingAction action) {
+  // The server knows no other action: a newer page's one goes out as typing.
+  if (action == core::TypingAction::other) action = core::TypingAction::typing;
   const auto now = client.session().clock().steady_now();
 
   const bool hand_on = client.chat().with([&](ChatState& state) {
     if (signals_unwanted(state, conversation_id)) return false;
     auto& stamps = state.typing_sent;
-    if (action == TypingAction::cancel) {
+    if (action == core::TypingAction::cancel) {
       for (auto it = stamps.begin(); it != stamps.end();) {
         it = it->first.conversation_id == conversation_id ? stamps.erase(it) : std::next(it);
       }
@@ -61,7 +47,7 @@ boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid convers
   });
   if (!hand_on) co_return;
 
-  TypingItem item{conversation_id, wire_action(action)};
+  TypingItem item{conversation_id, action};
   co_await client.typing_sender_slot().offer(std::move(item));
 }
 

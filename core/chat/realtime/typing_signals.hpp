@@ -6,7 +6,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/uuid.hpp"
-#include "core/chat/client/typing_action.hpp"
+#include "core/records/typing_action.hpp"
 
 namespace zelto::chat {
 
@@ -16,6 +16,6 @@ class CoreClient;
 // clock; "cancel" is never held back and clears the chat's stamps. `other` counts as typing.
 // Never fails and never waits for room in the queue.
 boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, core::Uuid conversation_id,
-                                                TypingAction action);
+                                                core::TypingAction action);
 
 }  // namespace zelto::chat

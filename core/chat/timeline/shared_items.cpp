@@ -9,34 +9,17 @@
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/client/message_media.hpp"
 #include "core/net/form_urlencoded.hpp"
+#include "core/records/shared_kind.hpp"
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-namespace {
-
-std::string_view kind_word(SharedKind kind) {
-  switch (kind) {
-    case SharedKind::media:
-      return "media";
-    case SharedKind::files:
-      return "files";
-    case SharedKind::voice:
-      return "voice";
-    case SharedKind::links:
-      return "links";
-  }
-  return "media";
-}
-
-}  // namespace
-
 asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client, Uuid conversation_id,
                                                           SharedKind kind,
                                                           std::optional<std::int64_t> before_seq) {
-  core::QueryPairs query{{"type", std::string(kind_word(kind))},
+  core::QueryPairs query{{"type", std::string(core::shared_kind_name(kind))},
                          {"limit", std::to_string(shared_page_limit)}};
   if (before_seq) query.emplace_back("before_seq", std::to_string(*before_seq));
   const std::string path =

@@ -131,7 +131,7 @@ TEST_F(ChatSnapshot, a_policy_read_earlier_is_sent_again_in_the_pages_form) {
     EXPECT_EQ(kinds_of(events).back(), "device_policy");
     EXPECT_EQ(events_of<events::Policy>(events).at(0), c.policy) << "calls: " << c.calls;
     EXPECT_EQ(events_of<events::DevicePolicy>(events).at(0),
-              (events::DevicePolicy{false, PushPreview::name, true, false}));
+              (events::DevicePolicy{false, PushPreviewLevel::name, true, false}));
   }
 }
 

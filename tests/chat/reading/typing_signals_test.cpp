@@ -17,6 +17,7 @@ namespace zelto::chat::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using core::TypingAction;
 using Wire = core::TypingAction;
 
 class TypingSignals : public ReadingTest {

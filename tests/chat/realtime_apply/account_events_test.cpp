@@ -140,7 +140,7 @@ TEST_F(AccountEventsTest, a_policy_is_put_in_force_and_announced_with_calls_off_
   EXPECT_EQ(policy.call_max_participants, 0u);
   EXPECT_EQ(policy.desktop_min_version, "1.2.3");
   const auto& device = std::get<events::DevicePolicy>(events[1]);
-  EXPECT_EQ(device.push_preview_max, PushPreview::name);
+  EXPECT_EQ(device.push_preview_max, PushPreviewLevel::name);
   EXPECT_TRUE(device.screenshots_blocked);
   EXPECT_EQ(session->max_offline_secs.load(), 60u);
   state([](const ChatState& s) { EXPECT_FALSE(s.read_receipts); });

@@ -29,6 +29,7 @@
 namespace zelto::chat {
 namespace {
 
+using core::TypingAction;
 using core::Uuid;
 
 #define CHAT "cccccccc-0000-4000-8000-000000000001"
@@ -217,7 +218,7 @@ std::vector<Case> golden_cases() {
        R"({"kind":"policy","read_receipts":true,"calls":true,"video_calls":false,)"
        R"("delete_window_seconds":86400,"delete_chats_for_everyone":true,)"
        R"("desktop_min_version":"1.4.0","call_max_participants":4294967295})"},
-      {"device_policy", 23, events::DevicePolicy{true, PushPreview::name, false, true},
+      {"device_policy", 23, events::DevicePolicy{true, PushPreviewLevel::name, false, true},
        R"({"kind":"device_policy","app_lock_required":true,"push_preview_max":"name",)"
        R"("save_to_device":false,"screenshots_blocked":true})"},
       {"limits", 24, events::Limits{std::nullopt},

@@ -14,11 +14,11 @@
 #include "core/chat/actions/draft_request.hpp"
 #include "core/chat/client/command_values.hpp"
 #include "core/chat/client/send_options.hpp"
-#include "core/chat/client/typing_action.hpp"
 #include "core/chat/list/settings_change.hpp"
 #include "core/chat/timeline/shared_page.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/typing_action.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -128,37 +128,38 @@ TEST(LinkPreviewDraft, reads_by_key_or_by_position) {
   EXPECT_EQ(read_adl<LinkPreviewDraft>("[null]"), std::nullopt);
 }
 
+// The page's action word and the typing event's action read by one rule.
 TEST(TypingAction, reads_the_four_actions_and_anything_else_as_other) {
+  using core::TypingAction;
   struct Row {
-    const char* text;
+    const char* word;
     TypingAction expected;
   };
   const std::vector<Row> rows{
-      {R"("typing")", TypingAction::typing},
-      {R"("recording_voice")", TypingAction::recording_voice},
-      {R"("uploading")", TypingAction::uploading},
-      {R"("cancel")", TypingAction::cancel},
-      {R"("other")", TypingAction::other},
-      {R"("")", TypingAction::other},
-      {R"("Typing")", TypingAction::other},
-      {R"("choosing_sticker")", TypingAction::other},
+      {"typing", TypingAction::typing},       {"recording_voice", TypingAction::recording_voice},
+      {"uploading", TypingAction::uploading}, {"cancel", TypingAction::cancel},
+      {"other", TypingAction::other},         {"", TypingAction::other},
+      {"Typing", TypingAction::other},        {"choosing_sticker", TypingAction::other},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(read_with<TypingAction>(row.text, typing_action_read), row.expected);
+    SCOPED_TRACE(row.word);
+    json::Writer text;
+    text.value(std::string_view(row.word));
+    EXPECT_EQ(read_adl<TypingAction>(text.take()), row.expected);
+    EXPECT_EQ(core::typing_action_from_name(row.word), row.expected);
   }
-  EXPECT_EQ(read_with<TypingAction>("0", typing_action_read), std::nullopt);
-  EXPECT_EQ(read_with<TypingAction>("null", typing_action_read), std::nullopt);
+  EXPECT_EQ(read_adl<TypingAction>("0"), std::nullopt);
+  EXPECT_EQ(read_adl<TypingAction>("null"), std::nullopt);
 }
 
 TEST(SharedKind, reads_only_the_four_words_exactly) {
-  EXPECT_EQ(read_with<SharedKind>(R"("media")", shared_kind_read), SharedKind::media);
-  EXPECT_EQ(read_with<SharedKind>(R"("files")", shared_kind_read), SharedKind::files);
-  EXPECT_EQ(read_with<SharedKind>(R"("voice")", shared_kind_read), SharedKind::voice);
-  EXPECT_EQ(read_with<SharedKind>(R"("links")", shared_kind_read), SharedKind::links);
+  EXPECT_EQ(read_adl<SharedKind>(R"("media")"), SharedKind::media);
+  EXPECT_EQ(read_adl<SharedKind>(R"("files")"), SharedKind::files);
+  EXPECT_EQ(read_adl<SharedKind>(R"("voice")"), SharedKind::voice);
+  EXPECT_EQ(read_adl<SharedKind>(R"("links")"), SharedKind::links);
   for (const char* text : {R"("Media")", R"("LINKS")", R"("photos")", R"("")", "1", "null"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(read_with<SharedKind>(text, shared_kind_read), std::nullopt);
+    EXPECT_EQ(read_adl<SharedKind>(text), std::nullopt);
   }
 }
 
@@ -188,7 +189,7 @@ TEST(SearchQuery, reads_the_text_alone_with_every_filter_off) {
   all.from = id(USER);
   all.after = "2026-01-01T00:00:00Z";
   all.before = "2026-02-01T00:00:00Z";
-  all.kind = core::SearchKind::links;
+  all.kind = core::SharedKind::links;
   all.newest = true;
   all.offset = 20;
   all.limit = 4294967295u;

@@ -42,7 +42,7 @@ TEST_F(MessageSearchTest, sends_the_query_and_answers_the_page_with_edit_deadlin
   core::SearchQuery query;
   query.q = "plan a&b";
   query.conversation_id = uuid(chat_id(1));
-  query.kind = core::SearchKind::files;
+  query.kind = core::SharedKind::files;
   query.newest = true;
   query.limit = 70;
   query.facets = true;

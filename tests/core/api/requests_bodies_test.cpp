@@ -98,7 +98,7 @@ TEST(SearchQueryPairs, follow_the_fixed_order_each_under_its_condition) {
   everything.from = sender;
   everything.after = "2024-01-01T00:00:00Z";
   everything.before = "2024-02-01T00:00:00Z";
-  everything.kind = SearchKind::files;
+  everything.kind = SharedKind::files;
   everything.newest = true;
   everything.offset = 40;
   everything.limit = 20;
@@ -130,8 +130,8 @@ TEST(SearchQueryPairs, follow_the_fixed_order_each_under_its_condition) {
          q.limit = 10;
        }),
        "q=&sort=newest&offset=40&limit=10"},
-      {with([](SearchQuery& q) { q.kind = SearchKind::media; }), "q=&kind=media"},
-      {with([](SearchQuery& q) { q.kind = SearchKind::links; }), "q=&kind=links"},
+      {with([](SearchQuery& q) { q.kind = SharedKind::media; }), "q=&kind=media"},
+      {with([](SearchQuery& q) { q.kind = SharedKind::links; }), "q=&kind=links"},
       {with([](SearchQuery& q) { q.facets = true; }), "q=&facets=kinds"},
       {with([](SearchQuery& q) { q.newest = false; }), "q="},
       {with([](SearchQuery& q) { q.before = "b"; }), "q=&before=b"},

@@ -32,7 +32,7 @@ TEST_F(SearchRequests, message_search_sends_the_query_pairs_in_their_order) {
   everything.from = uuid("33333333-3333-4333-8333-333333333333");
   everything.after = "2024-01-01T00:00:00Z";
   everything.before = "2024-02-01T00:00:00+01:00";
-  everything.kind = SearchKind::links;
+  everything.kind = SharedKind::links;
   everything.newest = true;
   everything.offset = 40;
   everything.limit = 200;
