@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "core/base/rfc3339.hpp"
 #include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/timeline/pins_apply_message.hpp"
@@ -109,7 +110,8 @@ boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
   for (core::Message& copy : copies) {
     copy.body.reset();
     copy.mentions.clear();
-    if (!copy.deleted_at) copy.deleted_at = rfc3339_utc_text(client.session().clock().now());
+    if (!copy.deleted_at)
+      copy.deleted_at = core::format_rfc3339_utc(client.session().clock().now());
     co_await chat_apply_changed_message(client, std::move(copy), refresh_list);
   }
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Until when the user may still edit their own message, filled on every message that enters the
-// chat state, and the RFC 3339 form in which such deadlines (and local deletion times) are written.
+// chat state.
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,9 +18,5 @@ namespace zelto::chat {
 core::Message message_fill_editable_until(core::Message message,
                                           const std::optional<core::Uuid>& user_id,
                                           std::optional<std::int64_t> edit_window_seconds);
-
-// "YYYY-MM-DDTHH:MM:SS[.nanoseconds without trailing zeros]Z"; none outside the years 0000 to
-// 9999.
-std::optional<std::string> rfc3339_utc_text(std::chrono::system_clock::time_point time);
 
 }  // namespace zelto::chat

@@ -12,7 +12,7 @@ namespace {
 
 using namespace timeline_testing;
 
-TEST(MessageFillEditableUntil, adds_the_window_in_the_senders_offset) {
+TEST(MessageFillEditableUntil, AddsTheWindowInTheSendersOffset) {
   struct Case {
     const char* created_at;
     std::int64_t window;
@@ -46,7 +46,7 @@ TEST(MessageFillEditableUntil, adds_the_window_in_the_senders_offset) {
   }
 }
 
-TEST(MessageFillEditableUntil, only_the_users_live_messages_without_a_deadline_once_all_is_known) {
+TEST(MessageFillEditableUntil, OnlyTheUsersLiveMessagesWithoutADeadlineOnceAllIsKnown) {
   core::Message own = message(1, alice);
   core::Message deleted = own;
   deleted.deleted_at = "2025-01-01T00:01:00Z";
@@ -71,15 +71,6 @@ TEST(MessageFillEditableUntil, only_the_users_live_messages_without_a_deadline_o
     EXPECT_EQ(message_fill_editable_until(c.message, c.user, c.window).editable_until, c.expected)
         << c.what;
   }
-}
-
-TEST(Rfc3339UtcText, writes_seconds_and_only_the_nanoseconds_that_count) {
-  using namespace std::chrono;
-  const sys_days day = 2025y / March / 1;
-  EXPECT_EQ(rfc3339_utc_text(day + 10h), "2025-03-01T10:00:00Z");
-  EXPECT_EQ(rfc3339_utc_text(day + 10h + 250ms), "2025-03-01T10:00:00.25Z");
-  EXPECT_EQ(rfc3339_utc_text(sys_days(1969y / December / 31) + 23h + 59min + 59s + 500ms),
-            "1969-12-31T23:59:59.5Z");
 }
 
 }  // namespace

@@ -66,5 +66,13 @@ TEST(ParseRfc3339, reads_any_offset_and_fraction_and_keeps_far_times_on_their_si
   }
 }
 
+TEST(FormatRfc3339Utc, writes_seconds_and_only_the_nanoseconds_that_count) {
+  const sys_days day = 2025y / March / 1;
+  EXPECT_EQ(format_rfc3339_utc(day + 10h), "2025-03-01T10:00:00Z");
+  EXPECT_EQ(format_rfc3339_utc(day + 10h + 250ms), "2025-03-01T10:00:00.25Z");
+  EXPECT_EQ(format_rfc3339_utc(sys_days(1969y / December / 31) + 23h + 59min + 59s + 500ms),
+            "1969-12-31T23:59:59.5Z");
+}
+
 }  // namespace
 }  // namespace zelto::core
