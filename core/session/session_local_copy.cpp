@@ -45,7 +45,8 @@ std::int64_t as_checked_at(std::uint64_t contact_secs) {
 
 }  // namespace
 
-boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, Snapshot copy) {
+boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, Snapshot copy,
+                                                      std::shared_ptr<LocalCopyWriteGate> gate) {
   AccountFiles* store = session.store();
   if (!store) co_return;
 
@@ -62,7 +63,12 @@ boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, S
 
   // The job reaches into this frame, which waits for it to end.
   std::optional<StoreResult<void>> written;
+  bool called_off = false;
   std::function<void()> job = [&] {
+    if (gate && !gate->begin()) {
+      called_off = true;
+      return;
+    }
     written.emplace(store->write_local_copy(ClearCount{session.clear_mutex, session.clear_count},
                                             grant->noted_clears, grant->key, copy));
   };
@@ -74,9 +80,9 @@ boost::asio::awaitable<void> session_write_local_copy(AccountSession& session, S
     stopped = true;
   }
 
-  if (stopped || !written) {
+  if (stopped || (!written && !called_off)) {
     log::info(log_target, "writing the local copy stopped");
-  } else if (!*written) {
+  } else if (written && !*written) {
     log::info(log_target, "could not write the local copy", {{"error", written->error().text}});
   }
 }

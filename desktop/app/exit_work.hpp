@@ -11,9 +11,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/local_copy/local_copy_write.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
+#include "core/session/session_local_copy.hpp"
 
 namespace zelto::desktop {
 
@@ -21,7 +21,7 @@ inline constexpr std::chrono::seconds desk_exit_save_timeout{1};
 
 // Where the final write and the exit agree whether the write happens. The writer calls
 // begin() just before it touches the database and skips the write when it answers false.
-class ExitWriteGate final : public chat::LocalCopyWriteGate {
+class ExitWriteGate final : public core::LocalCopyWriteGate {
  public:
   // True when the write may go ahead; false once the exit has stopped waiting.
   bool begin() override;

@@ -8,13 +8,15 @@
 namespace zelto::chat {
 
 boost::asio::awaitable<void> chat_save_local_copy(CoreClient& client,
-                                                  std::shared_ptr<LocalCopyWriteGate> gate) {
+                                                  std::shared_ptr<core::LocalCopyWriteGate> gate) {
   const bool has_rows =
       client.chat().with([](const ChatState& state) { return !state.conversations.empty(); });
   if (!has_rows) co_return;
   std::optional<core::Snapshot> copy = co_await chat_snapshot_build(client);
   if (!copy) co_return;
-  co_await chat_write_local_copy(client.session(), std::move(*copy), std::move(gate));
+  auto writing =
+      core::session_write_local_copy(client.session(), std::move(*copy), std::move(gate));
+  co_await std::move(writing);
 }
 
 }  // namespace zelto::chat

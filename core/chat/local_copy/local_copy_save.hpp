@@ -6,15 +6,16 @@
 #include <memory>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/local_copy/local_copy_write.hpp"
+#include "core/session/session_local_copy.hpp"
 
 namespace zelto::chat {
 
 // Writes the copy when there is something to write: an empty list never replaces a copy (a
 // start whose list has not arrived yet keeps the previous one), and nothing is written while
 // nobody is signed in. Completes when the write has ended; failures are logged by the write.
-// With a gate, the write asks it just before touching the database (see LocalCopyWriteGate).
+// With a gate, the write asks it just before touching the database (see
+// core::LocalCopyWriteGate).
 boost::asio::awaitable<void> chat_save_local_copy(
-    CoreClient& client, std::shared_ptr<LocalCopyWriteGate> gate = nullptr);
+    CoreClient& client, std::shared_ptr<core::LocalCopyWriteGate> gate = nullptr);
 
 }  // namespace zelto::chat

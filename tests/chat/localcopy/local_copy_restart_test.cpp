@@ -188,7 +188,7 @@ TEST_F(LocalCopyRestart, nothing_is_written_while_nobody_is_signed_in) {
   EXPECT_FALSE(std::filesystem::exists(store->root(), ignored));
 }
 
-class ScriptedGate final : public LocalCopyWriteGate {
+class ScriptedGate final : public core::LocalCopyWriteGate {
  public:
   explicit ScriptedGate(bool allow) : allow_(allow) {}
   bool begin() override {
