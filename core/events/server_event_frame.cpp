@@ -5,23 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/json_parse_error.hpp"
+
 namespace zelto::core {
 
 namespace {
 
 using Value = nlohmann::json;
 
-// The parser's message without its "last read" excerpt, which would copy frame content (perhaps
-// a token) into logs.
 std::string describe(const nlohmann::json::exception& e) {
-  if (e.id == 406) return "invalid JSON: number out of range";
-  std::string_view message = e.what();
-  std::size_t start = message.find("] ");
-  start = start == std::string_view::npos ? 0 : start + 2;
-  std::size_t cut = message.find("; last read:");
-  std::string description = "invalid JSON: ";
-  description += message.substr(start, cut == std::string_view::npos ? cut : cut - start);
-  return description;
+  return json::parse_error_text(e.id, e.what());
 }
 
 // Checks the envelope while the parser streams it, and builds the data value alone. Nothing is

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json/json_parse_error.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::core::json {
@@ -43,17 +44,8 @@ std::string found(std::string_view expected, Kind kind) {
   return what;
 }
 
-// The parser's own message without the "last read" excerpt, which would copy document content
-// (perhaps a token) into logs.
 std::string describe(const nlohmann::json::exception& e) {
-  if (e.id == 406) return "invalid JSON: number out of range";
-  std::string_view message = e.what();
-  std::size_t start = message.find("] ");
-  start = start == std::string_view::npos ? 0 : start + 2;
-  std::size_t cut = message.find("; last read:");
-  std::string description = "invalid JSON: ";
-  description += message.substr(start, cut == std::string_view::npos ? cut : cut - start);
-  return description;
+  return parse_error_text(e.id, e.what());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "desktop/base/glib_main_thread.hpp"
 #include "desktop/bridge/bridge_message.hpp"
 #include "desktop/bridge/bridge_script.hpp"
 #include "desktop/bridge/permissions.hpp"
@@ -34,14 +35,7 @@ void on_main_thread(std::function<void()> work) {
     work();
     return;
   }
-  auto* boxed = new std::function<void()>(std::move(work));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  post_to_main(std::move(work));
 }
 
 // Answers one page message. Every answer resolves the page's promise with an envelope.
