@@ -4,7 +4,6 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
-#include "core/chat/outbox/send_pending.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
 #include "core/session/secret_store.hpp"
@@ -23,13 +22,6 @@ constexpr std::string_view device_file_name = "device.json";
 
 BuiltCore failed(core::CoreError error, std::shared_ptr<NotifyState> notify = nullptr) {
   return {std::make_shared<const Core>(Core{core::fail(std::move(error))}), std::move(notify)};
-}
-
-// The features the background chat work hands on to, built once for the client.
-chat::SyncNeighbours chat_neighbours() {
-  chat::SyncNeighbours neighbours;
-  neighbours.chat_send_pending = &chat::chat_send_pending_settled;
-  return neighbours;
 }
 
 }  // namespace
@@ -72,7 +64,6 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
 
   auto sink = std::make_shared<ChatEventSink>(notify, inputs.emit);
   auto client = chat::CoreClient::create(config, session, std::move(sink));
-  client->set_neighbours(chat_neighbours());
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};
 }

@@ -10,7 +10,6 @@
 #include "core/chat/client/loaded_message.hpp"
 #include "core/chat/client/text_length.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/session/authorized_call.hpp"
 
@@ -67,8 +66,7 @@ asio::awaitable<core::CoreResult<void>> chat_edit(CoreClient& client, core::Uuid
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
 
-  const ChatListRefresh refresh = action_list_refresh();
-  auto applying = chat_apply_changed_message(client, std::move(answer).value(), refresh);
+  auto applying = chat_apply_changed_message(client, std::move(answer).value());
   co_await std::move(applying);
   co_return core::CoreResult<void>{};
 }
@@ -93,8 +91,7 @@ asio::awaitable<core::CoreResult<void>> chat_delete(CoreClient& client, core::Uu
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
 
-  const ChatListRefresh refresh = action_list_refresh();
-  auto applying = chat_apply_deleted_messages(client, std::vector<core::Uuid>{message_id}, refresh);
+  auto applying = chat_apply_deleted_messages(client, std::vector<core::Uuid>{message_id});
   co_await std::move(applying);
   co_return core::CoreResult<void>{};
 }

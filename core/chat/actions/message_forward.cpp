@@ -6,7 +6,6 @@
 #include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/list/action_list_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/pages.hpp"
 #include "core/session/authorized_call.hpp"
@@ -60,9 +59,8 @@ asio::awaitable<core::CoreResult<void>> chat_forward(CoreClient& client, core::U
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
 
-  const ChatListRefresh refresh = action_list_refresh();
   for (core::Message& copy : answer->items) {
-    auto applying = chat_apply_new_message(client, std::move(copy), false, refresh);
+    auto applying = chat_apply_new_message(client, std::move(copy), false);
     co_await std::move(applying);
   }
   co_return core::CoreResult<void>{};

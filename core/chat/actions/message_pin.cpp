@@ -5,7 +5,6 @@
 
 #include "core/chat/apply/apply_message_changes.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/list/action_list_refresh.hpp"
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
@@ -19,8 +18,7 @@ asio::awaitable<core::CoreResult<void>> chat_pin(CoreClient& client, core::Uuid 
       core::chat_authorized_call<core::Message>(client.session(), on ? "PUT" : "DELETE", path);
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
-  const ChatListRefresh refresh = action_list_refresh();
-  auto applying = chat_apply_changed_message(client, std::move(answer).value(), refresh);
+  auto applying = chat_apply_changed_message(client, std::move(answer).value());
   co_await std::move(applying);
   co_return core::CoreResult<void>{};
 }

@@ -8,7 +8,6 @@
 #include "core/chat/apply/reaction_apply_local.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/list/action_list_refresh.hpp"
 #include "core/net/config.hpp"
 #include "core/session/authorized_call.hpp"
 
@@ -53,13 +52,12 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
     co_return co_await std::move(sending);
   }
 
-  const ChatListRefresh refresh = action_list_refresh();
   const std::optional<core::Message> before = message_find_local(client, message_id);
   const std::optional<core::Uuid> me = client.chat().with([](ChatState& s) { return s.me_id; });
   if (before && me) {
     core::Message shown = *before;
     reaction_apply_local(shown, text, *me, on);
-    auto showing = chat_apply_changed_message(client, std::move(shown), refresh);
+    auto showing = chat_apply_changed_message(client, std::move(shown));
     co_await std::move(showing);
   }
 
@@ -68,7 +66,7 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
       core::chat_authorized_call<core::Message>(client.session(), on ? "PUT" : "DELETE", path);
   auto answer = co_await std::move(calling);
   if (answer) {
-    auto applying = chat_apply_changed_message(client, std::move(answer).value(), refresh);
+    auto applying = chat_apply_changed_message(client, std::move(answer).value());
     co_await std::move(applying);
     co_return core::CoreResult<void>{};
   }
@@ -77,7 +75,7 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
     // Put the copy from before back, unless a newer version arrived while the request ran.
     const std::optional<core::Message> now = message_find_local(client, message_id);
     if (!now || now->rev == before->rev) {
-      auto restoring = chat_apply_changed_message(client, *before, refresh);
+      auto restoring = chat_apply_changed_message(client, *before);
       co_await std::move(restoring);
     }
   }

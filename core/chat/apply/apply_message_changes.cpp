@@ -7,6 +7,7 @@
 #include "core/base/rfc3339.hpp"
 #include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
+#include "core/chat/list/list_refresh.hpp"
 #include "core/chat/timeline/pins_apply_message.hpp"
 
 namespace zelto::chat {
@@ -80,12 +81,11 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
 
 }  // namespace
 
-boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
-                                                        const ChatListRefresh& refresh_list) {
+boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message) {
   const bool refresh = client.chat().with(
       [&](ChatState& state) { return apply_under_lock(client, state, std::move(message)); });
-  if (!refresh || !refresh_list) co_return;
-  auto refreshed = co_await refresh_list(client);
+  if (!refresh) co_return;
+  auto refreshed = co_await chat_refresh_list(client);
   if (!refreshed) {
     core::log::info(log_target, "could not refresh unread counts",
                     {{"code", core::err_code(refreshed.error())}});
@@ -93,8 +93,7 @@ boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core
 }
 
 boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
-                                                         std::vector<Uuid> message_ids,
-                                                         const ChatListRefresh& refresh_list) {
+                                                         std::vector<Uuid> message_ids) {
   if (message_ids.empty()) co_return;
   auto copies = client.chat().with([&](const ChatState& state) {
     std::vector<core::Message> found;
@@ -112,7 +111,7 @@ boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
     copy.mentions.clear();
     if (!copy.deleted_at)
       copy.deleted_at = core::format_rfc3339_utc(client.session().clock().now());
-    co_await chat_apply_changed_message(client, std::move(copy), refresh_list);
+    co_await chat_apply_changed_message(client, std::move(copy));
   }
 }
 

@@ -9,21 +9,18 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/list/list_refresh_hook.hpp"
 
 namespace zelto::chat {
 
 // Emits, in order, `thread`, `pins`, `messages` and `conversation` as each view changes. A
 // deletion of someone else's message above the read mark may change unread counts: the list is
-// refreshed through `refresh_list` (a failure only logged).
-boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
-                                                        const ChatListRefresh& refresh_list);
+// refreshed (a failure only logged).
+boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message);
 
 // Deletes the loaded messages with these ids: each copy loses its text and mentions, keeps its
 // `rev`, gets `deleted_at` (now, in UTC) when it had none, and is applied as a changed message.
 // A message in no loaded timeline is not touched.
 boost::asio::awaitable<void> chat_apply_deleted_messages(CoreClient& client,
-                                                         std::vector<Uuid> message_ids,
-                                                         const ChatListRefresh& refresh_list);
+                                                         std::vector<Uuid> message_ids);
 
 }  // namespace zelto::chat

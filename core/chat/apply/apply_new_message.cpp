@@ -9,6 +9,7 @@
 #include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/client/notification_summary.hpp"
+#include "core/chat/list/list_refresh.hpp"
 #include "core/chat/timeline/pins_apply_message.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 
@@ -225,8 +226,8 @@ FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message
 
 }  // namespace
 
-boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message message, bool live,
-                                                    const ChatListRefresh& refresh_list) {
+boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message message,
+                                                    bool live) {
   const Uuid chat = message.conversation_id;
   FollowUps follow = client.chat().with(
       [&](ChatState& state) { return apply_under_lock(client, state, std::move(message), live); });
@@ -239,14 +240,14 @@ boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message 
     }
   }
   if (follow.gap_after) {
-    auto filled = co_await chat_fill_gap(client, chat, *follow.gap_after, refresh_list);
+    auto filled = co_await chat_fill_gap(client, chat, *follow.gap_after);
     if (!filled) {
       core::log::info(log_target, "could not fill a gap in the history",
                       {{"code", core::err_code(filled.error())}});
     }
   }
-  if (follow.refresh_list && refresh_list) {
-    auto refreshed = co_await refresh_list(client);
+  if (follow.refresh_list) {
+    auto refreshed = co_await chat_refresh_list(client);
     if (!refreshed) {
       core::log::info(log_target, "could not refresh the chat list",
                       {{"code", core::err_code(refreshed.error())}});
@@ -263,8 +264,7 @@ boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message 
 
 boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
                                                              Uuid conversation_id,
-                                                             std::int64_t base,
-                                                             const ChatListRefresh& refresh_list) {
+                                                             std::int64_t base) {
   std::int64_t cursor = base;
   for (;;) {
     auto page =
@@ -283,7 +283,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
     }
     for (Message& item : page->items) {
       cursor = std::max(cursor, item.seq);
-      co_await chat_apply_new_message(client, std::move(item), false, refresh_list);
+      co_await chat_apply_new_message(client, std::move(item), false);
     }
     // A server that says there is more without moving past the cursor would keep us here.
     if (!page->has_more || cursor <= started_at) break;

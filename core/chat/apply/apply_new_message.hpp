@@ -10,7 +10,6 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/list/list_refresh_hook.hpp"
 
 namespace zelto::chat {
 
@@ -18,13 +17,12 @@ namespace zelto::chat {
 // alerts). Events, in order: `pending`, `pins`, `messages`, `thread`, `conversation`,
 // `new_message`. Follow-up failures are logged; the caller's call ends after the follow-ups.
 boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, core::Message message,
-                                                    bool live, const ChatListRefresh& refresh_list);
+                                                    bool live);
 
 // Loads the chat's history after `base` page by page, applying each message as not live.
 // Fails with the first failing page's error; the messages applied before stay.
 boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
                                                              Uuid conversation_id,
-                                                             std::int64_t base,
-                                                             const ChatListRefresh& refresh_list);
+                                                             std::int64_t base);
 
 }  // namespace zelto::chat

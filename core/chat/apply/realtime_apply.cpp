@@ -5,24 +5,12 @@
 
 #include "core/base/log.hpp"
 #include "core/chat/apply/realtime_apply_branches.hpp"
-#include "core/chat/list/list_refresh.hpp"
 
 namespace zelto::chat {
 
 namespace asio = boost::asio;
 
 namespace realtime {
-namespace {
-
-asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& client) {
-  auto refreshing = chat_refresh_list(client, client.neighbours().chat);
-  co_return co_await std::move(refreshing);
-}
-
-}  // namespace
-
-ChatListRefresh list_refresh() { return &refresh_with_neighbours; }
-
 void log_failure(const core::CoreResult<void>& outcome, std::string_view failure_text) {
   if (!outcome)
     core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});

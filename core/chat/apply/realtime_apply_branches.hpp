@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/list/list_refresh_hook.hpp"
 #include "core/events/server_event.hpp"
 
 namespace zelto::chat::realtime {
@@ -18,8 +17,6 @@ using Branch = boost::asio::awaitable<void>;
 
 inline constexpr std::string_view log_target = "chat";
 
-// Refreshes the list with the client's neighbours, for the message operations.
-ChatListRefresh list_refresh();
 // Logs `failure_text` with the error's code when `outcome` failed.
 void log_failure(const core::CoreResult<void>& outcome, std::string_view failure_text);
 

@@ -40,13 +40,12 @@ void patch_last_message(CoreClient& client, const core::ConversationUpdatedData&
 }  // namespace
 
 Branch apply(Client client, core::ConversationUpdatedData data) {
-  const SyncNeighbours& neighbours = client->neighbours();
   if (data.removed) {
-    if (data.deleted && neighbours.chat_delete_local_history) {
-      auto deleting = neighbours.chat_delete_local_history(*client, data.conversation_id);
+    if (data.deleted) {
+      auto deleting = client->ports().history->delete_local_history(*client, data.conversation_id);
       co_await std::move(deleting);
     }
-    auto forgetting = chat_forget_conversation(*client, data.conversation_id, neighbours.chat);
+    auto forgetting = chat_forget_conversation(*client, data.conversation_id);
     co_await std::move(forgetting);
     co_return;
   }
@@ -57,19 +56,17 @@ Branch apply(Client client, core::ConversationUpdatedData data) {
 
   const bool details_held = client->chat().with(
       [&](const ChatState& state) { return state.details.contains(data.conversation_id); });
-  auto refreshing = chat_refresh_list(*client, neighbours.chat);
+  auto refreshing = chat_refresh_list(*client);
   const core::CoreResult<void> listed = co_await std::move(refreshing);
   log_failure(listed, "could not refresh the chat list");
   if (details_held) {
-    auto fetching = chat_refresh_details(*client, data.conversation_id, neighbours.chat);
+    auto fetching = chat_refresh_details(*client, data.conversation_id);
     const core::CoreResult<void> fetched = co_await std::move(fetching);
     log_failure(fetched, "could not refresh conversation details");
   }
   // Membership may have changed: departed members' devices leave an encrypted group.
-  if (neighbours.e2e_members_changed_task) {
-    if (auto owner = client->weak_self().lock()) {
-      neighbours.e2e_members_changed_task(std::move(owner), data.conversation_id);
-    }
+  if (auto owner = client->weak_self().lock()) {
+    client->ports().e2e->members_changed(std::move(owner), data.conversation_id);
   }
 }
 
@@ -127,9 +124,7 @@ Branch apply(Client client, core::ScheduledUpdated event) {
     chat_emit_client_event(*client,
                            events::ScheduledFailed{message.conversation_id, message.failure_code});
   }
-  const auto& reload = client->neighbours().scheduled_reload;
-  if (!reload) co_return;
-  auto reloading = reload(*client, std::move(event.message));
+  auto reloading = client->ports().lists->reload_scheduled(*client, std::move(event.message));
   co_await std::move(reloading);
 }
 

@@ -13,12 +13,6 @@ namespace zelto::chat::realtime {
 
 namespace {
 
-Branch run_task(Client client, const SyncNeighbours::Task<>& task) {
-  if (!task) co_return;
-  auto running = task(*client);
-  co_await std::move(running);
-}
-
 bool withdrawn(core::AttachmentStatus status) {
   return status == core::AttachmentStatus::infected || status == core::AttachmentStatus::rejected ||
          status == core::AttachmentStatus::deleted;
@@ -62,9 +56,9 @@ void patch_messages(CoreClient& client, ChatState& state, const core::Attachment
 
 // The withdrawn file leaves memory, a running download and the file cache.
 Branch drop_file(Client client, Uuid attachment_id) {
-  const SyncNeighbours& neighbours = client->neighbours();
-  if (neighbours.chat.drop_file_bytes) neighbours.chat.drop_file_bytes(UuidSet{attachment_id});
-  if (neighbours.files_stop_download) neighbours.files_stop_download(*client, attachment_id);
+  FilePort& files = *client->ports().files;
+  files.drop_file_bytes(UuidSet{attachment_id});
+  files.stop_download(*client, attachment_id);
 
   const std::optional<core::Me> me = co_await core::session_current_me(client->session());
   const std::optional<core::FileCache> cache = core::file_cache_from_config(client->config());
@@ -80,30 +74,28 @@ Branch drop_file(Client client, Uuid attachment_id) {
 }  // namespace
 
 Branch apply(Client client, core::E2eItemData data) {
-  const SyncNeighbours& neighbours = client->neighbours();
-  if (data.conversation_id && data.seq && neighbours.chat_seq_seen) {
-    const std::optional<bool> seen =
-        neighbours.chat_seq_seen(*client, *data.conversation_id, *data.seq);
+  E2ePort& e2e = *client->ports().e2e;
+  if (data.conversation_id && data.seq) {
+    const std::optional<bool> seen = e2e.seq_seen(*client, *data.conversation_id, *data.seq);
     if (seen && *seen) co_return;
   }
-  auto syncing = run_task(client, neighbours.e2e_sync);
+  auto syncing = e2e.sync(*client);
   co_await std::move(syncing);
 }
 
 Branch apply(Client client, core::E2eKeyPackagesLow) {
-  auto topping_up = run_task(client, client->neighbours().e2e_key_packages_task);
+  auto topping_up = client->ports().e2e->top_up_key_packages(*client);
   co_await std::move(topping_up);
 }
 
 Branch apply(Client client, core::E2eDeviceRemoved) {
-  auto tidying = run_task(client, client->neighbours().e2e_chats_put_in_order);
+  auto tidying = client->ports().e2e->put_chats_in_order(*client);
   co_await std::move(tidying);
 }
 
 Branch apply(Client client, core::E2eDeviceData data) {
-  const auto& this_device = client->neighbours().e2e_this_device;
-  if (!data.device_id || !this_device) co_return;
-  auto asking = this_device(*client);
+  if (!data.device_id) co_return;
+  auto asking = client->ports().e2e->this_device(*client);
   const std::optional<Uuid> mine = co_await std::move(asking);
   // Before the engine has an identity nothing tells this device from another.
   if (mine && *mine != *data.device_id) {

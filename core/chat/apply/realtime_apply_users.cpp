@@ -40,10 +40,8 @@ boost::asio::awaitable<void> change_me(CoreClient& client, const Uuid& user_id, 
   core::session_publish_me(guard.state(), guard.session());
 }
 
-Branch run_list_load(Client client, const SyncNeighbours::Load& load,
+Branch run_list_load(boost::asio::awaitable<core::CoreResult<void>> loading,
                      std::string_view failure_text) {
-  if (!load) co_return;
-  auto loading = load(*client);
   const core::CoreResult<void> outcome = co_await std::move(loading);
   log_failure(outcome, failure_text);
 }
@@ -124,19 +122,19 @@ Branch apply(Client client, core::FoldersData data) {
 }
 
 Branch apply(Client client, core::StickersChanged) {
-  auto loading = run_list_load(client, client->neighbours().stickers_fetch_mine,
+  auto loading = run_list_load(client->ports().lists->fetch_my_stickers(*client),
                                "could not refresh the stickers");
   co_await std::move(loading);
 }
 
 Branch apply(Client client, core::ContactsUpdated) {
-  auto loading = run_list_load(client, client->neighbours().safety_refresh_contacts,
+  auto loading = run_list_load(client->ports().lists->refresh_contacts(*client),
                                "could not refresh the contacts");
   co_await std::move(loading);
 }
 
 Branch apply(Client client, core::BlocksUpdated) {
-  auto loading = run_list_load(client, client->neighbours().safety_refresh_blocks,
+  auto loading = run_list_load(client->ports().lists->refresh_blocks(*client),
                                "could not refresh the blocked list");
   co_await std::move(loading);
 }

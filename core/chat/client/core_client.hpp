@@ -11,11 +11,11 @@
 
 #include "core/chat/client/call_tracker.hpp"
 #include "core/chat/client/chat_lock_table.hpp"
+#include "core/chat/client/chat_ports.hpp"
 #include "core/chat/client/chat_state.hpp"
 #include "core/chat/client/client_event.hpp"
 #include "core/chat/client/client_policy_apply.hpp"
 #include "core/chat/client/running_uploads.hpp"
-#include "core/chat/client/sync_neighbours.hpp"
 #include "core/chat/client/typing_queue.hpp"
 #include "core/records/core_config.hpp"
 #include "core/records/upload_limits.hpp"
@@ -84,10 +84,10 @@ class CoreClient {
   // One settings change of a chat at a time.
   ChatLockTable& settings_changes() { return settings_changes_; }
 
-  // The work handed on to features built elsewhere. Set before the background work starts and
+  // The features built above the chat libraries. Set before the background work starts and
   // only read afterwards.
-  const SyncNeighbours& neighbours() const { return neighbours_; }
-  void set_neighbours(SyncNeighbours neighbours) { neighbours_ = std::move(neighbours); }
+  const ChatPorts& ports() const { return ports_; }
+  void set_ports(ChatPorts ports) { ports_ = std::move(ports); }
 
   // The realtime switch: while false no live connection is kept.
   core::Watch<bool>& realtime_enabled() { return realtime_enabled_; }
@@ -113,7 +113,7 @@ class CoreClient {
   RunningUploads running_uploads_;
   core::UploadLimitsCache upload_limits_;
   ChatLockTable settings_changes_;
-  SyncNeighbours neighbours_;
+  ChatPorts ports_;
   TypingSenderSlot typing_sender_slot_;
 };
 

@@ -10,20 +10,18 @@ namespace zelto::chat {
 namespace asio = boost::asio;
 
 asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
-                                                             Uuid conversation_id,
-                                                             ChatNeighbours neighbours) {
+                                                             Uuid conversation_id) {
   const std::string path = "v1/conversations/" + conversation_id.to_string();
   auto answer =
       co_await core::chat_authorized_call<core::Conversation>(client.session(), "GET", path);
   if (!answer) co_return fail(std::move(answer).error());
   core::Conversation conversation = std::move(answer).value();
 
-  if (neighbours.load_large_members) {
-    conversation = co_await neighbours.load_large_members(client, std::move(conversation));
-  }
-  if (neighbours.apply_cleared) {
-    co_await neighbours.apply_cleared(client, conversation_id, conversation.cleared_seq);
-  }
+  auto filling = client.ports().lists->load_large_members(client, std::move(conversation));
+  conversation = co_await std::move(filling);
+  auto clearing =
+      client.ports().history->apply_cleared(client, conversation_id, conversation.cleared_seq);
+  co_await std::move(clearing);
 
   // Keyed by the record's own id, so the map's key always names what it holds.
   client.chat().with(

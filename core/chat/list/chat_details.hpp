@@ -5,7 +5,6 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
-#include "core/chat/client/chat_neighbours.hpp"
 #include "core/chat/client/core_client.hpp"
 
 namespace zelto::chat {
@@ -13,7 +12,6 @@ namespace zelto::chat {
 // GET v1/conversations/{id} through the authorised call. On failure the earlier details stay
 // and nothing is emitted; on success the details are stored and `details` is emitted.
 boost::asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
-                                                                    Uuid conversation_id,
-                                                                    ChatNeighbours neighbours = {});
+                                                                    Uuid conversation_id);
 
 }  // namespace zelto::chat

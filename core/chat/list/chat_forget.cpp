@@ -21,7 +21,7 @@ void add_attachments(UuidSet& purge, const core::Message& message) {
 }
 
 // Takes the chat out of the state and answers the attachments its loaded messages named.
-UuidSet forget_in_state(ChatState& state, const Uuid& id, const ChatNeighbours& neighbours) {
+UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   UuidSet purge;
   if (auto it = state.timelines.find(id); it != state.timelines.end()) {
     for (const auto& [seq, message] : it->second.messages) add_attachments(purge, message);
@@ -39,22 +39,20 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, const ChatNeighbours& 
   for (const OutboxEntry& entry : state.outbox) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
-  if (neighbours.cancel_uploads) {
-    for (const Uuid& client_msg_id : outgoing) neighbours.cancel_uploads(state, client_msg_id);
-  }
+  for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);
   state.forget_chat(id);
   return purge;
 }
 
 }  // namespace
 
-asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id,
-                                               ChatNeighbours neighbours) {
+asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id) {
+  FilePort& files = *client.ports().files;
   UuidSet purge = client.chat().with(
-      [&](ChatState& state) { return forget_in_state(state, conversation_id, neighbours); });
+      [&](ChatState& state) { return forget_in_state(state, conversation_id, files); });
 
   const std::optional<core::Me> me = co_await core::session_current_me(client.session());
-  if (neighbours.drop_file_bytes) neighbours.drop_file_bytes(purge);
+  files.drop_file_bytes(purge);
 
   const std::optional<core::FileCache> cache = core::file_cache_from_config(client.config());
   if (me && cache) {

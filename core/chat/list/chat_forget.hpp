@@ -6,7 +6,6 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/chat_neighbours.hpp"
 #include "core/chat/client/core_client.hpp"
 
 namespace zelto::chat {
@@ -14,7 +13,6 @@ namespace zelto::chat {
 // Cannot fail; a chat the client never knew is forgotten all the same (event and local copy
 // included). The core lock is held only for the state changes; the cache scan runs on the
 // blocking pool.
-boost::asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id,
-                                                      ChatNeighbours neighbours = {});
+boost::asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id);
 
 }  // namespace zelto::chat

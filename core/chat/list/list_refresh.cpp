@@ -34,8 +34,7 @@ Known known_chats(const ChatState& state) {
 
 }  // namespace
 
-asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client,
-                                                          ChatNeighbours neighbours) {
+asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
   Known known = client.chat().with([](const ChatState& state) { return known_chats(state); });
 
   auto answer = co_await core::chat_authorized_call<core::Items<core::ConversationSummary>>(
@@ -67,25 +66,24 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client,
   chat_emit_client_event(client, events::Conversations{std::move(items)});
 
   for (const Uuid& id : missing) {
-    auto forgetting = chat_forget_conversation(client, id, neighbours);
+    auto forgetting = chat_forget_conversation(client, id);
     co_await std::move(forgetting);
   }
-  if (neighbours.apply_cleared) {
-    for (const auto& [id, cleared_seq] : cleared) {
-      co_await neighbours.apply_cleared(client, id, cleared_seq);
-    }
+  HistoryPort& history = *client.ports().history;
+  for (const auto& [id, cleared_seq] : cleared) {
+    auto clearing = history.apply_cleared(client, id, cleared_seq);
+    co_await std::move(clearing);
   }
-  if (!changed.empty() && neighbours.start_changes) {
+  if (!changed.empty()) {
     if (auto self = client.weak_self().lock()) {
-      neighbours.start_changes(std::move(self), std::move(changed));
+      history.start_changes(std::move(self), std::move(changed));
     }
   }
   co_return core::CoreResult<void>{};
 }
 
-asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text,
-                                               ChatNeighbours neighbours) {
-  auto refreshing = chat_refresh_list(client, std::move(neighbours));
+asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text) {
+  auto refreshing = chat_refresh_list(client);
   auto outcome = co_await std::move(refreshing);
   if (!outcome)
     core::log::info(log_target, failure_text, {{"code", core::err_code(outcome.error())}});

@@ -10,7 +10,6 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
-#include "core/chat/client/chat_neighbours.hpp"
 #include "core/chat/client/core_client.hpp"
 
 namespace zelto::chat {
@@ -20,11 +19,9 @@ inline constexpr std::size_t list_complete_below_rows = 500;
 
 // GET v1/conversations through the authorised call. On failure nothing has changed and nothing
 // was emitted; the refresh logs nothing itself.
-boost::asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client,
-                                                                 ChatNeighbours neighbours = {});
+boost::asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client);
 
 // For background callers: refreshes and, on failure, logs `failure_text` with the error code.
-boost::asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text,
-                                                      ChatNeighbours neighbours = {});
+boost::asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text);
 
 }  // namespace zelto::chat

@@ -13,10 +13,10 @@ namespace asio = boost::asio;
 // This client keeps no journal of encrypted sends yet, so there is no journaled copy to drop.
 asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id) {
   client.running_uploads().cancel(client_msg_id);
-  const SyncNeighbours& neighbours = client.neighbours();
+  FilePort& files = *client.ports().files;
   const std::optional<Uuid> chat = client.chat().with([&](ChatState& state) {
     std::optional<Uuid> removed_from;
-    if (neighbours.chat.cancel_uploads) neighbours.chat.cancel_uploads(state, client_msg_id);
+    files.cancel_uploads(state, client_msg_id);
     state.uploads.erase(client_msg_id);
     const auto it =
         std::find_if(state.outbox.begin(), state.outbox.end(),
@@ -27,8 +27,8 @@ asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id)
     chat_emit_messages_of_chat(client, state.outbox, *removed_from);
     return removed_from;
   });
-  if (chat && neighbours.files_send_ready) {
-    auto sending = neighbours.files_send_ready(client, *chat);
+  if (chat) {
+    auto sending = files.send_ready(client, *chat);
     co_await std::move(sending);
   }
 }

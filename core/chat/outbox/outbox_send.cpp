@@ -68,7 +68,7 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
 }
 
 asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
-  const SyncNeighbours& neighbours = client.neighbours();
+  FilePort& files = *client.ports().files;
   const bool send = client.chat().with([&](ChatState& state) {
     OutboxEntry* entry = find_entry(state.outbox, client_msg_id);
     if (entry == nullptr || std::holds_alternative<OutboxUploading>(entry->state) ||
@@ -78,9 +78,7 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
     const auto uploads = state.uploads.find(client_msg_id);
     if (uploads != state.uploads.end() && !uploads->second.ready) {
       // The upload path moves the entry on once its files are on the server.
-      if (neighbours.files_start_upload_task) {
-        neighbours.files_start_upload_task(client, client_msg_id);
-      }
+      files.start_upload_task(client, client_msg_id);
       chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
       return false;
     }

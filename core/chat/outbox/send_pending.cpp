@@ -9,7 +9,6 @@
 #include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/list/list_refresh.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/message.hpp"
@@ -31,11 +30,6 @@ core::MessageKind kind_of(const OutboxEntry& entry) {
 // The entry's files are not all on the server yet: the upload path sends it when they are.
 struct NotReady {};
 using Sent = std::variant<NotReady, core::Message, core::ScheduledMessage>;
-
-asio::awaitable<core::CoreResult<void>> refresh_with_neighbours(CoreClient& client) {
-  auto refreshing = chat_refresh_list(client, client.neighbours().chat);
-  co_return co_await std::move(refreshing);
-}
 
 // Why an encrypted chat cannot take this entry; none when it could go through the engine.
 std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
@@ -150,8 +144,7 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
     // Dropped first: until the message is applied the entry stays `sending`, which a retry
     // leaves alone.
     client.chat().with([&](ChatState& state) { state.sends_in_flight.erase(client_msg_id); });
-    const ChatListRefresh refresh = &refresh_with_neighbours;
-    auto applying = chat_apply_new_message(client, std::move(*message), false, refresh);
+    auto applying = chat_apply_new_message(client, std::move(*message), false);
     co_await std::move(applying);
     co_return core::CoreResult<void>{};
   }
@@ -160,10 +153,8 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
       state.sends_in_flight.erase(client_msg_id);
       remove_scheduled_entry(client, state, client_msg_id);
     });
-    if (const auto& reload = client.neighbours().scheduled_reload) {
-      auto reloading = reload(client, std::move(*scheduled));
-      co_await std::move(reloading);
-    }
+    auto reloading = client.ports().lists->reload_scheduled(client, std::move(*scheduled));
+    co_await std::move(reloading);
     co_return core::CoreResult<void>{};
   }
   client.chat().with([&](ChatState& state) { state.sends_in_flight.erase(client_msg_id); });

@@ -17,6 +17,7 @@
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/list/spaces_list.hpp"
 #include "core/chat/outbox/resend_candidates.hpp"
+#include "core/chat/outbox/send_pending.hpp"
 #include "core/chat/timeline/pins_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 #include "core/records/call_page_form.hpp"
@@ -117,15 +118,15 @@ asio::awaitable<void> load_account_lists(CoreClient& client) {
   const core::CoreResult<void> spaces_loaded = co_await std::move(spaces);
   log_failure(spaces_loaded, "could not load the spaces");
 
-  const SyncNeighbours& neighbours = client.neighbours();
-  const std::pair<const SyncNeighbours::Load*, std::string_view> lists[] = {
-      {&neighbours.stickers_fetch_mine, "could not load the stickers"},
-      {&neighbours.safety_refresh_contacts, "could not load the contacts"},
-      {&neighbours.safety_refresh_blocks, "could not load the blocked list"},
+  ListsPort& port = *client.ports().lists;
+  using Load = asio::awaitable<core::CoreResult<void>> (ListsPort::*)(CoreClient&);
+  const std::pair<Load, std::string_view> lists[] = {
+      {&ListsPort::fetch_my_stickers, "could not load the stickers"},
+      {&ListsPort::refresh_contacts, "could not load the contacts"},
+      {&ListsPort::refresh_blocks, "could not load the blocked list"},
   };
   for (const auto& [load, failure_text] : lists) {
-    if (!*load) continue;
-    auto loading = (*load)(client);
+    auto loading = (port.*load)(client);
     const core::CoreResult<void> loaded = co_await std::move(loading);
     log_failure(loaded, failure_text);
   }
@@ -153,7 +154,7 @@ struct Resends {
 // Marks every candidate for sending (or restarts its upload) and tells the page, per chat in
 // ascending order, under one hold of the core lock.
 Resends mark_resends(CoreClient& client) {
-  const SyncNeighbours& neighbours = client.neighbours();
+  FilePort& files = *client.ports().files;
   return client.chat().with([&](ChatState& state) {
     Resends resends;
     std::set<Uuid> announced;
@@ -161,9 +162,7 @@ Resends mark_resends(CoreClient& client) {
          chat_resend_candidates(state, client.running_uploads())) {
       announced.insert(candidate.conversation_id);
       if (candidate.restart) {
-        if (neighbours.files_start_upload_task) {
-          neighbours.files_start_upload_task(client, candidate.client_msg_id);
-        }
+        files.start_upload_task(client, candidate.client_msg_id);
         continue;
       }
       for (OutboxEntry& entry : state.outbox) {
@@ -197,26 +196,20 @@ std::vector<Uuid> waiting_with_running_upload(CoreClient& client) {
 
 asio::awaitable<void> resend_unsent(CoreClient& client) {
   const Resends resends = mark_resends(client);
-  const SyncNeighbours& neighbours = client.neighbours();
+  const ChatPorts& ports = client.ports();
 
   const std::vector<Uuid> waiting = waiting_with_running_upload(client);
-  if (neighbours.e2e_chat_retry_files) {
-    for (const Uuid& id : waiting) {
-      auto retrying = neighbours.e2e_chat_retry_files(client, id);
-      co_await std::move(retrying);
-    }
+  for (const Uuid& id : waiting) {
+    auto retrying = ports.e2e->retry_files(client, id);
+    co_await std::move(retrying);
   }
-  if (neighbours.chat_send_pending) {
-    for (const Uuid& id : resends.plain) {
-      auto sending = neighbours.chat_send_pending(client, id);
-      co_await std::move(sending);
-    }
+  for (const Uuid& id : resends.plain) {
+    auto sending = chat_send_pending_settled(client, id);
+    co_await std::move(sending);
   }
-  if (neighbours.files_send_ready) {
-    for (const Uuid& id : resends.chats_with_files) {
-      auto sending = neighbours.files_send_ready(client, id);
-      co_await std::move(sending);
-    }
+  for (const Uuid& id : resends.chats_with_files) {
+    auto sending = ports.files->send_ready(client, id);
+    co_await std::move(sending);
   }
 }
 
@@ -224,9 +217,7 @@ asio::awaitable<void> resend_unsent(CoreClient& client) {
 
 asio::awaitable<core::CoreResult<void>> chat_after_hello_load(std::shared_ptr<CoreClient> client) {
   CoreClient& core = *client;
-  const ChatNeighbours& chat_neighbours = core.neighbours().chat;
-
-  auto listing = chat_refresh_list(core, chat_neighbours);
+  auto listing = chat_refresh_list(core);
   core::CoreResult<void> listed = co_await std::move(listing);
   if (!listed) co_return listed;
 
@@ -240,7 +231,7 @@ asio::awaitable<core::CoreResult<void>> chat_after_hello_load(std::shared_ptr<Co
     auto paging = chat_load_page(core, *open);
     core::CoreResult<void> paged = co_await std::move(paging);
     if (!paged) co_return paged;
-    auto fetching = chat_refresh_details(core, *open, chat_neighbours);
+    auto fetching = chat_refresh_details(core, *open);
     core::CoreResult<void> fetched = co_await std::move(fetching);
     if (!fetched) co_return fetched;
     auto pinning = chat_load_pins(core, *open);

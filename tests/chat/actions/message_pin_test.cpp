@@ -39,7 +39,7 @@ TEST_F(PinTest, an_older_answer_never_replaces_a_newer_copy) {
   await_requests(1);
   core::Message newer = message(1, bob, 7);
   newer.body = "edited elsewhere";
-  run(chat_apply_changed_message(*client, newer, {}));
+  run(chat_apply_changed_message(*client, newer));
   hold->release();
 
   EXPECT_EQ(code_of(pinning.get()), "ok");

@@ -134,7 +134,7 @@ TEST_F(ReactTest, a_refusal_keeps_a_newer_copy_that_arrived_meanwhile) {
   await_requests(1);
   core::Message newer = message(1, bob, 5);
   newer.body = "edited elsewhere";
-  run(chat_apply_changed_message(*client, newer, {}));
+  run(chat_apply_changed_message(*client, newer));
   hold->release();
 
   EXPECT_EQ(code_of(reacting.get()), "reaction.limit");

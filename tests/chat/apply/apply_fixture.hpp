@@ -1,20 +1,15 @@
 #pragma once
-// The timeline fixture signed in, with the list refresh as the message application's hook and
-// helpers that seed chat A as an earlier load would have left it.
+// The timeline fixture signed in, with helpers that seed chat A as an earlier load would have
+// left it.
 
 #include <string>
 #include <utility>
 
-#include "core/chat/list/list_refresh.hpp"
 #include "tests/chat/timeline/timeline_fixture.hpp"
 
 namespace zelto::chat::apply_testing {
 
 using namespace timeline_testing;
-
-inline ChatListRefresh list_refresh() {
-  return [](CoreClient& client) { return chat_refresh_list(client); };
-}
 
 inline const std::string list_path = "v1/conversations";
 

@@ -20,12 +20,8 @@ using namespace apply_testing;
 
 class ApplyMessageChangesTest : public ApplyTest {
  protected:
-  void change(core::Message m) {
-    run(chat_apply_changed_message(*client, std::move(m), list_refresh()));
-  }
-  void remove(std::vector<Uuid> ids) {
-    run(chat_apply_deleted_messages(*client, std::move(ids), list_refresh()));
-  }
+  void change(core::Message m) { run(chat_apply_changed_message(*client, std::move(m))); }
+  void remove(std::vector<Uuid> ids) { run(chat_apply_deleted_messages(*client, std::move(ids))); }
   // Puts `m` in place of the loaded message with its seq.
   void hold(const core::Message& m) {
     state([&](ChatState& s) { s.timelines[chat_a].messages.insert_or_assign(m.seq, m); });
@@ -254,7 +250,7 @@ TEST_F(ApplyMessageChangesTest, an_own_reply_marks_the_thread_followed_and_read_
   core::Message reply = message(6, alice);
   reply.thread_root_id = root.id;
 
-  run(chat_apply_new_message(*client, reply, true, list_refresh()));
+  run(chat_apply_new_message(*client, reply, true));
 
   state([&](ChatState& s) {
     EXPECT_TRUE(s.following.at(root.id));

@@ -37,7 +37,7 @@ const Uuid chat_b = uuid("c0000000-0000-4000-8000-000000000002");
 class ApplyNewMessageTest : public ApplyTest {
  protected:
   void apply(core::Message m, bool live) {
-    run(chat_apply_new_message(*client, std::move(m), live, list_refresh()));
+    run(chat_apply_new_message(*client, std::move(m), live));
   }
 };
 

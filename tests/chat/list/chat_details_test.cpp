@@ -77,15 +77,25 @@ TEST_F(ChatDetailsTest, details_are_stored_and_reach_the_page) {
   chat.cleared_seq = 4;
   chats.add_conversation(chat);
   chats.add_user({bob_id, "bob", "Bob", "active"});
-  std::vector<std::int64_t> cleared;
-  ChatNeighbours neighbours;
-  neighbours.apply_cleared = [&](CoreClient&, Uuid id, std::int64_t seq) -> asio::awaitable<void> {
-    EXPECT_EQ(id, uuid(team));
-    cleared.push_back(seq);
-    co_return;
-  };
+  // Notes each cleared position of the team chat.
+  class Clearing : public NoHistory {
+   public:
+    explicit Clearing(std::vector<std::int64_t>& cleared) : cleared_(cleared) {}
+    asio::awaitable<void> apply_cleared(CoreClient&, Uuid id, std::int64_t seq) override {
+      EXPECT_EQ(id, uuid(team));
+      cleared_.push_back(seq);
+      co_return;
+    }
 
-  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team), neighbours)).ok());
+   private:
+    std::vector<std::int64_t>& cleared_;
+  };
+  std::vector<std::int64_t> cleared;
+  ChatPorts ports;
+  ports.history = std::make_shared<Clearing>(cleared);
+  client->set_ports(std::move(ports));
+
+  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
   EXPECT_EQ(cleared, std::vector<std::int64_t>{4});
   const auto stored = state([&](const ChatState& s) { return s.details.at(uuid(team)); });
@@ -104,19 +114,25 @@ TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_l
   chat.members.clear();  // shown to everyone by the fake
   chat.extra_json["large"] = "true";
   chats.add_conversation(chat);
-  ChatNeighbours neighbours;
-  neighbours.load_large_members =
-      [](CoreClient&, core::Conversation details) -> asio::awaitable<core::Conversation> {
-    if (details.large && details.members.empty()) {
-      core::Member member;
-      member.user.id = uuid(carol_id);
-      member.user.username = "carol";
-      details.members.push_back(member);
+  // Fills a large chat that came without members with carol.
+  class MemberLoader : public NoLists {
+   public:
+    asio::awaitable<core::Conversation> load_large_members(CoreClient&,
+                                                           core::Conversation details) override {
+      if (details.large && details.members.empty()) {
+        core::Member member;
+        member.user.id = uuid(carol_id);
+        member.user.username = "carol";
+        details.members.push_back(member);
+      }
+      co_return details;
     }
-    co_return details;
   };
+  ChatPorts ports;
+  ports.lists = std::make_shared<MemberLoader>();
+  client->set_ports(std::move(ports));
 
-  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team), neighbours)).ok());
+  ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
   const auto members = state([&](const ChatState& s) { return s.details.at(uuid(team)).members; });
   ASSERT_EQ(members.size(), 1u);
@@ -189,13 +205,25 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     thread.replies.emplace(6, message_with(team, 6, {file_d}));
     s.open_thread = thread;
   });
+  // Notes the uploads cancelled and the bytes dropped.
+  class Files : public NoFiles {
+   public:
+    Files(std::vector<Uuid>& cancelled, UuidSet& dropped)
+        : cancelled_(cancelled), dropped_(dropped) {}
+    void cancel_uploads(ChatState&, const Uuid& id) override { cancelled_.push_back(id); }
+    void drop_file_bytes(const UuidSet& ids) override { dropped_ = ids; }
+
+   private:
+    std::vector<Uuid>& cancelled_;
+    UuidSet& dropped_;
+  };
   std::vector<Uuid> cancelled;
   UuidSet dropped;
-  ChatNeighbours neighbours;
-  neighbours.cancel_uploads = [&](ChatState&, const Uuid& id) { cancelled.push_back(id); };
-  neighbours.drop_file_bytes = [&](const UuidSet& ids) { dropped = ids; };
+  ChatPorts ports;
+  ports.files = std::make_shared<Files>(cancelled, dropped);
+  client->set_ports(std::move(ports));
 
-  run(chat_forget_conversation(*client, uuid(team), neighbours));
+  run(chat_forget_conversation(*client, uuid(team)));
 
   EXPECT_EQ(cancelled,
             (std::vector<Uuid>{outgoing(team, 2).client_msg_id, outgoing(team, 4).client_msg_id}));

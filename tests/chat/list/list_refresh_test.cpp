@@ -177,22 +177,35 @@ TEST_F(ListRefreshTest, cleared_positions_and_moved_revisions_are_handed_on) {
   chats.add_conversation(still);
   hold_rows({held_row(chat_id(1), 10), held_row(chat_id(3), 7)});
 
-  std::vector<std::pair<Uuid, std::int64_t>> cleared;
-  std::vector<RevisionChange> changed;
-  int spawns = 0;
-  ChatNeighbours neighbours;
-  neighbours.apply_cleared = [&](CoreClient&, Uuid id, std::int64_t seq) -> asio::awaitable<void> {
-    cleared.emplace_back(id, seq);
-    co_return;
-  };
-  neighbours.start_changes = [&](std::shared_ptr<CoreClient> self,
-                                 std::vector<RevisionChange> list) {
-    EXPECT_EQ(self, client);
-    ++spawns;
-    changed = std::move(list);
-  };
+  // Notes the cleared positions applied and each start of the catch-up.
+  class History : public NoHistory {
+   public:
+    std::vector<std::pair<Uuid, std::int64_t>> cleared;
+    std::vector<RevisionChange> changed;
+    int spawns = 0;
+    const CoreClient* expected = nullptr;
 
-  ASSERT_TRUE(run(chat_refresh_list(*client, neighbours)).ok());
+    asio::awaitable<void> apply_cleared(CoreClient&, Uuid id, std::int64_t seq) override {
+      cleared.emplace_back(id, seq);
+      co_return;
+    }
+    void start_changes(std::shared_ptr<CoreClient> self,
+                       std::vector<RevisionChange> list) override {
+      EXPECT_EQ(self.get(), expected);
+      ++spawns;
+      changed = std::move(list);
+    }
+  };
+  auto history = std::make_shared<History>();
+  history->expected = client.get();
+  ChatPorts ports;
+  ports.history = history;
+  client->set_ports(std::move(ports));
+  const auto& cleared = history->cleared;
+  const auto& changed = history->changed;
+  const int& spawns = history->spawns;
+
+  ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
 
   EXPECT_EQ(cleared, (std::vector<std::pair<Uuid, std::int64_t>>{{uuid(chat_id(1)), 40}}));
   EXPECT_EQ(spawns, 1);

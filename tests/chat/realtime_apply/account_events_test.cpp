@@ -235,12 +235,17 @@ TEST_F(AccountEventsTest, a_removed_space_leaves_the_kept_list_without_asking_th
 
 TEST_F(AccountEventsTest, the_other_account_lists_are_reloaded_and_their_failures_logged) {
   auto& log = core::testing_support::LogCapture::get();
-  SyncNeighbours neighbours = recording_neighbours();
-  neighbours.safety_refresh_blocks =
-      [](CoreClient&) -> boost::asio::awaitable<core::CoreResult<void>> {
-    co_return core::fail(core::CoreError::offline());
+  // The blocked list cannot be loaded offline.
+  class OfflineBlocks : public RecordingLists {
+   public:
+    using RecordingLists::RecordingLists;
+    boost::asio::awaitable<core::CoreResult<void>> refresh_blocks(CoreClient&) override {
+      co_return core::fail(core::CoreError::offline());
+    }
   };
-  client->set_neighbours(std::move(neighbours));
+  ChatPorts ports = recording_ports();
+  ports.lists = std::make_shared<OfflineBlocks>(hooks);
+  client->set_ports(std::move(ports));
   log.take();
 
   apply(frame("stickers.changed", "null"));

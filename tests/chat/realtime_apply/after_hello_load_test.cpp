@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/chat/realtime_apply/sync_fixture.hpp"
+#include "tests/fake_server/message_routes.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace zelto::chat::sync_testing {
@@ -54,7 +55,14 @@ class AfterHelloLoadTest : public SyncTest {
  public:
   void SetUp() override {
     SyncTest::SetUp();
+    fake::install_message_routes(server, messages);
     for (int n : {1, 2, 3}) chats.add_conversation(group_chat(chat_id(n)));
+  }
+
+  void TearDown() override {
+    // The routes below are gone before the server's own members.
+    server.stop();
+    SyncTest::TearDown();
   }
 
   core::CoreResult<void> load() { return run(chat_after_hello_load(client)); }
@@ -62,10 +70,17 @@ class AfterHelloLoadTest : public SyncTest {
   std::string outcome_code(const core::CoreResult<void>& outcome) {
     return outcome ? "" : std::string(core::err_code(outcome.error()));
   }
+
+  // The message POSTs of the chat, each a resend.
+  std::size_t posts(int chat) {
+    return server.requests_to("POST", "/v1/conversations/" + chat_id(chat) + "/messages").size();
+  }
+
+  fake::MessageRoutes messages{chats};
 };
 
 TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   const std::vector<OutboxEntry> outbox = {
       outgoing(1, chat_id(2), OutboxSending{}),
       outgoing(2, chat_id(1), OutboxWaiting{}, true),
@@ -85,15 +100,23 @@ TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
 
   ASSERT_EQ(outcome_code(load()), "");
 
-  EXPECT_EQ(hooks->take(),
-            (std::vector<std::string>{"stickers_fetch_mine", "safety_refresh_contacts",
-                                      "safety_refresh_blocks", "files_start_upload_task " + id(4),
-                                      "e2e_chat_retry_files " + id(7), "chat_send_pending " + id(1),
-                                      "files_send_ready " + chat_id(1)}))
+  EXPECT_EQ(hooks->take(), (std::vector<std::string>{
+                               "stickers_fetch_mine", "safety_refresh_contacts",
+                               "safety_refresh_blocks", "files_start_upload_task " + id(4),
+                               "e2e_chat_retry_files " + id(7), "files_send_ready " + chat_id(1)}))
       << "one send of the files of chat 1, though two of its messages are ready";
+  const auto posted = server.requests_to("POST", "/v1/conversations/" + chat_id(2) + "/messages");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_NE(posted[0].body.find(id(1)), std::string::npos) << "the plain message is sent itself";
+  EXPECT_EQ(posts(1) + posts(3), 0u);
   state([&](const ChatState& s) {
-    const auto state_of = [&](int n) { return s.outbox[n - 1].state; };
-    EXPECT_EQ(state_of(1), OutboxState{OutboxSending{}});
+    const auto state_of = [&](int n) -> std::optional<OutboxState> {
+      for (const OutboxEntry& entry : s.outbox) {
+        if (entry.client_msg_id == outbox[n - 1].client_msg_id) return entry.state;
+      }
+      return std::nullopt;
+    };
+    EXPECT_EQ(state_of(1), std::nullopt) << "sent, it left the outbox";
     EXPECT_EQ(state_of(2), OutboxState{OutboxSending{}});
     EXPECT_EQ(state_of(3), OutboxState{OutboxSending{}});
     EXPECT_EQ(state_of(4), OutboxState{OutboxWaiting{}}) << "its upload restarts instead";
@@ -102,12 +125,22 @@ TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
     EXPECT_EQ(state_of(7), OutboxState{OutboxWaiting{}});
   });
   std::vector<Uuid> announced;
+  std::optional<OutboxState> first_shown;  // entry 1 in the first pending list of chat 2
   for (const auto& event : sink->take()) {
     if (const auto* pending = std::get_if<events::Pending>(&event)) {
       announced.push_back(pending->conversation_id);
+      if (pending->conversation_id == uuid(chat_id(2)) && !first_shown) {
+        for (const OutboxEntry& entry : pending->items) {
+          if (entry.client_msg_id == outbox[0].client_msg_id) first_shown = entry.state;
+        }
+      }
     }
   }
-  EXPECT_EQ(announced, (std::vector<Uuid>{uuid(chat_id(1)), uuid(chat_id(2)), uuid(chat_id(3))}));
+  // The marks come first, per chat in ascending order; the send of entry 1 follows.
+  ASSERT_GE(announced.size(), 3u);
+  EXPECT_EQ(std::vector<Uuid>(announced.begin(), announced.begin() + 3),
+            (std::vector<Uuid>{uuid(chat_id(1)), uuid(chat_id(2)), uuid(chat_id(3))}));
+  EXPECT_EQ(first_shown, OutboxState{OutboxSending{}}) << "marked for sending before it went";
 }
 
 TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_goes_stale) {
@@ -142,7 +175,7 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
 }
 
 TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_resend) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   client->calls().set_current({uuid(call_id), std::nullopt});
   state([](ChatState& s) { s.outbox = {outgoing(1, chat_id(1), OutboxSending{})}; });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
@@ -150,6 +183,7 @@ TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_
   EXPECT_EQ(outcome_code(load()), "server.busy");
 
   EXPECT_TRUE(hooks->take().empty());
+  EXPECT_EQ(posts(1), 0u);
   EXPECT_EQ(server.requests_to("GET", "/v1/calls/" + call_id).size(), 0u);
   EXPECT_TRUE(client->calls().current());
   EXPECT_TRUE(sink->take().empty());
@@ -169,7 +203,8 @@ TEST_F(AfterHelloLoadTest, the_open_chats_page_and_details_are_required_and_its_
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
-    client->set_neighbours(recording_neighbours());
+    client->set_ports(recording_ports());
+    server.clear();
     state([](ChatState& s) {
       s.open_chat = uuid(chat_id(1));
       s.outbox = {outgoing(1, chat_id(1), OutboxSending{})};
@@ -182,12 +217,7 @@ TEST_F(AfterHelloLoadTest, the_open_chats_page_and_details_are_required_and_its_
 
     EXPECT_EQ(outcome_code(load()), c.code);
 
-    const auto sent = hooks->take();
-    EXPECT_EQ(
-        std::count(sent.begin(), sent.end(), "chat_send_pending " + state([](const ChatState& s) {
-                                               return s.outbox[0].client_msg_id.to_string();
-                                             })),
-        c.resends ? 1 : 0);
+    EXPECT_EQ(posts(1), c.resends ? 1u : 0u);
   }
 }
 
@@ -304,7 +334,7 @@ TEST_F(AfterHelloLoadTest, a_call_that_cannot_be_checked_stays_and_the_failure_i
 TEST_F(AfterHelloLoadTest, a_failing_account_list_is_logged_and_the_load_goes_on) {
   auto& log = core::testing_support::LogCapture::get();
   log.take();
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   sync.fail_next("v1/me/folders", fake::FakeResponse::problem(500, "server.error"));
   sync.set_spaces({});
 

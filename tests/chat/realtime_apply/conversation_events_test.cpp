@@ -70,9 +70,9 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
     bool details_held;
     std::vector<std::string> kinds;
   };
-  SyncNeighbours neighbours;
-  neighbours.e2e_members_changed_task = recording_neighbours().e2e_members_changed_task;
-  client->set_neighbours(std::move(neighbours));
+  ChatPorts ports;
+  ports.e2e = recording_ports().e2e;
+  client->set_ports(std::move(ports));
   chats.add_conversation(group_chat(chat_id(1), "Renamed"));
   for (const Case& c : {Case{false, {"conversations"}}, Case{true, {"conversations", "details"}}}) {
     SCOPED_TRACE(c.details_held);
@@ -95,7 +95,7 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
 }
 
 TEST_F(ConversationEventsTest, failed_reloads_are_logged_and_the_members_task_still_starts) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   state([](ChatState& s) { s.details[uuid(chat_id(1))].id = uuid(chat_id(1)); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
   chats.fail_next("v1/conversations/" + chat_id(1), fake::FakeResponse::problem(500, "boom"));
@@ -112,7 +112,7 @@ TEST_F(ConversationEventsTest,
     std::string extra;
     std::vector<std::string> hooks;
   };
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   const Case cases[] = {
       {R"(,"removed":true)", {}},
       {R"(,"removed":true,"deleted":true)", {"chat_delete_local_history " + chat_id(1)}},
@@ -149,14 +149,25 @@ TEST_F(ConversationEventsTest, a_new_message_joins_the_loaded_timeline) {
 TEST_F(ConversationEventsTest, an_encrypted_message_runs_the_sync_first_and_is_applied_anyway) {
   hold_row(row_of(chat_id(1)));
   state([](ChatState& s) { s.timelines[uuid(chat_id(1))].newest_seq = 0; });
-  SyncNeighbours neighbours;
-  auto seen = std::make_shared<std::vector<bool>>();
-  neighbours.e2e_sync = [this, seen](CoreClient&) {
-    seen->push_back(state(
-        [](const ChatState& s) { return s.timelines.at(uuid(chat_id(1))).messages.contains(1); }));
-    return record(hooks, "e2e_sync");
+  // Notes at each sync whether message 1 was applied already.
+  class WatchingE2e : public RecordingE2e {
+   public:
+    WatchingE2e(std::shared_ptr<HookLog> log, std::shared_ptr<std::vector<bool>> seen)
+        : RecordingE2e(std::move(log)), seen_(std::move(seen)) {}
+    boost::asio::awaitable<void> sync(CoreClient& client) override {
+      seen_->push_back(client.chat().with([](const ChatState& s) {
+        return s.timelines.at(uuid(chat_id(1))).messages.contains(1);
+      }));
+      return RecordingE2e::sync(client);
+    }
+
+   private:
+    std::shared_ptr<std::vector<bool>> seen_;
   };
-  client->set_neighbours(std::move(neighbours));
+  auto seen = std::make_shared<std::vector<bool>>();
+  ChatPorts ports;
+  ports.e2e = std::make_shared<WatchingE2e>(hooks, seen);
+  client->set_ports(std::move(ports));
 
   apply(frame("message.created", message_json(chat_id(1), 1, bob_id, "encrypted")));
   apply(frame("message.created", message_json(chat_id(1), 2)));
@@ -352,7 +363,7 @@ TEST_F(ConversationEventsTest, thread_state_reaches_every_copy_and_the_read_posi
 
 TEST_F(ConversationEventsTest,
        hidden_messages_cleared_history_and_scheduled_lists_go_to_their_owners) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   const std::string scheduled = JsonObject{
       {"id", quote(call_id)},
       {"conversation_id", chat1},

@@ -70,13 +70,23 @@ TEST_F(E2eAttachmentEventsTest, an_item_already_applied_starts_no_sync) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyncNeighbours neighbours = recording_neighbours();
-    neighbours.chat_seq_seen = [seen = c.seen](CoreClient&, const Uuid& id, std::int64_t seq) {
-      EXPECT_EQ(id, uuid(chat_id(1)));
-      EXPECT_EQ(seq, 7);
-      return seen;
+    // Answers `seen` for item 7 of chat 1.
+    class SeenE2e : public RecordingE2e {
+     public:
+      SeenE2e(std::shared_ptr<HookLog> log, std::optional<bool> seen)
+          : RecordingE2e(std::move(log)), seen_(seen) {}
+      std::optional<bool> seq_seen(CoreClient&, const Uuid& id, std::int64_t seq) override {
+        EXPECT_EQ(id, uuid(chat_id(1)));
+        EXPECT_EQ(seq, 7);
+        return seen_;
+      }
+
+     private:
+      std::optional<bool> seen_;
     };
-    client->set_neighbours(std::move(neighbours));
+    ChatPorts ports = recording_ports();
+    ports.e2e = std::make_shared<SeenE2e>(hooks, c.seen);
+    client->set_ports(std::move(ports));
     apply(c.frame);
     EXPECT_EQ(hooks->take(),
               c.syncs ? std::vector<std::string>{"e2e_sync"} : std::vector<std::string>{});
@@ -84,7 +94,7 @@ TEST_F(E2eAttachmentEventsTest, an_item_already_applied_starts_no_sync) {
 }
 
 TEST_F(E2eAttachmentEventsTest, engine_notices_start_their_engine_work) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   apply(frame("e2e.keypackages.low", "null"));
   apply(frame("e2e.device.removed", R"({"device_id":1})"));
   EXPECT_EQ(hooks->take(),
@@ -107,13 +117,22 @@ TEST_F(E2eAttachmentEventsTest, another_computer_is_announced_only_once_this_one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyncNeighbours neighbours;
-    neighbours.e2e_this_device =
-        [mine = c.this_device](CoreClient&) -> boost::asio::awaitable<std::optional<Uuid>> {
-      if (!mine) co_return std::nullopt;
-      co_return uuid(*mine);
+    // Knows this device as `mine`, or has no identity yet.
+    class DeviceE2e : public RecordingE2e {
+     public:
+      DeviceE2e(std::shared_ptr<HookLog> log, std::optional<std::string> mine)
+          : RecordingE2e(std::move(log)), mine_(std::move(mine)) {}
+      boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient&) override {
+        if (!mine_) co_return std::nullopt;
+        co_return uuid(*mine_);
+      }
+
+     private:
+      std::optional<std::string> mine_;
     };
-    client->set_neighbours(std::move(neighbours));
+    ChatPorts ports;
+    ports.e2e = std::make_shared<DeviceE2e>(hooks, c.this_device);
+    client->set_ports(std::move(ports));
     apply(frame("e2e.device.added", c.data));
     const auto events = sink->take();
     if (c.announced) {
@@ -126,7 +145,7 @@ TEST_F(E2eAttachmentEventsTest, another_computer_is_announced_only_once_this_one
 }
 
 TEST_F(E2eAttachmentEventsTest, a_ready_file_patches_messages_and_rows_and_leaves_the_cache) {
-  client->set_neighbours(recording_neighbours());
+  client->set_ports(recording_ports());
   hold_attachment();
 
   apply(attachment_frame("ready"));
@@ -158,7 +177,7 @@ TEST_F(E2eAttachmentEventsTest, a_ready_file_patches_messages_and_rows_and_leave
 TEST_F(E2eAttachmentEventsTest, a_withdrawn_file_leaves_memory_downloads_and_the_cache) {
   for (const std::string status : {"infected", "rejected", "deleted"}) {
     SCOPED_TRACE(status);
-    client->set_neighbours(recording_neighbours());
+    client->set_ports(recording_ports());
     hold_attachment();
     fs::create_directories(alice_cache());
     std::ofstream(alice_cache() / attachment_id) << "bytes";

@@ -1,8 +1,8 @@
 #pragma once
 // The chat client of the list tests (alice, signed in against the fake server's sign-in and
 // chat models) with the sync routes beside them, the hello's ids in the chat state, frames
-// applied through the project's decoder, and hooks for the neighbouring features that write
-// what they were asked to do into one log.
+// applied through the project's decoder, and ports for the features above the chat code that
+// write what they were asked to do into one log.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/chat/apply/realtime_apply.hpp"
-#include "core/chat/client/sync_neighbours.hpp"
+#include "core/chat/client/chat_ports.hpp"
 #include "core/events/server_event.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
 #include "tests/core/records/record_json.hpp"
@@ -108,6 +108,99 @@ inline boost::asio::awaitable<core::CoreResult<void>> record_load(std::shared_pt
   co_return core::CoreResult<void>{};
 }
 
+// Ports that write each call's name (and its id argument) into one log. Tests derive from them
+// to answer otherwise; the upload cancel, the large members and the catch-up are not logged.
+class RecordingE2e : public E2ePort {
+ public:
+  explicit RecordingE2e(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
+  boost::asio::awaitable<void> sync(CoreClient&) override { return record(log_, "e2e_sync"); }
+  boost::asio::awaitable<void> top_up_key_packages(CoreClient&) override {
+    return record(log_, "e2e_key_packages_task");
+  }
+  boost::asio::awaitable<void> put_chats_in_order(CoreClient&) override {
+    return record(log_, "e2e_chats_put_in_order");
+  }
+  void members_changed(std::shared_ptr<CoreClient>, Uuid id) override {
+    log_->add("e2e_members_changed_task " + id.to_string());
+  }
+  boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient&) override {
+    co_return std::nullopt;
+  }
+  std::optional<bool> seq_seen(CoreClient&, const Uuid&, std::int64_t) override {
+    return std::nullopt;
+  }
+  boost::asio::awaitable<void> retry_files(CoreClient&, Uuid id) override {
+    return record(log_, "e2e_chat_retry_files " + id.to_string());
+  }
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
+class RecordingFiles : public FilePort {
+ public:
+  explicit RecordingFiles(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
+  void stop_download(CoreClient&, const Uuid& id) override {
+    log_->add("files_stop_download " + id.to_string());
+  }
+  void start_upload_task(CoreClient&, const Uuid& id) override {
+    log_->add("files_start_upload_task " + id.to_string());
+  }
+  boost::asio::awaitable<void> send_ready(CoreClient&, Uuid id) override {
+    return record(log_, "files_send_ready " + id.to_string());
+  }
+  void cancel_uploads(ChatState&, const Uuid&) override {}
+  void drop_file_bytes(const UuidSet& ids) override {
+    for (const Uuid& id : ids) log_->add("drop_file_bytes " + id.to_string());
+  }
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
+class RecordingHistory : public HistoryPort {
+ public:
+  explicit RecordingHistory(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
+  boost::asio::awaitable<void> apply_cleared(CoreClient&, Uuid id, std::int64_t seq) override {
+    return record(log_, "apply_cleared " + id.to_string() + " " + std::to_string(seq));
+  }
+  boost::asio::awaitable<void> apply_hidden(CoreClient&, Uuid id, std::vector<Uuid> ids) override {
+    return record(log_, "chat_apply_hidden " + id.to_string() + " " + std::to_string(ids.size()));
+  }
+  boost::asio::awaitable<void> delete_local_history(CoreClient&, Uuid id) override {
+    return record(log_, "chat_delete_local_history " + id.to_string());
+  }
+  void start_changes(std::shared_ptr<CoreClient>, std::vector<RevisionChange>) override {}
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
+class RecordingLists : public ListsPort {
+ public:
+  explicit RecordingLists(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
+  boost::asio::awaitable<core::CoreResult<void>> fetch_my_stickers(CoreClient&) override {
+    return record_load(log_, "stickers_fetch_mine");
+  }
+  boost::asio::awaitable<core::CoreResult<void>> refresh_contacts(CoreClient&) override {
+    return record_load(log_, "safety_refresh_contacts");
+  }
+  boost::asio::awaitable<core::CoreResult<void>> refresh_blocks(CoreClient&) override {
+    return record_load(log_, "safety_refresh_blocks");
+  }
+  boost::asio::awaitable<core::Conversation> load_large_members(
+      CoreClient&, core::Conversation conversation) override {
+    co_return conversation;
+  }
+  boost::asio::awaitable<void> reload_scheduled(CoreClient&,
+                                                core::ScheduledMessage message) override {
+    return record(log_, "scheduled_reload " + message.conversation_id.to_string());
+  }
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
 class SyncTest : public ChatClientTest {
  public:
   void SetUp() override {
@@ -130,51 +223,14 @@ class SyncTest : public ChatClientTest {
     run(chat_apply_realtime_event(client, std::move(event).value()));
   }
 
-  // Every hook, each writing its name (and its id argument) into `hooks`.
-  SyncNeighbours recording_neighbours() {
-    SyncNeighbours n;
-    auto log = hooks;
-    auto task = [log](std::string name) {
-      return [log, name](CoreClient&) { return record(log, name); };
-    };
-    auto task_id = [log](std::string name) {
-      return [log, name](CoreClient&, Uuid id) { return record(log, name + " " + id.to_string()); };
-    };
-    auto load = [log](std::string name) {
-      return [log, name](CoreClient&) { return record_load(log, name); };
-    };
-    n.e2e_sync = task("e2e_sync");
-    n.e2e_key_packages_task = task("e2e_key_packages_task");
-    n.e2e_chats_put_in_order = task("e2e_chats_put_in_order");
-    n.e2e_members_changed_task = [log](std::shared_ptr<CoreClient>, Uuid id) {
-      log->add("e2e_members_changed_task " + id.to_string());
-    };
-    n.e2e_chat_retry_files = task_id("e2e_chat_retry_files");
-    n.chat_delete_local_history = task_id("chat_delete_local_history");
-    n.chat_send_pending = task_id("chat_send_pending");
-    n.chat_apply_hidden = [log](CoreClient&, Uuid id, std::vector<Uuid> ids) {
-      return record(log, "chat_apply_hidden " + id.to_string() + " " + std::to_string(ids.size()));
-    };
-    n.scheduled_reload = [log](CoreClient&, core::ScheduledMessage message) {
-      return record(log, "scheduled_reload " + message.conversation_id.to_string());
-    };
-    n.files_stop_download = [log](CoreClient&, const Uuid& id) {
-      log->add("files_stop_download " + id.to_string());
-    };
-    n.files_start_upload_task = [log](CoreClient&, const Uuid& id) {
-      log->add("files_start_upload_task " + id.to_string());
-    };
-    n.files_send_ready = task_id("files_send_ready");
-    n.stickers_fetch_mine = load("stickers_fetch_mine");
-    n.safety_refresh_contacts = load("safety_refresh_contacts");
-    n.safety_refresh_blocks = load("safety_refresh_blocks");
-    n.chat.apply_cleared = [log](CoreClient&, Uuid id, std::int64_t seq) {
-      return record(log, "apply_cleared " + id.to_string() + " " + std::to_string(seq));
-    };
-    n.chat.drop_file_bytes = [log](const UuidSet& ids) {
-      for (const Uuid& id : ids) log->add("drop_file_bytes " + id.to_string());
-    };
-    return n;
+  // Every port recording what it was asked into `hooks`.
+  ChatPorts recording_ports() {
+    ChatPorts ports;
+    ports.e2e = std::make_shared<RecordingE2e>(hooks);
+    ports.files = std::make_shared<RecordingFiles>(hooks);
+    ports.history = std::make_shared<RecordingHistory>(hooks);
+    ports.lists = std::make_shared<RecordingLists>(hooks);
+    return ports;
   }
 
   void hold_row(core::ConversationSummary row) {

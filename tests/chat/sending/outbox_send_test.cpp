@@ -44,11 +44,11 @@ TEST_F(SendTest, the_answer_and_the_realtime_echo_show_the_message_once_in_eithe
     messages.before_answer([&](const std::string& message) {
       served = message;
       // What the realtime connection does with the echo, while the answer is held.
-      if (echo_first) run(chat_apply_new_message(*client, message_of(message), true, {}));
+      if (echo_first) run(chat_apply_new_message(*client, message_of(message), true));
     });
     ASSERT_TRUE(send(1, n, "hello").ok());
     messages.before_answer({});
-    if (!echo_first) run(chat_apply_new_message(*client, message_of(served), true, {}));
+    if (!echo_first) run(chat_apply_new_message(*client, message_of(served), true));
 
     EXPECT_EQ(shown(*this, 1, n), 1u);
     EXPECT_FALSE(state_of(n).has_value());
@@ -264,14 +264,21 @@ TEST_F(SendTest, mark_failed_tells_the_chat_also_when_the_entry_is_gone) {
 
 class ScheduledSendTest : public SendTest {
  public:
-  SyncNeighbours neighbours() override {
-    SyncNeighbours n = SendTest::neighbours();
-    auto log = hooks;
-    n.scheduled_reload = [log](CoreClient&, core::ScheduledMessage message) {
+  // Records each scheduled message handed on with its client message id and send time.
+  class ScheduledLists : public RecordingLists {
+   public:
+    using RecordingLists::RecordingLists;
+    boost::asio::awaitable<void> reload_scheduled(CoreClient&,
+                                                  core::ScheduledMessage message) override {
       return record(
-          log, "scheduled_reload " + message.client_msg_id.to_string() + " " + message.send_at);
-    };
-    return n;
+          log_, "scheduled_reload " + message.client_msg_id.to_string() + " " + message.send_at);
+    }
+  };
+
+  ChatPorts ports() override {
+    ChatPorts ports = SendTest::ports();
+    ports.lists = std::make_shared<ScheduledLists>(hooks);
+    return ports;
   }
 };
 

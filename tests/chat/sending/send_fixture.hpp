@@ -1,6 +1,6 @@
 #pragma once
 // The signed-in client of the sync tests with the server's message routes beside the chat
-// model, two plain chats in its list and the real send behind the resend after a hello.
+// model and two plain chats in its list.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ class SendTest : public SyncTest {
     fake::ChatConversation secret = group_chat(chat_id(3), "Secret");
     secret.encrypted = true;
     chats.add_conversation(secret);
-    client->set_neighbours(neighbours());
+    client->set_ports(ports());
     ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
     sink->take();
     server.clear();
@@ -54,11 +54,7 @@ class SendTest : public SyncTest {
     SyncTest::TearDown();
   }
 
-  virtual SyncNeighbours neighbours() {
-    SyncNeighbours n;
-    n.chat_send_pending = &chat_send_pending_settled;
-    return n;
-  }
+  virtual ChatPorts ports() { return {}; }
 
   core::CoreResult<void> send(int chat, int n, std::string body, SendOptions options = {}) {
     return run(chat_send(*client, uuid(chat_id(chat)), uuid(msg_id(n)), std::move(body),

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/list/list_refresh_hook.hpp"
 #include "tests/fake_server/chat_history_routes.hpp"
 #include "tests/support/chat_client_fixture.hpp"
 

@@ -1,0 +1,50 @@
+#pragma once
+// What the chat code hands on to the end-to-end engine, which lives above the chat libraries.
+// The engine implements the port; until it is built the client holds `NoE2e`.
+
+#include <boost/asio/awaitable.hpp>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/base/uuid.hpp"
+
+namespace zelto::chat {
+
+using core::Uuid;
+class CoreClient;
+
+class E2ePort {
+ public:
+  virtual ~E2ePort() = default;
+
+  // The sync pass of encrypted chats; it reports its own outcome.
+  virtual boost::asio::awaitable<void> sync(CoreClient& client) = 0;
+  virtual boost::asio::awaitable<void> top_up_key_packages(CoreClient& client) = 0;
+  virtual boost::asio::awaitable<void> put_chats_in_order(CoreClient& client) = 0;
+  // Started in the background with the client's own reference; takes departed members' devices
+  // out of an encrypted group.
+  virtual void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) = 0;
+  // This device's id, once the engine opens and has an identity; none otherwise.
+  virtual boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) = 0;
+  // Whether the item was applied already; none while no record of applied items exists.
+  virtual std::optional<bool> seq_seen(CoreClient& client, const Uuid& conversation_id,
+                                       std::int64_t seq) = 0;
+  // Sends a waiting message's files the encrypted way again, by client message id.
+  virtual boost::asio::awaitable<void> retry_files(CoreClient& client, Uuid client_msg_id) = 0;
+};
+
+// No engine: nothing is synced, no device is known and no item counts as seen.
+class NoE2e : public E2ePort {
+ public:
+  boost::asio::awaitable<void> sync(CoreClient& client) override;
+  boost::asio::awaitable<void> top_up_key_packages(CoreClient& client) override;
+  boost::asio::awaitable<void> put_chats_in_order(CoreClient& client) override;
+  void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) override;
+  boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) override;
+  std::optional<bool> seq_seen(CoreClient& client, const Uuid& conversation_id,
+                               std::int64_t seq) override;
+  boost::asio::awaitable<void> retry_files(CoreClient& client, Uuid client_msg_id) override;
+};
+
+}  // namespace zelto::chat

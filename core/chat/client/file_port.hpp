@@ -1,0 +1,39 @@
+#pragma once
+// What the chat code hands on to file transfers and the in-memory file caches, which live above
+// the chat libraries. Until they are built the client holds `NoFiles`.
+
+#include <boost/asio/awaitable.hpp>
+
+#include "core/chat/client/chat_state.hpp"
+
+namespace zelto::chat {
+
+class CoreClient;
+
+class FilePort {
+ public:
+  virtual ~FilePort() = default;
+
+  // Called under the core lock: must not block.
+  virtual void stop_download(CoreClient& client, const Uuid& attachment_id) = 0;
+  // Called under the core lock: must not block.
+  virtual void start_upload_task(CoreClient& client, const Uuid& client_msg_id) = 0;
+  // Sends the chat's outgoing messages whose files are all on the server.
+  virtual boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) = 0;
+  // Stops the uploads of one outgoing message. Called under the core lock: must not block.
+  virtual void cancel_uploads(ChatState& state, const Uuid& client_msg_id) = 0;
+  // Drops these attachments' bytes from the in-memory file caches.
+  virtual void drop_file_bytes(const UuidSet& attachment_ids) = 0;
+};
+
+// No transfers: nothing runs, so nothing is stopped, started or dropped.
+class NoFiles : public FilePort {
+ public:
+  void stop_download(CoreClient& client, const Uuid& attachment_id) override;
+  void start_upload_task(CoreClient& client, const Uuid& client_msg_id) override;
+  boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
+  void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
+  void drop_file_bytes(const UuidSet& attachment_ids) override;
+};
+
+}  // namespace zelto::chat
