@@ -88,7 +88,8 @@ asio::awaitable<std::size_t> send_all(std::shared_ptr<chat::CoreClient> client, 
                                    "message " + std::to_string(i) + " of the run", {});
     co_await std::move(sending);
   }
-  co_return client->chat().with([](const chat::ChatState& state) { return state.outbox.size(); });
+  co_return client->chat().with(
+      [](const chat::ChatState& state) { return state.outbox.entries().size(); });
 }
 
 void BM_OutboxSend(benchmark::State& state) {

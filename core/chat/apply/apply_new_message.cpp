@@ -70,12 +70,7 @@ bool silent_system(const Message& message) {
 // Removes the outbox entry this message is the server's copy of, so it never shows twice. Its
 // uploads are done with: their record goes, nothing is cancelled.
 void complete_outbox_entry(CoreClient& client, ChatState& state, const Message& message) {
-  const auto entry = std::find_if(state.outbox.begin(), state.outbox.end(), [&](const auto& e) {
-    return e.client_msg_id == message.client_msg_id;
-  });
-  if (entry == state.outbox.end()) return;
-  state.outbox.erase(entry);
-  state.uploads.erase(message.client_msg_id);
+  if (!state.outbox.complete(message.client_msg_id)) return;
   chat_emit_messages_of_chat(client, state.outbox, message.conversation_id);
 }
 

@@ -15,8 +15,9 @@
 #include "core/base/uuid.hpp"
 #include "core/chat/client/folder_list.hpp"
 #include "core/chat/client/my_stickers.hpp"
-#include "core/chat/client/outbox_entry.hpp"
+#include "core/chat/client/outbox.hpp"
 #include "core/chat/client/people_lists.hpp"
+#include "core/chat/client/uuid_map.hpp"
 #include "core/records/conversation.hpp"
 #include "core/records/conversation_summary.hpp"
 #include "core/records/draft.hpp"
@@ -26,16 +27,6 @@
 #include "core/records/typing_action.hpp"
 
 namespace zelto::chat {
-
-using core::Uuid;
-
-struct UuidHash {
-  std::size_t operator()(const Uuid& id) const noexcept;
-};
-
-template <class V>
-using UuidMap = std::unordered_map<Uuid, V, UuidHash>;
-using UuidSet = std::unordered_set<Uuid, UuidHash>;
 
 // The loaded history of one chat, ordered by `seq`.
 struct Timeline {
@@ -62,11 +53,6 @@ struct TypingKey {
   friend auto operator<=>(const TypingKey&, const TypingKey&) = default;
 };
 
-// The uploads of one outgoing message with files, kept beside its outbox entry.
-struct MessageUploads {
-  bool ready = false;  // every file is on the server; clear: the upload has to run again
-};
-
 struct ChatState {
   std::optional<Uuid> me_id;
   std::optional<Uuid> realtime_session_id;
@@ -80,11 +66,7 @@ struct ChatState {
   UuidMap<std::vector<core::Message>> pins;  // newest pin first
   UuidMap<std::vector<core::ScheduledMessage>> scheduled;
   UuidMap<std::uint64_t> draft_generations;
-  std::vector<OutboxEntry> outbox;  // in the order added
-  UuidMap<MessageUploads> uploads;  // client message id -> its uploads
-  // Outbox entries with a send under way, by client message id: a second send of the same
-  // entry (a retry racing the resend after a hello) leaves the outcome to the first.
-  UuidSet sends_in_flight;
+  Outbox outbox;
   std::map<TypingKey, std::chrono::steady_clock::time_point> typing_sent;
   UuidMap<bool> following;  // thread root id -> following
   UuidMap<std::int64_t> cleared_applied;

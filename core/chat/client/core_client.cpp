@@ -55,13 +55,6 @@ bool touches_local_copy(const ClientEvent& event) {
 
 }  // namespace
 
-std::size_t UuidHash::operator()(const Uuid& id) const noexcept {
-  // Random (version 4) ids: any eight of their bytes hash well.
-  std::uint64_t value = 0;
-  std::memcpy(&value, id.bytes().data() + 8, sizeof value);
-  return static_cast<std::size_t>(value ^ (value >> 29));
-}
-
 void ChatState::forget_chat(const Uuid& conversation_id) {
   conversations.erase(conversation_id);
   details.erase(conversation_id);
@@ -70,8 +63,7 @@ void ChatState::forget_chat(const Uuid& conversation_id) {
   pins.erase(conversation_id);
   scheduled.erase(conversation_id);
   draft_generations.erase(conversation_id);
-  std::erase_if(outbox,
-                [&](const OutboxEntry& entry) { return entry.conversation_id == conversation_id; });
+  outbox.forget(conversation_id);
   std::erase_if(attachment_chats,
                 [&](const auto& entry) { return entry.second == conversation_id; });
   if (open_chat == conversation_id) open_chat.reset();
@@ -121,14 +113,9 @@ void chat_emit_client_event(CoreClient& client, ClientEvent event) {
   client.sink().notify_on_client_event(std::move(event));
 }
 
-void chat_emit_messages_of_chat(CoreClient& client, const std::vector<OutboxEntry>& outbox,
+void chat_emit_messages_of_chat(CoreClient& client, const Outbox& outbox,
                                 const Uuid& conversation_id) {
-  events::Pending pending;
-  pending.conversation_id = conversation_id;
-  for (const OutboxEntry& entry : outbox) {
-    if (entry.conversation_id == conversation_id) pending.items.push_back(entry);
-  }
-  chat_emit_client_event(client, std::move(pending));
+  chat_emit_client_event(client, events::Pending{conversation_id, outbox.of_chat(conversation_id)});
 }
 
 core::Message chat_complete_local_content(CoreClient&, core::Message message) {

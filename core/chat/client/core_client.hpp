@@ -123,7 +123,7 @@ class CoreClient {
 void chat_emit_client_event(CoreClient& client, ClientEvent event);
 
 // One `pending` event with copies of the chat's entries of `outbox`, in order (possibly none).
-void chat_emit_messages_of_chat(CoreClient& client, const std::vector<OutboxEntry>& outbox,
+void chat_emit_messages_of_chat(CoreClient& client, const Outbox& outbox,
                                 const Uuid& conversation_id);
 
 // The message completed from the local encrypted history, when the account keeps one.

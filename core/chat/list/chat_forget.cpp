@@ -36,7 +36,7 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   }
   // Collected first: stopping an upload may touch the outbox.
   std::vector<Uuid> outgoing;
-  for (const OutboxEntry& entry : state.outbox) {
+  for (const OutboxEntry& entry : state.outbox.entries()) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
   for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);

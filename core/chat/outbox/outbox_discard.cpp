@@ -15,16 +15,10 @@ asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id)
   client.running_uploads().cancel(client_msg_id);
   FilePort& files = *client.ports().files;
   const std::optional<Uuid> chat = client.chat().with([&](ChatState& state) {
-    std::optional<Uuid> removed_from;
     files.cancel_uploads(state, client_msg_id);
-    state.uploads.erase(client_msg_id);
-    const auto it =
-        std::find_if(state.outbox.begin(), state.outbox.end(),
-                     [&](const OutboxEntry& e) { return e.client_msg_id == client_msg_id; });
-    if (it == state.outbox.end()) return removed_from;
-    removed_from = it->conversation_id;
-    state.outbox.erase(it);
-    chat_emit_messages_of_chat(client, state.outbox, *removed_from);
+    state.outbox.drop_uploads(client_msg_id);
+    const std::optional<Uuid> removed_from = state.outbox.remove(client_msg_id);
+    if (removed_from) chat_emit_messages_of_chat(client, state.outbox, *removed_from);
     return removed_from;
   });
   if (chat) {

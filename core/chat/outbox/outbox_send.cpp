@@ -15,13 +15,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-OutboxEntry* find_entry(std::vector<OutboxEntry>& outbox, const Uuid& client_msg_id) {
-  const auto it = std::find_if(outbox.begin(), outbox.end(), [&](const OutboxEntry& entry) {
-    return entry.client_msg_id == client_msg_id;
-  });
-  return it == outbox.end() ? nullptr : &*it;
-}
-
 OutboxEntry queued_entry(Uuid conversation_id, Uuid client_msg_id, std::string body,
                          SendOptions options) {
   OutboxEntry entry;
@@ -54,9 +47,10 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
   }
   // The duplicate check and the append share one hold, so one id is never queued twice.
   const bool queued = client.chat().with([&](ChatState& state) {
-    if (find_entry(state.outbox, client_msg_id) != nullptr) return false;
-    state.outbox.push_back(
-        queued_entry(conversation_id, client_msg_id, std::move(text), std::move(options)));
+    if (!state.outbox.add(
+            queued_entry(conversation_id, client_msg_id, std::move(text), std::move(options)))) {
+      return false;
+    }
     chat_emit_messages_of_chat(client, state.outbox, conversation_id);
     return true;
   });
@@ -70,13 +64,12 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
 asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
   FilePort& files = *client.ports().files;
   const bool send = client.chat().with([&](ChatState& state) {
-    OutboxEntry* entry = find_entry(state.outbox, client_msg_id);
+    OutboxEntry* entry = state.outbox.find(client_msg_id);
     if (entry == nullptr || std::holds_alternative<OutboxUploading>(entry->state) ||
         std::holds_alternative<OutboxSending>(entry->state)) {
       return false;
     }
-    const auto uploads = state.uploads.find(client_msg_id);
-    if (uploads != state.uploads.end() && !uploads->second.ready) {
+    if (state.outbox.uploads_unfinished(client_msg_id)) {
       // The upload path moves the entry on once its files are on the server.
       files.start_upload_task(client, client_msg_id);
       chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
@@ -106,7 +99,7 @@ OutboxState outbox_state_after_failure(const core::CoreError& error) {
 
 void outbox_mark_failed_locked(CoreClient& client, ChatState& state, const core::CoreError& error,
                                const Uuid& client_msg_id, const Uuid& conversation_id) {
-  if (OutboxEntry* entry = find_entry(state.outbox, client_msg_id)) {
+  if (OutboxEntry* entry = state.outbox.find(client_msg_id)) {
     entry->state = outbox_state_after_failure(error);
   }
   chat_emit_messages_of_chat(client, state.outbox, conversation_id);

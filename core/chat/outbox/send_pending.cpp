@@ -54,10 +54,8 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
 
   std::vector<Uuid> attachment_ids;
   if (entry.attachment) {
-    const bool ready = client.chat().with([&](const ChatState& state) {
-      const auto uploads = state.uploads.find(entry.client_msg_id);
-      return uploads != state.uploads.end() && uploads->second.ready;
-    });
+    const bool ready = client.chat().with(
+        [&](const ChatState& state) { return state.outbox.uploads_ready(entry.client_msg_id); });
     if (!ready) co_return Sent{NotReady{}};
   }
 
@@ -79,14 +77,8 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
 }
 
 void remove_scheduled_entry(CoreClient& client, ChatState& state, const Uuid& client_msg_id) {
-  const auto it = std::find_if(state.outbox.begin(), state.outbox.end(), [&](const OutboxEntry& e) {
-    return e.client_msg_id == client_msg_id;
-  });
-  if (it == state.outbox.end()) return;
-  const Uuid chat = it->conversation_id;
-  state.outbox.erase(it);
-  state.uploads.erase(client_msg_id);
-  chat_emit_messages_of_chat(client, state.outbox, chat);
+  const std::optional<Uuid> chat = state.outbox.remove(client_msg_id);
+  if (chat) chat_emit_messages_of_chat(client, state.outbox, *chat);
 }
 
 }  // namespace
@@ -114,17 +106,8 @@ std::string outbox_request_body(const OutboxEntry& entry, const std::vector<Uuid
 }
 
 asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uuid client_msg_id) {
-  std::optional<OutboxEntry> taken = client.chat().with([&](ChatState& state) {
-    std::optional<OutboxEntry> copy;
-    if (state.sends_in_flight.contains(client_msg_id)) return copy;
-    for (const OutboxEntry& entry : state.outbox) {
-      if (entry.client_msg_id != client_msg_id) continue;
-      copy = entry;
-      state.sends_in_flight.insert(client_msg_id);
-      break;
-    }
-    return copy;
-  });
+  std::optional<OutboxEntry> taken = client.chat().with(
+      [&](ChatState& state) { return state.outbox.take_for_sending(client_msg_id); });
   if (!taken) co_return core::CoreResult<void>{};
   const OutboxEntry entry = std::move(*taken);
 
@@ -135,7 +118,7 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
   // entry waiting or failed is never turned away by a send that has already ended.
   if (!sent) {
     client.chat().with([&](ChatState& state) {
-      state.sends_in_flight.erase(client_msg_id);
+      state.outbox.settle(client_msg_id);
       outbox_mark_failed_locked(client, state, sent.error(), client_msg_id, entry.conversation_id);
     });
     co_return core::fail(std::move(sent).error());
@@ -143,21 +126,21 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
   if (auto* message = std::get_if<core::Message>(&*sent)) {
     // Dropped first: until the message is applied the entry stays `sending`, which a retry
     // leaves alone.
-    client.chat().with([&](ChatState& state) { state.sends_in_flight.erase(client_msg_id); });
+    client.chat().with([&](ChatState& state) { state.outbox.settle(client_msg_id); });
     auto applying = chat_apply_new_message(client, std::move(*message), false);
     co_await std::move(applying);
     co_return core::CoreResult<void>{};
   }
   if (auto* scheduled = std::get_if<core::ScheduledMessage>(&*sent)) {
     client.chat().with([&](ChatState& state) {
-      state.sends_in_flight.erase(client_msg_id);
+      state.outbox.settle(client_msg_id);
       remove_scheduled_entry(client, state, client_msg_id);
     });
     auto reloading = client.ports().lists->reload_scheduled(client, std::move(*scheduled));
     co_await std::move(reloading);
     co_return core::CoreResult<void>{};
   }
-  client.chat().with([&](ChatState& state) { state.sends_in_flight.erase(client_msg_id); });
+  client.chat().with([&](ChatState& state) { state.outbox.settle(client_msg_id); });
   co_return core::CoreResult<void>{};
 }
 

@@ -165,8 +165,8 @@ Resends mark_resends(CoreClient& client) {
         files.start_upload_task(client, candidate.client_msg_id);
         continue;
       }
-      for (OutboxEntry& entry : state.outbox) {
-        if (entry.client_msg_id == candidate.client_msg_id) entry.state = OutboxSending{};
+      if (OutboxEntry* entry = state.outbox.find(candidate.client_msg_id)) {
+        entry->state = OutboxSending{};
       }
       if (candidate.has_attachment) {
         resends.chats_with_files.insert(candidate.conversation_id);
@@ -184,7 +184,7 @@ std::vector<Uuid> waiting_with_running_upload(CoreClient& client) {
   const std::vector<Uuid> running = client.running_uploads().ids();
   return client.chat().with([&](const ChatState& state) {
     std::vector<Uuid> waiting;
-    for (const OutboxEntry& entry : state.outbox) {
+    for (const OutboxEntry& entry : state.outbox.entries()) {
       if (std::holds_alternative<OutboxWaiting>(entry.state) &&
           std::find(running.begin(), running.end(), entry.client_msg_id) != running.end()) {
         waiting.push_back(entry.client_msg_id);

@@ -22,12 +22,7 @@ constexpr std::string_view log_target = "chat";
 bool show_kept(CoreClient& client, ChatState& state, const Uuid& conversation_id) {
   state.open_chat = conversation_id;
 
-  events::Pending pending;
-  pending.conversation_id = conversation_id;
-  for (const OutboxEntry& entry : state.outbox) {
-    if (entry.conversation_id == conversation_id) pending.items.push_back(entry);
-  }
-  chat_emit_client_event(client, std::move(pending));
+  chat_emit_messages_of_chat(client, state.outbox, conversation_id);
 
   const auto kept = state.timelines.find(conversation_id);
   if (kept == state.timelines.end()) return false;

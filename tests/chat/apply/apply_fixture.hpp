@@ -37,7 +37,7 @@ class ApplyTest : public TimelineTest {
       s.conversations[chat_a] = listed;
       s.timelines.erase(chat_a);
       s.live_max_seq.erase(chat_a);
-      s.outbox.clear();
+      s.outbox = {};
       if (!with_timeline) return;
       Timeline loaded;
       for (std::int64_t seq = 1; seq <= n; ++seq) loaded.messages.emplace(seq, message(seq));

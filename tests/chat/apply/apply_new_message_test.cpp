@@ -86,8 +86,11 @@ TEST_F(ApplyNewMessageTest, the_servers_copy_and_the_live_echo_of_a_sent_message
     SCOPED_TRACE(echo_first ? "echo first" : "answer first");
     seed(3, 3);
     state([&](ChatState& s) {
-      s.outbox = {outgoing(chat_a, sent), outgoing(chat_a, other), outgoing(chat_b, elsewhere)};
-      s.uploads = {{sent, MessageUploads{true}}, {other, MessageUploads{false}}};
+      s.outbox = {};
+      for (const Uuid& id : {sent, other}) s.outbox.add(outgoing(chat_a, id));
+      s.outbox.add(outgoing(chat_b, elsewhere));
+      s.outbox.set_uploads(sent, MessageUploads{true});
+      s.outbox.set_uploads(other, MessageUploads{false});
       s.conversations[chat_a].unread_count = 2;
     });
 
@@ -97,13 +100,14 @@ TEST_F(ApplyNewMessageTest, the_servers_copy_and_the_live_echo_of_a_sent_message
     apply(copy, !echo_first);
 
     EXPECT_EQ(seqs_of(timeline()), present(1, 4));
-    const auto outbox = state([](ChatState& s) { return s.outbox; });
+    const auto outbox = state([](ChatState& s) { return s.outbox.entries(); });
     ASSERT_EQ(outbox.size(), 2u);
     EXPECT_EQ(outbox[0].client_msg_id, other);
     EXPECT_EQ(outbox[1].client_msg_id, elsewhere);
-    const auto uploads = state([](ChatState& s) { return s.uploads; });
-    EXPECT_FALSE(uploads.contains(sent)) << "the sent message's uploads are done with";
-    EXPECT_TRUE(uploads.contains(other));
+    state([&](const ChatState& s) {
+      EXPECT_EQ(s.outbox.uploads_of(sent), nullptr) << "the sent message's uploads are done with";
+      EXPECT_NE(s.outbox.uploads_of(other), nullptr);
+    });
 
     const auto events = sink->take();
     const auto pending = events_of<events::Pending>(events);
@@ -295,7 +299,8 @@ TEST_F(ApplyNewMessageTest, one_application_emits_its_events_in_order) {
   core::Message pinned_earlier = message(1);
   pinned_earlier.pinned_at = "2025-01-01T00:00:00Z";
   state([&](ChatState& s) {
-    s.outbox = {outgoing(chat_a, client_id(4))};
+    s.outbox = {};
+    s.outbox.add(outgoing(chat_a, client_id(4)));
     s.pins[chat_a] = {pinned_earlier};
     s.open_thread = OpenThread{root, {}, 0, false, false, false};
   });

@@ -196,7 +196,11 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     s.timelines[uuid(team)].messages.emplace(1, message_with(team, 1, {file_a}));
     s.timelines[uuid(other)].messages.emplace(1, message_with(other, 1, {file_e}));
     s.pins[uuid(team)] = {message_with(team, 2, {file_b})};
-    s.outbox = {outgoing(other, 1), outgoing(team, 2), outgoing(other, 3), outgoing(team, 4)};
+    s.outbox = {};
+    for (const OutboxEntry& entry :
+         {outgoing(other, 1), outgoing(team, 2), outgoing(other, 3), outgoing(team, 4)}) {
+      s.outbox.add(entry);
+    }
     s.attachment_chats[uuid(file_a)] = uuid(team);
     s.attachment_chats[uuid(file_e)] = uuid(other);
     s.open_chat = uuid(team);
@@ -240,9 +244,10 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     EXPECT_FALSE(s.attachment_chats.contains(uuid(file_a)));
     EXPECT_FALSE(s.open_chat);
     EXPECT_FALSE(s.open_thread);
-    ASSERT_EQ(s.outbox.size(), 2u);
-    EXPECT_EQ(s.outbox[0], outgoing(other, 1));
-    EXPECT_EQ(s.outbox[1], outgoing(other, 3));
+    const std::vector<OutboxEntry>& left = s.outbox.entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], outgoing(other, 1));
+    EXPECT_EQ(left[1], outgoing(other, 3));
     const Uuid kept = uuid(other);
     EXPECT_TRUE(s.conversations.contains(kept));
     EXPECT_TRUE(s.details.contains(kept));

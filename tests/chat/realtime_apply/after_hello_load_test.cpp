@@ -91,9 +91,10 @@ TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
       outgoing(7, chat_id(2), OutboxWaiting{}, true),
   };
   state([&](ChatState& s) {
-    s.outbox = outbox;
-    s.uploads[outbox[1].client_msg_id].ready = true;
-    s.uploads[outbox[3].client_msg_id].ready = false;  // its files must go up again
+    for (const OutboxEntry& entry : outbox) s.outbox.add(entry);
+    s.outbox.set_uploads(outbox[1].client_msg_id, MessageUploads{true});
+    // Its files must go up again.
+    s.outbox.set_uploads(outbox[3].client_msg_id, MessageUploads{false});
   });
   client->running_uploads().add(outbox[6].client_msg_id);
   const auto id = [&](int n) { return outbox[n - 1].client_msg_id.to_string(); };
@@ -111,10 +112,9 @@ TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
   EXPECT_EQ(posts(1) + posts(3), 0u);
   state([&](const ChatState& s) {
     const auto state_of = [&](int n) -> std::optional<OutboxState> {
-      for (const OutboxEntry& entry : s.outbox) {
-        if (entry.client_msg_id == outbox[n - 1].client_msg_id) return entry.state;
-      }
-      return std::nullopt;
+      const OutboxEntry* entry = s.outbox.find(outbox[n - 1].client_msg_id);
+      if (entry == nullptr) return std::nullopt;
+      return entry->state;
     };
     EXPECT_EQ(state_of(1), std::nullopt) << "sent, it left the outbox";
     EXPECT_EQ(state_of(2), OutboxState{OutboxSending{}});
@@ -177,7 +177,7 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
 TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_resend) {
   client->set_ports(recording_ports());
   client->calls().set_current({uuid(call_id), std::nullopt});
-  state([](ChatState& s) { s.outbox = {outgoing(1, chat_id(1), OutboxSending{})}; });
+  state([](ChatState& s) { s.outbox.add(outgoing(1, chat_id(1), OutboxSending{})); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
 
   EXPECT_EQ(outcome_code(load()), "server.busy");
@@ -207,7 +207,8 @@ TEST_F(AfterHelloLoadTest, the_open_chats_page_and_details_are_required_and_its_
     server.clear();
     state([](ChatState& s) {
       s.open_chat = uuid(chat_id(1));
-      s.outbox = {outgoing(1, chat_id(1), OutboxSending{})};
+      s.outbox = {};
+      s.outbox.add(outgoing(1, chat_id(1), OutboxSending{}));
     });
     if (c.failing.ends_with("/pins")) {
       sync.fail_next(c.failing, fake::FakeResponse::problem(500, "server.error"));

@@ -161,7 +161,10 @@ TEST_F(SendTest, retry_leaves_entries_alone_that_are_not_waiting_or_failed) {
     entry.conversation_id = uuid(chat_id(1));
     entry.body = "hello";
     entry.state = st;
-    state([&](ChatState& s) { s.outbox = {entry}; });
+    state([&](ChatState& s) {
+      s.outbox = {};
+      s.outbox.add(entry);
+    });
     run(chat_retry(*client, uuid(msg_id(1))));
     EXPECT_EQ(state_of(1), st);
     EXPECT_TRUE(sink->take().empty());
@@ -330,7 +333,7 @@ TEST_F(SendTest, nothing_goes_out_in_the_clear_into_an_encrypted_chat) {
     entry.conversation_id = uuid(chat_id(3));
     entry.body = "secret";
     c.shape(entry);
-    state([&](ChatState& s) { s.outbox.push_back(entry); });
+    state([&](ChatState& s) { s.outbox.add(entry); });
     const auto sent = run(chat_send_pending(*client, entry.client_msg_id));
     ASSERT_FALSE(sent.ok());
     EXPECT_EQ(core::err_code(sent.error()), c.code);
@@ -349,8 +352,9 @@ TEST_F(SendTest, entries_the_send_has_nothing_to_do_for_are_left_as_they_are) {
   file.attachment = OutboxAttachment{OutboxAttachmentKind::file, "a.pdf", "application/pdf", 3};
   file.state = OutboxSending{};
   state([&](ChatState& s) {
-    s.outbox = {file};
-    s.uploads[file.client_msg_id].ready = false;
+    s.outbox = {};
+    s.outbox.add(file);
+    s.outbox.set_uploads(file.client_msg_id, MessageUploads{false});
   });
   EXPECT_TRUE(run(chat_send_pending(*client, file.client_msg_id)).ok()) << "uploads unfinished";
   EXPECT_EQ(outbox(), std::vector<OutboxEntry>{file});

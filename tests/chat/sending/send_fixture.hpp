@@ -62,16 +62,15 @@ class SendTest : public SyncTest {
   }
 
   std::vector<OutboxEntry> outbox() {
-    return state([](const ChatState& s) { return s.outbox; });
+    return state([](const ChatState& s) { return s.outbox.entries(); });
   }
 
   // The entry's state; none once it left the outbox.
   std::optional<OutboxState> state_of(int n) {
     return state([&](const ChatState& s) -> std::optional<OutboxState> {
-      for (const OutboxEntry& e : s.outbox) {
-        if (e.client_msg_id == uuid(msg_id(n))) return e.state;
-      }
-      return std::nullopt;
+      const OutboxEntry* entry = s.outbox.find(uuid(msg_id(n)));
+      if (entry == nullptr) return std::nullopt;
+      return entry->state;
     });
   }
 
