@@ -55,20 +55,6 @@ bool touches_local_copy(const ClientEvent& event) {
 
 }  // namespace
 
-void ChatState::forget_chat(const Uuid& conversation_id) {
-  conversations.erase(conversation_id);
-  details.erase(conversation_id);
-  timelines.erase(conversation_id);
-  stale_timelines.erase(conversation_id);
-  pins.erase(conversation_id);
-  scheduled.erase(conversation_id);
-  draft_generations.erase(conversation_id);
-  outbox.forget(conversation_id);
-  std::erase_if(attachment_chats,
-                [&](const auto& entry) { return entry.second == conversation_id; });
-  if (open_chat == conversation_id) open_chat.reset();
-}
-
 std::shared_ptr<CoreClient> CoreClient::create(core::CoreConfig config,
                                                std::shared_ptr<core::AccountSession> session,
                                                std::shared_ptr<ClientEventSink> sink) {

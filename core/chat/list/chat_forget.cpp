@@ -32,15 +32,17 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   if (state.open_thread && state.open_thread->root.conversation_id == id) {
     add_attachments(purge, state.open_thread->root);
     for (const auto& [seq, reply] : state.open_thread->replies) add_attachments(purge, reply);
-    state.open_thread.reset();
   }
+  state.ThreadsState::forget(id);
   // Collected first: stopping an upload may touch the outbox.
   std::vector<Uuid> outgoing;
   for (const OutboxEntry& entry : state.outbox.entries()) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
   for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);
-  state.forget_chat(id);
+  state.ListState::forget(id);
+  state.TimelinesState::forget(id);
+  state.outbox.forget(id);
   return purge;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// What the chat state keeps of the chat list: the rows, the details fetched, scheduled messages,
+// draft generations, folders and spaces.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/chat/client/folder_list.hpp"
+#include "core/chat/client/uuid_map.hpp"
+#include "core/records/conversation.hpp"
+#include "core/records/conversation_summary.hpp"
+#include "core/records/scheduled_message.hpp"
+#include "core/records/space.hpp"
+
+namespace zelto::chat {
+
+struct ListState {
+  UuidMap<core::ConversationSummary> conversations;
+  UuidMap<core::Conversation> details;
+  UuidMap<std::vector<core::ScheduledMessage>> scheduled;
+  UuidMap<std::uint64_t> draft_generations;
+  std::optional<FolderList> folders;
+  std::optional<std::vector<core::Space>> spaces;
+
+  // Drops the chat's row, details, scheduled list and draft generation.
+  void forget(const Uuid& conversation_id);
+};
+
+}  // namespace zelto::chat
