@@ -120,7 +120,7 @@ class App {
     tray_ = std::make_shared<TrayHost>(tray_actions(), clock_);
     shell_context_ = std::make_unique<ShellContext>(
         ShellContext{states_, *runtime_,
-                     [this](std::string event, nlohmann::json payload) {
+                     [this](std::string event, RawJson payload) {
                        if (hub_) hub_->emit(std::move(event), std::move(payload));
                      },
                      [](std::function<void()> job) { post_to_main(std::move(job)); },

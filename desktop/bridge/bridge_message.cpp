@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "core/base/base64.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -44,6 +46,38 @@ core::Result<PageMessage, std::string> read_invoke(const json& message) {
   return PageMessage{std::move(invocation)};
 }
 
+// Appends valid JSON text with every character above U+007F as a \u escape (a surrogate pair
+// above U+FFFF). Outside its strings JSON is ASCII, so the escapes land only inside strings.
+void append_ascii(std::string& out, std::string_view text) {
+  constexpr std::string_view hex = "0123456789abcdef";
+  auto escape = [&](std::uint32_t unit) {
+    out.append("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(unit >> shift) & 0x0f]);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    std::uint32_t code = lead & (0x3f >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    }
+    if (code > 0xffff) {
+      code -= 0x10000;
+      escape(0xd800 + (code >> 10));
+      escape(0xdc00 + (code & 0x3ff));
+    } else {
+      escape(code);
+    }
+    i += length;
+  }
+}
+
 }  // namespace
 
 core::Result<PageMessage, std::string> parse_page_message(std::string_view text) {
@@ -70,15 +104,40 @@ core::Result<PageMessage, std::string> parse_page_message(std::string_view text)
   return core::fail("unknown bridge message kind " + kind->dump());
 }
 
-json ok_envelope(json value) { return json{{"ok", true}, {"value", std::move(value)}}; }
+RawJson ok_envelope(const RawJson& value) {
+  core::json::Writer writer;
+  writer.begin_object();
+  writer.key("ok");
+  writer.value(true);
+  writer.key("value");
+  writer.raw(value.text());
+  writer.end_object();
+  return RawJson::from_writer(writer.take());
+}
 
-json error_envelope(json error) { return json{{"ok", false}, {"error", std::move(error)}}; }
+RawJson error_envelope(const RawJson& error) {
+  core::json::Writer writer;
+  writer.begin_object();
+  writer.key("error");
+  writer.raw(error.text());
+  writer.key("ok");
+  writer.value(false);
+  writer.end_object();
+  return RawJson::from_writer(writer.take());
+}
 
-std::string event_delivery_script(std::string_view event, const json& payload) {
-  json envelope{{"event", event}, {"payload", payload}};
+std::string event_delivery_script(std::string_view event, const RawJson& payload) {
+  core::json::Writer writer;
+  writer.begin_object();
+  writer.field("event", event);
+  writer.key("payload");
+  writer.raw(payload.text());
+  writer.end_object();
+  std::string script = "window.__zelto_deliver&&window.__zelto_deliver(";
   // Escaped to ASCII so no line separator character can end the script early.
-  return "window.__zelto_deliver&&window.__zelto_deliver(" +
-         envelope.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
+  append_ascii(script, writer.take());
+  script += ");";
+  return script;
 }
 
 bool is_bundle_page(std::string_view page_uri, std::string_view bundle_origin) {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "core/base/result.hpp"
+#include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 
 namespace zelto::desktop {
@@ -28,12 +29,13 @@ using PageMessage = std::variant<Invocation, ShellCall>;
 core::Result<PageMessage, std::string> parse_page_message(std::string_view text);
 
 // Every answer resolves the page's promise with one of these; the script turns the error form
-// into a rejection with the raw error value.
-nlohmann::json ok_envelope(nlohmann::json value);
-nlohmann::json error_envelope(nlohmann::json error);
+// into a rejection with the raw error value. Written around the text, never parsed:
+// {"ok":true,"value":V} and {"error":E,"ok":false}.
+RawJson ok_envelope(const RawJson& value);
+RawJson error_envelope(const RawJson& error);
 
 // JavaScript that delivers `event` with `payload` to the page's listeners. ASCII only.
-std::string event_delivery_script(std::string_view event, const nlohmann::json& payload);
+std::string event_delivery_script(std::string_view event, const RawJson& payload);
 
 // Whether `page_uri` is a page of `bundle_origin` ("scheme://host[:port]", no trailing slash).
 bool is_bundle_page(std::string_view page_uri, std::string_view bundle_origin);

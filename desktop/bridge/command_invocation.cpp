@@ -3,6 +3,13 @@
 #include <utility>
 
 namespace zelto::desktop {
+namespace {
+
+RawJson no_answer_text(const std::string& command) {
+  return RawJson::string("Command " + command + " gave no answer");
+}
+
+}  // namespace
 
 Reply::Reply(std::string command, Sink sink)
     : command_(std::move(command)), sink_(std::move(sink)) {}
@@ -12,7 +19,7 @@ Reply::Reply(Reply&& other) noexcept
 
 Reply& Reply::operator=(Reply&& other) noexcept {
   if (this != &other) {
-    if (sink_) send(false, "Command " + command_ + " gave no answer");
+    if (sink_) send(false, no_answer_text(command_));
     command_ = std::move(other.command_);
     sink_ = std::exchange(other.sink_, nullptr);
   }
@@ -20,14 +27,14 @@ Reply& Reply::operator=(Reply&& other) noexcept {
 }
 
 Reply::~Reply() {
-  if (sink_) send(false, "Command " + command_ + " gave no answer");
+  if (sink_) send(false, no_answer_text(command_));
 }
 
-void Reply::ok(nlohmann::json value) { send(true, std::move(value)); }
+void Reply::ok(RawJson value) { send(true, std::move(value)); }
 
-void Reply::fail(nlohmann::json error) { send(false, std::move(error)); }
+void Reply::fail(RawJson error) { send(false, std::move(error)); }
 
-void Reply::send(bool ok, nlohmann::json value) {
+void Reply::send(bool ok, RawJson value) {
   Sink sink = std::exchange(sink_, nullptr);
   if (sink) sink(ok, std::move(value));
 }

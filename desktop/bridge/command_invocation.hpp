@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/base/raw_json.hpp"
+
 namespace zelto::desktop {
 
 struct Invocation {
@@ -26,9 +28,10 @@ struct Invocation {
 
 // Takes exactly one answer. Any thread may answer; the bridge carries it to the page on the
 // main thread. A Reply dropped without an answer fails the call, so no page promise hangs.
+// The answer travels as JSON text; a DOM given here is dumped once, here.
 class Reply {
  public:
-  using Sink = std::function<void(bool ok, nlohmann::json value)>;
+  using Sink = std::function<void(bool ok, RawJson value)>;
 
   Reply(std::string command, Sink sink);
   Reply(Reply&& other) noexcept;
@@ -37,14 +40,16 @@ class Reply {
   Reply& operator=(const Reply&) = delete;
   ~Reply();
 
-  void ok(nlohmann::json value);
+  void ok(RawJson value);
+  void ok(const nlohmann::json& value) { ok(RawJson(value)); }
   // `error` is the `CommandError` object, or a JSON string with the shell's text.
-  void fail(nlohmann::json error);
+  void fail(RawJson error);
+  void fail(const nlohmann::json& error) { fail(RawJson(error)); }
 
   bool answered() const { return !sink_; }
 
  private:
-  void send(bool ok, nlohmann::json value);
+  void send(bool ok, RawJson value);
 
   std::string command_;
   Sink sink_;

@@ -51,9 +51,8 @@ class PendingAnswer {
   PendingAnswer(const PendingAnswer&) = delete;
   PendingAnswer& operator=(const PendingAnswer&) = delete;
 
-  void send(const json& envelope) {
-    std::string text = envelope.dump(-1, ' ', false, json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_from_json(context_, text.c_str());
+  void send(const RawJson& envelope) {
+    JSCValue* value = jsc_value_new_from_json(context_, envelope.text().c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -66,9 +65,9 @@ class PendingAnswer {
 // The answer's WebKit objects are released on the main thread only: the sink moves its one
 // reference into the work it posts there.
 Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending) {
-  return [pending = std::move(pending)](bool ok, json value) mutable {
-    auto deliver = [pending = std::move(pending), ok, value = std::move(value)]() mutable {
-      pending->send(ok ? ok_envelope(std::move(value)) : error_envelope(std::move(value)));
+  return [pending = std::move(pending)](bool ok, RawJson value) mutable {
+    auto deliver = [pending = std::move(pending), ok, value = std::move(value)] {
+      pending->send(ok ? ok_envelope(value) : error_envelope(value));
     };
     on_main_thread(std::move(deliver));
   };
@@ -99,10 +98,9 @@ struct ViewBridge {
     return uri && is_bundle_page(uri, state.options.bundle_origin);
   }
 
-  void deliver(std::string_view event, const json& payload) {
+  void deliver(const std::string& script) {
     auto state = hub.lock();
     if (!state || !from_bundle(*state)) return;
-    std::string script = event_delivery_script(event, payload);
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
   }
@@ -110,17 +108,18 @@ struct ViewBridge {
 
 namespace {
 
-void deliver_to_all(BridgeHub::State& state, std::string_view event, const json& payload) {
+void deliver_to_all(BridgeHub::State& state, std::string_view event, const RawJson& payload) {
+  std::string script = event_delivery_script(event, payload);
   // Copied first: a page's listener cannot change the map, but a closing window could.
   std::vector<ViewBridge*> targets;
   for (auto& [label, bridge] : state.bridges) targets.push_back(bridge);
-  for (ViewBridge* bridge : targets) bridge->deliver(event, payload);
+  for (ViewBridge* bridge : targets) bridge->deliver(script);
 }
 
 void deliver_to(BridgeHub::State& state, const std::string& label, std::string_view event,
-                const json& payload) {
+                const RawJson& payload) {
   auto found = state.bridges.find(label);
-  if (found != state.bridges.end()) found->second->deliver(event, payload);
+  if (found != state.bridges.end()) found->second->deliver(event_delivery_script(event, payload));
 }
 
 core::Result<json, std::string> run_shell_call(ViewBridge& bridge, BridgeHub::State& state,
@@ -134,7 +133,8 @@ core::Result<json, std::string> run_shell_call(ViewBridge& bridge, BridgeHub::St
     auto event = call.args.find("event");
     if (event == call.args.end() || !event->is_string())
       return core::fail(std::string("event name must be text"));
-    json payload = call.args.value("payload", json());
+    // The page's own payload, parsed with its message: dumped once for the delivery.
+    RawJson payload(call.args.value("payload", json()));
     if (op == "event:emit") {
       deliver_to_all(state, event->get_ref<const std::string&>(), payload);
       return json(nullptr);
@@ -178,21 +178,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   auto pending = std::make_shared<PendingAnswer>(reply, jsc_value_get_context(value));
   auto state = bridge->hub.lock();
   if (!state) {
-    pending->send(error_envelope("the shell is shutting down"));
+    pending->send(error_envelope(RawJson::string("the shell is shutting down")));
     return TRUE;
   }
   if (!bridge->from_bundle(*state)) {
-    pending->send(error_envelope("this page may not call the shell"));
+    pending->send(error_envelope(RawJson::string("this page may not call the shell")));
     return TRUE;
   }
   if (!jsc_value_is_string(value)) {
-    pending->send(error_envelope("bridge message is not text"));
+    pending->send(error_envelope(RawJson::string("bridge message is not text")));
     return TRUE;
   }
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
   auto message = parse_page_message(text.get());
   if (!message) {
-    pending->send(error_envelope(message.error()));
+    pending->send(error_envelope(RawJson::string(message.error())));
     return TRUE;
   }
 
@@ -210,11 +210,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
   const auto& call = std::get<ShellCall>(*message);
   if (!shell_operation_allowed(bridge->label, call.operation, true)) {
-    pending->send(error_envelope(call.operation + " not allowed in window " + bridge->label));
+    pending->send(error_envelope(
+        RawJson::string(call.operation + " not allowed in window " + bridge->label)));
     return TRUE;
   }
   auto outcome = run_shell_call(*bridge, *state, call);
-  pending->send(outcome ? ok_envelope(std::move(*outcome)) : error_envelope(outcome.error()));
+  pending->send(outcome ? ok_envelope(RawJson(*outcome))
+                        : error_envelope(RawJson::string(outcome.error())));
   return TRUE;
 }
 
@@ -254,7 +256,7 @@ bool BridgeHub::attach(WebKitWebView* view, std::string label) {
   return true;
 }
 
-void BridgeHub::emit(std::string event, json payload) {
+void BridgeHub::emit(std::string event, RawJson payload) {
   std::weak_ptr<State> weak = state_;
   auto work = [weak, event = std::move(event), payload = std::move(payload)] {
     if (auto state = weak.lock()) deliver_to_all(*state, event, payload);
@@ -262,7 +264,7 @@ void BridgeHub::emit(std::string event, json payload) {
   on_main_thread(std::move(work));
 }
 
-void BridgeHub::emit_to(std::string label, std::string event, json payload) {
+void BridgeHub::emit_to(std::string label, std::string event, RawJson payload) {
   std::weak_ptr<State> weak = state_;
   auto work = [weak, label = std::move(label), event = std::move(event),
                payload = std::move(payload)] {

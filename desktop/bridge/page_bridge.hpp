@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -39,8 +39,8 @@ class BridgeHub {
   bool attach(WebKitWebView* view, std::string label);
 
   // Any thread; delivered on the main thread, only to pages of the bundle's origin.
-  void emit(std::string event, nlohmann::json payload);
-  void emit_to(std::string label, std::string event, nlohmann::json payload);
+  void emit(std::string event, RawJson payload);
+  void emit_to(std::string label, std::string event, RawJson payload);
 
   struct State;
 

@@ -18,10 +18,10 @@ using core::AccountSession;
 using core::AuthState;
 using Session = std::shared_ptr<AccountSession>;
 
-nlohmann::json auth_json(const AuthState& state) {
+RawJson auth_json(const AuthState& state) {
   std::string text;
   core::auth_state_write(state, text);
-  return nlohmann::json::parse(text);
+  return RawJson::from_writer(std::move(text));
 }
 
 boost::asio::awaitable<CommandOutcome> answer_state(boost::asio::awaitable<AuthState> work) {

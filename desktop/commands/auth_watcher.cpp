@@ -23,7 +23,8 @@ boost::asio::awaitable<void> desk_watch_auth(core::WatchReceiver<core::AuthState
     try {
       std::string text;
       core::auth_state_write(*state, text);
-      if (targets.emit) targets.emit(std::string(auth_event), nlohmann::json::parse(text));
+      if (targets.emit)
+        targets.emit(std::string(auth_event), RawJson::from_writer(std::move(text)));
     } catch (const std::exception&) {
     }
   }

@@ -8,10 +8,10 @@
 #include <string>
 
 #include <boost/asio/awaitable.hpp>
-#include <nlohmann/json.hpp>
 
 #include "core/runtime/watch.hpp"
 #include "core/session/auth_state.hpp"
+#include "desktop/base/event_emit.hpp"
 
 namespace zelto::desktop {
 
@@ -24,7 +24,7 @@ struct AuthWatchTargets {
   // Relabels the tray when the shell has one; must not wait for the main thread.
   std::function<void()> relabel_tray;
   // Sends an event to every window.
-  std::function<void(std::string event, nlohmann::json payload)> emit;
+  EventEmit emit;
 };
 
 // Ends when the sign-in state's owner is gone. The state current when `changes` was made counts

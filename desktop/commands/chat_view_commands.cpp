@@ -62,7 +62,7 @@ boost::asio::awaitable<CommandOutcome> pins(Client client, Uuid conversation_id)
   auto listing = chat::chat_pins(*client, conversation_id);
   auto listed = co_await std::move(listing);
   if (!listed) co_return command_failure(listed.error());
-  co_return nlohmann::json::parse(core::json::to_json(*listed));
+  co_return RawJson::from_writer(core::json::to_json(*listed));
 }
 
 boost::asio::awaitable<CommandOutcome> load_details(Client client, std::vector<Uuid> ids) {
@@ -76,7 +76,7 @@ boost::asio::awaitable<CommandOutcome> shared(Client client, Uuid conversation_i
   auto listing = chat::chat_shared(*client, conversation_id, kind, before_seq);
   auto page = co_await std::move(listing);
   if (!page) co_return command_failure(page.error());
-  co_return nlohmann::json::parse(core::json::to_json(*page));
+  co_return RawJson::from_writer(core::json::to_json(*page));
 }
 
 // The dispatcher has read every argument against the command table, so the values are there.

@@ -1,5 +1,5 @@
 #pragma once
-// The tail of every task command: a coroutine on the async runtime whose outcome, a JSON value
+// The tail of every task command: a coroutine on the async runtime whose outcome, JSON text
 // or a `CommandError`, becomes the page's answer.
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "core/base/result.hpp"
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/command_error.hpp"
+#include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 
 namespace zelto::desktop {
@@ -18,7 +19,8 @@ namespace zelto::desktop {
 struct ReadyCore;
 class SharedStates;
 
-using CommandOutcome = core::Result<nlohmann::json, CommandError>;
+// A body that builds a DOM may return it: it is dumped once, into the outcome.
+using CommandOutcome = core::Result<RawJson, CommandError>;
 
 // Starts `work` on the runtime and answers `reply` when it ends. A task that ends by an
 // exception drops the reply, which fails the call, so the page never waits forever.

@@ -11,7 +11,6 @@
 #include <string>
 
 #include <boost/asio/any_io_executor.hpp>
-#include <nlohmann/json.hpp>
 
 #include "core/base/error.hpp"
 #include "core/base/result.hpp"
@@ -19,6 +18,7 @@
 #include "core/net/url.hpp"
 #include "core/records/core_config.hpp"
 #include "core/session/account_session.hpp"
+#include "desktop/base/event_emit.hpp"
 #include "desktop/base/folders.hpp"
 
 namespace zelto::desktop {
@@ -48,7 +48,7 @@ struct CoreInputs {
   std::shared_ptr<core::SessionKeychain> keychain;  // null: the desktop's secret store
   std::shared_ptr<core::Clock> clock;               // null: the system clock
   // Sends an event to every window; the core client's events leave through it.
-  std::function<void(std::string event, nlohmann::json payload)> emit;
+  EventEmit emit;
 };
 
 struct BuiltCore {

@@ -39,8 +39,8 @@ struct TaskBox {
 
 }  // namespace
 
-nlohmann::json command_error_json(const CommandError& error) {
-  return nlohmann::json::parse(error.to_json());
+RawJson command_error_json(const CommandError& error) {
+  return RawJson::from_writer(error.to_json());
 }
 
 std::string state_not_registered_text(SharedState state, std::string_view command) {

@@ -35,7 +35,7 @@ struct DispatchHooks {
 struct CommandError;
 
 // The `CommandError` object as a failure answer carries it (an object, not its text).
-nlohmann::json command_error_json(const CommandError& error);
+RawJson command_error_json(const CommandError& error);
 
 // The shell's text for a shared state a command takes but nobody registered.
 std::string state_not_registered_text(SharedState state, std::string_view command);

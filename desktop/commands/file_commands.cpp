@@ -35,7 +35,7 @@ boost::asio::awaitable<CommandOutcome> files_cached(ShellContext& context,
     return core::cached_files_json(core::cached_files(ids, sources));
   };
   std::string answer = co_await context.runtime.run_blocking(std::move(job));
-  co_return nlohmann::json::parse(answer);
+  co_return RawJson::from_writer(std::move(answer));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ boost::asio::awaitable<CommandOutcome> receipts(Client client, core::Uuid messag
   auto fetching = chat::chat_receipts_page(*client, message_id, std::move(query));
   auto page = co_await std::move(fetching);
   if (!page) co_return command_failure(page.error());
-  co_return nlohmann::json::parse(core::json::to_json(*page));
+  co_return RawJson::from_writer(core::json::to_json(*page));
 }
 
 // The dispatcher has read every argument against the command table, so the values are there.

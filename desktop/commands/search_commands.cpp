@@ -23,21 +23,21 @@ boost::asio::awaitable<CommandOutcome> search_messages(Client client, core::Sear
   auto searching = chat::chat_search_messages(*client, std::move(query));
   auto found = co_await std::move(searching);
   if (!found) co_return command_failure(found.error());
-  co_return nlohmann::json::parse(chat::message_search_answer_json(*found));
+  co_return RawJson::from_writer(chat::message_search_answer_json(*found));
 }
 
 boost::asio::awaitable<CommandOutcome> search_users(Client client, std::string query) {
   auto searching = chat::users_search(*client, std::move(query));
   auto found = co_await std::move(searching);
   if (!found) co_return command_failure(found.error());
-  co_return nlohmann::json::parse(chat::users_search_answer_json(*found));
+  co_return RawJson::from_writer(chat::users_search_answer_json(*found));
 }
 
 boost::asio::awaitable<CommandOutcome> get_user(Client client, core::Uuid user_id) {
   auto getting = chat::users_get(*client, user_id);
   auto user = co_await std::move(getting);
   if (!user) co_return command_failure(user.error());
-  co_return nlohmann::json::parse(chat::users_get_answer_json(*user));
+  co_return RawJson::from_writer(chat::users_get_answer_json(*user));
 }
 
 boost::asio::awaitable<CommandOutcome> saved(Client client) {

@@ -17,8 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-// The reply carries a parsed value; our writers give the text in record order.
-json parsed(const std::string& text) { return json::parse(text); }
+// Our writers give the text in record order; the reply carries it as it is.
+RawJson written(std::string text) { return RawJson::from_writer(std::move(text)); }
 
 // The shell or the not-registered text; the dispatcher checks registration before the body
 // runs, so the failure is only a guard.
@@ -52,13 +52,13 @@ void notify_prefs(ShellContext& context, const CommandCall& call, Reply reply) {
     reply.fail(state_not_registered_text(SharedState::notify_state, call.spec->name));
     return;
   }
-  reply.ok(parsed(notify_prefs_write(notify->prefs())));
+  reply.ok(written(notify_prefs_write(notify->prefs())));
 }
 
 void answer_general_prefs(ShellContext& context, const CommandCall& call, Reply reply) {
   auto shell = take_shell(context, call, reply);
   if (!shell) return;
-  reply.ok(parsed(core::json::to_json(general_prefs(shell->settings, *shell->login_item))));
+  reply.ok(written(core::json::to_json(general_prefs(shell->settings, *shell->login_item))));
 }
 
 void set_tray_unread(ShellContext& context, const ShellTrayHooks& tray, const CommandCall& call,
@@ -138,7 +138,7 @@ HandlerSet shell_command_handlers(ShellContext& context, ShellTrayHooks tray) {
   // Shared by the bodies, which outlive this call.
   auto hooks = std::make_shared<const ShellTrayHooks>(std::move(tray));
   HandlerSet handlers;
-  handlers["app_info"] = [](CommandCall, Reply reply) { reply.ok(parsed(app_info_write())); };
+  handlers["app_info"] = [](CommandCall, Reply reply) { reply.ok(written(app_info_write())); };
   handlers["links_take"] = [&context](CommandCall call, Reply reply) {
     links_take(context, call, std::move(reply));
   };

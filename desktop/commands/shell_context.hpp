@@ -7,9 +7,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "core/runtime/runtime.hpp"
+#include "desktop/base/event_emit.hpp"
 #include "desktop/commands/shared_states.hpp"
 
 namespace zelto::desktop {
@@ -20,7 +19,7 @@ struct ShellContext {
   SharedStates& states;
   core::Runtime& runtime;
   // Sends an event to every window; any thread.
-  std::function<void(std::string event, nlohmann::json payload)> emit;
+  EventEmit emit;
   // Runs `job` on the main thread; any thread, never waits.
   std::function<void(std::function<void()> job)> post_main;
   // Unminimise, show and focus the main window; main thread.

@@ -20,7 +20,7 @@ void toggle_pause(NotifyState& notify, const core::Clock& clock, const TrayMenuH
   }
   notify.set_prefs(prefs);
   if (hooks.emit) {
-    hooks.emit(std::string(notify_prefs_event), nlohmann::json::parse(notify_prefs_write(prefs)));
+    hooks.emit(std::string(notify_prefs_event), RawJson::from_writer(notify_prefs_write(prefs)));
   }
   if (hooks.relabel) hooks.relabel();
 }

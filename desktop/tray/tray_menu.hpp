@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "desktop/base/event_emit.hpp"
 
 namespace zelto::core {
 class Clock;
@@ -28,7 +28,7 @@ struct TrayMenuHooks {
   // Ends the run with status 0 through the program's normal exit (the exit work still runs).
   std::function<void()> quit;
   // Sends an event to every window.
-  std::function<void(std::string event, nlohmann::json payload)> emit;
+  EventEmit emit;
   // Relabels the tray menu.
   std::function<void()> relabel;
 };

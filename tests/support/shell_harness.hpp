@@ -35,9 +35,9 @@ class ShellHarness {
   ShellHarness()
       : context{states,
                 runtime,
-                [this](std::string name, nlohmann::json payload) {
+                [this](std::string name, RawJson payload) {
                   std::lock_guard lock(mutex_);
-                  events_.push_back({std::move(name), std::move(payload)});
+                  events_.push_back({std::move(name), nlohmann::json::parse(payload.text())});
                   changed_.notify_all();
                 },
                 [this](std::function<void()> job) {
@@ -65,10 +65,9 @@ class ShellHarness {
     invocation.name = name;
     invocation.args = std::move(args);
     invocation.window_label = "main";
-    dispatcher_->ipc_dispatch(std::move(invocation),
-                              Reply(name, [box](bool ok, nlohmann::json value) {
+    dispatcher_->ipc_dispatch(std::move(invocation), Reply(name, [box](bool ok, RawJson value) {
                                 std::lock_guard lock(box->mutex);
-                                box->answer = Answer{ok, std::move(value)};
+                                box->answer = Answer{ok, nlohmann::json::parse(value.text())};
                                 box->done.notify_all();
                               }));
     std::unique_lock lock(box->mutex);

@@ -10,6 +10,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
 #include "desktop/settings/notify_state.hpp"
@@ -34,8 +35,8 @@ class AuthWatcherTest : public testing::Test {
     AuthWatchTargets targets;
     targets.notify = notify;
     targets.relabel_tray = [this] { record("relabel"); };
-    targets.emit = [this](std::string event, nlohmann::json payload) {
-      record(event + " " + payload["kind"].get<std::string>());
+    targets.emit = [this](std::string event, RawJson payload) {
+      record(event + " " + nlohmann::json::parse(payload.text())["kind"].get<std::string>());
     };
     watcher = runtime.spawn(desk_watch_auth(auth->subscribe(), std::move(targets)));
   }

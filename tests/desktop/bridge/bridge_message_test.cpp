@@ -71,21 +71,67 @@ TEST(PageMessage, refuses_malformed_messages) {
   }
 }
 
+// The envelope is written around the answer's text, byte for byte what the page got when the
+// bridge built it as a DOM.
 TEST(BridgeEnvelope, wraps_values_and_errors_unchanged) {
-  json record{{"code", "network.offline"}, {"request_id", nullptr}};
-  EXPECT_EQ(ok_envelope(nullptr), json({{"ok", true}, {"value", nullptr}}));
-  EXPECT_EQ(ok_envelope(json::array({1, 2})), json({{"ok", true}, {"value", {1, 2}}}));
-  EXPECT_EQ(error_envelope(record), json({{"ok", false}, {"error", record}}));
-  EXPECT_EQ(error_envelope("Command x not found"),
-            json({{"ok", false}, {"error", "Command x not found"}}));
+  EXPECT_EQ(ok_envelope(RawJson()).text(), R"({"ok":true,"value":null})");
+  EXPECT_EQ(error_envelope(RawJson::from_writer(R"({"code":"network.offline","request_id":null})"))
+                .text(),
+            R"({"error":{"code":"network.offline","request_id":null},"ok":false})");
+  EXPECT_EQ(error_envelope(RawJson::string("Command x not found")).text(),
+            R"({"error":"Command x not found","ok":false})");
+
+  const json values[] = {nullptr,
+                         json::array({1, 2}),
+                         "text \"quoted\" \\ \n\t\x01 \xc3\xa9",
+                         json{{"b", 1}, {"a", {{"d", false}, {"c", -7}}}},
+                         json::object(),
+                         18446744073709551615u};
+  for (const json& value : values) {
+    EXPECT_EQ(ok_envelope(RawJson(value)).text(), json({{"ok", true}, {"value", value}}).dump())
+        << value;
+    EXPECT_EQ(error_envelope(RawJson(value)).text(), json({{"ok", false}, {"error", value}}).dump())
+        << value;
+  }
+}
+
+TEST(BridgeEnvelope, a_dom_with_invalid_utf8_is_dumped_with_replacement_characters) {
+  EXPECT_EQ(RawJson(json("a\xff")).text(), "\"a\xef\xbf\xbd\"");
+  EXPECT_EQ(RawJson::string("a\xff").text(), "\"a\xef\xbf\xbd\"");
 }
 
 TEST(BridgeEvents, delivery_script_is_ascii_and_carries_the_payload) {
-  std::string script = event_delivery_script("qz://chat", json({{"text", "a\u2028b \xd8\xa7"}}));
+  std::string script =
+      event_delivery_script("qz://chat", RawJson::from_writer("{\"text\":\"a\u2028b \xd8\xa7\"}"));
   for (unsigned char c : script) EXPECT_LT(c, 0x80);
-  EXPECT_NE(script.find(R"("event":"qz://chat")"), std::string::npos);
-  EXPECT_NE(script.find(R"(\u2028)"), std::string::npos);
-  EXPECT_NE(script.find(R"(\u0627)"), std::string::npos);
+  EXPECT_EQ(script, R"(window.__zelto_deliver&&window.__zelto_deliver()"
+                    R"({"event":"qz://chat","payload":{"text":"a\u2028b \u0627"}});)");
+}
+
+// Written text goes out as it came (its key order kept); every character above ASCII escaped
+// the way a DOM dumped to ASCII escapes it.
+TEST(BridgeEvents, delivery_script_escapes_like_an_ascii_dump) {
+  auto dumped_script = [](std::string_view event, const json& payload) {
+    json envelope{{"event", event}, {"payload", payload}};
+    return "window.__zelto_deliver&&window.__zelto_deliver(" +
+           envelope.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
+  };
+  const json payloads[] = {
+      nullptr,
+      json{{"kind", "typing"}, {"names", {"\xc3\xa9lodie", "\xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9"}}},
+      json{{"emoji", "\xf0\x9f\x98\x80\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"}, {"sep", "\u2028\u2029"}},
+      json{{"edge", "\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"}},
+      json{{"control", "\x01\x1f\"\\/"}, {"n", -1}},
+  };
+  for (const json& payload : payloads) {
+    EXPECT_EQ(event_delivery_script("qz://\xc3\xa9v", RawJson(payload)),
+              dumped_script("qz://\xc3\xa9v", payload))
+        << payload;
+  }
+  // Key order is the writer's, not sorted.
+  EXPECT_NE(event_delivery_script("e", RawJson::from_writer(R"({"b":1,"a":2})"))
+                .find(R"("payload":{"b":1,"a":2})"),
+            std::string::npos);
 }
 
 TEST(BundleOrigin, answers_only_pages_of_the_bundle) {
@@ -112,8 +158,8 @@ TEST(BundleOrigin, answers_only_pages_of_the_bundle) {
 }
 
 TEST(CommandReply, takes_one_answer_and_fails_when_dropped) {
-  std::vector<std::pair<bool, json>> answers;
-  auto sink = [&](bool ok, json value) { answers.emplace_back(ok, std::move(value)); };
+  std::vector<std::pair<bool, std::string>> answers;
+  auto sink = [&](bool ok, RawJson value) { answers.emplace_back(ok, std::move(value).take()); };
   {
     Reply reply("app_info", sink);
     reply.ok(json{{"version", "0.5.0"}});
@@ -125,10 +171,15 @@ TEST(CommandReply, takes_one_answer_and_fails_when_dropped) {
     EXPECT_TRUE(reply.answered());
     EXPECT_FALSE(moved.answered());
   }
-  ASSERT_EQ(answers.size(), 2u);
-  EXPECT_EQ(answers[0], std::make_pair(true, json{{"version", "0.5.0"}}));
-  EXPECT_FALSE(answers[1].first);
-  EXPECT_EQ(answers[1].second, "Command update_check gave no answer");
+  {
+    Reply reply("chat_pins", sink);
+    reply.ok(RawJson::from_writer(R"({"z":[],"a":null})"));
+  }
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], std::make_pair(true, std::string(R"({"version":"0.5.0"})")));
+  EXPECT_EQ(answers[1],
+            std::make_pair(false, std::string(R"("Command update_check gave no answer")")));
+  EXPECT_EQ(answers[2], std::make_pair(true, std::string(R"({"z":[],"a":null})")));
   EXPECT_EQ(unknown_command_text("chat_Send"), "Command chat_Send not found");
 }
 

@@ -290,8 +290,9 @@ TEST_F(PageBridgeWebKit, native_and_window_to_window_events_reach_listeners) {
       return true;)"),
             json(true));
 
-  hub_->emit("qz://auth", json{{"kind", "signed_out"}, {"reason", "session_ended"}});
-  hub_->emit_to("call", "qz://auth", json{{"kind", "not for main"}});
+  hub_->emit("qz://auth",
+             RawJson::from_writer(R"({"kind":"signed_out","reason":"session_ended"})"));
+  hub_->emit_to("call", "qz://auth", RawJson(json{{"kind", "not for main"}}));
   EXPECT_EQ(
       run(call_.view,
           settle(R"(window.__zelto.emitTo("main", "qz://call-state", {busy: true, callId: "k"}))")),
@@ -304,8 +305,8 @@ TEST_F(PageBridgeWebKit, native_and_window_to_window_events_reach_listeners) {
 
   // After unlisten the handler hears nothing more.
   run(main_.view, "window.__stop(); return null;");
-  hub_->emit("qz://auth", json{{"kind", "signed_in"}});
-  hub_->emit("qz://call-state", json{{"busy", false}});
+  hub_->emit("qz://auth", RawJson::from_writer(R"({"kind":"signed_in"})"));
+  hub_->emit("qz://call-state", RawJson(json{{"busy", false}}));
   EXPECT_TRUE(
       spin_until([&] { return run(main_.view, "return window.__got.length;") == json(3); }));
   EXPECT_EQ(run(main_.view, "return window.__got[2];"), json({{"busy", false}}));

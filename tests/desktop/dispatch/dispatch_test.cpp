@@ -55,8 +55,8 @@ struct Harness {
   }
 
   Reply reply_for(const std::string& name) {
-    return Reply(name, [this, name](bool ok, json value) {
-      answers.push_back({name, ok, std::move(value)});
+    return Reply(name, [this, name](bool ok, RawJson value) {
+      answers.push_back({name, ok, json::parse(value.text())});
     });
   }
 

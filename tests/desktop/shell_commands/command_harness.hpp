@@ -37,7 +37,7 @@ class CommandHarness {
   explicit CommandHarness(bool record_tray = true)
       : context{states,
                 runtime,
-                [](std::string, nlohmann::json) {},
+                [](std::string, RawJson) {},
                 [this](std::function<void()> job) {
                   std::lock_guard lock(mutex_);
                   main_jobs_.push_back(std::move(job));
@@ -69,9 +69,9 @@ class CommandHarness {
     invocation.args = std::move(args);
     invocation.window_label = "main";
     dispatcher_->ipc_dispatch(std::move(invocation),
-                              Reply(name, [this, answer](bool ok, nlohmann::json value) {
+                              Reply(name, [this, answer](bool ok, RawJson value) {
                                 std::lock_guard lock(mutex_);
-                                *answer = Answer{ok, std::move(value)};
+                                *answer = Answer{ok, nlohmann::json::parse(value.text())};
                                 changed_.notify_all();
                               }));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/runtime/clock.hpp"
 #include "desktop/settings/notify_prefs.hpp"
@@ -36,7 +37,7 @@ fs::path fresh_folder() {
 // What the menu reached, in order, with what was on disk and in memory at each event.
 struct Seen {
   std::vector<std::string> calls;
-  std::vector<std::pair<std::string, nlohmann::json>> events;
+  std::vector<std::pair<std::string, RawJson>> events;
   std::optional<NotifyPrefs> on_disk_at_event;
   std::optional<NotifyPrefs> held_at_event;
 };
@@ -56,7 +57,7 @@ class TrayMenu : public ::testing::Test {
     TrayMenuHooks hooks;
     hooks.show_main = [this] { seen_.calls.push_back("show_main"); };
     hooks.quit = [this] { seen_.calls.push_back("quit"); };
-    hooks.emit = [this](std::string event, nlohmann::json payload) {
+    hooks.emit = [this](std::string event, RawJson payload) {
       seen_.calls.push_back("emit");
       seen_.on_disk_at_event = notify_load_prefs(notify_.file());
       seen_.held_at_event = notify_.prefs();
@@ -106,7 +107,7 @@ TEST_F(TrayMenu, pause_saves_then_holds_announces_and_relabels) {
   EXPECT_EQ(seen_.calls, (std::vector<std::string>{"emit", "relabel"}));
   ASSERT_EQ(seen_.events.size(), 1u);
   EXPECT_EQ(seen_.events[0].first, "qz://notify-prefs");
-  EXPECT_EQ(seen_.events[0].second, nlohmann::json::parse(notify_prefs_write(expected)));
+  EXPECT_EQ(seen_.events[0].second.text(), notify_prefs_write(expected));
   // The record was on disk and held before anyone heard of it.
   EXPECT_EQ(seen_.on_disk_at_event, expected);
   EXPECT_EQ(seen_.held_at_event, expected);
@@ -120,7 +121,7 @@ TEST_F(TrayMenu, pause_again_while_running_resumes_and_after_the_hour_pauses_ane
   EXPECT_EQ(notify_.prefs().paused_until, std::nullopt);
   EXPECT_EQ(notify_load_prefs(notify_.file()).paused_until, std::nullopt);
   ASSERT_EQ(seen_.events.size(), 2u);
-  EXPECT_TRUE(seen_.events[1].second.at("paused_until").is_null());
+  EXPECT_TRUE(nlohmann::json::parse(seen_.events[1].second.text()).at("paused_until").is_null());
 
   choose("pause");  // paused until start + 10 min + 1 h
   clock_.advance(std::chrono::hours(2));

@@ -48,7 +48,7 @@ class GtkHarness {
   GtkHarness()
       : context{states,
                 runtime,
-                [](std::string, json) {},
+                [](std::string, RawJson) {},
                 [](std::function<void()> job) {
                   auto box = std::make_unique<std::function<void()>>(std::move(job));
                   g_idle_add(run_job, box.release());
@@ -74,10 +74,10 @@ class GtkHarness {
     auto pending = std::make_shared<Pending>();
     Invocation invocation;
     invocation.name = name;
-    dispatcher_->ipc_dispatch(std::move(invocation), Reply(name, [pending](bool ok, json value) {
+    dispatcher_->ipc_dispatch(std::move(invocation), Reply(name, [pending](bool ok, RawJson value) {
                                 {
                                   std::lock_guard lock(pending->mutex);
-                                  pending->answer = Answer{ok, std::move(value)};
+                                  pending->answer = Answer{ok, json::parse(value.text())};
                                 }
                                 g_main_context_wakeup(nullptr);
                               }));
