@@ -28,6 +28,7 @@
 #include "desktop/base/app_config.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/base/glib_main_thread.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/base/launch_arguments.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 #include "desktop/bridge/navigation_policy.hpp"
@@ -98,10 +99,8 @@ AppContext build_context_on_own_thread(bool with_assets) {
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
   int argc = 0;
-  gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
-  std::vector<std::string> arguments(argv, argv + argc);
-  g_strfreev(argv);
-  return arguments;
+  glib_strv argv(g_application_command_line_get_arguments(command_line, &argc));
+  return std::vector<std::string>(argv.get(), argv.get() + argc);
 }
 
 class App {
@@ -125,11 +124,11 @@ class App {
                      },
                      [](std::function<void()> job) { post_to_main(std::move(job)); },
                      [this] { show_main(); }, tray_});
-    app_ = gtk_application_new(context_.config->identifier.c_str(),
-                               G_APPLICATION_HANDLES_COMMAND_LINE);
-    g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
-    g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
-    g_signal_connect(app_, "shutdown", G_CALLBACK(on_shutdown), this);
+    app_.reset(gtk_application_new(context_.config->identifier.c_str(),
+                                   G_APPLICATION_HANDLES_COMMAND_LINE));
+    g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
+    g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
   }
 
   ~App() {
@@ -139,13 +138,15 @@ class App {
     hub_.reset();
     main_.reset();
     web_data_.reset();
-    g_object_unref(app_);
+    app_.reset();
   }
 
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  int run(int argc, char** argv) { return g_application_run(G_APPLICATION(app_), argc, argv); }
+  int run(int argc, char** argv) {
+    return g_application_run(G_APPLICATION(app_.get()), argc, argv);
+  }
 
  private:
   // Runs in the first instance only, once its loop is about to start.
@@ -212,22 +213,21 @@ class App {
           handle_command(std::move(invocation), std::move(reply));
         });
 
-    auto* view = web_data_->create_view();
-    g_object_ref_sink(view);
-    install_permission_hook(view, page_origin);
-    install_navigation_policy(view, page_origin);
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-    if (!attach_page_bridge(view, config->label, *hub_)) {
+    gobject_ptr<WebKitWebView> view = gobject_ref_sink(web_data_->create_view());
+    install_permission_hook(view.get(), page_origin);
+    install_navigation_policy(view.get(), page_origin);
+    g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+    if (!attach_page_bridge(view.get(), config->label, *hub_)) {
       std::fputs("Failed to setup app: the page bridge could not be attached\n", stderr);
       std::exit(1);
     }
 
     // Read at each close: a change of the setting applies to the next one.
-    main_ = std::make_unique<MainWindow>(app_, *config, view, state_file_, [this] {
+    main_ = std::make_unique<MainWindow>(app_.get(), *config, view.get(), state_file_, [this] {
       auto shell = states_.shell();
       return shell && shell->settings.values().tray;
     });
-    g_object_unref(view);
+    view.reset();
     webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
   }
 
@@ -255,7 +255,7 @@ class App {
     actions.chosen = [this](std::string_view id) {
       TrayMenuHooks hooks;
       hooks.show_main = [this] { show_main(); };
-      hooks.quit = [this] { g_application_quit(G_APPLICATION(app_)); };
+      hooks.quit = [this] { g_application_quit(G_APPLICATION(app_.get())); };
       hooks.emit = shell_context_->emit;
       hooks.relabel = [this] {
         if (auto shell = states_.shell()) tray_->set_labels(*shell, states_.notify().get());
@@ -299,7 +299,7 @@ class App {
   std::unique_ptr<ShellContext> shell_context_;
   Folders folders_;
   std::filesystem::path state_file_;
-  GtkApplication* app_ = nullptr;
+  gobject_ptr<GtkApplication> app_;
   std::unique_ptr<WebData> web_data_;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<Dispatcher> dispatcher_;

@@ -7,6 +7,7 @@
 
 #include "core/base/log.hpp"
 #include "core/net/url.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -18,9 +19,9 @@ bool opens_externally(std::string_view scheme) {
 void open_with_desktop(const std::string& uri) {
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    gerror_ptr owned(error);
     core::log::info("zelto::desktop", "could not open link externally",
-                    {{"error", error != nullptr ? error->message : "unknown"}});
-    g_clear_error(&error);
+                    {{"error", owned ? owned->message : "unknown"}});
   }
 }
 

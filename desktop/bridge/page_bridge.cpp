@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "desktop/base/glib_main_thread.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/bridge/bridge_message.hpp"
 #include "desktop/bridge/bridge_script.hpp"
 #include "desktop/bridge/permissions.hpp"
@@ -42,24 +43,19 @@ void on_main_thread(std::function<void()> work) {
 class PendingAnswer {
  public:
   PendingAnswer(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
-  ~PendingAnswer() {
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-  }
+      : reply_(webkit_script_message_reply_ref(reply)), context_(gobject_ref(context)) {}
+  ~PendingAnswer() { webkit_script_message_reply_unref(reply_); }
   PendingAnswer(const PendingAnswer&) = delete;
   PendingAnswer& operator=(const PendingAnswer&) = delete;
 
   void send(const RawJson& envelope) {
-    JSCValue* value = jsc_value_new_from_json(context_, envelope.text().c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    gobject_ptr<JSCValue> value(jsc_value_new_from_json(context_.get(), envelope.text().c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
   }
 
  private:
   WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  gobject_ptr<JSCContext> context_;
 };
 
 // The answer's WebKit objects are released on the main thread only: the sink moves its one
@@ -77,16 +73,16 @@ Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending) {
 
 struct ViewBridge {
   WebKitWebView* view = nullptr;  // not owned: the bridge lives inside the view
-  WebKitUserContentManager* content = nullptr;
+  gobject_ptr<WebKitUserContentManager> content;
   gulong message_handler = 0;
   std::string label;
   std::weak_ptr<BridgeHub::State> hub;
 
   ~ViewBridge() {
-    g_signal_handler_disconnect(content, message_handler);
-    webkit_user_content_manager_unregister_script_message_handler(content,
+    g_signal_handler_disconnect(content.get(), message_handler);
+    webkit_user_content_manager_unregister_script_message_handler(content.get(),
                                                                   bridge_handler_name.data());
-    g_object_unref(content);
+    content.reset();
     if (auto state = hub.lock()) {
       auto found = state->bridges.find(label);
       if (found != state->bridges.end() && found->second == this) state->bridges.erase(found);
@@ -189,7 +185,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     pending->send(error_envelope(RawJson::string("bridge message is not text")));
     return TRUE;
   }
-  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
+  glib_string text(jsc_value_to_string(value));
   auto message = parse_page_message(text.get());
   if (!message) {
     pending->send(error_envelope(RawJson::string(message.error())));
@@ -244,7 +240,7 @@ bool BridgeHub::attach(WebKitWebView* view, std::string label) {
 
   auto* bridge = new ViewBridge;
   bridge->view = view;
-  bridge->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
+  bridge->content = gobject_ref(content);
   bridge->label = label;
   bridge->hub = state_;
   std::string signal = "script-message-with-reply-received::" + std::string(bridge_handler_name);

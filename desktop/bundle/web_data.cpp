@@ -17,24 +17,19 @@ std::filesystem::path WebData::cache_directory(const Folders& folders) {
 WebData::WebData(const Folders& folders) {
   const std::string data = data_directory(folders).string();
   const std::string cache = cache_directory(folders).string();
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  context_.reset(webkit_web_context_new_with_website_data_manager(manager));
-  g_object_unref(manager);
+  gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
 WebData::~WebData() = default;
 
-void WebData::Deleter::operator()(WebKitWebContext* context) const { g_object_unref(context); }
-
 WebKitWebContext* WebData::context() const { return context_.get(); }
 
 WebKitWebView* WebData::create_view() const {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                            "user-content-manager", content, nullptr));
-  g_object_unref(content);
-  return view;
+  gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                      "user-content-manager", content.get(), nullptr));
 }
 
 }  // namespace zelto::desktop

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -30,10 +32,7 @@ class WebData {
   static std::filesystem::path cache_directory(const Folders& folders);
 
  private:
-  struct Deleter {
-    void operator()(WebKitWebContext* context) const;
-  };
-  std::unique_ptr<WebKitWebContext, Deleter> context_;
+  gobject_ptr<WebKitWebContext> context_;
 };
 
 }  // namespace zelto::desktop

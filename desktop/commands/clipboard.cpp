@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
@@ -24,11 +26,11 @@ void on_text(GtkClipboard*, const gchar* text, gpointer data) {
 void on_utf8(GtkClipboard* clipboard, GtkSelectionData* data, gpointer box) {
   // UTF8_STRING comes as the owner wrote it; GTK's plain text request prefers the "text/plain"
   // form, whose line ends it rewrites (CR LF becomes LF).
-  guchar* text = gtk_selection_data_get_text(data);
+  glib_string text(reinterpret_cast<char*>(gtk_selection_data_get_text(data)));
   if (text != nullptr) {
     Box done(static_cast<ClipboardTextDone*>(box));
-    std::string copy(reinterpret_cast<const char*>(text));
-    g_free(text);
+    std::string copy(text.get());
+    text.reset();
     (*done)(std::move(copy));
     return;
   }

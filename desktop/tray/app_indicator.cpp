@@ -91,22 +91,19 @@ core::Result<std::unique_ptr<AppIndicator>, std::string> AppIndicator::create(
   return std::make_unique<AppIndicator>(Key{}, *api, indicator);
 }
 
-AppIndicator::~AppIndicator() {
-  api_.set_status(indicator_, status_passive);
-  g_object_unref(indicator_);
-}
+AppIndicator::~AppIndicator() { api_.set_status(indicator_.get(), status_passive); }
 
 void AppIndicator::set_icon(const std::string& icon_file, const std::string& description) {
-  api_.set_icon_full(indicator_, icon_file.c_str(), description.c_str());
+  api_.set_icon_full(indicator_.get(), icon_file.c_str(), description.c_str());
 }
 
 std::string AppIndicator::icon() const {
-  const char* icon = api_.get_icon(indicator_);
+  const char* icon = api_.get_icon(indicator_.get());
   return icon != nullptr ? icon : "";
 }
 
 void AppIndicator::set_secondary_target(GtkWidget* item) {
-  api_.set_secondary_activate_target(indicator_, item);
+  api_.set_secondary_activate_target(indicator_.get(), item);
 }
 
 }  // namespace zelto::desktop

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/base/result.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 
 typedef struct _GtkMenu GtkMenu;
 typedef struct _GtkWidget GtkWidget;
@@ -39,7 +40,7 @@ class AppIndicator {
 
  private:
   const Api& api_;
-  void* indicator_;
+  gobject_ptr<void> indicator_;
 };
 
 }  // namespace zelto::desktop

@@ -10,6 +10,7 @@
 #include "core/base/log.hpp"
 #include "core/runtime/clock.hpp"
 #include "desktop/base/glib_main_thread.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/tray/app_indicator.hpp"
@@ -32,27 +33,25 @@ const core::Clock& system_clock() {
 
 // The slot keeps its own reference, so an item outlives a menu that is gone.
 void store_item(TrayItemSlot& slot, GtkWidget* item) {
-  g_object_ref(item);
-  GtkWidget* old = nullptr;
+  gobject_ptr<GtkWidget> kept = gobject_ref(item);
+  gobject_ptr<GtkWidget> old;
   {
     std::lock_guard lock(slot.mutex);
-    old = std::exchange(slot.item, item);
+    old.reset(std::exchange(slot.item, kept.release()));
   }
-  if (old != nullptr) g_object_unref(old);
 }
 
 // A new reference, or null for an empty slot; the lock is not held once it returns.
-GtkWidget* take_item(TrayItemSlot& slot) {
+gobject_ptr<GtkWidget> take_item(TrayItemSlot& slot) {
   std::lock_guard lock(slot.mutex);
-  if (slot.item != nullptr) g_object_ref(slot.item);
-  return slot.item;
+  if (slot.item == nullptr) return nullptr;
+  return gobject_ref(slot.item);
 }
 
 void set_item_label(TrayItemSlot& slot, std::string_view label) {
-  GtkWidget* item = take_item(slot);
+  gobject_ptr<GtkWidget> item = take_item(slot);
   if (item == nullptr) return;
-  gtk_menu_item_set_label(GTK_MENU_ITEM(item), std::string(label).c_str());
-  g_object_unref(item);
+  gtk_menu_item_set_label(GTK_MENU_ITEM(item.get()), std::string(label).c_str());
 }
 
 }  // namespace
@@ -67,9 +66,8 @@ struct TrayHost::State {
 
   void drop_menu() {
     if (menu == nullptr) return;
-    gtk_widget_destroy(menu);
-    g_object_unref(menu);
-    menu = nullptr;
+    gtk_widget_destroy(menu.get());
+    menu.reset();
   }
 
   TrayActions actions;
@@ -77,7 +75,7 @@ struct TrayHost::State {
   TrayImageFolder images;
   // Our reference on the last menu built. It stays after a failed build or a removal, so the
   // items in the shell's slots are live widgets until the next build replaces them.
-  GtkWidget* menu = nullptr;
+  gobject_ptr<GtkWidget> menu;
   std::unique_ptr<AppIndicator> indicator;
   // The status-icon emission hook (see below).
   gpointer status_icon_class = nullptr;
@@ -128,7 +126,8 @@ core::Result<void, std::string> add_indicator(TrayHost::State& state, bool unrea
                                               GtkWidget* open_item) {
   auto image = image_file(state, unread);
   if (!image) return core::fail(image.error());
-  auto made = AppIndicator::create(std::string(tray_id), *image, tooltip, GTK_MENU(state.menu));
+  auto made =
+      AppIndicator::create(std::string(tray_id), *image, tooltip, GTK_MENU(state.menu.get()));
   if (!made) return core::fail(made.error());
   state.indicator = std::move(*made);
   state.indicator->set_secondary_target(open_item);
@@ -211,18 +210,17 @@ void TrayHost::build(Shell& shell, const NotifyState* notify) {
   GtkWidget* open = make_item(state_, "open", english.open);
   GtkWidget* pause = make_item(state_, "pause", english.pause);
   GtkWidget* quit = make_item(state_, "quit", english.quit);
-  GtkWidget* menu = gtk_menu_new();
-  g_object_ref_sink(menu);
+  gobject_ptr<GtkWidget> menu = gobject_ref_sink(gtk_menu_new());
   for (GtkWidget* child : {open, pause, gtk_separator_menu_item_new(), quit}) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), child);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), child);
   }
-  gtk_widget_show_all(menu);
+  gtk_widget_show_all(menu.get());
 
   store_item(shell.open_item, open);
   store_item(shell.pause_item, pause);
   store_item(shell.quit_item, quit);
   state_->drop_menu();
-  state_->menu = menu;
+  state_->menu = std::move(menu);
 
   auto added = add_indicator(*state_, shell.unread.load(), open);
   if (!added)

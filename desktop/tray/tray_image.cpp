@@ -8,21 +8,13 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct ObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using LoaderPtr = std::unique_ptr<GdkPixbufLoader, ObjectUnref>;
-
 std::string message_of(GError* error, const char* fallback) {
-  ErrorPtr owned(error);
+  gerror_ptr owned(error);
   return owned ? owned->message : fallback;
 }
 
@@ -31,7 +23,7 @@ std::string message_of(GError* error, const char* fallback) {
 core::Result<void, std::string> write_tray_image(std::span<const std::uint8_t> png,
                                                  const std::filesystem::path& file) {
   GError* error = nullptr;
-  LoaderPtr loader(gdk_pixbuf_loader_new_with_type("png", &error));
+  gobject_ptr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", &error));
   if (!loader) return core::fail(message_of(error, "no PNG decoder"));
   bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &error);
   // Closed in every case: a loader dropped unclosed complains on the log.

@@ -62,7 +62,7 @@ struct MainWindow::Signals {
 MainWindow::MainWindow(GtkApplication* app, const WindowConfig& config, WebKitWebView* view,
                        std::filesystem::path state_file, HideOnClose hide_on_close)
     : label_(config.label),
-      view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      view_(gobject_ref(view)),
       state_file_(std::move(state_file)),
       hide_on_close_(std::move(hide_on_close)) {
   auto* widget = gtk_application_window_new(app);
@@ -96,8 +96,8 @@ MainWindow::MainWindow(GtkApplication* app, const WindowConfig& config, WebKitWe
     if (config.centred) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   }
 
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  gtk_widget_show(GTK_WIDGET(view_));  // the window itself stays hidden
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_.get()));
+  gtk_widget_show(GTK_WIDGET(view_.get()));  // the window itself stays hidden
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::on_delete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(Signals::on_configure), this);
@@ -110,7 +110,6 @@ MainWindow::~MainWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
   }
-  g_object_unref(view_);
 }
 
 void MainWindow::show() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/base/app_config.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/settings/window_state.hpp"
 
 typedef struct _GtkApplication GtkApplication;
@@ -40,7 +41,7 @@ class MainWindow {
   const std::string& label() const { return label_; }
   // Null once the window has closed.
   GtkWindow* window() const { return window_; }
-  WebKitWebView* view() const { return view_; }
+  WebKitWebView* view() const { return view_.get(); }
 
   struct Signals;
 
@@ -49,7 +50,7 @@ class MainWindow {
 
   std::string label_;
   GtkWindow* window_ = nullptr;
-  WebKitWebView* view_ = nullptr;
+  gobject_ptr<WebKitWebView> view_;
   std::filesystem::path state_file_;
   HideOnClose hide_on_close_;
   WindowGeometry geometry_;

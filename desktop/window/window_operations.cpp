@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
@@ -37,10 +39,10 @@ void set_window_colour(GtkWindow* window, const Rgba& colour) {
     provider = gtk_css_provider_new();
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_set_data_full(G_OBJECT(window), key, provider, g_object_unref);
+    g_object_set_data_full(G_OBJECT(window), key, provider, gobject_unref_notify);
   }
   GdkRGBA rgba = to_gdk(colour);
-  std::unique_ptr<char, decltype(&g_free)> text(gdk_rgba_to_string(&rgba), g_free);
+  glib_string text(gdk_rgba_to_string(&rgba));
   std::string css = std::string("window { background-color: ") + text.get() + "; }";
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
 }

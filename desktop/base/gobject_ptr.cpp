@@ -1,0 +1,24 @@
+#include "desktop/base/gobject_ptr.hpp"
+
+#include <glib-object.h>
+
+namespace zelto::desktop {
+
+void GObjectUnref::operator()(void* object) const { g_object_unref(object); }
+
+void gobject_unref_notify(void* object) { g_object_unref(object); }
+
+namespace detail {
+void* gobject_ref(void* object) { return g_object_ref(object); }
+void* gobject_ref_sink(void* object) { return g_object_ref_sink(object); }
+}  // namespace detail
+
+void GFree::operator()(void* memory) const { g_free(memory); }
+
+void GStrfreev::operator()(char** strings) const { g_strfreev(strings); }
+
+void GErrorFree::operator()(GError* error) const { g_error_free(error); }
+
+void GBytesUnref::operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+
+}  // namespace zelto::desktop

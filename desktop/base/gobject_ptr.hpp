@@ -1,0 +1,63 @@
+#pragma once
+// References to GLib-owned things held by RAII: a GObject through `gobject_ptr`, and the other
+// GLib allocations the shell keeps a moment (strings, errors, byte buffers, string vectors)
+// through their own deleters. No code of the shell frees these by hand. The deleters are out
+// of line so a header can hold one with only a forward declaration of the type.
+
+#include <memory>
+
+typedef struct _GError GError;
+typedef struct _GBytes GBytes;
+
+namespace zelto::desktop {
+
+struct GObjectUnref {
+  void operator()(void* object) const;
+};
+
+template <class T>
+using gobject_ptr = std::unique_ptr<T, GObjectUnref>;
+
+namespace detail {
+void* gobject_ref(void* object);
+void* gobject_ref_sink(void* object);
+}  // namespace detail
+
+// A reference of its own on `object`, which someone else keeps owning.
+template <class T>
+gobject_ptr<T> gobject_ref(T* object) {
+  return gobject_ptr<T>(static_cast<T*>(detail::gobject_ref(object)));
+}
+
+// Owns a new widget (or other initially floating object): its floating reference becomes ours.
+template <class T>
+gobject_ptr<T> gobject_ref_sink(T* object) {
+  return gobject_ptr<T>(static_cast<T*>(detail::gobject_ref_sink(object)));
+}
+
+// The GDestroyNotify that drops a GObject reference handed to GLib (g_object_set_data_full).
+void gobject_unref_notify(void* object);
+
+struct GFree {
+  void operator()(void* memory) const;
+};
+// A string GLib allocated for us (g_free).
+using glib_string = std::unique_ptr<char, GFree>;
+
+struct GStrfreev {
+  void operator()(char** strings) const;
+};
+// A null-terminated string vector GLib allocated for us (g_strfreev).
+using glib_strv = std::unique_ptr<char*, GStrfreev>;
+
+struct GErrorFree {
+  void operator()(GError* error) const;
+};
+using gerror_ptr = std::unique_ptr<GError, GErrorFree>;
+
+struct GBytesUnref {
+  void operator()(GBytes* bytes) const;
+};
+using gbytes_ptr = std::unique_ptr<GBytes, GBytesUnref>;
+
+}  // namespace zelto::desktop
