@@ -53,8 +53,8 @@ class AsyncMutex {
   // Waits for the lock in FIFO order. A cancelled wait (the awaiting coroutine's cancellation
   // slot) throws system_error(operation_aborted) and does not take the lock.
   asio::awaitable<Guard> lock() {
-    auto [ec] = co_await permit_.async_send(boost::system::error_code{},
-                                            asio::as_tuple(asio::use_awaitable));
+    const boost::system::error_code no_error;
+    auto [ec] = co_await permit_.async_send(no_error, asio::as_tuple(asio::use_awaitable));
     if (ec) throw boost::system::system_error(asio::error::operation_aborted);
     co_return Guard(this);
   }

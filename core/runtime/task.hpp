@@ -3,6 +3,14 @@
 // cancellation signal; abort() emits a terminal cancellation on that strand, so the signal is
 // only ever touched where the task runs. Dropping a handle detaches the task; it does not abort
 // it (abort is explicit).
+//
+// The one rule for every coroutine of the project: g++ 12 destroys a lambda with captures, or a
+// braced temporary (`T{...}`, `{...}`), written inside a `co_await` expression twice. Name it
+// first, then await:
+//   auto job = [&] { ... };      co_await runtime.run_blocking(std::move(job));
+//   Message message{...};        co_await send(message);
+// A lambda without captures is safe. scripts/check_co_await.sh runs with the tests and names the
+// file and line of any risky form.
 
 #include <atomic>
 #include <cassert>

@@ -117,8 +117,8 @@ class WatchReceiver {
   asio::awaitable<bool> changed() {
     const std::uint64_t seen = seen_;
     std::weak_ptr<detail::WatchShared<T>> owner = shared_;
-    co_await detail::park(
-        owner, 0, [seen](detail::WatchShared<T>& s) { return s.version != seen || s.closed; });
+    auto moved_on = [seen](detail::WatchShared<T>& s) { return s.version != seen || s.closed; };
+    co_await detail::park(owner, 0, std::move(moved_on));
     std::lock_guard lock(shared_->mutex);
     if (shared_->version == seen_) co_return false;
     seen_ = shared_->version;

@@ -25,11 +25,12 @@ TEST(Runtime, run_blocking_runs_on_the_pool_and_resumes_on_an_io_thread) {
   std::thread::id caller_thread, fn_thread;
   auto body = [&]() -> asio::awaitable<int> {
     caller_thread = std::this_thread::get_id();
-    const int value = co_await runtime.run_blocking([&] {
+    auto job = [&] {
       fn_thread = std::this_thread::get_id();
       fn_on_io_thread = io.running_in_this_thread();
       return 41 + 1;
-    });
+    };
+    const int value = co_await runtime.run_blocking(std::move(job));
     resumed_on_io_thread = io.running_in_this_thread();
     co_return value;
   };
@@ -43,7 +44,8 @@ TEST(Runtime, run_blocking_rethrows_at_the_await_and_handles_void) {
   Runtime runtime(2, 1);
   std::atomic<bool> ran = false;
   auto body = [&]() -> asio::awaitable<std::string> {
-    co_await runtime.run_blocking([&] { ran = true; });
+    auto job = [&] { ran = true; };
+    co_await runtime.run_blocking(std::move(job));
     try {
       co_await runtime.run_blocking([]() -> int { throw std::runtime_error("disk gone"); });
     } catch (const std::runtime_error& e) {
