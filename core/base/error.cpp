@@ -1,18 +1,9 @@
 #include "core/base/error.hpp"
 
 #include "core/base/error_codes.hpp"
+#include "core/base/overloaded.hpp"
 
 namespace zelto::core {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string_view CoreError::message() const {
   return std::visit(Overloaded{

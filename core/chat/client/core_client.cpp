@@ -3,17 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "core/base/overloaded.hpp"
 #include "core/base/rfc3339.hpp"
 
 namespace zelto::chat {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using core::Overloaded;
 
 void complete(CoreClient& client, core::Message& message) {
   message = chat_complete_local_content(client, std::move(message));
