@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/json/json_record.hpp"
-#include "core/json/json_struct.hpp"
 #include "core/json/json_variant.hpp"
 
 namespace zelto::core {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/json/json_record.hpp"
-#include "core/json/json_struct.hpp"
 
 namespace zelto::core {
 

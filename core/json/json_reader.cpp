@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json/json_kind_name.hpp"
 #include "core/json/json_parse_error.hpp"
 #include "core/json/json_writer.hpp"
 
@@ -13,28 +14,6 @@ namespace zelto::core::json {
 namespace {
 
 constexpr std::size_t max_quoted_value_bytes = 64;
-
-const char* kind_name(Kind kind) {
-  switch (kind) {
-    case Kind::null:
-      return "null";
-    case Kind::boolean:
-      return "a boolean";
-    case Kind::integer:
-      return "an integer";
-    case Kind::number:
-      return "a number with a fraction or exponent";
-    case Kind::string:
-      return "a string";
-    case Kind::array:
-      return "an array";
-    case Kind::object:
-      return "an object";
-    case Kind::none:
-      break;
-  }
-  return "no value";
-}
 
 std::string found(std::string_view expected, Kind kind) {
   std::string what = "expected ";

@@ -7,12 +7,22 @@
 //                              json::optional("request_id", p.request_id));
 //   }
 //
-// The value must be an object. Keys are matched byte for byte; an undeclared key is skipped with
-// its value, whatever it holds; a declared key that occurs twice fails, even with equal values.
+// Keys are matched byte for byte; an undeclared key is skipped with its value, whatever it holds;
+// a declared key that occurs twice fails, even with equal values.
 // required: a missing key or null fails. optional (target std::optional<U>): missing or null is
 // none. defaulted: the target already holds the default, which a missing key keeps; null fails.
 // Each field may take its own value reader, a callable (Reader&, T&) -> Status, as third argument
 // (for optional fields it reads the U).
+//
+// Three readers share the table and differ in the forms they take and the words they fail with,
+// which callers and the page quote:
+//   read_record           the object form only.
+//   read_record_or_array  records the page hands in as command arguments: the object form, or
+//                         the array form (values by position in declaration order).
+//   read_struct           the chat records, object or array form, every failure naming the
+//                         record so a caller far up the document still sees which did not read.
+// In the array form the array may stop early where every field behind it has a default or is
+// optional; a missing required field fails, and more values than fields fail.
 
 #include <array>
 #include <cstddef>
@@ -86,30 +96,78 @@ Field<Presence::defaulted, T, ReadValue> defaulted(std::string_view key, T& targ
   return {key, &target, std::move(read_value)};
 }
 
-template <Presence... P, class... T, class... ReadValue>
-Status read_record(Reader& r, Field<P, T, ReadValue>... fields) {
-  std::array<bool, sizeof...(fields)> seen{};
+// Which of the readers above: the forms taken and the words of the failures.
+struct RecordShape {
+  enum class Wording : std::uint8_t { record, record_or_array, named_struct };
 
-  Status status = r.object([&](std::string_view key) -> Status {
-    Status result;
-    bool matched = false;
-    std::size_t index = 0;
-    auto try_field = [&](auto& field) {
-      if (!matched && key == field.key) {
-        matched = true;
-        if (seen[index]) {
-          result = fail(r.error("key occurs more than once"));
-        } else {
-          seen[index] = true;
-          result = field.read(r);
-        }
+  Wording wording;
+  std::string_view name;  // named_struct only
+
+  bool takes_array() const { return wording != Wording::record; }
+};
+
+namespace record_detail {
+
+// Null for a shape that leaves a value of the wrong type to the object reader's own error.
+std::optional<ReadError> wrong_type(const Reader& r, const RecordShape& shape);
+ReadError duplicate_key(const Reader& r, const RecordShape& shape, std::string_view key);
+ReadError missing_key(const Reader& r, const RecordShape& shape, std::string_view key);
+ReadError missing_value(const Reader& r, const RecordShape& shape, std::size_t position,
+                        std::size_t fields, std::string_view key);
+ReadError too_many_values(const Reader& r, const RecordShape& shape, std::size_t fields);
+
+}  // namespace record_detail
+
+template <Presence... P, class... T, class... ReadValue>
+Status read_fields(Reader& r, const RecordShape& shape, Field<P, T, ReadValue>... fields) {
+  constexpr std::size_t field_count = sizeof...(fields);
+  std::array<bool, field_count> seen{};
+
+  const bool from_array = shape.takes_array() && r.peek() == Kind::array;
+  if (!from_array && r.peek() != Kind::object) {
+    if (std::optional<ReadError> error = record_detail::wrong_type(r, shape)) {
+      return fail(std::move(*error));
+    }
+  }
+
+  Status status;
+  if (from_array) {
+    std::size_t given = 0;
+    status = r.array([&]() -> Status {
+      if (given == field_count) {
+        return fail(record_detail::too_many_values(r, shape, field_count));
       }
-      ++index;
-    };
-    (try_field(fields), ...);
-    if (!matched) return r.skip();
-    return result;
-  });
+      Status result;
+      std::size_t index = 0;
+      auto read_at = [&](auto& field) {
+        if (index++ == given) result = field.read(r);
+      };
+      (read_at(fields), ...);
+      seen[given++] = true;
+      return result;
+    });
+  } else {
+    status = r.object([&](std::string_view key) -> Status {
+      Status result;
+      bool matched = false;
+      std::size_t index = 0;
+      auto try_field = [&](auto& field) {
+        if (!matched && key == field.key) {
+          matched = true;
+          if (seen[index]) {
+            result = fail(record_detail::duplicate_key(r, shape, key));
+          } else {
+            seen[index] = true;
+            result = field.read(r);
+          }
+        }
+        ++index;
+      };
+      (try_field(fields), ...);
+      if (!matched) return r.skip();
+      return result;
+    });
+  }
   if (!status) return status;
 
   std::size_t index = 0;
@@ -117,10 +175,9 @@ Status read_record(Reader& r, Field<P, T, ReadValue>... fields) {
     using F = std::remove_cvref_t<decltype(field)>;
     if (status && !seen[index]) {
       if constexpr (F::presence == Presence::required) {
-        std::string what = "missing key \"";
-        what.append(field.key);
-        what.push_back('"');
-        status = fail(r.error(what));
+        status =
+            fail(from_array ? record_detail::missing_value(r, shape, index, field_count, field.key)
+                            : record_detail::missing_key(r, shape, field.key));
       } else if constexpr (F::presence == Presence::optional) {
         field.target->reset();
       }
@@ -129,6 +186,23 @@ Status read_record(Reader& r, Field<P, T, ReadValue>... fields) {
   };
   (check_absent(fields), ...);
   return status;
+}
+
+template <Presence... P, class... T, class... ReadValue>
+Status read_record(Reader& r, Field<P, T, ReadValue>... fields) {
+  return read_fields(r, RecordShape{RecordShape::Wording::record, {}}, std::move(fields)...);
+}
+
+template <Presence... P, class... T, class... ReadValue>
+Status read_record_or_array(Reader& r, Field<P, T, ReadValue>... fields) {
+  return read_fields(r, RecordShape{RecordShape::Wording::record_or_array, {}},
+                     std::move(fields)...);
+}
+
+template <Presence... P, class... T, class... ReadValue>
+Status read_struct(Reader& r, std::string_view name, Field<P, T, ReadValue>... fields) {
+  return read_fields(r, RecordShape{RecordShape::Wording::named_struct, name},
+                     std::move(fields)...);
 }
 
 // One entry of a value set: the JSON text and the value it stands for.

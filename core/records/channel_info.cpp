@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/json/json_struct.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core {
 

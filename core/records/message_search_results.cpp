@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/json/json_struct.hpp"
+#include "core/json/json_record.hpp"
 
 namespace zelto::core {
 

@@ -1,7 +1,6 @@
 #include "core/records/thread_summary.hpp"
 
 #include "core/json/json_record.hpp"
-#include "core/json/json_struct.hpp"
 
 namespace zelto::core {
 

@@ -5,7 +5,6 @@
 
 #include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
-#include "core/json/json_struct.hpp"
 #include "core/json/json_variant.hpp"
 
 namespace zelto::core {

@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "core/api/api_send.hpp"
-#include "core/json/json_struct.hpp"
+#include "core/json/json_record.hpp"
 #include "core/session/authorized_call.hpp"
 #include "core/session/session_end.hpp"
 

@@ -8,7 +8,6 @@
 
 #include "core/base/log.hpp"
 #include "core/json/json_record.hpp"
-#include "core/json/json_struct.hpp"
 #include "core/store/local_store.hpp"
 
 namespace zelto::core {

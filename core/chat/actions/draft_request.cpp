@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/chat/client/record_fields.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_writer.hpp"
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "core/chat/client/record_fields.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::chat {

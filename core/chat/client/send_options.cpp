@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/base/text_trim.hpp"
-#include "core/chat/client/record_fields.hpp"
 #include "core/chat/client/text_length.hpp"
 #include "core/json/json_record.hpp"
 

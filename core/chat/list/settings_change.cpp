@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/chat/client/record_fields.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::chat {
