@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -30,6 +31,29 @@ constexpr std::array<json::EnumText<PrivacyLevel>, 3> privacy_level_texts{{
     {"contacts", PrivacyLevel::contacts},
     {"nobody", PrivacyLevel::nobody},
 }};
+
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // Privacy, or const Privacy for writing
+auto privacy_fields(R& p) {
+  return json::fields(json::required("last_seen", p.last_seen), json::required("photo", p.photo),
+                      json::required("phone", p.phone), json::required("find", p.find),
+                      json::required("messages", p.messages));
+}
+
+template <class R>  // Me, or const Me for writing
+auto me_fields(R& m) {
+  return json::fields(
+      json::required("id", m.id), json::required("username", m.username),
+      json::required("display_name", m.display_name), json::optional("email", m.email),
+      json::required("role", m.role), json::required("locale", m.locale),
+      json::required("must_change_password", m.must_change_password),
+      json::required("totp_enabled", m.totp_enabled),
+      json::defaulted("last_seen_visible", m.last_seen_visible),
+      json::optional("privacy", m.privacy), json::optional("photo", m.photo),
+      json::optional("phone", m.phone), json::optional("custom_status", m.custom_status),
+      json::defaulted("username_locked", m.username_locked),
+      json::optional("username_changeable_at", m.username_changeable_at));
+}
 
 }  // namespace
 
@@ -59,60 +83,23 @@ void write_json(json::Writer& writer, PrivacyLevel level) {
 
 json::Status read_json(json::Reader& reader, Privacy& privacy) {
   Privacy p;
-  json::Status status =
-      json::read_struct(reader, "Privacy", json::required("last_seen", p.last_seen),
-                        json::required("photo", p.photo), json::required("phone", p.phone),
-                        json::required("find", p.find), json::required("messages", p.messages));
+  json::Status status = json::read_struct(reader, "Privacy", privacy_fields(p));
   if (status) privacy = p;
   return status;
 }
 
 void write_json(json::Writer& writer, const Privacy& privacy) {
-  writer.begin_object();
-  writer.field("last_seen", privacy.last_seen);
-  writer.field("photo", privacy.photo);
-  writer.field("phone", privacy.phone);
-  writer.field("find", privacy.find);
-  writer.field("messages", privacy.messages);
-  writer.end_object();
+  json::write_fields(writer, privacy_fields(privacy));
 }
 
 json::Status read_json(json::Reader& reader, Me& me) {
   // Read into a fresh record so that defaults never come from a previous value.
   Me m;
-  json::Status status = json::read_struct(
-      reader, "Me", json::required("id", m.id), json::required("username", m.username),
-      json::required("display_name", m.display_name), json::optional("email", m.email),
-      json::required("role", m.role), json::required("locale", m.locale),
-      json::required("must_change_password", m.must_change_password),
-      json::required("totp_enabled", m.totp_enabled),
-      json::defaulted("last_seen_visible", m.last_seen_visible),
-      json::optional("privacy", m.privacy), json::optional("photo", m.photo),
-      json::optional("phone", m.phone), json::optional("custom_status", m.custom_status),
-      json::defaulted("username_locked", m.username_locked),
-      json::optional("username_changeable_at", m.username_changeable_at));
+  json::Status status = json::read_struct(reader, "Me", me_fields(m));
   if (status) me = std::move(m);
   return status;
 }
 
-void write_json(json::Writer& writer, const Me& me) {
-  writer.begin_object();
-  writer.field("id", me.id);
-  writer.field("username", me.username);
-  writer.field("display_name", me.display_name);
-  writer.field("email", me.email);
-  writer.field("role", me.role);
-  writer.field("locale", me.locale);
-  writer.field("must_change_password", me.must_change_password);
-  writer.field("totp_enabled", me.totp_enabled);
-  writer.field("last_seen_visible", me.last_seen_visible);
-  writer.field("privacy", me.privacy);
-  writer.field("photo", me.photo);
-  writer.field("phone", me.phone);
-  writer.field("custom_status", me.custom_status);
-  writer.field("username_locked", me.username_locked);
-  writer.field("username_changeable_at", me.username_changeable_at);
-  writer.end_object();
-}
+void write_json(json::Writer& writer, const Me& me) { json::write_fields(writer, me_fields(me)); }
 
 }  // namespace zelto::core

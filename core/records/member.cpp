@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -16,6 +17,15 @@ constexpr std::array<json::EnumText<MemberRole>, 2> role_texts{{
     {"member", MemberRole::member},
 }};
 
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // Member, or const Member for writing
+auto member_fields(R& m) {
+  return json::fields(json::required("user", m.user), json::required("role", m.role),
+                      json::required("last_read_seq", m.last_read_seq),
+                      json::defaulted("admin", m.admin),
+                      json::optional("restricted_until", m.restricted_until));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, MemberRole& role) {
@@ -24,10 +34,7 @@ json::Status read_json(json::Reader& reader, MemberRole& role) {
 
 json::Status read_json(json::Reader& reader, Member& member) {
   Member m;
-  json::Status status = json::read_struct(
-      reader, "Member", json::required("user", m.user), json::required("role", m.role),
-      json::required("last_read_seq", m.last_read_seq), json::defaulted("admin", m.admin),
-      json::optional("restricted_until", m.restricted_until));
+  json::Status status = json::read_struct(reader, "Member", member_fields(m));
   if (status) member = std::move(m);
   return status;
 }
@@ -37,13 +44,7 @@ void write_json(json::Writer& writer, MemberRole role) {
 }
 
 void write_json(json::Writer& writer, const Member& member) {
-  writer.begin_object();
-  writer.field("user", member.user);
-  writer.field("role", member.role);
-  writer.field("last_read_seq", member.last_read_seq);
-  writer.field("admin", member.admin);
-  writer.field("restricted_until", member.restricted_until);
-  writer.end_object();
+  json::write_fields(writer, member_fields(member));
 }
 
 void member_write(json::Writer& writer, std::string_view key, const std::vector<Member>& members) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -18,6 +19,27 @@ constexpr std::array<json::EnumText<MessageKind>, 5> kind_texts{{
     {"encrypted", MessageKind::encrypted},
 }};
 
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // ReplyPreview, or const ReplyPreview for writing
+auto reply_preview_fields(R& p) {
+  return json::fields(json::required("id", p.id), json::required("seq", p.seq),
+                      json::required("sender_id", p.sender_id), json::required("kind", p.kind),
+                      json::optional("snippet", p.snippet), json::required("deleted", p.deleted));
+}
+
+template <class R>  // ForwardInfo, or const ForwardInfo for writing
+auto forward_info_fields(R& f) {
+  return json::fields(json::required("sender_id", f.sender_id),
+                      json::optional("message_id", f.message_id),
+                      json::required("sent_at", f.sent_at));
+}
+
+template <class R>  // Reaction, or const Reaction for writing
+auto reaction_fields(R& r) {
+  return json::fields(json::required("emoji", r.emoji), json::required("count", r.count),
+                      json::required("user_ids", r.user_ids));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, MessageKind& kind) {
@@ -26,28 +48,21 @@ json::Status read_json(json::Reader& reader, MessageKind& kind) {
 
 json::Status read_json(json::Reader& reader, ReplyPreview& preview) {
   ReplyPreview p;
-  json::Status status = json::read_struct(
-      reader, "ReplyPreview", json::required("id", p.id), json::required("seq", p.seq),
-      json::required("sender_id", p.sender_id), json::required("kind", p.kind),
-      json::optional("snippet", p.snippet), json::required("deleted", p.deleted));
+  json::Status status = json::read_struct(reader, "ReplyPreview", reply_preview_fields(p));
   if (status) preview = std::move(p);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, ForwardInfo& info) {
   ForwardInfo f;
-  json::Status status = json::read_struct(
-      reader, "ForwardInfo", json::required("sender_id", f.sender_id),
-      json::optional("message_id", f.message_id), json::required("sent_at", f.sent_at));
+  json::Status status = json::read_struct(reader, "ForwardInfo", forward_info_fields(f));
   if (status) info = std::move(f);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, Reaction& reaction) {
   Reaction r;
-  json::Status status =
-      json::read_struct(reader, "Reaction", json::required("emoji", r.emoji),
-                        json::required("count", r.count), json::required("user_ids", r.user_ids));
+  json::Status status = json::read_struct(reader, "Reaction", reaction_fields(r));
   if (status) reaction = std::move(r);
   return status;
 }
@@ -83,30 +98,15 @@ void write_json(json::Writer& writer, MessageKind kind) {
 }
 
 void write_json(json::Writer& writer, const ReplyPreview& p) {
-  writer.begin_object();
-  writer.field("id", p.id);
-  writer.field("seq", p.seq);
-  writer.field("sender_id", p.sender_id);
-  writer.field("kind", p.kind);
-  writer.field("snippet", p.snippet);
-  writer.field("deleted", p.deleted);
-  writer.end_object();
+  json::write_fields(writer, reply_preview_fields(p));
 }
 
 void write_json(json::Writer& writer, const ForwardInfo& f) {
-  writer.begin_object();
-  writer.field("sender_id", f.sender_id);
-  writer.field("message_id", f.message_id);
-  writer.field("sent_at", f.sent_at);
-  writer.end_object();
+  json::write_fields(writer, forward_info_fields(f));
 }
 
 void write_json(json::Writer& writer, const Reaction& r) {
-  writer.begin_object();
-  writer.field("emoji", r.emoji);
-  writer.field("count", r.count);
-  writer.field("user_ids", r.user_ids);
-  writer.end_object();
+  json::write_fields(writer, reaction_fields(r));
 }
 
 void write_json(json::Writer& writer, const Message& m) {

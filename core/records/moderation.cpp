@@ -4,29 +4,44 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
 
+namespace {
+
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // ChatPermissions, or const ChatPermissions for writing
+auto chat_permissions_fields(R& p) {
+  return json::fields(json::defaulted("send", p.send),
+                      json::defaulted("add_members", p.add_members),
+                      json::defaulted("edit_info", p.edit_info), json::defaulted("pin", p.pin));
+}
+
+template <class R>  // Moderation, or const Moderation for writing
+auto moderation_fields(R& m) {
+  return json::fields(json::required("permissions", m.permissions),
+                      json::defaulted("slow_mode_seconds", m.slow_mode_seconds),
+                      json::defaulted("is_owner", m.is_owner),
+                      json::defaulted("can_moderate", m.can_moderate),
+                      json::defaulted("can_send", m.can_send),
+                      json::optional("restricted_until", m.restricted_until),
+                      json::optional("next_send_at", m.next_send_at));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, ChatPermissions& permissions) {
   ChatPermissions p;
-  json::Status status =
-      json::read_struct(reader, "ChatPermissions", json::defaulted("send", p.send),
-                        json::defaulted("add_members", p.add_members),
-                        json::defaulted("edit_info", p.edit_info), json::defaulted("pin", p.pin));
+  json::Status status = json::read_struct(reader, "ChatPermissions", chat_permissions_fields(p));
   if (status) permissions = std::move(p);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, Moderation& moderation) {
   Moderation m;
-  json::Status status = json::read_struct(
-      reader, "Moderation", json::required("permissions", m.permissions),
-      json::defaulted("slow_mode_seconds", m.slow_mode_seconds),
-      json::defaulted("is_owner", m.is_owner), json::defaulted("can_moderate", m.can_moderate),
-      json::defaulted("can_send", m.can_send),
-      json::optional("restricted_until", m.restricted_until),
-      json::optional("next_send_at", m.next_send_at));
+  json::Status status = json::read_struct(reader, "Moderation", moderation_fields(m));
   if (status) moderation = std::move(m);
   return status;
 }
@@ -74,24 +89,11 @@ json::Status read_json(json::Reader& reader, ModerationUpdate& update) {
 }
 
 void write_json(json::Writer& writer, const ChatPermissions& permissions) {
-  writer.begin_object();
-  writer.field("send", permissions.send);
-  writer.field("add_members", permissions.add_members);
-  writer.field("edit_info", permissions.edit_info);
-  writer.field("pin", permissions.pin);
-  writer.end_object();
+  json::write_fields(writer, chat_permissions_fields(permissions));
 }
 
 void write_json(json::Writer& writer, const Moderation& moderation) {
-  writer.begin_object();
-  writer.field("permissions", moderation.permissions);
-  writer.field("slow_mode_seconds", moderation.slow_mode_seconds);
-  writer.field("is_owner", moderation.is_owner);
-  writer.field("can_moderate", moderation.can_moderate);
-  writer.field("can_send", moderation.can_send);
-  writer.field("restricted_until", moderation.restricted_until);
-  writer.field("next_send_at", moderation.next_send_at);
-  writer.end_object();
+  json::write_fields(writer, moderation_fields(moderation));
 }
 
 void write_json(json::Writer& writer, const PermissionsUpdate& update) {

@@ -2,14 +2,30 @@
 
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
 
+namespace {
+
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // TextRange, or const TextRange for writing
+auto text_range_fields(R& t) {
+  return json::fields(json::required("start", t.start), json::required("len", t.len));
+}
+
+template <class R>  // SearchFacets, or const SearchFacets for writing
+auto search_facets_fields(R& f) {
+  return json::fields(json::required("all", f.all), json::required("files", f.files),
+                      json::required("media", f.media), json::required("links", f.links));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, TextRange& range) {
   TextRange t;
-  json::Status status = json::read_struct(reader, "TextRange", json::required("start", t.start),
-                                          json::required("len", t.len));
+  json::Status status = json::read_struct(reader, "TextRange", text_range_fields(t));
   if (status) range = t;
   return status;
 }
@@ -34,18 +50,13 @@ json::Status read_json(json::Reader& reader, SearchHighlights& highlights) {
 
 json::Status read_json(json::Reader& reader, SearchFacets& facets) {
   SearchFacets f;
-  json::Status status = json::read_struct(
-      reader, "SearchFacets", json::required("all", f.all), json::required("files", f.files),
-      json::required("media", f.media), json::required("links", f.links));
+  json::Status status = json::read_struct(reader, "SearchFacets", search_facets_fields(f));
   if (status) facets = f;
   return status;
 }
 
 void write_json(json::Writer& writer, const TextRange& range) {
-  writer.begin_object();
-  writer.field("start", range.start);
-  writer.field("len", range.len);
-  writer.end_object();
+  json::write_fields(writer, text_range_fields(range));
 }
 
 void write_json(json::Writer& writer, const FileHighlight& highlight) {
@@ -63,12 +74,7 @@ void write_json(json::Writer& writer, const SearchHighlights& highlights) {
 }
 
 void write_json(json::Writer& writer, const SearchFacets& facets) {
-  writer.begin_object();
-  writer.field("all", facets.all);
-  writer.field("files", facets.files);
-  writer.field("media", facets.media);
-  writer.field("links", facets.links);
-  writer.end_object();
+  json::write_fields(writer, search_facets_fields(facets));
 }
 
 void text_ranges_write(json::Writer& writer, std::string_view key,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -17,6 +18,17 @@ constexpr std::array<json::EnumText<StickerFormat>, 4> format_texts{{
     {"webm", StickerFormat::webm},
 }};
 
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // Sticker, or const Sticker for writing
+auto sticker_fields(R& s) {
+  return json::fields(json::required("id", s.id), json::required("pack_id", s.pack_id),
+                      json::defaulted("emoji", s.emoji), json::required("format", s.format),
+                      json::required("content_type", s.content_type),
+                      json::required("width", s.width), json::required("height", s.height),
+                      json::required("size_bytes", s.size_bytes),
+                      json::required("sha256", s.sha256));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, StickerFormat& format) {
@@ -25,12 +37,7 @@ json::Status read_json(json::Reader& reader, StickerFormat& format) {
 
 json::Status read_json(json::Reader& reader, Sticker& sticker) {
   Sticker s;
-  json::Status status = json::read_struct(
-      reader, "Sticker", json::required("id", s.id), json::required("pack_id", s.pack_id),
-      json::defaulted("emoji", s.emoji), json::required("format", s.format),
-      json::required("content_type", s.content_type), json::required("width", s.width),
-      json::required("height", s.height), json::required("size_bytes", s.size_bytes),
-      json::required("sha256", s.sha256));
+  json::Status status = json::read_struct(reader, "Sticker", sticker_fields(s));
   if (status) sticker = std::move(s);
   return status;
 }
@@ -40,17 +47,7 @@ void write_json(json::Writer& writer, StickerFormat format) {
 }
 
 void write_json(json::Writer& writer, const Sticker& s) {
-  writer.begin_object();
-  writer.field("id", s.id);
-  writer.field("pack_id", s.pack_id);
-  writer.field("emoji", s.emoji);
-  writer.field("format", s.format);
-  writer.field("content_type", s.content_type);
-  writer.field("width", s.width);
-  writer.field("height", s.height);
-  writer.field("size_bytes", s.size_bytes);
-  writer.field("sha256", s.sha256);
-  writer.end_object();
+  json::write_fields(writer, sticker_fields(s));
 }
 
 }  // namespace zelto::core

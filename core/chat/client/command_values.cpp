@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::chat {
@@ -15,6 +16,13 @@ constexpr std::array<json::EnumText<ReceiptsTab>, 2> receipts_tab_texts{{
     {"read", ReceiptsTab::read},
     {"not_read", ReceiptsTab::not_read},
 }};
+
+// Declaration order: the array form reads by it and the writer writes in it.
+template <class R>  // ForwardItem, or const ForwardItem for writing
+auto forward_item_fields(R& f) {
+  return json::fields(json::required("message_id", f.message_id),
+                      json::required("client_msg_id", f.client_msg_id));
+}
 
 }  // namespace
 
@@ -34,17 +42,13 @@ json::Status receipts_tab_read(json::Reader& reader, std::optional<ReceiptsTab>&
 
 json::Status read_json(json::Reader& reader, ForwardItem& item) {
   ForwardItem f;
-  json::Status status = read_record_or_array(reader, json::required("message_id", f.message_id),
-                                             json::required("client_msg_id", f.client_msg_id));
+  json::Status status = json::read_record_or_array(reader, forward_item_fields(f));
   if (status) item = f;
   return status;
 }
 
 void write_json(json::Writer& writer, const ForwardItem& item) {
-  writer.begin_object();
-  writer.field("message_id", item.message_id);
-  writer.field("client_msg_id", item.client_msg_id);
-  writer.end_object();
+  json::write_fields(writer, forward_item_fields(item));
 }
 
 json::Status search_query_read(json::Reader& reader, core::SearchQuery& query) {
