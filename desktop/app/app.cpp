@@ -122,8 +122,7 @@ class App {
                      [this](std::string event, RawJson payload) {
                        if (hub_) hub_->emit(std::move(event), std::move(payload));
                      },
-                     [](std::function<void()> job) { post_to_main(std::move(job)); },
-                     [this] { show_main(); }, tray_});
+                     main_thread_, [this] { show_main(); }, tray_});
     app_.reset(gtk_application_new(context_.config->identifier.c_str(),
                                    G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
@@ -296,6 +295,7 @@ class App {
   SharedStates states_;
   core::SystemClock clock_;
   std::shared_ptr<TrayHost> tray_;
+  GlibMainThread main_thread_;
   std::unique_ptr<ShellContext> shell_context_;
   Folders folders_;
   std::filesystem::path state_file_;

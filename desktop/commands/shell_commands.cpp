@@ -107,12 +107,8 @@ void window_ready(ShellContext& context, const CommandCall& call, Reply reply) {
 // Runs on the async runtime: the clipboard belongs to the GUI loop, so the task only hands the
 // request there, and the answer comes back whenever the clipboard's owner replies.
 void clipboard_text(ShellContext& context, Reply reply) {
-  if (!context.post_main) {
-    reply.ok(nullptr);
-    return;
-  }
   auto box = std::make_shared<Reply>(std::move(reply));
-  context.post_main([box] {
+  context.main_thread.post([box] {
     clipboard_request_text([box](std::optional<std::string> text) {
       if (text) {
         box->ok(std::move(*text));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/runtime/main_thread.hpp"
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/event_emit.hpp"
 #include "desktop/commands/shared_states.hpp"
@@ -20,8 +21,8 @@ struct ShellContext {
   core::Runtime& runtime;
   // Sends an event to every window; any thread.
   EventEmit emit;
-  // Runs `job` on the main thread; any thread, never waits.
-  std::function<void(std::function<void()> job)> post_main;
+  // Where work for the GUI loop goes; any thread, never waits.
+  core::MainThread& main_thread;
   // Unminimise, show and focus the main window; main thread.
   std::function<void()> show_main;
   // Null when the program runs without a tray host (tests).

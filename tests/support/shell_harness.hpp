@@ -17,6 +17,7 @@
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "support/forwarding_main_thread.hpp"
 
 namespace zelto::desktop::testing_support {
 
@@ -40,10 +41,7 @@ class ShellHarness {
                   events_.push_back({std::move(name), nlohmann::json::parse(payload.text())});
                   changed_.notify_all();
                 },
-                [this](std::function<void()> job) {
-                  std::lock_guard lock(mutex_);
-                  main_jobs_.push_back(std::move(job));
-                },
+                main_thread,
                 [this] { ++shown; },
                 nullptr} {}
 
@@ -110,6 +108,10 @@ class ShellHarness {
   core::Runtime runtime{2, 1};
   SharedStates states;
   int shown = 0;
+  ForwardingMainThread main_thread{[this](std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    main_jobs_.push_back(std::move(job));
+  }};
   ShellContext context;
 
  private:

@@ -21,6 +21,7 @@
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "support/forwarding_main_thread.hpp"
 
 namespace zelto::desktop::testing {
 
@@ -35,15 +36,7 @@ class CommandHarness {
   // `record_tray`: the commands' tray requests land in `tray_calls`; otherwise they go to
   // `context.tray`, which stays null.
   explicit CommandHarness(bool record_tray = true)
-      : context{states,
-                runtime,
-                [](std::string, RawJson) {},
-                [this](std::function<void()> job) {
-                  std::lock_guard lock(mutex_);
-                  main_jobs_.push_back(std::move(job));
-                  changed_.notify_all();
-                },
-                [this] { ++shown; },
+      : context{states, runtime, [](std::string, RawJson) {}, main_thread, [this] { ++shown; },
                 nullptr} {
     ShellTrayHooks tray;
     tray.set_unread_image = [this](bool unread) {
@@ -94,6 +87,11 @@ class CommandHarness {
   // First, so that it goes last.
   core::Runtime runtime{2, 1};
   SharedStates states;
+  ForwardingMainThread main_thread{[this](std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    main_jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }};
   ShellContext context;
   int shown = 0;
   int main_jobs_run = 0;

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
+#include "desktop/base/glib_main_thread.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_commands.hpp"
@@ -32,12 +33,6 @@ namespace {
 
 using nlohmann::json;
 
-gboolean run_job(gpointer data) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
-  (*job)();
-  return G_SOURCE_REMOVE;
-}
-
 struct Answer {
   bool ok = false;
   json value;
@@ -46,15 +41,7 @@ struct Answer {
 class GtkHarness {
  public:
   GtkHarness()
-      : context{states,
-                runtime,
-                [](std::string, RawJson) {},
-                [](std::function<void()> job) {
-                  auto box = std::make_unique<std::function<void()>>(std::move(job));
-                  g_idle_add(run_job, box.release());
-                },
-                [] {},
-                nullptr} {
+      : context{states, runtime, [](std::string, RawJson) {}, main_thread, [] {}, nullptr} {
     DispatchHooks hooks;
     hooks.is_registered = [this](SharedState state) { return states.is_registered(state); };
     hooks.start_task = [this](std::function<void()> job) {
@@ -111,6 +98,7 @@ class GtkHarness {
 
   core::Runtime runtime{2, 1};
   SharedStates states;
+  GlibMainThread main_thread;
   ShellContext context;
 
  private:
