@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/base/base64.hpp"
+#include "core/base/utf8_valid.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::desktop {
@@ -62,11 +63,9 @@ void append_ascii(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    std::uint32_t code = lead & (0x3f >> (length - 1));
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-    }
+    // The writer's text is valid UTF-8; a broken byte would still go out as U+FFFD.
+    core::Utf8Sequence sequence = core::utf8_decode_at(text, i);
+    std::uint32_t code = sequence.length ? sequence.code_point : 0xfffd;
     if (code > 0xffff) {
       code -= 0x10000;
       escape(0xd800 + (code >> 10));
@@ -74,7 +73,7 @@ void append_ascii(std::string& out, std::string_view text) {
     } else {
       escape(code);
     }
-    i += length;
+    i += sequence.length ? sequence.length : 1;
   }
 }
 
