@@ -9,16 +9,13 @@ import { createStore } from "../lib/store";
 interface JumpRequest {
   chatId: Uuid;
   seq: number;
-  // Tells two requests for the same message apart, so each one is carried out.
-  serial: number;
 }
 
+// Each request is a new object, so two for the same message are both carried out.
 const jumpRequests = createStore<{ last: JumpRequest | null }>({ last: null });
-let serial = 0;
 
 export function requestJump(chatId: Uuid, seq: number): void {
-  serial += 1;
-  jumpRequests.set({ last: { chatId, seq, serial } });
+  jumpRequests.set({ last: { chatId, seq } });
 }
 
 // Only requests made while the timeline listens count: an earlier one is not replayed.
