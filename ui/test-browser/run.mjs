@@ -6,17 +6,28 @@
 // PATH is the program that prints the header (zelto_page_policy of the C++ build); the page
 // must have been built (into dist/ unless --dist names another folder).
 
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { option, startBrowser } from "./browser.mjs";
-import { cases } from "./cases.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const tool = option("--policy-tool", process.env.ZELTO_PAGE_POLICY_TOOL);
 const dist = resolve(option("--dist", join(here, "..", "dist")));
 const out = resolve(option("--out", join(here, "output")));
 mkdirSync(out, { recursive: true });
+
+// Each file under cases/ exports its cases; a name used twice would hide a case, so it stops the run.
+const cases = {};
+for (const file of readdirSync(join(here, "cases"))
+  .filter((name) => name.endsWith(".mjs"))
+  .sort()) {
+  const { cases: found } = await import(pathToFileURL(join(here, "cases", file)).href);
+  for (const [name, run] of Object.entries(found)) {
+    if (Object.hasOwn(cases, name)) throw new Error(`the case "${name}" is written twice`);
+    cases[name] = run;
+  }
+}
 
 const { openPage, policy, close } = await startBrowser({ tool, dist, script: "run.mjs" });
 

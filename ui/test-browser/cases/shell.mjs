@@ -3,8 +3,8 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatOfSize, chatWithHistory, restoredSignedIn, signInWithCode, signedOut } from "./scenarios.mjs";
-import { fill, texts } from "./texts.mjs";
+import { chatOfSize, chatWithHistory, restoredSignedIn, signInWithCode, signedOut } from "../scenarios.mjs";
+import { fill, texts } from "../texts.mjs";
 
 const en = texts.en;
 const ar = texts.ar;
