@@ -1,7 +1,7 @@
 // The page in Debian's chromium, served over loopback under the security-policy header the
 // program itself sends. Every case fails on any policy violation or console error.
 //
-//   node test-browser/run.mjs --policy-tool PATH [--out DIR] [--dist DIR]
+//   node test-browser/run.mjs --policy-tool PATH [--out DIR] [--dist DIR] [--grep PATTERN]
 //
 // PATH is the program that prints the header (zelto_page_policy of the C++ build); the page
 // must have been built (into dist/ unless --dist names another folder).
@@ -32,7 +32,11 @@ for (const file of readdirSync(join(here, "cases"))
 const { openPage, policy, close } = await startBrowser({ tool, dist, script: "run.mjs" });
 
 let failed = 0;
-for (const [name, run] of Object.entries(cases)) {
+// --grep PATTERN runs only the cases whose names match it.
+const grep = option("--grep");
+const chosen = Object.entries(cases).filter(([name]) => !grep || new RegExp(grep).test(name));
+if (chosen.length === 0) throw new Error(`no case matches ${grep}`);
+for (const [name, run] of chosen) {
   try {
     await run({ openPage, policy, out });
     console.log(`ok - ${name}`);
