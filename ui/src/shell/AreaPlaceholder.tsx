@@ -1,8 +1,9 @@
-// The frame of a view that takes the chat pane's place (search, threads) until it is built:
-// its title and the way back.
+// A view that takes the chat pane's place (search, threads) until it is built: its title, the
+// way back, and the unavailable state between them.
 
 import { useText, type TextKey } from "../i18n";
 import { Icon } from "../widgets/icons";
+import { UnavailableState } from "../widgets/UnavailableState";
 
 export function AreaPlaceholder({
   title,
@@ -28,6 +29,7 @@ export function AreaPlaceholder({
         </button>
         <h2 id="area-title">{text(title)}</h2>
       </header>
+      <UnavailableState />
     </section>
   );
 }

@@ -1,10 +1,11 @@
-// The dialogs other views ask the window for. Their contents come with those views; the window
-// already opens and closes them.
+// The dialogs other views ask the window for. Their contents come with those views; until then
+// the window opens them with their title, the unavailable state and the way to close them.
 
 import { useText, type TextKey } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { useStore } from "../lib/store";
 import { Dialog } from "../widgets/Dialog";
+import { UnavailableState } from "../widgets/UnavailableState";
 import { closeNewChat, setPalette, shellStore } from "../stores/shellStore";
 
 function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClose: () => void }) {
@@ -23,6 +24,7 @@ function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClo
           <Icon name="close" />
         </button>
       </header>
+      <UnavailableState />
     </Dialog>
   );
 }

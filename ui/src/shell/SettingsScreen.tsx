@@ -1,6 +1,6 @@
 // The settings fill the window: the sections on one side, the chosen one beside them.
 
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import { AppearanceSection } from "../look/AppearanceSection";
@@ -10,6 +10,7 @@ import { signOut } from "../stores/authStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";
 import { Dialog } from "../widgets/Dialog";
+import { UnavailableState } from "../widgets/UnavailableState";
 import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
 import { signOutChoice } from "./signOutChoice";
 
@@ -27,6 +28,24 @@ const sectionTitles: Record<SettingsSection, TextKey> = {
   notifications: "settings.notifications",
   shortcuts: "settings.shortcuts",
 };
+
+// The sections this version of the app has; every other one shows its title and the
+// unavailable state until its view lands here.
+const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
+  appearance: AppearanceSection,
+};
+
+function SectionView({ section }: { section: SettingsSection }) {
+  const text = useText();
+  const View = sectionViews[section];
+  if (View) return <View />;
+  return (
+    <>
+      <h2 className="settings-title">{text(sectionTitles[section])}</h2>
+      <UnavailableState />
+    </>
+  );
+}
 
 function SignOutDialog({ onClose }: { onClose: () => void }) {
   const text = useText();
@@ -125,11 +144,7 @@ export function SettingsScreen() {
         )}
       </nav>
       <main className="settings-main">
-        {section === "appearance" ? (
-          <AppearanceSection />
-        ) : (
-          <h2 className="settings-title">{text(sectionTitles[section])}</h2>
-        )}
+        <SectionView key={section} section={section} />
       </main>
       {askSignOut && <SignOutDialog onClose={() => setAskSignOut(false)} />}
     </div>

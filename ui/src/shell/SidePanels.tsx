@@ -2,6 +2,7 @@
 
 import { useText } from "../i18n";
 import { Icon } from "../widgets/icons";
+import { UnavailableState } from "../widgets/UnavailableState";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import { closeThread } from "../stores/threadStore";
@@ -9,7 +10,7 @@ import { closeInfo } from "../stores/shellStore";
 
 const groupLike = new Set(["group", "channel", "other"]);
 
-// The panels' contents come with their own views; until then the frame stands empty.
+// The panels' contents come with their own views; until then the frame says they are not here yet.
 function Panel({ title, closeLabel, onClose }: { title: string; closeLabel: string; onClose: () => void }) {
   return (
     <aside className="side-panel" aria-label={title}>
@@ -19,6 +20,7 @@ function Panel({ title, closeLabel, onClose }: { title: string; closeLabel: stri
           <Icon name="close" />
         </button>
       </header>
+      <UnavailableState />
     </aside>
   );
 }
