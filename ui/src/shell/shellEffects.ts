@@ -22,6 +22,7 @@ import { threadStore } from "../stores/threadStore";
 import { showToast } from "../widgets/toastStore";
 import {
   closeInfo,
+  closeSearch,
   openFind,
   openNewChat,
   openSearch,
@@ -141,6 +142,9 @@ export function useShellEffects(me: Person): void {
           break;
         case "toggleInfo":
           toggleInfo();
+          break;
+        case "closeSearch":
+          closeSearch();
           break;
         case "closeInfo":
           closeInfo();

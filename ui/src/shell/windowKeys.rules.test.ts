@@ -70,6 +70,18 @@ describe("windowKeyAction", () => {
     ["Escape closes the info panel first", key("Escape", "Escape"), { infoOpen: true }, { kind: "closeInfo" }],
     ["Escape then closes the chat", key("Escape", "Escape"), {}, { kind: "closeChat" }],
     [
+      "Escape closes the search panel, not the chat under it",
+      key("Escape", "Escape"),
+      { searchOpen: true, infoOpen: true, threadPanelShown: true },
+      { kind: "closeSearch" },
+    ],
+    [
+      "Escape closes the search panel with no chat open",
+      key("Escape", "Escape"),
+      { searchOpen: true, chatOpen: false },
+      { kind: "closeSearch" },
+    ],
+    [
       "Escape is the thread panel's while it shows",
       key("Escape", "Escape"),
       { threadPanelShown: true, infoOpen: true },

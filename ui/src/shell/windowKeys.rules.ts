@@ -15,6 +15,7 @@ export type WindowKeyAction =
   | { kind: "markUnread" }
   | { kind: "archive" }
   | { kind: "move"; step: 1 | -1; unreadOnly: boolean }
+  | { kind: "closeSearch" }
   | { kind: "closeInfo" }
   | { kind: "closeChat" };
 
@@ -53,7 +54,10 @@ export function windowKeyAction(press: KeyPress, c: WindowKeyContext, mac: boole
   if (is("alt+arrowup")) return { kind: "move", step: -1, unreadOnly: false };
   if (is("alt+shift+arrowdown")) return { kind: "move", step: 1, unreadOnly: true };
   if (is("escape")) {
-    if (c.composing || c.popupAtKeyDown || c.threadPanelShown) return null;
+    if (c.composing || c.popupAtKeyDown) return null;
+    // The search panel covers the chat: its Escape closes the panel, never the chat beneath it.
+    if (c.searchOpen) return { kind: "closeSearch" };
+    if (c.threadPanelShown) return null;
     if (c.infoOpen) return { kind: "closeInfo" };
     return c.chatOpen ? { kind: "closeChat" } : null;
   }
