@@ -8,7 +8,8 @@ import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
-import { greetingKey, waitingChats } from "./welcome.rules";
+import { isBuilt } from "./builtFeatures";
+import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {
@@ -20,6 +21,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
   const ordered = orderedChats(conversations);
   const empty = loaded && ordered.length === 0;
   const waiting = waitingChats(ordered, me.id, now);
+  const offers = welcomeOffers(empty, isBuilt);
   const today = new Date(now);
 
   return (
@@ -30,12 +32,12 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
         <h2 className="welcome-greeting">
           {text(greetingKey(today.getHours()), { name: `\u2068${firstWord(me.display_name)}\u2069` })}
         </h2>
-        {empty && (
+        {offers.body && <p className="welcome-body">{text(offers.body)}</p>}
+        {offers.tips.length > 0 && (
           <>
-            <p className="welcome-body">{text("welcome.bodyFirst")}</p>
             <h3 className="welcome-heading">{text("welcome.getStarted")}</h3>
             <ul className="welcome-tips">
-              {(["Message", "File", "Voice"] as const).map((tip) => (
+              {offers.tips.map((tip) => (
                 <li key={tip}>
                   <span className="welcome-tip-title">{text(`welcome.tip${tip}`)}</span>
                   <span className="welcome-tip-body">{text(`welcome.tip${tip}Body`)}</span>
@@ -64,14 +66,20 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
           </>
         )}
         {loaded && !empty && waiting.length === 0 && <p className="welcome-body">{text("welcome.caughtUp")}</p>}
-        <div className="welcome-actions">
-          <button type="button" className="button primary" onClick={() => openNewChat("chat")}>
-            {text(empty ? "welcome.startFirst" : "welcome.start")}
-          </button>
-          <button type="button" className="button" onClick={() => setPalette(true)}>
-            {text("welcome.find")}
-          </button>
-        </div>
+        {offers.actions.length > 0 && (
+          <div className="welcome-actions">
+            {offers.actions.includes("start") && (
+              <button type="button" className="button primary" onClick={() => openNewChat("chat")}>
+                {text(empty ? "welcome.startFirst" : "welcome.start")}
+              </button>
+            )}
+            {offers.actions.includes("find") && (
+              <button type="button" className="button" onClick={() => setPalette(true)}>
+                {text("welcome.find")}
+              </button>
+            )}
+          </div>
+        )}
       </div>
     </section>
   );
