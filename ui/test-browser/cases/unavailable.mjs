@@ -1,0 +1,185 @@
+// The areas whose features this version of the app lacks: each keeps its title and its way back
+// and says the feature is not available yet, and the welcome offers nothing that leads there.
+// The stand-in shell refuses every command the program refuses, as the program does.
+
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { restoredSignedIn } from "../scenarios.mjs";
+import { texts } from "../texts.mjs";
+
+const en = texts.en;
+const ar = texts.ar;
+const visible = { state: "visible", timeout: 15_000 };
+const gone = { state: "detached", timeout: 15_000 };
+
+// The program's own list of the commands it answers with the unavailable error.
+const refusedCommands = (() => {
+  const source = readFileSync(new URL("../../../desktop/commands/unavailable_commands.cpp", import.meta.url), "utf8");
+  const list = /names\[\] = \{([^}]*)\}/.exec(source);
+  assert.ok(list, "the list of unavailable commands is found");
+  return [...list[1].matchAll(/"([a-z0-9_]+)"/g)].map((m) => m[1]);
+})();
+
+function asThisBuild(scenario) {
+  const refusal = [{ error: { code: "client.unavailable", request_id: null } }];
+  for (const name of refusedCommands) scenario.answers[name] = refusal;
+  return scenario;
+}
+
+function signedIn(locale = "en") {
+  return asThisBuild(restoredSignedIn(locale));
+}
+
+function emptyAccount() {
+  const scenario = signedIn();
+  scenario.after.chat_snapshot = [
+    { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+    { event: "qz://chat", payload: { kind: "conversations", items: [] } },
+  ];
+  return scenario;
+}
+
+async function openDesignTeam(page) {
+  await page
+    .locator(".sidebar")
+    .getByRole("button", { name: /Design team/ })
+    .click();
+  await page.locator(".chat-head").getByText("Design team").waitFor(visible);
+}
+
+async function shot(page, out, area) {
+  await page.screenshot({ path: join(out, `unavailable-${area}.png`) });
+}
+
+export const cases = {
+  async "every settings section but Appearance says it is not available yet, and Escape leaves"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn() });
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    await page.keyboard.press("Control+,");
+    const sections = page.getByRole("navigation", { name: en["settings.title"] }).getByRole("list").getByRole("button");
+    const main = page.getByRole("main");
+    const count = await sections.count();
+    const unavailable = [];
+    for (let i = 0; i < count; i += 1) {
+      const button = sections.nth(i);
+      const title = await button.textContent();
+      await button.click();
+      await main.getByRole("heading", { name: title, exact: true, level: 2 }).waitFor(visible);
+      const section = await page.locator(".settings").getAttribute("data-section");
+      if (section === "appearance") {
+        assert.equal(await main.getByText(en["error.client.unavailable"]).count(), 0, "Appearance is built");
+        continue;
+      }
+      await main.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+      await shot(page, out, `settings-${section}`);
+      unavailable.push(section);
+    }
+    assert.equal(unavailable.length, count - 1, `unavailable: ${unavailable}`);
+    await page.keyboard.press("Escape");
+    await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
+    await finish();
+  },
+
+  async "an unavailable settings section in Arabic, lined up at the start side"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn("ar") });
+    await page.getByRole("heading", { name: ar["shell.chats"], level: 1 }).waitFor(visible);
+    await page.keyboard.press("Control+,");
+    const main = page.getByRole("main");
+    const heading = main.getByRole("heading", { name: ar["settings.profile"], level: 2 });
+    const state = main.getByText(ar["error.client.unavailable"], { exact: true });
+    await heading.waitFor(visible);
+    await state.waitFor(visible);
+    assert.equal(await page.evaluate(() => document.documentElement.dir), "rtl");
+    const edge = async (locator) =>
+      locator.evaluate((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return range.getBoundingClientRect().right;
+      });
+    const [headingEdge, stateEdge] = [await edge(heading), await edge(state)];
+    assert.ok(Math.abs(headingEdge - stateEdge) <= 2, `title ends at ${headingEdge}, the state at ${stateEdge}`);
+    await shot(page, out, "settings-profile-ar");
+    await finish();
+  },
+
+  async "the search pane says it is not available yet and closes by its button or Escape"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn() });
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    const searchButton = page.locator(".sidebar").getByRole("button", { name: en["search.title"], exact: true });
+    const pane = page.getByRole("region", { name: en["search.title"] });
+    await searchButton.click();
+    await pane.getByRole("heading", { name: en["search.title"], level: 2 }).waitFor(visible);
+    await pane.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await shot(page, out, "search");
+    await pane.getByRole("button", { name: en["search.close"] }).click();
+    await pane.waitFor(gone);
+
+    // Over an open chat, Escape closes the pane and leaves the chat open beneath it.
+    await openDesignTeam(page);
+    await searchButton.click();
+    await pane.waitFor(visible);
+    await page.keyboard.press("Escape");
+    await pane.waitFor(gone);
+    await page.locator(".chat-head").getByText("Design team").waitFor(visible);
+    await finish();
+  },
+
+  async "the New chat dialog says it is not available yet and closes with Escape"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn() });
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
+    const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
+    await dialog.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await shot(page, out, "new-chat");
+    await page.keyboard.press("Escape");
+    await dialog.waitFor(gone);
+    await finish();
+  },
+
+  async "the palette says it is not available yet and closes by its button"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn() });
+    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    await page.keyboard.press("Control+k");
+    const dialog = page.getByRole("dialog", { name: en["palette.title"] });
+    await dialog.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await shot(page, out, "palette");
+    await dialog.getByRole("button", { name: en["common.close"] }).click();
+    await dialog.waitFor(gone);
+    await finish();
+  },
+
+  async "the chat information panel says it is not available yet and closes by its button"({ openPage, out }) {
+    const { page, finish } = await openPage({ scenario: signedIn() });
+    await openDesignTeam(page);
+    await page.keyboard.press("Control+i");
+    const panel = page.getByRole("complementary", { name: en["info.titleGroup"] });
+    await panel.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await shot(page, out, "info");
+    await panel.getByRole("button", { name: en["info.close"] }).click();
+    await panel.waitFor(gone);
+    await page.locator(".chat-head").getByText("Design team").waitFor(visible);
+    await finish();
+  },
+
+  async "the welcome offers nothing this version cannot do, with or without chats"({ openPage, out }) {
+    const offers = [en["welcome.startFirst"], en["welcome.start"], en["welcome.find"]];
+    const offered = async (page) => {
+      const found = [];
+      for (const name of offers) if ((await page.getByRole("button", { name }).count()) > 0) found.push(name);
+      return found;
+    };
+
+    const empty = await openPage({ scenario: emptyAccount() });
+    await empty.page.getByText(en["welcome.bodyNoChats"], { exact: true }).waitFor(visible);
+    assert.deepEqual(await offered(empty.page), []);
+    assert.equal(await empty.page.getByRole("heading", { name: en["welcome.getStarted"] }).count(), 0);
+    await empty.page.screenshot({ path: join(out, "welcome-empty-account.png") });
+    await empty.finish();
+
+    const withChats = await openPage({ scenario: signedIn() });
+    await withChats.page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
+    assert.deepEqual(await offered(withChats.page), []);
+    await withChats.finish();
+  },
+};
