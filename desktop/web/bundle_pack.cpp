@@ -5,8 +5,6 @@
 //   zelto_bundle_pack OUTPUT.cpp PAGE_DIR [--script FILE]...
 
 #include <brotli/encode.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/web/page_hashes.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using zelto::desktop::web::inline_bodies;
+using zelto::desktop::web::policy_hash;
 
 struct PackedFile {
   std::string path;
@@ -49,45 +52,6 @@ bool compress(const std::string& input, std::string& out) {
   }
   out.resize(size);
   return true;
-}
-
-// The policy source form: 'sha256-' + base64 of the digest + '.
-std::string policy_hash(std::string_view text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  unsigned char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
-  EVP_EncodeBlock(encoded, digest, SHA256_DIGEST_LENGTH);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-// Bodies of the inline elements `tag` of an HTML page; scripts with a src attribute are not
-// inline. Enough for the pages a bundler writes, not a general HTML parser.
-std::vector<std::string> inline_bodies(const std::string& page, std::string_view tag) {
-  std::vector<std::string> bodies;
-  const std::string folded = lower(page);
-  const std::string open = "<" + std::string(tag);
-  const std::string close = "</" + std::string(tag);
-  for (std::size_t at = folded.find(open); at != std::string::npos;
-       at = folded.find(open, at + 1)) {
-    const char next = at + open.size() < folded.size() ? folded[at + open.size()] : '\0';
-    if (next != '>' && next != ' ' && next != '\t' && next != '\n' && next != '\r') continue;
-    const std::size_t tag_end = folded.find('>', at);
-    if (tag_end == std::string::npos) break;
-    const std::string attributes = folded.substr(at, tag_end - at);
-    const std::size_t end = folded.find(close, tag_end);
-    if (end == std::string::npos) break;
-    if (tag == "script" && attributes.find(" src") != std::string::npos) continue;
-    std::string body = page.substr(tag_end + 1, end - tag_end - 1);
-    if (!body.empty()) bodies.push_back(std::move(body));
-  }
-  return bodies;
 }
 
 std::string cpp_string(std::string_view text) {

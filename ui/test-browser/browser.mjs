@@ -1,31 +1,35 @@
-// Debian's chromium showing the built page over loopback, under the security-policy header the
-// program itself sends, with the stand-in shell in place. Shared by the browser cases and the
+// The built page in a browser engine over WebDriver, under the security-policy header the
+// program itself sends, with the stand-in shell in place: Debian's chromium, or WebKitGTK (the
+// engine the program ships) in the page browser host. Shared by the browser cases and the
 // timeline benchmark.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { chromium } from "playwright-core";
-import { installFakeShell, storeSettings, watchPolicy } from "./fakeShell.js";
-import { servePage } from "./server.mjs";
+import { dirname, join } from "node:path";
+import { launchChromium } from "./driver/chromium.mjs";
+import { initScript } from "./driver/initScript.mjs";
+import { Page } from "./driver/page.mjs";
+import { launchWebKit } from "./driver/webkit.mjs";
+
+export const engines = ["chromium", "webkit"];
+
+// The main window's size (desktop/base/app_config.cpp); the host's window has it too.
+const viewport = { width: 1280, height: 800 };
 
 export function option(name, fallback) {
   const at = process.argv.indexOf(name);
   return at >= 0 ? process.argv[at + 1] : fallback;
 }
 
-function browserPath() {
-  for (const dir of (process.env.PATH ?? "").split(":")) {
-    const candidate = join(dir, "chromium");
-    if (dir && existsSync(candidate)) return candidate;
-  }
-  return "/usr/bin/chromium";
-}
-
 // `tool` prints the program's policy header (zelto_page_policy of the C++ build); `dist` holds the
-// built page. Exits with status 2 when either is missing.
-export async function startBrowser({ tool, dist, script }) {
+// built page; `host` is the WebKit host (zelto_page_browser_host, by default beside the tool).
+// Exits with status 2 when the tool, the page or the engine's name is missing.
+export async function startBrowser({ engine = "chromium", tool, dist, host, script }) {
+  if (!engines.includes(engine)) {
+    console.error(`${script}: --engine is one of ${engines.join(", ")}, not ${engine}`);
+    process.exit(2);
+  }
   if (!tool) {
     console.error(`${script}: give --policy-tool (the C++ build's zelto_page_policy)`);
     process.exit(2);
@@ -35,43 +39,50 @@ export async function startBrowser({ tool, dist, script }) {
     process.exit(2);
   }
   const policy = execFileSync(tool, { encoding: "utf8" }).trim();
-  const site = await servePage(dist, policy);
-  const browser = await chromium.launch({
-    executablePath: browserPath(),
-    headless: true,
-    // Root (as in CI containers) cannot use chromium's sandbox.
-    chromiumSandbox: process.getuid?.() !== 0,
-  });
+  const browser =
+    engine === "chromium"
+      ? await launchChromium({ dist, policy, viewport })
+      : await launchWebKit({ dist, host: host ?? join(dirname(tool), "zelto_page_browser_host") });
+  const open = new Set();
 
-  // One fresh browser context per page, with the stand-in shell and the stored settings in place
-  // before the page's first script. `finish` fails on any policy violation or console error.
+  // One fresh session per page, with the stand-in shell and the stored settings in place before
+  // the page's first script. `finish` fails on any policy violation or console error.
   async function openPage({ scenario, settings = {}, colorScheme = "light", locale = "en-GB" }) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme, locale });
-    const page = await context.newPage();
-    const problems = [];
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(`console: ${message.text()}`);
-    });
-    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-    await page.addInitScript(watchPolicy);
-    await page.addInitScript(storeSettings, settings);
-    await page.addInitScript(installFakeShell, scenario);
-    const response = await page.goto(site.url);
+    const session = await browser.open({ colorScheme, locale, script: initScript({ scenario, settings }) });
+    open.add(session);
+    await session.driver.manage().setTimeouts({ script: 180_000 });
+    await session.driver.get(browser.address);
+    const page = new Page(session.driver, engine);
+    const response = await documentResponse(page);
     const finish = async () => {
-      const violations = await page.evaluate(() => window.__violations ?? []).catch(() => ["page gone"]);
-      await context.close();
-      assert.deepEqual(
-        [...violations.map((v) => `policy: ${v}`), ...problems],
-        [],
-        "the page broke its policy or logged errors",
-      );
+      const seen = await page
+        .evaluate(() => [...(window.__violations ?? []).map((v) => `policy: ${v}`), ...(window.__problems ?? [])])
+        .catch(() => ["page gone"]);
+      open.delete(session);
+      await session.close();
+      assert.deepEqual(seen, [], "the page broke its policy or logged errors");
     };
     return { page, response, finish };
   }
 
-  const close = async () => {
-    await browser.close();
-    await site.close();
+  // Ends the sessions a failed case left open.
+  const closePages = async () => {
+    for (const session of open) await session.close();
+    open.clear();
   };
-  return { openPage, policy, close };
+  const close = async () => {
+    await closePages();
+    await browser.close();
+  };
+  return { openPage, policy, closePages, close };
+}
+
+// What the page's own address is served with, asked again from inside the page (WebDriver shows
+// no responses): its status and headers, names in lower case.
+async function documentResponse(page) {
+  const answer = await page.evaluate(async () => {
+    const response = await fetch(location.href, { cache: "no-store" });
+    return { status: response.status, headers: Object.fromEntries(response.headers) };
+  });
+  return { status: () => answer.status, headers: () => answer.headers };
 }

@@ -68,6 +68,37 @@ export function watchPolicy() {
   });
 }
 
+// Records the page's console errors, uncaught errors and rejections, and files that failed to
+// load, before any of its scripts runs; the same in every engine.
+export function watchErrors() {
+  const problems = [];
+  window.__problems = problems;
+  const text = (value) => {
+    if (value instanceof Error) return value.message;
+    if (typeof value === "string") return value;
+    try {
+      return JSON.stringify(value);
+    } catch {
+      return String(value);
+    }
+  };
+  const original = console.error;
+  console.error = function (...args) {
+    problems.push(`console: ${args.map(text).join(" ")}`);
+    return original.apply(this, args);
+  };
+  window.addEventListener(
+    "error",
+    (event) => {
+      const target = event.target;
+      if (target instanceof Element) problems.push(`load failed: ${target.src || target.href || target.localName}`);
+      else problems.push(`page error: ${event.error ? text(event.error) : event.message}`);
+    },
+    true,
+  );
+  window.addEventListener("unhandledrejection", (event) => problems.push(`page error: ${text(event.reason)}`));
+}
+
 export function storeSettings(settings) {
   for (const [key, value] of Object.entries(settings)) localStorage.setItem(key, value);
 }

@@ -1,10 +1,13 @@
-// The page in Debian's chromium, served over loopback under the security-policy header the
-// program itself sends. Every case fails on any policy violation or console error.
+// The page in one browser engine, served under the security-policy header the program itself
+// sends. Every case fails on any policy violation or console error.
 //
-//   node test-browser/run.mjs --policy-tool PATH [--out DIR] [--dist DIR] [--grep PATTERN]
+//   node test-browser/run.mjs [--engine chromium|webkit] --policy-tool PATH [--host PATH]
+//                             [--out DIR] [--dist DIR] [--grep PATTERN]
 //
 // PATH is the program that prints the header (zelto_page_policy of the C++ build); the page
-// must have been built (into dist/ unless --dist names another folder).
+// must have been built (into dist/ unless --dist names another folder). The engine is chromium
+// unless named; webkit runs the page browser host (zelto_page_browser_host beside the tool
+// unless --host names it) under WebKitWebDriver, on DISPLAY or an Xvfb of its own.
 
 import { mkdirSync, readdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -12,7 +15,9 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { option, startBrowser } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
+const engine = option("--engine", "chromium");
 const tool = option("--policy-tool", process.env.ZELTO_PAGE_POLICY_TOOL);
+const host = option("--host");
 const dist = resolve(option("--dist", join(here, "..", "dist")));
 const out = resolve(option("--out", join(here, "output")));
 mkdirSync(out, { recursive: true });
@@ -29,26 +34,42 @@ for (const file of readdirSync(join(here, "cases"))
   }
 }
 
-const { openPage, policy, close } = await startBrowser({ tool, dist, script: "run.mjs" });
-
-let failed = 0;
 // --grep PATTERN runs only the cases whose names match it.
 const grep = option("--grep");
 const chosen = Object.entries(cases).filter(([name]) => !grep || new RegExp(grep).test(name));
 if (chosen.length === 0) throw new Error(`no case matches ${grep}`);
+
+const { openPage, policy, closePages, close } = await startBrowser({
+  engine,
+  tool,
+  dist,
+  host: host && resolve(host),
+  script: "run.mjs",
+});
+console.log(`# ${engine}`);
+const counts = { passed: 0, failed: 0, skipped: 0 };
 for (const [name, run] of chosen) {
+  const reason = run.skipIn?.[engine];
+  if (reason) {
+    counts.skipped += 1;
+    console.log(`ok - ${name} # SKIP in ${engine}: ${reason}`);
+    continue;
+  }
   try {
     await run({ openPage, policy, out });
+    counts.passed += 1;
     console.log(`ok - ${name}`);
   } catch (error) {
-    failed += 1;
+    counts.failed += 1;
     console.log(
       `not ok - ${name}\n  ${String(error?.stack ?? error)
         .split("\n")
         .join("\n  ")}`,
     );
   }
+  await closePages();
 }
 await close();
-console.log(failed ? `${failed} failed` : `all passed; screenshots in ${out}`);
-process.exit(failed ? 1 : 0);
+console.log(`screenshots in ${out}`);
+console.log(`${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+process.exit(counts.failed ? 1 : 0);

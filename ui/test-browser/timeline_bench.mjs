@@ -1,23 +1,36 @@
-// Opening a chat of 10,000 messages and scrolling it to the top, in Debian's chromium with the
-// stand-in shell. Reports, per run and as the median of the runs: the time from the click on the
-// chat to the first frame that shows its newest message, and the longest frame while the chat
-// is scrolled from the end to its first message. A measurement, not a test: nothing is asserted
-// about the times.
+// Opening a chat of 10,000 messages and scrolling it to the top, in Debian's chromium and in
+// WebKitGTK (the engine the program ships) with the stand-in shell. Reports, per engine, each run
+// and the median of the runs: the time from the click on the chat to the first frame that shows
+// its newest message, and the longest frame while the chat is scrolled from the end to its first
+// message; then WebKit's medians as a ratio to Chromium's. The engines take turns run by run, so
+// both see the same load on a shared machine: the ratio is the figure to compare. A measurement,
+// not a test: nothing is asserted about the times.
 //
-//   node test-browser/timeline_bench.mjs --policy-tool PATH [--dist DIR] [--runs N] [--messages N]
+//   node test-browser/timeline_bench.mjs --policy-tool PATH [--host PATH] [--dist DIR] [--runs N]
+//                                        [--messages N]
 
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { option, startBrowser } from "./browser.mjs";
+import { engines, option, startBrowser } from "./browser.mjs";
 import { chatOfSize } from "./scenarios.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const tool = option("--policy-tool", process.env.ZELTO_PAGE_POLICY_TOOL);
+const host = option("--host");
 const dist = resolve(option("--dist", join(here, "..", "dist")));
 const runs = Number(option("--runs", "5"));
 const messages = Number(option("--messages", "10000"));
 
-const { openPage, close } = await startBrowser({ tool, dist, script: "timeline_bench.mjs" });
+const browsers = {};
+for (const engine of engines) {
+  browsers[engine] = await startBrowser({
+    engine,
+    tool,
+    dist,
+    host: host && resolve(host),
+    script: "timeline_bench.mjs",
+  });
+}
 
 // Notes the moment the pointer goes down on the page.
 function notePress() {
@@ -71,8 +84,7 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-const results = [];
-for (let run = 1; run <= runs; run += 1) {
+async function measure(openPage) {
   const { page, finish } = await openPage({ scenario: chatOfSize(messages) });
   const row = page.locator(".sidebar").getByRole("button", { name: /Finance/ });
   await row.waitFor({ state: "visible", timeout: 15_000 });
@@ -81,13 +93,31 @@ for (let run = 1; run <= runs; run += 1) {
   const firstPaint = await page.evaluate(timeToNewest, messages);
   const scroll = await page.evaluate(scrollToTopTimingFrames, 2_000);
   await finish();
-  results.push({ firstPaint, ...scroll });
+  return { firstPaint, ...scroll };
+}
+
+const results = Object.fromEntries(engines.map((engine) => [engine, []]));
+for (let run = 1; run <= runs; run += 1) {
+  for (const engine of engines) {
+    const result = await measure(browsers[engine].openPage);
+    results[engine].push(result);
+    console.log(
+      `${engine} run ${run}: first paint ${result.firstPaint.toFixed(1)} ms, longest frame ${result.longest.toFixed(1)} ms over ${result.frames} frames`,
+    );
+  }
+}
+for (const engine of engines) await browsers[engine].close();
+
+const medians = {};
+for (const engine of engines) {
+  medians[engine] = {
+    firstPaint: median(results[engine].map((r) => r.firstPaint)),
+    longest: median(results[engine].map((r) => r.longest)),
+  };
   console.log(
-    `run ${run}: first paint ${firstPaint.toFixed(1)} ms, longest frame ${scroll.longest.toFixed(1)} ms over ${scroll.frames} frames`,
+    `${engine}: median of ${runs} runs with ${messages} messages: first paint ${medians[engine].firstPaint.toFixed(1)} ms, ` +
+      `longest frame while scrolling ${medians[engine].longest.toFixed(1)} ms`,
   );
 }
-await close();
-console.log(
-  `median of ${runs} runs with ${messages} messages: first paint ${median(results.map((r) => r.firstPaint)).toFixed(1)} ms, ` +
-    `longest frame while scrolling ${median(results.map((r) => r.longest)).toFixed(1)} ms`,
-);
+const ratio = (figure) => (medians.webkit[figure] / medians.chromium[figure]).toFixed(2);
+console.log(`webkit to chromium: first paint ${ratio("firstPaint")}x, longest frame ${ratio("longest")}x`);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The page's browser cases in WebKitGTK on a private Xvfb display and D-Bus session, so that no
+# desktop the test started in is touched.
+# Usage: webkit_under_xvfb.sh <node> <page policy tool> <page browser host> <screenshot folder>
+set -euo pipefail
+node=$1
+policy_tool=$2
+host=$3
+out=$4
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/display_session.sh"
+session_reexec -- "$@"
+session_work
+session_home
+session_xvfb 1600x1000x24
+cd "$(dirname "${BASH_SOURCE[0]}")/../../../ui"
+"$node" test-browser/run.mjs --engine webkit --policy-tool "$policy_tool" --host "$host" --out "$out"

@@ -1,0 +1,17 @@
+// The script every page runs before its own first script, in every engine: the policy and error
+// watches, the stored settings, the stand-in shell with its scenario, and the locators' resolver.
+
+import { installFakeShell, storeSettings, watchErrors, watchPolicy } from "../fakeShell.js";
+import { installResolver } from "./resolver.js";
+
+const call = (fn, ...args) => `(${fn})(${args.map((arg) => JSON.stringify(arg)).join(", ")});`;
+
+export function initScript({ scenario, settings }) {
+  return [
+    call(watchPolicy),
+    call(watchErrors),
+    call(storeSettings, settings),
+    call(installFakeShell, scenario),
+    call(installResolver),
+  ].join("\n");
+}
