@@ -1,0 +1,19 @@
+#pragma once
+// Ed25519 signatures (RFC 8032): 32-byte private seeds and public keys, 64-byte signatures.
+
+#include <cstddef>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/result.hpp"
+
+namespace zelto::crypto {
+
+constexpr std::size_t ed25519_key_bytes = 32;
+constexpr std::size_t ed25519_signature_bytes = 64;
+
+Result<Bytes> ed25519_public_key(BytesView private_key);
+Result<Bytes> ed25519_sign(BytesView private_key, BytesView message);
+// False for a signature, key or message that do not match, and for malformed inputs.
+bool ed25519_verify(BytesView public_key, BytesView message, BytesView signature);
+
+}  // namespace zelto::crypto

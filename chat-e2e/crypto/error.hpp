@@ -1,0 +1,22 @@
+#pragma once
+// The failures of the cryptographic primitives, as values.
+
+#include <string>
+
+namespace zelto::crypto {
+
+enum class ErrorCode {
+  bad_length,         // an input of the wrong size
+  bad_key,            // a key the primitive refuses (off the curve, out of range, …)
+  decryption_failed,  // the authentication tag or the key did not match
+  bad_shared_secret,  // a Diffie-Hellman result of all zeros (a low-order point)
+  too_long,           // an output longer than the primitive can give
+  library_failure,    // OpenSSL refused a call that should not fail
+};
+
+struct Error {
+  ErrorCode code;
+  std::string text;
+};
+
+}  // namespace zelto::crypto

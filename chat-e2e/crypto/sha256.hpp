@@ -1,0 +1,25 @@
+#pragma once
+// SHA-256, HMAC-SHA256 and HKDF-SHA256 (RFC 5869), the hash and derivations of both suites.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+
+namespace zelto::crypto {
+
+constexpr std::size_t sha256_bytes = 32;
+
+std::array<std::uint8_t, sha256_bytes> sha256(BytesView data);
+
+SecretBytes hmac_sha256(BytesView key, BytesView data);
+
+// PRK = HMAC(salt, ikm); an empty salt stands for 32 zero bytes.
+SecretBytes hkdf_extract(BytesView salt, BytesView ikm);
+// Refuses lengths past 255 blocks, as the RFC does.
+Result<SecretBytes> hkdf_expand(BytesView prk, BytesView info, std::size_t length);
+
+}  // namespace zelto::crypto

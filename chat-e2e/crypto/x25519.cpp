@@ -1,0 +1,56 @@
+#include "chat-e2e/crypto/x25519.hpp"
+
+#include <openssl/evp.h>
+
+#include "chat-e2e/crypto/openssl_handles.hpp"
+
+namespace zelto::crypto {
+namespace {
+
+Result<detail::Pkey> private_key_of(BytesView bytes) {
+  if (bytes.size() != x25519_bytes) {
+    return Error{ErrorCode::bad_length, "X25519 private key is not 32 bytes"};
+  }
+  detail::Pkey key(
+      EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, bytes.data(), bytes.size()));
+  if (!key) return Error{ErrorCode::library_failure, "X25519 private key refused"};
+  return key;
+}
+
+}  // namespace
+
+Result<Bytes> x25519_public_key(BytesView private_key) {
+  auto key = private_key_of(private_key);
+  if (!key.ok()) return key.take_error();
+  Bytes public_key(x25519_bytes);
+  std::size_t size = public_key.size();
+  if (EVP_PKEY_get_raw_public_key(key.value().get(), public_key.data(), &size) != 1) {
+    return Error{ErrorCode::library_failure, "X25519 public key not computed"};
+  }
+  return public_key;
+}
+
+Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public_key) {
+  auto key = private_key_of(private_key);
+  if (!key.ok()) return key.take_error();
+  if (public_key.size() != x25519_bytes) {
+    return Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"};
+  }
+  detail::Pkey peer(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, public_key.data(), public_key.size()));
+  detail::PkeyCtx ctx(EVP_PKEY_CTX_new(key.value().get(), nullptr));
+  if (!peer || !ctx || EVP_PKEY_derive_init(ctx.get()) != 1) {
+    return Error{ErrorCode::library_failure, "X25519 derivation not started"};
+  }
+  SecretBytes shared(x25519_bytes);
+  std::size_t size = shared.size();
+  // OpenSSL refuses the peer or the derivation when the result would be all zeros; both are the
+  // one fault of a low-order point.
+  if (EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
+      EVP_PKEY_derive(ctx.get(), shared.data(), &size) != 1 || size != x25519_bytes) {
+    return Error{ErrorCode::bad_shared_secret, "X25519 shared secret is zero"};
+  }
+  return shared;
+}
+
+}  // namespace zelto::crypto

@@ -1,0 +1,164 @@
+// The OpenSSL-backed primitives against their RFCs' own examples, and their refusals.
+
+#include <gtest/gtest.h>
+
+#include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/crypto/constant_time.hpp"
+#include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/x25519.hpp"
+#include "chat-e2e/test_vectors.hpp"
+
+namespace zelto::crypto {
+namespace {
+
+using test::from_hex;
+using test::to_hex;
+
+TEST(Sha256, hashes_abc) {
+  EXPECT_EQ(to_hex(sha256(label_bytes("abc"))),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// RFC 5869 appendix A, cases 1 (salt and info) and 3 (both empty).
+TEST(Hkdf, extracts_and_expands_the_rfc_examples) {
+  struct Case {
+    const char* salt;
+    const char* info;
+    std::size_t length;
+    const char* prk;
+    const char* okm;
+  };
+  const Case cases[] = {
+      {"000102030405060708090a0b0c", "f0f1f2f3f4f5f6f7f8f9", 42,
+       "077709362c2e32df0ddc3f0dc47bba6390b6c73bb50f9c3122ec844ad7c2b3e5",
+       "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"},
+      {"", "", 42, "19ef24a32c717b167f33a91d6f648bdf96596776afdb6377ac434c1c293ccb04",
+       "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8"},
+  };
+  const Bytes ikm(22, 0x0b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prk);
+    const SecretBytes prk = hkdf_extract(from_hex(c.salt), ikm);
+    EXPECT_EQ(to_hex(prk), c.prk);
+    auto okm = hkdf_expand(prk, from_hex(c.info), c.length);
+    ASSERT_TRUE(okm.ok());
+    EXPECT_EQ(to_hex(okm.value()), c.okm);
+  }
+}
+
+TEST(Hkdf, refuses_more_than_255_blocks) {
+  const SecretBytes prk(32, 1);
+  EXPECT_TRUE(hkdf_expand(prk, {}, 255 * 32).ok());
+  auto too_long = hkdf_expand(prk, {}, 255 * 32 + 1);
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_EQ(too_long.error().code, ErrorCode::too_long);
+}
+
+// The GCM specification's test case 2 (zero key, nonce and block), then every tampering.
+TEST(Aes128Gcm, seals_the_known_block_and_refuses_any_change) {
+  const Bytes key(16, 0);
+  const Bytes nonce(12, 0);
+  const Bytes block(16, 0);
+  auto sealed = aes128gcm_seal(key, nonce, {}, block);
+  ASSERT_TRUE(sealed.ok());
+  EXPECT_EQ(to_hex(sealed.value()),
+            "0388dace60b6a392f328c2b971b2fe78ab6e47d42cec13bdf53a67b21257bddf");
+
+  const Bytes aad = from_hex("feedface");
+  const Bytes message = from_hex("0102030405");
+  Bytes ciphertext = aes128gcm_seal(key, nonce, aad, message).value();
+  auto opened = aes128gcm_open(key, nonce, aad, ciphertext);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(Bytes(opened.value().begin(), opened.value().end()), message);
+
+  for (std::size_t i = 0; i < ciphertext.size(); ++i) {
+    Bytes flipped = ciphertext;
+    flipped[i] ^= 0x01;
+    EXPECT_EQ(aes128gcm_open(key, nonce, aad, flipped).error().code, ErrorCode::decryption_failed);
+  }
+  EXPECT_EQ(aes128gcm_open(key, nonce, from_hex("feedfacf"), ciphertext).error().code,
+            ErrorCode::decryption_failed);
+  EXPECT_EQ(aes128gcm_open(key, nonce, aad, BytesView(ciphertext).first(15)).error().code,
+            ErrorCode::decryption_failed);
+  EXPECT_EQ(aes128gcm_open(Bytes(15, 0), nonce, aad, ciphertext).error().code,
+            ErrorCode::bad_length);
+  EXPECT_EQ(aes128gcm_seal(key, Bytes(8, 0), aad, message).error().code, ErrorCode::bad_length);
+}
+
+// RFC 7748 section 6.1.
+TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
+  const Bytes alice = from_hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a");
+  const Bytes bob = from_hex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb");
+  const Bytes alice_public = x25519_public_key(alice).value();
+  const Bytes bob_public = x25519_public_key(bob).value();
+  EXPECT_EQ(to_hex(alice_public),
+            "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
+  EXPECT_EQ(to_hex(bob_public), "de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f");
+  const char* shared = "4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742";
+  EXPECT_EQ(to_hex(x25519_shared_secret(alice, bob_public).value()), shared);
+  EXPECT_EQ(to_hex(x25519_shared_secret(bob, alice_public).value()), shared);
+
+  // u = 0 and u = 1 are of low order: the result would be all zeros.
+  for (const char* low_order :
+       {"0000000000000000000000000000000000000000000000000000000000000000",
+        "0100000000000000000000000000000000000000000000000000000000000000"}) {
+    EXPECT_EQ(x25519_shared_secret(alice, from_hex(low_order)).error().code,
+              ErrorCode::bad_shared_secret);
+  }
+  EXPECT_EQ(x25519_shared_secret(alice, Bytes(31, 9)).error().code, ErrorCode::bad_length);
+  EXPECT_EQ(x25519_public_key(Bytes(33, 1)).error().code, ErrorCode::bad_length);
+}
+
+// RFC 8032 section 7.1, test 1 (the empty message).
+TEST(Ed25519, signs_the_rfc_example_and_rejects_any_change) {
+  const Bytes seed = from_hex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+  const Bytes public_key = ed25519_public_key(seed).value();
+  EXPECT_EQ(to_hex(public_key), "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+  const Bytes signature = ed25519_sign(seed, {}).value();
+  EXPECT_EQ(to_hex(signature),
+            "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e"
+            "39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
+  EXPECT_TRUE(ed25519_verify(public_key, {}, signature));
+
+  Bytes flipped = signature;
+  flipped[10] ^= 0x20;
+  EXPECT_FALSE(ed25519_verify(public_key, {}, flipped));
+  EXPECT_FALSE(ed25519_verify(public_key, from_hex("00"), signature));
+  EXPECT_FALSE(ed25519_verify(public_key, {}, BytesView(signature).first(63)));
+  EXPECT_FALSE(ed25519_verify(BytesView(public_key).first(31), {}, signature));
+}
+
+TEST(ConstantTime, compares_and_selects) {
+  const Bytes a = from_hex("00010203");
+  const Bytes b = from_hex("00010204");
+  EXPECT_TRUE(constant_time_equal(a, a));
+  EXPECT_FALSE(constant_time_equal(a, b));
+  EXPECT_FALSE(constant_time_equal(a, BytesView(a).first(3)));
+  Bytes out(4);
+  constant_time_select(true, a, b, out);
+  EXPECT_EQ(out, a);
+  constant_time_select(false, a, b, out);
+  EXPECT_EQ(out, b);
+}
+
+TEST(SeededRandom, replays_its_seed_as_one_stream) {
+  SeededRandom whole(label_bytes("seed"));
+  SeededRandom pieces(label_bytes("seed"));
+  SeededRandom other(label_bytes("other seed"));
+  Bytes expected(100);
+  whole.fill(expected);
+  Bytes first(37);
+  Bytes rest(63);
+  pieces.fill(first);
+  pieces.fill(rest);
+  first.insert(first.end(), rest.begin(), rest.end());
+  EXPECT_EQ(first, expected);
+  Bytes different(100);
+  other.fill(different);
+  EXPECT_NE(different, expected);
+}
+
+}  // namespace
+}  // namespace zelto::crypto

@@ -1,0 +1,85 @@
+#pragma once
+// Reading the published vectors of tests/testdata: hex, the JSON case files and the key = value
+// text files, and the one filter that logs every case left out of this system's profile.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chat-e2e/crypto/bytes.hpp"
+
+namespace zelto::test {
+
+inline crypto::Bytes from_hex(std::string_view hex) {
+  if (hex.size() % 2 != 0) throw std::invalid_argument("odd hex length");
+  auto nibble = [](char c) -> std::uint8_t {
+    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+    throw std::invalid_argument("not a hex digit");
+  };
+  crypto::Bytes out(hex.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<std::uint8_t>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+  }
+  return out;
+}
+
+inline std::string to_hex(crypto::BytesView bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+inline std::string testdata_text(const std::string& relative) {
+  std::ifstream file(std::string(ZELTO_TESTDATA_DIR) + "/" + relative, std::ios::binary);
+  if (!file) throw std::runtime_error("missing test data " + relative);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+inline nlohmann::json testdata_json(const std::string& relative) {
+  return nlohmann::json::parse(testdata_text(relative));
+}
+
+// A file of `name = hex` lines, blank lines between cases: one map per case.
+inline std::vector<std::map<std::string, std::string>> testdata_cases(const std::string& relative) {
+  std::vector<std::map<std::string, std::string>> cases(1);
+  std::istringstream lines(testdata_text(relative));
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find(" = ");
+    if (equals == std::string::npos) {
+      if (!cases.back().empty()) cases.emplace_back();
+      continue;
+    }
+    cases.back()[line.substr(0, equals)] = line.substr(equals + 3);
+  }
+  if (cases.back().empty()) cases.pop_back();
+  return cases;
+}
+
+// The MLS vectors cover many suites; this system runs suite 1. Every other case is named in the
+// test's output, never dropped silently.
+inline bool in_suite_profile(const nlohmann::json& vector_case, std::string_view file,
+                             std::size_t index) {
+  const auto suite = vector_case.at("cipher_suite").get<int>();
+  if (suite == 1) return true;
+  std::printf("skipped %.*s case %zu: cipher suite %d is outside the profile\n",
+              static_cast<int>(file.size()), file.data(), index, suite);
+  return false;
+}
+
+}  // namespace zelto::test
