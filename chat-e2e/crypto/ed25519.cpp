@@ -8,13 +8,7 @@ namespace zelto::crypto {
 namespace {
 
 Result<detail::Pkey> private_key_of(BytesView bytes) {
-  if (bytes.size() != ed25519_key_bytes) {
-    return Error{ErrorCode::bad_length, "Ed25519 private key is not 32 bytes"};
-  }
-  detail::Pkey key(
-      EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes.data(), bytes.size()));
-  if (!key) return Error{ErrorCode::library_failure, "Ed25519 private key refused"};
-  return key;
+  return detail::raw_private_key(EVP_PKEY_ED25519, bytes, "Ed25519");
 }
 
 }  // namespace
@@ -22,12 +16,7 @@ Result<detail::Pkey> private_key_of(BytesView bytes) {
 Result<Bytes> ed25519_public_key(BytesView private_key) {
   auto key = private_key_of(private_key);
   if (!key.ok()) return key.take_error();
-  Bytes public_key(ed25519_key_bytes);
-  std::size_t size = public_key.size();
-  if (EVP_PKEY_get_raw_public_key(key.value().get(), public_key.data(), &size) != 1) {
-    return Error{ErrorCode::library_failure, "Ed25519 public key not computed"};
-  }
-  return public_key;
+  return detail::raw_public_key(key.value(), "Ed25519");
 }
 
 Result<Bytes> ed25519_sign(BytesView private_key, BytesView message) {

@@ -1,0 +1,77 @@
+#include "chat-e2e/hpke/context.hpp"
+
+#include <array>
+#include <limits>
+
+#include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/hpke/labeled_kdf.hpp"
+
+namespace zelto::hpke {
+
+using crypto::Bytes;
+using crypto::BytesView;
+using crypto::Error;
+using crypto::ErrorCode;
+using crypto::Result;
+using crypto::SecretBytes;
+
+Result<Context> Context::from_shared_secret(BytesView suite_id, BytesView shared_secret,
+                                            BytesView info) {
+  constexpr std::uint8_t mode_base = 0x00;
+  const SecretBytes psk_id_hash = labeled_extract(suite_id, {}, "psk_id_hash", {});
+  const SecretBytes info_hash = labeled_extract(suite_id, {}, "info_hash", info);
+  const Bytes key_schedule_context =
+      crypto::concat({BytesView(&mode_base, 1), psk_id_hash, info_hash});
+  const SecretBytes secret = labeled_extract(suite_id, shared_secret, "secret", {});
+
+  Context context;
+  context.suite_id_.assign(suite_id.begin(), suite_id.end());
+  auto key =
+      labeled_expand(suite_id, secret, "key", key_schedule_context, crypto::aes128gcm_key_bytes);
+  auto base_nonce = labeled_expand(suite_id, secret, "base_nonce", key_schedule_context,
+                                   crypto::aes128gcm_nonce_bytes);
+  auto exporter =
+      labeled_expand(suite_id, secret, "exp", key_schedule_context, crypto::sha256_bytes);
+  if (!key.ok()) return key.take_error();
+  if (!base_nonce.ok()) return base_nonce.take_error();
+  if (!exporter.ok()) return exporter.take_error();
+  context.key_ = std::move(key.value());
+  context.base_nonce_ = std::move(base_nonce.value());
+  context.exporter_secret_ = std::move(exporter.value());
+  return context;
+}
+
+// base_nonce XOR the sequence number, big-endian in the nonce's last bytes.
+Result<Bytes> Context::next_nonce() const {
+  if (sequence_ == std::numeric_limits<std::uint64_t>::max()) {
+    return Error{ErrorCode::too_long, "HPKE context has reached its message limit"};
+  }
+  Bytes nonce(base_nonce_.begin(), base_nonce_.end());
+  for (std::size_t i = 0; i < 8; ++i) {
+    nonce[nonce.size() - 1 - i] ^= static_cast<std::uint8_t>(sequence_ >> (8 * i));
+  }
+  return nonce;
+}
+
+Result<Bytes> Context::seal(BytesView aad, BytesView plaintext) {
+  auto nonce = next_nonce();
+  if (!nonce.ok()) return nonce.take_error();
+  auto sealed = crypto::aes128gcm_seal(key_, nonce.value(), aad, plaintext);
+  if (sealed.ok()) ++sequence_;
+  return sealed;
+}
+
+Result<SecretBytes> Context::open(BytesView aad, BytesView ciphertext) {
+  auto nonce = next_nonce();
+  if (!nonce.ok()) return nonce.take_error();
+  auto opened = crypto::aes128gcm_open(key_, nonce.value(), aad, ciphertext);
+  if (opened.ok()) ++sequence_;
+  return opened;
+}
+
+Result<SecretBytes> Context::export_secret(BytesView exporter_context, std::size_t length) const {
+  return labeled_expand(suite_id_, exporter_secret_, "sec", exporter_context, length);
+}
+
+}  // namespace zelto::hpke

@@ -1,0 +1,39 @@
+#pragma once
+// An HPKE encryption context after setup (RFC 9180 section 5.2): the AEAD key, the base nonce,
+// the sequence number and the exporter secret. A sender seals and a receiver opens in order; both
+// can export.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+
+namespace zelto::hpke {
+
+class Context {
+ public:
+  // The key schedule of base mode (no pre-shared key), for the suite id given.
+  static crypto::Result<Context> from_shared_secret(crypto::BytesView suite_id,
+                                                    crypto::BytesView shared_secret,
+                                                    crypto::BytesView info);
+
+  crypto::Result<crypto::Bytes> seal(crypto::BytesView aad, crypto::BytesView plaintext);
+  // A failed open leaves the sequence number where it was.
+  crypto::Result<crypto::SecretBytes> open(crypto::BytesView aad, crypto::BytesView ciphertext);
+  crypto::Result<crypto::SecretBytes> export_secret(crypto::BytesView exporter_context,
+                                                    std::size_t length) const;
+
+ private:
+  Context() = default;
+  crypto::Result<crypto::Bytes> next_nonce() const;
+
+  crypto::Bytes suite_id_;
+  crypto::SecretBytes key_;
+  crypto::SecretBytes base_nonce_;
+  crypto::SecretBytes exporter_secret_;
+  std::uint64_t sequence_ = 0;
+};
+
+}  // namespace zelto::hpke

@@ -1,0 +1,50 @@
+#pragma once
+// HPKE base mode (RFC 9180) with HKDF-SHA256 and AES-128-GCM over the KEM given: the setups, the
+// single-shot seal and open, and the secret export.
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/hpke/context.hpp"
+#include "chat-e2e/hpke/kem.hpp"
+
+namespace zelto::hpke {
+
+struct SenderSetup {
+  crypto::Bytes enc;
+  Context context;
+};
+
+struct Sealed {
+  crypto::Bytes enc;
+  crypto::Bytes ciphertext;
+};
+
+class Hpke {
+ public:
+  explicit Hpke(const Kem& kem);
+
+  const Kem& kem() const { return kem_; }
+
+  crypto::Result<SenderSetup> setup_sender(crypto::BytesView recipient_public_key,
+                                           crypto::BytesView info,
+                                           crypto::RandomSource& random) const;
+  crypto::Result<Context> setup_receiver(crypto::BytesView enc,
+                                         crypto::BytesView recipient_private_key,
+                                         crypto::BytesView info) const;
+
+  crypto::Result<Sealed> seal(crypto::BytesView recipient_public_key, crypto::BytesView info,
+                              crypto::BytesView aad, crypto::BytesView plaintext,
+                              crypto::RandomSource& random) const;
+  crypto::Result<crypto::SecretBytes> open(crypto::BytesView enc,
+                                           crypto::BytesView recipient_private_key,
+                                           crypto::BytesView info, crypto::BytesView aad,
+                                           crypto::BytesView ciphertext) const;
+
+ private:
+  const Kem& kem_;
+  crypto::Bytes suite_id_;  // "HPKE" ‖ kem_id ‖ kdf_id ‖ aead_id
+};
+
+}  // namespace zelto::hpke

@@ -1,0 +1,49 @@
+#pragma once
+// The key encapsulation mechanisms HPKE runs on: DHKEM(X25519, HKDF-SHA256) for suite 1 and X-Wing
+// for suite 16, behind one interface.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+
+namespace zelto::hpke {
+
+struct KemKeyPair {
+  crypto::SecretBytes private_key;
+  crypto::Bytes public_key;
+};
+
+struct KemEncapsulation {
+  crypto::Bytes enc;
+  crypto::SecretBytes shared_secret;
+};
+
+class Kem {
+ public:
+  virtual ~Kem() = default;
+
+  virtual std::uint16_t id() const = 0;
+  virtual std::size_t enc_bytes() const = 0;
+  virtual std::size_t public_key_bytes() const = 0;
+  virtual std::size_t private_key_bytes() const = 0;
+
+  // The same input key material always gives the same pair.
+  virtual crypto::Result<KemKeyPair> derive_key_pair(crypto::BytesView ikm) const = 0;
+  virtual crypto::Result<KemKeyPair> generate_key_pair(crypto::RandomSource& random) const = 0;
+  virtual crypto::Result<crypto::Bytes> public_key_of(crypto::BytesView private_key) const = 0;
+  virtual crypto::Result<KemEncapsulation> encapsulate(crypto::BytesView public_key,
+                                                       crypto::RandomSource& random) const = 0;
+  virtual crypto::Result<crypto::SecretBytes> decapsulate(crypto::BytesView enc,
+                                                          crypto::BytesView private_key) const = 0;
+};
+
+// KEM id 0x0020.
+const Kem& dhkem_x25519();
+// KEM id 0x647a.
+const Kem& xwing_kem();
+
+}  // namespace zelto::hpke

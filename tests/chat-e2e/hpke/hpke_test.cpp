@@ -1,0 +1,101 @@
+// HPKE contexts between our own sender and receiver, and the open path under damaged input:
+// every truncation and bit flip of enc or ciphertext is an error, never a crash or a plaintext.
+
+#include <gtest/gtest.h>
+
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/hpke/hpke.hpp"
+#include "chat-e2e/test_vectors.hpp"
+
+namespace zelto::hpke {
+namespace {
+
+using crypto::Bytes;
+using crypto::BytesView;
+using crypto::ErrorCode;
+using test::to_hex;
+
+class HpkeContexts : public testing::TestWithParam<const Kem*> {};
+
+TEST_P(HpkeContexts, receiver_follows_the_senders_sequence_and_export) {
+  const Kem& kem = *GetParam();
+  crypto::SeededRandom random(crypto::label_bytes("contexts"));
+  const Hpke hpke(kem);
+  const auto recipient = kem.generate_key_pair(random).value();
+  EXPECT_EQ(recipient.public_key.size(), kem.public_key_bytes());
+  EXPECT_EQ(to_hex(kem.public_key_of(recipient.private_key).value()), to_hex(recipient.public_key));
+  const Bytes info = {1, 2, 3};
+  auto sender = hpke.setup_sender(recipient.public_key, info, random).value();
+  EXPECT_EQ(sender.enc.size(), kem.enc_bytes());
+  auto receiver = hpke.setup_receiver(sender.enc, recipient.private_key, info).value();
+
+  const Bytes first = sender.context.seal({}, crypto::label_bytes("first")).value();
+  const Bytes second = sender.context.seal({}, crypto::label_bytes("second")).value();
+  EXPECT_NE(to_hex(first), to_hex(second));
+  // Out of order fails, and the failure leaves the receiver able to read the first.
+  EXPECT_EQ(receiver.open({}, second).error().code, ErrorCode::decryption_failed);
+  EXPECT_EQ(to_hex(receiver.open({}, first).value()), to_hex(crypto::label_bytes("first")));
+  EXPECT_EQ(to_hex(receiver.open({}, second).value()), to_hex(crypto::label_bytes("second")));
+
+  EXPECT_EQ(to_hex(sender.context.export_secret(crypto::label_bytes("x"), 40).value()),
+            to_hex(receiver.export_secret(crypto::label_bytes("x"), 40).value()));
+  EXPECT_NE(to_hex(sender.context.export_secret(crypto::label_bytes("x"), 32).value()),
+            to_hex(sender.context.export_secret(crypto::label_bytes("y"), 32).value()));
+
+  // Another info is another key schedule.
+  auto other = hpke.setup_receiver(sender.enc, recipient.private_key, Bytes{9}).value();
+  EXPECT_EQ(other.open({}, first).error().code, ErrorCode::decryption_failed);
+}
+
+TEST_P(HpkeContexts, damaged_enc_or_ciphertext_is_refused) {
+  const Kem& kem = *GetParam();
+  crypto::SeededRandom random(crypto::label_bytes("damage"));
+  const Hpke hpke(kem);
+  const auto recipient = kem.generate_key_pair(random).value();
+  const Bytes aad = {7};
+  const Bytes message = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Sealed sealed = hpke.seal(recipient.public_key, {}, aad, message, random).value();
+  ASSERT_TRUE(hpke.open(sealed.enc, recipient.private_key, {}, aad, sealed.ciphertext).ok());
+
+  struct Damage {
+    std::string name;
+    Bytes enc;
+    Bytes ciphertext;
+  };
+  std::vector<Damage> table;
+  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, sealed.enc.size() - 1}) {
+    table.push_back({"enc cut to " + std::to_string(cut),
+                     Bytes(sealed.enc.begin(), sealed.enc.begin() + cut), sealed.ciphertext});
+  }
+  for (std::size_t cut : {std::size_t{0}, std::size_t{15}, sealed.ciphertext.size() - 1}) {
+    table.push_back({"ciphertext cut to " + std::to_string(cut), sealed.enc,
+                     Bytes(sealed.ciphertext.begin(), sealed.ciphertext.begin() + cut)});
+  }
+  // A flip in every byte of enc would cost a decapsulation each: take a spread of positions.
+  for (std::size_t at = 0; at < sealed.enc.size(); at += 1 + sealed.enc.size() / 40) {
+    Bytes enc = sealed.enc;
+    enc[at] ^= 0x04;
+    table.push_back({"enc bit flip at " + std::to_string(at), enc, sealed.ciphertext});
+  }
+  for (std::size_t at = 0; at < sealed.ciphertext.size(); ++at) {
+    Bytes ciphertext = sealed.ciphertext;
+    ciphertext[at] ^= 0x80;
+    table.push_back({"ciphertext bit flip at " + std::to_string(at), sealed.enc, ciphertext});
+  }
+  table.push_back(
+      {"enc with an extra byte", crypto::concat({sealed.enc, Bytes{0}}), sealed.ciphertext});
+  for (const Damage& damage : table) {
+    SCOPED_TRACE(damage.name);
+    auto opened = hpke.open(damage.enc, recipient.private_key, {}, aad, damage.ciphertext);
+    EXPECT_FALSE(opened.ok());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kems, HpkeContexts, testing::Values(&dhkem_x25519(), &xwing_kem()),
+                         [](const auto& info) {
+                           return info.param->id() == 0x0020 ? std::string("x25519")
+                                                             : std::string("xwing");
+                         });
+
+}  // namespace
+}  // namespace zelto::hpke
