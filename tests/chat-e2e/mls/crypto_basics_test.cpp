@@ -1,0 +1,114 @@
+// The labelled primitives against the published crypto-basics cases of suite 1, and encryption
+// with a label round-tripping in both suites.
+
+#include <gtest/gtest.h>
+
+#include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/mls/labeled_crypto.hpp"
+#include "chat-e2e/test_vectors.hpp"
+
+namespace zelto::mls {
+namespace {
+
+using crypto::Bytes;
+using test::from_hex;
+using test::to_hex;
+
+Bytes hex_at(const nlohmann::json& object, const char* key) {
+  return from_hex(object.at(key).get<std::string>());
+}
+
+std::string text_at(const nlohmann::json& object, const char* key) {
+  return object.at(key).get<std::string>();
+}
+
+TEST(CryptoBasics, matches_the_published_cases) {
+  const auto cases = test::testdata_json("mls/crypto-basics.json");
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    if (!test::in_suite_profile(c, "crypto-basics", i)) continue;
+    ++checked;
+    const CipherSuite& suite = *cipher_suite(1).value();
+
+    const auto& ref = c.at("ref_hash");
+    EXPECT_EQ(to_hex(ref_hash(text_at(ref, "label"), hex_at(ref, "value")).value()),
+              text_at(ref, "out"));
+
+    const auto& expand = c.at("expand_with_label");
+    EXPECT_EQ(
+        to_hex(expand_with_label(hex_at(expand, "secret"), text_at(expand, "label"),
+                                 hex_at(expand, "context"), expand.at("length").get<std::size_t>())
+                   .value()),
+        text_at(expand, "out"));
+
+    const auto& derive = c.at("derive_secret");
+    EXPECT_EQ(to_hex(derive_secret(hex_at(derive, "secret"), text_at(derive, "label")).value()),
+              text_at(derive, "out"));
+
+    const auto& tree = c.at("derive_tree_secret");
+    EXPECT_EQ(to_hex(derive_tree_secret(hex_at(tree, "secret"), text_at(tree, "label"),
+                                        tree.at("generation").get<std::uint32_t>(),
+                                        tree.at("length").get<std::size_t>())
+                         .value()),
+              text_at(tree, "out"));
+
+    // Ed25519 is deterministic: our signature is the published one, and it verifies.
+    const auto& sign = c.at("sign_with_label");
+    const Bytes signature = hex_at(sign, "signature");
+    EXPECT_EQ(to_hex(crypto::ed25519_public_key(hex_at(sign, "priv")).value()),
+              text_at(sign, "pub"));
+    EXPECT_EQ(to_hex(sign_with_label(hex_at(sign, "priv"), text_at(sign, "label"),
+                                     hex_at(sign, "content"))
+                         .value()),
+              to_hex(signature));
+    EXPECT_TRUE(verify_with_label(hex_at(sign, "pub"), text_at(sign, "label"),
+                                  hex_at(sign, "content"), signature));
+    EXPECT_FALSE(verify_with_label(hex_at(sign, "pub"), "another label", hex_at(sign, "content"),
+                                   signature));
+
+    const auto& encrypt = c.at("encrypt_with_label");
+    const HpkeCiphertext published{hex_at(encrypt, "kem_output"), hex_at(encrypt, "ciphertext")};
+    auto opened = decrypt_with_label(suite, hex_at(encrypt, "priv"), text_at(encrypt, "label"),
+                                     hex_at(encrypt, "context"), published);
+    ASSERT_TRUE(opened.ok()) << opened.error().text;
+    EXPECT_EQ(to_hex(opened.value()), text_at(encrypt, "plaintext"));
+    EXPECT_EQ(decrypt_with_label(suite, hex_at(encrypt, "priv"), "another label",
+                                 hex_at(encrypt, "context"), published)
+                  .error()
+                  .code,
+              ErrorCode::decryption_failed);
+  }
+  EXPECT_GT(checked, 0u);
+}
+
+TEST(CryptoBasics, encrypts_with_a_label_in_both_suites) {
+  crypto::SeededRandom random(crypto::label_bytes("labels"));
+  for (std::uint16_t id : {1, 16}) {
+    SCOPED_TRACE(id);
+    const CipherSuite& suite = *cipher_suite(id).value();
+    const auto pair = suite.hpke().kem().generate_key_pair(random).value();
+    const Bytes context = {4, 5};
+    auto sealed = encrypt_with_label(suite, pair.public_key, "Welcome", context,
+                                     crypto::label_bytes("secrets"), random);
+    ASSERT_TRUE(sealed.ok());
+    EXPECT_EQ(to_hex(decrypt_with_label(suite, pair.private_key, "Welcome", context, sealed.value())
+                         .value()),
+              to_hex(crypto::label_bytes("secrets")));
+    EXPECT_EQ(decrypt_with_label(suite, pair.private_key, "Welcome", Bytes{4}, sealed.value())
+                  .error()
+                  .code,
+              ErrorCode::decryption_failed);
+  }
+}
+
+TEST(CipherSuites, refuses_every_suite_but_1_and_16) {
+  EXPECT_TRUE(cipher_suite(1).ok());
+  EXPECT_EQ(cipher_suite(16).value()->hpke().kem().id(), 0x647a);
+  for (std::uint16_t id : {0, 2, 3, 7, 15, 17, 0xffff}) {
+    EXPECT_EQ(cipher_suite(id).error().code, ErrorCode::wrong_suite) << id;
+  }
+}
+
+}  // namespace
+}  // namespace zelto::mls
