@@ -16,6 +16,8 @@ enum class ErrorCode {
   wrong_suite,         // a cipher suite this system does not run
   crypto_failure,      // a primitive refused its input
   decryption_failed,   // a ciphertext that does not open under the key
+  generation_used,     // a message key handed out before, or fallen out of the window
+  generation_too_far,  // a message key further ahead than the ratchet will go
 };
 
 struct Error {

@@ -29,6 +29,11 @@ class WireReader {
   crypto::BytesView fixed(std::size_t size);
   // opaque data<V>: the bytes behind the header.
   crypto::BytesView vector();
+  // The same bytes, copied out for a structure that keeps them.
+  crypto::Bytes vector_copy() {
+    const crypto::BytesView bytes = vector();
+    return {bytes.begin(), bytes.end()};
+  }
   // The variable-length header alone.
   std::size_t length_header();
   // A vector of values: read_item is called with a reader over the vector's bytes until they

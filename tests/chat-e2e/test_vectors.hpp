@@ -55,6 +55,14 @@ inline nlohmann::json testdata_json(const std::string& relative) {
   return nlohmann::json::parse(testdata_text(relative));
 }
 
+inline std::string text_at(const nlohmann::json& object, const char* key) {
+  return object.at(key).get<std::string>();
+}
+
+inline crypto::Bytes hex_at(const nlohmann::json& object, const char* key) {
+  return from_hex(text_at(object, key));
+}
+
 // A file of `name = hex` lines, blank lines between cases: one map per case.
 inline std::vector<std::map<std::string, std::string>> testdata_cases(const std::string& relative) {
   std::vector<std::map<std::string, std::string>> cases(1);

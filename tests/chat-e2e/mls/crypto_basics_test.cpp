@@ -12,15 +12,9 @@ namespace {
 
 using crypto::Bytes;
 using test::from_hex;
+using test::hex_at;
+using test::text_at;
 using test::to_hex;
-
-Bytes hex_at(const nlohmann::json& object, const char* key) {
-  return from_hex(object.at(key).get<std::string>());
-}
-
-std::string text_at(const nlohmann::json& object, const char* key) {
-  return object.at(key).get<std::string>();
-}
 
 TEST(CryptoBasics, matches_the_published_cases) {
   const auto cases = test::testdata_json("mls/crypto-basics.json");

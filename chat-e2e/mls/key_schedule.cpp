@@ -1,0 +1,76 @@
+#include "chat-e2e/mls/key_schedule.hpp"
+
+#include <optional>
+
+#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/mls/labeled_crypto.hpp"
+
+namespace zelto::mls {
+namespace {
+
+// DeriveSecret into `out`, unless an earlier derivation failed; the first failure is kept.
+void derive_into(crypto::BytesView secret, std::string_view label, crypto::SecretBytes& out,
+                 std::optional<Error>& failure) {
+  if (failure) return;
+  auto derived = derive_secret(secret, label);
+  if (!derived.ok()) {
+    failure = derived.take_error();
+    return;
+  }
+  out = std::move(derived.value());
+}
+
+}  // namespace
+
+Result<EpochSecrets> epoch_secrets(crypto::BytesView previous_init_secret,
+                                   crypto::BytesView commit_secret, crypto::BytesView psk_secret,
+                                   crypto::BytesView group_context) {
+  const crypto::SecretBytes prk = crypto::hkdf_extract(previous_init_secret, commit_secret);
+  auto joiner = expand_with_label(prk, "joiner", group_context, hash_bytes);
+  if (!joiner.ok()) return joiner.take_error();
+  return epoch_secrets_from_joiner(joiner.value(), psk_secret, group_context);
+}
+
+Result<EpochSecrets> epoch_secrets_from_joiner(crypto::BytesView joiner_secret,
+                                               crypto::BytesView psk_secret,
+                                               crypto::BytesView group_context) {
+  EpochSecrets secrets;
+  secrets.joiner_secret = crypto::to_secret(joiner_secret);
+  const crypto::SecretBytes member_prk = crypto::hkdf_extract(joiner_secret, psk_secret);
+  auto epoch_secret = expand_with_label(member_prk, "epoch", group_context, hash_bytes);
+  if (!epoch_secret.ok()) return epoch_secret.take_error();
+  const crypto::SecretBytes& epoch = epoch_secret.value();
+
+  std::optional<Error> failure;
+  derive_into(member_prk, "welcome", secrets.welcome_secret, failure);
+  derive_into(epoch, "sender data", secrets.sender_data_secret, failure);
+  derive_into(epoch, "encryption", secrets.encryption_secret, failure);
+  derive_into(epoch, "exporter", secrets.exporter_secret, failure);
+  derive_into(epoch, "external", secrets.external_secret, failure);
+  derive_into(epoch, "confirm", secrets.confirmation_key, failure);
+  derive_into(epoch, "membership", secrets.membership_key, failure);
+  derive_into(epoch, "resumption", secrets.resumption_psk, failure);
+  derive_into(epoch, "authentication", secrets.epoch_authenticator, failure);
+  derive_into(epoch, "init", secrets.init_secret, failure);
+  if (failure) return std::move(*failure);
+  return secrets;
+}
+
+crypto::SecretBytes zero_secret() { return crypto::SecretBytes(hash_bytes, 0); }
+
+Result<crypto::SecretBytes> mls_exporter(crypto::BytesView exporter_secret, std::string_view label,
+                                         crypto::BytesView context, std::size_t length) {
+  auto labeled = derive_secret(exporter_secret, label);
+  if (!labeled.ok()) return labeled.take_error();
+  const auto context_hash = crypto::sha256(context);
+  return expand_with_label(labeled.value(), "exported", context_hash, length);
+}
+
+Result<crypto::Bytes> external_public_key(const CipherSuite& suite,
+                                          crypto::BytesView external_secret) {
+  auto pair = suite.hpke().kem().derive_key_pair(external_secret);
+  if (!pair.ok()) return from_crypto(pair.error());
+  return std::move(pair.value().public_key);
+}
+
+}  // namespace zelto::mls
