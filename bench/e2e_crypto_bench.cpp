@@ -1,0 +1,140 @@
+// The end-to-end layer's KEMs and HPKE beside the primitives they are built on, measured in the
+// same run: X-Wing encapsulation and decapsulation, and HPKE seal and open of 1 KiB in both
+// suites, each printed at the end as a multiple of one X25519 agreement and of one AES-128-GCM
+// seal or open of the same kilobyte.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/crypto/x25519.hpp"
+#include "chat-e2e/hpke/hpke.hpp"
+#include "chat-e2e/kem/xwing.hpp"
+
+namespace zelto::bench {
+namespace {
+
+using crypto::Bytes;
+
+const Bytes message(1024, 0x5a);
+const Bytes key16(16, 1);
+const Bytes nonce12(12, 2);
+
+crypto::SeededRandom& random() {
+  static crypto::SeededRandom generator(crypto::label_bytes("e2e crypto bench"));
+  return generator;
+}
+
+void BM_X25519(benchmark::State& state) {
+  const auto private_key = random().secret(32);
+  const Bytes peer = crypto::x25519_public_key(random().secret(32)).value();
+  for (auto _ : state) benchmark::DoNotOptimize(crypto::x25519_shared_secret(private_key, peer));
+}
+
+void BM_Aes128GcmSeal(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(crypto::aes128gcm_seal(key16, nonce12, {}, message));
+}
+
+void BM_Aes128GcmOpen(benchmark::State& state) {
+  const Bytes sealed = crypto::aes128gcm_seal(key16, nonce12, {}, message).value();
+  for (auto _ : state) benchmark::DoNotOptimize(crypto::aes128gcm_open(key16, nonce12, {}, sealed));
+}
+
+void BM_XWingEncapsulate(benchmark::State& state) {
+  const Bytes public_key = kem::xwing_public_key(random().secret(32)).value();
+  for (auto _ : state) benchmark::DoNotOptimize(kem::xwing_encapsulate(public_key, random()));
+}
+
+void BM_XWingDecapsulate(benchmark::State& state) {
+  const auto private_key = random().secret(32);
+  const Bytes public_key = kem::xwing_public_key(private_key).value();
+  const Bytes ciphertext = kem::xwing_encapsulate(public_key, random()).value().ciphertext;
+  for (auto _ : state) benchmark::DoNotOptimize(kem::xwing_decapsulate(private_key, ciphertext));
+}
+
+const hpke::Kem& kem_of(const benchmark::State& state) {
+  return state.range(0) == 16 ? hpke::xwing_kem() : hpke::dhkem_x25519();
+}
+
+void BM_HpkeSeal(benchmark::State& state) {
+  const hpke::Hpke hpke(kem_of(state));
+  const auto recipient = hpke.kem().generate_key_pair(random()).value();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hpke.seal(recipient.public_key, {}, {}, message, random()));
+  }
+}
+
+void BM_HpkeOpen(benchmark::State& state) {
+  const hpke::Hpke hpke(kem_of(state));
+  const auto recipient = hpke.kem().generate_key_pair(random()).value();
+  const auto sealed = hpke.seal(recipient.public_key, {}, {}, message, random()).value();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        hpke.open(sealed.enc, recipient.private_key, {}, {}, sealed.ciphertext));
+  }
+}
+
+BENCHMARK(BM_X25519);
+BENCHMARK(BM_Aes128GcmSeal);
+BENCHMARK(BM_Aes128GcmOpen);
+BENCHMARK(BM_XWingEncapsulate);
+BENCHMARK(BM_XWingDecapsulate);
+BENCHMARK(BM_HpkeSeal)->ArgName("suite")->Arg(1)->Arg(16);
+BENCHMARK(BM_HpkeOpen)->ArgName("suite")->Arg(1)->Arg(16);
+
+// The console output as usual, keeping each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  void print_ratios() const {
+    struct Ratio {
+      const char* measured;
+      const char* anchor;
+    };
+    const Ratio ratios[] = {
+        {"BM_XWingEncapsulate", "BM_X25519"},  {"BM_XWingDecapsulate", "BM_X25519"},
+        {"BM_HpkeSeal/suite:1", "BM_X25519"},  {"BM_HpkeSeal/suite:1", "BM_Aes128GcmSeal"},
+        {"BM_HpkeOpen/suite:1", "BM_X25519"},  {"BM_HpkeOpen/suite:1", "BM_Aes128GcmOpen"},
+        {"BM_HpkeSeal/suite:16", "BM_X25519"}, {"BM_HpkeSeal/suite:16", "BM_Aes128GcmSeal"},
+        {"BM_HpkeOpen/suite:16", "BM_X25519"}, {"BM_HpkeOpen/suite:16", "BM_Aes128GcmOpen"},
+    };
+    std::printf("\n%-24s %-20s %s\n", "measured", "anchor", "times the anchor");
+    for (const Ratio& ratio : ratios) {
+      const auto measured = ns_.find(ratio.measured);
+      const auto anchor = ns_.find(ratio.anchor);
+      if (measured == ns_.end() || anchor == ns_.end() || anchor->second <= 0) continue;
+      std::printf("%-24s %-20s %.1f\n", ratio.measured, ratio.anchor,
+                  measured->second / anchor->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> ns_;
+};
+
+}  // namespace
+}  // namespace zelto::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zelto::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
