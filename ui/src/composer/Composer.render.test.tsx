@@ -37,15 +37,20 @@ describe("Composer sending", () => {
     vi.unstubAllGlobals();
   });
 
-  const press = (field: HTMLTextAreaElement, key: string, more: KeyboardEventInit = {}) =>
+  const press = (field: HTMLTextAreaElement, key: string, more: KeyboardEventInit = {}) => {
+    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...more });
     act(() => {
-      field.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...more }));
+      field.dispatchEvent(event);
     });
+    return event;
+  };
 
   it.each([
     ["Enter sends the trimmed text and clears the field", "  hello  ", {}, "hello", ""],
-    ["Enter inside an open code block breaks the line instead", "```js\nx", {}, null, "```js\nx\n"],
     ["Ctrl+Enter inside an open code block sends", "```js\nx", { ctrlKey: true }, "```js\nx", ""],
+    // The field itself inserts these line breaks at its caret; the page leaves the key alone.
+    ["Shift+Enter is left to the field", "hello", { shiftKey: true }, null, "hello"],
+    ["Enter inside an open code block is left to the field", "```js\nx", {}, null, "```js\nx"],
   ])("%s", async (_name, draft, keys, sentBody, left) => {
     const native = installFakeNative();
     native.answer("chat_send", null);
@@ -53,10 +58,42 @@ describe("Composer sending", () => {
     const page = renderPage(<Composer chat={chat} meId="u-me" nameOf={() => "Ann"} />);
     const field = document.querySelector("textarea")!;
     field.setSelectionRange(draft.length, draft.length);
-    press(field, "Enter", keys);
+    const event = press(field, "Enter", keys);
     await act(settle);
+    expect(event.defaultPrevented).toBe(sentBody !== null);
     expect(native.argsOf("chat_send").map((args) => args.body)).toEqual(sentBody === null ? [] : [sentBody]);
     expect(composerOf("c1").draft).toBe(left);
+    page.unmount();
+  });
+
+  // As the browser reports typing: the field's value and caret change, then an input event.
+  const type = (field: HTMLTextAreaElement, value: string, caret: number) =>
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value")!.set!.call(field, value);
+      field.setSelectionRange(caret, caret);
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+
+  it("a picked mention is written into the field at once, the caret after it", () => {
+    installFakeNative();
+    const sara = { id: "u2", username: "sara", display_name: "Sara Zed" };
+    const page = renderPage(<Composer chat={chat} meId="u-me" nameOf={() => "Ann"} members={[sara]} />);
+    const field = document.querySelector("textarea")!;
+    type(field, "hi @sa there", 6);
+    press(field, "Enter");
+    expect({ value: field.value, caret: field.selectionStart }).toEqual({ value: "hi @sara  there", caret: 9 });
+    expect(composerOf("c1").draft).toBe("hi @sara  there");
+    page.unmount();
+  });
+
+  it("Ctrl+Shift+Enter, which the field ignores, breaks the line at the caret", () => {
+    installFakeNative();
+    const page = renderPage(<Composer chat={chat} meId="u-me" nameOf={() => "Ann"} />);
+    const field = document.querySelector("textarea")!;
+    type(field, "onetwo", 3);
+    expect(press(field, "Enter", { shiftKey: true, ctrlKey: true }).defaultPrevented).toBe(true);
+    expect({ value: field.value, caret: field.selectionStart }).toEqual({ value: "one\ntwo", caret: 4 });
+    expect(composerOf("c1").draft).toBe("one\ntwo");
     page.unmount();
   });
 

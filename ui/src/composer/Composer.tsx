@@ -12,7 +12,7 @@ import {
   composerKey,
   draftValue,
   firstLink,
-  insertWord,
+  mentionEdit,
   lastEditable,
   lengthState,
   maxMessageLength,
@@ -36,7 +36,7 @@ import {
   startEdit,
   useComposer,
 } from "./composerStore";
-import { closedShortcode, insertEmoji, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
+import { closedShortcode, emojiEdit, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
 import { loadEmoji } from "./emoji/loadEmoji";
 import {
   EmojiPicker,
@@ -46,12 +46,13 @@ import {
 } from "./emoji/EmojiPicker";
 import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
 import { useDraftSync } from "./draftSync";
+import { editField, type TextEdit } from "./textEdit";
 import "./composer.css";
 
 interface Offer {
   key: string;
   label: string;
-  insert: (text: string, caret: number) => { text: string; caret: number };
+  edit: (text: string, caret: number) => TextEdit;
   emoji?: string;
 }
 
@@ -232,14 +233,14 @@ export function Composer(props: ComposerProps) {
       offers.push({
         key: person.id,
         label: `${person.display_name} @${person.username}`,
-        insert: (draft, at) => insertWord(draft, query.start, at, `@${person.username}`),
+        edit: (draft, at) => mentionEdit(draft, query.start, at, `@${person.username}`),
       });
     }
     if (everyone)
       offers.push({
         key: "all",
         label: text("mention.all"),
-        insert: (draft, at) => insertWord(draft, query.start, at, "@all"),
+        edit: (draft, at) => mentionEdit(draft, query.start, at, "@all"),
       });
     offers.splice(mentionLimit);
   } else if (colon && emoji) {
@@ -249,7 +250,7 @@ export function Composer(props: ComposerProps) {
       offers.push({
         key: entry.char,
         label: `${char} :${entry.shortcodes[0] ?? colon.query}:`,
-        insert: (draft, at) => insertEmoji(draft, colon.start, at, char),
+        edit: (draft, at) => emojiEdit(draft, colon.start, at, char),
         emoji: char,
       });
     }
@@ -286,13 +287,16 @@ export function Composer(props: ComposerProps) {
     if (draft.trim() !== "" && !state.editing && !saved) void chatApi.typing(chat.id).catch(() => undefined);
   };
 
+  // Edits made by the page go into the field first, at its live caret, and the store follows.
+  const editText = (field: HTMLTextAreaElement, edit: (text: string, caret: number) => TextEdit) => {
+    setDraft(editField(field, edit(field.value, field.selectionStart)), field.selectionEnd);
+  };
+
   const pick = (index: number) => {
     const offer = offers[index];
-    if (!offer) return;
-    const inserted = offer.insert(state.draft, caret);
+    if (!offer || !area.current) return;
     if (offer.emoji) rememberEmoji(offer.emoji);
-    setDraft(inserted.text, inserted.caret);
-    requestAnimationFrame(() => area.current?.setSelectionRange(inserted.caret, inserted.caret));
+    editText(area.current, offer.edit);
   };
 
   const send = async (silent = false) => {
@@ -362,17 +366,19 @@ export function Composer(props: ComposerProps) {
       },
     );
     if (action === "none") return;
+    if (action === "lineBreak") {
+      // The field breaks the line itself for Enter and Shift+Enter, at its own caret, and reports
+      // it as typed text; with Ctrl, Alt or Meta held it would not, so the page does it.
+      if (!event.ctrlKey && !event.altKey && !event.metaKey) return;
+      event.preventDefault();
+      editText(target, (_text, caret) => ({ start: caret, end: target.selectionEnd, insert: "\n" }));
+      return;
+    }
     event.preventDefault();
     switch (action) {
       case "send":
         void send();
         break;
-      case "lineBreak": {
-        const start = target.selectionStart;
-        setDraft(`${target.value.slice(0, start)}\n${target.value.slice(target.selectionEnd)}`, start + 1);
-        requestAnimationFrame(() => area.current?.setSelectionRange(start + 1, start + 1));
-        break;
-      }
       case "listPrev":
         setHighlight((highlight - 1 + offers.length) % offers.length);
         break;
@@ -496,11 +502,8 @@ export function Composer(props: ComposerProps) {
               }}
               onPick={(char) => {
                 const field = area.current;
-                const start = field?.selectionStart ?? state.draft.length;
-                const end = field?.selectionEnd ?? start;
-                const next = composerOf(chat.id).draft;
-                setDraft(next.slice(0, start) + char + next.slice(end), start + char.length);
-                requestAnimationFrame(() => field?.setSelectionRange(start + char.length, start + char.length));
+                if (field)
+                  editText(field, () => ({ start: field.selectionStart, end: field.selectionEnd, insert: char }));
               }}
             />
           </div>
@@ -524,11 +527,7 @@ export function Composer(props: ComposerProps) {
               emoji && typed.length > state.draft.length ? closedShortcode(emoji, typed.slice(0, at)) : null;
             if (closed) {
               const char = withTone(closed.entry, readTone());
-              const next = typed.slice(0, closed.start) + char + typed.slice(at);
-              setDraft(next, closed.start + char.length);
-              requestAnimationFrame(() =>
-                area.current?.setSelectionRange(closed.start + char.length, closed.start + char.length),
-              );
+              editText(event.target, () => ({ start: closed.start, end: at, insert: char }));
               return;
             }
             setDraft(typed, at);

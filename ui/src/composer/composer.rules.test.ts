@@ -4,7 +4,7 @@ import {
   draftValue,
   emojiQuery,
   firstLink,
-  insertWord,
+  mentionEdit,
   lastEditable,
   lengthState,
   mentionQuery,
@@ -16,6 +16,7 @@ import {
   type KeyContext,
   type KeyPress,
 } from "./composer.rules";
+import { applyEdit } from "./textEdit";
 
 describe("lengthState", () => {
   it.each([
@@ -115,7 +116,8 @@ describe("mentions", () => {
   });
 
   it("insertion replaces the rest of the word and adds one blank", () => {
-    expect(insertWord("hi @sax there", 3, 6, "@sara")).toEqual({ text: "hi @sara  there", caret: 9 });
+    const text = "hi @sax there";
+    expect(applyEdit(text, mentionEdit(text, 3, 6, "@sara"))).toEqual({ text: "hi @sara  there", caret: 9 });
   });
 });
 

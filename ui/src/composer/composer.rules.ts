@@ -3,6 +3,7 @@
 import { codePointCount } from "../i18n";
 import { inlineRuns } from "../format/format.rules";
 import type { Message } from "../stores/chatRecords";
+import type { TextEdit } from "./textEdit";
 
 export const maxMessageLength = 4000;
 export const counterFrom = 3500;
@@ -116,10 +117,9 @@ export function offersEveryone(query: string): boolean {
 }
 
 // Replaces the at sign, the query and the rest of the word with the username and one blank.
-export function insertWord(text: string, start: number, caret: number, word: string): { text: string; caret: number } {
+export function mentionEdit(text: string, start: number, caret: number, word: string): TextEdit {
   const rest = /^\S*/u.exec(text.slice(caret))![0];
-  const inserted = `${word} `;
-  return { text: text.slice(0, start) + inserted + text.slice(caret + rest.length), caret: start + inserted.length };
+  return { start, end: caret + rest.length, insert: `${word} ` };
 }
 
 // ---- emoji completion ----

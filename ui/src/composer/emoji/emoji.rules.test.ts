@@ -3,12 +3,13 @@ import {
   closedShortcode,
   foldText,
   gridMove,
-  insertEmoji,
+  emojiEdit,
   matchEmoji,
   withRecent,
   withTone,
   type EmojiEntry,
 } from "./emoji.rules";
+import { applyEdit } from "../textEdit";
 import { emojiEntries } from "./emojiData";
 
 const entry = (
@@ -74,8 +75,9 @@ describe("inserting", () => {
   it.each([
     ["replaces the rest of the word and a closing colon", "a :thu|mbsup: b", 2, 6, "a 👍 b"],
     ["at the end", "a :thu", 2, 6, "a 👍"],
-  ])("%s", (_name, text, start, caret, result) => {
-    expect(insertEmoji(text.replace("|", ""), start, caret, "👍").text).toBe(result);
+  ])("%s", (_name, marked, start, caret, result) => {
+    const text = marked.replace("|", "");
+    expect(applyEdit(text, emojiEdit(text, start, caret, "👍"))).toEqual({ text: result, caret: start + 2 });
   });
 
   it("a pick moves to the front of the recent list", () => {

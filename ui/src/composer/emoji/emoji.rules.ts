@@ -1,5 +1,7 @@
 // Emoji completion: which emoji a typed short-code query offers, best first.
 
+import type { TextEdit } from "../textEdit";
+
 export interface EmojiEntry {
   char: string;
   group: number;
@@ -82,14 +84,9 @@ export function closedShortcode(
 }
 
 // Replaces the colon, the query, the rest of the word and a closing colon with the emoji.
-export function insertEmoji(
-  text: string,
-  start: number,
-  caret: number,
-  emoji: string,
-): { text: string; caret: number } {
+export function emojiEdit(text: string, start: number, caret: number, emoji: string): TextEdit {
   const rest = /^[\p{L}\p{M}\p{N}_+-]*:?/u.exec(text.slice(caret))![0];
-  return { text: text.slice(0, start) + emoji + text.slice(caret + rest.length), caret: start + emoji.length };
+  return { start, end: caret + rest.length, insert: emoji };
 }
 
 export const recentLimit = 27;
