@@ -1,12 +1,17 @@
 // @vitest-environment happy-dom
 import { act } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { Composer } from ".";
 import { renderPage, shown } from "../testing/renderPage";
 import { changeComposer, composerOf, resetComposers } from "./composerStore";
 
 const chat = { id: "c1", kind: "group" as const, encrypted: false, moderation: null, draft: null, other_user: null };
+
+// The test page has no font set; the composer refits its field when fonts finish loading.
+beforeAll(() => {
+  if (!("fonts" in document)) Object.defineProperty(document, "fonts", { value: new EventTarget() });
+});
 
 describe("Composer", () => {
   afterEach(resetComposers);

@@ -47,6 +47,7 @@ import {
 import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
 import { useDraftSync } from "./draftSync";
 import { editField, type TextEdit } from "./textEdit";
+import { useGrowingField } from "./useGrowingField";
 import "./composer.css";
 
 interface Offer {
@@ -121,6 +122,7 @@ export function Composer(props: ComposerProps) {
   const saved = chat.kind === "saved";
   const local = Boolean(props.draftsLocal) || chat.encrypted;
   useDraftSync(chat.id);
+  useGrowingField(area, state.draft);
 
   // Adopt the server's draft when this page left the chat's draft untouched since its last save.
   useEffect(() => {

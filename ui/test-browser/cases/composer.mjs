@@ -1,10 +1,12 @@
-// The composer in the open chat: what is typed is what is sent.
+// The composer in the open chat: it grows with its text, and what is typed is what is sent.
 
 import assert from "node:assert/strict";
+import { join } from "node:path";
 import { restoredSignedIn } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
+const maxHeight = 200;
 
 // The signed-in person with "Finance" holding the server draft `draft` (none when null).
 function withDraft(locale, draft) {
@@ -37,10 +39,84 @@ async function openFinance({ openPage, locale = "en", draft = null }) {
   return { ...opened, box };
 }
 
+// The server's draft is adopted once the composer is up.
+const adopted = (page, draft) =>
+  page.waitForFunction((text) => document.querySelector(".composer-text")?.value === text, draft, { timeout: 5000 });
+
+const fieldBox = (box) =>
+  box.evaluate((field) => ({
+    height: field.getBoundingClientRect().height,
+    scrollTop: field.scrollTop,
+    clientHeight: field.clientHeight,
+    scrollHeight: field.scrollHeight,
+    lineHeight: Number.parseFloat(getComputedStyle(field).lineHeight),
+  }));
+
 const sentBodies = (page) =>
   page.evaluate(() => window.__fake.calls.filter((c) => c.name === "chat_send").map((c) => c.args.body));
 
-export const cases = {};
+const sixLines = {
+  en: "Agenda for Monday\nBudget review\nHiring plan\nOffice move\nQuarterly goals\nAnything else?",
+  ar: "جدول أعمال الاثنين\nمراجعة الميزانية\nخطة التوظيف\nالانتقال إلى المكتب الجديد\nأهداف الربع\nهل من شيء آخر؟",
+};
+
+export const cases = {
+  async "a six-line draft makes the composer grow, in English and Arabic"({ openPage, out }) {
+    for (const locale of ["en", "ar"]) {
+      const oneLine = await openFinance({ openPage, locale });
+      const single = (await fieldBox(oneLine.box)).height;
+      await oneLine.finish();
+
+      // The server's draft is adopted when the chat opens.
+      const { page, box, finish } = await openFinance({ openPage, locale, draft: sixLines[locale] });
+      await adopted(page, sixLines[locale]);
+      await page.evaluate(() => document.fonts.ready.then(() => true));
+      const six = await fieldBox(box);
+      assert.ok(six.height > single * 4, `${locale}: six lines stand ${six.height}px high, one line ${single}px`);
+      assert.ok(six.height <= maxHeight, `${locale}: at most ${maxHeight}px, not ${six.height}px`);
+      assert.ok(six.scrollHeight <= six.clientHeight + 1, `${locale}: every line shows without scrolling`);
+      await page.locator(".composer").screenshot({ path: join(out, `composer-six-lines-${locale}.png`) });
+      await finish();
+    }
+  },
+
+  async "a composer longer than its maximum scrolls inside and keeps the caret line in view"({ openPage }) {
+    // A draft the page sets is not scrolled by the browser, as typed text is.
+    const lines = Array.from({ length: 14 }, (_, i) => `Line ${i + 1}`);
+    const { page, box, finish } = await openFinance({ openPage, draft: lines.join("\n") });
+    await adopted(page, lines.join("\n"));
+    const full = await fieldBox(box);
+    assert.ok(Math.abs(full.height - maxHeight) <= 1, `stops at ${maxHeight}px, not ${full.height}px`);
+    assert.ok(full.scrollHeight > full.clientHeight, "the text scrolls inside");
+    assert.ok(full.scrollTop + full.clientHeight >= full.scrollHeight - 1, "the last line, with the caret, shows");
+
+    // Sending empties it back to one line.
+    await box.press("Enter");
+    assert.deepEqual(await sentBodies(page), [lines.join("\n")]);
+    const emptied = await fieldBox(box);
+    assert.ok(
+      emptied.height <= emptied.lineHeight + 1,
+      `the emptied composer is one line high, not ${emptied.height}px`,
+    );
+    await finish();
+  },
+
+  async "the composer grows again when it gets narrower"({ openPage }) {
+    const { page, box, finish } = await openFinance({ openPage });
+    await box.fill("word ".repeat(60).trim());
+    const wide = await fieldBox(box);
+    await page.keyboard.press("Control+i");
+    await page.getByRole("complementary").waitFor(visible);
+    await page.waitForFunction(
+      (before) => document.querySelector(".composer-text").getBoundingClientRect().height > before,
+      wide.height,
+      { timeout: 5000 },
+    );
+    const narrow = await fieldBox(box);
+    assert.ok(narrow.scrollHeight <= narrow.clientHeight + 1, "every line shows after the info panel opened");
+    await finish();
+  },
+};
 
 // Types the texts at `delay` ms a key, and presses the keys given as {key}.
 async function typeKeys(page, delay, ...steps) {
