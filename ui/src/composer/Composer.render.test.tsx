@@ -4,9 +4,16 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { Composer } from ".";
 import { renderPage, shown } from "../testing/renderPage";
-import { changeComposer, composerOf, resetComposers } from "./composerStore";
+import { changeComposer, composerOf, resetComposers, type ChatComposer } from "./composerStore";
+import type { Message } from "../stores/chatRecords";
+import { t, type TextKey } from "../i18n";
 
 const chat = { id: "c1", kind: "group" as const, encrypted: false, moderation: null, draft: null, other_user: null };
+// A wait of a little over a minute before the next send.
+const slowChat = {
+  ...chat,
+  moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() },
+};
 
 // The test page has no font set; the composer refits its field when fonts finish loading.
 beforeAll(() => {
@@ -26,13 +33,41 @@ describe("Composer", () => {
   });
 
   it("shows the slow-mode wait instead of sending", () => {
-    const slow = {
-      ...chat,
-      moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() },
-    };
-    expect(shown(<Composer chat={slow} meId="u-me" nameOf={() => "Ann"} />)).toMatch(
+    expect(shown(<Composer chat={slowChat} meId="u-me" nameOf={() => "Ann"} />)).toMatch(
       /Slow mode: you can send again in 1:0[45]/,
     );
+  });
+});
+
+describe("the send button", () => {
+  afterEach(resetComposers);
+
+  const ownMessage = {
+    id: "m1",
+    sender_id: "u-me",
+    kind: "text",
+    body: "old text",
+    editable_until: new Date(Date.now() + 60_000).toISOString(),
+  } as unknown as Message;
+  it.each<[string, typeof chat | typeof slowChat, Partial<ChatComposer>, TextKey, boolean]>([
+    ["is disabled with nothing written", chat, { draft: "" }, "composer.send", true],
+    ["is disabled with only blanks", chat, { draft: " \n " }, "composer.send", true],
+    ["sends what is written", chat, { draft: "hi" }, "composer.send", false],
+    ["cannot save an edit emptied", chat, { draft: " ", editing: ownMessage }, "composer.save", true],
+    [
+      "saves an edit during a slow-mode wait",
+      slowChat,
+      { draft: "new text", editing: ownMessage },
+      "composer.save",
+      false,
+    ],
+  ])("%s", (_name, where, composer, label, disabled) => {
+    changeComposer("c1", composer);
+    const page = renderPage(<Composer chat={where} meId="u-me" nameOf={() => "Ann"} />);
+    const button = document.querySelector<HTMLButtonElement>(".composer-send")!;
+    const seen = { label: button.textContent, disabled: button.disabled };
+    page.unmount();
+    expect(seen).toEqual({ label: t(label), disabled });
   });
 });
 

@@ -411,6 +411,7 @@ export function Composer(props: ComposerProps) {
   };
 
   const tall = state.draft.includes("\n");
+  const nothingToSend = state.draft.trim() === "";
   return (
     <div className={tall ? "composer composer-tall" : "composer"}>
       {props.offline && <p className="composer-note">{text("conn.keepTyping")}</p>}
@@ -545,7 +546,7 @@ export function Composer(props: ComposerProps) {
           <button
             type="button"
             className="composer-send"
-            disabled={editInFlight}
+            disabled={editInFlight || nothingToSend}
             onClick={() => void send()}
             onContextMenu={(event) => {
               if (state.editing || saved) return;

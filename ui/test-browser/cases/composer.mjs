@@ -116,6 +116,21 @@ export const cases = {
     assert.ok(narrow.scrollHeight <= narrow.clientHeight + 1, "every line shows after the info panel opened");
     await finish();
   },
+
+  async "the send button is disabled while there is nothing to send"({ openPage }) {
+    const { page, box, finish } = await openFinance({ openPage });
+    const send = page.getByRole("button", { name: texts.en["composer.send"], exact: true });
+    const disabled = () => send.evaluate((button) => button.disabled && Number(getComputedStyle(button).opacity) < 1);
+    assert.equal(await disabled(), true, "empty");
+    await box.fill("   \n  ");
+    assert.equal(await disabled(), true, "blank");
+    await box.fill("Hello");
+    assert.equal(await disabled(), false, "with text");
+    await send.click();
+    assert.deepEqual(await sentBodies(page), ["Hello"]);
+    assert.equal(await disabled(), true, "after sending");
+    await finish();
+  },
 };
 
 // Types the texts at `delay` ms a key, and presses the keys given as {key}.
