@@ -75,7 +75,8 @@ export const cases = {
       assert.ok(six.height > single * 4, `${locale}: six lines stand ${six.height}px high, one line ${single}px`);
       assert.ok(six.height <= maxHeight, `${locale}: at most ${maxHeight}px, not ${six.height}px`);
       assert.ok(six.scrollHeight <= six.clientHeight + 1, `${locale}: every line shows without scrolling`);
-      await page.locator(".composer").screenshot({ path: join(out, `composer-six-lines-${locale}.png`) });
+      // The whole window: WebKitGTK's driver draws some element screenshots black.
+      await page.screenshot({ path: join(out, `composer-six-lines-${locale}.png`) });
       await finish();
     }
   },
