@@ -71,7 +71,7 @@ describe("MessageBubble", () => {
       message({ reactions: [{ emoji: "👍", count: 1, user_ids: ["u-ann"] }] }),
       "group",
       false,
-      "👍 1: Ann",
+      "\u2068👍\u2069 1: \u2068Ann\u2069",
     ],
   ] as const)("draws %s", (_name, msg, kind, read, expected) => {
     expect(draw(msg, kind, read)).toContain(expected);

@@ -235,7 +235,7 @@ describe("delete dialog", () => {
   });
 
   it.each([
-    ["direct chat names the other person", { ...base, directChat: true }, [mine], "Also delete for Ann"],
+    ["direct chat names the other person", { ...base, directChat: true }, [mine], "Also delete for \u2068Ann\u2069"],
     ["group", base, [mine], "Also delete for everyone"],
     ["with others' messages", { ...base, canModerate: true }, [mine, theirs], "Delete for everyone"],
     ["saved messages has no box", { ...base, savedChat: true }, [mine], null],
@@ -264,9 +264,9 @@ describe("messagePreview", () => {
     [
       "poll",
       message({ poll: { question: "Lunch?", options: [], multi: false, my_choices: [], voters: 0 } }),
-      "📊 Lunch?",
+      "📊 \u2068Lunch?\u2069",
     ],
-    ["sticker with emoji", message({ sticker: { id: "s", emoji: "🙂" } }), "🙂 Sticker"],
+    ["sticker with emoji", message({ sticker: { id: "s", emoji: "🙂" } }), "\u2068🙂\u2069 Sticker"],
     [
       "album",
       message({ kind: "file", body: null, attachments: [file("image/png"), file("image/jpeg")] }),
@@ -281,7 +281,7 @@ describe("messagePreview", () => {
     [
       "voice with a length",
       message({ kind: "voice", body: null, attachment: { ...file("audio/ogg"), kind: "voice", duration_ms: 65000 } }),
-      "Voice message · 1:05",
+      "Voice message · \u20681:05\u2069",
     ],
     ["deleted by an admin", message({ deleted_at: "t", deleted_by: bob }), "Deleted by an admin"],
     ["system", message({ kind: "system" }), "Chat updated"],

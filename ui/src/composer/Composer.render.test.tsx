@@ -34,7 +34,7 @@ describe("Composer", () => {
 
   it("shows the slow-mode wait instead of sending", () => {
     expect(shown(<Composer chat={slowChat} meId="u-me" nameOf={() => "Ann"} />)).toMatch(
-      /Slow mode: you can send again in 1:0[45]/,
+      /Slow mode: you can send again in \u20681:0[45]\u2069/,
     );
   });
 });

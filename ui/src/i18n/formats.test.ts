@@ -8,6 +8,7 @@ import {
   formatDuration,
   formatEditWindow,
   formatListTime,
+  formatNameList,
   firstWord,
   initials,
   latinDigits,
@@ -104,6 +105,13 @@ describe("day and list labels", () => {
 
   it("writes Arabic dates with Latin digits", () => {
     expect(formatDayLabel("ar", new Date(2025, 11, 31, 12, 0), now, "اليوم", "أمس")).toMatch(/^31 .+ 2025$/);
+  });
+});
+
+describe("formatNameList", () => {
+  it("keeps each name in its own direction, once", () => {
+    expect(formatNameList("ar", ["Ann", "\u2068ليلى\u2069"])).toBe("\u2068Ann\u2069 و\u2068ليلى\u2069");
+    expect(formatNameList("en", ["Ann", "Bob", "Omar"])).toBe("\u2068Ann\u2069, \u2068Bob\u2069 and \u2068Omar\u2069");
   });
 });
 

@@ -1,6 +1,7 @@
 // Times, dates, lists, sizes and durations in the page's language. Formatters are made once
 // per language and options, then reused.
 
+import { isolate } from "./isolate";
 import type { Language } from "./language";
 
 const regionalLocales: Record<Language, string> = {
@@ -99,13 +100,14 @@ export function formatListTime(lang: Language, when: Date, now: Date, yesterdayT
 
 const listFormats = new Map<Language, Intl.ListFormat>();
 
+// Each name keeps its own direction inside the list.
 export function formatNameList(lang: Language, names: readonly string[]): string {
   let format = listFormats.get(lang);
   if (!format) {
     format = new Intl.ListFormat(regionalLocale(lang), { type: "conjunction" });
     listFormats.set(lang, format);
   }
-  return format.format(names);
+  return format.format(names.map(isolate));
 }
 
 const sizeUnits = ["KB", "MB", "GB"] as const;

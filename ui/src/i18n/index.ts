@@ -2,6 +2,7 @@
 
 export { t, translate, setTextParams, isTextKey, type TextKey, type TextParam, type TextParams } from "./translate";
 export { errorText, errorTextKey } from "./errorText";
+export { isolate } from "./isolate";
 export { richText } from "./richText";
 export { languageStore, currentLanguage, directionOf, storedLanguage, type Language } from "./language";
 export { useLanguage, useText, useRichText } from "./useText";

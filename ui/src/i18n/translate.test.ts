@@ -4,10 +4,31 @@ import { setTextParams, translate, type TextKey, type TextParams } from "./trans
 
 describe("translate", () => {
   it.each<[string, "en" | "ar", TextKey, TextParams | undefined, string]>([
-    ["fills a caller's value", "en", "chat.typingOne", { name: "Layla" }, "Layla is typing…"],
+    ["fills a caller's value, isolated", "en", "chat.typingOne", { name: "Layla" }, "\u2068Layla\u2069 is typing…"],
+    [
+      "isolates a Latin preview in Arabic",
+      "ar",
+      "chat.youPrefix",
+      { text: "The new icons are in." },
+      "أنت: \u2068The new icons are in.\u2069",
+    ],
+    ["isolates a value of digits alone", "en", "readBy.readAt", { time: "10:30" }, "Read at \u206810:30\u2069"],
+    [
+      "leaves a value its caller isolated",
+      "ar",
+      "look.sizeNote",
+      { bigger: "\u2066Ctrl +\u2069", smaller: "", reset: "" },
+      "غيّره في أي وقت بـ\u2066Ctrl +\u2069 و و.",
+    ],
     ["keeps a placeholder without a value", "en", "chat.typingOne", undefined, "{name} is typing…"],
     ["fills the product name in the language", "ar", "boot.loading", undefined, "جارٍ تشغيل زيلتو…"],
-    ["lets the caller's value win over a global one", "en", "boot.loading", { product: "Test" }, "Starting Test…"],
+    [
+      "lets the caller's value win over a global one",
+      "en",
+      "boot.loading",
+      { product: "Test" },
+      "Starting \u2068Test\u2069…",
+    ],
     [
       "calls a value that is a function with the language",
       "ar",
@@ -34,7 +55,7 @@ describe("richText", () => {
     const piece = { kind: "name" };
     expect(richText("en", "mod.restrictedToast", { name: piece }, { span: "for 1 hour" })).toEqual([
       piece,
-      " can't send messages for 1 hour",
+      " can't send messages \u2068for 1 hour\u2069",
     ]);
   });
 

@@ -1,6 +1,7 @@
 // Lookup of a text with its placeholders filled from the caller's values, else the global ones.
 
 import { formatEditWindow } from "./formats";
+import { isolate } from "./isolate";
 import type { Language } from "./language";
 import { currentLanguage } from "./language";
 import { ar } from "./tables/ar";
@@ -34,11 +35,14 @@ export function setTextParams(values: TextParams): void {
   globalParams = { ...globalParams, ...values };
 }
 
+// The caller's strings are isolated; numbers and the page's own values (the product, the limits,
+// the edit window) are the sentence's own words and need none.
 export function textParam(name: string, lang: Language, params?: TextParams): string | undefined {
-  const value = params && Object.hasOwn(params, name) ? params[name] : globalParams[name];
+  const own = params !== undefined && Object.hasOwn(params, name);
+  const value = own ? params[name] : globalParams[name];
   if (value === undefined) return undefined;
   if (typeof value === "function") return value(lang);
-  return String(value);
+  return own && typeof value === "string" ? isolate(value) : String(value);
 }
 
 export function isTextKey(key: string): key is TextKey {
