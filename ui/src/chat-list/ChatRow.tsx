@@ -101,13 +101,14 @@ export const ChatRow = memo(function ChatRow(props: {
           )}
         </span>
         <span className="chat-row-bottom">
-          <span
+          {/* The line is a person's message or a sentence of the page; either keeps its own direction. */}
+          <bdi
             className="chat-row-line"
             data-typing={second.typing ? "" : undefined}
             data-draft={second.draft ? "" : undefined}
           >
             {second.line}
-          </span>
+          </bdi>
           {unread ? (
             <span
               className="badge"
