@@ -255,14 +255,18 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
         onContextMenu={(event) => openMenu(event, event.clientX, event.clientY)}
         onKeyDown={onKeyDown}
       >
-        {props.showSender && <p className="bubble-sender">{nameOf(message.sender_id)}</p>}
+        {props.showSender && (
+          <p className="bubble-sender">
+            <bdi>{nameOf(message.sender_id)}</bdi>
+          </p>
+        )}
         {Boolean(message.thread_root_id) && !props.inThreadPanel && !deleted && (
           <button type="button" className="bubble-thread-line" onClick={() => props.onOpenThread?.(message)}>
             <span>{text("thread.repliedIn")}</span>
             {props.threadRoot && (
-              <span className="bubble-thread-root">
+              <bdi className="bubble-thread-root">
                 {shown(messagePreview(props.threadRoot, (ms) => formatDuration(ms / 1000)))}
-              </span>
+              </bdi>
             )}
           </button>
         )}
@@ -279,12 +283,12 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             className="bubble-quote"
             onClick={() => (replyTo && typeof replyTo.seq === "number" ? props.onJumpToSeq?.(replyTo.seq) : undefined)}
           >
-            <span className="bubble-quote-name">
+            <bdi className="bubble-quote-name">
               {replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}
-            </span>
-            <span className="bubble-quote-text">
+            </bdi>
+            <bdi className="bubble-quote-text">
               {quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}
-            </span>
+            </bdi>
           </button>
         )}
         <div className="bubble-body">

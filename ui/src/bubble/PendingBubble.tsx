@@ -80,7 +80,11 @@ export const PendingBubble = memo(function PendingBubble({ entry, chat }: Pendin
         data-client-msg-id={entry.client_msg_id}
       >
         {uploading && <UploadView entry={entry} onCancel={state === "failed" ? null : discard} />}
-        {entry.body !== "" && <p className="bubble-plain">{entry.body}</p>}
+        {entry.body !== "" && (
+          <p className="bubble-plain" dir="auto">
+            {entry.body}
+          </p>
+        )}
         <p className="bubble-meta">
           {state === "failed" ? (
             <span className="bubble-state-failed">{text("chat.failed")}</span>

@@ -36,7 +36,9 @@ export function PollView({
   };
   return (
     <div className="poll">
-      <p className="poll-question">{shown.question}</p>
+      <p className="poll-question">
+        <bdi>{shown.question}</bdi>
+      </p>
       <p className="poll-kind">{text(shown.multi ? "poll.pickMany" : "poll.pickOne")}</p>
       {shown.options.map((option, index) => {
         const percent = pollPercent(option.voters.length, shown.voters);
@@ -50,7 +52,7 @@ export function PollView({
             disabled={!active}
             onClick={() => vote(index)}
           >
-            <span className="poll-option-text">{option.text}</span>
+            <bdi className="poll-option-text">{option.text}</bdi>
             <span className="poll-option-count">{option.voters.length}</span>
             <meter className="poll-bar" min={0} max={100} value={percent} />
           </button>
@@ -67,8 +69,10 @@ export function PollView({
         <ul className="poll-voters" aria-label={text("poll.votesTitle")}>
           {shown.options.map((option, index) => (
             <li key={index}>
-              <strong>{option.text}</strong> {text("poll.votes", { n: option.voters.length })}:{" "}
-              {formatNameList(lang, option.voters.map(nameOf))}
+              <strong>
+                <bdi>{option.text}</bdi>
+              </strong>{" "}
+              {text("poll.votes", { n: option.voters.length })}: {formatNameList(lang, option.voters.map(nameOf))}
             </li>
           ))}
         </ul>

@@ -93,7 +93,7 @@ export function ReceiptsPopover({
               return (
                 <li key={reader.user_id}>
                   <Avatar id={reader.user_id} name={nameOf(reader.user_id)} size="sm" />
-                  <span>{nameOf(reader.user_id)}</span>
+                  <bdi>{nameOf(reader.user_id)}</bdi>
                   {at && (
                     <span className="receipts-time">
                       {text("readBy.at", {
@@ -108,7 +108,7 @@ export function ReceiptsPopover({
           : state.notRead.map((id) => (
               <li key={id}>
                 <Avatar id={id} name={nameOf(id)} size="sm" />
-                <span>{nameOf(id)}</span>
+                <bdi>{nameOf(id)}</bdi>
               </li>
             ))}
       </ul>

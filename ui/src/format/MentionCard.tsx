@@ -62,7 +62,7 @@ export function MentionCard({
       {found.kind === "found" && (
         <>
           <Avatar id={found.user.id} name={found.user.display_name} />
-          <span className="mention-card-name">{found.user.display_name}</span>
+          <bdi className="mention-card-name">{found.user.display_name}</bdi>
           <span className="mention-card-username">@{found.user.username}</span>
           {found.user.id !== meId && (
             <button type="button" onClick={() => void message(found.user)}>

@@ -37,7 +37,7 @@ export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean })
       </span>
       <button type="button" className="pinbar-main" onClick={press}>
         <span className="pinbar-title">{n === 1 ? text("chat.pinned") : text("chat.pinnedOf", { i: n - at, n })}</span>
-        <span className="pinbar-line">{line}</span>
+        <bdi className="pinbar-line">{line}</bdi>
       </button>
       {canPin && (
         <button
