@@ -5,7 +5,7 @@ import { accountApi, type Language } from "../commands";
 import { LanguageSwitch, useText, type TextKey } from "../i18n";
 import { applyAuth, asSignInState } from "../stores/authStore";
 import { useStore } from "../lib/store";
-import { shortcutLabel } from "./keys";
+import { shortcutInText } from "./keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "./lookStore";
 import { textSizes, type LookPrefs, type ThemePref } from "./lookPrefs";
 import { useOsName } from "./osName";
@@ -74,7 +74,6 @@ export function AppearanceSection() {
   const pref = useStore(themeStore, (s) => s.pref);
   const look = useStore(lookStore);
   const system = text("settings.themeSystem", { os });
-  const key = (shortcut: string) => `\u2066${shortcutLabel(shortcut)}\u2069`;
 
   return (
     <section className="look-section" aria-labelledby="look-title">
@@ -104,7 +103,11 @@ export function AppearanceSection() {
       <div className="look-card">
         <ChoiceRow
           label={text("look.size")}
-          note={text("look.sizeNote", { bigger: key("mod++"), smaller: key("mod+−"), reset: key("mod+0") })}
+          note={text("look.sizeNote", {
+            bigger: shortcutInText("mod++"),
+            smaller: shortcutInText("mod+−"),
+            reset: shortcutInText("mod+0"),
+          })}
           choices={textSizes.map((size) => ({ value: size, label: text(sizeLabels[size]) }))}
           current={look.size}
           onChoose={setSize}

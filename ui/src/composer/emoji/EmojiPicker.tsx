@@ -156,7 +156,7 @@ export function EmojiPicker({ onPick, onClose }: { onPick: (emoji: string) => vo
       </div>
       <p className="emoji-footer">
         {hovered
-          ? `${withTone(hovered, tone)} ${hovered.name}${hovered.shortcodes[0] ? ` :${hovered.shortcodes[0]}:` : ""}`
+          ? `${withTone(hovered, tone)} ${hovered.name}${hovered.shortcodes[0] ? ` \u2066:${hovered.shortcodes[0]}:\u2069` : ""}`
           : text("emoji.hint")}
       </p>
     </div>

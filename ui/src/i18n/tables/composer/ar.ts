@@ -17,7 +17,7 @@ export const composer: Record<keyof typeof en, string> = {
   "emoji.none": "لم يُعثر على رموز تعبيرية.",
   "emoji.loading": "جارٍ تحميل الرموز التعبيرية…",
   "emoji.recent": "المستخدمة مؤخرًا",
-  "emoji.hint": "نصيحة: اكتب :الاسم في الرسالة، مثل :thumbsup",
+  "emoji.hint": "نصيحة: اكتب :الاسم في الرسالة، مثل \u2066:thumbsup\u2069",
   "emoji.list": "اقتراحات الرموز التعبيرية",
   "emoji.group0": "الوجوه والمشاعر",
   "emoji.group1": "الأشخاص والجسم",
