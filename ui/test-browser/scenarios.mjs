@@ -162,3 +162,75 @@ export function chatOfSize(total) {
   scenario.after.chat_open = [page(1, total, true, false)];
   return scenario;
 }
+
+// Chats named and written in Latin and Arabic letters, each last message ending in a full stop;
+// the chat with Omar opens on a message of his with an emoji and two reactions.
+export const omar = { id: "55555555-0000-4000-8000-000000000003", name: "Omar Khalid" };
+const sara = { id: "55555555-0000-4000-8000-000000000004", name: "سارة أحمد" };
+
+function person(who) {
+  return { id: who.id, username: who.name.split(" ")[0].toLowerCase(), display_name: who.name, photo: null };
+}
+
+function lastMessage(chatId, senderId, body) {
+  return { ...historyMessage(1), conversation_id: chatId, sender_id: senderId, body };
+}
+
+function directChat(id, who, body) {
+  return {
+    ...chat(id, null, 0),
+    kind: "dm",
+    other_user: { ...person(who), custom_status: null, last_seen: null, last_seen_at: null },
+    member_count: 2,
+    last_message: lastMessage(id, who.id, body),
+  };
+}
+
+export const mixedChats = {
+  latinGroup: "cccccccc-0000-4000-8000-000000000011",
+  arabicGroup: "cccccccc-0000-4000-8000-000000000012",
+  latinPerson: "cccccccc-0000-4000-8000-000000000013",
+  arabicPerson: "cccccccc-0000-4000-8000-000000000014",
+};
+
+export function mixedDirectionChats(locale) {
+  const mine = me(locale).id;
+  const items = [
+    {
+      ...chat(mixedChats.latinGroup, "Design team", 0),
+      last_message: lastMessage(mixedChats.latinGroup, mine, "The new icons are in."),
+    },
+    {
+      ...chat(mixedChats.arabicGroup, "فريق التصميم", 0),
+      last_message: lastMessage(mixedChats.arabicGroup, mine, "وصلت الأيقونات الجديدة."),
+    },
+    directChat(mixedChats.latinPerson, omar, "See you at 10."),
+    directChat(mixedChats.arabicPerson, sara, "أراك غدًا."),
+  ];
+  const reacted = {
+    ...lastMessage(mixedChats.latinPerson, omar.id, "Sounds good 👋"),
+    reactions: [
+      { emoji: "👍", count: 1, user_ids: [omar.id] },
+      { emoji: "❤️", count: 1, user_ids: [omar.id] },
+    ],
+  };
+  const scenario = restoredSignedIn(locale);
+  scenario.after.chat_snapshot = [
+    { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+    { event: "qz://chat", payload: { kind: "conversations", items } },
+  ];
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: mixedChats.latinPerson,
+        messages: [reacted],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  return scenario;
+}
