@@ -141,7 +141,7 @@ FakeResponse AuthModel::login_totp(const CapturedRequest& request) {
   for (const auto& account : accounts_) {
     if (account.id != step->second) continue;
     if (!account.totp_code || *account.totp_code != text_of(*body, "code")) {
-      return FakeResponse::problem(401, "auth.totp_invalid");
+      return FakeResponse::problem(401, "auth.invalid_code");
     }
     mfa_tokens_.erase(step);
     return FakeResponse::json(200, issue_session(account));

@@ -138,7 +138,7 @@ TEST_F(SignInTest, code_step_wrong_then_right_code) {
 
   auto wrong = code("000000");
   ASSERT_FALSE(wrong.ok());
-  EXPECT_EQ(err_code(wrong.error()), "auth.totp_invalid");
+  EXPECT_EQ(err_code(wrong.error()), "auth.invalid_code");
   EXPECT_EQ(state(), AuthState::needs_code());
 
   clock->advance(200s);
