@@ -15,7 +15,8 @@ export function AuthLayout({
   return (
     <div className="auth-screen">
       <main className="auth-main">
-        <header className="auth-top">
+        {/* A press on the language switch leaves the focus in the field the person was typing in. */}
+        <header className="auth-top" onMouseDown={(event) => event.preventDefault()}>
           <span className="auth-mark" aria-hidden="true" />
           <span className="auth-product">{text("appName")}</span>
           <LanguageSwitch onChange={onLanguage} />

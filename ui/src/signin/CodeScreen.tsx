@@ -3,7 +3,7 @@
 import { useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
 import { useText } from "../i18n";
-import { codeLength, recoveryPlaceholder } from "./auth.rules";
+import { codeLength, isConnectionFailure, recoveryPlaceholder } from "./auth.rules";
 import { AuthLayout } from "./AuthLayout";
 import { CodeInput, Field } from "./fields";
 import { cancelSignInCode, submitSignInCode } from "./signIn.flow";
@@ -16,6 +16,8 @@ export function CodeScreen() {
   const [recoveryCode, setRecoveryCode] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<CommandError | null>(null);
+  // The server refused the code itself: its field is marked until the person types again.
+  const [refused, setRefused] = useState(false);
 
   const code = mode === "app" ? appCode : recoveryCode.trim();
   const ready = mode === "app" ? appCode.length === codeLength : code !== "";
@@ -24,11 +26,13 @@ export function CodeScreen() {
     if (busy || sent === "") return;
     setBusy(true);
     setError(null);
+    setRefused(false);
     const outcome = await submitSignInCode(sent);
     setBusy(false);
     if (outcome.ok) return;
     setError(outcome.error);
-    setAppCode("");
+    setRefused(outcome.error.code === "auth.invalid_code");
+    if (!isConnectionFailure(outcome.error.code)) setAppCode("");
   };
 
   const submit = (event: FormEvent) => {
@@ -39,6 +43,12 @@ export function CodeScreen() {
   const switchMode = () => {
     setMode(mode === "app" ? "recovery" : "app");
     setError(null);
+    setRefused(false);
+  };
+
+  const typed = (change: (value: string) => void) => (value: string) => {
+    change(value);
+    setRefused(false);
   };
 
   return (
@@ -51,9 +61,10 @@ export function CodeScreen() {
           <CodeInput
             label={text("code.label")}
             value={appCode}
-            onValue={setAppCode}
+            onValue={typed(setAppCode)}
             onComplete={(full) => void send(full)}
-            disabled={busy}
+            busy={busy}
+            invalid={refused}
             autoFocus
           />
         ) : (
@@ -61,7 +72,8 @@ export function CodeScreen() {
             label={text("code.recoveryLabel")}
             placeholder={recoveryPlaceholder}
             value={recoveryCode}
-            onValue={setRecoveryCode}
+            onValue={typed(setRecoveryCode)}
+            invalid={refused}
             autoComplete="one-time-code"
             dir="ltr"
             autoFocus

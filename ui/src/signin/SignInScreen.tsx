@@ -4,7 +4,15 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
 import { useLanguage, useText } from "../i18n";
 import { authStore } from "../stores/authStore";
-import { isValidLogin, lockLeftMs, lockLeftText, lockMs, signInProblems, type SignInProblems } from "./auth.rules";
+import {
+  isConnectionFailure,
+  isValidLogin,
+  lockLeftMs,
+  lockLeftText,
+  lockMs,
+  signInProblems,
+  type SignInProblems,
+} from "./auth.rules";
 import { Field, PasswordField } from "./fields";
 import { signIn } from "./signIn.flow";
 import { ErrorNotice } from "../widgets/ErrorNotice";
@@ -68,8 +76,9 @@ export function SignInScreen({ reason, passwordChanged, configKnown, canSignUp, 
     setBusy(true);
     setError(null);
     const outcome = await signIn(login, password, lang);
-    setPassword("");
     setBusy(false);
+    // Kept after a lost connection, so that "Try again" sends it again.
+    if (outcome.ok || !isConnectionFailure(outcome.error.code)) setPassword("");
     if (outcome.ok) return;
     setError(outcome.error);
     if (outcome.error.code === "auth.account_locked") {
@@ -79,7 +88,7 @@ export function SignInScreen({ reason, passwordChanged, configKnown, canSignUp, 
     }
   };
 
-  const offline = error?.code.startsWith("network.") ?? false;
+  const offline = error ? isConnectionFailure(error.code) : false;
   const submitText = locked
     ? text("signIn.tryAgainIn", { time: lockLeftText(lockLeft) })
     : busy

@@ -103,7 +103,7 @@ export function SignUpScreen({ config, onBack }: { config: SignupConfig; onBack(
           value={form.code}
           onValue={(code) => change({ code })}
           onComplete={(code) => void run(submitCode, { ...form, code })}
-          disabled={busy}
+          busy={busy}
           autoFocus
         />
         <button type="submit" className="auth-submit" aria-busy={busy || undefined}>

@@ -83,6 +83,12 @@ export function showsMismatch({ password, confirm, submitted, confirmLeft }: Mis
   return submitted || confirmLeft || codePointCount(confirm) >= codePointCount(password);
 }
 
+// A failure to reach the server says nothing about what was typed: it stays, so that trying
+// again sends the same.
+export function isConnectionFailure(code: string): boolean {
+  return code.startsWith("network.");
+}
+
 // The server refuses a short password as a bad request; the person reads the length rule.
 export function passwordFailureCode(code: string): string {
   return code === "request.invalid" ? "password.too_short" : code;

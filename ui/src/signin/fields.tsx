@@ -162,12 +162,15 @@ interface CodeInputProps {
   onValue(value: string): void;
   // Called once six digits are there, where the screen submits on its own.
   onComplete?(code: string): void;
-  disabled?: boolean;
+  // While the code is checked it cannot change; the field keeps the focus, so that the person
+  // can type again straight after a refusal.
+  busy?: boolean;
+  invalid?: boolean;
   autoFocus?: boolean;
 }
 
 // One real input under six drawn boxes, so typing, pasting and deleting behave as in any field.
-export function CodeInput({ label, value, onValue, onComplete, disabled, autoFocus }: CodeInputProps) {
+export function CodeInput({ label, value, onValue, onComplete, busy, invalid, autoFocus }: CodeInputProps) {
   const id = useId();
   const [focused, setFocused] = useState(false);
   const digits = Array.from({ length: codeLength }, (_, i) => value[i] ?? "");
@@ -175,7 +178,7 @@ export function CodeInput({ label, value, onValue, onComplete, disabled, autoFoc
   return (
     <div className="auth-code">
       <label htmlFor={id}>{label}</label>
-      <div className="auth-code-boxes" dir="ltr">
+      <div className="auth-code-boxes" dir="ltr" data-invalid={invalid || undefined}>
         {digits.map((digit, i) => (
           <span
             key={i}
@@ -195,7 +198,8 @@ export function CodeInput({ label, value, onValue, onComplete, disabled, autoFoc
           autoComplete="one-time-code"
           dir="ltr"
           value={value}
-          disabled={disabled}
+          readOnly={busy}
+          aria-invalid={invalid || undefined}
           autoFocus={autoFocus}
           onFocus={() => setFocused(true)}
           onBlur={() => setFocused(false)}

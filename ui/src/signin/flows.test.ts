@@ -203,6 +203,13 @@ describe("sign up", () => {
     expect(result).toMatchObject(patch);
   });
 
+  it("keeps the code typed when the connection is lost", async () => {
+    native.fail("signup_verify", offline);
+    const result = await signUp.submitCode(form({ step: "code", email: "a@b.co", code: "123456" }));
+    expect(result).toMatchObject({ error: { code: "network.offline" } });
+    expect(result).not.toHaveProperty("code");
+  });
+
   const profile = (change: Partial<import("./signUp.flow").SignUpForm> = {}) =>
     form({
       step: "profile",

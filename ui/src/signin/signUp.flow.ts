@@ -6,6 +6,7 @@ import { applyAuth, asSignInState, rememberEmail } from "../stores/authStore";
 import {
   cleanCode,
   codeLength,
+  isConnectionFailure,
   isDisplayName,
   isEmail,
   isSignUpUsername,
@@ -97,7 +98,8 @@ export async function submitCode(form: SignUpForm): Promise<Partial<SignUpForm>>
   try {
     await signupApi.verify(normalLogin(form.email), code);
   } catch (caught) {
-    return { code: "", error: asCommandError(caught), info: null };
+    const error = asCommandError(caught);
+    return { ...(isConnectionFailure(error.code) ? {} : { code: "" }), error, info: null };
   }
   return toStep("profile");
 }
