@@ -1,7 +1,7 @@
 // Keeping the person's place: the place remembered when leaving the chat (unless at the end),
 // and the message in view held still when the box changes size or a render moves it.
 
-import { useEffect, useLayoutEffect, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 import type { Uuid } from "../commands";
 import { anchorCache } from "./anchorCache";
 import { heldRowMoved } from "./messageRows";
@@ -67,13 +67,20 @@ export function useKeptPlace({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [ready]);
 
+  // After every render, before it is painted: at the end, a render that made the list taller
+  // (items drawn with their real heights in place of estimates, a note that came) keeps the end in
+  // view, a frame before the size observer would; elsewhere the message in view stays put.
+  const lastHeight = useRef(0);
   useLayoutEffect(() => {
     const box = viewport.current;
     const held = still.current;
-    if (box && held && !meantToScroll.current && !view.current.atBottom) {
+    if (box && view.current.atBottom) {
+      if (box.scrollHeight !== lastHeight.current) toEnd();
+    } else if (box && held && !meantToScroll.current) {
       const moved = heldRowMoved(box, held);
       if (Math.abs(moved) >= 1) box.scrollTop += moved;
     }
+    lastHeight.current = box?.scrollHeight ?? 0;
     meantToScroll.current = false;
     takeStill();
   });

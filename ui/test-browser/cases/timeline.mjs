@@ -1,0 +1,120 @@
+// The open chat's timeline: where it stands between the bars above it and the composer below.
+
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { chatOfSize } from "../scenarios.mjs";
+import { texts } from "../texts.mjs";
+
+const en = texts.en;
+const visible = { state: "visible", timeout: 15_000 };
+const connection = (status) => ({ event: "qz://chat", payload: { kind: "connection", status } });
+
+// "Finance" with `total` messages; `offline` sends the connection down before the chat opens.
+// From the frame the newest message is first drawn, every frame notes how far the view is from
+// the end (`belowEndByFrame`), so a view that gets there only a frame late is seen.
+async function openChat(openPage, { total, offline = false, colorScheme }) {
+  const scenario = chatOfSize(total);
+  if (offline) scenario.after.chat_snapshot = [...scenario.after.chat_snapshot, connection("offline")];
+  const opened = await openPage({ scenario, colorScheme });
+  const list = opened.page.locator(".sidebar").getByRole("button", { name: /Finance/ });
+  await list.waitFor(visible);
+  // Fonts that arrive late resize the list outside any render; the case is about the renders.
+  await opened.page.evaluate(() => document.fonts.ready.then(() => true));
+  await opened.page.evaluate((seq) => {
+    window.__belowEnd = [];
+    const note = () => {
+      const box = document.querySelector(".tl-scroll");
+      if (box?.querySelector(`.tl-msg[data-seq="${seq}"]`)) {
+        window.__belowEnd.push(box.scrollHeight - box.scrollTop - box.clientHeight);
+      }
+      if (window.__belowEnd.length < 30) requestAnimationFrame(note);
+    };
+    requestAnimationFrame(note);
+  }, total);
+  await list.click();
+  await opened.page.locator(`.tl-msg[data-seq="${total}"]`).waitFor(visible);
+  await opened.page.waitForFunction(() => window.__belowEnd.length >= 30, null, { timeout: 15_000 });
+  const belowEndByFrame = await opened.page.evaluate(() => window.__belowEnd);
+  return { ...opened, belowEndByFrame };
+}
+
+// Two frames: what a change moved has been laid out and scrolled.
+const settle = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+const goOffline = async (page, status = "offline") => {
+  await page.evaluate((event) => window.__fake.emit(event.event, event.payload), connection(status));
+  await page.locator(".connection-banner").waitFor({ state: status === "offline" ? "visible" : "detached" });
+  await settle(page);
+};
+
+// Where the pieces of the pane stand, in window pixels.
+const layout = (page) =>
+  page.evaluate(() => {
+    const edges = (el) => {
+      if (!el) return null;
+      const { top, bottom } = el.getBoundingClientRect();
+      return { top, bottom };
+    };
+    const box = (selector) => edges(document.querySelector(selector));
+    const scroller = document.querySelector(".tl-scroll");
+    return {
+      banner: box(".connection-banner"),
+      firstDay: box(".tl-day"),
+      newest: edges([...document.querySelectorAll(".tl-msg")].at(-1)),
+      scroller: box(".tl-scroll"),
+      composer: box(".composer"),
+      belowEnd: scroller.scrollHeight - scroller.scrollTop - scroller.clientHeight,
+      scrollTop: scroller.scrollTop,
+    };
+  });
+
+function assertNewestInView(at, what) {
+  assert.ok(at.belowEnd < 1, `${what}: scrolled to the end (${at.belowEnd}px left)`);
+  assert.ok(at.newest.bottom <= at.composer.top, `${what}: the newest message ends above the composer`);
+  assert.ok(
+    at.newest.bottom <= at.scroller.bottom && at.newest.top >= at.scroller.top,
+    `${what}: the newest message is inside the timeline`,
+  );
+}
+
+export const cases = {
+  async "a long chat opens at its end and stays there as the banner and the composer's note come and go"({
+    openPage,
+    out,
+  }) {
+    for (const offline of [true, false]) {
+      const { page, finish, belowEndByFrame } = await openChat(openPage, { total: 60, offline });
+      assert.ok(
+        belowEndByFrame.every((px) => px < 1),
+        `at the end from the first frame (px above it by frame: ${belowEndByFrame.join(" ")})`,
+      );
+      if (!offline) {
+        assertNewestInView(await layout(page), "online");
+        await goOffline(page);
+      }
+      await page.getByText(en["conn.keepTyping"]).waitFor(visible);
+      const down = await layout(page);
+      assert.ok(down.banner.bottom <= down.scroller.top, "the banner stands above the timeline");
+      assertNewestInView(down, offline ? "opened offline" : "gone offline");
+      if (offline) await page.screenshot({ path: join(out, "timeline-long-offline-en.png") });
+      await goOffline(page, "online");
+      assertNewestInView(await layout(page), "back online");
+      await finish();
+    }
+  },
+
+  async "a short chat sits against the composer, under the banner"({ openPage, out }) {
+    const { page, finish } = await openChat(openPage, { total: 3 });
+    const online = await layout(page);
+    assert.ok(online.scroller.bottom - online.newest.bottom <= 24, "the newest message sits at the end of the pane");
+    assert.ok(online.firstDay.top >= online.scroller.top, "the whole chat shows");
+    await goOffline(page);
+    const down = await layout(page);
+    assert.ok(down.firstDay.top >= down.banner.bottom, "the first date is below the banner");
+    assert.ok(down.scroller.bottom - down.newest.bottom <= 24, "the newest message stays at the end");
+    assertNewestInView(down, "offline");
+    await page.screenshot({ path: join(out, "timeline-short-offline-en.png") });
+    await finish();
+  },
+};
