@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import { formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
@@ -7,6 +7,7 @@ import { showFailure } from "./failure";
 import { editInComposer, replyInComposer } from "./toComposer";
 import type { MessageBubbleProps } from "./MessageBubble";
 import { abilitiesFor, menuEntries, quickReactions, type MenuAbilities as Abilities } from "./menu.rules";
+import { menuPlace } from "./menuPlace";
 import "./bubble.css";
 
 export type MenuAbilities = Abilities;
@@ -84,8 +85,26 @@ export function MessageMenu(props: MenuProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [message.id]);
 
+  // The menu floats over the timeline, so opening it moves nothing under it. Its place is set
+  // through the style object, which the page's policy allows (no style attribute in the markup);
+  // pointer points are the window's own, left and top.
+  useLayoutEffect(() => {
+    const menu = ref.current;
+    if (!menu) return;
+    const { width, height } = menu.getBoundingClientRect();
+    const page = document.documentElement;
+    const place = menuPlace(
+      at,
+      { width, height },
+      { width: page.clientWidth, height: page.clientHeight },
+      page.dir === "rtl" ? "rtl" : "ltr",
+    );
+    menu.style.setProperty("left", `${place.left}px`);
+    menu.style.setProperty("top", `${place.top}px`);
+  }, [at, readAt]);
+
   useEffect(() => {
-    ref.current?.querySelector<HTMLElement>("[role=menuitem]")?.focus();
+    ref.current?.querySelector<HTMLElement>("[role=menuitem]")?.focus({ preventScroll: true });
     const close = (event: globalThis.MouseEvent) => {
       if (!ref.current?.contains(event.target as Node)) onClose();
     };
@@ -104,8 +123,6 @@ export function MessageMenu(props: MenuProps) {
       ref={ref}
       className="message-menu"
       role="menu"
-      data-x={Math.round(at.x)}
-      data-y={Math.round(at.y)}
       onKeyDown={(event) => {
         if (event.key === "Escape") onClose();
       }}

@@ -1,4 +1,5 @@
-// The open chat's timeline: where it stands between the bars above it and the composer below.
+// The open chat's timeline: where it stands between the bars above it and the composer below,
+// and what the message menu does to it.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -115,6 +116,34 @@ export const cases = {
     assert.ok(down.scroller.bottom - down.newest.bottom <= 24, "the newest message stays at the end");
     assertNewestInView(down, "offline");
     await page.screenshot({ path: join(out, "timeline-short-offline-en.png") });
+    await finish();
+  },
+
+  async "opening a message's menu moves nothing in the timeline"({ openPage, out }) {
+    const { page, finish } = await openChat(openPage, { total: 60 });
+    // The newest message from someone else and the own newest message, the last at the very end.
+    for (const seq of [59, 60]) {
+      const message = page.locator(`.tl-msg[data-seq="${seq}"]`);
+      const before = { ...(await layout(page)), message: await message.boundingBox() };
+      await message.getByRole("button", { name: en["chat.more"] }).click();
+      const menu = page.getByRole("menu");
+      await menu.waitFor(visible);
+      await settle(page);
+      const after = { ...(await layout(page)), message: await message.boundingBox() };
+      assert.equal(after.scrollTop, before.scrollTop, `message ${seq}: the timeline did not scroll`);
+      assert.deepEqual(after.message, before.message, `message ${seq}: the message did not move`);
+      const place = await menu.boundingBox();
+      assert.ok(place.y >= 0 && place.y + place.height <= 800, `message ${seq}: the menu is inside the window`);
+      assert.equal(
+        await page.evaluate(() => document.activeElement?.getAttribute("role")),
+        "menuitem",
+        "the menu took the focus",
+      );
+      if (seq === 60) await page.screenshot({ path: join(out, "timeline-menu-open-en.png") });
+      await page.keyboard.press("Escape");
+      await menu.waitFor({ state: "detached" });
+      assert.equal((await layout(page)).scrollTop, before.scrollTop, `message ${seq}: closing did not scroll`);
+    }
     await finish();
   },
 };
