@@ -1,5 +1,5 @@
 // The open chat's timeline: where it stands between the bars above it and the composer below,
-// and what the message menu does to it.
+// what the message menu does to it, and how incoming bubbles stand against the wallpaper.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -145,5 +145,40 @@ export const cases = {
       assert.equal((await layout(page)).scrollTop, before.scrollTop, `message ${seq}: closing did not scroll`);
     }
     await finish();
+  },
+
+  async "incoming bubbles stand apart from the wallpaper in both themes"({ openPage, out }) {
+    for (const colorScheme of ["light", "dark"]) {
+      const { page, finish } = await openChat(openPage, { total: 3, colorScheme });
+      const contrast = await page.evaluate(() => {
+        const rgb = (text) =>
+          text
+            .match(/\d+(\.\d+)?/g)
+            .slice(0, 3)
+            .map(Number);
+        const luminance = (colour) => {
+          const [r, g, b] = rgb(colour).map((c) => {
+            const s = c / 255;
+            return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+          });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const ratio = (a, b) => {
+          const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+          return (hi + 0.05) / (lo + 0.05);
+        };
+        const wallpaper = getComputedStyle(document.querySelector(".shell-main")).backgroundColor;
+        const bubble = getComputedStyle(document.querySelector(".tl-msg:not(.tl-own) .bubble"));
+        // The edge is the first colour of the bubble's shadow ring.
+        const edge = bubble.boxShadow.match(/rgba?\([^)]*\)/)?.[0] ?? bubble.backgroundColor;
+        return { edge: ratio(edge, wallpaper), fill: ratio(bubble.backgroundColor, wallpaper) };
+      });
+      assert.ok(
+        Math.max(contrast.edge, contrast.fill) >= 1.3,
+        `${colorScheme}: the bubble's edge or fill stands out (${JSON.stringify(contrast)})`,
+      );
+      await page.locator(".tl-scroll").screenshot({ path: join(out, `timeline-bubbles-${colorScheme}.png`) });
+      await finish();
+    }
   },
 };
