@@ -2,7 +2,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Uuid } from "../commands";
-import { firstWord, type TextKey, useText } from "../i18n";
+import { firstWord, type TextKey, useLanguage, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { EmptyState } from "../widgets/EmptyState";
 import { showChat } from "../stores/shellStore";
@@ -30,6 +30,7 @@ import {
 } from "./chatList.rules";
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
+import { titlesLine } from "./titlesLine";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
@@ -47,6 +48,7 @@ const emptyKeys: Record<"all" | "unread" | "groups" | "archived" | "requests" | 
 
 export function ChatList({ me }: { me: { id: Uuid } }) {
   const text = useText();
+  const lang = useLanguage();
   const now = useNow();
   const loaded = useStore(chatStore, (s) => s.listLoaded);
   const conversations = useStore(chatStore, (s) => s.conversations);
@@ -186,10 +188,10 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
                   <span className="chat-row-name">{text("requests.row")}</span>
                   <span className="chat-row-bottom">
                     <span className="chat-row-line">
-                      {requests
-                        .slice(0, 3)
-                        .map((c) => chatName(c, text))
-                        .join("، ")}
+                      {titlesLine(
+                        lang,
+                        requests.slice(0, 3).map((c) => chatName(c, text)),
+                      )}
                     </span>
                     <span className="badge" data-dim="">
                       {badgeText(requests.length)}
@@ -206,10 +208,10 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
                   <span className="chat-row-name">{text("org.archivedRow")}</span>
                   <span className="chat-row-bottom">
                     <span className="chat-row-line">
-                      {archived
-                        .slice(0, 4)
-                        .map((c) => chatName(c, text))
-                        .join("، ")}
+                      {titlesLine(
+                        lang,
+                        archived.slice(0, 4).map((c) => chatName(c, text)),
+                      )}
                     </span>
                     {archivedUnread.length > 0 && (
                       <span className="badge" data-dim={archivedUnread.every((c) => isMuted(c, now)) ? "" : undefined}>

@@ -1,0 +1,11 @@
+// The line under the message-requests and archived-chats rows: the first few chats' titles,
+// joined with the comma of the page's language. A plain comma on purpose: the language's list
+// formats put "and" (Arabic "و") between the last ones, which a summary of names does not have.
+
+import type { Language } from "../i18n";
+
+const commas: Record<Language, string> = { en: ", ", ar: "، " };
+
+export function titlesLine(lang: Language, titles: readonly string[]): string {
+  return titles.join(commas[lang]);
+}
