@@ -31,6 +31,7 @@ import {
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
+import { isBuilt } from "../lib/builtFeatures";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
@@ -174,7 +175,10 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
       )}
       {rows.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
-          <EmptyState title={text("chat.emptyList")} body={text("chat.emptyListBody")} />
+          <EmptyState
+            title={text("chat.emptyList")}
+            body={text(isBuilt("newChat") ? "chat.emptyListBody" : "chat.emptyListBodyNoNewChat")}
+          />
         ) : (
           <p className="chat-list-empty">{text(emptyKey)}</p>
         )

@@ -8,7 +8,7 @@ import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
-import { isBuilt } from "./builtFeatures";
+import { isBuilt } from "../lib/builtFeatures";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { unreadTotal } from "./unreadTotal";
-import type { Feature } from "./builtFeatures";
+import type { Feature } from "../lib/builtFeatures";
 import { greetingKey, waitingChats, welcomeOffers, type WelcomeOffers } from "./welcome.rules";
 
 const now = Date.parse("2026-05-20T12:00:00Z");

@@ -2,7 +2,7 @@
 
 import type { ConversationSummary } from "../stores/chatRecords";
 import { isIncomingRequest, isMuted } from "../chat-list/chatList.rules";
-import type { Feature } from "./builtFeatures";
+import type { Feature } from "../lib/builtFeatures";
 
 export function greetingKey(hour: number): "welcome.morning" | "welcome.afternoon" | "welcome.evening" {
   if (hour < 12) return "welcome.morning";

@@ -174,6 +174,9 @@ export const cases = {
     await empty.page.getByText(en["welcome.bodyNoChats"], { exact: true }).waitFor(visible);
     assert.deepEqual(await offered(empty.page), []);
     assert.equal(await empty.page.getByRole("heading", { name: en["welcome.getStarted"] }).count(), 0);
+    // The empty list says the same, rather than asking for a chat this version cannot start.
+    await empty.page.locator(".sidebar").getByText(en["chat.emptyListBodyNoNewChat"], { exact: true }).waitFor(visible);
+    assert.equal(await empty.page.getByText(en["chat.emptyListBody"], { exact: true }).count(), 0);
     await empty.page.screenshot({ path: join(out, "welcome-empty-account.png") });
     await empty.finish();
 
