@@ -156,6 +156,14 @@ export function useScrollAnchor({
     tryMarkRead();
   };
 
+  // First in every commit, before the page scrolls anything itself: a scroll made since the row
+  // was held, whose scroll event has not come yet, is the person's. The row is held anew where it
+  // is now, so that keeping the place does not undo that scroll.
+  useLayoutEffect(() => {
+    const box = viewport.current;
+    if (box && still.current && still.current.scrollTop !== box.scrollTop) takeStill();
+  });
+
   // Scroll bookkeeping after each render that changed what is listed.
   const firstSeq = shown.length > 0 ? shown[0].seq : 0;
   const lastSeq = shown.length > 0 ? shown[shown.length - 1].seq : 0;
