@@ -20,7 +20,7 @@ const hostName = "zelto-page-host";
 // An Xvfb of our own; its display number arrives on file descriptor 3.
 async function startXvfb() {
   const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "inherit", "pipe"],
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
   });
   const display = await new Promise((resolve, reject) => {
     xvfb.once("error", reject);
