@@ -3,9 +3,8 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "core/base/whole_file.hpp"
 #include "desktop/web/page_hashes.hpp"
 
 namespace zelto::desktop::test {
@@ -15,13 +14,6 @@ namespace fs = std::filesystem;
 
 // Fast rather than small: the table is made anew for every browser session.
 constexpr int brotli_quality = 1;
-
-bool read_file(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool compress(const std::string& input, std::vector<std::uint8_t>& out) {
   out.resize(BrotliEncoderMaxCompressedSize(input.size()));
@@ -53,12 +45,13 @@ std::unique_ptr<FolderBundle> FolderBundle::read(const fs::path& root, std::stri
   std::unique_ptr<FolderBundle> bundle(new FolderBundle());
   std::vector<std::size_t> sizes;
   for (const auto& source : sources) {
-    std::string content;
+    const auto read = core::read_whole_file(source);
     std::vector<std::uint8_t> compressed;
-    if (!read_file(source, content) || !compress(content, compressed)) {
+    if (!read || !compress(*read, compressed)) {
       error = "cannot read " + source.string();
       return nullptr;
     }
+    const std::string& content = *read;
     std::string path = "/" + source.lexically_relative(root).generic_string();
     if (path.ends_with(".html")) {
       Page page{path, {}, {}, {}, {}};

@@ -4,9 +4,11 @@
 // style hashes. The program's own asset server then serves it, so a page change is tested
 // without rebuilding the C++.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/web/bundle.hpp"

@@ -6,8 +6,6 @@
 // ends when the session closes its window.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include <webkit2/webkit2.h>
 
 #include "core/base/random.hpp"
+#include "core/base/whole_file.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/base/gobject_ptr.hpp"
 #include "desktop/bridge/navigation_policy.hpp"
@@ -86,13 +85,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
 }
 
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "zelto_page_browser_host: %s\n", message.c_str());
   return 2;
@@ -108,9 +100,9 @@ int main(int argc, char** argv) {
   if (!options) return fail(error);
 
   Host host;
-  if (!read_text(options->script_file, host.script)) {
-    return fail("cannot read " + options->script_file);
-  }
+  auto script = zelto::core::read_whole_file(options->script_file);
+  if (!script) return fail("cannot read " + options->script_file);
+  host.script = std::move(*script);
   const WindowConfig* window = app_config().window("main");
   if (window == nullptr) return fail("no window \"main\" in the configuration");
   host.width = window->width;
