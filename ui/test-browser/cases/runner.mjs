@@ -3,7 +3,9 @@
 // root (built through the DOM, as the page's policy allows) and works inside it.
 
 import assert from "node:assert/strict";
+import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { readPng } from "../driver/pngCrop.mjs";
 import { signedOut } from "../scenarios.mjs";
 
 const fixture = `
@@ -55,8 +57,8 @@ function noteKeys() {
 }
 
 export const cases = {
-  async "locators find elements by role, name, level, label and text alike in every engine"({ openPage }) {
-    const { box, finish } = await openFixture(openPage);
+  async "locators find elements by role, name, level, label and text alike in every engine"({ openPage, out }) {
+    const { page, box, finish } = await openFixture(openPage);
     const table = [
       [box.getByRole("heading", { name: "account" }), ["account-details", "account"]],
       [box.getByRole("heading", { name: "Account", exact: true }), ["account"]],
@@ -82,6 +84,14 @@ export const cases = {
     for (const [locator, expected] of table) {
       assert.deepEqual(await ids(locator), expected, locator.description);
     }
+    // The heading's own pixels: its size, dark letters on the light fixture.
+    const heading = box.getByRole("heading", { level: 3 });
+    const shot = readPng(await heading.screenshot({ path: join(out, `runner-heading-${page.engine}.png`) }));
+    const { x, y, width, height } = await heading.boundingBox();
+    const covering = (start, size) => Math.ceil(start + size) - Math.floor(start);
+    assert.deepEqual([shot.width, shot.height], [covering(x, width), covering(y, height)]);
+    const greys = shot.rows.flatMap((row) => [...row.filter((_, i) => i % shot.channels === 0)]);
+    assert.ok(Math.min(...greys) < 100 && Math.max(...greys) > 200, "the heading's text shows on its background");
     await finish();
   },
 

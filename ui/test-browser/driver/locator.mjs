@@ -5,6 +5,7 @@
 
 import { writeFile } from "node:fs/promises";
 import { pressActions } from "./keys.mjs";
+import { cropPng } from "./pngCrop.mjs";
 
 export const defaultTimeout = 30_000;
 
@@ -176,11 +177,20 @@ export class Locator {
     return this.page.evaluate(fn, element, arg);
   }
 
+  // The element's part of the viewport, once it is scrolled into view.
   async screenshot({ path, timeout = defaultTimeout } = {}) {
     await this.waitFor({ state: "visible", timeout });
     const { element } = await this.page.evaluate(inspect, this.chain);
-    await this.page.evaluate((target) => target.scrollIntoView({ block: "nearest", inline: "nearest" }), element);
-    const png = Buffer.from(await element.takeScreenshot(), "base64");
+    const box = await this.page.evaluate((target) => {
+      target.scrollIntoView({ block: "nearest", inline: "nearest" });
+      return new Promise((done) =>
+        requestAnimationFrame(() => {
+          const { x, y, width, height } = target.getBoundingClientRect();
+          done({ x, y, width, height });
+        }),
+      );
+    }, element);
+    const png = cropPng(await this.page.screenshot(), box);
     if (path) await writeFile(path, png);
     return png;
   }
