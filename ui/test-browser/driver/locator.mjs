@@ -17,20 +17,27 @@ export function pattern(text) {
 
 const shown = (text) => (text instanceof RegExp ? String(text) : JSON.stringify(text));
 
+// `first` and the options that were given, as a case wrote them.
+function described(finder, first, options) {
+  const given = Object.entries(options).filter(([, value]) => value !== undefined && value !== false);
+  const written = given.map(([key, value]) => (value === true ? key : `${key}: ${shown(value)}`));
+  return `${finder}(${shown(first)}${written.length > 0 ? `, { ${written.join(", ")} }` : ""})`;
+}
+
 // The step and its description for the four ways a case finds elements.
 export const finders = {
-  locator: (selector) => [{ kind: "css", selector }, `locator(${JSON.stringify(selector)})`],
+  locator: (selector) => [{ kind: "css", selector }, described("locator", selector, {})],
   getByRole: (role, { name, exact = false, level } = {}) => [
     { kind: "role", role, name: name === undefined ? undefined : pattern(name), exact, level },
-    `getByRole(${JSON.stringify(role)}${name === undefined ? "" : `, { name: ${shown(name)}${exact ? ", exact" : ""} }`}${level ? ` level ${level}` : ""})`,
+    described("getByRole", role, { name, exact, level }),
   ],
   getByText: (text, { exact = false } = {}) => [
     { kind: "text", text: pattern(text), exact },
-    `getByText(${shown(text)}${exact ? ", exact" : ""})`,
+    described("getByText", text, { exact }),
   ],
   getByLabel: (text, { exact = false } = {}) => [
     { kind: "label", text: pattern(text), exact },
-    `getByLabel(${shown(text)}${exact ? ", exact" : ""})`,
+    described("getByLabel", text, { exact }),
   ],
 };
 
