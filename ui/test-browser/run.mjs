@@ -55,14 +55,16 @@ for (const [name, run] of chosen) {
     console.log(`ok - ${name} # SKIP in ${engine}: ${reason}`);
     continue;
   }
+  const started = Date.now();
+  const took = () => `(${((Date.now() - started) / 1000).toFixed(1)} s)`;
   try {
     await run({ openPage, policy, out });
     counts.passed += 1;
-    console.log(`ok - ${name}`);
+    console.log(`ok - ${name} ${took()}`);
   } catch (error) {
     counts.failed += 1;
     console.log(
-      `not ok - ${name}\n  ${String(error?.stack ?? error)
+      `not ok - ${name} ${took()}\n  ${String(error?.stack ?? error)
         .split("\n")
         .join("\n  ")}`,
     );

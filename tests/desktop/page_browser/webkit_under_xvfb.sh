@@ -12,5 +12,8 @@ session_reexec -- "$@"
 session_work
 session_home
 session_xvfb 1600x1000x24
+# Nothing may still be writing into $work when it is removed: no accessibility bus started on
+# demand, no shader cache written by the web processes as they end.
+export NO_AT_BRIDGE=1 MESA_SHADER_CACHE_DISABLE=true
 cd "$(dirname "${BASH_SOURCE[0]}")/../../../ui"
 "$node" test-browser/run.mjs --engine webkit --policy-tool "$policy_tool" --host "$host" --out "$out"
