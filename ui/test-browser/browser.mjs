@@ -24,8 +24,9 @@ export function option(name, fallback) {
 
 // `tool` prints the program's policy header (zelto_page_policy of the C++ build); `dist` holds the
 // built page; `host` is the WebKit host (zelto_page_browser_host, by default beside the tool).
-// Exits with status 2 when the tool, the page or the engine's name is missing.
-export async function startBrowser({ engine = "chromium", tool, dist, host, script }) {
+// `scriptTimeout` bounds each evaluation in the page. Exits with status 2 when the tool, the page
+// or the engine's name is missing.
+export async function startBrowser({ engine = "chromium", tool, dist, host, script, scriptTimeout = 60_000 }) {
   if (!engines.includes(engine)) {
     console.error(`${script}: --engine is one of ${engines.join(", ")}, not ${engine}`);
     process.exit(2);
@@ -41,8 +42,8 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
   const policy = execFileSync(tool, { encoding: "utf8" }).trim();
   const browser =
     engine === "chromium"
-      ? await launchChromium({ dist, policy, viewport })
-      : await launchWebKit({ dist, host: host ?? join(dirname(tool), "zelto_page_browser_host") });
+      ? await launchChromium({ dist, policy, viewport, scriptTimeout })
+      : await launchWebKit({ dist, host: host ?? join(dirname(tool), "zelto_page_browser_host"), scriptTimeout });
   const open = new Set();
 
   // One fresh session per page, with the stand-in shell and the stored settings in place before
@@ -50,7 +51,7 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
   async function openPage({ scenario, settings = {}, colorScheme = "light", locale = "en-GB" }) {
     const session = await browser.open({ colorScheme, locale, script: initScript({ scenario, settings }) });
     open.add(session);
-    await session.driver.manage().setTimeouts({ script: 180_000 });
+    await session.driver.manage().setTimeouts({ script: scriptTimeout });
     await session.driver.get(browser.address);
     const page = new Page(session.driver, engine);
     const response = await documentResponse(page);

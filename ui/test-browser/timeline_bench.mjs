@@ -29,6 +29,8 @@ for (const engine of engines) {
     dist,
     host: host && resolve(host),
     script: "timeline_bench.mjs",
+    // The scroll to the top may take its two minutes.
+    scriptTimeout: 180_000,
   });
 }
 

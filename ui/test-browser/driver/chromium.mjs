@@ -19,11 +19,11 @@ const flags = [
   "--disable-sync",
 ];
 
-export async function launchChromium({ dist, policy, viewport }) {
+export async function launchChromium({ dist, policy, viewport, scriptTimeout }) {
   const browser = onPath("chromium") ?? "/usr/bin/chromium";
   const driver = onPath("chromedriver") ?? "/usr/bin/chromedriver";
   const site = await servePage(dist, policy);
-  const service = await startDriverService(driver);
+  const service = await startDriverService(driver, { scriptTimeout });
 
   async function open({ colorScheme, locale, script }) {
     const profile = await mkdtemp(join(tmpdir(), "zelto-chromium-"));

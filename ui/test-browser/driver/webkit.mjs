@@ -30,7 +30,7 @@ async function startXvfb() {
   return { display, stop: () => xvfb.kill() };
 }
 
-export async function launchWebKit({ dist, host }) {
+export async function launchWebKit({ dist, host, scriptTimeout }) {
   if (!host || !existsSync(host)) {
     throw new Error(`no page browser host at ${host}; build zelto_page_browser_host or give --host`);
   }
@@ -38,7 +38,7 @@ export async function launchWebKit({ dist, host }) {
   if (!driver) throw new Error("WebKitWebDriver is not installed (Debian's webkit2gtk-driver)");
   const xvfb = process.env.DISPLAY ? null : await startXvfb();
   const env = xvfb ? { ...process.env, DISPLAY: xvfb.display, GDK_BACKEND: "x11" } : process.env;
-  const service = await startDriverService(driver, { env });
+  const service = await startDriverService(driver, { env, scriptTimeout });
   const scripts = await mkdtemp(join(tmpdir(), "zelto-webkit-"));
   let sessions = 0;
 
