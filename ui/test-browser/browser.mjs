@@ -17,6 +17,19 @@ export const engines = ["chromium", "webkit"];
 // The main window's size (desktop/base/app_config.cpp); the host's window has it too.
 const viewport = { width: 1280, height: 800 };
 
+// Every browser still open, closed when the run is interrupted (Ctrl+C, or CTest's timeout), so
+// that no driver, browser or display outlives it.
+const running = new Set();
+let interrupted = false;
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.on(signal, async () => {
+    if (interrupted) return;
+    interrupted = true;
+    await Promise.allSettled([...running].map((close) => close()));
+    process.exit(1);
+  });
+}
+
 export function option(name, fallback) {
   const at = process.argv.indexOf(name);
   return at >= 0 ? process.argv[at + 1] : fallback;
@@ -72,9 +85,11 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
     open.clear();
   };
   const close = async () => {
+    running.delete(close);
     await closePages();
     await browser.close();
   };
+  running.add(close);
   return { openPage, policy, closePages, close };
 }
 
