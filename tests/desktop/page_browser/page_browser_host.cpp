@@ -5,12 +5,14 @@
 // shell). Only this host allows automation; WebKitWebDriver starts it once per session, and it
 // ends when the session closes its window.
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <sys/prctl.h>
 #include <webkit2/webkit2.h>
 
 #include "core/base/random.hpp"
@@ -93,6 +95,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A driver that is ended (a stalled one the runner replaces) takes its host with it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   gtk_init(&argc, &argv);
   std::string error;
   const auto options =

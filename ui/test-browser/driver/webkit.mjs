@@ -38,9 +38,24 @@ export async function launchWebKit({ dist, host, scriptTimeout }) {
   if (!driver) throw new Error("WebKitWebDriver is not installed (Debian's webkit2gtk-driver)");
   const xvfb = process.env.DISPLAY ? null : await startXvfb();
   const env = xvfb ? { ...process.env, DISPLAY: xvfb.display, GDK_BACKEND: "x11" } : process.env;
-  const service = await startDriverService(driver, { env, scriptTimeout });
+  let service = await startDriverService(driver, { env, scriptTimeout });
   const scripts = await mkdtemp(join(tmpdir(), "zelto-webkit-"));
   let sessions = 0;
+
+  // On a loaded machine WebKitWebDriver has been seen to never answer a new session while the
+  // host it started sat idle. That is the driver's hiccup, not the page's: the stuck driver (and
+  // with it its host) is ended and the session asked of a fresh one, once, saying so.
+  async function createSession(capabilities) {
+    try {
+      return await WebDriver.createSession(service.executor(), capabilities);
+    } catch (error) {
+      if (!/did not answer newSession/.test(String(error?.message))) throw error;
+      console.log(`# webkit: ${error.message}; asking a fresh WebKitWebDriver once more`);
+      await service.stop();
+      service = await startDriverService(driver, { env, scriptTimeout });
+      return WebDriver.createSession(service.executor(), capabilities);
+    }
+  }
 
   async function open({ colorScheme, locale, script }) {
     const file = join(scripts, `init-${(sessions += 1)}.js`);
@@ -52,7 +67,7 @@ export async function launchWebKit({ dist, host, scriptTimeout }) {
         args: ["--page", dist, "--script", file, "--color-scheme", colorScheme, "--languages", locale],
       },
     });
-    const session = await WebDriver.createSession(service.executor(), capabilities);
+    const session = await createSession(capabilities);
     const close = async () => {
       await session.quit().catch(() => {});
       await rm(file, { force: true });
