@@ -30,6 +30,8 @@ void Runtime::stop() {
   io_.stop();
   for (auto& thread : threads_) thread.join();
   blocking_.join();
+  // What the blocking pool's last jobs handed back is queued in io_ by now.
+  io_.destroy_pending();
 }
 
 }  // namespace zelto::core

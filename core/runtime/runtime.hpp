@@ -5,7 +5,8 @@
 //
 // Objects that tasks wait on (clocks, watches, channels, mutexes, task handles) must be
 // destroyed before the runtime, as any Asio object must go before its execution context:
-// declare the Runtime first.
+// declare the Runtime first. Stopping it destroys every coroutine that has not ended, wherever
+// it waits, so nothing a task holds outlives the runtime.
 
 #include <cstddef>
 #include <exception>
@@ -64,12 +65,22 @@ class Runtime {
   asio::awaitable<std::invoke_result_t<F&>> run_blocking(F fn);
 
   // Stops the io threads and joins them, then lets the blocking pool finish the work already
-  // queued (a database write is not cut off half way) and joins it. Tasks still pending are
-  // destroyed with the io_context. Idempotent; must not be called from a runtime thread.
+  // queued (a database write is not cut off half way) and joins it. Then every task that has
+  // not ended is destroyed, unwound by its destructors without running on: those queued to run,
+  // and those parked on timers, sockets, channels, mutexes, watches, clocks and task handles.
+  // Idempotent; must not be called from a runtime thread.
   void stop();
 
  private:
-  asio::io_context io_;
+  // An io_context whose shutdown stop() may call while the runtime's parts still exist; its
+  // destructor would do the same, later.
+  class Context final : public asio::io_context {
+   public:
+    using asio::io_context::io_context;
+    void destroy_pending() { shutdown(); }
+  };
+
+  Context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   // Declared after io_ so that it is destroyed first: work it drops still resumes into io_.
   asio::thread_pool blocking_;

@@ -7,7 +7,8 @@
 //   std::mutex mutex;             guards the owner's state and the queue
 //   WaitQueue<Key> waiters;       the parked coroutines, ordered by (key, arrival)
 // The shared object lives in a shared_ptr so that a late cancellation (the slot outliving the
-// owner) finds nothing instead of freed memory.
+// owner) finds nothing instead of freed memory. Stopping the runtime destroys the coroutines
+// still parked (see ParkedWaiters).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,15 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/cancellation_type.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
+#include <boost/asio/query.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/error_code.hpp>
+
+#include "core/runtime/parked_waiters.hpp"
 
 namespace zelto::core {
 
@@ -40,7 +45,10 @@ namespace detail {
 
 // One suspended completion handler. Completing it never runs the handler inline: the handler is
 // posted to its own executor, so owners may complete waiters while holding their mutex. The
-// executor's outstanding work is tracked while the waiter is parked, as for any Asio operation.
+// executor's outstanding work is tracked while the waiter is parked, as for any Asio operation,
+// and the waiter is known to the executor's context (ParkedWaiters): when the context shuts
+// down, the handler and its coroutine are destroyed, and completing the waiter later does
+// nothing.
 class Waiter {
  public:
   template <class Handler>
@@ -53,7 +61,8 @@ class Waiter {
   }
 
  private:
-  struct Base {
+  struct Base : ParkedWaiters::Entry {
+    using Entry::Entry;
     virtual ~Base() = default;
     virtual void complete(boost::system::error_code ec) = 0;
   };
@@ -64,17 +73,32 @@ class Waiter {
         std::decay_t<decltype(asio::prefer(std::declval<asio::associated_executor_t<Handler>>(),
                                            asio::execution::outstanding_work.tracked))>;
 
+    struct Parked final : ParkedWaiters::Abandoned {
+      explicit Parked(Handler h)
+          : work(asio::prefer(asio::get_associated_executor(h),
+                              asio::execution::outstanding_work.tracked)),
+            handler(std::move(h)) {}
+
+      WorkExecutor work;
+      Handler handler;
+    };
+
     explicit Impl(Handler h)
-        : work(asio::prefer(asio::get_associated_executor(h),
-                            asio::execution::outstanding_work.tracked)),
-          handler(std::move(h)) {}
+        : Base(asio::query(asio::get_associated_executor(h), asio::execution::context)),
+          parked(std::make_unique<Parked>(std::move(h))) {
+      this->park();
+    }
+    ~Impl() override { this->unpark(); }
 
     void complete(boost::system::error_code ec) override {
-      asio::post(work, [h = std::move(handler), ec]() mutable { std::move(h)(ec); });
+      if (!this->unpark()) return;  // its context shut down and destroyed the handler
+      auto taken = std::move(parked);
+      asio::post(taken->work, [h = std::move(taken->handler), ec]() mutable { std::move(h)(ec); });
     }
 
-    WorkExecutor work;
-    Handler handler;
+    std::unique_ptr<ParkedWaiters::Abandoned> take() override { return std::move(parked); }
+
+    std::unique_ptr<Parked> parked;
   };
 
   std::unique_ptr<Base> impl_;
