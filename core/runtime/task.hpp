@@ -2,7 +2,7 @@
 // Spawned tasks and their handles. Each task runs on a strand of its own, bound to a
 // cancellation signal; abort() emits a terminal cancellation on that strand, so the signal is
 // only ever touched where the task runs. Dropping a handle detaches the task; it does not abort
-// it (abort is explicit).
+// it (abort is explicit); a ScopedTask aborts it.
 //
 // The one rule for every coroutine of the project: g++ 12 destroys a lambda with captures, or a
 // braced temporary (`T{...}`, `{...}`), written inside a `co_await` expression twice. Name it
@@ -172,6 +172,25 @@ class TaskHandle {
   explicit TaskHandle(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
 
   std::shared_ptr<detail::TaskState<T>> state_;
+};
+
+// A task that belongs to the code that started it: aborted when the owner goes, whichever way
+// it goes (returning, throwing, cancelled, or destroyed with the runtime), where a plain handle
+// would leave it running on its own.
+template <class T>
+class ScopedTask {
+ public:
+  explicit ScopedTask(TaskHandle<T> handle) : handle_(std::move(handle)) {}
+  ScopedTask(const ScopedTask&) = delete;
+  ScopedTask& operator=(const ScopedTask&) = delete;
+  ~ScopedTask() { handle_.abort(); }
+
+  // Waits for the task to end, as TaskHandle::join does; at most once.
+  asio::awaitable<JoinResult<T>> join() { return handle_.join(); }
+  bool is_finished() const { return handle_.is_finished(); }
+
+ private:
+  TaskHandle<T> handle_;
 };
 
 // Starts `task` on a new strand of `executor`.

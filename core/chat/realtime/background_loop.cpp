@@ -63,8 +63,11 @@ bool is_signed_in(core::WatchReceiver<core::AuthState>& auth) {
   return auth.borrow_and_mark_seen()->is<core::AuthState::SignedIn>();
 }
 
-asio::awaitable<void> follow_sign_in(std::shared_ptr<CoreClient> client,
-                                     const BackgroundParts& parts, core::Clock& clock) {
+// Why following the sign-in state ended.
+enum class Followed { publisher_gone, no_tls };
+
+asio::awaitable<Followed> follow_sign_in(std::shared_ptr<CoreClient> client,
+                                         const BackgroundParts& parts, core::Clock& clock) {
   auto auth = client->session().auth_channel().subscribe();
   auto enabled = client->realtime_enabled().subscribe();
   auto nudges = client->nudge_receiver();
@@ -73,7 +76,7 @@ asio::awaitable<void> follow_sign_in(std::shared_ptr<CoreClient> client,
   if (!tls) {
     core::log::error(log_target, "realtime disabled: no TLS configuration",
                      {{"code", core::err_code(tls.error())}});
-    co_return;
+    co_return Followed::no_tls;
   }
   const std::shared_ptr<const core::TlsClientConfig> tls_config = std::move(tls).value();
 
@@ -84,14 +87,14 @@ asio::awaitable<void> follow_sign_in(std::shared_ptr<CoreClient> client,
   for (;;) {
     if (!is_signed_in(auth)) {
       co_await chat_reset_after_sign_out(*client);
-      if (!co_await auth.changed()) co_return;
+      if (!co_await auth.changed()) co_return Followed::publisher_gone;
       delay = first_delay;
       continue;
     }
 
     if (!*enabled.borrow_and_mark_seen()) {
       auto woken = first_of(on_change(auth, Wake::auth), on_change(enabled, Wake::switch_));
-      if (co_await std::move(woken) == Wake::gone) co_return;
+      if (co_await std::move(woken) == Wake::gone) co_return Followed::publisher_gone;
       delay = first_delay;
       continue;
     }
@@ -115,7 +118,7 @@ asio::awaitable<void> follow_sign_in(std::shared_ptr<CoreClient> client,
     switch (co_await std::move(woken)) {
       case Wake::gone:
         // The nudge's publisher is the client, which this task holds: only the auth state goes.
-        co_return;
+        co_return Followed::publisher_gone;
       case Wake::nudge:
         delay = first_delay;
         break;
@@ -133,14 +136,12 @@ asio::awaitable<void> chat_background_start(std::shared_ptr<CoreClient> client,
                                             BackgroundParts parts) {
   core::Clock& clock = parts.clock ? *parts.clock : client->session().clock();
   auto executor = co_await asio::this_coro::executor;
-  // Detached from this task's end, so a realtime part that gave up still saves; only
-  // cancelling this task (the end of the background work) stops it.
-  core::TaskHandle<void> saver = core::spawn_on(executor, run_saver(client, parts.clock, clock));
-  try {
-    co_await follow_sign_in(std::move(client), parts, clock);
-  } catch (...) {
-    saver.abort();
-    throw;
+  // Part of this task: the saver ends with it, however it ends, and never runs on without an
+  // owner that could stop it (holding the client and its open database).
+  core::ScopedTask<void> saver(core::spawn_on(executor, run_saver(client, parts.clock, clock)));
+  if (co_await follow_sign_in(std::move(client), parts, clock) == Followed::no_tls) {
+    // Without a live connection the account's work is the saver's alone, until cancelled.
+    co_await saver.join();
   }
 }
 

@@ -35,9 +35,9 @@ struct BackgroundParts {
   std::shared_ptr<core::Clock> clock;
 };
 
-// Runs until the sign-in state's or the switch's publisher is gone, or, at once, when no TLS
-// configuration can be built (one error line; the saver keeps running and no connection is ever
-// made). Cancelling the task also stops the saver it started.
+// Runs until the sign-in state's or the switch's publisher is gone. When no TLS configuration
+// can be built it logs one error line, makes no connection, and goes on as the saver alone
+// until cancelled. The saver is the task's own: it stops whenever and however the task ends.
 boost::asio::awaitable<void> chat_background_start(std::shared_ptr<CoreClient> client,
                                                    BackgroundParts parts);
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ class CountingFiles final : public core::AccountFiles {
   core::StoreResult<void> write_local_copy(core::ClearCount clear, std::uint64_t noted,
                                            const core::SecretBytes& key,
                                            const core::Snapshot& copy) override {
+    if (before_write) before_write();
     auto written = inner_.write_local_copy(clear, noted, key, copy);
     ++writes;  // once the write has ended, so a test that sees the count can read the copy
     return written;
@@ -40,6 +42,8 @@ class CountingFiles final : public core::AccountFiles {
   void delete_account_dir(const core::Uuid& user) override { inner_.delete_account_dir(user); }
 
   std::atomic<int> writes{0};
+  // Runs on the blocking pool as a write starts, before it touches the database.
+  std::function<void()> before_write;
 
  private:
   core::LocalStoreAccountFiles inner_;

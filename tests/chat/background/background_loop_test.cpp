@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
 #include "core/chat/client/chat_online.hpp"
 #include "core/runtime/task.hpp"
+#include "core/store/account_paths.hpp"
 #include "tests/chat/background/background_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -308,15 +311,19 @@ TEST_F(BackgroundLoop,
   start([]() -> core::CoreResult<std::shared_ptr<const core::TlsClientConfig>> {
     return core::fail(core::CoreError::bad_config("tls: no trust roots"));
   });
-  ASSERT_TRUE(eventually([&] { return loop_.is_finished(); })) << "the loop has ended";
-  EXPECT_EQ(attempts(), 0u);
-  EXPECT_TRUE(events_of<events::Connection>(sink->events()).empty());
   if (log.installed()) {
-    const std::string lines = log.take();
+    std::string lines;
+    ASSERT_TRUE(eventually([&] {
+      lines += log.take();
+      return lines.find("realtime disabled") != std::string::npos;
+    }));
     EXPECT_NE(lines.find("ERROR chat: realtime disabled: no TLS configuration code=client.config"),
               std::string::npos)
         << lines;
   }
+  ASSERT_TRUE(eventually([&] { return clock->sleepers() == 1; })) << "the saver alone waits";
+  EXPECT_EQ(attempts(), 0u);
+  EXPECT_TRUE(events_of<events::Connection>(sink->events()).empty());
 
   state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
   client->local_copy_changed = true;
@@ -326,6 +333,62 @@ TEST_F(BackgroundLoop,
   ASSERT_TRUE(copy);
   ASSERT_EQ(copy->conversations.size(), 1u);
   EXPECT_EQ(copy->conversations[0].id, chat_id(1));
+  EXPECT_FALSE(loop_.is_finished()) << "the background work goes on as its saver";
+}
+
+// The saver belongs to the background work: once that has ended, nothing is saved any more and
+// nothing holds the account's database open, with or without a live connection.
+TEST_F(BackgroundLoop, ending_the_background_work_stops_its_saver) {
+  sign_in();
+  for (const bool with_tls : {true, false}) {
+    SCOPED_TRACE(with_tls ? "connected" : "without a TLS configuration");
+    TlsConfigMaker tls;
+    if (!with_tls) {
+      tls = []() -> core::CoreResult<std::shared_ptr<const core::TlsClientConfig>> {
+        return core::fail(core::CoreError::bad_config("tls: no trust roots"));
+      };
+    }
+    start(std::move(tls));
+    ASSERT_TRUE(eventually([&] { return clock->sleepers() == 1; }));
+
+    loop_.abort();
+    EXPECT_FALSE(run(loop_.join())) << "ended by the cancellation";
+    started_ = false;
+    ASSERT_TRUE(eventually([&] { return clock->sleepers() == 0; })) << "the saver has stopped";
+    state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
+    client->local_copy_changed = true;
+    clock->advance(3s);
+    EXPECT_EQ(files->writes, 0);
+  }
+}
+
+// A copy built while its account was still signed in and written only once the sign-out has
+// erased the account must not bring the account's database back.
+TEST_F(BackgroundLoop, a_copy_on_its_way_when_its_account_signs_out_is_never_written) {
+  sign_in();
+  std::promise<void> writing, signed_out;
+  files->before_write = [&, done = signed_out.get_future().share()] {
+    writing.set_value();
+    done.wait();
+  };
+  start();
+  ASSERT_TRUE(eventually([&] { return attempts() == 1 && clock->sleepers() == 1; }));
+  state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
+  client->local_copy_changed = true;
+  clock->advance(3s);
+  ASSERT_EQ(writing.get_future().wait_for(10s), std::future_status::ready);
+
+  sign_out(/*erase=*/true);
+  const auto database = core::store_db_path(accounts_root(), uuid(alice_id));
+  ASSERT_FALSE(std::filesystem::exists(database)) << "erased by the sign-out";
+  signed_out.set_value();
+  ASSERT_TRUE(eventually([&] { return files->writes == 1; }));
+  EXPECT_FALSE(std::filesystem::exists(database)) << "the erased account was written again";
+
+  // And the next wake of the saver, with the flag the reset raised, writes nobody's copy.
+  clock->advance(3s);
+  ASSERT_TRUE(eventually([&] { return clock->sleepers() == 1; }));
+  EXPECT_EQ(files->writes, 1);
 }
 
 TEST_F(BackgroundLoop, many_changes_within_a_second_are_written_once_at_the_savers_next_wake) {
