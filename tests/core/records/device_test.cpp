@@ -322,7 +322,7 @@ TEST(DeviceName, host_name_rules) {
   const std::string long_with_space = std::string(63, 'a') + " tail";
   struct Case {
     std::optional<std::string_view> host;
-    std::string_view name;
+    std::string name;  // owned: some are built in place
   };
   const Case cases[] = {
       {"laptop", "laptop"},
@@ -336,7 +336,7 @@ TEST(DeviceName, host_name_rules) {
       {"\xE3\x80\x80wide\xC2\xA0", "wide"},            // U+3000, U+00A0 trimmed
       {"in\xC2\xA0side", "in\xC2\xA0side"},            // kept inside
       {"\n\r\tx\x0b\x0c", "x"},
-      {hundred, std::string_view(hundred).substr(0, 64)},
+      {hundred, hundred.substr(0, 64)},
       {long_with_space, std::string(63, 'a') + " "},
       {"a\0b"sv, "ab"},
   };
