@@ -273,13 +273,11 @@ class FakeServer::Impl {
     auto handle = std::make_shared<FakeWebSocket>(state);
     auto session = std::make_shared<WebSocketSession>(std::move(stream), handle, state);
     guard.replace([session] { session->abort(); });
-    if (!co_await session->accept(upgrade.request) || stopping_) co_return;
-    session->attach();
-    {
-      std::lock_guard lock(mutex_);
-      websockets_.push_back(handle);
+    if (!co_await session->accept(upgrade.request) || stopping_) {
+      record(handle->handshake());
+      co_return;
     }
-    changed_.notify_all();
+    session->attach();
     if (*upgrade.route.handler) {
       try {
         (*upgrade.route.handler)(handle);
@@ -287,6 +285,14 @@ class FakeServer::Impl {
         std::fprintf(stderr, "fake server: WebSocket handler threw: %s\n", e.what());
       }
     }
+    // The upgrade is recorded, and the socket listed, once its handler has returned, as any
+    // request is (see answer).
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(handle->handshake());
+      websockets_.push_back(handle);
+    }
+    changed_.notify_all();
     co_await session->run();
   }
 
@@ -309,13 +315,20 @@ class FakeServer::Impl {
     }
   }
 
+  // Recorded once the handler has returned: a test that sees the request may end, and take the
+  // handler's model with it, only when nothing uses that model any more.
   FakeResponse answer(CapturedRequest& request) {
     auto match = routes.find(request.method, request.path);
     if (match) request.segments = std::move(match->segments);
+    FakeResponse response =
+        match ? run_handler(*match->handler, request) : FakeResponse::problem(404, unrouted_code);
     record(request);
-    if (!match) return FakeResponse::problem(404, unrouted_code);
+    return response;
+  }
+
+  static FakeResponse run_handler(const FakeHandler& handler, const CapturedRequest& request) {
     try {
-      return (*match->handler)(request);
+      return handler(request);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "fake server: handler for %s %s threw: %s\n", request.method.c_str(),
                    request.path.c_str(), e.what());
@@ -349,12 +362,12 @@ class FakeServer::Impl {
       CapturedRequest captured = capture(request, tls, id);
       if (tls && beast::websocket::is_upgrade(request)) {
         if (auto route = routes.find_websocket(captured.path)) {
-          record(captured);
           std::optional<FakeResponse> refusal = pass_gate(*route, captured);
           if (!refusal) {
             upgrade = Upgrade{std::move(request), std::move(captured), std::move(*route)};
             co_return Next::upgrade;
           }
+          record(captured);
           if (co_await respond(stream, timer, request, *refusal) == Next::close) {
             co_return Next::close;
           }

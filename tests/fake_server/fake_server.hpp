@@ -212,14 +212,15 @@ class FakeServer {
   // plain listener, an upgrade request is routed like any other request.
   void websocket(std::string path, FakeWebSocketHandler handler, FakeWebSocketGate gate = {});
 
-  // Requests in the order their bodies were complete, recorded before the handler runs.
+  // Requests in the order their bodies were complete, each recorded once its handler (or the
+  // WebSocket gate) has returned, so a test that has seen a request can drop the handler's model.
   std::vector<CapturedRequest> requests() const;
   std::vector<CapturedRequest> requests_to(std::string_view method, std::string_view path) const;
   // True once at least `count` requests are recorded.
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   void clear();
 
-  // Accepted WebSockets in order of their upgrade.
+  // Accepted WebSockets in order of their upgrade, each listed once its handler has returned.
   std::vector<std::shared_ptr<FakeWebSocket>> websockets() const;
   // The `index`-th accepted WebSocket (0-based), waiting for it up to `timeout`.
   std::shared_ptr<FakeWebSocket> wait_for_websocket(std::size_t index,

@@ -18,6 +18,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -599,9 +600,45 @@ TEST_F(FakeServerTest, websocket_gate_refuses_an_upgrade_with_its_answer) {
   EXPECT_EQ(refused.connect("/v1/realtime?ticket=bad"), websocket::error::upgrade_declined);
   WsClient accepted(server.port(), server.ca_pem());
   EXPECT_FALSE(accepted.connect("/v1/realtime?ticket=good"));
-  EXPECT_EQ(server.requests().size(), 2u);
   EXPECT_TRUE(server.wait_for_websocket(0, wait_bound));
   EXPECT_EQ(server.websockets().size(), 1u);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// A test that has seen a request, or a WebSocket, may end and take the handler's model with it:
+// nothing is recorded while its handler still runs.
+TEST_F(FakeServerTest, a_request_or_websocket_is_recorded_once_its_handler_has_returned) {
+  std::promise<void> entered_ws, release_ws, entered_http, release_http;
+  server.websocket("v1/realtime", [&, released = release_ws.get_future().share()](
+                                      const std::shared_ptr<FakeWebSocket>&) {
+    entered_ws.set_value();
+    released.wait();
+  });
+  server.route("GET", "v1/slow",
+               [&, released = release_http.get_future().share()](const CapturedRequest&) {
+                 entered_http.set_value();
+                 released.wait();
+                 return FakeResponse::empty();
+               });
+
+  WsClient ws(server.port(), server.ca_pem());
+  ASSERT_FALSE(ws.connect("/v1/realtime"));
+  ASSERT_EQ(entered_ws.get_future().wait_for(wait_bound), std::future_status::ready);
+  EXPECT_TRUE(server.requests().empty()) << "recorded while the WebSocket handler runs";
+  EXPECT_TRUE(server.websockets().empty());
+  release_ws.set_value();
+  ASSERT_TRUE(server.wait_for_websocket(0, wait_bound));
+  EXPECT_EQ(server.requests_to("GET", "v1/realtime").size(), 1u);
+
+  auto client = connected_client();
+  ASSERT_FALSE(client->write(get("/v1/slow")));
+  ASSERT_EQ(entered_http.get_future().wait_for(wait_bound), std::future_status::ready);
+  EXPECT_TRUE(server.requests_to("GET", "v1/slow").empty()) << "recorded while its handler runs";
+  release_http.set_value();
+  ASSERT_TRUE(server.wait_for_requests(2, wait_bound));
+  EXPECT_EQ(server.requests_to("GET", "v1/slow").size(), 1u);
+  Response response;
+  EXPECT_FALSE(client->read(response));
 }
 
 TEST(FakeServerLifetime, many_servers_stop_with_open_connections) {
