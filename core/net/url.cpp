@@ -521,6 +521,11 @@ void Url::set_path(std::string_view path) {
 void Url::set_query(std::optional<std::string_view> query) {
   if (!query) {
     query_.reset();
+    // Spaces at the end of an opaque path are kept only before a "?" or "#"; without one they
+    // would be stripped when the text is read again, which would then be another URL.
+    if (opaque_path_ && !fragment_) {
+      path_.erase(path_.find_last_not_of(' ') + 1);
+    }
   } else {
     query_.emplace();
     append_percent_encoded(*query_, prepare_input(*query, false),

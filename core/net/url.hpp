@@ -47,7 +47,8 @@ class Url {
   // what a path may not hold is percent-encoded, "?" and "#" included. An opaque path stays.
   void set_path(std::string_view path);
   // Replaces the query (given without its "?"), percent-encoding what a query may not hold,
-  // "#" included. None removes the query.
+  // "#" included. None removes the query, and with it the spaces that end an opaque path when
+  // no fragment follows, as the standard's setter does.
   void set_query(std::optional<std::string_view> query);
 
   friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }

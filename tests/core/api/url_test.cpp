@@ -354,5 +354,32 @@ TEST(UrlSetQuery, encodes_replaces_and_removes) {
   EXPECT_EQ(url->query(), std::nullopt);
 }
 
+// Spaces that end an opaque path stay only while a query or fragment follows them: removing the
+// query must not leave a text that reads back as another URL.
+TEST(UrlSetQuery, removing_it_from_an_opaque_path_strips_the_spaces_it_followed) {
+  struct Case {
+    const char* input;
+    const char* href;
+  };
+  const Case cases[] = {
+      {"a:b ?c", "a:b"},
+      {"a:b  \t ?c", "a:b"},  // the tab is dropped on reading
+      {"a: ?c", "a:"},
+      {"a:b ?c#d", "a:b #d"},  // a fragment still follows
+      {"mailto:x ?subject=y", "mailto:x"},
+      {"https://h/b ?c", "https://h/b%20"},  // a hierarchical path keeps its encoded space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::optional<Url> url = Url::parse(c.input);
+    ASSERT_TRUE(url);
+    url->set_query(std::nullopt);
+    EXPECT_EQ(url->href(), c.href);
+    std::optional<Url> again = Url::parse(url->href());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->href(), url->href()) << "reads back as the same URL";
+  }
+}
+
 }  // namespace
 }  // namespace zelto::core
