@@ -20,9 +20,10 @@ CodePoint at(std::string_view text, std::size_t pos) {
   return {sequence.code_point, sequence.length};
 }
 
-// Unicode White_Space.
+// Unicode White_Space, and NUL: the full-text query parser stops at one, so it separates terms
+// like a space.
 bool is_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+  return c == 0 || (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
 }
@@ -52,7 +53,7 @@ std::string quoted(std::string_view term, bool prefix) {
   std::string out = "\"";
   for (char c : term) {
     if (c == '"') out += '"';
-    out += c;
+    out += c == '\0' ? ' ' : c;  // a separator inside a phrase too
   }
   out += '"';
   if (prefix) out += '*';

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/chat/local_copy/search_match_expression.hpp"
@@ -19,6 +20,7 @@
 namespace zelto::chat {
 namespace {
 
+using namespace std::string_view_literals;
 using core::session_testing::alice_id;
 using core::session_testing::key_of;
 using core::session_testing::uuid;
@@ -104,7 +106,7 @@ class LocalSearch : public testing::Test {
 
 TEST_F(LocalSearch, finds_messages_by_their_words_newest_first) {
   struct Case {
-    const char* key;
+    std::string_view key;
     std::vector<int> expected;
   };
   const Case cases[] = {
@@ -121,6 +123,8 @@ TEST_F(LocalSearch, finds_messages_by_their_words_newest_first) {
       {"مرحبا", {8}},
       {"port", {}},  // a word is matched from its start
       {"", {}},
+      {"budget\0report"sv, {3}},   // a NUL separates words like a space
+      {"\"q3\0plan\""sv, {5, 3}},  // also in a phrase
   };
   for (const Case& c : cases) EXPECT_EQ(found(c.key), c.expected) << c.key;
 }
@@ -221,7 +225,7 @@ TEST_F(LocalSearch, a_bad_row_or_a_failed_step_ends_the_read_without_rows) {
 
 TEST(SearchMatchExpression, quotes_every_term_and_drops_what_has_no_letters) {
   struct Case {
-    const char* key;
+    std::string_view key;
     std::optional<std::string> expected;
   };
   const Case cases[] = {
@@ -237,6 +241,9 @@ TEST(SearchMatchExpression, quotes_every_term_and_drops_what_has_no_letters) {
       {"!!! ... \"\"", std::nullopt},
       {"", std::nullopt},
       {"مرحبا -بالعالم", "(\"مرحبا\"*) NOT \"بالعالم\"*"},
+      {"report\0-budget"sv, "(\"report\"*) NOT \"budget\"*"},  // NUL: a separator
+      {"\"q3\0plan\""sv, "(\"q3 plan\")"},
+      {"\0"sv, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(search_match_expression(c.key), c.expected) << c.key;
 }
