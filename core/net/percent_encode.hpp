@@ -1,7 +1,9 @@
 #pragma once
 // Percent-encoding of single bytes, shared by the URL parser and the encoders of query pairs and
-// path segments. Hex digits are upper case, as the URL standard writes them.
+// path segments, and its decoding. Hex digits are written upper case, as the URL standard writes
+// them, and read in either case.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,30 @@ void append_percent_encoded(std::string& out, std::string_view text, Predicate m
       out += ch;
     }
   }
+}
+
+// The value of a hex digit, or -1 for any other character.
+inline int hex_digit_value(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// Each "%" followed by two hex digits becomes the byte they name; any other "%" stays as it is.
+inline std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_digit_value(text[i + 1]) >= 0 &&
+        hex_digit_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace zelto::core

@@ -16,13 +16,6 @@ namespace {
 
 bool is_ascii_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-int hex_value(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
-
 bool is_forbidden_host_byte(unsigned char byte) {
   switch (byte) {
     case 0x00:
@@ -52,21 +45,6 @@ bool is_forbidden_domain_byte(unsigned char byte) {
   return is_forbidden_host_byte(byte) || byte <= 0x1F || byte == '%' || byte == 0x7F;
 }
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::vector<std::string_view> split_on_dots(std::string_view text) {
   std::vector<std::string_view> parts;
   for (;;) {
@@ -92,7 +70,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   constexpr std::uint64_t cap = std::uint64_t{1} << 32;
   std::uint64_t value = 0;
   for (const char ch : part) {
-    const int digit = hex_value(ch);
+    const int digit = hex_digit_value(ch);
     if (digit < 0 || digit >= radix) return std::nullopt;
     value = std::min(value * radix + digit, cap);
   }
@@ -165,8 +143,8 @@ std::optional<Ipv6> parse_ipv6(std::string_view text) {
     }
     std::uint32_t value = 0;
     std::size_t length = 0;
-    while (length < 4 && !at_end() && hex_value(at(pos)) >= 0) {
-      value = value * 16 + hex_value(at(pos));
+    while (length < 4 && !at_end() && hex_digit_value(at(pos)) >= 0) {
+      value = value * 16 + hex_digit_value(at(pos));
       ++pos;
       ++length;
     }

@@ -1,11 +1,15 @@
 #include "desktop/bridge/navigation_policy.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
 #include "core/base/log.hpp"
+#include "core/net/percent_encode.hpp"
 #include "core/net/url.hpp"
 #include "desktop/base/gobject_ptr.hpp"
 
@@ -14,6 +18,42 @@ namespace {
 
 bool opens_externally(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+// A mail link's field name as a mail program reads it: percent-decoded, in lower case.
+std::string field_name(std::string_view raw) {
+  std::string name = core::percent_decode(raw);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+bool is_mail_field_kept(std::string_view name) {
+  return name == "to" || name == "cc" || name == "bcc" || name == "subject" || name == "body";
+}
+
+// The recipients (the path and the to, cc and bcc fields), the subject and the body, in their
+// order; every other field (an attachment's path, headers of the mail) and the fragment go.
+std::string mail_link_address(const core::Url& url) {
+  std::string kept;
+  if (const auto query = url.query()) {
+    std::string_view rest = *query;
+    while (!rest.empty()) {
+      const std::size_t end = std::min(rest.find('&'), rest.size());
+      const std::string_view field = rest.substr(0, end);
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      if (!is_mail_field_kept(field_name(field.substr(0, field.find('='))))) continue;
+      if (!kept.empty()) kept += '&';
+      kept += field;
+    }
+  }
+  std::string text = "mailto:";
+  text += url.path();
+  if (!kept.empty()) text += "?" + kept;
+  // Read again, so the text handed on is in the normal form of what it now holds.
+  const auto checked = core::Url::parse(text);
+  return checked ? checked->href() : std::string();
 }
 
 void open_with_desktop(const std::string& uri) {
@@ -33,20 +73,20 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   const auto& origin = *static_cast<const std::string*>(user_data);
-  auto verdict = decide_navigation(uri != nullptr ? uri : "", origin,
-                                   webkit_navigation_action_is_user_gesture(action));
+  NavigationVerdict verdict = decide_navigation(uri != nullptr ? uri : "", origin,
+                                                webkit_navigation_action_is_user_gesture(action));
   // A new-window request never opens a second web view, even for a page of the bundle.
-  if (verdict == NavigationDecision::allow &&
+  if (verdict.decision == NavigationDecision::allow &&
       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    verdict = NavigationDecision::refuse;
+    verdict.decision = NavigationDecision::refuse;
   }
-  switch (verdict) {
+  switch (verdict.decision) {
     case NavigationDecision::allow:
       webkit_policy_decision_use(decision);
       break;
     case NavigationDecision::open_externally:
       webkit_policy_decision_ignore(decision);
-      open_with_desktop(uri);
+      open_with_desktop(verdict.address);
       break;
     case NavigationDecision::refuse:
       webkit_policy_decision_ignore(decision);
@@ -69,13 +109,17 @@ std::string origin_of(std::string_view uri) {
   return origin;
 }
 
-NavigationDecision decide_navigation(std::string_view uri, std::string_view bundle_origin,
-                                     bool user_gesture) {
+NavigationVerdict decide_navigation(std::string_view uri, std::string_view bundle_origin,
+                                    bool user_gesture) {
   auto url = core::Url::parse(uri);
-  if (!url) return NavigationDecision::refuse;
-  if (!bundle_origin.empty() && origin_of(uri) == bundle_origin) return NavigationDecision::allow;
-  if (user_gesture && opens_externally(url->scheme())) return NavigationDecision::open_externally;
-  return NavigationDecision::refuse;
+  if (!url) return {NavigationDecision::refuse};
+  if (!bundle_origin.empty() && origin_of(uri) == bundle_origin) {
+    return {NavigationDecision::allow};
+  }
+  if (!user_gesture || !opens_externally(url->scheme())) return {NavigationDecision::refuse};
+  std::string address = url->scheme() == "mailto" ? mail_link_address(*url) : url->href();
+  if (address.empty()) return {NavigationDecision::refuse};
+  return {NavigationDecision::open_externally, std::move(address)};
 }
 
 void install_navigation_policy(WebKitWebView* view, std::string_view bundle_origin) {

@@ -12,10 +12,17 @@ namespace zelto::desktop {
 
 enum class NavigationDecision { allow, open_externally, refuse };
 
+struct NavigationVerdict {
+  NavigationDecision decision = NavigationDecision::refuse;
+  // For open_externally, what the desktop is handed: the address as checked, in its normalised
+  // form, and of a mail link only its recipients, subject and body (never an attachment).
+  std::string address;
+};
+
 // `bundle_origin` is "scheme://host" of the page, without a trailing slash.
 // `user_gesture`: the navigation comes from a click or key press of the user.
-NavigationDecision decide_navigation(std::string_view uri, std::string_view bundle_origin,
-                                     bool user_gesture);
+NavigationVerdict decide_navigation(std::string_view uri, std::string_view bundle_origin,
+                                    bool user_gesture);
 
 // The origin ("scheme://host[:port]", lower-cased scheme and host) of an absolute URL, or empty
 // when it has none.

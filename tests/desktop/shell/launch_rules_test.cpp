@@ -65,10 +65,38 @@ TEST(NavigationPolicy, the_view_never_leaves_the_bundle) {
       {"", refuse, refuse},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_navigation(c.uri, origin, true), c.followed) << c.uri;
-    EXPECT_EQ(decide_navigation(c.uri, origin, false), c.scripted) << c.uri;
+    EXPECT_EQ(decide_navigation(c.uri, origin, true).decision, c.followed) << c.uri;
+    EXPECT_EQ(decide_navigation(c.uri, origin, false).decision, c.scripted) << c.uri;
   }
-  EXPECT_EQ(decide_navigation("qz://localhost/index.html", "", true), refuse);
+  EXPECT_EQ(decide_navigation("qz://localhost/index.html", "", true).decision, refuse);
+}
+
+// The desktop gets the address that was checked, in its normal form, never the text as the web
+// view gave it; a mail link keeps only what a mail needs, never a file to attach.
+TEST(NavigationPolicy, the_desktop_is_handed_the_checked_address_and_only_a_mails_parts) {
+  struct Case {
+    const char* uri;
+    const char* address;
+  };
+  const Case cases[] = {
+      {" https://EXAMPLE.test:443/a b?q=1#top\t", "https://example.test/a%20b?q=1#top"},
+      {"HTTP://ex%41mple.test/../x", "http://example.test/x"},
+      {"tel:+100 200", "tel:+100 200"},
+      {"mailto:someone@example.test", "mailto:someone@example.test"},
+      {"mailto:a@x.test?subject=Hi%20there&body=See%20you&attach=/etc/passwd",
+       "mailto:a@x.test?subject=Hi%20there&body=See%20you"},
+      {"mailto:a@x.test?cc=b@x.test&Attachment=%2Fhome%2Fu%2F.ssh%2Fid_rsa&BCC=c@x.test&to=d@x."
+       "test",
+       "mailto:a@x.test?cc=b@x.test&BCC=c@x.test&to=d@x.test"},
+      {"mailto:a@x.test?%61ttach=x&in-reply-to=%3Cid%3E&x-mailer=y", "mailto:a@x.test"},
+      {"mailto:a@x.test ?attach=x#part", "mailto:a@x.test"},
+      {"mailto:?to=a@x.test&subject=s&body=", "mailto:?to=a@x.test&subject=s&body="},
+  };
+  for (const auto& c : cases) {
+    const NavigationVerdict verdict = decide_navigation(c.uri, "qz://localhost", true);
+    EXPECT_EQ(verdict.decision, NavigationDecision::open_externally) << c.uri;
+    EXPECT_EQ(verdict.address, c.address) << c.uri;
+  }
 }
 
 TEST(PermissionHook, grants_camera_and_microphone_to_the_bundle_only) {
