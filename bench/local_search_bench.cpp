@@ -1,5 +1,7 @@
 // The local message search over a stored history of 100,000 messages in a real encrypted
-// "state.db": each query of a fixed set on its own, then the median and the worst time of one
+// "state.db": each query of a fixed set on its own, beside the bare full-text query that asks the
+// index alone for as many rows on the same connection (the two take turns, so a busy machine
+// slows both alike), with the ratio of their medians; then the median and the worst time of one
 // query over the whole set. The history is made once per run, from a fixed seed.
 
 #include <benchmark/benchmark.h>
@@ -136,17 +138,66 @@ StoredHistory& stored_history() {
   return *slot;
 }
 
+chat::LocalSearchQuery search_of(const StoredHistory& history, const Query& query,
+                                 std::string expression) {
+  chat::LocalSearchQuery search;
+  search.expression = std::move(expression);
+  if (query.one_chat) search.conversation_id = history.busiest_chat;
+  return search;
+}
+
 // The expression is built inside the measured work: it is part of every search.
 std::optional<std::size_t> run_query(StoredHistory& history, const Query& query) {
   const std::optional<std::string> expression = chat::search_match_expression(query.key);
   if (!expression) return std::size_t{0};
-  chat::LocalSearchQuery search;
-  search.expression = *expression;
-  if (query.one_chat) search.conversation_id = history.busiest_chat;
-  auto rows = chat::store_local_search(history.store, history.user, history.key, search);
+  auto rows = chat::store_local_search(history.store, history.user, history.key,
+                                       search_of(history, query, *expression));
   if (!rows) return std::nullopt;
   benchmark::DoNotOptimize(rows->data());
   return rows->size();
+}
+
+// The index's own answer to what the search hands it, row numbers only, with the same limit.
+std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& query) {
+  const std::optional<std::string> expression = chat::search_match_expression(query.key);
+  if (!expression) return std::size_t{0};
+  const std::string index_expression =
+      chat::search_index_expression(search_of(history, query, *expression));
+  auto found = history.store.with_connection(
+      history.user, history.key, [&](sqlite::Db& db) -> sqlite::SqlResult<std::size_t> {
+        auto statement =
+            db.cached("SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 LIMIT ?2");
+        if (!statement) return core::fail(std::move(statement).error());
+        sqlite::Statement& bare = **statement;
+        sqlite::SqlResult<void> bound = bare.bind_text(1, index_expression);
+        if (bound) bound = bare.bind(2, chat::local_search_row_limit);
+        if (!bound) return core::fail(std::move(bound).error());
+        std::size_t rows = 0;
+        for (;;) {
+          auto row = bare.step();
+          if (!row) return core::fail(std::move(row).error());
+          if (!*row) break;
+          benchmark::DoNotOptimize(bare.column_int(0));
+          ++rows;
+        }
+        if (auto reset = bare.reset(); !reset) return core::fail(std::move(reset).error());
+        return rows;
+      });
+  if (!found) return std::nullopt;
+  return *found;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <class F>
+double elapsed_ms(F&& work) {
+  const auto started = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+      .count();
 }
 
 void one_query(benchmark::State& state, const Query& query) {
@@ -156,15 +207,30 @@ void one_query(benchmark::State& state, const Query& query) {
     return;
   }
   std::size_t found = 0;
+  bool failed = false;
+  std::vector<double> search_ms;
+  std::vector<double> bare_ms;
   for (auto _ : state) {
-    const std::optional<std::size_t> rows = run_query(history, query);
-    if (!rows) {
+    // Each first in turn.
+    const bool bare_first = search_ms.size() % 2 == 1;
+    if (bare_first)
+      bare_ms.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query); }));
+    search_ms.push_back(elapsed_ms([&] {
+      const std::optional<std::size_t> rows = run_query(history, query);
+      failed |= !rows;
+      found = rows.value_or(0);
+    }));
+    if (!bare_first)
+      bare_ms.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query); }));
+    state.SetIterationTime(search_ms.back() / 1000.0);
+    if (failed) {
       state.SkipWithError("the search failed");
       return;
     }
-    found = *rows;
   }
   state.counters["rows"] = static_cast<double>(found);
+  state.counters["bare_ms"] = median(bare_ms);
+  state.counters["ratio"] = median(search_ms) / median(bare_ms);
 }
 
 void query_set(benchmark::State& state) {
@@ -197,6 +263,7 @@ void query_set(benchmark::State& state) {
   for (const Query& query : queries) {
     benchmark::RegisterBenchmark(("local_search/" + std::string(query.label)).c_str(),
                                  [&query](benchmark::State& state) { one_query(state, query); })
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
   // Enough rounds for a median and a worst case over well over a hundred searches.

@@ -66,7 +66,61 @@ ALTER TABLE e2e_message ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE e2e_cleared (conversation_id TEXT PRIMARY KEY, seq INTEGER NOT NULL);
 )sql";
 
-constexpr std::string_view migration_steps[] = {migration_step_1, migration_step_2};
+// The search index carries each message's chat, so a search inside one chat is narrowed by the
+// index itself; and the newest time of the messages up to each span of 64 row numbers bounds
+// what the rows not yet read can hold, so a search that reads the index newest row first can stop
+// once nothing older can come before its last answer. Each row's number and time are noted
+// through one view, whose trigger keeps the bounds; a delete leaves them as they are: they only
+// ever overstate.
+constexpr std::string_view migration_step_3 = R"sql(
+DROP TRIGGER e2e_message_ai;
+DROP TRIGGER e2e_message_ad;
+DROP TRIGGER e2e_message_au;
+DROP TABLE e2e_message_fts;
+ALTER TABLE e2e_message ADD COLUMN search_chat TEXT
+  GENERATED ALWAYS AS ('c' || replace(conversation_id, '-', '')) VIRTUAL;
+CREATE VIRTUAL TABLE e2e_message_fts USING fts5(search_key, search_chat, content = 'e2e_message',
+  content_rowid = 'n', tokenize = 'unicode61 remove_diacritics 0');
+INSERT INTO e2e_message_fts (e2e_message_fts, rank) VALUES ('secure-delete', 1);
+INSERT INTO e2e_message_fts (e2e_message_fts) VALUES ('rebuild');
+CREATE TRIGGER e2e_message_ai AFTER INSERT ON e2e_message BEGIN
+  INSERT INTO e2e_message_fts (rowid, search_key, search_chat)
+    VALUES (new.n, new.search_key, new.search_chat);
+END;
+CREATE TRIGGER e2e_message_ad AFTER DELETE ON e2e_message BEGIN
+  INSERT INTO e2e_message_fts (e2e_message_fts, rowid, search_key, search_chat)
+    VALUES ('delete', old.n, old.search_key, old.search_chat);
+END;
+CREATE TRIGGER e2e_message_au AFTER UPDATE OF search_key, conversation_id ON e2e_message BEGIN
+  INSERT INTO e2e_message_fts (e2e_message_fts, rowid, search_key, search_chat)
+    VALUES ('delete', old.n, old.search_key, old.search_chat);
+  INSERT INTO e2e_message_fts (rowid, search_key, search_chat)
+    VALUES (new.n, new.search_key, new.search_chat);
+END;
+CREATE TABLE e2e_message_span (span INTEGER PRIMARY KEY, newest_ms INTEGER NOT NULL);
+INSERT INTO e2e_message_span (span, newest_ms)
+  SELECT span, max(newest_ms) OVER (ORDER BY span)
+  FROM (SELECT n >> 6 AS span, max(created_at_ms) AS newest_ms FROM e2e_message GROUP BY span);
+CREATE VIEW e2e_message_span_note (n, created_at_ms) AS
+  SELECT n, created_at_ms FROM e2e_message WHERE 0;
+CREATE TRIGGER e2e_message_span_noted INSTEAD OF INSERT ON e2e_message_span_note BEGIN
+  INSERT INTO e2e_message_span (span, newest_ms)
+    VALUES (new.n >> 6, max(new.created_at_ms, coalesce((SELECT newest_ms FROM e2e_message_span
+      WHERE span < new.n >> 6 ORDER BY span DESC LIMIT 1), new.created_at_ms)))
+    ON CONFLICT (span) DO UPDATE SET newest_ms = max(newest_ms, excluded.newest_ms);
+  UPDATE e2e_message_span SET newest_ms = new.created_at_ms
+    WHERE span > new.n >> 6 AND newest_ms < new.created_at_ms;
+END;
+CREATE TRIGGER e2e_message_span_ai AFTER INSERT ON e2e_message BEGIN
+  INSERT INTO e2e_message_span_note (n, created_at_ms) VALUES (new.n, new.created_at_ms);
+END;
+CREATE TRIGGER e2e_message_span_au AFTER UPDATE OF n, created_at_ms ON e2e_message BEGIN
+  INSERT INTO e2e_message_span_note (n, created_at_ms) VALUES (new.n, new.created_at_ms);
+END;
+)sql";
+
+constexpr std::string_view migration_steps[] = {migration_step_1, migration_step_2,
+                                                migration_step_3};
 static_assert(std::size(migration_steps) == store_schema_version);
 
 void sha256(std::span<const std::span<const std::uint8_t>> parts, std::uint8_t* out) {
@@ -146,6 +200,12 @@ Result<OpenStore, OpenFailure> open_keyed(const fs::path& path, const Uuid& user
       !pragmas) {
     return fail(OpenFailure(std::move(pragmas).error()));
   }
+  // A search reads the index pages of its words and one page per message of its answer; with
+  // SQLite's 2 MiB each search over a long history reads and decrypts its pages again.
+  if (auto pragmas = db->exec("PRAGMA cache_size = -" + std::to_string(store_cache_kib));
+      !pragmas) {
+    return fail(OpenFailure(std::move(pragmas).error()));
+  }
   const StoreKeyId key_id = store_key_id(key);
   if (auto migrated = store_migrate(*db); !migrated) {
     return fail(OpenFailure(std::move(migrated).error()));
@@ -202,7 +262,7 @@ SecretBytes store_raw_db_key(std::span<const std::uint8_t> key, const Uuid& user
   return raw;
 }
 
-sqlite::SqlResult<void> store_migrate(sqlite::Db& db) {
+sqlite::SqlResult<void> store_migrate(sqlite::Db& db, std::int64_t target) {
   std::int64_t version = 0;
   {
     auto query = db.prepare("PRAGMA user_version");
@@ -215,7 +275,8 @@ sqlite::SqlResult<void> store_migrate(sqlite::Db& db) {
     return fail(
         sqlite::Error{sqlite::code_cantopen, "the local database is from a newer version of Qz"});
   }
-  for (std::int64_t step = version + 1; step <= store_schema_version; ++step) {
+  for (std::int64_t step = version + 1;
+       step <= std::min<std::int64_t>(target, store_schema_version); ++step) {
     const std::string script = "BEGIN DEFERRED;" + std::string(migration_steps[step - 1]) +
                                "PRAGMA user_version = " + std::to_string(step) + ";";
     auto applied = db.exec(script);

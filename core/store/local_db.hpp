@@ -19,8 +19,10 @@
 namespace zelto::core {
 
 inline constexpr std::size_t store_key_bytes = 32;
-inline constexpr int store_schema_version = 2;
+inline constexpr int store_schema_version = 3;
 inline constexpr int store_busy_timeout_ms = 5'000;
+// The page cache of the open connection; SQLite takes pages up to it only as they are read.
+inline constexpr int store_cache_kib = 16 * 1024;
 
 using StoreKeyId = std::array<std::uint8_t, 32>;
 
@@ -59,8 +61,9 @@ struct OpenStore {
 StoreResult<OpenStore> store_open(const std::filesystem::path& path, const Uuid& user,
                                   std::span<const std::uint8_t> key);
 
-// Brings the schema to the current version, one transaction per step.
-sqlite::SqlResult<void> store_migrate(sqlite::Db& db);
+// Brings the schema to `version` (the current one unless an older one is asked for, as a test
+// does to make the database an earlier program left), one transaction per step.
+sqlite::SqlResult<void> store_migrate(sqlite::Db& db, std::int64_t version = store_schema_version);
 
 // Removes the database and its "-journal", "-wal" and "-shm" companions (a missing one is fine);
 // tries all four and answers the first failure. Only for an erase the person asked for.

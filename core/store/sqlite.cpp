@@ -114,6 +114,19 @@ SqlResult<Statement> Db::prepare(std::string_view sql) {
   return statement;
 }
 
+SqlResult<Statement*> Db::cached(std::string_view sql) {
+  auto found = cached_.find(sql);
+  if (found == cached_.end()) {
+    auto prepared = prepare(sql);
+    if (!prepared) return fail(std::move(prepared).error());
+    found = cached_.emplace(std::string(sql), std::move(prepared).value()).first;
+  }
+  sqlite3_stmt* statement = found->second.raw();
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return &found->second;
+}
+
 void Db::busy_timeout_ms(int milliseconds) { sqlite3_busy_timeout(db_.get(), milliseconds); }
 
 bool Db::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -54,6 +56,9 @@ class Statement {
   std::string column_text(int index) const;
   std::vector<std::uint8_t> column_blob(int index) const;
 
+  // For readers that need what the wrapper does not tell, such as a column's storage class.
+  sqlite3_stmt* raw() const { return statement_.get(); }
+
  private:
   friend class Db;
   struct Finalize {
@@ -79,6 +84,10 @@ class Db {
   // Runs every statement of the text in order, stopping at the first failure.
   SqlResult<void> exec(std::string_view sql);
   SqlResult<Statement> prepare(std::string_view sql);
+  // The statement of `sql`, prepared on its first use and kept while the connection is open;
+  // handed out reset and with its parameters cleared. Whoever steps it resets it when done, so
+  // that it holds no read open.
+  SqlResult<Statement*> cached(std::string_view sql);
   void busy_timeout_ms(int milliseconds);
   // Whether a transaction is open (not in autocommit mode).
   bool in_transaction() const;
@@ -92,6 +101,8 @@ class Db {
   explicit Db(sqlite3* db) : db_(db) {}
 
   std::unique_ptr<sqlite3, Close> db_;
+  // Declared after the connection, so its statements are finalised first.
+  std::map<std::string, Statement, std::less<>> cached_;
 };
 
 }  // namespace zelto::core::sqlite

@@ -2,7 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <memory>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/base/utf8_valid.hpp"
@@ -13,18 +14,25 @@ namespace {
 
 namespace sqlite = core::sqlite;
 
-constexpr std::string_view search_sql =
+// Every match sorted: the one reading for rows whose time or number is not an integer, where the
+// order is SQLite's own comparison of mixed values.
+constexpr std::string_view full_sort_sql =
     "SELECT m.id, m.conversation_id, m.seq, m.created_at_ms FROM e2e_message_fts f "
     "JOIN e2e_message m ON m.n = f.rowid WHERE e2e_message_fts MATCH ?1 AND m.deleted = 0 "
     "AND (?2 IS NULL OR m.conversation_id = ?2) "
     "ORDER BY m.created_at_ms DESC, m.seq DESC LIMIT ?3";
 
-// The row reader needs each column's storage class, which the shared statement wrapper does
-// not tell; this one is used for nothing else.
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using RawStatement = std::unique_ptr<sqlite3_stmt, Finalize>;
+// The matches in the index's own order, the highest row number first, each looked up only as
+// the walk reaches it. Columns 0 to 3 as the rows are read, 4 the row number.
+constexpr std::string_view newest_first_sql =
+    "SELECT m.id, m.conversation_id, m.seq, m.created_at_ms, m.n FROM e2e_message_fts f "
+    "JOIN e2e_message m ON m.n = f.rowid WHERE e2e_message_fts MATCH ?1 AND m.deleted = 0 "
+    "AND (?2 IS NULL OR m.conversation_id = ?2) ORDER BY f.rowid DESC";
+
+// The newest time among the messages numbered up to a span's end.
+constexpr std::string_view newest_up_to_sql =
+    "SELECT newest_ms FROM e2e_message_span WHERE span = ?1";
+constexpr int span_shift = 6;  // as the schema's spans of 64 row numbers
 
 sqlite::Error db_error(sqlite3* db) { return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)}; }
 
@@ -55,10 +63,10 @@ sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   const std::string_view text(bytes ? bytes : "",
                               static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+  // Every form a UUID is written in is ASCII, so only text that is none needs the UTF-8 check.
+  if (std::optional<Uuid> id = Uuid::parse(text)) return *id;
   if (!core::is_valid_utf8(text)) return core::fail(column_error(column, "is not UTF-8"));
-  std::optional<Uuid> id = Uuid::parse(text);
-  if (!id) return core::fail(column_error(column, "is not a UUID"));
-  return *id;
+  return core::fail(column_error(column, "is not a UUID"));
 }
 
 sqlite::SqlResult<std::int64_t> integer_column(sqlite3_stmt* statement, int column) {
@@ -85,44 +93,156 @@ sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
   return row;
 }
 
+// A match the walk has read, with what orders it: newest first, then the highest `seq`, then the
+// lowest row number, as the full sort leaves ties. The row itself is read as the answer would
+// read it, and its failure only counts when it stays among the answer.
+struct Found {
+  std::int64_t created_at_ms = 0;
+  std::int64_t seq = 0;
+  std::int64_t n = 0;
+  sqlite::SqlResult<LocalSearchRow> row;
+};
+
+bool comes_first(const Found& a, const Found& b) {
+  if (a.created_at_ms != b.created_at_ms) return a.created_at_ms > b.created_at_ms;
+  if (a.seq != b.seq) return a.seq > b.seq;
+  return a.n < b.n;
+}
+
+struct ResetWhenDone {
+  sqlite3_stmt* statement;
+  ~ResetWhenDone() { sqlite3_reset(statement); }
+};
+
+bool is_integer(sqlite3_stmt* statement, int column) {
+  return sqlite3_column_type(statement, column) == SQLITE_INTEGER;
+}
+
+// The newest time of the messages numbered up to the end of `span`; none when the spans do not
+// tell it as an integer.
+sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(sqlite::Db& db, std::int64_t span) {
+  auto cached = db.cached(newest_up_to_sql);
+  if (!cached) return core::fail(std::move(cached).error());
+  sqlite3_stmt* statement = (*cached)->raw();
+  const ResetWhenDone reset{statement};
+  sqlite3_bind_int64(statement, 1, span);
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE) return std::optional<std::int64_t>();
+  if (rc != SQLITE_ROW) return core::fail(db_error(db.raw()));
+  if (!is_integer(statement, 0)) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(sqlite3_column_int64(statement, 0));
+}
+
+// The answer read from the index newest row first: once `limit` matches are kept, a span of row
+// numbers whose newest message is older than the last of them ends the walk, as nothing at or
+// below it can come before that one. None when a time or a number met on the way is not an
+// integer, for which only the full sort orders as SQLite does, or when the spans cannot tell.
+sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
+    sqlite::Db& db, const LocalSearchParam& expression, const LocalSearchParam& conversation,
+    std::int64_t limit) {
+  using Walked = std::optional<std::vector<LocalSearchRow>>;
+  auto cached = db.cached(newest_first_sql);
+  if (!cached) return core::fail(std::move(cached).error());
+  sqlite3_stmt* statement = (*cached)->raw();
+  const ResetWhenDone reset{statement};
+  if (auto bound = bind(db.raw(), statement, 1, expression); !bound) {
+    return core::fail(std::move(bound).error());
+  }
+  if (auto bound = bind(db.raw(), statement, 2, conversation); !bound) {
+    return core::fail(std::move(bound).error());
+  }
+
+  const auto room = static_cast<std::size_t>(limit);
+  const bool limited = limit > 0;
+  // A heap whose front is the kept match that comes last.
+  std::vector<Found> kept;
+  std::optional<std::int64_t> bounded_span;
+  for (;;) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return core::fail(db_error(db.raw()));
+    if (!is_integer(statement, 2) || !is_integer(statement, 3)) return Walked();
+    Found found{sqlite3_column_int64(statement, 3), sqlite3_column_int64(statement, 2),
+                sqlite3_column_int64(statement, 4), LocalSearchRow{}};
+    if (limited && kept.size() == room) {
+      const std::int64_t span = found.n >> span_shift;
+      if (span != bounded_span) {
+        bounded_span = span;
+        auto newest = newest_up_to(db, span);
+        if (!newest) return core::fail(std::move(newest).error());
+        if (!*newest) return Walked();
+        if (**newest < kept.front().created_at_ms) break;
+      }
+      if (!comes_first(found, kept.front())) continue;
+    }
+    found.row = read_row(statement);
+    kept.push_back(std::move(found));
+    std::push_heap(kept.begin(), kept.end(), comes_first);
+    if (limited && kept.size() > room) {
+      std::pop_heap(kept.begin(), kept.end(), comes_first);
+      kept.pop_back();
+    }
+  }
+
+  std::sort(kept.begin(), kept.end(), comes_first);
+  std::vector<LocalSearchRow> rows;
+  rows.reserve(kept.size());
+  for (Found& found : kept) {
+    if (!found.row) return core::fail(std::move(found.row).error());
+    rows.push_back(*found.row);
+  }
+  return Walked(std::move(rows));
+}
+
 }  // namespace
 
 sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
     sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params) {
   sqlite3* raw = db.raw();
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(raw, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_finalize(prepared);
-    return core::fail(db_error(raw));
-  }
-  const RawStatement statement(prepared);
+  // The reader needs each column's storage class, so it steps the statement itself.
+  auto prepared = db.prepare(sql);
+  if (!prepared) return core::fail(std::move(prepared).error());
+  sqlite3_stmt* statement = prepared->raw();
   for (std::size_t i = 0; i < params.size(); ++i) {
-    auto bound = bind(raw, statement.get(), static_cast<int>(i + 1), params[i]);
+    auto bound = bind(raw, statement, static_cast<int>(i + 1), params[i]);
     if (!bound) return core::fail(std::move(bound).error());
   }
 
   std::vector<LocalSearchRow> rows;
   for (;;) {
-    const int rc = sqlite3_step(statement.get());
+    const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return core::fail(db_error(raw));
-    auto row = read_row(statement.get());
+    auto row = read_row(statement);
     if (!row) return core::fail(std::move(row).error());
     rows.push_back(*row);
   }
   return rows;
 }
 
+std::string search_index_expression(const LocalSearchQuery& query) {
+  std::string expression = "search_key : (" + query.expression + ")";
+  if (query.conversation_id) {
+    std::string chat = query.conversation_id->to_string();
+    std::erase(chat, '-');
+    expression += " AND search_chat : \"c" + chat + "\"";
+  }
+  return expression;
+}
+
 sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(sqlite::Db& db,
                                                                 const LocalSearchQuery& query) {
+  if (query.limit == 0) return std::vector<LocalSearchRow>{};
   const LocalSearchParam params[] = {
-      query.expression,
+      search_index_expression(query),
       query.conversation_id ? LocalSearchParam(query.conversation_id->to_string())
                             : LocalSearchParam(nullptr),
       query.limit,
   };
-  return local_search_rows_read(db, search_sql, params);
+  auto walked = newest_first(db, params[0], params[1], query.limit);
+  if (!walked) return core::fail(std::move(walked).error());
+  if (*walked) return std::move(**walked);
+  return local_search_rows_read(db, full_sort_sql, params);
 }
 
 core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalStore& store,

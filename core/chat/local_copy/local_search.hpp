@@ -1,8 +1,10 @@
 #pragma once
 // The local full-text search over the account's stored history, which alone holds the text of
 // encrypted chats: the query runs on the index of the account's "state.db" and yields one row
-// per matching message, newest first. The match expression and every other value are bound as
-// parameters, never written into the SQL text.
+// per matching message, newest first. The index narrows by the words and the chat and gives its
+// matches the highest row number first, so only the messages the answer can hold are looked up.
+// The match expression and every other value are bound as parameters, never written into the
+// SQL text.
 
 #include <cstdint>
 #include <optional>
@@ -50,8 +52,12 @@ struct LocalSearchQuery {
   std::int64_t limit = local_search_row_limit;
 };
 
-// The matching messages that are not deleted, newest first (then highest `seq`), at most
-// `limit` of them.
+// What the query hands the full-text index: the expression's terms looked for in the message
+// text alone, never among the chat tokens, and the chat when the search is inside one.
+std::string search_index_expression(const LocalSearchQuery& query);
+
+// The matching messages that are not deleted, newest first (then highest `seq`, then the first
+// stored), at most `limit` of them (a negative limit: all).
 core::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(
     core::sqlite::Db& db, const LocalSearchQuery& query);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/store/account_paths.hpp"
+#include "keyed_by_hand.hpp"
 #include "temp_folder.hpp"
 
 namespace zelto::core {
@@ -59,19 +60,8 @@ std::string query_text(sqlite::Db& db, std::string_view sql) {
   return statement->column_text(0);
 }
 
-// Keyed by hand the way the store does it, without its checks, to look at or plant rows.
 sqlite::Db open_by_hand(const fs::path& path, const Uuid& user, std::uint8_t key) {
-  auto db = sqlite::Db::open(path);
-  EXPECT_TRUE(db);
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string hex;
-  const SecretBytes raw = store_raw_db_key(key_of(key), user);
-  for (std::uint8_t byte : raw.view()) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 0xf];
-  }
-  EXPECT_TRUE(db->exec("PRAGMA key = \"x'" + hex + "'\";"));
-  return std::move(*db);
+  return localdb_testing::open_keyed_by_hand(path, user, key_of(key));
 }
 
 void write_rows(sqlite::Db& db) {
@@ -80,16 +70,12 @@ void write_rows(sqlite::Db& db) {
               "body, search_key) VALUES ('m1', 'c1', 1, 's', 5, x'00', 'hello world')"));
 }
 
-// A database at another schema version, as an older or newer program left it.
+// A database at another schema version with one message, as an older or newer program left it.
 void make_at_version(const fs::path& path, const Uuid& user, int version) {
-  auto open = store_open(path, user, key_of(1));
-  ASSERT_TRUE(open);
-  write_rows(open->connection);
-  if (version == 1) {
-    ASSERT_TRUE(open->connection.exec(
-        "DROP TABLE e2e_cleared; ALTER TABLE e2e_message DROP COLUMN hidden;"));
-  }
-  ASSERT_TRUE(open->connection.exec("PRAGMA user_version = " + std::to_string(version)));
+  sqlite::Db db = localdb_testing::database_at_version(path, user, key_of(1),
+                                                       std::min(version, store_schema_version));
+  write_rows(db);
+  ASSERT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(version)));
 }
 
 class LocalDb : public ::testing::Test {
@@ -106,7 +92,7 @@ TEST_F(LocalDb, first_opening_makes_an_encrypted_owner_only_database_at_the_curr
   EXPECT_EQ(mode_of(path_a.parent_path()), 0700u);
   EXPECT_EQ(mode_of(path_a), 0600u);
   sqlite::Db& db = open->connection;
-  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 2);
+  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "delete");
   EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);  // FULL
   EXPECT_EQ(query_int(db, "PRAGMA secure_delete"), 1);
@@ -228,13 +214,13 @@ TEST_F(LocalDb, a_version_1_database_gains_the_hidden_column_and_keeps_its_rows)
   auto open = store_open(path_a, user_a, key_of(1));
   ASSERT_TRUE(open) << open.error().text;
   sqlite::Db& db = open->connection;
-  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 2);
+  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_message WHERE hidden = 0"), 1);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_cleared"), 0);
 }
 
 TEST_F(LocalDb, a_newer_database_fails_to_open_and_is_left_unchanged) {
-  make_at_version(path_a, user_a, 3);
+  make_at_version(path_a, user_a, store_schema_version + 1);
   const std::string before = file_bytes(path_a);
   auto open = store_open(path_a, user_a, key_of(1));
   ASSERT_FALSE(open);
