@@ -10,13 +10,14 @@ namespace zelto::chat {
 
 namespace {
 
+// A kept history as the copy holds it: among messages of one `seq` the later one stays. Its
+// newest number is left unknown, as the server has not been asked yet.
 Timeline timeline_of(core::CachedTimeline cached) {
   Timeline timeline;
   for (core::Message& message : cached.messages) {
     const std::int64_t seq = message.seq;
     timeline.messages.insert_or_assign(seq, std::move(message));
   }
-  if (!timeline.messages.empty()) timeline.newest_seq = timeline.messages.rbegin()->first;
   timeline.has_more_before = cached.has_more_before;
   // The copy only ever keeps the newest end of a history.
   timeline.has_more_after = false;
@@ -31,22 +32,24 @@ std::vector<core::ConversationSummary> list_of(const ChatState& state) {
 
 }  // namespace
 
-void chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
+bool chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
+  if (!state.conversations.empty()) return false;
+  state.me_id = copy.me.id;
+  state.read_receipts = copy.read_receipts;
   for (core::ConversationSummary& row : copy.conversations) {
     const Uuid id = row.id;
-    state.conversations.try_emplace(id, std::move(row));
+    state.conversations.insert_or_assign(id, std::move(row));
   }
   for (core::Conversation& details : copy.details) {
     const Uuid id = details.id;
-    state.details.try_emplace(id, std::move(details));
+    state.details.insert_or_assign(id, std::move(details));
   }
   for (core::CachedTimeline& cached : copy.timelines) {
     const Uuid id = cached.conversation_id;
-    if (state.timelines.contains(id)) continue;
-    state.timelines.emplace(id, timeline_of(std::move(cached)));
     state.stale_timelines.insert(id);
+    state.timelines.insert_or_assign(id, timeline_of(std::move(cached)));
   }
-  state.read_receipts = copy.read_receipts;
+  return true;
 }
 
 boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client) {
@@ -57,12 +60,12 @@ boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client) {
   }
   if (!copy) co_return;
 
-  events::Conversations list;
-  list.items = client.chat().with([&](ChatState& state) {
-    chat_restore_snapshot(state, std::move(*copy));
-    return list_of(state);
+  std::optional<events::Conversations> list = client.chat().with([&](ChatState& state) {
+    std::optional<events::Conversations> restored;
+    if (chat_restore_snapshot(state, std::move(*copy))) restored.emplace().items = list_of(state);
+    return restored;
   });
-  chat_emit_client_event(client, std::move(list));
+  if (list) chat_emit_client_event(client, std::move(*list));
 }
 
 }  // namespace zelto::chat

@@ -11,13 +11,16 @@
 
 namespace zelto::chat {
 
-// Fills rows, details and timelines from `copy` without replacing what the state already holds
-// (anything there came from the server and is newer). Each timeline taken from the copy marks
-// its chat stale. Under the core lock.
-void chat_restore_snapshot(ChatState& state, core::Snapshot copy);
+// Loads `copy` into a state whose list is still empty: the signed-in person, the read-receipts
+// setting, the rows, details and kept histories (a later entry of one id, or a later message of
+// one `seq`, replacing an earlier one), each kept history marking its chat stale. A list that is
+// already there came from the server or an earlier restore: then nothing changes and the answer
+// is false. Under the core lock.
+bool chat_restore_snapshot(ChatState& state, core::Snapshot copy);
 
 // Takes the copy the session restore left pending (at most once), restores it and emits
-// `conversations` with the whole list. Nothing pending: nothing happens.
+// `conversations` with the whole list. Nothing pending, or a list already there: nothing is
+// changed or emitted, and the copy is gone.
 boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client);
 
 }  // namespace zelto::chat

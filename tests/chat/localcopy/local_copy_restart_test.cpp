@@ -73,6 +73,7 @@ TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_
   run(chat_restore_local_copy(*client));
 
   EXPECT_EQ(copy_now(), saved);
+  EXPECT_EQ(client->chat().with([](const ChatState& s) { return s.me_id; }), uuid(alice_id));
   const UuidSet stale = client->chat().with([](const ChatState& s) { return s.stale_timelines; });
   EXPECT_EQ(stale, (UuidSet{team, duo}));
 
@@ -85,6 +86,29 @@ TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_
   // The pending copy is taken once.
   run(chat_restore_local_copy(*client));
   EXPECT_EQ(sink->events().size(), 1u);
+}
+
+TEST_F(LocalCopyRestart, a_list_from_the_server_before_the_restore_drops_the_copy) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill(state); });
+  save();
+
+  restart();
+  const core::ConversationSummary from_server = row(quiet.to_string(), "2026-12-03T10:00:00Z");
+  client->chat().with([&](ChatState& state) { state.conversations[quiet] = from_server; });
+  run(chat_restore_local_copy(*client));
+  EXPECT_TRUE(sink->events().empty());
+  client->chat().with([&](const ChatState& state) {
+    EXPECT_EQ(state.conversations.size(), 1u);
+    EXPECT_EQ(state.conversations.at(quiet), from_server);
+    EXPECT_TRUE(state.timelines.empty());
+    EXPECT_TRUE(state.read_receipts);
+  });
+
+  // Gone, not kept for later.
+  client->chat().with([](ChatState& state) { state.conversations.clear(); });
+  run(chat_restore_local_copy(*client));
+  EXPECT_TRUE(sink->events().empty());
 }
 
 // A copy the next start must not use; it arranges the damage after a good copy was saved.

@@ -174,13 +174,14 @@ TEST(SnapshotRestore, fills_an_empty_state_and_marks_restored_histories_stale) {
   const core::Snapshot copy = chat_snapshot_from_state(original, alice(), noon);
 
   ChatState restored;
-  chat_restore_snapshot(restored, copy);
+  EXPECT_TRUE(chat_restore_snapshot(restored, copy));
+  EXPECT_EQ(restored.me_id, uuid(alice_id));
   EXPECT_EQ(restored.conversations, original.conversations);
   EXPECT_EQ(restored.details.at(a), details);
   ASSERT_TRUE(restored.timelines.contains(a));
   const Timeline& t = restored.timelines.at(a);
   EXPECT_EQ(t.messages.size(), 5u);
-  EXPECT_EQ(t.newest_seq, 7);
+  EXPECT_EQ(t.newest_seq, 0) << "not known until the server is asked";
   EXPECT_TRUE(t.has_more_before);
   EXPECT_FALSE(t.has_more_after);
   EXPECT_EQ(restored.stale_timelines, (UuidSet{a}));
@@ -188,22 +189,58 @@ TEST(SnapshotRestore, fills_an_empty_state_and_marks_restored_histories_stale) {
   EXPECT_EQ(chat_snapshot_from_state(restored, alice(), noon), copy) << "the copy round-trips";
 }
 
-TEST(SnapshotRestore, never_replaces_what_the_server_already_sent) {
+TEST(SnapshotRestore, a_later_entry_of_one_id_or_one_seq_replaces_the_earlier) {
   const core::Uuid a = uuid(chat_id(1));
+  core::Snapshot copy;
+  copy.me = alice();
+  core::ConversationSummary first = row(chat_id(1), time_of(1));
+  core::ConversationSummary second = row(chat_id(1), time_of(2));
+  second.unread_count = 3;
+  copy.conversations = {first, second};
+  core::Conversation untitled;
+  untitled.id = a;
+  core::Conversation titled = untitled;
+  titled.title = "Team";
+  copy.details = {untitled, titled};
+  core::CachedTimeline kept;
+  kept.conversation_id = a;
+  kept.messages = {message(a, 4), message(a, 5)};
+  core::Message edited = kept.messages.front();
+  edited.body = "edited";
+  kept.messages.push_back(edited);
+  copy.timelines = {kept};
+
+  ChatState state;
+  ASSERT_TRUE(chat_restore_snapshot(state, copy));
+  EXPECT_EQ(state.conversations.at(a), second);
+  EXPECT_EQ(state.details.at(a), titled);
+  const Timeline& t = state.timelines.at(a);
+  ASSERT_EQ(t.messages.size(), 2u);
+  EXPECT_EQ(t.messages.at(4).body, "edited");
+}
+
+TEST(SnapshotRestore, a_list_already_there_keeps_the_copy_out_entirely) {
+  const core::Uuid a = uuid(chat_id(1));
+  const core::Uuid b = uuid(chat_id(2));
   ChatState old_state;
   old_state.conversations[a] = row(chat_id(1), time_of(1));
+  old_state.conversations[b] = row(chat_id(2), time_of(2));
   old_state.timelines[a] = timeline_of(a, 1, 3);
+  old_state.timelines[b] = timeline_of(b, 1, 3);
+  old_state.read_receipts = false;
   const core::Snapshot copy = chat_snapshot_from_state(old_state, alice(), noon);
 
+  // The server's list came first, with one chat only and no histories.
   ChatState state;
   core::ConversationSummary fresh = row(chat_id(1), time_of(50));
   fresh.unread_count = 4;
   state.conversations[a] = fresh;
-  state.timelines[a] = timeline_of(a, 1, 9);
-  chat_restore_snapshot(state, copy);
-  EXPECT_EQ(state.conversations.at(a), fresh);
-  EXPECT_EQ(state.timelines.at(a).newest_seq, 9);
-  EXPECT_FALSE(state.stale_timelines.contains(a)) << "a history from the server is not stale";
+  EXPECT_FALSE(chat_restore_snapshot(state, copy));
+  EXPECT_EQ(state.conversations, (UuidMap<core::ConversationSummary>{{a, fresh}}));
+  EXPECT_TRUE(state.timelines.empty());
+  EXPECT_TRUE(state.stale_timelines.empty());
+  EXPECT_FALSE(state.me_id.has_value());
+  EXPECT_TRUE(state.read_receipts);
 }
 
 }  // namespace
