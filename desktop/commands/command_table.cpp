@@ -103,10 +103,8 @@ std::vector<CommandSpec> build_table() {
        {conv(), pick("kind", {"media", "files", "voice", "links"}), opt("beforeSeq", T::integer)}},
       {"chat_pins", Runs::task, core, {conv()}},
       {"chat_mark_read", Runs::task, core, {conv(), req("seq", T::integer)}},
-      {"chat_typing",
-       Runs::task,
-       core,
-       {conv(), opt_pick("action", {"typing", "recording_voice", "uploading", "cancel"})}},
+      // Any word: one this version does not know counts as plain typing.
+      {"chat_typing", Runs::task, core, {conv(), opt("action", T::text)}},
       {"chat_receipts",
        Runs::task,
        core,

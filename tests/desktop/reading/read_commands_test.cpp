@@ -126,9 +126,13 @@ TEST_F(ReadCommands, failures_answer_their_codes) {
   auto mark = shell_->call("chat_mark_read", {{"conversationId", team_id}, {"seq", 3}});
   EXPECT_FALSE(mark.ok);
   EXPECT_EQ(mark.value, code("network.offline"));
-  auto typing = shell_->call("chat_typing", {{"conversationId", team_id}, {"action", nullptr}});
-  EXPECT_TRUE(typing.ok) << "typing never fails, connected or not";
-  EXPECT_EQ(typing.value, nullptr);
+  for (const json& action : {json(nullptr), json("typing"), json("dancing"), json("")}) {
+    auto typing = shell_->call("chat_typing", {{"conversationId", team_id}, {"action", action}});
+    EXPECT_TRUE(typing.ok) << action << ": typing never fails, connected or not, whatever its word";
+    EXPECT_EQ(typing.value, nullptr);
+  }
+  auto not_a_word = shell_->call("chat_typing", {{"conversationId", team_id}, {"action", 5}});
+  EXPECT_FALSE(not_a_word.ok) << "an action that is no text is an argument error";
 }
 
 TEST_F(ReadCommands, a_mark_read_reaches_the_server) {
