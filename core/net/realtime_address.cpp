@@ -26,4 +26,14 @@ Url realtime_socket_url(const Url& api_base, std::string_view ticket) {
   return std::move(*socket);
 }
 
+void realtime_drop_ticket(Url& address) {
+  // The address's own text, written over in place (its length stays) before it is let go.
+  auto scrub = [](std::string_view text) {
+    if (!text.empty()) OPENSSL_cleanse(const_cast<char*>(text.data()), text.size());
+  };
+  if (const auto query = address.query()) scrub(*query);
+  scrub(address.href());
+  address.set_query(std::nullopt);
+}
+
 }  // namespace zelto::core

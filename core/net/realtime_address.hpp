@@ -12,4 +12,8 @@ namespace zelto::core {
 // query is exactly ticket=<ticket, form-encoded>; no fragment.
 Url realtime_socket_url(const Url& api_base, std::string_view ticket);
 
+// Once the socket has been opened (or could not be), the ticket is spent: overwritten where the
+// address holds it, then the query is gone.
+void realtime_drop_ticket(Url& address);
+
 }  // namespace zelto::core

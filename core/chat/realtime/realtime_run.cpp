@@ -136,13 +136,13 @@ asio::awaitable<ConnectionOutcome> realtime_run_connection(
            {{"code", core::err_code(ticket.error())}});
       co_return ConnectionOutcome::failed;
     }
-    const core::Url address =
-        core::realtime_socket_url(session.api().base_url, ticket->ticket.view());
+    core::Url address = core::realtime_socket_url(session.api().base_url, ticket->ticket.view());
     // The session owns the clock; the connection keeps the session alive while it uses it.
     std::shared_ptr<core::Clock> clock(client->session_ptr(), &session.clock());
     auto opening = core::RealtimeConnection::open(address, std::move(tls), std::move(clock),
                                                   core::realtime_timings(client->config()));
     auto opened = co_await std::move(opening);
+    core::realtime_drop_ticket(address);
     if (!opened) {
       info(log_target, "could not open the realtime connection",
            {{"code", core::err_code(opened.error())}});
