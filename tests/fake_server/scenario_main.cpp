@@ -1,8 +1,9 @@
 // A fake server with a small world in it, for driving the real program from a script:
 //   fake-scenario CA_PEM_PATH
 // Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
-// messages, the live socket (greeting alice), reading, sync and sending. Writes the CA to trust
-// to CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
+// messages, the live socket (greeting alice, and pinged while idle as the company server does),
+// reading, sync and sending. Writes the CA to trust to CA_PEM_PATH, prints the base URL, then
+// answers one line per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
 //                                     as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -12,6 +13,7 @@
 // Anything else answers "error: ..." on the same line.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -28,6 +30,7 @@
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/search_routes.hpp"
+#include "tests/fake_server/socket_keep_alive.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 
 namespace {
@@ -191,6 +194,8 @@ int main(int argc, char** argv) {
       }
     }
     std::cout << server.base_url() << std::endl;
+    // Well inside the client's 60 seconds without a frame.
+    const SocketKeepAlive keep_alive(server, std::chrono::seconds(25));
 
     int published = 0;
     std::string line;
