@@ -5,10 +5,10 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/root/scripts" "$work/root/build/desktop" "$work/bin"
+mkdir -p "$work/root/scripts" "$work/root/build/desktop/app" "$work/bin"
 cp "$1/scripts/run" "$1/scripts/build" "$work/root/scripts/"
 log=$work/calls
-for stand_in in "root/scripts/setup" "root/build/desktop/zelto" "bin/cmake"; do
+for stand_in in "root/scripts/setup" "root/build/desktop/app/zelto" "bin/cmake"; do
   printf '#!/usr/bin/env bash\necho "%s $*" >>"%s"\n' "${stand_in##*/}" "$log" >"$work/$stand_in"
   chmod +x "$work/$stand_in"
 done
