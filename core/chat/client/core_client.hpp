@@ -92,6 +92,11 @@ class CoreClient {
   // The realtime switch: while false no live connection is kept.
   core::Watch<bool>& realtime_enabled() { return realtime_enabled_; }
 
+  // Set once the page has been handed the chat list, by its first snapshot: the connection
+  // after a restore waits for it, so the restored list reaches the page before the server is
+  // asked anything.
+  core::Watch<bool>& list_sent_to_page() { return list_sent_to_page_; }
+
   // The sending end of the live connection's typing queue, while one is online.
   TypingSenderSlot& typing_sender_slot() { return typing_sender_slot_; }
 
@@ -108,6 +113,7 @@ class CoreClient {
   EventState event_state_;
   core::Watch<std::uint64_t> nudges_{0};
   core::Watch<bool> realtime_enabled_{true};
+  core::Watch<bool> list_sent_to_page_{false};
   CallTracker calls_;
   PolicyStore policy_;
   RunningUploads running_uploads_;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/log.hpp"
 #include "core/chat/local_copy/local_copy_restore.hpp"
 #include "core/records/client_policy.hpp"
 
@@ -64,7 +65,11 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
       row.last_message = chat_complete_local_content(client, std::move(*row.last_message));
     }
   }
+  const std::size_t rows = list.items.size();
   sink.notify_on_client_event(std::move(list));
+  if (!client.list_sent_to_page().get()) client.list_sent_to_page().set(true);
+  // The start benchmark's mark between the program's part and the page's.
+  core::log::debug("chat", "handed the page the chat list", {{"rows", rows}});
 
   auto spaces = client.chat().with([](const ChatState& state) { return state.spaces; });
   if (spaces) sink.notify_on_client_event(events::Spaces{std::move(*spaces)});

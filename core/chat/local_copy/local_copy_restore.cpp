@@ -52,20 +52,22 @@ bool chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
   return true;
 }
 
-boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client) {
+boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client) {
   std::optional<core::Snapshot> copy;
   {
     auto guard = co_await core::session_lock(client.session());
     copy = std::exchange(guard->local_copy, std::nullopt);
   }
-  if (!copy) co_return;
+  if (!copy) co_return false;
 
   std::optional<events::Conversations> list = client.chat().with([&](ChatState& state) {
     std::optional<events::Conversations> restored;
     if (chat_restore_snapshot(state, std::move(*copy))) restored.emplace().items = list_of(state);
     return restored;
   });
-  if (list) chat_emit_client_event(client, std::move(*list));
+  if (!list) co_return false;
+  chat_emit_client_event(client, std::move(*list));
+  co_return true;
 }
 
 }  // namespace zelto::chat

@@ -19,8 +19,8 @@ namespace zelto::chat {
 bool chat_restore_snapshot(ChatState& state, core::Snapshot copy);
 
 // Takes the copy the session restore left pending (at most once), restores it and emits
-// `conversations` with the whole list. Nothing pending, or a list already there: nothing is
-// changed or emitted, and the copy is gone.
-boost::asio::awaitable<void> chat_restore_local_copy(CoreClient& client);
+// `conversations` with the whole list; true then. Nothing pending, or a list already there:
+// nothing is changed or emitted, the copy is gone and the answer is false.
+boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client);
 
 }  // namespace zelto::chat

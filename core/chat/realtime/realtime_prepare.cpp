@@ -1,11 +1,14 @@
 #include "core/chat/realtime/realtime_prepare.hpp"
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/local_copy/local_copy_restore.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/watch.hpp"
 #include "core/session/session_confirm_me.hpp"
 #include "core/session/session_end.hpp"
 #include "core/store/file_cache.hpp"
@@ -34,10 +37,28 @@ boost::asio::awaitable<void> sweep_other_accounts(CoreClient& client, core::File
   co_await std::move(sweeping);
 }
 
+// A restored list goes to the page before anything goes to the server, so the page draws it at
+// once and the server's answers update it after; a page that never asks for it holds the
+// connection back this long at most.
+constexpr auto page_list_wait = std::chrono::seconds(3);
+
+// True once the list has been sent, false when the client went away first.
+boost::asio::awaitable<bool> until_list_sent(CoreClient& client) {
+  auto sent = client.list_sent_to_page().subscribe();
+  while (!*sent.borrow_and_mark_seen()) {
+    if (!co_await sent.changed()) co_return false;
+  }
+  co_return true;
+}
+
 }  // namespace
 
 boost::asio::awaitable<bool> realtime_prepare_session(CoreClient& client) {
-  co_await chat_restore_local_copy(client);
+  if (co_await chat_restore_local_copy(client)) {
+    auto sent = until_list_sent(client);
+    auto waiting = core::with_deadline(client.session().clock(), page_list_wait, std::move(sent));
+    co_await std::move(waiting);
+  }
 
   auto confirmed = co_await core::session_confirm_me(client.session());
   bool revoked = false;

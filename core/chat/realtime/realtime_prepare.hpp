@@ -1,7 +1,8 @@
 #pragma once
 // What a connection attempt does with the session before it asks for a ticket: the local copy
-// the restore left, the confirmation of an unconfirmed record, the person's own id in the chat
-// state and the sweep of other accounts' cached files.
+// the restore left (handed to the page before any request goes out), the confirmation of an
+// unconfirmed record, the person's own id in the chat state and the sweep of other accounts'
+// cached files.
 
 #include <boost/asio/awaitable.hpp>
 
