@@ -3,6 +3,7 @@
 #include "core/session/session_end.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <vector>
 
@@ -80,8 +81,13 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& sessi
   }
 
   if (fresh_start && store && item.key && item.user) {
+    const auto reading = session.clock().steady_now();
     auto copy = store->load_local_copy(*item.user, *item.key);
     if (copy) {
+      // What the start benchmark sets beside the time the list takes to reach the screen.
+      const std::chrono::duration<double, std::milli> took = session.clock().steady_now() - reading;
+      log::debug("session", "read the local copy",
+                 {{"chats", copy->conversations.size()}, {"ms", took.count()}});
       session.max_offline_secs.store(copy->max_offline_secs);
       if (local_copy_past_limit(copy->checked_at, copy->max_offline_secs, session.now_secs())) {
         log::info("session", "past the offline limit; deleting this account's local files");

@@ -1,9 +1,10 @@
 // A fake server with a small world in it, for driving the real program from a script:
-//   fake-scenario CA_PEM_PATH
+//   fake-scenario CA_PEM_PATH [--chats N]
 // Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
-// messages, the live socket (greeting alice, and pinged while idle as the company server does),
-// reading, sync and sending. Writes the CA to trust to CA_PEM_PATH, prints the base URL, then
-// answers one line per command read on stdin:
+// messages (and N more groups of bob's with alice in them and one message each, older than
+// those, for measuring a long list), the live socket (greeting alice, and pinged while idle as the
+// company server does), reading, sync and sending. Writes the CA to trust to CA_PEM_PATH, prints
+// the base URL, then answers one line per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
 //                                     as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -16,11 +17,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/fake_server/auth_model.hpp"
@@ -86,6 +89,26 @@ void fill_world(AuthModel& auth, ChatModel& chats) {
                  "2024-12-31T16:00:00Z"),
   };
   chats.add_conversation(group);
+}
+
+// Groups "Project 1" to "Project N", each with one message from bob, a minute apart.
+void add_projects(ChatModel& chats, int count) {
+  for (int i = 1; i <= count; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "c0000000-0000-4000-8000-%012d", i);
+    char message_id[40];
+    std::snprintf(message_id, sizeof message_id, "e1000000-0000-4000-8000-%012d", i);
+    char at[32];
+    std::snprintf(at, sizeof at, "2024-06-%02dT%02d:%02d:00Z", 1 + i / 1440, i / 60 % 24, i % 60);
+    ChatConversation project;
+    project.id = id;
+    project.kind = "group";
+    project.title = "Project " + std::to_string(i);
+    project.created_by = bob_id;
+    project.members = {{alice_id, "member", 1}, {bob_id, "owner", 1}};
+    project.messages = {message_of(message_id, 1, bob_id, "Update " + std::to_string(i), at)};
+    chats.add_conversation(std::move(project));
+  }
 }
 
 // Every open live socket gets the event.
@@ -156,8 +179,14 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CA_PEM_PATH\n", argv[0]);
+  int projects = 0;
+  int list_delay_ms = 0;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::string_view(argv[i]) == "--chats") projects = std::atoi(argv[i + 1]);
+    if (std::string_view(argv[i]) == "--list-delay") list_delay_ms = std::atoi(argv[i + 1]);
+  }
+  if (argc < 2 || argc % 2 != 0) {
+    std::fprintf(stderr, "usage: %s CA_PEM_PATH [--chats N] [--list-delay MS]\n", argv[0]);
     return 2;
   }
   const std::string ca_path = argv[1];
@@ -170,11 +199,17 @@ int main(int argc, char** argv) {
     SearchRoutes search{chats};
     MessageRoutes sending{chats};
     fill_world(auth, chats);
+    add_projects(chats, projects);
     live.set_first_frame(realtime_hello_frame({alice_id}));
 
     FakeServer server;
     install_auth_model(server, auth);
     install_chat_model(server, chats);
+    if (list_delay_ms > 0) {
+      server.route("GET", "v1/conversations", [&chats, list_delay_ms](const CapturedRequest& r) {
+        return chats.list(r).with_delay(std::chrono::milliseconds(list_delay_ms));
+      });
+    }
     install_sync_routes(server, sync);
     install_reading_routes(server, reading);
     install_search_routes(server, search);

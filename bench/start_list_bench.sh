@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The start with a kept local copy of a long chat list: the real program under Xvfb, on a
+# private D-Bus session with an unlocked gnome-keyring, against the scenario server with 1,000
+# more chats. Signed in once (typed into the sign-in page) so that it keeps its copy at exit,
+# then started again for each run. Each run prints, in milliseconds from the program's start:
+# the chat list painted from the copy (the first row's name on the screen), beside its anchors
+# from the same run, the window shown and the local copy's read (the program's own figure), and
+# the moment the program handed the list to the page (from its log), which parts the program's
+# time from the page's; the server's list answer is held back (--list-delay) so that a list
+# that waits for the network shows as such. Then the medians.
+# Usage: bench/start_list_bench.sh [--runs N] [--chats N] [--list-delay MS] [BUILD_FOLDER]
+#   (defaults: 5 runs, 1000 chats, the list answered after 3000 ms, build/)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=5 chats=1000 list_delay=3000 build=$root/build
+while [ "$#" -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --chats) chats=$2; shift 2 ;;
+    --list-delay) list_delay=$2; shift 2 ;;
+    *) build=$(cd "$1" && pwd); shift ;;
+  esac
+done
+app=$build/desktop/app/zelto
+scenario=$build/tests/fake_server/fake-scenario
+probe=$build/bench/zelto_bench_list_paint_probe
+source "$root/tests/support/display_session.sh"
+
+if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
+  for tool in Xvfb xdotool dbus-run-session gdbus gnome-keyring-daemon unshare mount; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+  done
+  for built in "$app" "$scenario" "$probe"; do
+    [ -x "$built" ] || { echo "build $built first (ninja -C build)" >&2; exit 1; }
+  done
+  # The program trusts only the system's roots: the server's CA joins them in a mount namespace
+  # of this run alone.
+  namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
+  session_reexec "${namespace[@]}" -- --runs "$runs" --chats "$chats" \
+    --list-delay "$list_delay" "$build"
+fi
+session_work
+wait_seconds=60 wait_step=0.1 fail_log_lines=40
+session_home
+export NO_COLOR=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 QZ_LOG=info,session=debug,chat=debug
+session_keyring
+
+coproc server {
+  exec "$scenario" "$work/ca.pem" --chats "$chats" --list-delay "$list_delay" \
+    2>"$work/server.log"
+}
+pids+=("$server_PID")
+exec {to_server}>&"${server[1]}" {from_server}<&"${server[0]}"
+read -r -t 30 base_url <&"$from_server" || fail "the scenario server did not start"
+ask() {
+  echo "$*" >&"$to_server"
+  local answer
+  read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
+  echo "$answer"
+}
+lists_asked() { [ "$(ask count GET /v1/conversations)" -gt 0 ]; }
+
+cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/roots.pem"
+mount --bind "$work/roots.pem" /etc/ssl/certs/ca-certificates.crt ||
+  fail "could not add the server's CA to the trust roots"
+mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
+printf '{"server_url":"%s"}\n' "$base_url" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
+session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
+
+# --- Signed in once; the copy of the whole list is written when the program ends.
+"$app" >"$work/sign-in.log" 2>&1 {to_server}>&- {from_server}<&- &
+program=$!
+pids+=("$program")
+visible() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
+wait_until visible || fail "the main window never showed"
+sleep 2  # the sign-in page, with its login field focused
+xdotool type --delay 20 alice
+xdotool key Tab
+xdotool type --delay 20 alice-password
+xdotool key Return
+wait_until lists_asked || fail "the chat list was not loaded after signing in"
+sleep $((list_delay / 1000 + 3))
+kill -TERM "$program"
+wait "$program" || fail "the program did not end cleanly"
+
+# --- The runs. The first row's name sits here in a 1280x800 window, right of its avatar.
+first_row=70,95,260,50
+printf '%-4s %10s %12s %10s %10s\n' run window_ms copy_read_ms sent_ms painted_ms
+results=()
+for run in $(seq 1 "$runs"); do
+  log=$work/run-$run.log
+  "$probe" "$first_row" -- "$app" >"$log" 2>&1 {to_server}>&- {from_server}<&- || true
+  figures=$(grep -o 'window_ms=[^ ]* painted_ms=[^ ]*' "$log" | tail -n1)
+  window_ms=$(sed -n 's/.*window_ms=\([^ ]*\).*/\1/p' <<<"$figures")
+  painted_ms=$(sed -n 's/.*painted_ms=\([^ ]*\).*/\1/p' <<<"$figures")
+  copy_ms=$(grep 'read the local copy' "$log" | sed -n 's/.* ms=\([0-9.]*\).*/\1/p' | tail -n1)
+  chats_read=$(grep 'read the local copy' "$log" | sed -n 's/.* chats=\([0-9]*\).*/\1/p' | tail -n1)
+  [ -n "$copy_ms" ] || fail "run $run read no local copy"
+  # The log's clock against the probe's start on the same clock.
+  started_ms=$(sed -n 's/.*started_unix_ms=\([0-9]*\).*/\1/p' "$log" | tail -n1)
+  sent_at=$(grep -m1 'handed the page the chat list' "$log" | cut -d' ' -f1)
+  sent_ms=nan
+  if [ -n "$sent_at" ] && [ -n "$started_ms" ]; then
+    sent_ms=$(($(date -d "$sent_at" +%s%3N) - started_ms))
+  fi
+  printf '%-4s %10s %12.1f %10s %10s\n' "$run" "${window_ms:-none}" "$copy_ms" "$sent_ms" \
+    "${painted_ms:-none}"
+  results+=("${window_ms:-nan} $copy_ms ${painted_ms:-nan} $sent_ms")
+done
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { printf "%.1f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+column_of() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
+echo "median (of $runs runs, $chats_read chats in the copy, the server's list answered after" \
+  "$list_delay ms):"
+echo "  start to list painted        $(column_of 3) ms"
+echo "  start to window shown        $(column_of 1) ms"
+echo "  local copy read              $(column_of 2) ms"
+echo "  start to list sent to page   $(column_of 4) ms"
+echo quit >&"$to_server"
