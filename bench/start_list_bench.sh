@@ -46,26 +46,9 @@ session_home
 export NO_COLOR=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 QZ_LOG=info,session=debug,chat=debug
 session_keyring
 
-coproc server {
-  exec "$scenario" "$work/ca.pem" --chats "$chats" --list-delay "$list_delay" \
-    2>"$work/server.log"
-}
-pids+=("$server_PID")
-exec {to_server}>&"${server[1]}" {from_server}<&"${server[0]}"
-read -r -t 30 base_url <&"$from_server" || fail "the scenario server did not start"
-ask() {
-  echo "$*" >&"$to_server"
-  local answer
-  read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
-  echo "$answer"
-}
+session_scenario "$scenario" "$work/ca.pem" --chats "$chats" --list-delay "$list_delay"
 lists_asked() { [ "$(ask count GET /v1/conversations)" -gt 0 ]; }
 
-cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/roots.pem"
-mount --bind "$work/roots.pem" /etc/ssl/certs/ca-certificates.crt ||
-  fail "could not add the server's CA to the trust roots"
-mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
-printf '{"server_url":"%s"}\n' "$base_url" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 
 # --- Signed in once; the copy of the whole list is written when the program ends.

@@ -41,27 +41,10 @@ printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/setting
 session_keyring
 
 # The server, with commands on its stdin and one answer line each on its stdout.
-# (Copies of the coprocess's pipes, which subshells and pipelines keep too.)
-coproc server { exec "$scenario" "$work/ca.pem" 2>"$work/server.log"; }
-pids+=("$server_PID")
-exec {to_server}>&"${server[1]}" {from_server}<&"${server[0]}"
-read -r -t 30 base_url <&"$from_server" || fail "the scenario server did not start"
-ask() {
-  echo "$*" >&"$to_server"
-  local answer
-  read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
-  case $answer in error:*) fail "server: $answer" ;; esac
-  echo "$answer"
-}
+session_scenario "$scenario" "$work/ca.pem"
 count() { ask count "$1" "$2"; }
 count_is() { [ "$(count "$1" "$2")" -eq "$3" ]; }
 count_above() { [ "$(count "$1" "$2")" -gt "$3" ]; }
-
-cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/roots.pem"
-mount --bind "$work/roots.pem" /etc/ssl/certs/ca-certificates.crt ||
-  fail "could not add the server's CA to the trust roots"
-mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
-printf '{"server_url":"%s"}\n' "$base_url" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
 
 direct=c0000000-0000-4000-8000-00000000d001
 login=/v1/auth/login

@@ -90,3 +90,29 @@ session_keyring_up() {
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true
 }
+
+# The scenario server (its program and arguments) on a coprocess, as the program's server: its
+# CA joins the system's trust roots (inside the caller's private mount namespace) and
+# "server.json" names its address, $base_url. `ask WORDS...` sends it one command and prints the
+# one line it answers; an "error: ..." answer fails the script. Its pipes stay open as
+# $to_server and $from_server (copies of the coprocess's, which subshells and pipelines keep
+# too): start a long-lived child without them ({to_server}>&- {from_server}<&-).
+session_scenario() {
+  coproc server { exec "$@" 2>"$work/server.log"; }
+  pids+=("$server_PID")
+  exec {to_server}>&"${server[1]}" {from_server}<&"${server[0]}"
+  read -r -t 30 base_url <&"$from_server" || fail "the scenario server did not start"
+  cat /etc/ssl/certs/ca-certificates.crt "$work/ca.pem" >"$work/roots.pem"
+  mount --bind "$work/roots.pem" /etc/ssl/certs/ca-certificates.crt ||
+    fail "could not add the server's CA to the trust roots"
+  mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
+  printf '{"server_url":"%s"}\n' "$base_url" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
+}
+
+ask() {
+  echo "$*" >&"$to_server"
+  local answer
+  read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
+  case $answer in error:*) fail "server: $answer" ;; esac
+  echo "$answer"
+}
