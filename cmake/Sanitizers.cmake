@@ -1,0 +1,21 @@
+# The sanitizer build (ZELTO_SANITIZE, in a build folder of its own): everything built with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, and every test labelled `asan`.
+# Undefined behaviour stops the program like an address error, so any report fails its test.
+#
+# Kept lean for the build machine's disk: light optimisation, compressed line tables (reports
+# keep file and line), executables that are not position-independent, and none of the checks
+# of every single access for null, alignment and pointer overflow, whose data alone doubled the
+# programs' size; AddressSanitizer reports a null access anyway, and x86-64 does not fault on
+# alignment.
+
+option(ZELTO_SANITIZE "Build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
+       OFF)
+
+if(ZELTO_SANITIZE)
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
+  set(zelto_sanitizers -fsanitize=address,undefined -fno-sanitize=alignment,null,pointer-overflow)
+  add_compile_options(${zelto_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -gz)
+  add_link_options(${zelto_sanitizers} -no-pie -gz)
+  set_property(DIRECTORY APPEND PROPERTY LABELS asan)
+endif()
