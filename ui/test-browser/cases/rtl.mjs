@@ -189,6 +189,7 @@ export const cases = {
       for (const { shot, parts } of looks) {
         if (shot === "picker") {
           await button.click();
+          await picker.getByText(t["emoji.loading"]).waitFor({ state: "detached" });
           await picker.locator(".emoji-cell").first().waitFor(visible);
         }
         const { image, pixels } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`));
