@@ -18,6 +18,19 @@ enum class ErrorCode {
   decryption_failed,   // a ciphertext that does not open under the key
   generation_used,     // a message key handed out before, or fallen out of the window
   generation_too_far,  // a message key further ahead than the ratchet will go
+
+  // Messages, proposals, commits and Welcomes.
+  unknown_proposal_type,  // a proposal type this system does not read
+  psk_not_supported,      // a pre-shared key proposal or secret
+  reinit_not_supported,   // a ReInit proposal
+  wrong_group,            // a message for another group
+  wrong_epoch,            // a message for another epoch of the group
+  wrong_sender,           // a sender that may not send this content in this form
+  bad_signature,          // a signature that does not verify under the sender's key
+  bad_membership_tag,     // a public message's membership tag that does not match
+  bad_confirmation_tag,   // a commit's or GroupInfo's confirmation tag that does not match
+  bad_padding,            // padding of a private message that is not all zeros
+  not_for_this_member,    // a Welcome with no secrets for the key package given
 };
 
 struct Error {

@@ -1,0 +1,35 @@
+#include "chat-e2e/mls/commit.hpp"
+
+namespace zelto::mls {
+
+void write_commit(WireWriter& writer, const Commit& commit) {
+  writer.vector_of([&](WireWriter& items) {
+    for (const ProposalOrRef& item : commit.proposals) write_proposal_or_ref(items, item);
+  });
+  writer.u8(0);
+}
+
+Commit read_commit(WireReader& reader) {
+  Commit commit;
+  reader.vector_of(
+      [&](WireReader& items) { commit.proposals.push_back(read_proposal_or_ref(items)); });
+  if (reader.present()) {
+    reader.fail(ErrorCode::unknown_value, "a commit's update path cannot be read yet");
+  }
+  return commit;
+}
+
+Result<crypto::Bytes> encode_commit(const Commit& commit) {
+  WireWriter writer;
+  write_commit(writer, commit);
+  return writer.finish();
+}
+
+Result<Commit> decode_commit(crypto::BytesView input) {
+  WireReader reader(input);
+  Commit commit = read_commit(reader);
+  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  return commit;
+}
+
+}  // namespace zelto::mls
