@@ -1,0 +1,25 @@
+#pragma once
+// MLSMessage (RFC 9420 section 6): the envelope of everything sent, the protocol version and
+// the wire format of what it holds.
+
+#include <variant>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/error.hpp"
+#include "chat-e2e/mls/private_message.hpp"
+#include "chat-e2e/mls/public_message.hpp"
+
+namespace zelto::mls {
+
+struct MLSMessage {
+  std::variant<PublicMessage, PrivateMessage> body;
+
+  WireFormat wire_format() const;
+  bool operator==(const MLSMessage&) const = default;
+};
+
+Result<crypto::Bytes> encode_mls_message(const MLSMessage& message);
+// Any version but mls10 and any wire format this system does not read are errors.
+Result<MLSMessage> decode_mls_message(crypto::BytesView input);
+
+}  // namespace zelto::mls
