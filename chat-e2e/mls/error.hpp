@@ -19,6 +19,14 @@ enum class ErrorCode {
   generation_used,     // a message key handed out before, or fallen out of the window
   generation_too_far,  // a message key further ahead than the ratchet will go
 
+  // Leaf nodes, key packages and the ratchet tree.
+  unsupported_credential,  // a credential type other than basic
+  bad_signature,           // a signature that does not verify under the key it names
+  invalid_leaf_node,       // a leaf node whose source, lifetime or capabilities do not hold
+  invalid_key_package,     // a key package of another version, or with the same init and leaf key
+  tree_invalid,            // a ratchet tree whose hashes, keys or shape do not hold
+  path_invalid,            // an update path that does not fit the tree or does not open
+
   // Messages, proposals, commits and Welcomes.
   unknown_proposal_type,  // a proposal type this system does not read
   psk_not_supported,      // a pre-shared key proposal or secret
@@ -26,7 +34,6 @@ enum class ErrorCode {
   wrong_group,            // a message for another group
   wrong_epoch,            // a message for another epoch of the group
   wrong_sender,           // a sender that may not send this content in this form
-  bad_signature,          // a signature that does not verify under the sender's key
   bad_membership_tag,     // a public message's membership tag that does not match
   bad_confirmation_tag,   // a commit's or GroupInfo's confirmation tag that does not match
   bad_padding,            // padding of a private message that is not all zeros
