@@ -6,16 +6,14 @@ void write_commit(WireWriter& writer, const Commit& commit) {
   writer.vector_of([&](WireWriter& items) {
     for (const ProposalOrRef& item : commit.proposals) write_proposal_or_ref(items, item);
   });
-  writer.u8(0);
+  writer.optional(commit.path, write_update_path);
 }
 
 Commit read_commit(WireReader& reader) {
   Commit commit;
   reader.vector_of(
       [&](WireReader& items) { commit.proposals.push_back(read_proposal_or_ref(items)); });
-  if (reader.present()) {
-    reader.fail(ErrorCode::unknown_value, "a commit's update path cannot be read yet");
-  }
+  if (reader.present()) commit.path = read_update_path(reader);
   return commit;
 }
 

@@ -8,6 +8,7 @@
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/proposal.hpp"
+#include "chat-e2e/mls/update_path.hpp"
 #include "chat-e2e/mls/wire_reader.hpp"
 #include "chat-e2e/mls/wire_writer.hpp"
 
@@ -15,6 +16,7 @@ namespace zelto::mls {
 
 struct Commit {
   std::vector<ProposalOrRef> proposals;
+  std::optional<UpdatePath> path;
 
   bool operator==(const Commit&) const = default;
 };

@@ -16,6 +16,8 @@ enum class ProposalOrRefType : std::uint8_t { proposal = 1, reference = 2 };
 ProposalType Proposal::type() const {
   return std::visit(
       Overloaded{
+          [](const Add&) { return ProposalType::add; },
+          [](const Update&) { return ProposalType::update; },
           [](const Remove&) { return ProposalType::remove; },
           [](const PreSharedKey&) { return ProposalType::psk; },
           [](const ReInit&) { return ProposalType::reinit; },
@@ -28,6 +30,8 @@ ProposalType Proposal::type() const {
 void write_proposal_body(WireWriter& writer, const Proposal& proposal) {
   std::visit(
       Overloaded{
+          [&](const Add& add) { write_key_package(writer, add.key_package); },
+          [&](const Update& update) { write_leaf_node(writer, update.leaf_node); },
           [&](const Remove& remove) { writer.u32(remove.removed); },
           [&](const PreSharedKey& psk) { write_pre_shared_key_id(writer, psk.psk); },
           [&](const ReInit& reinit) {
@@ -44,6 +48,10 @@ void write_proposal_body(WireWriter& writer, const Proposal& proposal) {
 
 Proposal read_proposal_body(WireReader& reader, ProposalType type) {
   switch (type) {
+    case ProposalType::add:
+      return {Add{read_key_package(reader)}};
+    case ProposalType::update:
+      return {Update{read_leaf_node(reader)}};
     case ProposalType::remove:
       return {Remove{reader.u32()}};
     case ProposalType::psk:

@@ -13,6 +13,8 @@
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/extension.hpp"
+#include "chat-e2e/mls/key_package.hpp"
+#include "chat-e2e/mls/leaf_node.hpp"
 #include "chat-e2e/mls/pre_shared_key_id.hpp"
 #include "chat-e2e/mls/wire_reader.hpp"
 #include "chat-e2e/mls/wire_writer.hpp"
@@ -27,6 +29,16 @@ enum class ProposalType : std::uint16_t {
   reinit = 5,
   external_init = 6,
   group_context_extensions = 7,
+};
+
+struct Add {
+  KeyPackage key_package;
+  bool operator==(const Add&) const = default;
+};
+
+struct Update {
+  LeafNode leaf_node;
+  bool operator==(const Update&) const = default;
 };
 
 struct Remove {
@@ -58,7 +70,8 @@ struct GroupContextExtensions {
 };
 
 struct Proposal {
-  std::variant<Remove, PreSharedKey, ReInit, ExternalInit, GroupContextExtensions> body;
+  std::variant<Add, Update, Remove, PreSharedKey, ReInit, ExternalInit, GroupContextExtensions>
+      body;
 
   ProposalType type() const;
   bool operator==(const Proposal&) const = default;

@@ -27,6 +27,8 @@ Bytes with_type(ProposalType type, const Bytes& body) {
 TEST(ProposalCodec, reads_and_writes_every_published_proposal_body) {
   const auto cases = test::testdata_json("mls/messages.json");
   const std::pair<const char*, ProposalType> bodies[] = {
+      {"add_proposal", ProposalType::add},
+      {"update_proposal", ProposalType::update},
       {"remove_proposal", ProposalType::remove},
       {"pre_shared_key_proposal", ProposalType::psk},
       {"re_init_proposal", ProposalType::reinit},
@@ -42,6 +44,10 @@ TEST(ProposalCodec, reads_and_writes_every_published_proposal_body) {
       EXPECT_EQ(proposal.value().type(), type);
       EXPECT_EQ(to_hex(encode_proposal(proposal.value()).value()), to_hex(encoded));
     }
+    SCOPED_TRACE(testing::Message() << "case " << i << " commit");
+    auto commit = decode_commit(hex_at(cases[i], "commit"));
+    ASSERT_TRUE(commit.ok()) << commit.error().text;
+    EXPECT_EQ(to_hex(encode_commit(commit.value()).value()), test::text_at(cases[i], "commit"));
   }
 }
 
