@@ -6,20 +6,23 @@
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/error.hpp"
+#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/key_package.hpp"
 #include "chat-e2e/mls/private_message.hpp"
 #include "chat-e2e/mls/public_message.hpp"
+#include "chat-e2e/mls/welcome.hpp"
 
 namespace zelto::mls {
 
 struct MLSMessage {
-  std::variant<PublicMessage, PrivateMessage> body;
+  std::variant<PublicMessage, PrivateMessage, Welcome, GroupInfo, KeyPackage> body;
 
   WireFormat wire_format() const;
   bool operator==(const MLSMessage&) const = default;
 };
 
 Result<crypto::Bytes> encode_mls_message(const MLSMessage& message);
-// Any version but mls10 and any wire format this system does not read are errors.
+// Any version but mls10 and any wire format but the five are errors.
 Result<MLSMessage> decode_mls_message(crypto::BytesView input);
 
 }  // namespace zelto::mls
