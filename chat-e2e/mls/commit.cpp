@@ -1,5 +1,7 @@
 #include "chat-e2e/mls/commit.hpp"
 
+#include "chat-e2e/mls/wire_value.hpp"
+
 namespace zelto::mls {
 
 void write_commit(WireWriter& writer, const Commit& commit) {
@@ -18,16 +20,9 @@ Commit read_commit(WireReader& reader) {
 }
 
 Result<crypto::Bytes> encode_commit(const Commit& commit) {
-  WireWriter writer;
-  write_commit(writer, commit);
-  return writer.finish();
+  return encode_value([&](WireWriter& writer) { write_commit(writer, commit); });
 }
 
-Result<Commit> decode_commit(crypto::BytesView input) {
-  WireReader reader(input);
-  Commit commit = read_commit(reader);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
-  return commit;
-}
+Result<Commit> decode_commit(crypto::BytesView input) { return decode_value(input, read_commit); }
 
 }  // namespace zelto::mls

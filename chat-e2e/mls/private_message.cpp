@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/mls/wire_value.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -21,21 +22,26 @@ ContentKind kind_of(ContentType type) {
   return type == ContentType::application ? ContentKind::application : ContentKind::handshake;
 }
 
-Result<crypto::Bytes> sender_data_aad(const PrivateMessage& message) {
-  WireWriter writer;
+// SenderDataAAD: the group, the epoch and the content type, which every part of the message
+// begins with.
+void write_sender_data_aad(WireWriter& writer, const PrivateMessage& message) {
   writer.vector(message.group_id);
   writer.u64(message.epoch);
   writer.u8(static_cast<std::uint8_t>(message.content_type));
-  return writer.finish();
+}
+
+// PrivateContentAAD: the same and the authenticated data.
+void write_content_aad(WireWriter& writer, const PrivateMessage& message) {
+  write_sender_data_aad(writer, message);
+  writer.vector(message.authenticated_data);
+}
+
+Result<crypto::Bytes> sender_data_aad(const PrivateMessage& message) {
+  return encode_value([&](WireWriter& writer) { write_sender_data_aad(writer, message); });
 }
 
 Result<crypto::Bytes> content_aad(const PrivateMessage& message) {
-  WireWriter writer;
-  writer.vector(message.group_id);
-  writer.u64(message.epoch);
-  writer.u8(static_cast<std::uint8_t>(message.content_type));
-  writer.vector(message.authenticated_data);
-  return writer.finish();
+  return encode_value([&](WireWriter& writer) { write_content_aad(writer, message); });
 }
 
 // The reuse guard goes into the first bytes of the nonce, so that a key handed out twice by a
@@ -49,10 +55,7 @@ crypto::SecretBytes guarded_nonce(const KeyAndNonce& key, const SenderData& send
 }  // namespace
 
 void write_private_message(WireWriter& writer, const PrivateMessage& message) {
-  writer.vector(message.group_id);
-  writer.u64(message.epoch);
-  writer.u8(static_cast<std::uint8_t>(message.content_type));
-  writer.vector(message.authenticated_data);
+  write_content_aad(writer, message);
   writer.vector(message.encrypted_sender_data);
   writer.vector(message.ciphertext);
 }

@@ -5,6 +5,7 @@
 
 #include "chat-e2e/mls/group_context.hpp"
 #include "chat-e2e/mls/overloaded.hpp"
+#include "chat-e2e/mls/wire_value.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -88,16 +89,11 @@ Proposal read_proposal(WireReader& reader) {
 }
 
 Result<crypto::Bytes> encode_proposal(const Proposal& proposal) {
-  WireWriter writer;
-  write_proposal(writer, proposal);
-  return writer.finish();
+  return encode_value([&](WireWriter& writer) { write_proposal(writer, proposal); });
 }
 
 Result<Proposal> decode_proposal(crypto::BytesView input) {
-  WireReader reader(input);
-  Proposal proposal = read_proposal(reader);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
-  return proposal;
+  return decode_value(input, read_proposal);
 }
 
 Status require_supported(const Proposal& proposal) {
