@@ -115,7 +115,8 @@ TEST(MessageRefusal, every_damaged_private_message_is_an_error_and_costs_no_key)
   Group group;
   const Bytes message = group.private_message(group.context, Bytes{'h', 'i'});
   // The padding makes the encrypted content a multiple of the profile's block.
-  const auto& sent = std::get<PrivateMessage>(decode_mls_message(message).value().body);
+  const MLSMessage decoded = decode_mls_message(message).value();
+  const auto& sent = std::get<PrivateMessage>(decoded.body);
   EXPECT_EQ((sent.ciphertext.size() - crypto::aes128gcm_tag_bytes) % profile_padding_bytes, 0u);
 
   for (const auto& [name, bytes] : damaged(message)) {
