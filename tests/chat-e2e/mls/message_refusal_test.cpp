@@ -111,6 +111,67 @@ TEST(MessageRefusal, every_damaged_public_message_is_an_error) {
   }
 }
 
+TEST(MessageRefusal, public_messages_are_refused_with_the_reason) {
+  Group group;
+  const crypto::SecretBytes other_key = group.random.secret(32);
+  GroupContext other_group = group.context;
+  other_group.group_id = Bytes{8};
+  GroupContext other_epoch = group.context;
+  other_epoch.epoch = 4;
+  // The content moved to `context`'s group and epoch and signed there with `signer`.
+  const auto signed_for = [&](FramedContent content, const GroupContext& context,
+                              crypto::BytesView signer) {
+    content.group_id = context.group_id;
+    content.epoch = context.epoch;
+    std::optional<Bytes> confirmation_tag;
+    if (content.content_type() == ContentType::commit) confirmation_tag = Bytes(32, 1);
+    return sign_content(WireFormat::public_message, std::move(content), signer, context,
+                        confirmation_tag)
+        .value();
+  };
+  const auto tagged = [&](const FramedContent& content, const GroupContext& context,
+                          crypto::BytesView signer, crypto::BytesView membership_key) {
+    return protect_public(signed_for(content, context, signer), membership_key, context).value();
+  };
+  // What protect_public refuses to make, put together by hand.
+  const auto untagged = [&](const FramedContent& content) {
+    auto signed_content = signed_for(content, group.context, group.signature_private);
+    return PublicMessage{signed_content.content, signed_content.auth, Bytes(32, 0)};
+  };
+  const FramedContent remove = group.content(Proposal{Remove{0}});
+  FramedContent proposal_sender_commit = group.content(Commit{});
+  proposal_sender_commit.sender = Sender{SenderType::new_member_proposal, 0};
+
+  const struct {
+    const char* name;
+    PublicMessage message;
+    ErrorCode code;
+  } refusals[] = {
+      {"for another group",
+       tagged(remove, other_group, group.signature_private, group.membership_key),
+       ErrorCode::wrong_group},
+      {"for an earlier epoch",
+       tagged(remove, other_epoch, group.signature_private, group.membership_key),
+       ErrorCode::wrong_epoch},
+      {"tagged with another membership key",
+       tagged(remove, group.context, group.signature_private, other_key),
+       ErrorCode::bad_membership_tag},
+      {"signed with another key", tagged(remove, group.context, other_key, group.membership_key),
+       ErrorCode::bad_signature},
+      {"application data in the clear", untagged(group.content(ApplicationData{Bytes{1}})),
+       ErrorCode::wrong_sender},
+      {"a commit by a new member's proposal sender", untagged(proposal_sender_commit),
+       ErrorCode::wrong_sender},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    auto opened =
+        unprotect_public(refusal.message, group.membership_key, group.context, group.keys());
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, refusal.code) << opened.error().text;
+  }
+}
+
 TEST(MessageRefusal, every_damaged_private_message_is_an_error_and_costs_no_key) {
   Group group;
   const Bytes message = group.private_message(group.context, Bytes{'h', 'i'});
