@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace zelto::mls::test {
+namespace zelto::test {
 namespace {
 
 std::runtime_error failure(const std::string& what) {
@@ -117,4 +117,4 @@ nlohmann::json MlsPeer::call(const nlohmann::json& request) {
   return answer;
 }
 
-}  // namespace zelto::mls::test
+}  // namespace zelto::test

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-namespace zelto::mls::test {
+namespace zelto::test {
 
 class MlsPeer {
  public:
@@ -38,4 +38,4 @@ class MlsPeer {
   std::string pending_;  // what the driver wrote past the last line read
 };
 
-}  // namespace zelto::mls::test
+}  // namespace zelto::test

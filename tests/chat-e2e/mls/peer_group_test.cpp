@@ -21,7 +21,7 @@ const std::string group_id = "7a656c746f2d67726f7570";  // "zelto-group"
 // One member in a driver of its own, in a group the test names "g".
 struct Member {
   explicit Member(const std::string& name)
-      : identity(zelto::test::to_hex(crypto::Bytes(name.begin(), name.end()))) {}
+      : identity(test::to_hex(crypto::Bytes(name.begin(), name.end()))) {}
   json ask(json request) {
     request["group"] = "g";
     return peer.ask(request);
