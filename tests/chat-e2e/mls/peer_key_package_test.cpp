@@ -110,6 +110,14 @@ TEST(PeerKeyPackages, they_add_ours_and_we_open_their_welcome_to_the_epoch_they_
   EXPECT_EQ(group_info.value().signer, 0u);
   EXPECT_TRUE(verify_group_info(group_info.value(), signer.signature_key).ok());
   EXPECT_EQ(std::get<LeafNode>(*tree[2]), ours.key_package.leaf_node);
+
+  // The GroupInfo it gives on its own, for a joiner by external commit, is of the same epoch.
+  const auto asked = alice.call(in({{"op", "group_info"}})).at("group_info").get<std::string>();
+  auto published = decode_mls_message(from_hex(asked));
+  ASSERT_TRUE(published.ok()) << published.error().text;
+  const auto& published_info = std::get<GroupInfo>(published.value().body);
+  EXPECT_EQ(published_info.group_context, context);
+  EXPECT_TRUE(verify_group_info(published_info, signer.signature_key).ok());
 }
 
 }  // namespace

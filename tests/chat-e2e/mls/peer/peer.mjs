@@ -2,6 +2,18 @@
 // by the C++ tests over JSON lines (one request on stdin, one answer on stdout; bytes as hex). It
 // keeps its key packages and groups in memory for as long as it runs. A request names its
 // operation in "op"; a failed one is answered { "error": text } and the driver goes on.
+//   key_package {identity}                     → {key_package}   (an MLSMessage, kept to join with)
+//   create_group {group, group_id, identity}   → {epoch}
+//   add {group, key_packages, group_info?}     → {commit, welcome, group_info?, epoch, added, removed}
+//   update {group} / remove {group, leaf}      → {commit, epoch, added, removed}
+//   join {group, welcome, key_package}         → {epoch}
+//   process {group, message}                   → {kind, epoch, plaintext | added, removed, removed_from_group}
+//   encrypt {group, plaintext}                 → {message}
+//   decrypt {group, message}                   → {plaintext}
+//   state {group}                              → {epoch, epoch_authenticator, members: [{leaf, identity}]}
+//   group_info {group}                         → {group_info}
+//   export {group, label, context, length}     → {secret}
+// "group" is the test's name for a group; commits are public messages, sent with the ratchet tree.
 import { createInterface } from "node:readline";
 import {
   acceptAll,
