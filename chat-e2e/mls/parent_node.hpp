@@ -16,7 +16,7 @@ namespace zelto::mls {
 struct ParentNode {
   HPKEPublicKey encryption_key;
   crypto::Bytes parent_hash;
-  std::vector<std::uint32_t> unmerged_leaves;  // leaf indices, ascending
+  std::vector<std::uint32_t> unmerged_leaves;  // leaf indices, in the order they were added
 
   bool operator==(const ParentNode&) const = default;
 };

@@ -12,6 +12,7 @@
 #include "chat-e2e/mls/leaf_node.hpp"
 #include "chat-e2e/mls/update_path.hpp"
 #include "chat-e2e/test_vectors.hpp"
+#include "strict_decoding.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -21,6 +22,7 @@ using crypto::BytesView;
 using test::from_hex;
 using test::hex_at;
 using test::to_hex;
+using test_support::expect_strict;
 
 // MLSMessage{version mls10, wire_format mls_key_package} in front of a key package.
 constexpr std::size_t key_package_message_header_bytes = 4;
@@ -195,23 +197,6 @@ TEST(TreeStructsCodec, refuses_malformed_leaves_with_their_error) {
     auto decoded = decode_leaf_node(changed);
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, c.code);
-  }
-}
-
-// Every cut is an error; every flipped bit is an error or reads a value that writes back to the
-// very input, so nothing is read loosely.
-template <class Decode, class Encode>
-void expect_strict(const Bytes& encoded, Decode decode, Encode encode) {
-  for (std::size_t cut = 0; cut < encoded.size(); ++cut) {
-    EXPECT_FALSE(decode(BytesView(encoded).first(cut)).ok()) << "cut at " << cut;
-  }
-  for (std::size_t bit = 0; bit < 8 * encoded.size(); ++bit) {
-    Bytes flipped = encoded;
-    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
-    auto decoded = decode(flipped);
-    if (decoded.ok()) {
-      EXPECT_EQ(to_hex(encode(decoded.value()).value()), to_hex(flipped)) << bit;
-    }
   }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Parent hashes (RFC 9420 section 7.9): each node an update path sets names, in its parent_hash,
+// the next node up the committer's path, its key and the subtree on the other side as it stood
+// then, so that a joiner can tell every parent key was set by a member below it.
+
+#include <cstdint>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/error.hpp"
+#include "chat-e2e/mls/ratchet_tree.hpp"
+
+namespace zelto::mls {
+
+// Hash(ParentHashInput) of the parent node at parent_index, whose child on the other side of the
+// chain is sibling_index: the parent's key and parent hash, and the sibling's tree hash without
+// the parent's unmerged leaves.
+Result<crypto::Bytes> parent_hash(const RatchetTree& tree, std::uint32_t parent_index,
+                                  std::uint32_t sibling_index);
+
+// tree_invalid unless every non-blank parent is named by exactly one node below it.
+Status verify_parent_hashes(const RatchetTree& tree);
+
+}  // namespace zelto::mls
