@@ -73,6 +73,20 @@ Result<crypto::Bytes> parent_hash(const RatchetTree& tree, std::uint32_t parent_
   return crypto::Bytes(digest.begin(), digest.end());
 }
 
+Result<crypto::Bytes> set_path_parent_hashes(RatchetTree& tree, std::uint32_t sender) {
+  const std::vector<std::uint32_t> path = tree.filtered_direct_path(sender);
+  crypto::Bytes hash;  // the topmost node names nothing above it
+  for (auto node = path.rbegin(); node != path.rend(); ++node) {
+    ParentNode changed = *tree.parent(*node);
+    changed.parent_hash = hash;
+    tree.set_parent(*node, std::move(changed));
+    auto next = parent_hash(tree, *node, tree.child_away_from(*node, sender));
+    if (!next.ok()) return next.take_error();
+    hash = std::move(next.value());
+  }
+  return hash;
+}
+
 Status verify_parent_hashes(const RatchetTree& tree) {
   for (std::uint32_t index = 1; index < tree.node_count(); index += 2) {
     if (!tree.parent(index)) continue;

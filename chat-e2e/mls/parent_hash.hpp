@@ -17,6 +17,11 @@ namespace zelto::mls {
 Result<crypto::Bytes> parent_hash(const RatchetTree& tree, std::uint32_t parent_index,
                                   std::uint32_t sibling_index);
 
+// After an update path set new keys on the sender's filtered direct path (with no unmerged
+// leaves), the parent hash of each of those nodes, set from the top down; gives the parent hash
+// the sender's leaf must carry.
+Result<crypto::Bytes> set_path_parent_hashes(RatchetTree& tree, std::uint32_t sender);
+
 // tree_invalid unless every non-blank parent is named by exactly one node below it.
 Status verify_parent_hashes(const RatchetTree& tree);
 

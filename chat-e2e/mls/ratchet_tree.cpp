@@ -98,6 +98,12 @@ bool RatchetTree::covers(std::uint32_t node_index, std::uint32_t leaf_index) con
   return leaf + half_span >= node_index && leaf <= std::uint64_t{node_index} + half_span;
 }
 
+std::uint32_t RatchetTree::child_away_from(std::uint32_t node_index,
+                                           std::uint32_t leaf_index) const {
+  const std::uint32_t left = *tree_math::left(node_index);
+  return covers(left, leaf_index) ? *tree_math::right(node_index) : left;
+}
+
 void RatchetTree::forget_hashes_from(std::uint32_t index) {
   for (std::optional<std::uint32_t> node = index; node;
        node = tree_math::parent(*node, leaf_count())) {

@@ -42,6 +42,8 @@ class RatchetTree {
   std::vector<std::uint32_t> filtered_direct_path(std::uint32_t leaf_index) const;
   // Whether the leaf lies below the node.
   bool covers(std::uint32_t node_index, std::uint32_t leaf_index) const;
+  // The child of a parent node on the other side from the leaf below it: the copath node there.
+  std::uint32_t child_away_from(std::uint32_t node_index, std::uint32_t leaf_index) const;
 
   // Into the leftmost blank leaf, doubling the tree when none is left; the leaf becomes an
   // unmerged leaf of every non-blank parent above it. Gives the leaf index.

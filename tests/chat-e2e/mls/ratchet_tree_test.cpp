@@ -18,7 +18,6 @@ namespace {
 using crypto::Bytes;
 using test::from_hex;
 using test::hex_at;
-using test::text_at;
 using test::to_hex;
 
 struct PublishedTree {
