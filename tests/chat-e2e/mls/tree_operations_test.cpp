@@ -1,0 +1,46 @@
+// Add, Update and Remove applied to the published trees give the published trees after them,
+// byte for byte and hash for hash.
+
+#include <gtest/gtest.h>
+
+#include "chat-e2e/mls/proposal.hpp"
+#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/test_vectors.hpp"
+
+namespace zelto::mls {
+namespace {
+
+using test::hex_at;
+using test::text_at;
+using test::to_hex;
+
+void apply(RatchetTree& tree, const Proposal& proposal, std::uint32_t sender) {
+  if (const auto* add = std::get_if<Add>(&proposal.body)) {
+    tree.add_leaf(add->key_package.leaf_node);
+  } else if (const auto* update = std::get_if<Update>(&proposal.body)) {
+    tree.update_leaf(sender, update->leaf_node);
+  } else if (const auto* remove = std::get_if<Remove>(&proposal.body)) {
+    tree.remove_leaf(remove->removed);
+  } else {
+    ADD_FAILURE() << "a proposal that does not change the tree";
+  }
+}
+
+TEST(TreeOperations, published_proposals_change_the_tree_as_published) {
+  const auto cases = test::testdata_json("mls/tree-operations.json");
+  ASSERT_FALSE(cases.empty());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!test::in_suite_profile(cases[i], "tree-operations", i)) continue;
+    SCOPED_TRACE(i);
+    const auto& c = cases[i];
+    RatchetTree tree = decode_ratchet_tree(hex_at(c, "tree_before")).value();
+    EXPECT_EQ(to_hex(tree.tree_hash().value()), text_at(c, "tree_hash_before"));
+    const Proposal proposal = decode_proposal(hex_at(c, "proposal")).value();
+    apply(tree, proposal, c.at("proposal_sender").get<std::uint32_t>());
+    EXPECT_EQ(to_hex(encode_ratchet_tree(tree).value()), text_at(c, "tree_after"));
+    EXPECT_EQ(to_hex(tree.tree_hash().value()), text_at(c, "tree_hash_after"));
+  }
+}
+
+}  // namespace
+}  // namespace zelto::mls
