@@ -26,7 +26,7 @@ struct PublishedTree {
   Bytes tree_hash;
 };
 
-std::vector<PublishedTree> published_trees() {
+std::vector<PublishedTree> read_published_trees() {
   std::vector<PublishedTree> trees;
   const auto cases = test::testdata_json("mls/tree-validation.json");
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -64,10 +64,16 @@ TEST(RatchetTree, published_trees_match_node_by_node_and_validate) {
   }
 }
 
+// Read once, so that the skipped cases are logged once.
+const std::vector<PublishedTree>& published_trees() {
+  static const std::vector<PublishedTree> trees = read_published_trees();
+  return trees;
+}
+
 // The largest published tree that has a parent with unmerged leaves, for the faults below.
 PublishedTree tree_with_unmerged_leaves() {
   std::optional<PublishedTree> chosen;
-  for (PublishedTree& t : published_trees()) {
+  for (const PublishedTree& t : published_trees()) {
     for (std::uint32_t n = 1; n < t.tree.node_count(); n += 2) {
       const ParentNode* p = t.tree.parent(n);
       if (p && !p->unmerged_leaves.empty() &&

@@ -44,7 +44,7 @@ struct PublishedCase {
   nlohmann::json update_paths;
 };
 
-std::vector<PublishedCase> published_cases() {
+std::vector<PublishedCase> read_published_cases() {
   const CipherSuite& suite = *cipher_suite(1).value();
   std::vector<PublishedCase> out;
   const auto cases = test::testdata_json("mls/treekem.json");
@@ -74,6 +74,12 @@ std::vector<PublishedCase> published_cases() {
     out.push_back(std::move(p));
   }
   return out;
+}
+
+// Read once, so that the skipped cases are logged once.
+const std::vector<PublishedCase>& published_cases() {
+  static const std::vector<PublishedCase> cases = read_published_cases();
+  return cases;
 }
 
 TEST(TreeKem, published_update_paths_merge_and_open_to_the_published_secrets) {
