@@ -15,7 +15,7 @@ namespace {
 Error invalid(std::string text) { return {ErrorCode::path_invalid, std::move(text)}; }
 
 // The path's new keys are of the suite, distinct, and found nowhere in the tree but on the
-// nodes the path replaces.
+// nodes the path replaces; its leaf's signature key is no other member's.
 Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::uint32_t sender,
                       const UpdatePath& path) {
   std::set<crypto::Bytes> new_keys{path.leaf_node.encryption_key};
@@ -25,6 +25,12 @@ Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::ui
     }
     if (!new_keys.insert(node.encryption_key).second) {
       return invalid("an update path repeats a key");
+    }
+  }
+  for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
+    if (leaf != sender && tree.leaf(leaf) &&
+        tree.leaf(leaf)->signature_key == path.leaf_node.signature_key) {
+      return invalid("the committer's new leaf has another member's signature key");
     }
   }
   const std::vector<std::uint32_t> replaced = tree.direct_path(sender);

@@ -240,6 +240,14 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
       {"a key repeated",
        [](UpdatePath& p) { p.nodes.back().encryption_key = p.leaf_node.encryption_key; },
        ErrorCode::path_invalid, context},
+      {"another member's signature key",
+       [&](UpdatePath& p) {
+         p.leaf_node.signature_key = c.tree.leaf(receiver.index)->signature_key;
+         ASSERT_TRUE(sign_leaf_node(p.leaf_node, receiver.signature_private_key,
+                                    LeafNodeBinding{c.group_id, sender})
+                         .ok());
+       },
+       ErrorCode::path_invalid, context},
       {"every ciphertext altered",
        [](UpdatePath& p) {
          for (auto& node : p.nodes) {
