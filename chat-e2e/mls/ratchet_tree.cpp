@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 
 #include "chat-e2e/mls/tree_math.hpp"
 
@@ -9,6 +10,10 @@ namespace zelto::mls {
 namespace {
 
 constexpr std::uint32_t leaf_node_index(std::uint32_t leaf_index) { return 2 * leaf_index; }
+
+Error no_member(std::uint32_t leaf_index) {
+  return {ErrorCode::tree_invalid, "leaf " + std::to_string(leaf_index) + " is no member"};
+}
 
 }  // namespace
 
@@ -39,9 +44,10 @@ std::uint32_t RatchetTree::leaf_count() const { return (node_count() + 1) / 2; }
 std::uint32_t RatchetTree::root() const { return tree_math::root(leaf_count()); }
 
 const LeafNode* RatchetTree::leaf(std::uint32_t leaf_index) const {
-  const std::uint32_t index = leaf_node_index(leaf_index);
-  if (index >= nodes_.size() || !nodes_[index]) return nullptr;
-  return std::get_if<LeafNode>(&*nodes_[index]);
+  // Checked before doubling, which would wrap a leaf index from past 2^31 onto a real leaf.
+  if (leaf_index >= leaf_count()) return nullptr;
+  const auto& node = nodes_[leaf_node_index(leaf_index)];
+  return node ? std::get_if<LeafNode>(&*node) : nullptr;
 }
 
 const ParentNode* RatchetTree::parent(std::uint32_t node_index) const {
@@ -141,12 +147,15 @@ void RatchetTree::blank_direct_path(std::uint32_t leaf_index) {
   for (std::uint32_t node : direct_path(leaf_index)) set_node(node, std::nullopt);
 }
 
-void RatchetTree::update_leaf(std::uint32_t leaf_index, LeafNode leaf) {
+Status RatchetTree::update_leaf(std::uint32_t leaf_index, LeafNode leaf) {
+  if (!this->leaf(leaf_index)) return no_member(leaf_index);
   blank_direct_path(leaf_index);
   set_leaf(leaf_index, std::move(leaf));
+  return {};
 }
 
-void RatchetTree::remove_leaf(std::uint32_t leaf_index) {
+Status RatchetTree::remove_leaf(std::uint32_t leaf_index) {
+  if (!leaf(leaf_index)) return no_member(leaf_index);
   blank_direct_path(leaf_index);
   set_node(leaf_node_index(leaf_index), std::nullopt);
   std::uint32_t leaves = leaf_count();
@@ -159,6 +168,7 @@ void RatchetTree::remove_leaf(std::uint32_t leaf_index) {
     leaves /= 2;
   }
   resize_to_leaves(leaves);
+  return {};
 }
 
 void RatchetTree::set_leaf(std::uint32_t leaf_index, LeafNode leaf) {

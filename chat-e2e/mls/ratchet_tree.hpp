@@ -49,9 +49,10 @@ class RatchetTree {
   // unmerged leaf of every non-blank parent above it. Gives the leaf index.
   std::uint32_t add_leaf(LeafNode leaf);
   // Replaces the leaf and blanks its direct path.
-  void update_leaf(std::uint32_t leaf_index, LeafNode leaf);
+  Status update_leaf(std::uint32_t leaf_index, LeafNode leaf);
   // Blanks the leaf and its direct path, then drops right halves without a member.
-  void remove_leaf(std::uint32_t leaf_index);
+  Status remove_leaf(std::uint32_t leaf_index);
+  // Both refuse a leaf index that names no member (from a proposal) as tree_invalid.
   // For applying an update path: set one node as it stands.
   void set_leaf(std::uint32_t leaf_index, LeafNode leaf);
   void set_parent(std::uint32_t node_index, ParentNode parent);

@@ -249,7 +249,9 @@ TEST(RatchetTree, adds_updates_and_removes_keep_shape_and_hashes_right) {
   // Removing the last leaf halves the tree once the right half holds nobody.
   const std::uint32_t leaves = tree.leaf_count();
   for (std::uint32_t l = leaves / 2; l < leaves; ++l) {
-    if (tree.leaf(l)) tree.remove_leaf(l);
+    if (tree.leaf(l)) {
+      ASSERT_TRUE(tree.remove_leaf(l).ok());
+    }
     expect_fresh_hash(tree);
   }
   EXPECT_LE(tree.leaf_count(), leaves / 2);
@@ -277,9 +279,31 @@ TEST(RatchetTree, adds_updates_and_removes_keep_shape_and_hashes_right) {
   EXPECT_EQ(tree.leaf_count(), 2 * width);
   expect_fresh_hash(tree);
 
-  tree.update_leaf(0, newcomer);
+  ASSERT_TRUE(tree.update_leaf(0, newcomer).ok());
   for (std::uint32_t node : tree.direct_path(0)) EXPECT_FALSE(tree.node(node).has_value());
   expect_fresh_hash(tree);
+}
+
+TEST(RatchetTree, refuses_to_update_or_remove_a_leaf_that_is_no_member) {
+  PublishedTree published = tree_with_unmerged_leaves();
+  const std::uint32_t blank = 1;
+  ASSERT_TRUE(published.tree.remove_leaf(blank).ok());
+  ASSERT_GT(published.tree.leaf_count(), 2u);
+  const LeafNode leaf = *published.tree.leaf(0);
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"a blank leaf", blank},
+      {"past the last leaf", published.tree.leaf_count()},
+      // Twice this index wraps to node 0 in 32 bits.
+      {"an index that wraps onto leaf 0", 0x80000000u},
+      {"the largest index", 0xffffffffu},
+  };
+  for (const auto& [name, index] : cases) {
+    SCOPED_TRACE(name);
+    RatchetTree tree = published.tree;
+    EXPECT_EQ(tree.remove_leaf(index).error().code, ErrorCode::tree_invalid);
+    EXPECT_EQ(tree.update_leaf(index, leaf).error().code, ErrorCode::tree_invalid);
+    EXPECT_EQ(tree, published.tree);
+  }
 }
 
 }  // namespace

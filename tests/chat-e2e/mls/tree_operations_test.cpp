@@ -18,9 +18,9 @@ void apply(RatchetTree& tree, const Proposal& proposal, std::uint32_t sender) {
   if (const auto* add = std::get_if<Add>(&proposal.body)) {
     tree.add_leaf(add->key_package.leaf_node);
   } else if (const auto* update = std::get_if<Update>(&proposal.body)) {
-    tree.update_leaf(sender, update->leaf_node);
+    EXPECT_TRUE(tree.update_leaf(sender, update->leaf_node).ok());
   } else if (const auto* remove = std::get_if<Remove>(&proposal.body)) {
-    tree.remove_leaf(remove->removed);
+    EXPECT_TRUE(tree.remove_leaf(remove->removed).ok());
   } else {
     ADD_FAILURE() << "a proposal that does not change the tree";
   }

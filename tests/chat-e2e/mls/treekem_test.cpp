@@ -281,7 +281,7 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
   }
   // A path from a leaf nobody holds.
   RatchetTree tree = c.tree;
-  tree.remove_leaf(sender);
+  ASSERT_TRUE(tree.remove_leaf(sender).ok());
   if (sender < tree.leaf_count()) {
     EXPECT_EQ(merge_update_path(tree, suite, sender, good, c.group_id).error().code,
               ErrorCode::path_invalid);
