@@ -233,6 +233,24 @@ TEST(RatchetTree, refuses_malformed_tree_encodings) {
                               decode_ratchet_tree, encode_ratchet_tree);
 }
 
+TEST(RatchetTree, no_flipped_bit_of_a_published_tree_passes_validation) {
+  // Signatures cover the leaves and parent hashes the parents, so a tree that still reads after
+  // a flip must still be refused, even against its own new hash.
+  const PublishedTree& published = published_trees().at(1);
+  const CipherSuite& suite = *cipher_suite(1).value();
+  const Bytes encoded = encode_ratchet_tree(published.tree).value();
+  for (std::size_t bit = 0; bit < 8 * encoded.size(); ++bit) {
+    Bytes flipped = encoded;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    auto tree = decode_ratchet_tree(flipped);
+    if (!tree.ok()) continue;
+    EXPECT_FALSE(validate_ratchet_tree(tree.value(), suite, published.group_id,
+                                       tree.value().tree_hash().value())
+                     .ok())
+        << "bit " << bit;
+  }
+}
+
 // A hash from the tree's cache against one computed afresh from its wire form.
 void expect_fresh_hash(const RatchetTree& tree) {
   const RatchetTree fresh = decode_ratchet_tree(encode_ratchet_tree(tree).value()).value();
