@@ -258,6 +258,11 @@ describe("sign up", () => {
       "signup.token_invalid",
       { step: "email", password: "", confirm: "", info: "signUp.startAgain", error: null },
     ],
+    [
+      "a sign-up this program no longer holds",
+      "client.wrong_state",
+      { step: "email", password: "", confirm: "", info: "signUp.startAgain", error: null },
+    ],
     ["a too short password", "request.invalid", { error: { code: "password.too_short" } }],
   ])("shows %s where it belongs", async (_what, code, patch) => {
     native.fail("signup_complete", { code, request_id: null });

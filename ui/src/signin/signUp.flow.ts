@@ -137,8 +137,9 @@ export async function submitProfile(form: SignUpForm, lang: Language): Promise<P
     if (usernameCodes.has(error.code)) {
       return { usernameProblem: error.code as UsernameProblem, error: null, submitted: true };
     }
-    // The verified address expired: start again from the e-mail, without the passwords.
-    if (error.code === "signup.token_invalid") {
+    // The verified address expired, or this program no longer holds it (it was restarted):
+    // start again from the e-mail, without the passwords.
+    if (error.code === "signup.token_invalid" || error.code === "client.wrong_state") {
       return { ...toStep("email"), password: "", confirm: "", info: "signUp.startAgain" };
     }
     return {
