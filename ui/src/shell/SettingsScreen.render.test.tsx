@@ -4,10 +4,32 @@ import { t } from "../i18n";
 import { installFakeNative } from "../testing/fakeNative";
 import { shown } from "../testing/renderPage";
 import { resetShell, settingsSections, shellStore } from "../stores/shellStore";
+import { applyAuth, authStore, type Me } from "../stores/authStore";
 import { SettingsScreen } from "./SettingsScreen";
+
+const me: Me = {
+  id: "aaaaaaaa-0000-4000-8000-000000000001",
+  username: "layla",
+  display_name: "Layla Hassan",
+  email: "layla@company.test",
+  role: "member",
+  locale: "en",
+  must_change_password: false,
+  totp_enabled: false,
+  last_seen_visible: true,
+  privacy: { last_seen: "everyone", photo: "everyone", phone: "contacts", find: "everyone", messages: "everyone" },
+  photo: null,
+  phone: null,
+  custom_status: null,
+  username_locked: false,
+  username_changeable_at: null,
+};
+
+const built = new Set(["profile", "appearance", "general", "security", "privacy", "account"]);
 
 function drawSection(section: (typeof settingsSections)[number]) {
   installFakeNative();
+  applyAuth({ kind: "signed_in", me });
   shellStore.set({ mode: "settings", section });
   const host = document.createElement("div");
   host.innerHTML = shown(<SettingsScreen />);
@@ -22,11 +44,12 @@ function drawSection(section: (typeof settingsSections)[number]) {
 describe("SettingsScreen", () => {
   afterEach(() => {
     resetShell();
+    authStore.set({ phase: { kind: "booting" } });
     vi.unstubAllGlobals();
   });
 
   // No section stands blank: it has its view, or its title over the unavailable state.
-  it.each(settingsSections.map((section) => [section, section !== "appearance"] as const))(
+  it.each(settingsSections.map((section) => [section, !built.has(section)] as const))(
     "the %s section, unavailable: %s",
     (section, unavailable) => {
       const drawn = drawSection(section);

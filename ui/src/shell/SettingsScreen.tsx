@@ -13,6 +13,11 @@ import { Dialog } from "../widgets/Dialog";
 import { UnavailableState } from "../widgets/UnavailableState";
 import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
 import { signOutChoice } from "./signOutChoice";
+import { AccountSection } from "../settings/AccountSection";
+import { GeneralSection } from "../settings/GeneralSection";
+import { PrivacySection } from "../settings/PrivacySection";
+import { ProfileSection } from "../settings/ProfileSection";
+import { SecuritySection } from "../settings/SecuritySection";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {
   profile: "settings.profile",
@@ -32,7 +37,12 @@ const sectionTitles: Record<SettingsSection, TextKey> = {
 // The sections this version of the app has; every other one shows its title and the
 // unavailable state until its view lands here.
 const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
+  profile: ProfileSection,
   appearance: AppearanceSection,
+  general: GeneralSection,
+  security: SecuritySection,
+  privacy: PrivacySection,
+  account: AccountSection,
 };
 
 function SectionView({ section }: { section: SettingsSection }) {

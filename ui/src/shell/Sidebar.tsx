@@ -5,12 +5,14 @@ import { Icon } from "../widgets/icons";
 import { useStore } from "../lib/store";
 import { setThreadsView, threadStore } from "../stores/threadStore";
 import { restartIntoUpdate, updateStore } from "../update/updateStore";
-import { Avatar } from "../widgets/Avatar";
+import type { Me } from "../stores/authStore";
 import { ChatList } from "../chat-list/ChatList";
 import { openNewChat, openSearch, openSettings } from "../stores/shellStore";
 import { badgeText } from "../widgets/badgeText";
+import { ProfileMenu } from "./ProfileMenu";
+import { UsernameBanner } from "./UsernameBanner";
 
-export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
+export function Sidebar({ me }: { me: Me }) {
   const text = useText();
   const threads = {
     view: useStore(threadStore, (s) => s.view),
@@ -21,15 +23,7 @@ export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
   return (
     <nav className="sidebar" aria-label={text("shell.chats")}>
       <header className="sidebar-head">
-        <button
-          type="button"
-          className="icon-button avatar-button"
-          title={text("profile.menu")}
-          aria-label={text("profile.menu")}
-          onClick={() => openSettings("profile")}
-        >
-          <Avatar id={me.id} name={me.display_name} size="sm" />
-        </button>
+        <ProfileMenu me={me} />
         <h1 className="sidebar-title">{text("shell.chats")}</h1>
         {(threads.any || threads.unread > 0) && (
           <button
@@ -79,6 +73,7 @@ export function Sidebar({ me }: { me: { id: string; display_name: string } }) {
           <span className="update-row-action">{text("update.restart")}</span>
         </button>
       )}
+      <UsernameBanner me={me} />
       <ChatList me={me} />
     </nav>
   );

@@ -11,6 +11,8 @@ import { texts } from "../texts.mjs";
 const en = texts.en;
 const ar = texts.ar;
 const visible = { state: "visible", timeout: 15_000 };
+// The settings sections this version has.
+const builtSections = new Set(["profile", "appearance", "general", "security", "privacy", "account"]);
 const gone = { state: "detached", timeout: 15_000 };
 
 // The program's own list of the commands it answers with the unavailable error.
@@ -53,7 +55,7 @@ async function shot(page, out, area) {
 }
 
 export const cases = {
-  async "every settings section but Appearance says it is not available yet, and Escape leaves"({ openPage, out }) {
+  async "every settings section without its view says it is not available yet, and Escape leaves"({ openPage, out }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
     await page.keyboard.press("Control+,");
@@ -67,15 +69,16 @@ export const cases = {
       await button.click();
       await main.getByRole("heading", { name: title, exact: true, level: 2 }).waitFor(visible);
       const section = await page.locator(".settings").getAttribute("data-section");
-      if (section === "appearance") {
-        assert.equal(await main.getByText(en["error.client.unavailable"]).count(), 0, "Appearance is built");
+      if (builtSections.has(section)) {
+        // A built section may still meet a refused command, but in its own view.
+        assert.equal(await main.locator(".empty-state").count(), 0, `${section} is built`);
         continue;
       }
       await main.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
       await shot(page, out, `settings-${section}`);
       unavailable.push(section);
     }
-    assert.equal(unavailable.length, count - 1, `unavailable: ${unavailable}`);
+    assert.equal(unavailable.length, count - builtSections.size, `unavailable: ${unavailable}`);
     await page.keyboard.press("Escape");
     await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
     await finish();
@@ -85,8 +88,12 @@ export const cases = {
     const { page, finish } = await openPage({ scenario: signedIn("ar") });
     await page.getByRole("heading", { name: ar["shell.chats"], level: 1 }).waitFor(visible);
     await page.keyboard.press("Control+,");
+    await page
+      .getByRole("navigation", { name: ar["settings.title"] })
+      .getByRole("button", { name: ar["settings.notifications"] })
+      .click();
     const main = page.getByRole("main");
-    const heading = main.getByRole("heading", { name: ar["settings.profile"], level: 2 });
+    const heading = main.getByRole("heading", { name: ar["settings.notifications"], level: 2 });
     const state = main.getByText(ar["error.client.unavailable"], { exact: true });
     await heading.waitFor(visible);
     await state.waitFor(visible);
@@ -99,7 +106,7 @@ export const cases = {
       });
     const [headingEdge, stateEdge] = [await edge(heading), await edge(state)];
     assert.ok(Math.abs(headingEdge - stateEdge) <= 2, `title ends at ${headingEdge}, the state at ${stateEdge}`);
-    await shot(page, out, "settings-profile-ar");
+    await shot(page, out, "settings-notifications-ar");
     await finish();
   },
 

@@ -1,0 +1,100 @@
+// The person's menu under the sidebar's avatar: who is signed in, their status, the profile.
+
+import { useEffect, useRef, useState } from "react";
+import { accountApi, asCommandError } from "../commands";
+import { errorText, useText } from "../i18n";
+import { Avatar } from "../widgets/Avatar";
+import { showToast } from "../widgets/toastStore";
+import { openSettings } from "../stores/shellStore";
+import type { Me } from "../stores/authStore";
+import { readStatus, statusInForce } from "../settings/status.rules";
+import { StatusDialog } from "../settings/StatusDialog";
+import { applyAnswer } from "../settings/useMe";
+
+async function clearStatus(): Promise<void> {
+  try {
+    applyAnswer(await accountApi.setStatus(null));
+  } catch (caught) {
+    showToast("error", errorText(asCommandError(caught).code));
+  }
+}
+
+export function ProfileMenu({ me }: { me: Me }) {
+  const text = useText();
+  const [open, setOpen] = useState(false);
+  const [editing, setEditing] = useState(false);
+  const menu = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  const hasStatus = statusInForce(readStatus(me.custom_status), Date.now());
+
+  useEffect(() => {
+    if (!open) return;
+    menu.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
+    const away = (event: PointerEvent) => {
+      const target = event.target as Node;
+      if (!menu.current?.contains(target) && !button.current?.contains(target)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", away);
+    return () => document.removeEventListener("pointerdown", away);
+  }, [open]);
+
+  const act = (run: () => void) => () => {
+    setOpen(false);
+    run();
+  };
+  return (
+    <div className="profile-menu-anchor">
+      <button
+        ref={button}
+        type="button"
+        className="icon-button avatar-button"
+        title={text("profile.menu")}
+        aria-label={text("profile.menu")}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        onClick={() => setOpen((was) => !was)}
+      >
+        <Avatar id={me.id} name={me.display_name} size="sm" />
+      </button>
+      {open && (
+        <div
+          ref={menu}
+          className="row-menu profile-menu"
+          role="menu"
+          aria-label={text("profile.menu")}
+          onKeyDown={(event) => {
+            if (event.key !== "Escape") return;
+            event.preventDefault();
+            setOpen(false);
+            button.current?.focus();
+          }}
+        >
+          <div className="profile-menu-who">
+            <Avatar id={me.id} name={me.display_name} size="md" />
+            <div>
+              <p className="profile-card-name">{me.display_name}</p>
+              <p className="settings-row-note" dir="ltr">
+                @{me.username}
+              </p>
+            </div>
+          </div>
+          <button type="button" role="menuitem" onClick={act(() => setEditing(true))}>
+            {text(hasStatus ? "status.change" : "status.set")}
+          </button>
+          {hasStatus && (
+            <button type="button" role="menuitem" onClick={act(() => void clearStatus())}>
+              {text("status.clear")}
+            </button>
+          )}
+          <button type="button" role="menuitem" onClick={act(() => openSettings("profile"))}>
+            {text("profile.edit")}
+          </button>
+          <button type="button" role="menuitem" onClick={act(() => openSettings("profile"))}>
+            {text("settings.title")}
+          </button>
+        </div>
+      )}
+      {editing && <StatusDialog me={me} onClose={() => setEditing(false)} />}
+    </div>
+  );
+}
