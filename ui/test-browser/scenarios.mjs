@@ -234,3 +234,61 @@ export function mixedDirectionChats(locale) {
   ];
   return scenario;
 }
+
+// The signed-in person with the account commands scripted: `answers` adds to or replaces the
+// stand-in's answers, `person` changes the person's record.
+export function accountSettings(locale, { answers = {}, person = {} } = {}) {
+  const scenario = restoredSignedIn(locale);
+  const record = { ...me(locale), ...person };
+  scenario.answers.auth_restore = [{ ok: { kind: "signed_in", me: record } }];
+  Object.assign(scenario.answers, answers);
+  return scenario;
+}
+
+export const signedInAs = (locale, person) => ({ kind: "signed_in", me: { ...me(locale), ...person } });
+
+export const privacyEveryone = {
+  last_seen: "everyone",
+  photo: "everyone",
+  phone: "everyone",
+  find: "everyone",
+  messages: "everyone",
+};
+
+// Three sessions of the person: this computer used longest ago, a phone and a laptop.
+export const sessions = [
+  {
+    id: "dddddddd-0000-4000-8000-000000000001",
+    device: { id: "eeeeeeee-0000-4000-8000-000000000001", name: "Old laptop", platform: "linux", app_version: "0.4.0" },
+    auth_method: "password",
+    created_at: "2026-01-02T08:00:00Z",
+    last_used_at: "2026-03-01T08:00:00Z",
+    current: false,
+  },
+  {
+    id: "dddddddd-0000-4000-8000-000000000002",
+    device: {
+      id: "eeeeeeee-0000-4000-8000-000000000002",
+      name: "Work desktop",
+      platform: "linux",
+      app_version: "0.5.0",
+    },
+    auth_method: "password",
+    created_at: "2026-01-01T08:00:00Z",
+    last_used_at: "2026-01-01T09:00:00Z",
+    current: true,
+  },
+  {
+    id: "dddddddd-0000-4000-8000-000000000003",
+    device: { id: "eeeeeeee-0000-4000-8000-000000000003", name: "Phone", platform: "android", app_version: "2.1.0" },
+    auth_method: "totp",
+    created_at: "2026-02-01T08:00:00Z",
+    last_used_at: "2026-05-19T08:00:00Z",
+    current: false,
+  },
+];
+
+// A small QR-like picture for the two-step dialog: the page shows what the native side drew.
+export const totpQr = `data:image/svg+xml;base64,${Buffer.from(
+  '<svg xmlns="http://www.w3.org/2000/svg" width="29" height="29" viewBox="0 0 29 29"><path d="M0 0h29v29H0z" fill="#fff"/><path fill="#000" d="M4 4h7v7h-7zM18 4h7v7h-7zM4 18h7v7h-7zM14 14h2v2h-2z"/></svg>',
+).toString("base64")}`;

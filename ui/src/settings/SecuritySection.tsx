@@ -14,15 +14,16 @@ import "./settings.css";
 type Devices = { kind: "loading" } | { kind: "failed"; error: CommandError } | { kind: "ready"; rows: DeviceRow[] };
 
 async function loadDevices(): Promise<Devices> {
-  let sessions: SignInSession[];
+  let sessions: unknown;
   try {
-    sessions = (await securityApi.sessions()) as SignInSession[];
+    sessions = await securityApi.sessions();
   } catch (caught) {
     return { kind: "failed", error: asCommandError(caught) };
   }
   // Without an answer about encryption no device counts as holding encrypted chats.
   const encryption = (await e2eApi.myDevices().catch(() => [])) as EncryptionDevice[] | null;
-  return { kind: "ready", rows: deviceRows(sessions, Array.isArray(encryption) ? encryption : []) };
+  const listed = Array.isArray(sessions) ? (sessions as SignInSession[]) : [];
+  return { kind: "ready", rows: deviceRows(listed, Array.isArray(encryption) ? encryption : []) };
 }
 
 function useWhen(): (time: string) => string {
