@@ -128,8 +128,8 @@ export function ProfileSection() {
         <Avatar id={me.id} name={me.display_name} size="lg" />
         <div className="profile-card-text">
           <p className="profile-card-name">{me.display_name}</p>
-          <p className="profile-card-username" dir="ltr">
-            @{me.username}
+          <p className="profile-card-username">
+            <span dir="ltr">@{me.username}</span>
           </p>
           <StatusLine me={me} />
         </div>

@@ -73,8 +73,8 @@ export function ProfileMenu({ me }: { me: Me }) {
             <Avatar id={me.id} name={me.display_name} size="md" />
             <div>
               <p className="profile-card-name">{me.display_name}</p>
-              <p className="settings-row-note" dir="ltr">
-                @{me.username}
+              <p className="settings-row-note">
+                <span dir="ltr">@{me.username}</span>
               </p>
             </div>
           </div>

@@ -445,4 +445,57 @@ export const cases = {
     assert.deepEqual(await argsOf(page, "delete_account"), [{ password: "not my password" }]);
     await finish();
   },
+
+  async "an administrator's change of the username shows a banner until it is dismissed"({ openPage }) {
+    const person = { id: "aaaaaaaa-0000-4000-8000-000000000001", username: "layla.h" };
+    const notice = JSON.stringify({ userId: person.id, username: person.username });
+    // Kept for an older name, the notice says nothing.
+    const stale = await openPage({
+      scenario: accountSettings("en"),
+      settings: { "qz.usernameNotice": notice },
+    });
+    await stale.page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
+    assert.equal(await stale.page.getByText(before(en["username.adminChanged"])).count(), 0);
+    await stale.finish();
+
+    const { page, finish } = await openPage({
+      scenario: accountSettings("en", { person }),
+      settings: { "qz.usernameNotice": notice },
+    });
+    const text = page.getByText(before(en["username.adminChanged"]));
+    await text.waitFor(visible);
+    assert.ok((await text.textContent()).includes("@layla.h"));
+    await page.getByRole("button", { name: en["username.dismiss"], exact: true }).click();
+    await text.waitFor(gone);
+    assert.equal(await page.evaluate(() => localStorage.getItem("qz.usernameNotice")), null);
+    await finish();
+  },
+
+  async "the profile in Arabic lines up at the right with the username left to right"({ openPage, out }) {
+    const ar = texts.ar;
+    const { page, finish } = await openPage({ scenario: accountSettings("ar") });
+    const main = await openSection(page, "ar", "settings.profile");
+    const card = main.locator(".profile-card");
+    const username = card.getByText("@layla", { exact: true });
+    await username.waitFor(visible);
+    assert.equal(await username.evaluate((el) => getComputedStyle(el).direction), "ltr");
+    const right = (locator) => locator.evaluate((el) => el.getBoundingClientRect().right);
+    const avatar = await right(card.locator(".avatar"));
+    const name = await right(card.getByText("Layla Hassan", { exact: true }));
+    assert.ok(avatar > name, `the avatar (${avatar}) stands right of the name (${name})`);
+    const edge = (locator) =>
+      locator.evaluate((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return range.getBoundingClientRect().right;
+      });
+    const [nameEdge, usernameEdge] = [
+      await edge(card.getByText("Layla Hassan", { exact: true })),
+      await edge(username),
+    ];
+    assert.ok(Math.abs(nameEdge - usernameEdge) <= 2, `the name ends at ${nameEdge}, the username at ${usernameEdge}`);
+    await main.getByText(ar["username.rowNote"], { exact: true }).waitFor(visible);
+    await page.screenshot({ path: join(out, "settings-profile-ar.png") });
+    await finish();
+  },
 };
