@@ -1,6 +1,6 @@
 // Setting, changing or clearing the person's status.
 
-import { useState } from "react";
+import { useRef, useState } from "react";
 import { accountApi, asCommandError, type CommandError } from "../commands";
 import { codePointCount, useText, type TextKey } from "../i18n";
 import { EmojiPicker } from "../composer/emoji/EmojiPicker";
@@ -31,6 +31,7 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
   const [typed, setTyped] = useState(current?.text ?? "");
   const [after, setAfter] = useState<ClearAfter>("never");
   const [picking, setPicking] = useState(false);
+  const pickerEscape = useRef(false);
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<TextKey | null>(null);
   const [failure, setFailure] = useState<CommandError | null>(null);
@@ -48,6 +49,13 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
     }
   };
 
+  // Escape closes the open picker first, then the dialog.
+  const cancel = () => {
+    if (pickerEscape.current) return;
+    if (picking) setPicking(false);
+    else onClose();
+  };
+
   const save = () => {
     const found = statusProblem(emoji, typed);
     setProblem(found);
@@ -55,7 +63,7 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
   };
 
   return (
-    <Dialog labelledBy="status-title" onClose={onClose} closable={!busy}>
+    <Dialog labelledBy="status-title" onClose={cancel} closable={!busy}>
       <form
         className="settings-dialog"
         onSubmit={(event) => {
@@ -106,7 +114,15 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
           )}
         </div>
         {picking && (
-          <div className="status-picker">
+          <div
+            className="status-picker"
+            // Escape inside the picker closes it, and the dialog's own cancel that follows is let go.
+            onKeyDownCapture={(event) => {
+              if (event.key !== "Escape") return;
+              pickerEscape.current = true;
+              setTimeout(() => (pickerEscape.current = false), 0);
+            }}
+          >
             <EmojiPicker onPick={(picked) => setEmoji(picked)} onClose={() => setPicking(false)} />
           </div>
         )}

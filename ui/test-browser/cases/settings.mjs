@@ -184,6 +184,13 @@ export const cases = {
     const dialog = page.getByRole("dialog", { name: en["status.title"] });
     await dialog.getByRole("button", { name: new RegExp(en["status.pick.leave"]) }).click();
     assert.equal(await dialog.getByLabel(en["status.clearAfter"]).inputValue(), "today");
+    // The emoji picker opens from the emoji and closes with Escape, leaving the dialog open.
+    await dialog.getByRole("button", { name: before(en["status.emojiChange"]) }).click();
+    const picker = dialog.getByRole("dialog", { name: en["emoji.open"] });
+    await picker.getByLabel(en["emoji.search"]).waitFor(visible);
+    await page.keyboard.press("Escape");
+    await picker.waitFor(gone);
+    assert.ok(await dialog.isVisible());
 
     // The page's clock stands at 23:30 today.
     const now = await page.evaluate(() => {
