@@ -8,6 +8,7 @@ import { ErrorNotice } from "../widgets/ErrorNotice";
 import type { Me } from "../stores/authStore";
 import { applyAnswer, useMe } from "./useMe";
 import { ltr } from "./ltr";
+import { CurrentPassword, DialogActions } from "./dialogParts";
 import "./settings.css";
 
 function DeleteAccountDialog({ me, onClose }: { me: Me; onClose: () => void }) {
@@ -44,29 +45,22 @@ function DeleteAccountDialog({ me, onClose }: { me: Me; onClose: () => void }) {
           <li>{text("deleteAccount.f3")}</li>
           <li>{text("deleteAccount.f4")}</li>
         </ul>
-        <label htmlFor="delete-account-password" className="settings-row-label">
-          {text("deleteAccount.password")}
-        </label>
-        <input
+        <CurrentPassword
           id="delete-account-password"
-          className="settings-input"
-          type="password"
-          autoComplete="current-password"
-          autoFocus
+          label={text("deleteAccount.password")}
           value={password}
+          onValue={setPassword}
           disabled={busy}
-          aria-invalid={failure?.code === "password.current_wrong" || undefined}
-          onChange={(event) => setPassword(event.target.value)}
+          invalid={failure?.code === "password.current_wrong"}
         />
         {failure && <ErrorNotice code={failure.code} requestId={failure.requestId} />}
-        <div className="dialog-actions">
-          <button type="button" className="button" disabled={busy} onClick={onClose}>
-            {text("common.cancel")}
-          </button>
-          <button type="submit" className="button danger" disabled={busy || password === ""} aria-busy={busy}>
-            {text("deleteAccount.confirm")}
-          </button>
-        </div>
+        <DialogActions
+          label={text("deleteAccount.confirm")}
+          kind="danger"
+          busy={busy}
+          ready={password !== ""}
+          onCancel={onClose}
+        />
       </form>
     </Dialog>
   );

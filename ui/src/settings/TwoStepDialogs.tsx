@@ -9,6 +9,7 @@ import { codeLength } from "../signin/auth.rules";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { keyInFours, readRecoveryCodes, recoveryCodesText } from "./security.rules";
+import { CurrentPassword, DialogActions } from "./dialogParts";
 import "./settings.css";
 
 function useCodeEntry() {
@@ -20,6 +21,35 @@ function useCodeEntry() {
     setCode("");
   };
   return { code, setCode, failure, setFailure, refused, wrong: failure?.code === "auth.invalid_code" };
+}
+
+type CodeEntryState = ReturnType<typeof useCodeEntry>;
+
+// The six-digit code with what a refusal of it said.
+function CodeEntry({
+  label,
+  entry,
+  busy,
+  onComplete,
+}: {
+  label: string;
+  entry: CodeEntryState;
+  busy: boolean;
+  onComplete: (code: string) => void;
+}) {
+  return (
+    <>
+      <CodeInput
+        label={label}
+        value={entry.code}
+        onValue={entry.setCode}
+        onComplete={onComplete}
+        busy={busy}
+        invalid={entry.wrong}
+      />
+      {entry.failure && <ErrorNotice code={entry.failure.code} requestId={entry.failure.requestId} />}
+    </>
+  );
 }
 
 export function TwoStepOnDialog({ onClose }: { onClose: () => void }) {
@@ -109,28 +139,14 @@ export function TwoStepOnDialog({ onClose }: { onClose: () => void }) {
             {text(keyCopied ? "common.copied" : "totp.copyKey")}
           </button>
         </div>
-        <CodeInput
-          label={text("totp.step2")}
-          value={entry.code}
-          onValue={entry.setCode}
-          onComplete={(code) => void enable(code)}
+        <CodeEntry label={text("totp.step2")} entry={entry} busy={busy} onComplete={(code) => void enable(code)} />
+        <DialogActions
+          label={text("totp.confirm")}
+          kind="primary"
           busy={busy}
-          invalid={entry.wrong}
+          ready={setup !== null && entry.code.length === codeLength}
+          onCancel={onClose}
         />
-        {entry.failure && <ErrorNotice code={entry.failure.code} requestId={entry.failure.requestId} />}
-        <div className="dialog-actions">
-          <button type="button" className="button" disabled={busy} onClick={onClose}>
-            {text("common.cancel")}
-          </button>
-          <button
-            type="submit"
-            className="button primary"
-            disabled={!setup || busy || entry.code.length !== codeLength}
-            aria-busy={busy}
-          >
-            {text("totp.confirm")}
-          </button>
-        </div>
       </form>
     </Dialog>
   );
@@ -166,41 +182,21 @@ export function TwoStepOffDialog({ onClose }: { onClose: () => void }) {
       >
         <h2 id="totp-off-title">{text("totp.disableTitle")}</h2>
         <p>{text("totp.disableBody")}</p>
-        <label htmlFor="totp-off-password" className="settings-row-label">
-          {text("totp.password")}
-        </label>
-        <input
+        <CurrentPassword
           id="totp-off-password"
-          className="settings-input"
-          type="password"
-          autoComplete="current-password"
-          autoFocus
+          label={text("totp.password")}
           value={password}
+          onValue={setPassword}
           disabled={busy}
-          onChange={(event) => setPassword(event.target.value)}
         />
-        <CodeInput
-          label={text("totp.code")}
-          value={entry.code}
-          onValue={entry.setCode}
-          onComplete={(code) => void disable(code)}
+        <CodeEntry label={text("totp.code")} entry={entry} busy={busy} onComplete={(code) => void disable(code)} />
+        <DialogActions
+          label={text("totp.disable")}
+          kind="danger"
           busy={busy}
-          invalid={entry.wrong}
+          ready={password !== "" && entry.code.length === codeLength}
+          onCancel={onClose}
         />
-        {entry.failure && <ErrorNotice code={entry.failure.code} requestId={entry.failure.requestId} />}
-        <div className="dialog-actions">
-          <button type="button" className="button" disabled={busy} onClick={onClose}>
-            {text("common.cancel")}
-          </button>
-          <button
-            type="submit"
-            className="button danger"
-            disabled={busy || password === "" || entry.code.length !== codeLength}
-            aria-busy={busy}
-          >
-            {text("totp.disable")}
-          </button>
-        </div>
       </form>
     </Dialog>
   );
