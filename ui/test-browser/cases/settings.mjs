@@ -505,4 +505,38 @@ export const cases = {
     await page.screenshot({ path: join(out, "settings-profile-ar.png") });
     await finish();
   },
+
+  async "a general setting shows at once, is sent whole, and goes back when the program refuses it"({ openPage }) {
+    const prefs = { open_at_login: false, start_hidden: false, tray: true, kept_by_the_program: 7 };
+    const { page, finish } = await openPage({
+      scenario: accountSettings("en", {
+        answers: { general_prefs: ok(prefs), set_general_prefs: [fail("client.storage"), { ok: null }] },
+      }),
+    });
+    const main = await openSection(page, "en", "settings.general");
+    const atLogin = main.getByRole("switch", { name: en["general.atLogin"], exact: true });
+    const hidden = main.getByRole("switch", { name: en["general.hidden"], exact: true });
+    assert.equal(await hidden.getAttribute("disabled"), "", "starting hidden needs opening at login");
+    await main.getByText(before(en["general.closeTray"])).waitFor(visible);
+
+    await atLogin.click();
+    await page.getByText(en["general.failed"], { exact: true }).waitFor(visible);
+    await page.waitForFunction(
+      () => document.querySelector("[role='switch']")?.getAttribute("aria-checked") === "false",
+      null,
+      {
+        timeout: 15_000,
+      },
+    );
+    await atLogin.click();
+    await callCount(page, "set_general_prefs", 2);
+    assert.equal(await atLogin.getAttribute("aria-checked"), "true");
+    assert.equal(await hidden.getAttribute("disabled"), null);
+    const sent = (await argsOf(page, "set_general_prefs")).map((args) => args.prefs);
+    assert.deepEqual(sent, [
+      { ...prefs, open_at_login: true },
+      { ...prefs, open_at_login: true },
+    ]);
+    await finish();
+  },
 };
