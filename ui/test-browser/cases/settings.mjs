@@ -53,6 +53,7 @@ const taken = { ...available, status: "taken" };
 export const cases = {
   async "the username is checked once typing stops, answers are kept per name, and the change is confirmed"({
     openPage,
+    out,
   }) {
     const { page, finish } = await openPage({
       scenario: accountSettings("en", {
@@ -71,7 +72,7 @@ export const cases = {
     await dialog.getByText(en["username.available"], { exact: true }).waitFor(visible);
     assert.deepEqual(await argsOf(page, "check_username"), [{ username: "nadia" }]);
 
-    await page.keyboard.type(".k");
+    await field.fill("nadia.k");
     await dialog.getByText(en["error.user.username_taken"], { exact: true }).waitFor(visible);
     assert.equal(await next.getAttribute("disabled"), "");
     assert.deepEqual(await argsOf(page, "check_username"), [{ username: "nadia" }, { username: "nadia.k" }]);
@@ -82,6 +83,7 @@ export const cases = {
     await next.click();
     const confirm = page.getByRole("dialog", { name: en["username.confirmTitle"] });
     await confirm.waitFor(visible);
+    await page.screenshot({ path: join(out, "settings-username-confirm-en.png") });
     assert.match(await confirm.textContent(), /@nadia.*@layla/s);
     await confirm.getByRole("button", { name: en["username.confirm"], exact: true }).click();
     await confirm.waitFor(gone);
@@ -164,7 +166,7 @@ export const cases = {
     await finish();
   },
 
-  async "a status set for today at 23:30 ends at midnight, and the person's menu clears it"({ openPage }) {
+  async "a status set for today at 23:30 ends at midnight, and the person's menu clears it"({ openPage, out }) {
     const leave = { emoji: "🌴", text: en["status.pick.leave"] };
     const { page, finish } = await openPage({
       scenario: accountSettings("en", {
@@ -183,6 +185,7 @@ export const cases = {
     await menu.getByRole("menuitem", { name: en["status.set"], exact: true }).click();
     const dialog = page.getByRole("dialog", { name: en["status.title"] });
     await dialog.getByRole("button", { name: new RegExp(en["status.pick.leave"]) }).click();
+    await page.screenshot({ path: join(out, "settings-status-en.png") });
     assert.equal(await dialog.getByLabel(en["status.clearAfter"]).inputValue(), "today");
     // The emoji picker opens from the emoji and closes with Escape, leaving the dialog open.
     await dialog.getByRole("button", { name: before(en["status.emojiChange"]) }).click();
@@ -346,7 +349,7 @@ export const cases = {
     await finish();
   },
 
-  async "signed-in devices list this computer first, then the newest, and another one signs out"({ openPage }) {
+  async "signed-in devices list this computer first, then the newest, and another one signs out"({ openPage, out }) {
     const phone = sessions[2];
     const variants = [
       // The encryption devices cannot be read yet: none holds encrypted chats.
@@ -391,6 +394,7 @@ export const cases = {
       assert.ok(names[0].includes(en["security.thisDevice"]));
       assert.equal(await rows.first().getByRole("button").count(), 0, "this computer has no sign-out");
       assert.equal(names[1].includes(en["security.encryptedTag"]), keyed);
+      await page.screenshot({ path: join(out, `settings-devices-${keyed ? "keyed" : "plain"}.png`) });
 
       await rows.nth(1).getByRole("button", { name: en["security.signOutDevice"], exact: true }).click();
       const confirm = page.getByRole("dialog");
