@@ -23,6 +23,12 @@ const callCount = (page, name, count) =>
     { timeout: 15_000 },
   );
 
+// The next two frames have been drawn, so that a screenshot shows what the page now holds.
+const painted = (page) =>
+  page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
+  );
+
 // The part of a text before its first placeholder, for texts the page completes itself.
 const before = (text) => text.split("{")[0];
 
@@ -83,6 +89,7 @@ export const cases = {
     await next.click();
     const confirm = page.getByRole("dialog", { name: en["username.confirmTitle"] });
     await confirm.waitFor(visible);
+    await painted(page);
     await page.screenshot({ path: join(out, "settings-username-confirm-en.png") });
     assert.match(await confirm.textContent(), /@nadia.*@layla/s);
     await confirm.getByRole("button", { name: en["username.confirm"], exact: true }).click();
@@ -185,8 +192,9 @@ export const cases = {
     await menu.getByRole("menuitem", { name: en["status.set"], exact: true }).click();
     const dialog = page.getByRole("dialog", { name: en["status.title"] });
     await dialog.getByRole("button", { name: new RegExp(en["status.pick.leave"]) }).click();
-    await page.screenshot({ path: join(out, "settings-status-en.png") });
     assert.equal(await dialog.getByLabel(en["status.clearAfter"]).inputValue(), "today");
+    await painted(page);
+    await page.screenshot({ path: join(out, "settings-status-en.png") });
     // The emoji picker opens from the emoji and closes with Escape, leaving the dialog open.
     await dialog.getByRole("button", { name: before(en["status.emojiChange"]) }).click();
     const picker = dialog.getByRole("dialog", { name: en["emoji.open"] });
@@ -289,6 +297,7 @@ export const cases = {
     assert.deepEqual([Math.round(box.width), Math.round(box.height)], [168, 168]);
     await setup.getByText("JBSW Y3DP EHPK 3PXP", { exact: true }).waitFor(visible);
     await page.waitForFunction(() => document.querySelector(".totp-qr img")?.complete, null, { timeout: 15_000 });
+    await painted(page);
     await setup.screenshot({ path: join(out, "settings-two-step-en.png") });
 
     // The code is typed into the one input under the six boxes, as a person types it.
@@ -345,6 +354,7 @@ export const cases = {
     const title = await rightEdge(setup.getByRole("heading", { name: ar["totp.setupTitle"] }));
     const step = await rightEdge(setup.getByText(ar["totp.step1"], { exact: true }));
     assert.ok(Math.abs(title - step) <= 2, `the title ends at ${title}, the first step at ${step}`);
+    await painted(page);
     await setup.screenshot({ path: join(out, "settings-two-step-ar.png") });
     await finish();
   },
@@ -394,6 +404,7 @@ export const cases = {
       assert.ok(names[0].includes(en["security.thisDevice"]));
       assert.equal(await rows.first().getByRole("button").count(), 0, "this computer has no sign-out");
       assert.equal(names[1].includes(en["security.encryptedTag"]), keyed);
+      await painted(page);
       await page.screenshot({ path: join(out, `settings-devices-${keyed ? "keyed" : "plain"}.png`) });
 
       await rows.nth(1).getByRole("button", { name: en["security.signOutDevice"], exact: true }).click();
@@ -506,6 +517,7 @@ export const cases = {
     ];
     assert.ok(Math.abs(nameEdge - usernameEdge) <= 2, `the name ends at ${nameEdge}, the username at ${usernameEdge}`);
     await main.getByText(ar["username.rowNote"], { exact: true }).waitFor(visible);
+    await painted(page);
     await page.screenshot({ path: join(out, "settings-profile-ar.png") });
     await finish();
   },
