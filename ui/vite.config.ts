@@ -10,5 +10,8 @@ export default defineConfig({
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    // Guards against a hung test, not limits on speed: a loaded machine runs these far slower.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });

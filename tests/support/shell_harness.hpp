@@ -68,8 +68,9 @@ class ShellHarness {
                                 box->answer = Answer{ok, nlohmann::json::parse(value.text())};
                                 box->done.notify_all();
                               }));
+    // Only a guard against a command that never answers: a loaded machine can take seconds.
     std::unique_lock lock(box->mutex);
-    box->done.wait_for(lock, std::chrono::seconds(10), [&] { return box->answer.has_value(); });
+    box->done.wait_for(lock, std::chrono::seconds(30), [&] { return box->answer.has_value(); });
     return box->answer.value_or(Answer{false, "no answer"});
   }
 
