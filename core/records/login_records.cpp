@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
@@ -38,6 +39,10 @@ json::Status signup_mode_read(json::Reader& reader, SignupMode& mode) {
 
 json::Status read_json(json::Reader& reader, SignupMode& mode) {
   return signup_mode_read(reader, mode);
+}
+
+void write_json(json::Writer& writer, SignupMode mode) {
+  writer.value(json::enum_text(signup_mode_texts, mode));
 }
 
 }  // namespace zelto::core

@@ -7,6 +7,7 @@
 
 #include "core/base/secret.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 #include "core/records/me.hpp"
 #include "core/records/session_records.hpp"
 
@@ -32,5 +33,6 @@ json::Status read_json(json::Reader& reader, LoginResponse& response);
 // The field reader for the `mode` key of the sign-up settings.
 json::Status signup_mode_read(json::Reader& reader, SignupMode& mode);
 json::Status read_json(json::Reader& reader, SignupMode& mode);
+void write_json(json::Writer& writer, SignupMode mode);
 
 }  // namespace zelto::core

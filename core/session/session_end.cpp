@@ -9,6 +9,7 @@
 #include "core/api/api_send.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
+#include "core/net/api_error.hpp"
 #include "core/session/device.hpp"
 
 namespace zelto::core {
@@ -72,6 +73,16 @@ boost::asio::awaitable<CoreResult<void>> e2e_remove_device(const ApiClient& api,
 }
 
 }  // namespace
+
+CoreError session_end_on_auth_error(SessionGuard& guard, CoreError error) {
+  CoreResult<void> failed = fail(std::move(error));
+  auto passed = api_end_session_on_auth_error(std::move(failed), [&](SessionEndCause cause) {
+    return session_clear_account(
+        guard, SignOutReason::session_ended,
+        cause == SessionEndCause::revoked ? EndCause::revoked : EndCause::unauthenticated, false);
+  });
+  return std::move(passed).error();
+}
 
 bool session_ending_error(const CoreError& error, bool& revoked) {
   const auto* api = error.get_if<CoreError::Api>();

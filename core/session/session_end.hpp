@@ -30,6 +30,11 @@ boost::asio::awaitable<void> session_end(AccountSession& session, std::string_vi
 // True for a 401 whose code ends the session; `revoked` tells which of the two codes it was.
 bool session_ending_error(const CoreError& error, bool& revoked);
 
+// For the operations that hold the lock across their request: a session-ending 401 clears the
+// account at once (reason session_ended; the history erased when the session was revoked). The
+// answer is `error`, or the clean-up's own error when that failed.
+CoreError session_end_on_auth_error(SessionGuard& guard, CoreError error);
+
 // Sign-out from the page: the server session is ended (best effort), then the clean-up runs.
 boost::asio::awaitable<CoreResult<AuthState>> session_sign_out(AccountSession& session, bool erase);
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/account/locale_value.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 
 namespace zelto::desktop {
@@ -90,7 +91,7 @@ core::Result<void, std::string> check_scalar(const ArgSpec& arg, ArgType type, c
     case ArgType::uint32:
       return check_uint32(value);
     case ArgType::language:
-      if (value == "en" || value == "ar") return {};
+      if (core::locale_from_value(value.dump())) return {};
       return mismatch("`en` or `ar`", value);
     case ArgType::choice:
       return check_choice(arg, value);
@@ -160,6 +161,14 @@ std::optional<std::int64_t> Arguments::integer(std::string_view key) const {
   const Json* value = find(key);
   if (!value || !is_whole_number(*value)) return std::nullopt;
   return value->get<std::int64_t>();
+}
+
+std::optional<core::Locale> Arguments::locale(std::string_view key) const {
+  const Json* value = find(key);
+  if (!value) return std::nullopt;
+  auto locale = core::locale_from_value(value->dump());
+  if (!locale) return std::nullopt;
+  return *locale;
 }
 
 std::string decoding_prefix(std::string_view key, std::string_view command) {

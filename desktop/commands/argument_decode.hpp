@@ -12,6 +12,7 @@
 
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/me.hpp"
 #include "desktop/commands/command_table.hpp"
 
 namespace zelto::desktop {
@@ -36,6 +37,7 @@ class Arguments {
   std::optional<core::Uuid> uuid(std::string_view key) const;
   std::optional<bool> boolean(std::string_view key) const;
   std::optional<std::int64_t> integer(std::string_view key) const;
+  std::optional<core::Locale> locale(std::string_view key) const;
 
   RawRequest* raw() { return raw_ ? &*raw_ : nullptr; }
 

@@ -8,21 +8,12 @@
 #include "core/session/session_end.hpp"
 #include "core/session/session_restore.hpp"
 #include "core/session/sign_in.hpp"
-#include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/session_command.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-using core::AccountSession;
 using core::AuthState;
-using Session = std::shared_ptr<AccountSession>;
-
-RawJson auth_json(const AuthState& state) {
-  std::string text;
-  core::auth_state_write(state, text);
-  return RawJson::from_writer(std::move(text));
-}
 
 boost::asio::awaitable<CommandOutcome> answer_state(boost::asio::awaitable<AuthState> work) {
   co_return auth_json(co_await std::move(work));
@@ -30,25 +21,7 @@ boost::asio::awaitable<CommandOutcome> answer_state(boost::asio::awaitable<AuthS
 
 boost::asio::awaitable<CommandOutcome> answer_result(
     boost::asio::awaitable<core::CoreResult<AuthState>> work) {
-  auto state = co_await std::move(work);
-  if (!state) co_return command_failure(state.error());
-  co_return auth_json(*state);
-}
-
-// What one command does with the session and its decoded arguments. The session reference
-// travels with the coroutine, so the session outlives the work.
-using AuthWork =
-    std::function<boost::asio::awaitable<CommandOutcome>(Session session, CommandCall& call)>;
-
-CommandBody with_session(ShellContext& context, AuthWork work) {
-  return [&context, work = std::move(work)](CommandCall call, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), work((*core)->session, call));
-  };
+  co_return auth_outcome(co_await std::move(work));
 }
 
 boost::asio::awaitable<CommandOutcome> restore(Session session) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/commands/account_commands.hpp"
 #include "desktop/commands/auth_commands.hpp"
 #include "desktop/commands/chat_commands.hpp"
 #include "desktop/commands/chat_view_commands.hpp"
@@ -31,6 +32,7 @@ void add_area(HandlerSet& into, HandlerSet area) {
 HandlerSet built_command_handlers(ShellContext& context) {
   HandlerSet handlers;
   add_area(handlers, auth_command_handlers(context));
+  add_area(handlers, account_command_handlers(context));
   add_area(handlers, shell_command_handlers(context));
   add_area(handlers, chat_command_handlers(context));
   add_area(handlers, chat_view_command_handlers(context));

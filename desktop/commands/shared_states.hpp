@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/account/signup_token_slot.hpp"
 #include "desktop/commands/command_table.hpp"
 
 namespace zelto::desktop {
@@ -56,8 +57,7 @@ struct PendingLink {
 
 // The sign-up token between the e-mailed code and the completion.
 struct SignupPending {
-  std::mutex mutex;
-  std::optional<std::string> token;
+  core::SignupTokenSlot token;
 };
 
 // The registry of staged files; filled by the file commands.

@@ -78,11 +78,14 @@ std::string AuthModel::me_json(const AuthAccount& account) const {
              {"display_name", account.display_name},
              {"email", account.email},
              {"role", "member"},
-             {"locale", "en"},
+             {"locale", account.locale},
              {"must_change_password", account.must_change_password},
              {"totp_enabled", account.totp_code.has_value()},
-             {"last_seen_visible", true},
+             {"last_seen_visible", account.last_seen_visible},
              {"username_locked", false}};
+  if (account.phone) me["phone"] = *account.phone;
+  if (account.privacy_json) me["privacy"] = json::parse(*account.privacy_json);
+  if (account.custom_status_json) me["custom_status"] = json::parse(*account.custom_status_json);
   return me.dump();
 }
 
@@ -91,9 +94,10 @@ std::string AuthModel::issue_session(const AuthAccount& account) {
   const std::string device = device_id_ ? *device_id_ : fake_uuid(0xdead, counter_);
   tokens_[token] = account.id;
   session_devices_[token] = device;
+  session_ids_[token] = fake_uuid(0x5e55, counter_);
   issued_.push_back(token);
   json session = {
-      {"id", fake_uuid(0x5e55, counter_)},
+      {"id", session_ids_[token]},
       {"device",
        {{"id", device}, {"name", "Desktop"}, {"platform", "linux"}, {"app_version", "1.0"}}},
       {"auth_method", "password"},
@@ -201,7 +205,7 @@ FakeResponse AuthModel::sessions(const CapturedRequest& request) {
   json items = json::array();
   for (const auto& [token, owner] : tokens_) {
     if (owner != account->id || logged_out_.count(token) || revoked_.count(token)) continue;
-    items.push_back({{"id", fake_uuid(0x5e55, items.size() + 1)},
+    items.push_back({{"id", session_ids_.at(token)},
                      {"device",
                       {{"id", session_devices_.at(token)},
                        {"name", "Desktop"},

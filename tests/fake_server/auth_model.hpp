@@ -27,7 +27,15 @@ struct AuthAccount {
   std::optional<std::string> totp_code;  // set: sign-in asks for this code
   bool must_change_password = false;
   std::string display_name = "Test Person";
+  // The settings the account model changes; JSON texts where the record is an object.
+  std::string locale = "en";
+  bool last_seen_visible = true;
+  std::optional<std::string> phone;
+  std::optional<std::string> privacy_json;
+  std::optional<std::string> custom_status_json;
 };
+
+class AccountModel;
 
 class AuthModel {
  public:
@@ -52,6 +60,9 @@ class AuthModel {
   FakeResponse sessions(const CapturedRequest& request);
 
  private:
+  // The account model shares the accounts, the tokens and the lock.
+  friend class AccountModel;
+
   std::optional<FakeResponse> take_failure(const std::string& path);
   std::string issue_session(const AuthAccount& account);
   std::string me_json(const AuthAccount& account) const;
@@ -64,6 +75,7 @@ class AuthModel {
   std::map<std::string, std::string> mfa_tokens_;       // code token -> account id
   std::map<std::string, std::string> tokens_;           // access token -> account id
   std::map<std::string, std::string> session_devices_;  // access token -> device id
+  std::map<std::string, std::string> session_ids_;      // access token -> session id
   std::map<std::string, std::string> revoked_;          // access token -> code
   std::vector<std::string> issued_;
   std::set<std::string> logged_out_;
