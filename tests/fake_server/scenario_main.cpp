@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/fake_server/account_model.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
   const std::string ca_path = argv[1];
   try {
     AuthModel auth;
+    AccountModel accounts{auth};
     ChatModel chats{auth};
     RealtimeModel live{auth};
     SyncModel sync{chats};
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
 
     FakeServer server;
     install_auth_model(server, auth);
+    install_account_routes(server, accounts);
     install_chat_model(server, chats);
     if (list_delay_ms > 0) {
       server.route("GET", "v1/conversations", [&chats, list_delay_ms](const CapturedRequest& r) {

@@ -118,6 +118,23 @@ TEST_F(AccountCommandsTest, the_waiting_list_and_a_completion_while_signed_in) {
   EXPECT_EQ(call("auth_state").value["me"]["id"], alice_id);
 }
 
+TEST_F(AccountCommandsTest, a_sign_up_drops_a_waiting_code_step_even_when_it_fails) {
+  auth.add_account({"c0de0000-0000-4000-8000-000000000003", "carol", "carol@example.com",
+                    "carol pw", std::string("654321"), false});
+  ShellHarness& shell = signed_in("carol", "carol pw");
+  ASSERT_EQ(shell.call("auth_state").value["kind"], "needs_code");
+  ASSERT_TRUE(call("signup_email", {{"email", "n@example.com"}, {"locale", "en"}}).ok);
+  ASSERT_TRUE(call("signup_verify",
+                   {{"email", "n@example.com"}, {"code", accounts.mailed_code("n@example.com")}})
+                  .ok);
+  auto taken =
+      call("signup_complete",
+           {{"username", "alice"}, {"displayName", "N"}, {"password", "pw"}, {"locale", "en"}});
+  EXPECT_EQ(taken.value["code"], "user.username_taken");
+  EXPECT_EQ(call("auth_state").value["kind"], "needs_code");
+  EXPECT_EQ(call("auth_sign_in_code", {{"code", "654321"}}).value["code"], "client.wrong_state");
+}
+
 TEST_F(AccountCommandsTest, a_reset_code_sets_the_new_password_as_typed) {
   start();
   ASSERT_TRUE(call("password_forgot", {{"email", " Alice@Example.COM "}, {"locale", "en"}}).ok);
