@@ -57,5 +57,14 @@ TEST_F(AccountCommandsTest,
   EXPECT_EQ(call("auth_state").value["reason"], "session_ended");
 }
 
+TEST_F(AccountCommandsTest, an_answer_without_recovery_codes_fails_before_any_refresh) {
+  signed_in("alice", "pass word");
+  ASSERT_TRUE(call("totp_setup").ok);
+  auth.fail_next("v1/auth/totp/enable", fake::FakeResponse::json(200, R"({"codes":[]})"));
+  server.clear();
+  EXPECT_EQ(call("totp_enable", {{"code", "123456"}}).value["code"], "client.protocol");
+  EXPECT_TRUE(server.requests_to("GET", "/v1/me").empty());
+}
+
 }  // namespace
 }  // namespace zelto::desktop::account_testing
