@@ -4,10 +4,11 @@
 # the server. The window is driven with xdotool like a person would: choose Arabic on the
 # sign-in page, sign in as alice and open the first chat; a message from bob then comes in on
 # the live socket and is read, and a message alice writes in the composer is sent once. Started
-# again, the program restores the session without signing in, in the account's language
-# (English), with the list loaded, the socket live and the sent message not sent again.
-# The server's record of requests says what the program did; screenshots of the main window in
-# both languages are left in the build folder (e2e-main-ar.png, e2e-main-en.png).
+# again, the program restores the session without signing in, in the language chosen at sign-in,
+# which the account now keeps (Arabic), with the list loaded, the socket live and the sent
+# message not sent again. The server's record of requests says what the program did; screenshots
+# are left in the build folder: the sign-in page in English (e2e-signin-en.png), the main window
+# in Arabic (e2e-main-ar.png) and after the restart (e2e-restored-ar.png).
 # Usage: real_program_e2e.sh <zelto program> <scenario server> <build folder>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -92,14 +93,21 @@ settled() {
 
 # --- First start: Arabic chosen on the sign-in page, then signed in with the keyboard.
 start_program first
-wait_until settled || fail "the sign-in page never settled"
+# The sign-in card grows once the sign-up policy has answered, so it is looked at after that,
+# once the start screen, whose red mark sits in the middle of the window, has gone.
+start_screen_gone() {
+  settled && [ "$(convert "$work/settle-b.png" -format '%[hex:p{640,415}]' info:)" != E0162F ]
+}
+wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
+wait_until start_screen_gone || fail "the sign-in page never settled"
 shot "$work/signin.png"
+cp "$work/signin.png" "$build/e2e-signin-en.png"
 choose_arabic() {
-  click 241 206
+  click 241 189
   settled && ! same_picture "$work/signin.png" "$work/settle-b.png"
 }
 wait_until choose_arabic || fail "choosing Arabic changed nothing"
-click 943 401
+click 943 381
 xdotool type --delay 30 alice
 xdotool key Tab
 xdotool type --delay 30 alice-password
@@ -145,8 +153,8 @@ lists_before=$(count GET "$list")
 tickets_before=$(count POST "$tickets")
 stop_program
 
-# --- Second start: the session comes back from the keyring, in the account's language
-# (English), without signing in; the list is loaded and the socket is live again.
+# --- Second start: the session comes back from the keyring, in the account's language, which
+# the sign-in made Arabic, without signing in; the list is loaded and the socket is live again.
 start_program second
 wait_until count_above GET "$list" "$lists_before" || fail "the restored session loaded no list"
 wait_until count_above POST "$tickets" "$tickets_before" || fail "the restored session went not live"
@@ -154,12 +162,12 @@ wait_until settled || fail "the restored page never settled"
 count_is POST "$login" 1 || fail "the restored session signed in again"
 shot "$work/restored.png"
 open_restored_chat() {
-  click 180 120
+  click 1100 125
   settled && ! same_picture "$work/restored.png" "$work/settle-b.png"
 }
 wait_until open_restored_chat || fail "the first row of the restored list did not open"
 count_is POST "$history" 1 || fail "the sent message went out again after the restart"
-shot "$build/e2e-main-en.png"
+shot "$build/e2e-restored-ar.png"
 stop_program
 echo quit >&"$to_server"
 echo "PASS"
