@@ -171,6 +171,17 @@ std::optional<core::Locale> Arguments::locale(std::string_view key) const {
   return *locale;
 }
 
+std::vector<core::Uuid> Arguments::uuids(std::string_view key) const {
+  std::vector<core::Uuid> ids;
+  if (const Json* values = find(key); values && values->is_array()) {
+    for (const Json& value : *values) {
+      // Decoding has checked every entry already.
+      if (auto id = core::Uuid::parse(value.get<std::string>())) ids.push_back(*id);
+    }
+  }
+  return ids;
+}
+
 std::string decoding_prefix(std::string_view key, std::string_view command) {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
 }

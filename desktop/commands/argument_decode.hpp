@@ -38,6 +38,8 @@ class Arguments {
   std::optional<bool> boolean(std::string_view key) const;
   std::optional<std::int64_t> integer(std::string_view key) const;
   std::optional<core::Locale> locale(std::string_view key) const;
+  // The ids of a list of UUID text; empty for a key the command does not take.
+  std::vector<core::Uuid> uuids(std::string_view key) const;
 
   RawRequest* raw() { return raw_ ? &*raw_ : nullptr; }
 

@@ -9,6 +9,7 @@
 #include "desktop/commands/chat_commands.hpp"
 #include "desktop/commands/chat_view_commands.hpp"
 #include "desktop/commands/file_commands.hpp"
+#include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
 #include "desktop/commands/search_commands.hpp"
@@ -37,6 +38,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, chat_command_handlers(context));
   add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, message_command_handlers(context));
+  add_area(handlers, group_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
   add_area(handlers, search_command_handlers(context));

@@ -12,17 +12,6 @@
 namespace zelto::desktop {
 namespace {
 
-std::vector<core::Uuid> uuid_list(const Arguments& args, std::string_view key) {
-  std::vector<core::Uuid> ids;
-  if (const auto* values = args.find(key); values && values->is_array()) {
-    for (const auto& value : *values) {
-      // The dispatcher has checked every entry already.
-      if (auto id = core::Uuid::parse(value.get<std::string>())) ids.push_back(*id);
-    }
-  }
-  return ids;
-}
-
 boost::asio::awaitable<CommandOutcome> files_cached(ShellContext& context,
                                                     std::shared_ptr<const ReadyCore> core,
                                                     std::vector<core::Uuid> ids) {
@@ -49,7 +38,7 @@ HandlerSet file_command_handlers(ShellContext& context) {
       return;
     }
     answer_from_task(context.runtime, std::move(reply),
-                     files_cached(context, *core, uuid_list(call.args, "attachmentIds")));
+                     files_cached(context, *core, call.args.uuids("attachmentIds")));
   };
   return handlers;
 }

@@ -8,17 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "chat_create_group",
-      "chat_start_dm",
-      "chat_rename",
-      "chat_add_members",
-      "chat_remove_member",
-      "chat_leave",
-      "chat_set_member_admin",
-      "chat_transfer_ownership",
-      "chat_restrict_member",
-      "chat_unrestrict_member",
-      "chat_update_moderation",
       "chat_threads",
       "chat_open_thread",
       "chat_load_thread",

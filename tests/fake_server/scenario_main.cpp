@@ -3,8 +3,8 @@
 // Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
 // messages (and N more groups of bob's with alice in them and one message each, older than
 // those, for measuring a long list), the live socket (greeting alice, and pinged while idle as the
-// company server does), reading, sync and sending. Writes the CA to trust to CA_PEM_PATH, prints
-// the base URL, then answers one line per command read on stdin:
+// company server does), reading, sync, sending and membership. Writes the CA to trust to
+// CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
 //                                     as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -30,6 +30,7 @@
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     ReadingRoutes reading{chats};
     SearchRoutes search{chats};
     MessageRoutes sending{chats};
+    MemberRoutes membership{chats};
     fill_world(auth, chats);
     add_projects(chats, projects);
     live.set_first_frame(realtime_hello_frame({alice_id}));
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     install_search_routes(server, search);
     install_realtime_model(server, live);
     install_message_routes(server, sending);
+    install_member_routes(server, membership);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

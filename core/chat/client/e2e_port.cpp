@@ -2,6 +2,10 @@
 
 namespace zelto::chat {
 
+boost::asio::awaitable<core::CoreResult<void>> E2ePort::encrypt_new_group(CoreClient&, Uuid) {
+  co_return core::CoreResult<void>{};
+}
+
 boost::asio::awaitable<void> NoE2e::sync(CoreClient&) { co_return; }
 boost::asio::awaitable<void> NoE2e::top_up_key_packages(CoreClient&) { co_return; }
 boost::asio::awaitable<void> NoE2e::put_chats_in_order(CoreClient&) { co_return; }

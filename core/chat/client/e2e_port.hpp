@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 
 namespace zelto::chat {
@@ -25,6 +26,10 @@ class E2ePort {
   // Started in the background with the client's own reference; takes departed members' devices
   // out of an encrypted group.
   virtual void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) = 0;
+  // Takes a group just created into encryption when the engine opens and the server wants every
+  // chat encrypted; succeeds doing nothing otherwise. The default has no engine to ask.
+  virtual boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(CoreClient& client,
+                                                                           Uuid conversation_id);
   // This device's id, once the engine opens and has an identity; none otherwise.
   virtual boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) = 0;
   // Whether the item was applied already; none while no record of applied items exists.
