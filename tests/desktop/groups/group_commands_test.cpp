@@ -248,6 +248,21 @@ TEST_F(GroupCommands, the_answer_is_stored_under_its_own_id_and_told_before_the_
   EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"details", "conversations"}));
 }
 
+TEST_F(GroupCommands, details_are_kept_under_the_answers_id_not_the_asked_one) {
+  const std::string answered_id = "7ea00000-0000-4000-8000-0000000000aa";
+  chats_.change([&](std::vector<fake::ChatConversation>& all, std::vector<fake::ChatUser>&) {
+    all.front().extra_json["id"] = json(answered_id).dump();
+  });
+  auto changed = shell_->call("chat_update_moderation", {{"conversationId", team_id},
+                                                         {"update", {{"slow_mode_seconds", 60}}}});
+  ASSERT_TRUE(changed.ok) << changed.value;
+  EXPECT_FALSE(details_of(team_id).has_value());
+  const auto stored = details_of(answered_id);
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_TRUE(stored->moderation.has_value());
+  EXPECT_EQ(stored->moderation->slow_mode_seconds, 60u);
+}
+
 TEST_F(GroupCommands, a_change_the_server_made_succeeds_when_only_the_list_refresh_fails) {
   chats_.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.unavailable"));
   e2e_->fail_new_group = true;
@@ -258,11 +273,12 @@ TEST_F(GroupCommands, a_change_the_server_made_succeeds_when_only_the_list_refre
   EXPECT_TRUE(details_of(created.value.get<std::string>()).has_value());
   EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"details"}));
   EXPECT_EQ(e2e_->new_groups, 1) << "the new group still gets its encryption step";
-  if (core::testing_support::LogCapture::get().installed()) {
-    const std::string log = core::testing_support::LogCapture::get().take();
-    EXPECT_NE(log.find("could not refresh the chat list"), std::string::npos) << log;
-    EXPECT_NE(log.find("a new group was not encrypted"), std::string::npos) << log;
-  }
+  ASSERT_TRUE(core::testing_support::LogCapture::get().installed());
+  const std::string log = core::testing_support::LogCapture::get().take();
+  EXPECT_NE(log.find("could not refresh the chat list"), std::string::npos) << log;
+  const auto unencrypted = log.find("a new group was not encrypted");
+  ASSERT_NE(unencrypted, std::string::npos) << log;
+  EXPECT_EQ(log.find("a new group was not encrypted", unencrypted + 1), std::string::npos) << log;
 
   chats_.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.unavailable"));
   auto renamed = shell_->call("chat_rename", {{"conversationId", team_id}, {"title", "Renamed"}});
@@ -304,15 +320,27 @@ TEST_F(GroupCommands, removing_another_member_reloads_and_tells_the_encryption_g
   }
 }
 
-TEST_F(GroupCommands, leaving_forgets_the_chat) {
-  ASSERT_TRUE(shell_->call("chat_rename", {{"conversationId", team_id}, {"title", "Team"}}).ok);
-  chat_event_kinds();
-  auto left = shell_->call("chat_leave", {{"conversationId", team_id}});
-  ASSERT_TRUE(left.ok) << left.value;
-  EXPECT_FALSE(details_of(team_id).has_value());
-  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed"}));
-  EXPECT_EQ(e2e_->changes, 0);
-  EXPECT_EQ(server_.requests_to("DELETE", chat_path("/members/" + alice_id)).size(), 1u);
+TEST_F(GroupCommands, leaving_or_removing_oneself_forgets_the_chat) {
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"chat_leave", {{"conversationId", team_id}}},
+      {"chat_remove_member", {{"conversationId", team_id}, {"userId", alice_id}}},
+  };
+  for (const auto& [command, args] : cases) {
+    SCOPED_TRACE(command);
+    chats_.change([](std::vector<fake::ChatConversation>& all, std::vector<fake::ChatUser>&) {
+      all.front().members = {{alice_id, "owner", 0, false}, {bob_id, "member", 0, false}};
+    });
+    ASSERT_TRUE(shell_->call("chat_rename", {{"conversationId", team_id}, {"title", "Team"}}).ok);
+    chat_event_kinds();
+    const std::size_t deletes =
+        server_.requests_to("DELETE", chat_path("/members/" + alice_id)).size();
+    auto left = shell_->call(command, args);
+    ASSERT_TRUE(left.ok) << left.value;
+    EXPECT_FALSE(details_of(team_id).has_value());
+    EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed"}));
+    EXPECT_EQ(e2e_->changes, 0) << "a chat one left has no encryption group here to update";
+    EXPECT_EQ(server_.requests_to("DELETE", chat_path("/members/" + alice_id)).size(), deletes + 1);
+  }
 
   client_->chat().with([](chat::ChatState& s) { s.me_id.reset(); });
   const std::size_t before = server_.requests().size();
