@@ -99,10 +99,11 @@ export function signInWithCode() {
 const historyChat = "cccccccc-0000-4000-8000-000000000002";
 
 // One message a minute from 08:00 on 20 May 2026.
-function historyMessage(seq) {
+function historyMessage(seq, chatId = historyChat) {
+  const chatMark = chatId === historyChat ? "8000" : chatId.slice(-4);
   return {
-    id: `bbbbbbbb-0000-4000-8000-${String(seq).padStart(12, "0")}`,
-    conversation_id: historyChat,
+    id: `bbbbbbbb-0000-4000-${chatMark}-${String(seq).padStart(12, "0")}`,
+    conversation_id: chatId,
     seq,
     rev: 0,
     sender_id: seq % 3 === 0 ? me("en").id : "55555555-0000-4000-8000-000000000002",
@@ -134,17 +135,20 @@ function historyMessage(seq) {
   };
 }
 
-const page = (from, to, reset, hasMoreBefore) => ({
+const page = (from, to, reset, hasMoreBefore, chatId = historyChat) => ({
   event: "qz://chat",
   payload: {
     kind: "messages",
-    conversation_id: historyChat,
-    messages: Array.from({ length: to - from + 1 }, (_, i) => historyMessage(from + i)),
+    conversation_id: chatId,
+    messages: Array.from({ length: to - from + 1 }, (_, i) => historyMessage(from + i, chatId)),
     reset,
     has_more_before: hasMoreBefore,
     has_more_after: false,
   },
 });
+
+// The whole history of a chat, messages 1 to `total`, as one event.
+export const wholeHistory = (chatId, total) => page(1, total, true, false, chatId);
 
 // The read chat "Finance" holds `total` messages: opening it sends the newest half, the first
 // older load the rest.
@@ -292,3 +296,30 @@ export const sessions = [
 export const totpQr = `data:image/svg+xml;base64,${Buffer.from(
   '<svg xmlns="http://www.w3.org/2000/svg" width="29" height="29" viewBox="0 0 29 29"><path d="M0 0h29v29H0z" fill="#fff"/><path fill="#000" d="M4 4h7v7h-7zM18 4h7v7h-7zM4 18h7v7h-7zM14 14h2v2h-2z"/></svg>',
 ).toString("base64")}`;
+
+// "Design team" and "Finance" among `total` chats in all: the others are groups "Chat 1", "Chat
+// 2"… each with a last message, one a minute older than the one before; every seventeenth unread,
+// every eleventh muted, every 250th archived, and chats 701 and 901 pinned in that order.
+// Opening a chat sends nothing: a case sends the history it needs.
+export function manyChats(total, locale = "en") {
+  const mine = me(locale).id;
+  const items = [...chats];
+  for (let n = 1; items.length < total; n += 1) {
+    const id = `cccccccc-0000-4000-9000-${String(n).padStart(12, "0")}`;
+    const at = new Date(Date.UTC(2026, 4, 20, 8) - n * 60_000).toISOString().replace(".000Z", "Z");
+    const row = chat(id, `Chat ${n}`, n % 17 === 0 ? n % 120 || 1 : 0);
+    row.last_message = { ...lastMessage(id, n % 2 ? mine : omar.id, `Last words of chat ${n}`), created_at: at };
+    row.last_message_at = at;
+    row.last_seq = row.unread_count;
+    if (n % 11 === 0) row.settings = { ...row.settings, muted_until: "9999-12-31T23:59:59Z" };
+    if (n % 250 === 0) row.settings = { ...row.settings, archived_at: at };
+    if (n === 701 || n === 901) row.settings = { ...row.settings, pinned_at: at, pinned_position: (n - 1) / 100 };
+    items.push(row);
+  }
+  const scenario = restoredSignedIn(locale);
+  scenario.after.chat_snapshot = [
+    { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+    { event: "qz://chat", payload: { kind: "conversations", items } },
+  ];
+  return scenario;
+}

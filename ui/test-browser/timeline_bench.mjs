@@ -1,47 +1,26 @@
 // Opening a chat of 10,000 messages and scrolling it to the top, in Debian's chromium and in
 // WebKitGTK (the engine the program ships) with the stand-in shell. Reports, per engine, each run
 // and the median of the runs: the time from the click on the chat to the first frame that shows
-// its newest message, and the longest frame while the chat is scrolled from the end to its first
-// message; then WebKit's medians as a ratio to Chromium's. The engines take turns run by run, so
-// both see the same load on a shared machine: the ratio is the figure to compare. A measurement,
-// not a test: nothing is asserted about the times.
+// its newest message, beside its anchor from the same run, the same for a chat of 3 messages;
+// and the longest frame while the chat is scrolled from the end to its first message, beside its
+// anchor, the longest frame while the same page sits still for as many frames; each figure also
+// as a ratio to its anchor. Then WebKit's medians as a ratio to Chromium's. The engines take turns
+// run by run, so both see the same load on a shared machine. A measurement, not a test: nothing
+// is asserted about the times.
 //
 //   node test-browser/timeline_bench.mjs --policy-tool PATH [--host PATH] [--dist DIR] [--runs N]
 //                                        [--messages N]
 
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { engines, option, startBrowser } from "./browser.mjs";
+import { engines, option } from "./browser.mjs";
+import { median, ms, notePress, startEngines, times } from "./benchTools.mjs";
 import { chatOfSize } from "./scenarios.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const tool = option("--policy-tool", process.env.ZELTO_PAGE_POLICY_TOOL);
-const host = option("--host");
-const dist = resolve(option("--dist", join(here, "..", "dist")));
 const runs = Number(option("--runs", "5"));
 const messages = Number(option("--messages", "10000"));
+const anchorMessages = 3;
 
-const browsers = {};
-for (const engine of engines) {
-  browsers[engine] = await startBrowser({
-    engine,
-    tool,
-    dist,
-    host: host && resolve(host),
-    script: "timeline_bench.mjs",
-    // The scroll to the top may take its two minutes.
-    scriptTimeout: 180_000,
-  });
-}
-
-// Notes the moment the pointer goes down on the page.
-function notePress() {
-  window.__pressedAt = null;
-  document.addEventListener("pointerdown", () => (window.__pressedAt = performance.now()), {
-    capture: true,
-    once: true,
-  });
-}
+// The scroll to the top may take its two minutes.
+const browsers = await startEngines("timeline_bench.mjs", 180_000);
 
 // Resolves with the milliseconds from the press until a frame after the newest message entered
 // the document.
@@ -58,9 +37,9 @@ function timeToNewest(newest) {
   });
 }
 
-// Scrolls up one step per frame until the first message shows; resolves with the longest gap
-// between two frames and the number of frames.
-function scrollToTopTimingFrames(step) {
+// Scrolls up one step per frame until the first message shows (or, with a step of 0, only counts
+// `still` frames); resolves with the longest gap between two frames and the number of frames.
+function longestFrame({ step, still }) {
   return new Promise((done, failed) => {
     const scroller = document.querySelector(".tl-scroll");
     if (!scroller) return failed(new Error("no timeline"));
@@ -72,7 +51,8 @@ function scrollToTopTimingFrames(step) {
       longest = Math.max(longest, now - last);
       last = now;
       frames += 1;
-      if (scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]')) return done({ longest, frames });
+      if (step === 0 ? frames >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]'))
+        return done({ longest, frames });
       if (now > deadline) return failed(new Error("the top was not reached in two minutes"));
       scroller.scrollTop = Math.max(0, scroller.scrollTop - step);
       requestAnimationFrame(tick);
@@ -81,30 +61,36 @@ function scrollToTopTimingFrames(step) {
   });
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
-
-async function measure(openPage) {
-  const { page, finish } = await openPage({ scenario: chatOfSize(messages) });
+// The first paint of a chat of `total` messages; with `scroll`, the longest frames still and
+// while scrolling to the top.
+async function measure(openPage, total, scroll) {
+  const { page, finish } = await openPage({ scenario: chatOfSize(total) });
   const row = page.locator(".sidebar").getByRole("button", { name: /Finance/ });
   await row.waitFor({ state: "visible", timeout: 15_000 });
   await page.evaluate(notePress);
   await row.click();
-  const firstPaint = await page.evaluate(timeToNewest, messages);
-  const scroll = await page.evaluate(scrollToTopTimingFrames, 2_000);
+  const firstPaint = await page.evaluate(timeToNewest, total);
+  let frames = null;
+  if (scroll) {
+    const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
+    const sitting = await page.evaluate(longestFrame, { step: 0, still: moving.frames });
+    frames = { longest: moving.longest, still: sitting.longest, count: moving.frames };
+  }
   await finish();
-  return { firstPaint, ...scroll };
+  return { firstPaint, frames };
 }
 
 const results = Object.fromEntries(engines.map((engine) => [engine, []]));
 for (let run = 1; run <= runs; run += 1) {
   for (const engine of engines) {
-    const result = await measure(browsers[engine].openPage);
+    const anchor = await measure(browsers[engine].openPage, anchorMessages, false);
+    const big = await measure(browsers[engine].openPage, messages, true);
+    const result = { firstPaint: big.firstPaint, anchorPaint: anchor.firstPaint, ...big.frames };
     results[engine].push(result);
     console.log(
-      `${engine} run ${run}: first paint ${result.firstPaint.toFixed(1)} ms, longest frame ${result.longest.toFixed(1)} ms over ${result.frames} frames`,
+      `${engine} run ${run}: first paint ${ms(result.firstPaint)} (${anchorMessages} messages: ${ms(result.anchorPaint)}, ` +
+        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames ` +
+        `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
     );
   }
 }
@@ -112,14 +98,19 @@ for (const engine of engines) await browsers[engine].close();
 
 const medians = {};
 for (const engine of engines) {
-  medians[engine] = {
-    firstPaint: median(results[engine].map((r) => r.firstPaint)),
-    longest: median(results[engine].map((r) => r.longest)),
+  const of = (figure) => median(results[engine].map((r) => r[figure]));
+  const m = {
+    firstPaint: of("firstPaint"),
+    anchorPaint: of("anchorPaint"),
+    longest: of("longest"),
+    still: of("still"),
   };
+  medians[engine] = m;
   console.log(
-    `${engine}: median of ${runs} runs with ${messages} messages: first paint ${medians[engine].firstPaint.toFixed(1)} ms, ` +
-      `longest frame while scrolling ${medians[engine].longest.toFixed(1)} ms`,
+    `${engine}: median of ${runs} runs with ${messages} messages: first paint ${ms(m.firstPaint)} ` +
+      `(${anchorMessages} messages: ${ms(m.anchorPaint)}, ${times(m.firstPaint, m.anchorPaint)}), ` +
+      `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)})`,
   );
 }
-const ratio = (figure) => (medians.webkit[figure] / medians.chromium[figure]).toFixed(2);
-console.log(`webkit to chromium: first paint ${ratio("firstPaint")}x, longest frame ${ratio("longest")}x`);
+const ratio = (figure) => times(medians.webkit[figure], medians.chromium[figure]);
+console.log(`webkit to chromium: first paint ${ratio("firstPaint")}, longest frame ${ratio("longest")}`);

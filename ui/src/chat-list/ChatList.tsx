@@ -31,12 +31,15 @@ import {
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
+import { WindowedList } from "../lib/WindowedList";
 import { isBuilt } from "../lib/builtFeatures";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
 
 const skeletonRows = 6;
+// Until a row has been drawn and measured: the height of a row of the normal density.
+const rowEstimatePx = 64;
 
 const emptyKeys: Record<"all" | "unread" | "groups" | "archived" | "requests" | "folder", TextKey> = {
   all: "chat.emptyList",
@@ -68,6 +71,23 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const folderId = folderIdOf(filter);
   const folder = folders.find((f) => f.id === folderId) ?? null;
 
+  // What the list shows, worked out again only when the chats, folders, filter or the clock
+  // changed: not on a switch of the open chat, nor on a scroll.
+  const lists = useMemo(() => {
+    const listInput = { chats, folders, myId: me.id, now };
+    const ordered = filter === "archived" || filter === "requests" || folder ? compareUnpinned : compareChats;
+    const requests = chats.filter((chat) => isIncomingRequest(chat, me.id)).sort(compareUnpinned);
+    return {
+      rows: filterChats(listInput, filter),
+      ordered,
+      saved: filter === "all" ? chats.find((chat) => chat.kind === "saved") : undefined,
+      requests,
+      archived: chats.filter((chat) => isArchived(chat) && !isIncomingRequest(chat, me.id)).sort(compareUnpinned),
+      tabs: folders.map((f) => ({ id: f.id, name: f.name, count: tabCount(listInput, `folder:${f.id}`) })),
+      unreadCount: tabCount(listInput, "unread"),
+    };
+  }, [chats, folders, me.id, now, filter, folder]);
+
   // A folder that went away sends the list back to all chats.
   useEffect(() => {
     if (folderId !== null && folderList !== null && !folder) setListFilter("all");
@@ -77,7 +97,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   useEffect(() => {
     if (!openId) return;
     if (listFilterStore.get().kept === openId) return;
-    const inList = filterChats(input, filter).some((chat) => chat.id === openId);
+    const inList = lists.rows.some((chat) => chat.id === openId);
     listFilterStore.set({ kept: inList ? openId : null });
     // Only a new open chat or a new filter decides; later changes of the chat do not.
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -106,8 +126,6 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   }
 
   const keptChat = kept && kept === openId ? (conversations.get(kept) ?? null) : null;
-  const ordered = filter === "archived" || filter === "requests" || folder ? compareUnpinned : compareChats;
-  const rows = withKeptChat(filterChats(input, filter), keptChat, ordered);
   const pins = new Set(pinsOf(input, folder));
   const users = userIndex({ conversations, details, people });
 
@@ -128,27 +146,65 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   };
 
   const special = filter === "archived" || filter === "requests";
-  const saved = filter === "all" ? chats.find((chat) => chat.kind === "saved") : undefined;
-  const requests = chats.filter((chat) => isIncomingRequest(chat, me.id)).sort(compareUnpinned);
-  const archived = chats.filter((chat) => isArchived(chat) && !isIncomingRequest(chat, me.id)).sort(compareUnpinned);
+  const { rows, saved, requests, archived } = lists;
+  const listed = withKeptChat(rows, keptChat, lists.ordered);
   const archivedUnread = archived.filter(isUnread);
   const emptyKey = emptyKeys[folder ? "folder" : (filter as keyof typeof emptyKeys)] ?? emptyKeys.folder;
+  const entries: ListEntry[] = [
+    ...(saved ? [{ key: saved.id, chat: saved }] : []),
+    ...(filter === "all" && requests.length > 0 ? [{ key: "requests" as const }] : []),
+    ...(filter === "all" && archived.length > 0 ? [{ key: "archived" as const }] : []),
+    ...listed.map((chat) => ({ key: chat.id, chat })),
+  ];
 
-  const row = (chat: ConversationSummary) => (
-    <li key={chat.id} className="chat-list-item">
-      <ChatRow
-        chat={chat}
-        people={peopleOf(chat)}
-        myId={me.id}
-        isOpen={chat.id === openId}
-        pinnedHere={pins.has(chat.id)}
-        now={now}
-        onOpen={open}
-        onMenu={setMenuFor}
+  const renderEntry = (entry: ListEntry) => {
+    if ("chat" in entry) {
+      const chat = entry.chat;
+      return (
+        <>
+          <ChatRow
+            chat={chat}
+            people={peopleOf(chat)}
+            myId={me.id}
+            isOpen={chat.id === openId}
+            pinnedHere={pins.has(chat.id)}
+            now={now}
+            onOpen={open}
+            onMenu={setMenuFor}
+          />
+          {menuFor === chat.id && (
+            <RowMenu chat={chat} input={input} folder={folder} onClose={() => setMenuFor(null)} />
+          )}
+        </>
+      );
+    }
+    if (entry.key === "requests") {
+      return (
+        <SpecialRow
+          name={text("requests.row")}
+          titles={titlesLine(
+            lang,
+            requests.slice(0, 3).map((c) => chatName(c, text)),
+          )}
+          count={requests.length}
+          dim
+          onOpen={() => setListFilter("requests")}
+        />
+      );
+    }
+    return (
+      <SpecialRow
+        name={text("org.archivedRow")}
+        titles={titlesLine(
+          lang,
+          archived.slice(0, 4).map((c) => chatName(c, text)),
+        )}
+        count={archivedUnread.length}
+        dim={archivedUnread.every((c) => isMuted(c, now))}
+        onOpen={() => setListFilter("archived")}
       />
-      {menuFor === chat.id && <RowMenu chat={chat} input={input} folder={folder} onClose={() => setMenuFor(null)} />}
-    </li>
-  );
+    );
+  };
 
   return (
     <div className="chat-list-area">
@@ -167,13 +223,9 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           <p className="chat-list-note">{text(filter === "archived" ? "org.archivedNote" : "requests.note")}</p>
         </div>
       ) : (
-        <FilterTabs
-          filter={filter}
-          tabs={folders.map((f) => ({ id: f.id, name: f.name, count: tabCount(input, `folder:${f.id}`) }))}
-          unread={tabCount(input, "unread")}
-        />
+        <FilterTabs filter={filter} tabs={lists.tabs} unread={lists.unreadCount} />
       )}
-      {rows.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
+      {listed.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
           <EmptyState
             title={text("chat.emptyList")}
@@ -183,56 +235,48 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           <p className="chat-list-empty">{text(emptyKey)}</p>
         )
       ) : (
-        <ul className="chat-list" aria-label={text("shell.chats")}>
-          {saved && row(saved)}
-          {filter === "all" && requests.length > 0 && (
-            <li className="chat-list-item">
-              <button type="button" className="chat-row chat-row-special" onClick={() => setListFilter("requests")}>
-                <span className="chat-row-text">
-                  <span className="chat-row-name">{text("requests.row")}</span>
-                  <span className="chat-row-bottom">
-                    <span className="chat-row-line">
-                      {titlesLine(
-                        lang,
-                        requests.slice(0, 3).map((c) => chatName(c, text)),
-                      )}
-                    </span>
-                    <span className="badge" data-dim="">
-                      {badgeText(requests.length)}
-                    </span>
-                  </span>
-                </span>
-              </button>
-            </li>
-          )}
-          {filter === "all" && archived.length > 0 && (
-            <li className="chat-list-item">
-              <button type="button" className="chat-row chat-row-special" onClick={() => setListFilter("archived")}>
-                <span className="chat-row-text">
-                  <span className="chat-row-name">{text("org.archivedRow")}</span>
-                  <span className="chat-row-bottom">
-                    <span className="chat-row-line">
-                      {titlesLine(
-                        lang,
-                        archived.slice(0, 4).map((c) => chatName(c, text)),
-                      )}
-                    </span>
-                    {archivedUnread.length > 0 && (
-                      <span className="badge" data-dim={archivedUnread.every((c) => isMuted(c, now)) ? "" : undefined}>
-                        {badgeText(archivedUnread.length)}
-                      </span>
-                    )}
-                  </span>
-                </span>
-              </button>
-            </li>
-          )}
-          {rows.map(row)}
-        </ul>
+        <WindowedList
+          items={entries}
+          itemKey={entryKey}
+          renderItem={renderEntry}
+          selectedKey={openId}
+          keptKeys={menuFor ? [menuFor] : []}
+          focusSelector=".chat-row"
+          estimatePx={rowEstimatePx}
+          label={text("shell.chats")}
+          className="chat-list"
+          itemClassName="chat-list-item"
+          spacerClassName="chat-list-spacer"
+        />
       )}
     </div>
   );
 }
+
+// A row that opens the message requests or the archive: the first titles, and a badge when the
+// count is not 0.
+function SpecialRow(props: { name: string; titles: string; count: number; dim: boolean; onOpen: () => void }) {
+  return (
+    <button type="button" className="chat-row chat-row-special" onClick={props.onOpen}>
+      <span className="chat-row-text">
+        <span className="chat-row-name">{props.name}</span>
+        <span className="chat-row-bottom">
+          <span className="chat-row-line">{props.titles}</span>
+          {props.count > 0 && (
+            <span className="badge" data-dim={props.dim ? "" : undefined}>
+              {badgeText(props.count)}
+            </span>
+          )}
+        </span>
+      </span>
+    </button>
+  );
+}
+
+// A row of the list: a chat, or one of the rows that open the requests or the archive.
+type ListEntry = { key: Uuid; chat: ConversationSummary } | { key: "requests" | "archived" };
+
+const entryKey = (entry: ListEntry) => entry.key;
 
 function FilterTabs({
   filter,

@@ -3,9 +3,10 @@
 // drawn; the rest are spacers of their measured (or estimated) height. Each concern is a hook of
 // its own; they are called in this order because their effects run in it.
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Uuid } from "../commands";
 import { t, useText } from "../i18n";
+import { Spacer } from "../lib/Spacer";
 import { useStore } from "../lib/store";
 import { chatName, readByAll, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
@@ -141,12 +142,12 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
               </button>
             </p>
           )}
-          <Spacer px={range.before} />
+          <Spacer className="tl-spacer" px={range.before} />
           {context &&
             items
               .slice(range.from, range.to)
               .map((item) => <TimelineItemView key={item.key} item={item} context={context} />)}
-          <Spacer px={range.after} />
+          <Spacer className="tl-spacer" px={range.after} />
           {typingText && (
             <div className="tl-typing" aria-live="polite">
               <span className="tl-typing-dots" aria-hidden="true">
@@ -194,14 +195,4 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
       )}
     </div>
   );
-}
-
-// Spacers take their height from a custom property set through the element's style sheet object,
-// which the page's policy allows (no style attribute in the markup).
-function Spacer({ px }: { px: number }) {
-  const ref = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    ref.current?.style.setProperty("block-size", `${px}px`);
-  }, [px]);
-  return <div className="tl-spacer" ref={ref} aria-hidden="true" />;
 }

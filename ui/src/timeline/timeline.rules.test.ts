@@ -15,7 +15,6 @@ import {
   shownMessages,
   shownOutbox,
   timelineItems,
-  windowRange,
 } from "./timeline.rules";
 
 const me = "me";
@@ -218,22 +217,6 @@ describe("mark read", () => {
     ["marked unread at open, even when read", { lastReadSeq: 9, sentSeq: 9, markedUnreadPending: true }, 9],
   ] as const)("%s", (_, change, expected) => {
     expect(markReadSeq({ ...base, ...change })).toBe(expected);
-  });
-});
-
-describe("windowing", () => {
-  const heights = Array.from({ length: 100 }, () => 50);
-  it.each([
-    ["the top", 0, { from: 0, to: 8, before: 0, after: 4600 }],
-    ["the middle", 2500, { from: 46, to: 58, before: 2300, after: 2100 }],
-    ["the end", 4800, { from: 92, to: 100, before: 4600, after: 0 }],
-  ])("renders only near the viewport at %s", (_, top, expected) => {
-    expect(windowRange(heights, top, 200, 200)).toEqual(expected);
-  });
-
-  it("always_includes_the_kept_item", () => {
-    const range = windowRange(heights, 0, 200, 200, 20);
-    expect([range.from, range.to]).toEqual([0, 21]);
   });
 });
 

@@ -197,47 +197,7 @@ export function markReadSeq(input: {
   return seq;
 }
 
-// --- windowing ---
-
 export const estimatedItemPx = 64;
-
-export interface WindowRange {
-  from: number; // first rendered item index
-  to: number; // one past the last
-  before: number; // px of the items left out above
-  after: number; // px of the items left out below
-}
-
-// Render only the items within `margin` px of the viewport, the `keep` index always included.
-export function windowRange(
-  heights: readonly number[],
-  top: number,
-  client: number,
-  margin: number,
-  keep: number | null = null,
-): WindowRange {
-  let from = heights.length;
-  let to = 0;
-  let y = 0;
-  let before = 0;
-  const low = top - margin;
-  const high = top + client + margin;
-  for (let i = 0; i < heights.length; i += 1) {
-    const bottom = y + heights[i];
-    if ((bottom > low && y < high) || i === keep) {
-      if (i < from) {
-        from = i;
-        before = y;
-      }
-      to = i + 1;
-    }
-    y = bottom;
-  }
-  if (from > to) return { from: 0, to: 0, before: 0, after: y };
-  let shown = 0;
-  for (let i = from; i < to; i += 1) shown += heights[i];
-  return { from, to, before, after: y - before - shown };
-}
 
 export function typingLine(
   names: readonly string[],

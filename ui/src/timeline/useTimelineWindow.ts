@@ -2,7 +2,9 @@
 // height standing for the rest.
 
 import { useLayoutEffect, useRef, type RefObject } from "react";
-import { estimatedItemPx, windowRange, type TimelineItem } from "./timeline.rules";
+import { windowRange } from "../lib/listWindow";
+import { useMeasuredHeights } from "../lib/useMeasuredHeights";
+import { estimatedItemPx, type TimelineItem } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
 import type { ScrollPosition } from "./useScrollAnchor";
 
@@ -14,20 +16,11 @@ export function useTimelineWindow(
   viewport: RefObject<HTMLDivElement | null>,
   view: RefObject<TimelineView>,
 ): (items: readonly TimelineItem[], scroll: ScrollPosition | null) => DrawnRange {
-  const heights = useRef(new Map<string, number>());
+  const heights = useMeasuredHeights(viewport);
   const lastFirst = useRef<{ key: string; y: number } | null>(null);
 
-  // Remember the measured heights of what is drawn, so spacers match when it scrolls away.
   // The snapshot's height follows every render, as drawing more or fewer items changes it too.
   useLayoutEffect(() => {
-    viewport.current?.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
-      // Margins count: a spacer stands for the whole place the item took.
-      const style = getComputedStyle(el);
-      heights.current.set(
-        el.dataset.key!,
-        el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd),
-      );
-    });
     if (viewport.current && view.current.firstDone) view.current.snapshot.height = viewport.current.scrollHeight;
   });
 

@@ -181,4 +181,55 @@ export const cases = {
       await finish();
     }
   },
+
+  async "a chat scrolled far up keeps only the messages near the view drawn, and they come back in place"({
+    openPage,
+  }) {
+    const total = 1500;
+    const { page, finish } = await openChat(openPage, { total });
+    // Up to the first message a screen at a time, then back down to the end: each step notes the
+    // first message in view, and two frames later (drawn and laid out again) where it went. On the
+    // way down every message moves by the step, whether it stayed drawn or came back.
+    const trip = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const box = document.querySelector(".tl-scroll");
+          const rows = () => [...box.querySelectorAll(".tl-msg[data-seq]")];
+          const firstInView = () => {
+            const top = box.getBoundingClientRect().top;
+            const row = rows().find((m) => m.getBoundingClientRect().bottom > top + 1);
+            return row && { seq: row.dataset.seq, top: row.getBoundingClientRect().top };
+          };
+          const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+          (async () => {
+            let mostDrawn = 0;
+            let worstJump = 0;
+            let steps = 0;
+            while (!(box.scrollTop <= 0 && box.querySelector('.tl-msg[data-seq="1"]')) && steps++ < 2000) {
+              box.scrollTop -= box.clientHeight;
+              await frame();
+              mostDrawn = Math.max(mostDrawn, rows().length);
+            }
+            const reachedTop = box.scrollTop <= 0;
+            while (box.scrollHeight - box.scrollTop - box.clientHeight > 1 && steps++ < 4000) {
+              const before = firstInView();
+              const from = box.scrollTop;
+              box.scrollTop += box.clientHeight;
+              const moved = box.scrollTop - from;
+              await frame();
+              mostDrawn = Math.max(mostDrawn, rows().length);
+              const row = before && box.querySelector(`.tl-msg[data-seq="${before.seq}"]`);
+              if (row)
+                worstJump = Math.max(worstJump, Math.abs(row.getBoundingClientRect().top - (before.top - moved)));
+            }
+            done({ reachedTop, mostDrawn, worstJump });
+          })();
+        }),
+    );
+    assert.ok(trip.reachedTop, "the first message was reached");
+    assert.ok(trip.mostDrawn < 150, `at most ${trip.mostDrawn} of ${total} messages were in the page at once`);
+    assert.ok(trip.worstJump <= 2, `on the way down nothing jumped (${trip.worstJump}px at worst)`);
+    assertNewestInView(await layout(page), "back at the end");
+    await finish();
+  },
 };

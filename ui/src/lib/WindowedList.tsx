@@ -1,0 +1,170 @@
+// A long list that draws only the items near its viewport, spacers of their measured (or
+// estimated) height standing for the rest. The focused item, the selected one and any other kept
+// one stay drawn wherever they are, so focus and a screen reader's place are never lost; each item
+// tells its place in the whole list (aria-posinset, aria-setsize), as most are not in the page.
+// The arrow keys, Home and End move the focus from item to item, drawing the one they reach.
+
+import { type KeyboardEvent, type ReactNode, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { scrollTopShowing, windowParts } from "./listWindow";
+import { Spacer } from "./Spacer";
+import { useMeasuredHeights } from "./useMeasuredHeights";
+
+const drawMarginPx = 600;
+
+export interface WindowedListProps<T> {
+  items: readonly T[];
+  itemKey: (item: T) => string;
+  renderItem: (item: T) => ReactNode;
+  // Kept drawn, and scrolled into view whenever it changes.
+  selectedKey: string | null;
+  keptKeys?: readonly string[];
+  // What the keys move between: the element of each item that takes the focus.
+  focusSelector: string;
+  estimatePx: number;
+  label: string;
+  className: string;
+  itemClassName: string;
+  spacerClassName: string;
+}
+
+export function WindowedList<T>({
+  items,
+  itemKey,
+  renderItem,
+  selectedKey,
+  keptKeys = [],
+  focusSelector,
+  estimatePx,
+  label,
+  className,
+  itemClassName,
+  spacerClassName,
+}: WindowedListProps<T>) {
+  const box = useRef<HTMLUListElement>(null);
+  const heights = useMeasuredHeights(box);
+  const [scroll, setScroll] = useState(() => ({ top: 0, client: window.innerHeight }));
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+  const focusWanted = useRef<string | null>(null);
+
+  const keys = items.map(itemKey);
+  const sizes = keys.map((key) => heights.current.get(key) ?? estimatePx);
+  const kept = [focusedKey, selectedKey, focusWanted.current, ...keptKeys]
+    .filter((key) => key !== null)
+    .map((key) => keys.indexOf(key));
+  const parts = windowParts(sizes, scroll.top, scroll.client, drawMarginPx, kept);
+
+  const measure = () => {
+    const el = box.current;
+    if (!el) return;
+    setScroll((now) =>
+      now.top === el.scrollTop && now.client === el.clientHeight ? now : { top: el.scrollTop, client: el.clientHeight },
+    );
+  };
+
+  // After each render: the viewport's real size, and the focus a key asked for once it is drawn.
+  useLayoutEffect(() => {
+    measure();
+    const key = focusWanted.current;
+    if (key === null) return;
+    const target = focusable(box.current, key, focusSelector);
+    if (!target) return;
+    focusWanted.current = null;
+    target.focus({ preventScroll: true });
+    target.scrollIntoView({ block: "nearest" });
+  });
+
+  useEffect(() => {
+    const el = box.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  // A newly selected item is brought into view, drawn or not.
+  useLayoutEffect(() => {
+    const el = box.current;
+    const index = selectedKey === null ? -1 : keys.indexOf(selectedKey);
+    if (!el || index < 0) return;
+    const top = scrollTopShowing(sizes, index, el.scrollTop, el.clientHeight);
+    if (top !== el.scrollTop) {
+      el.scrollTop = top;
+      measure();
+    }
+    // Only a change of the selection scrolls.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [selectedKey]);
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    const el = box.current;
+    const at = itemAt(event.target, el, focusSelector);
+    if (!el || at === null) return;
+    const index = keys.indexOf(at);
+    const next =
+      event.key === "ArrowDown"
+        ? index + 1
+        : event.key === "ArrowUp"
+          ? index - 1
+          : event.key === "Home"
+            ? 0
+            : event.key === "End"
+              ? keys.length - 1
+              : -1;
+    if (next < 0 || next >= keys.length || next === index) return;
+    event.preventDefault();
+    const target = focusable(el, keys[next], focusSelector);
+    if (target) {
+      target.focus({ preventScroll: true });
+      target.scrollIntoView({ block: "nearest" });
+      return;
+    }
+    focusWanted.current = keys[next];
+    el.scrollTop = scrollTopShowing(sizes, next, el.scrollTop, el.clientHeight);
+    setScroll({ top: el.scrollTop, client: el.clientHeight });
+  };
+
+  return (
+    <ul
+      className={className}
+      ref={box}
+      aria-label={label}
+      onScroll={measure}
+      onKeyDown={onKeyDown}
+      onFocus={(event) => setFocusedKey(itemAt(event.target, box.current, "*"))}
+      onBlur={(event) => {
+        if (!box.current?.contains(event.relatedTarget as Node | null)) setFocusedKey(null);
+      }}
+    >
+      {parts.flatMap((part, n) =>
+        part.kind === "gap"
+          ? [<Spacer key={`gap:${n}`} as="li" className={spacerClassName} px={part.px} />]
+          : items.slice(part.from, part.to).map((item, i) => (
+              <li
+                key={keys[part.from + i]}
+                className={itemClassName}
+                data-key={keys[part.from + i]}
+                aria-setsize={items.length}
+                aria-posinset={part.from + i + 1}
+              >
+                {renderItem(item)}
+              </li>
+            )),
+      )}
+    </ul>
+  );
+}
+
+// The key of the item whose focusable element (or, with "*", anything inside it) is `target`.
+function itemAt(target: EventTarget | null, box: HTMLElement | null, selector: string): string | null {
+  if (!(target instanceof Element) || !box) return null;
+  const item = target.closest<HTMLElement>("li[data-key]");
+  if (!item || !box.contains(item)) return null;
+  if (selector !== "*" && !(target.matches(selector) && target.closest("li[data-key]") === item)) return null;
+  return item.dataset.key ?? null;
+}
+
+function focusable(box: HTMLElement | null, key: string, selector: string): HTMLElement | null {
+  const item = box?.querySelector<HTMLElement>(`li[data-key="${CSS.escape(key)}"]`);
+  return item?.querySelector<HTMLElement>(selector) ?? null;
+}
