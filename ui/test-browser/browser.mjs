@@ -1,7 +1,7 @@
 // The built page in a browser engine over WebDriver, under the security-policy header the
 // program itself sends, with the stand-in shell in place: Debian's chromium, or WebKitGTK (the
 // engine the program ships) in the page browser host. Shared by the browser cases and the
-// timeline benchmark.
+// page's benchmarks.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";

@@ -76,6 +76,10 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const drawnRange = useTimelineWindow(viewport, view);
   useKeptPlace({ chatId, ready, viewport, view, anchor });
 
+  // Worked out once per change of the messages, not on every scroll.
+  const lastReadSeq = summary?.last_read_seq ?? 0;
+  const unreadMentions = useMemo(() => mentionSeqs(messages, lastReadSeq, meId), [messages, lastReadSeq, meId]);
+
   // One object for all items while nothing they read changed, so unchanged items do not redraw.
   const dayNow = Math.floor(now / 60_000) * 60_000;
   const context = useMemo<ItemContext | null>(
@@ -122,7 +126,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   };
   const typingText = !timeline?.hasMoreAfter ? typingLine(typingNames, text) : null;
   const unread = summary?.unread_count ?? 0;
-  const mentionsAhead = mentionSeqs(messages, summary?.last_read_seq ?? 0, meId).filter((seq) => seq > visitedMention);
+  const mentionsAhead = unreadMentions.filter((seq) => seq > visitedMention);
 
   return (
     <div className="tl">

@@ -64,12 +64,14 @@ export interface ItemsInput {
   now: number;
 }
 
-function continuesRun(prev: Message, next: Message): boolean {
+// `at` and `day` are the messages' times and days, read once for the whole list: a long chat has
+// thousands of them.
+function continuesRun(prev: Message, next: Message, at: readonly number[], day: readonly string[], i: number): boolean {
   return (
     prev.sender_id === next.sender_id &&
     prev.kind !== "system" &&
-    dayKey(createdAt(prev)) === dayKey(createdAt(next)) &&
-    Math.abs(createdAt(next) - createdAt(prev)) < runGapMs
+    day[i - 1] === day[i] &&
+    Math.abs(at[i] - at[i - 1]) < runGapMs
   );
 }
 
@@ -79,11 +81,12 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
   if (!input.hasMoreBefore) items.push({ type: "start", key: "start", note: input.startNote });
   let dividerPlaced = false;
   const starts: boolean[] = [];
+  const at = messages.map(createdAt);
+  const days = at.map(dayKey);
   messages.forEach((message, i) => {
     const prev = messages[i - 1];
-    const day = dayKey(createdAt(message));
-    if (!prev || dayKey(createdAt(prev)) !== day)
-      items.push({ type: "day", key: `day:${day}`, at: createdAt(message) });
+    const day = days[i];
+    if (!prev || days[i - 1] !== day) items.push({ type: "day", key: `day:${day}`, at: at[i] });
     let afterDivider = false;
     if (
       !dividerPlaced &&
@@ -95,7 +98,7 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
       dividerPlaced = true;
       afterDivider = true;
     }
-    const start = !prev || afterDivider || !continuesRun(prev, message);
+    const start = !prev || afterDivider || !continuesRun(prev, message, at, days, i);
     starts.push(start);
     if (start && prev && !afterDivider) items.push({ type: "gap", key: `gap:${message.id}` });
     items.push({

@@ -26,8 +26,12 @@ export function useTimelineWindow(
 
   // Called while rendering the list, once it is ready.
   return (items, scroll) => {
-    const sizes = items.map((item) => heights.current.get(item.key) ?? estimatedItemPx);
-    const total = sizes.reduce((sum, h) => sum + h, 0);
+    const sizes = new Array<number>(items.length);
+    let total = 0;
+    for (let i = 0; i < items.length; i += 1) {
+      sizes[i] = heights.current.get(items[i].key) ?? estimatedItemPx;
+      total += sizes[i];
+    }
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
     // When older items were put in front since the last scroll, the place in view moved down by
     // their height: draw around where it is now, so the messages in view stay drawn.
