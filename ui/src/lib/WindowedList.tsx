@@ -20,6 +20,7 @@ export interface WindowedListProps<T> {
   keptKeys?: readonly string[];
   // What the keys move between: the element of each item that takes the focus.
   focusSelector: string;
+  // The height of a row until one has been measured.
   estimatePx: number;
   label: string;
   className: string;
@@ -47,7 +48,10 @@ export function WindowedList<T>({
   const focusWanted = useRef<string | null>(null);
 
   const keys = items.map(itemKey);
-  const sizes = keys.map((key) => heights.current.get(key) ?? estimatePx);
+  // Rows not drawn yet are as high as most rows drawn so far, so the spacers are right from the
+  // start in a list of like rows.
+  const estimate = typicalHeight(heights.current, estimatePx);
+  const sizes = keys.map((key) => heights.current.get(key) ?? estimate);
   const kept = [focusedKey, selectedKey, focusWanted.current, ...keptKeys]
     .filter((key) => key !== null)
     .map((key) => keys.indexOf(key));
@@ -153,6 +157,21 @@ export function WindowedList<T>({
       )}
     </ul>
   );
+}
+
+// The most frequent of the first 64 measured heights, or `fallback` before any.
+function typicalHeight(heights: ReadonlyMap<string, number>, fallback: number): number {
+  const seen = new Map<number, number>();
+  let best = fallback;
+  let most = 0;
+  let read = 0;
+  for (const px of heights.values()) {
+    const times = (seen.get(px) ?? 0) + 1;
+    seen.set(px, times);
+    if (times > most) [best, most] = [px, times];
+    if ((read += 1) === 64) break;
+  }
+  return best;
 }
 
 // The key of the item whose focusable element (or, with "*", anything inside it) is `target`.

@@ -79,6 +79,12 @@ export const cases = {
 
       await list.evaluate((ul) => (ul.scrollTop = ul.scrollHeight));
       await list.getByRole("button", { name: /Chat 999/ }).waitFor(visible);
+      await frames(page);
+      const lastShown = await list.evaluate((ul) => {
+        const last = [...ul.querySelectorAll(":scope > li[data-key]")].at(-1).getBoundingClientRect();
+        return last.bottom <= ul.getBoundingClientRect().bottom + 1;
+      });
+      assert.ok(lastShown, `${locale}: scrolled to the end, the last row is in view`);
       const end = await drawnRows(list);
       assert.ok(end.length < 60, `${locale}: ${end.length} rows drawn at the end`);
       assert.deepEqual(end.at(-1), { at: size, of: size, name: "Chat 999" }, `${locale}: the last row`);
