@@ -38,7 +38,8 @@ function timeToNewest(newest) {
 }
 
 // Scrolls up one step per frame until the first message shows (or, with a step of 0, only counts
-// `still` frames); resolves with the longest gap between two frames and the number of frames.
+// `still` frames); resolves with the longest gap between two frames, the number of frames and
+// how many of them took over 33 ms.
 function longestFrame({ step, still }) {
   return new Promise((done, failed) => {
     const scroller = document.querySelector(".tl-scroll");
@@ -46,13 +47,15 @@ function longestFrame({ step, still }) {
     let last = performance.now();
     let longest = 0;
     let frames = 0;
+    let slow = 0;
     const deadline = last + 120_000;
     const tick = (now) => {
       longest = Math.max(longest, now - last);
+      if (now - last > 33.4) slow += 1;
       last = now;
       frames += 1;
       if (step === 0 ? frames >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]'))
-        return done({ longest, frames });
+        return done({ longest, frames, slow });
       if (now > deadline) return failed(new Error("the top was not reached in two minutes"));
       scroller.scrollTop = Math.max(0, scroller.scrollTop - step);
       requestAnimationFrame(tick);
@@ -74,7 +77,7 @@ async function measure(openPage, total, scroll) {
   if (scroll) {
     const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
     const sitting = await page.evaluate(longestFrame, { step: 0, still: moving.frames });
-    frames = { longest: moving.longest, still: sitting.longest, count: moving.frames };
+    frames = { longest: moving.longest, still: sitting.longest, count: moving.frames, slow: moving.slow };
   }
   await finish();
   return { firstPaint, frames };
@@ -89,7 +92,7 @@ for (let run = 1; run <= runs; run += 1) {
     results[engine].push(result);
     console.log(
       `${engine} run ${run}: first paint ${ms(result.firstPaint)} (${anchorMessages} messages: ${ms(result.anchorPaint)}, ` +
-        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames ` +
+        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames, ${result.slow} over 33 ms ` +
         `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
     );
   }
