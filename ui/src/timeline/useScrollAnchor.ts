@@ -22,6 +22,8 @@ import {
 import type { TimelineView } from "./timelineView";
 import type { Paging } from "./usePaging";
 
+const redrawStepPx = 300;
+
 export interface ScrollPosition {
   top: number;
   client: number;
@@ -69,9 +71,16 @@ export function useScrollAnchor({
   const still = useRef<HeldRow | null>(null);
   const meantToScroll = useRef(false);
 
+  // The timeline draws well past the view (see useTimelineWindow), so a shorter scroll than this
+  // draws the same items: it does not redraw the timeline, which is slow in WebKit at every step.
   const measure = () => {
     const el = viewport.current;
-    if (el) setScroll({ top: el.scrollTop, client: el.clientHeight });
+    if (!el) return;
+    setScroll((now) =>
+      now && now.client === el.clientHeight && Math.abs(now.top - el.scrollTop) < redrawStepPx
+        ? now
+        : { top: el.scrollTop, client: el.clientHeight },
+    );
   };
   const toEnd = () => {
     const el = viewport.current;
