@@ -1,9 +1,11 @@
 // A fake server with a small world in it, for driving the real program from a script:
-//   fake-scenario CA_PEM_PATH [--chats N]
+//   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS]
 // Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
 // messages (and N more groups of bob's with alice in them and one message each, older than
-// those, for measuring a long list), the live socket (greeting alice, and pinged while idle as the
-// company server does), reading, sync, sending and membership. Writes the CA to trust to
+// those, for measuring a long list; with --long-chat, a group "Long history" of N messages, the
+// newest chat of all, for measuring a long timeline), the live socket (greeting alice, and pinged
+// while idle as the company server does), reading, sync, sending and membership. Writes the CA
+// to trust to
 // CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
 //                                     as "message.created"; answers "ok SEQ"
@@ -113,6 +115,29 @@ void add_projects(ChatModel& chats, int count) {
   }
 }
 
+// "Long history": `count` messages, bob and alice in turn, a minute apart, ending after every
+// other chat's last message so that it heads the list.
+void add_long_chat(ChatModel& chats, int count) {
+  ChatConversation chat;
+  chat.id = "c0000000-0000-4000-8000-00000000f001";
+  chat.kind = "group";
+  chat.title = "Long history";
+  chat.created_by = bob_id;
+  chat.members = {{alice_id, "member", 1}, {bob_id, "owner", 1}};
+  chat.messages.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "e2000000-0000-4000-8000-%012d", i);
+    const int minutes = count - i;  // before 2025-02-01T00:00Z
+    char at[32];
+    std::snprintf(at, sizeof at, "2025-01-%02dT%02d:%02d:00Z", 31 - minutes / 1440,
+                  23 - minutes / 60 % 24, 59 - minutes % 60);
+    chat.messages.push_back(message_of(id, i, i % 2 ? bob_id : alice_id,
+                                       "Line " + std::to_string(i) + " of the long history", at));
+  }
+  chats.add_conversation(std::move(chat));
+}
+
 // Every open live socket gets the event.
 void publish(FakeServer& server, const std::string& type, const std::string& data_json) {
   const std::string frame = realtime_event_frame(type, data_json);
@@ -183,12 +208,16 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
 int main(int argc, char** argv) {
   int projects = 0;
   int list_delay_ms = 0;
+  int long_chat = 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string_view(argv[i]) == "--chats") projects = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--list-delay") list_delay_ms = std::atoi(argv[i + 1]);
+    if (std::string_view(argv[i]) == "--long-chat") long_chat = std::atoi(argv[i + 1]);
   }
-  if (argc < 2 || argc % 2 != 0) {
-    std::fprintf(stderr, "usage: %s CA_PEM_PATH [--chats N] [--list-delay MS]\n", argv[0]);
+  if (argc < 2 || argc % 2 != 0 || long_chat > 30 * 1440) {
+    std::fprintf(stderr,
+                 "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS]\n",
+                 argv[0]);
     return 2;
   }
   const std::string ca_path = argv[1];
@@ -204,6 +233,7 @@ int main(int argc, char** argv) {
     MemberRoutes membership{chats};
     fill_world(auth, chats);
     add_projects(chats, projects);
+    if (long_chat > 0) add_long_chat(chats, long_chat);
     live.set_first_frame(realtime_hello_frame({alice_id}));
 
     FakeServer server;

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The memory of the whole client beside the bare engine, measured in one run: the real program
+# under Xvfb, on a private D-Bus session with an unlocked gnome-keyring, against the scenario
+# server with 1,000 more chats and a chat of 10,000 messages. The figure is the proportional set
+# size (PSS, from /proc/PID/smaps_rollup) summed over the program and every process under it
+# (WebKit's web and network processes), so that what they share is counted once.
+#
+# The anchor is Debian's MiniBrowser showing an empty page, with its own web and network
+# processes, given the engine settings the program uses wherever it takes them from outside
+# (each setting it cannot take is printed), before the program and after it. The program is
+# signed in once and started again with its kept copy: idle with the list shown, then with the
+# long chat open. Each figure is the median of a few samples a second apart,
+# taken once the processes have settled, and is printed with the anchor and the ratio.
+# Usage: bench/memory_bench.sh [--chats N] [--messages N] [--settle S] [BUILD_FOLDER]
+#   (defaults: 1000 chats, 10000 messages, 15 s to settle, build/)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+chats=1000 messages=10000 settle=15 build=$root/build
+while [ "$#" -gt 0 ]; do
+  case $1 in
+    --chats) chats=$2; shift 2 ;;
+    --messages) messages=$2; shift 2 ;;
+    --settle) settle=$2; shift 2 ;;
+    *) build=$(cd "$1" && pwd); shift ;;
+  esac
+done
+app=$build/desktop/app/zelto
+scenario=$build/tests/fake_server/fake-scenario
+minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
+source "$root/tests/support/display_session.sh"
+
+if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
+  for tool in Xvfb xdotool dbus-run-session gdbus gnome-keyring-daemon unshare mount; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+  done
+  [ -x "$minibrowser" ] || { echo "$minibrowser is missing (package libwebkit2gtk-4.1-0)" >&2; exit 1; }
+  for built in "$app" "$scenario"; do
+    [ -x "$built" ] || { echo "build $built first (ninja -C build)" >&2; exit 1; }
+  done
+  # The program trusts only the system's roots: the server's CA joins them in a mount namespace
+  # of this run alone.
+  namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
+  session_reexec "${namespace[@]}" -- --chats "$chats" --messages "$messages" \
+    --settle "$settle" "$build"
+fi
+session_work
+wait_seconds=60 wait_step=0.2 fail_log_lines=40
+session_home
+export NO_COLOR=1 NO_AT_BRIDGE=1 LANG=C.UTF-8 QZ_LOG=info
+session_keyring
+
+# The process and all below it, one id a line.
+process_tree() {
+  echo "$1"
+  local child
+  for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do process_tree "$child"; done
+}
+
+# The PSS of the tree in KiB; on standard error each process's name, PSS and private memory
+# (what it holds alone, which other programs on the machine mapping the same libraries leave as
+# it is, where they lower the PSS).
+tree_pss_kib() {
+  local total=0 pid pss private
+  for pid in $(process_tree "$1"); do
+    read -r pss private < <(awk '/^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { p += $2 }
+      END { if (pss != "") print pss, p }' /proc/"$pid"/smaps_rollup 2>/dev/null) || continue
+    [ -n "$pss" ] || continue
+    total=$((total + pss))
+    printf '    %-16s PSS %7d KiB, private %7d KiB\n' "$(cat /proc/"$pid"/comm)" "$pss" \
+      "$private" >&2
+  done
+  echo "$total"
+}
+
+# Waits $settle seconds, then prints the median of five samples a second apart, in MiB.
+settled_pss_mib() {
+  sleep "$settle"
+  local samples=() i
+  for i in 1 2 3 4 5; do
+    samples+=("$(tree_pss_kib "$1" 2>"$work/last-sample.txt")")
+    sleep 1
+  done
+  printf '%s\n' "${samples[@]}" | sort -n | awk 'NR == 3 { printf "%.1f\n", $1 / 1024 }'
+}
+
+session_scenario "$scenario" "$work/ca.pem" --chats "$chats" --long-chat "$messages"
+session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
+window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+
+# --- The anchor: the bare engine on an empty page. The program runs its web views without
+# hardware acceleration where the machine has no GPU render node; MiniBrowser has no switch for
+# that policy (its configuration file refuses it), and its environment switch is the same thing.
+# The cache model and the memory limits of the web and network processes it cannot take. It is
+# measured before the program and after it, and the mean is the anchor: other programs on the
+# machine that map the same libraries lower every PSS while they run.
+anchor_env=()
+anchor_args=(--enable-page-cache=false)
+if ! compgen -G '/dev/dri/renderD*' >/dev/null; then anchor_env+=(WEBKIT_DISABLE_COMPOSITING_MODE=1); fi
+bare_engine() {
+  env "${anchor_env[@]}" "$minibrowser" "${anchor_args[@]}" about:blank >>"$work/minibrowser.log" \
+    2>&1 {to_server}>&- {from_server}<&- &
+  browser=$!
+  pids+=("$browser")
+  wait_until window_of MiniBrowser || fail "MiniBrowser's window never showed"
+}
+bare_engine_mib() {
+  bare_engine
+  settled_pss_mib "$browser"
+  kill "$browser"
+  wait "$browser" 2>/dev/null || true
+}
+# A first engine on the bus starts the accessibility bus and registry, which every web process
+# started after them then serves: the measured ones all start with them up.
+bare_engine
+sleep 5
+kill "$browser"
+wait "$browser" 2>/dev/null || true
+echo "anchor: MiniBrowser about:blank, ${anchor_env[*]} ${anchor_args[*]}"
+echo "  not taken by MiniBrowser: the cache model (document viewer), the memory limits of the" \
+  "web and network processes"
+anchor_before=$(bare_engine_mib)
+cat "$work/last-sample.txt"
+
+# --- Signed in once, so that the measured start is an ordinary one with a kept copy.
+lists_asked() { [ "$(ask count GET /v1/conversations)" -gt "$1" ]; }
+"$app" >"$work/sign-in.log" 2>&1 {to_server}>&- {from_server}<&- &
+program=$!
+pids+=("$program")
+wait_until window_of '^Zelto$' || fail "the main window never showed"
+sleep 2  # the sign-in page, with its login field focused
+xdotool type --delay 20 alice
+xdotool key Tab
+xdotool type --delay 20 alice-password
+xdotool key Return
+wait_until lists_asked 0 || fail "the chat list was not loaded after signing in"
+sleep 3
+kill -TERM "$program"
+wait "$program" || fail "the program did not end cleanly"
+
+asked=$(ask count GET /v1/conversations)
+"$app" >"$work/program.log" 2>&1 {to_server}>&- {from_server}<&- &
+program=$!
+pids+=("$program")
+wait_until window_of '^Zelto$' || fail "the main window never showed"
+wait_until lists_asked "$asked" || fail "the program did not refresh its chat list"
+idle=$(settled_pss_mib "$program")
+cat "$work/last-sample.txt"
+
+# --- The long chat heads the list.
+history=/v1/conversations/c0000000-0000-4000-8000-00000000f001/messages
+history_asked() { [ "$(ask count GET "$history")" -gt 0 ]; }
+xdotool mousemove --window "$(window_of '^Zelto$')" 200 120 click 1
+wait_until history_asked || fail "the long chat did not open"
+open=$(settled_pss_mib "$program")
+cat "$work/last-sample.txt"
+kill -TERM "$program"
+wait "$program" || fail "the program did not end cleanly"
+
+anchor_after=$(bare_engine_mib)
+cat "$work/last-sample.txt"
+anchor=$(awk -v a="$anchor_before" -v b="$anchor_after" 'BEGIN { printf "%.1f", (a + b) / 2 }')
+
+ratio() { awk -v a="$1" -v b="$anchor" 'BEGIN { printf "%.2f", a / b }'; }
+echo "memory (PSS, MiB, the program with its WebKit processes; the anchor: the bare engine," \
+  "$anchor_before before and $anchor_after after):"
+printf '  %-44s %8s %8s %6s %6s\n' case figure anchor ratio goal
+printf '  %-44s %8s %8s %6s %6s\n' "idle, $chats chats" "$idle" "$anchor" "$(ratio "$idle")" 1.25
+printf '  %-44s %8s %8s %6s %6s\n' "a $messages-message chat open" "$open" "$anchor" \
+  "$(ratio "$open")" 1.5
+echo quit >&"$to_server"
