@@ -88,17 +88,13 @@ session_scenario "$scenario" "$work/ca.pem" --chats "$chats" --long-chat "$messa
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
 
-# --- The anchor: the bare engine on an empty page. The program runs its web views without
-# hardware acceleration where the machine has no GPU render node; MiniBrowser has no switch for
-# that policy (its configuration file refuses it), and its environment switch is the same thing.
-# The cache model and the memory limits of the web and network processes it cannot take. It is
-# measured before the program and after it, and the mean is the anchor: other programs on the
-# machine that map the same libraries lower every PSS while they run.
-anchor_env=()
+# --- The anchor: the bare engine on an empty page, without the back-forward page cache as the
+# program's views; the cache model of one document MiniBrowser has no switch for. It is measured
+# before the program and after it, and the mean is the anchor: other programs on the machine that
+# map the same libraries lower every PSS while they run.
 anchor_args=(--enable-page-cache=false)
-if ! compgen -G '/dev/dri/renderD*' >/dev/null; then anchor_env+=(WEBKIT_DISABLE_COMPOSITING_MODE=1); fi
 bare_engine() {
-  env "${anchor_env[@]}" "$minibrowser" "${anchor_args[@]}" about:blank >>"$work/minibrowser.log" \
+  "$minibrowser" "${anchor_args[@]}" about:blank >>"$work/minibrowser.log" \
     2>&1 {to_server}>&- {from_server}<&- &
   browser=$!
   pids+=("$browser")
@@ -116,9 +112,7 @@ bare_engine
 sleep 5
 kill "$browser"
 wait "$browser" 2>/dev/null || true
-echo "anchor: MiniBrowser about:blank, ${anchor_env[*]} ${anchor_args[*]}"
-echo "  not taken by MiniBrowser: the cache model (document viewer), the memory limits of the" \
-  "web and network processes"
+echo "anchor: MiniBrowser ${anchor_args[*]} about:blank (not taken: the cache model of one document)"
 anchor_before=$(bare_engine_mib)
 cat "$work/last-sample.txt"
 

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "desktop/base/folders.hpp"
+#include "desktop/bundle/engine_settings.hpp"
 
 namespace zelto::desktop {
 
@@ -20,6 +21,7 @@ WebData::WebData(const Folders& folders) {
   gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+  apply_lean_context_settings(context_.get());
 }
 
 WebData::~WebData() = default;
@@ -28,8 +30,10 @@ WebKitWebContext* WebData::context() const { return context_.get(); }
 
 WebKitWebView* WebData::create_view() const {
   gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                      "user-content-manager", content.get(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                            "user-content-manager", content.get(), nullptr));
+  apply_lean_view_settings(webkit_web_view_get_settings(view));
+  return view;
 }
 
 }  // namespace zelto::desktop

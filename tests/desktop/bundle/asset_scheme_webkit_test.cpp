@@ -5,13 +5,8 @@
 #include <gtk/gtk.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,47 +16,13 @@
 #include "core/base/random.hpp"
 #include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/bundle/page_origin.hpp"
-
-extern char** environ;
+#include "display_test.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-class AssetSchemeWebKit : public ::testing::Test {
+class AssetSchemeWebKit : public test::DisplayTest {
  protected:
-  // One X server for the suite, started only when no display is given.
-  static void SetUpTestSuite() {
-    if (std::getenv("DISPLAY") == nullptr) start_x_server();
-    gtk_ready = gtk_init_check(nullptr, nullptr);
-  }
-  static void TearDownTestSuite() {
-    if (x_pid > 0) {
-      kill(x_pid, SIGTERM);
-      waitpid(x_pid, nullptr, 0);
-      x_pid = -1;
-    }
-  }
-
-  static void start_x_server() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int spawned =
-        posix_spawnp(&x_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string display;
-    char c;
-    while (spawned == 0 && read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fds[0]);
-    if (spawned != 0) x_pid = -1;
-    if (!display.empty()) setenv("DISPLAY", (":" + display).c_str(), 1);
-  }
-
   // Loads `path` of the scheme served from `table` and returns the JSON text that `probe`
   // returns once the page has loaded.
   static nlohmann::json load_and_probe(const web::BundleTable& table, const char* path,
@@ -123,9 +84,6 @@ class AssetSchemeWebKit : public ::testing::Test {
     while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
     if (!expired) g_source_remove(timer);
   }
-
-  static inline pid_t x_pid = -1;
-  static inline bool gtk_ready = false;
 };
 
 constexpr std::string_view inline_script = "window.inlineRan = true;";

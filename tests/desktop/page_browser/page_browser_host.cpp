@@ -1,9 +1,9 @@
 // The page in WebKitGTK as the program embeds it, for the page's browser cases over WebDriver:
 // the page scheme answered by the program's asset server (its policy header and nonces), the
-// program's navigation policy and permission hook, the main window's size. In place of the page
-// bridge, a user script named on the command line runs at document start (the cases' stand-in
-// shell). Only this host allows automation; WebKitWebDriver starts it once per session, and it
-// ends when the session closes its window.
+// program's navigation policy, permission hook and engine settings, the main window's size. In
+// place of the page bridge, a user script named on the command line runs at document start (the
+// cases' stand-in shell). Only this host allows automation; WebKitWebDriver starts it once per
+// session, and it ends when the session closes its window.
 
 #include <csignal>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include "desktop/bridge/permissions_hook.hpp"
 #include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/bundle/asset_server.hpp"
+#include "desktop/bundle/engine_settings.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "tests/desktop/page_browser/folder_bundle.hpp"
 #include "tests/desktop/page_browser/host_options.hpp"
@@ -64,6 +65,7 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
                                             "user-content-manager", content.get(),
                                             "is-controlled-by-automation", TRUE, nullptr));
+  apply_lean_view_settings(webkit_web_view_get_settings(view));
   install_permission_hook(view, page_origin);
   install_navigation_policy(view, page_origin);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), nullptr);
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
   // Nothing is kept between sessions: each starts with empty local storage.
   gobject_ptr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   host.context = context.get();
+  apply_lean_context_settings(context.get());
   if (!options->languages.empty()) {
     std::vector<const char*> languages;
     for (const auto& language : options->languages) languages.push_back(language.c_str());
