@@ -38,6 +38,7 @@
 #include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/search_routes.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
+#include "tests/fake_server/space_routes.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 
 namespace {
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
     SearchRoutes search{chats};
     MessageRoutes sending{chats};
     MemberRoutes membership{chats};
+    SpaceRoutes spaces{chats};
     fill_world(auth, chats);
     add_projects(chats, projects);
     if (long_chat > 0) add_long_chat(chats, long_chat);
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
     install_realtime_model(server, live);
     install_message_routes(server, sending);
     install_member_routes(server, membership);
+    install_space_routes(server, spaces);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(
