@@ -218,139 +218,103 @@ FakeResponse SpaceRoutes::browse(const CapturedRequest& request) {
   return page_of(items, request, page_size_);
 }
 
-namespace {
-
-// The space of the request's first segment as `viewer` may see it, or the refusal.
-template <class Find>
-FakeSpace* visible_space(Find find, const CapturedRequest& request, const std::string& viewer,
-                         FakeResponse& refusal) {
-  FakeSpace* space = find(request.segments[0]);
-  if (!space || (space->visibility != "open" && !role_of(*space, viewer))) {
-    refusal = FakeResponse::problem(404, "space.not_found");
-    return nullptr;
-  }
-  return space;
-}
-
-}  // namespace
-
-FakeResponse SpaceRoutes::get(const CapturedRequest& request) {
+template <class Act>
+FakeResponse SpaceRoutes::on_space(const CapturedRequest& request, Act act) {
   FakeResponse refusal;
   const auto viewer = model_.bearer_user(request, refusal);
   if (!viewer) return refusal;
   std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  return FakeResponse::json(200, space_json(*space, *viewer));
+  FakeSpace* space = find(request.segments[0]);
+  if (!space || (space->visibility != "open" && !role_of(*space, *viewer))) {
+    return FakeResponse::problem(404, "space.not_found");
+  }
+  return act(*space, *viewer);
+}
+
+FakeResponse SpaceRoutes::get(const CapturedRequest& request) {
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    return FakeResponse::json(200, space_json(space, viewer));
+  });
 }
 
 FakeResponse SpaceRoutes::update(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
   const Json body = Json::parse(request.body, nullptr, false);
   if (!body.is_object()) return FakeResponse::problem(400, "request.invalid");
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  if (!manages(*space, *viewer)) return FakeResponse::problem(403, "space.admins_only");
-  if (body.contains("name")) {
-    const std::string name = body["name"].get<std::string>();
-    if (name.empty()) return FakeResponse::problem(400, "space.name_invalid");
-    space->name = name;
-  }
-  if (body.contains("icon")) {
-    const std::string icon = body["icon"].get<std::string>();
-    space->icon = icon.empty() ? std::nullopt : std::optional<std::string>(icon);
-  }
-  return FakeResponse::json(200, space_json(*space, *viewer));
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    if (!manages(space, viewer)) return FakeResponse::problem(403, "space.admins_only");
+    if (body.contains("name")) {
+      const std::string name = body["name"].get<std::string>();
+      if (name.empty()) return FakeResponse::problem(400, "space.name_invalid");
+      space.name = name;
+    }
+    if (body.contains("icon")) {
+      const std::string icon = body["icon"].get<std::string>();
+      space.icon = icon.empty() ? std::nullopt : std::optional<std::string>(icon);
+    }
+    return FakeResponse::json(200, space_json(space, viewer));
+  });
 }
 
 FakeResponse SpaceRoutes::join(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  if (space->visibility != "open") return FakeResponse::problem(403, "space.not_open");
-  if (!role_of(*space, *viewer)) space->members.emplace_back(*viewer, "member");
-  return FakeResponse::json(200, space_json(*space, *viewer));
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    if (space.visibility != "open") return FakeResponse::problem(403, "space.not_open");
+    if (!role_of(space, viewer)) space.members.emplace_back(viewer, "member");
+    return FakeResponse::json(200, space_json(space, viewer));
+  });
 }
 
 FakeResponse SpaceRoutes::members(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  std::vector<Json> items;
-  model_.read([&](const std::vector<ChatConversation>&, const std::vector<ChatUser>& users) {
-    for (const auto& [id, role] : space->members) {
-      ChatUser user{id, "user", "User"};
-      for (const ChatUser& known : users) {
-        if (known.id == id) user = known;
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    std::vector<Json> items;
+    model_.read([&](const std::vector<ChatConversation>&, const std::vector<ChatUser>& users) {
+      for (const auto& [id, role] : space.members) {
+        ChatUser user{id, "user", "User"};
+        for (const ChatUser& known : users) {
+          if (known.id == id) user = known;
+        }
+        if (!matches(user.display_name, request)) continue;
+        items.push_back({{"user", Json::parse(model_.user_json(user))},
+                         {"role", role},
+                         {"joined_at", space.created_at}});
       }
-      if (!matches(user.display_name, request)) continue;
-      items.push_back({{"user", Json::parse(model_.user_json(user))},
-                       {"role", role},
-                       {"joined_at", space->created_at}});
-    }
+    });
+    return page_of(items, request, page_size_);
   });
-  return page_of(items, request, page_size_);
 }
 
 FakeResponse SpaceRoutes::add_members(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
   const Json body = Json::parse(request.body, nullptr, false);
   if (!body.is_object() || !body.contains("user_ids") || !body["user_ids"].is_array()) {
     return FakeResponse::problem(400, "request.invalid");
   }
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  if (!manages(*space, *viewer)) return FakeResponse::problem(403, "space.admins_only");
-  for (const Json& id : body["user_ids"]) {
-    const std::string user = id.get<std::string>();
-    if (!role_of(*space, user)) space->members.emplace_back(user, "member");
-  }
-  return FakeResponse::json(200, space_json(*space, *viewer));
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    if (!manages(space, viewer)) return FakeResponse::problem(403, "space.admins_only");
+    for (const Json& id : body["user_ids"]) {
+      const std::string user = id.get<std::string>();
+      if (!role_of(space, user)) space.members.emplace_back(user, "member");
+    }
+    return FakeResponse::json(200, space_json(space, viewer));
+  });
 }
 
 FakeResponse SpaceRoutes::remove_member(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  const std::string& user = request.segments[1];
-  const std::string* role = role_of(*space, user);
-  if (!role) return FakeResponse::problem(404, "space.not_member");
-  if (user != *viewer && !manages(*space, *viewer)) {
-    return FakeResponse::problem(403, "space.admins_only");
-  }
-  if (space->is_company) return FakeResponse::problem(403, "space.company_membership");
-  const auto owners = std::count_if(space->members.begin(), space->members.end(),
-                                    [](const auto& m) { return m.second == "owner"; });
-  if (*role == "owner" && owners == 1) return FakeResponse::problem(409, "space.last_owner");
-  std::erase_if(space->members, [&](const auto& m) { return m.first == user; });
-  return FakeResponse::empty();
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    const std::string& user = request.segments[1];
+    const std::string* role = role_of(space, user);
+    if (!role) return FakeResponse::problem(404, "space.not_member");
+    if (user != viewer && !manages(space, viewer)) {
+      return FakeResponse::problem(403, "space.admins_only");
+    }
+    if (space.is_company) return FakeResponse::problem(403, "space.company_membership");
+    const auto owners = std::count_if(space.members.begin(), space.members.end(),
+                                      [](const auto& m) { return m.second == "owner"; });
+    if (*role == "owner" && owners == 1) return FakeResponse::problem(409, "space.last_owner");
+    std::erase_if(space.members, [&](const auto& m) { return m.first == user; });
+    return FakeResponse::empty();
+  });
 }
 
 FakeResponse SpaceRoutes::set_role(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
   const Json body = Json::parse(request.body, nullptr, false);
   const std::string role = body.is_object() && body.contains("role") && body["role"].is_string()
                                ? body["role"].get<std::string>()
@@ -358,85 +322,74 @@ FakeResponse SpaceRoutes::set_role(const CapturedRequest& request) {
   if (role != "owner" && role != "admin" && role != "member") {
     return FakeResponse::problem(400, "space.role_invalid");
   }
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  const std::string* mine = role_of(*space, *viewer);
-  if (!mine || *mine != "owner") return FakeResponse::problem(403, "space.admins_only");
-  for (auto& [id, current] : space->members) {
-    if (id == request.segments[1]) {
-      current = role;
-      return FakeResponse::empty();
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    const std::string* mine = role_of(space, viewer);
+    if (!mine || *mine != "owner") return FakeResponse::problem(403, "space.admins_only");
+    for (auto& [id, current] : space.members) {
+      if (id == request.segments[1]) {
+        current = role;
+        return FakeResponse::empty();
+      }
     }
-  }
-  return FakeResponse::problem(404, "space.not_member");
+    return FakeResponse::problem(404, "space.not_member");
+  });
 }
 
 FakeResponse SpaceRoutes::channels(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  std::vector<Json> items;
-  model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
-    for (const Channel& channel : channels_) {
-      if (channel.space_id != space->id) continue;
-      const auto chat = std::find_if(chats.begin(), chats.end(),
-                                     [&](const ChatConversation& c) { return c.id == channel.id; });
-      if (chat == chats.end() || !matches(chat->title.value_or(""), request)) continue;
-      const bool joined = std::any_of(chat->members.begin(), chat->members.end(),
-                                      [&](const ChatMember& m) { return m.user_id == *viewer; });
-      if (channel.visibility != "public" && !joined) continue;
-      items.push_back({{"id", channel.id},
-                       {"title", chat->title.value_or("")},
-                       {"member_count", chat->members.size()},
-                       {"joined", joined},
-                       {"channel", Json::parse(channel_json(channel))}});
-    }
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    std::vector<Json> items;
+    model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
+      for (const Channel& channel : channels_) {
+        if (channel.space_id != space.id) continue;
+        const auto chat = std::find_if(chats.begin(), chats.end(), [&](const ChatConversation& c) {
+          return c.id == channel.id;
+        });
+        if (chat == chats.end() || !matches(chat->title.value_or(""), request)) continue;
+        const bool joined = std::any_of(chat->members.begin(), chat->members.end(),
+                                        [&](const ChatMember& m) { return m.user_id == viewer; });
+        if (channel.visibility != "public" && !joined) continue;
+        items.push_back({{"id", channel.id},
+                         {"title", chat->title.value_or("")},
+                         {"member_count", chat->members.size()},
+                         {"joined", joined},
+                         {"channel", Json::parse(channel_json(channel))}});
+      }
+    });
+    return page_of(items, request, page_size_);
   });
-  return page_of(items, request, page_size_);
 }
 
 FakeResponse SpaceRoutes::create_channel(const CapturedRequest& request) {
-  FakeResponse refusal;
-  const auto viewer = model_.bearer_user(request, refusal);
-  if (!viewer) return refusal;
   const Json body = Json::parse(request.body, nullptr, false);
   if (!body.is_object() || !body.contains("title") || !body["title"].is_string()) {
     return FakeResponse::problem(400, "request.invalid");
   }
   const std::string title = body["title"].get<std::string>();
   if (title.empty()) return FakeResponse::problem(400, "channel.title_invalid");
-  std::lock_guard lock(mutex_);
-  FakeSpace* space =
-      visible_space([this](const std::string& id) { return find(id); }, request, *viewer, refusal);
-  if (!space) return refusal;
-  if (!role_of(*space, *viewer)) return FakeResponse::problem(403, "space.not_member");
-  Channel channel{
-      "",
-      "",
-      body.value("visibility", "public"),
-      body.value("posting_policy", "everyone"),
-      body.value("allow_thread_replies", false),
-      false,
-      body.contains("topic") ? std::optional<std::string>(body["topic"]) : std::nullopt};
-  std::vector<std::string> members{*viewer};
-  for (const Json& id : body.value("member_ids", Json::array())) {
-    const std::string user = id.get<std::string>();
-    if (std::find(members.begin(), members.end(), user) == members.end()) members.push_back(user);
-  }
-  const std::string id = add_channel(*space, std::move(channel), title, members);
-  std::string details;
-  model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
-    for (const ChatConversation& chat : chats) {
-      if (chat.id == id) details = model_.details_json(chat);
+  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+    if (!role_of(space, viewer)) return FakeResponse::problem(403, "space.not_member");
+    Channel channel{
+        "",
+        "",
+        body.value("visibility", "public"),
+        body.value("posting_policy", "everyone"),
+        body.value("allow_thread_replies", false),
+        false,
+        body.contains("topic") ? std::optional<std::string>(body["topic"]) : std::nullopt};
+    std::vector<std::string> members{viewer};
+    for (const Json& id : body.value("member_ids", Json::array())) {
+      const std::string user = id.get<std::string>();
+      if (std::find(members.begin(), members.end(), user) == members.end()) members.push_back(user);
     }
+    const std::string id = add_channel(space, std::move(channel), title, members);
+    std::string details;
+    model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
+      for (const ChatConversation& chat : chats) {
+        if (chat.id == id) details = model_.details_json(chat);
+      }
+    });
+    return FakeResponse::json(201, details);
   });
-  return FakeResponse::json(201, details);
 }
 
 FakeResponse SpaceRoutes::join_channel(const CapturedRequest& request) {

@@ -77,6 +77,10 @@ class SpaceRoutes {
     bool is_default = false;
     std::optional<std::string> topic;
   };
+  // `act(space, viewer)` under the lock on the space of the request's first segment, when the
+  // caller may see it; the refusal otherwise.
+  template <class Act>
+  FakeResponse on_space(const CapturedRequest& request, Act act);
   // The caller holds mutex_.
   FakeSpace* find(const std::string& id);
   std::string space_json(const FakeSpace& space, const std::string& viewer);

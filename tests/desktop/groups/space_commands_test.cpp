@@ -319,7 +319,7 @@ TEST_F(SpaceCommands, answers_carry_the_servers_record) {
       shell_->call("space_create", {{"name", "Lab"}, {"open", true}, {"memberIds", json::array()}});
   ASSERT_TRUE(created.ok) << created.value;
   const std::string id = created.value.get<std::string>();
-  EXPECT_EQ(chat_event_kinds().back(), "conversations");
+  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"spaces", "conversations"}));
   EXPECT_NE(std::find(kept_space_names().begin(), kept_space_names().end(), "Lab"),
             kept_space_names().end());
 
@@ -379,6 +379,25 @@ TEST_F(SpaceCommands, refusals_change_nothing) {
   }
   EXPECT_EQ(spaces_.space(open_id)->name, "Open house");
   EXPECT_EQ(spaces_.space(design_id)->members.size(), 2u);
+}
+
+TEST_F(SpaceCommands, a_change_answered_with_no_space_fails_and_refreshes_nothing) {
+  const auto not_a_space = [](const fake::CapturedRequest&) {
+    return fake::FakeResponse::json(200, R"({"id":"5ace0000-0000-4000-8000-0000000000d2"})");
+  };
+  server_.route_pattern("POST", "v1/spaces/*/join", not_a_space);
+  server_.route_pattern("POST", "v1/spaces/*/members", not_a_space);
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"space_join", {{"spaceId", open_id}}},
+      {"space_add_members", {{"spaceId", design_id}, {"userIds", json::array({bob_id})}}},
+  };
+  for (const auto& [command, args] : cases) {
+    SCOPED_TRACE(command);
+    const std::size_t lists = server_.requests_to("GET", "/v1/spaces").size();
+    auto answer = shell_->call(command, args);
+    EXPECT_EQ(answer.value["code"], "client.protocol") << answer.value;
+    EXPECT_EQ(server_.requests_to("GET", "/v1/spaces").size(), lists);
+  }
 }
 
 TEST_F(SpaceCommands, a_session_ending_answer_signs_out_in_each_command_group) {
