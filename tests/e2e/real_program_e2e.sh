@@ -17,35 +17,11 @@ scenario=$2
 build=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
-if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
-  for tool in Xvfb xdotool import compare dbus-run-session gdbus gnome-keyring-daemon unshare \
-    mount; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  # The program trusts only the system's roots: the server's CA is added to them in a mount
-  # namespace of this test alone.
-  namespace=(unshare --mount --propagation private)
-  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
-  "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 77; }
-  session_reexec "${namespace[@]}" -- "$@"
-fi
-session_work
-# The page takes its time: waits last up to 30 s, polled every 100 ms; failures show the
-# logs' ends.
-wait_seconds=30 wait_step=0.1 fail_log_lines=60
-session_home
-export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
-# A steady caret, so that a screenshot changes only when the page does.
-mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
-printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
-
-session_keyring
+session_program_reexec "$@"
+session_program_desktop
 
 # The server, with commands on its stdin and one answer line each on its stdout.
 session_scenario "$scenario" "$work/ca.pem"
-count() { ask count "$1" "$2"; }
-count_is() { [ "$(count "$1" "$2")" -eq "$3" ]; }
-count_above() { [ "$(count "$1" "$2")" -gt "$3" ]; }
 
 direct=c0000000-0000-4000-8000-00000000d001
 login=/v1/auth/login
@@ -57,39 +33,7 @@ tickets=/v1/realtime/ticket
 # Xvfb keeps no copy of the server's pipes.
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 
-# Starts the program and waits for its window (1280x800 at first start, centred: no window
-# manager moves it).
-window=
-start_program() {
-  "$app" >"$work/$1.log" 2>&1 {to_server}>&- {from_server}<&- &
-  program=$!
-  pids+=("$program")
-  visible() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
-  wait_until visible || fail "the main window never showed"
-  window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
-}
-stop_program() {
-  kill -TERM "$program"
-  local status=0
-  wait "$program" || status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
-}
-
-# A point of the window, given from its top-left corner. The places are those of the page's
-# layout in a 1280x800 window.
-click() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
-}
-shot() { import -window "$window" "$1"; }
-same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
-# True once two screenshots 300 ms apart are the same: the page has settled.
-settled() {
-  shot "$work/settle-a.png"
-  sleep 0.3
-  shot "$work/settle-b.png"
-  same_picture "$work/settle-a.png" "$work/settle-b.png"
-}
+# The places clicked are those of the page's layout in a 1280x800 window.
 
 # --- First start: Arabic chosen on the sign-in page, then signed in with the keyboard.
 start_program first

@@ -12,6 +12,8 @@
 //   count METHOD PATH                 how many requests came for that method and path
 //   last-body METHOD PATH             the body of the latest of them, on one line ("-": none)
 //   sockets                           how many live sockets are open
+//   signup-code EMAIL                 the code the server mailed to that address last
+//   totp-code                         the code an authenticator shows for two-step sign-in
 //   quit                              stops (as does the end of stdin)
 // Anything else answers "error: ..." on the same line.
 
@@ -148,8 +150,11 @@ void publish(FakeServer& server, const std::string& type, const std::string& dat
 }
 
 // The answer line of one command.
+// What an authenticator app would show: the fake server's two-step sign-in takes one fixed code.
+const std::string totp_code = "482916";
+
 std::string run_command(const std::string& line, FakeServer& server, ChatModel& chats,
-                        int& published) {
+                        const AccountModel& accounts, int& published) {
   std::istringstream words(line);
   std::string command;
   words >> command;
@@ -201,6 +206,14 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
     for (const auto& socket : server.websockets()) open += socket->is_open() ? 1 : 0;
     return std::to_string(open);
   }
+  if (command == "signup-code") {
+    std::string email;
+    words >> email;
+    if (email.empty()) return "error: signup-code EMAIL";
+    const std::string code = accounts.mailed_code(email);
+    return code.empty() ? "error: no code mailed to " + email : code;
+  }
+  if (command == "totp-code") return totp_code;
   return "error: unknown command " + command;
 }
 
@@ -234,6 +247,7 @@ int main(int argc, char** argv) {
     MemberRoutes membership{chats};
     SpaceRoutes spaces{chats};
     fill_world(auth, chats);
+    accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
     if (long_chat > 0) add_long_chat(chats, long_chat);
     live.set_first_frame(realtime_hello_frame({alice_id}));
@@ -276,7 +290,7 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, line)) {
       if (line.empty()) continue;
       if (line == "quit") break;
-      std::cout << run_command(line, server, chats, published) << std::endl;
+      std::cout << run_command(line, server, chats, accounts, published) << std::endl;
     }
     server.stop();
   } catch (const std::exception& e) {

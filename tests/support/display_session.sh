@@ -6,6 +6,12 @@
 #   session_reexec [wrapper...] -- "$@"   # runs the script again on its own bus, once
 #   session_work                          # $work, $pids, the clean-up at exit, fail
 #   session_xvfb 1600x1000x24             # DISPLAY
+# and, for the real program against the scenario server:
+#   session_program_reexec "$@"           # skips (77) without the tools, else a namespace and bus
+#   session_program_desktop               # $work, home, keyring, steady caret
+#   session_scenario PROGRAM ARGS...      # the server, `ask`, count, count_is, count_above
+#   start_program NAME / stop_program     # $app in the window $window
+#   click X Y, shot FILE, same_picture A B, settled
 # shellcheck shell=bash
 
 # Runs the calling script again inside `dbus-run-session` (behind the words before "--", a
@@ -115,4 +121,71 @@ ask() {
   read -r -t 30 answer <&"$from_server" || fail "no answer from the server to: $*"
   case $answer in error:*) fail "server: $answer" ;; esac
   echo "$answer"
+}
+# The server's record of requests: how many came for a method and path.
+count() { ask count "$1" "$2"; }
+count_is() { [ "$(count "$1" "$2")" -eq "$3" ]; }
+count_above() { [ "$(count "$1" "$2")" -gt "$3" ]; }
+
+# For the real program: ends with 77 when a tool is missing, else runs the calling script again
+# in a mount namespace of its own (where the scenario server's CA joins the system's roots: the
+# program trusts only those) on a bus of its own; returns at once in that inner run.
+session_program_reexec() {
+  [ "${ZELTO_SESSION_OF:-}" = "$0" ] && return 0
+  local tool
+  for tool in Xvfb xdotool import compare convert dbus-run-session gdbus gnome-keyring-daemon \
+    unshare mount; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  local namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
+  "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 77; }
+  session_reexec "${namespace[@]}" -- "$@"
+}
+
+# $work, a home of its own and an unlocked keyring for the real program. The page takes its
+# time: waits last up to 30 s, polled every 100 ms; failures show the logs' ends.
+session_program_desktop() {
+  session_work
+  wait_seconds=30 wait_step=0.1 fail_log_lines=60
+  session_home
+  export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
+  # A steady caret, so that a screenshot changes only when the page does.
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+  session_keyring
+}
+
+# Starts the program $app, its output in $work/NAME.log, and waits for its window (1280x800 at
+# first start, centred: no window manager moves it), $window.
+window=
+start_program() {
+  "$app" >"$work/$1.log" 2>&1 {to_server}>&- {from_server}<&- &
+  program=$!
+  pids+=("$program")
+  wait_until session_window_shown || fail "the main window never showed"
+  window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
+}
+session_window_shown() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
+
+stop_program() {
+  kill -TERM "$program"
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
+}
+
+# A point of the window, given from its top-left corner.
+click() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
+}
+shot() { import -window "$window" "$1"; }
+same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
+# True once two screenshots 300 ms apart are the same: the page has settled.
+settled() {
+  shot "$work/settle-a.png"
+  sleep 0.3
+  shot "$work/settle-b.png"
+  same_picture "$work/settle-a.png" "$work/settle-b.png"
 }
