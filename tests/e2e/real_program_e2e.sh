@@ -38,10 +38,7 @@ session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 # --- First start: Arabic chosen on the sign-in page, then signed in with the keyboard.
 start_program first
 # The sign-in card grows once the sign-up policy has answered, so it is looked at after that,
-# once the start screen, whose red mark sits in the middle of the window, has gone.
-start_screen_gone() {
-  settled && [ "$(convert "$work/settle-b.png" -format '%[hex:p{640,415}]' info:)" != E0162F ]
-}
+# once the start screen has gone.
 wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
 wait_until start_screen_gone || fail "the sign-in page never settled"
 shot "$work/signin.png"

@@ -11,7 +11,7 @@
 #   session_program_desktop               # $work, home, keyring, steady caret
 #   session_scenario PROGRAM ARGS...      # the server, `ask`, count, count_is, count_above
 #   start_program NAME / stop_program     # $app in the window $window
-#   click X Y, shot FILE, same_picture A B, settled
+#   click X Y, shot FILE, same_picture A B, settled, start_screen_gone
 # shellcheck shell=bash
 
 # Runs the calling script again inside `dbus-run-session` (behind the words before "--", a
@@ -173,6 +173,12 @@ stop_program() {
   local status=0
   wait "$program" || status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status on SIGTERM"
+}
+
+# True once the start screen, whose red mark sits in the middle of the window, has gone and the
+# page has settled.
+start_screen_gone() {
+  settled && [ "$(convert "$work/settle-b.png" -format '%[hex:p{640,415}]' info:)" != E0162F ]
 }
 
 # A point of the window, given from its top-left corner.
