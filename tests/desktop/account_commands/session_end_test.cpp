@@ -78,9 +78,9 @@ TEST_F(AccountCommandsTest, sessions_are_listed_and_revoked_by_any_form_of_their
     SCOPED_TRACE(form);
     server.clear();
     EXPECT_EQ(call("security_revoke", {{"sessionId", form}}).value["code"], "session.not_found");
-    auto requests = server.requests();
+    // The signed-in session's own background requests may come in meanwhile.
+    auto requests = server.requests_to("DELETE", "/v1/auth/sessions/" + id);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].path, "/v1/auth/sessions/" + id);
     EXPECT_EQ(requests[0].body, "");
   }
   EXPECT_EQ(call("auth_state").value["kind"], "signed_in");
