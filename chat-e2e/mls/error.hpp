@@ -38,6 +38,10 @@ enum class ErrorCode {
   bad_confirmation_tag,   // a commit's or GroupInfo's confirmation tag that does not match
   bad_padding,            // padding of a private message that is not all zeros
   not_for_this_member,    // a Welcome with no secrets for the key package given
+  commit_pending,         // a commit asked for while one waits to be merged, or none to merge
+  invalid_commit,         // a commit of no proposals, or proposals the group cannot apply
+  unknown_member,         // a leaf index or sender that is no member of the group
+  invalid_group_state,    // a stored group state that does not read back as one
 };
 
 struct Error {

@@ -1,0 +1,84 @@
+// Application messages: signed by their sender, encrypted under the next key of its leaf's
+// application ratchet, and opened by the others in the epoch they were sent in, the current one
+// or one of the few kept before it.
+
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/private_message.hpp"
+#include "chat-e2e/mls/public_message.hpp"
+
+namespace zelto::mls {
+namespace {
+
+Result<ReceivedApplicationMessage> received(const AuthenticatedContent& content) {
+  const auto* data = std::get_if<ApplicationData>(&content.content.body);
+  if (!data) return Error{ErrorCode::wrong_sender, "the message holds no application data"};
+  return ReceivedApplicationMessage{content.content.sender.index, content.content.epoch,
+                                    content.content.authenticated_data, data->data};
+}
+
+}  // namespace
+
+Result<MLSMessage> Group::encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
+                                  crypto::RandomSource& random) {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  FramedContent content{state_.context.group_id,
+                        state_.context.epoch,
+                        Sender{SenderType::member, own_leaf_},
+                        crypto::Bytes(authenticated_data.begin(), authenticated_data.end()),
+                        ApplicationData{crypto::Bytes(data.begin(), data.end())}};
+  auto signed_content = sign_content(WireFormat::private_message, std::move(content),
+                                     signature_private_key_, state_.context);
+  if (!signed_content.ok()) return signed_content.take_error();
+  auto message = protect_private(signed_content.value(), state_.secrets.sender_data_secret,
+                                 *secret_tree_, config_.padding_bytes, random);
+  if (!message.ok()) return message.take_error();
+  return MLSMessage{std::move(message).value()};
+}
+
+Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
+  const auto* private_message = std::get_if<PrivateMessage>(&message.body);
+  if (!private_message)
+    return Error{ErrorCode::wrong_sender, "application messages come as private messages"};
+  if (private_message->content_type != ContentType::application)
+    return Error{ErrorCode::wrong_sender, "the message holds no application data"};
+  if (auto status = check_group_and_epoch(private_message->group_id, private_message->epoch,
+                                          state_.context);
+      status.ok()) {
+    const RatchetTree& tree = state_.tree;
+    auto content = open_private(
+        *private_message, state_.secrets.sender_data_secret, *secret_tree_, state_.context,
+        [&tree](const FramedContent& framed) -> Result<crypto::Bytes> {
+          const std::uint32_t leaf = framed.sender.index;
+          if (framed.sender.type != SenderType::member || leaf >= tree.leaf_count() ||
+              !tree.leaf(leaf))
+            return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+          return tree.leaf(leaf)->signature_key;
+        });
+    if (!content.ok()) return content.take_error();
+    return received(content.value());
+  } else if (status.error().code != ErrorCode::wrong_epoch) {
+    return status.take_error();
+  }
+
+  for (PastEpoch& past : past_epochs_) {
+    if (past.context.epoch != private_message->epoch) continue;
+    // A member removed since sent it as no member of the group it is now.
+    const RatchetTree& tree = state_.tree;
+    auto content = open_private(
+        *private_message, past.sender_data_secret, past.secret_tree, past.context,
+        [&past, &tree](const FramedContent& framed) -> Result<crypto::Bytes> {
+          const std::uint32_t leaf = framed.sender.index;
+          const auto key = past.signature_keys.find(leaf);
+          if (framed.sender.type != SenderType::member || key == past.signature_keys.end() ||
+              leaf >= tree.leaf_count() || !tree.leaf(leaf) ||
+              tree.leaf(leaf)->signature_key != key->second)
+            return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+          return key->second;
+        });
+    if (!content.ok()) return content.take_error();
+    return received(content.value());
+  }
+  return Error{ErrorCode::wrong_epoch, "the message is of an epoch no longer kept"};
+}
+
+}  // namespace zelto::mls

@@ -1,0 +1,155 @@
+// Making a commit of inline Adds or Removes with an update path: the proposals applied to a copy
+// of the tree, fresh path secrets sealed to the rest of the group, the commit signed and
+// confirmed, and for new members a Welcome with the GroupInfo of the next epoch.
+
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/key_package_validation.hpp"
+#include "chat-e2e/mls/public_message.hpp"
+#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/update_path_creation.hpp"
+#include "chat-e2e/mls/welcome.hpp"
+
+namespace zelto::mls {
+
+Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& key_packages,
+                                                std::uint64_t now,
+                                                crypto::RandomSource& random) {
+  std::vector<Proposal> proposals;
+  for (const KeyPackage& key_package : key_packages) {
+    if (auto status = validate_key_package(key_package, suite_->id(), now); !status.ok())
+      return status.take_error();
+    proposals.push_back({Add{key_package}});
+  }
+  return commit(std::move(proposals), key_packages, random);
+}
+
+Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
+                                                   crypto::RandomSource& random) {
+  std::vector<Proposal> proposals;
+  for (const std::uint32_t leaf : leaves) {
+    if (leaf == own_leaf_)
+      return Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"};
+    if (leaf >= state_.tree.leaf_count() || !state_.tree.leaf(leaf))
+      return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+    for (const Proposal& earlier : proposals)
+      if (std::get<Remove>(earlier.body).removed == leaf)
+        return Error{ErrorCode::invalid_commit, "leaf " + std::to_string(leaf) + " removed twice"};
+    proposals.push_back({Remove{leaf}});
+  }
+  return commit(std::move(proposals), {}, random);
+}
+
+Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
+                                           const std::vector<KeyPackage>& added,
+                                           crypto::RandomSource& random) {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  if (pending_) return Error{ErrorCode::commit_pending, "a commit is already pending"};
+  if (proposals.empty()) return Error{ErrorCode::invalid_commit, "a commit of no proposals"};
+
+  EpochState next;
+  next.tree = state_.tree;
+  std::vector<std::uint32_t> joiners;
+  for (const Proposal& proposal : proposals) {
+    if (const auto* remove = std::get_if<Remove>(&proposal.body)) {
+      if (auto status = next.tree.remove_leaf(remove->removed); !status.ok())
+        return status.take_error();
+    } else {
+      joiners.push_back(next.tree.add_leaf(std::get<Add>(proposal.body).key_package.leaf_node));
+    }
+  }
+
+  auto prepared = prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
+                                      signature_private_key_, state_.context.group_id, random);
+  if (!prepared.ok()) return prepared.take_error();
+  auto provisional = provisional_group_context(state_.context, next.tree);
+  if (!provisional.ok()) return provisional.take_error();
+  auto path = seal_update_path(next.tree, *suite_, own_leaf_, prepared.value(),
+                               provisional.value(), joiners, random);
+  if (!path.ok()) return path.take_error();
+
+  next.private_keys[2 * own_leaf_] = prepared.value().leaf_private_key;
+  for (const PathSecret& secret : prepared.value().path_secrets) {
+    auto key_pair = node_key_pair(*suite_, secret.secret);
+    if (!key_pair.ok()) return key_pair.take_error();
+    next.private_keys[secret.node] = std::move(key_pair).value().private_key;
+  }
+
+  Commit commit;
+  for (Proposal& proposal : proposals) commit.proposals.push_back({std::move(proposal)});
+  commit.path = std::move(path).value();
+  FramedContent content{state_.context.group_id, state_.context.epoch,
+                        Sender{SenderType::member, own_leaf_}, {}, std::move(commit)};
+  // The tag is not signed and comes from the transcript that the signature is part of: a
+  // placeholder stands in until it is known.
+  auto signed_content =
+      sign_content(WireFormat::public_message, std::move(content), signature_private_key_,
+                   state_.context, crypto::Bytes{});
+  if (!signed_content.ok()) return signed_content.take_error();
+  AuthenticatedContent& authenticated = signed_content.value();
+
+  auto confirmed = confirmed_transcript_hash(state_.interim_transcript_hash, authenticated);
+  if (!confirmed.ok()) return confirmed.take_error();
+  auto tree_hash = next.tree.tree_hash();
+  if (!tree_hash.ok()) return tree_hash.take_error();
+  next.context = state_.context;
+  next.context.epoch = state_.context.epoch + 1;
+  next.context.tree_hash = std::move(tree_hash).value();
+  next.context.confirmed_transcript_hash = std::move(confirmed).value();
+  auto next_context = encode_group_context(next.context);
+  if (!next_context.ok()) return next_context.take_error();
+  auto secrets = epoch_secrets(state_.secrets.init_secret, prepared.value().commit_secret,
+                               zero_secret(), next_context.value());
+  if (!secrets.ok()) return secrets.take_error();
+  next.secrets = std::move(secrets).value();
+  const crypto::Bytes tag =
+      confirmation_tag(next.secrets.confirmation_key, next.context.confirmed_transcript_hash);
+  authenticated.auth.confirmation_tag = tag;
+  auto interim = interim_transcript_hash(next.context.confirmed_transcript_hash, tag);
+  if (!interim.ok()) return interim.take_error();
+  next.interim_transcript_hash = std::move(interim).value();
+
+  auto message = protect_public(authenticated, state_.secrets.membership_key, state_.context);
+  if (!message.ok()) return message.take_error();
+
+  PendingCommit pending{MLSMessage{std::move(message).value()}, {}, {}, {}};
+  if (!added.empty()) {
+    auto tree_bytes = encode_ratchet_tree(next.tree);
+    if (!tree_bytes.ok()) return tree_bytes.take_error();
+    auto external_key = external_public_key(*suite_, next.secrets.external_secret);
+    if (!external_key.ok()) return external_key.take_error();
+    GroupInfo group_info{next.context,
+                         {{ratchet_tree_extension_type, std::move(tree_bytes).value()},
+                          external_pub_extension(external_key.value())},
+                         tag,
+                         own_leaf_,
+                         {}};
+    if (auto status = sign_group_info(group_info, signature_private_key_); !status.ok())
+      return status.take_error();
+
+    std::vector<WelcomeRecipient> recipients;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      auto ref = key_package_ref(added[i]);
+      if (!ref.ok()) return ref.take_error();
+      WelcomeRecipient recipient{std::move(ref).value(), added[i].init_key, {}};
+      // The lowest node of the path above the new member, whose secret gives it the rest.
+      for (const PathSecret& secret : prepared.value().path_secrets)
+        if (next.tree.covers(secret.node, joiners[i])) {
+          recipient.path_secret = secret.secret;
+          break;
+        }
+      recipients.push_back(std::move(recipient));
+    }
+    auto welcome = seal_welcome(*suite_, group_info, next.secrets.joiner_secret, recipients,
+                                random);
+    if (!welcome.ok()) return welcome.take_error();
+    pending.welcome = std::move(welcome).value();
+    pending.group_info = std::move(group_info);
+  }
+  pending.next = std::move(next);
+  pending_ = std::move(pending);
+  return &*pending_;
+}
+
+}  // namespace zelto::mls

@@ -1,0 +1,148 @@
+// Taking in another member's commit: its signature and membership tag checked, its Adds and
+// Removes applied to a copy of the tree, the committer's path merged and opened, and the next
+// epoch's key schedule confirmed by the commit's tag. Nothing changes until it is merged.
+
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/key_package_validation.hpp"
+#include "chat-e2e/mls/public_message.hpp"
+#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/update_path_processing.hpp"
+
+namespace zelto::mls {
+
+Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_t now) const {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  const auto* public_message = std::get_if<PublicMessage>(&message.body);
+  if (!public_message)
+    return Error{ErrorCode::invalid_commit, "commits are taken as public messages"};
+  const FramedContent& framed = public_message->content;
+  if (auto status = check_group_and_epoch(framed.group_id, framed.epoch, state_.context);
+      !status.ok())
+    return status.take_error();
+  if (framed.content_type() != ContentType::commit)
+    return Error{ErrorCode::invalid_commit, "the message holds no commit"};
+  if (framed.sender.type != SenderType::member)
+    return Error{ErrorCode::wrong_sender, "only members commit here"};
+  const std::uint32_t committer = framed.sender.index;
+  if (committer == own_leaf_)
+    return Error{ErrorCode::wrong_sender, "our own commit is merged from the pending one"};
+
+  const RatchetTree& tree = state_.tree;
+  auto authenticated = unprotect_public(
+      *public_message, state_.secrets.membership_key, state_.context,
+      [&tree](const FramedContent& content) -> Result<crypto::Bytes> {
+        const std::uint32_t leaf = content.sender.index;
+        if (leaf >= tree.leaf_count() || !tree.leaf(leaf))
+          return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+        return tree.leaf(leaf)->signature_key;
+      });
+  if (!authenticated.ok()) return authenticated.take_error();
+  const Commit& commit = std::get<Commit>(authenticated.value().content.body);
+
+  // Removes are applied before Adds, whatever their order in the commit.
+  std::vector<const Remove*> removes;
+  std::vector<const Add*> adds;
+  for (const ProposalOrRef& item : commit.proposals) {
+    const auto* proposal = std::get_if<Proposal>(&item.value);
+    if (!proposal)
+      return Error{ErrorCode::invalid_commit, "proposals by reference are not taken here"};
+    if (auto status = require_supported(*proposal); !status.ok()) return status.take_error();
+    if (const auto* remove = std::get_if<Remove>(&proposal->body))
+      removes.push_back(remove);
+    else if (const auto* add = std::get_if<Add>(&proposal->body))
+      adds.push_back(add);
+    else
+      return Error{ErrorCode::invalid_commit, "only Add and Remove proposals are taken here"};
+  }
+  if (!removes.empty() && !commit.path)
+    return Error{ErrorCode::path_invalid, "a commit that removes must carry a path"};
+
+  StagedCommit staged;
+  staged.committer = committer;
+  staged.epoch = state_.context.epoch;
+  EpochState& next = staged.next;
+  next.tree = tree;
+  for (const Remove* remove : removes) {
+    if (remove->removed == committer)
+      return Error{ErrorCode::invalid_commit, "the committer cannot remove itself"};
+    if (remove->removed >= next.tree.leaf_count() || !next.tree.leaf(remove->removed))
+      return Error{ErrorCode::unknown_member,
+                   "no member at leaf " + std::to_string(remove->removed)};
+    if (auto status = next.tree.remove_leaf(remove->removed); !status.ok())
+      return status.take_error();
+    staged.removed.push_back(remove->removed);
+    if (remove->removed == own_leaf_) staged.removes_us = true;
+  }
+  for (const Add* add : adds) {
+    if (auto status = validate_key_package(add->key_package, suite_->id(), now); !status.ok())
+      return status.take_error();
+    staged.added.push_back(next.tree.add_leaf(add->key_package.leaf_node));
+  }
+
+  crypto::SecretBytes commit_secret = zero_secret();
+  if (commit.path) {
+    if (auto status = merge_update_path(next.tree, *suite_, committer, *commit.path,
+                                        state_.context.group_id);
+        !status.ok())
+      return status.take_error();
+  }
+  // A removed member learns nothing of the next epoch: what it is shown is its removal.
+  if (staged.removes_us) return staged;
+
+  for (const auto& [node, key] : state_.private_keys)
+    if (node < next.tree.node_count() && next.tree.node(node)) next.private_keys[node] = key;
+  if (commit.path) {
+    auto provisional = provisional_group_context(state_.context, next.tree);
+    if (!provisional.ok()) return provisional.take_error();
+    auto received = open_update_path(next.tree, *suite_, committer, own_leaf_, *commit.path,
+                                     next.private_keys, provisional.value(), staged.added);
+    if (!received.ok()) return received.take_error();
+    for (const PathSecret& secret : received.value().path_secrets) {
+      auto key_pair = node_key_pair(*suite_, secret.secret);
+      if (!key_pair.ok()) return key_pair.take_error();
+      next.private_keys[secret.node] = std::move(key_pair).value().private_key;
+    }
+    commit_secret = std::move(received).value().commit_secret;
+  }
+
+  auto confirmed = confirmed_transcript_hash(state_.interim_transcript_hash, authenticated.value());
+  if (!confirmed.ok()) return confirmed.take_error();
+  auto tree_hash = next.tree.tree_hash();
+  if (!tree_hash.ok()) return tree_hash.take_error();
+  next.context = state_.context;
+  next.context.epoch = state_.context.epoch + 1;
+  next.context.tree_hash = std::move(tree_hash).value();
+  next.context.confirmed_transcript_hash = std::move(confirmed).value();
+  auto next_context = encode_group_context(next.context);
+  if (!next_context.ok()) return next_context.take_error();
+  auto secrets =
+      epoch_secrets(state_.secrets.init_secret, commit_secret, zero_secret(), next_context.value());
+  if (!secrets.ok()) return secrets.take_error();
+  next.secrets = std::move(secrets).value();
+  const auto& tag = authenticated.value().auth.confirmation_tag;
+  if (!tag) return Error{ErrorCode::bad_confirmation_tag, "the commit has no confirmation tag"};
+  if (auto status = verify_confirmation_tag(next.secrets.confirmation_key,
+                                            next.context.confirmed_transcript_hash, *tag);
+      !status.ok())
+    return status.take_error();
+  auto interim = interim_transcript_hash(next.context.confirmed_transcript_hash, *tag);
+  if (!interim.ok()) return interim.take_error();
+  next.interim_transcript_hash = std::move(interim).value();
+  return staged;
+}
+
+Status Group::merge_staged_commit(StagedCommit staged) {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  if (staged.epoch != state_.context.epoch)
+    return Error{ErrorCode::wrong_epoch, "the group left the epoch the commit was staged in"};
+  // Another member's commit for this epoch wins over ours.
+  pending_.reset();
+  if (staged.removes_us) {
+    removed_ = true;
+    return {};
+  }
+  enter_epoch(std::move(staged.next));
+  return {};
+}
+
+}  // namespace zelto::mls

@@ -1,0 +1,165 @@
+#pragma once
+// One member's view of an MLS group in one epoch: the group context and ratchet tree everyone
+// agrees on, this member's leaf and the private keys of its path, the epoch's secrets and secret
+// tree, the interim transcript hash the next commit chains from, and the decryption state of the
+// last few epochs for messages that arrive late.
+//
+// Every operation that can fail works on a copy of what it changes: on an error the group is as
+// it was.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/mls/cipher_suite.hpp"
+#include "chat-e2e/mls/error.hpp"
+#include "chat-e2e/mls/group_context.hpp"
+#include "chat-e2e/mls/key_schedule.hpp"
+#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/new_key_package.hpp"
+#include "chat-e2e/mls/path_secrets.hpp"
+#include "chat-e2e/mls/ratchet_tree.hpp"
+#include "chat-e2e/mls/secret_tree.hpp"
+#include "chat-e2e/mls/signature_key.hpp"
+
+namespace zelto::mls {
+
+// How this member frames what it sends. Handshake messages go out as public messages and are
+// taken in either form; the window and distance are the secret tree's.
+struct GroupConfig {
+  std::size_t padding_bytes = profile_padding_bytes;
+  std::uint32_t out_of_order_window = mls::out_of_order_window;
+  std::uint32_t max_forward_distance = mls::max_forward_distance;
+  bool operator==(const GroupConfig&) const = default;
+};
+
+// How many epochs before the current one still decrypt application messages.
+constexpr std::size_t past_epochs_kept = 5;
+
+// What a member keeps of an epoch it has left, to read the messages sent in it.
+struct PastEpoch {
+  GroupContext context;
+  crypto::SecretBytes sender_data_secret;
+  SecretTree secret_tree;
+  std::map<std::uint32_t, crypto::Bytes> signature_keys;  // by leaf index
+};
+
+// The state of one epoch as a commit makes it: what merging that commit puts in place.
+struct EpochState {
+  GroupContext context;
+  RatchetTree tree;
+  TreePrivateKeys private_keys;
+  EpochSecrets secrets;
+  crypto::Bytes interim_transcript_hash;
+};
+
+// A commit this member made, kept until it is merged (once the delivery service accepted it) or
+// cleared (once it refused it).
+struct PendingCommit {
+  MLSMessage commit;                 // the public message to send the group
+  std::optional<Welcome> welcome;    // for the members it adds
+  std::optional<GroupInfo> group_info;
+  EpochState next;
+};
+
+// A received commit checked against the group, waiting to be merged.
+struct StagedCommit {
+  std::uint32_t committer = 0;
+  std::vector<std::uint32_t> added;    // leaf indices
+  std::vector<std::uint32_t> removed;  // leaf indices
+  bool removes_us = false;             // merging it ends this member's part in the group
+  std::uint64_t epoch = 0;             // the epoch it was made in
+  EpochState next;
+};
+
+// A message a member sent, decrypted.
+struct ReceivedApplicationMessage {
+  std::uint32_t sender = 0;  // leaf index
+  std::uint64_t epoch = 0;
+  crypto::Bytes authenticated_data;
+  crypto::Bytes data;
+};
+
+class Group {
+ public:
+  // A group of one, this member, at epoch 0 under `group_id`, its leaf that of its key package.
+  static Result<Group> create(const CipherSuite& suite, crypto::BytesView group_id,
+                              const NewKeyPackage& own_key_package,
+                              const SignatureKeyPair& signature_key, crypto::RandomSource& random);
+
+  const CipherSuite& suite() const { return *suite_; }
+  const GroupContext& context() const { return state_.context; }
+  std::uint64_t epoch() const { return state_.context.epoch; }
+  const RatchetTree& tree() const { return state_.tree; }
+  std::uint32_t own_leaf() const { return own_leaf_; }
+  const GroupConfig& config() const { return config_; }
+  const crypto::SecretBytes& epoch_authenticator() const {
+    return state_.secrets.epoch_authenticator;
+  }
+  // Leaf indices of the members, in order.
+  std::vector<std::uint32_t> members() const;
+  bool has_pending_commit() const { return pending_.has_value(); }
+  const PendingCommit* pending_commit() const { return pending_ ? &*pending_ : nullptr; }
+  // Whether a merged commit removed this member: it can then neither send nor commit.
+  bool removed() const { return removed_; }
+  Result<crypto::SecretBytes> export_secret(std::string_view label, crypto::BytesView context,
+                                            std::size_t length) const;
+
+  // Commits Adds of these key packages (each validated at `now`, seconds since the Unix epoch)
+  // with an update path, with a Welcome holding the ratchet tree and a GroupInfo with the
+  // external public key. Refused for no key packages or while a commit is pending.
+  Result<const PendingCommit*> commit_adds(const std::vector<KeyPackage>& key_packages,
+                                           std::uint64_t now, crypto::RandomSource& random);
+  // Commits Removes of these members' leaves with an update path. Refused for the own leaf, a
+  // leaf that holds no member, no leaves, or while a commit is pending.
+  Result<const PendingCommit*> commit_removes(const std::vector<std::uint32_t>& leaves,
+                                              crypto::RandomSource& random);
+  // Moves into the pending commit's epoch.
+  Status merge_pending_commit();
+  void clear_pending_commit() { pending_.reset(); }
+
+  // Checks a commit another member sent as a public message against the current epoch,
+  // without changing the group; key packages it adds are validated at `now`.
+  Result<StagedCommit> stage_commit(const MLSMessage& message, std::uint64_t now) const;
+  // Moves into the staged commit's epoch; refused when the group moved on since it was staged.
+  Status merge_staged_commit(StagedCommit staged);
+
+  // A private message of `data` from this member, under the next application key of its leaf.
+  Result<MLSMessage> encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
+                             crypto::RandomSource& random);
+  // An application message of this epoch or one of the kept past ones; each key opens once.
+  Result<ReceivedApplicationMessage> decrypt(const MLSMessage& message);
+
+ private:
+  friend class StagedWelcome;
+  Group() = default;
+
+  // Puts `next` in place, keeping the epoch left for late messages.
+  void enter_epoch(EpochState next);
+  Result<const PendingCommit*> commit(std::vector<Proposal> proposals,
+                                      const std::vector<KeyPackage>& added,
+                                      crypto::RandomSource& random);
+  SecretTree make_secret_tree() const;
+
+  const CipherSuite* suite_ = nullptr;
+  GroupConfig config_;
+  std::uint32_t own_leaf_ = 0;
+  crypto::SecretBytes signature_private_key_;
+  EpochState state_;
+  std::optional<SecretTree> secret_tree_;
+  std::deque<PastEpoch> past_epochs_;  // newest first
+  std::optional<PendingCommit> pending_;
+  bool removed_ = false;
+};
+
+// The provisional GroupContext a commit's path is sealed under: the next epoch and the changed
+// tree's hash, the confirmed transcript hash still the current one.
+Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
+                                                const RatchetTree& changed_tree);
+
+}  // namespace zelto::mls
