@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,147 @@ TEST_P(GroupInSuite, a_message_of_the_epoch_before_still_reads_once) {
   ASSERT_TRUE(read.ok()) << read.error().text;
   EXPECT_EQ(read.value().epoch, 1u);
   EXPECT_EQ(alice.decrypt(before.value()).error().code, ErrorCode::generation_used);
+}
+
+// Each refusal names its reason, and Bob's group is as it was: same epoch and tree, no pending
+// commit, still reading Alice's messages and following her next commit.
+TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
+  using Attempt = std::function<Error(GroupOfThree&, const MLSMessage& commit)>;
+  const auto staging = [](Group& group, const MLSMessage& message) {
+    return group.stage_commit(message, now).error();
+  };
+  const auto tampered = [&staging](void (*change)(PublicMessage&)) {
+    return [&staging, change](GroupOfThree& g, const MLSMessage& commit) {
+      MLSMessage changed = commit;
+      change(std::get<PublicMessage>(changed.body));
+      return staging(*g.bob.group, changed);
+    };
+  };
+  const std::uint16_t other_suite = GetParam() == 1 ? 16 : 1;
+  const struct {
+    const char* name;
+    Attempt attempt;
+    ErrorCode expected;
+  } cases[] = {
+      {"commit of a later epoch",
+       tampered([](PublicMessage& m) { ++m.content.epoch; }), ErrorCode::wrong_epoch},
+      {"commit of another group",
+       tampered([](PublicMessage& m) { m.content.group_id.back() ^= 1; }), ErrorCode::wrong_group},
+      {"commit from an unknown sender, tag unchanged",
+       tampered([](PublicMessage& m) { m.content.sender.index = 7; }),
+       ErrorCode::bad_membership_tag},
+      {"commit with its signature flipped",
+       tampered([](PublicMessage& m) { m.auth.signature[0] ^= 1; }), ErrorCode::bad_membership_tag},
+      {"commit without membership tag",
+       tampered([](PublicMessage& m) { m.membership_tag.reset(); }),
+       ErrorCode::bad_membership_tag},
+      {"our own commit coming back",
+       [](GroupOfThree& g, const MLSMessage&) {
+         auto own = g.bob.group->commit_removes({2}, g.random);
+         const MLSMessage message = own.value()->commit;
+         g.bob.group->clear_pending_commit();
+         return g.bob.group->stage_commit(message, now).error();
+       },
+       ErrorCode::wrong_sender},
+      {"commit for an old epoch",
+       [](GroupOfThree& g, const MLSMessage&) {
+         auto earlier = g.carol.group->commit_removes({0}, g.random);
+         const MLSMessage message = earlier.value()->commit;
+         // Bob moves on by another commit of epoch 1, then gets Carol's.
+         follow(*g.bob.group, g.alice.group->commit_removes({2}, g.random).value()->commit);
+         g.alice.group->clear_pending_commit();
+         return g.bob.group->stage_commit(message, now).error();
+       },
+       ErrorCode::wrong_epoch},
+      {"staged commit merged after the group moved on",
+       [](GroupOfThree& g, const MLSMessage& commit) {
+         auto staged = g.bob.group->stage_commit(commit, now);
+         auto other = g.carol.group->commit_removes({0}, g.random);
+         follow(*g.bob.group, other.value()->commit);
+         return g.bob.group->merge_staged_commit(std::move(staged).value()).error();
+       },
+       ErrorCode::wrong_epoch},
+      {"replayed application message",
+       [](GroupOfThree& g, const MLSMessage&) {
+         auto message = g.alice.group->encrypt(text("once"), {}, g.random).value();
+         EXPECT_TRUE(g.bob.group->decrypt(message).ok());
+         return g.bob.group->decrypt(message).error();
+       },
+       ErrorCode::generation_used},
+      {"application message with its ciphertext flipped",
+       [](GroupOfThree& g, const MLSMessage&) {
+         auto message = g.alice.group->encrypt(text("once"), {}, g.random).value();
+         std::get<PrivateMessage>(message.body).ciphertext[3] ^= 1;
+         return g.bob.group->decrypt(message).error();
+       },
+       ErrorCode::decryption_failed},
+      {"commit handed to decrypt", [](GroupOfThree& g, const MLSMessage& commit) {
+         return g.bob.group->decrypt(commit).error();
+       }, ErrorCode::wrong_sender},
+      {"remove of the own leaf",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->commit_removes({1}, g.random).error();
+       },
+       ErrorCode::invalid_commit},
+      {"remove of a leaf with no member",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->commit_removes({9}, g.random).error();
+       },
+       ErrorCode::unknown_member},
+      {"commit of no key packages",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->commit_adds({}, now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
+      {"add of a key package past its lifetime",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         return g.bob.group->commit_adds({dave.key_package.key_package}, 5000, g.random).error();
+       },
+       ErrorCode::invalid_leaf_node},
+      {"add of a key package of another suite",
+       [other_suite](GroupOfThree& g, const MLSMessage&) {
+         Member dave(*cipher_suite(other_suite).value(), "dave", g.random);
+         return g.bob.group->commit_adds({dave.key_package.key_package}, now, g.random).error();
+       },
+       ErrorCode::wrong_suite},
+      {"Welcome for another key package",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         return StagedWelcome::stage(g.welcome, dave.key_package, dave.signature_key).error();
+       },
+       ErrorCode::not_for_this_member},
+      {"Welcome for a key package of another suite",
+       [other_suite](GroupOfThree& g, const MLSMessage&) {
+         Member dave(*cipher_suite(other_suite).value(), "dave", g.random);
+         return StagedWelcome::stage(g.welcome, dave.key_package, dave.signature_key).error();
+       },
+       ErrorCode::wrong_suite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupOfThree g(GetParam());
+    // Alice's commit for epoch 1, which Bob has not taken in yet.
+    Member dave(g.suite, "dave", g.random);
+    auto pending = g.alice.group->commit_adds({dave.key_package.key_package}, now, g.random);
+    ASSERT_TRUE(pending.ok()) << pending.error().text;
+    const MLSMessage commit = pending.value()->commit;
+    g.alice.group->clear_pending_commit();
+
+    const Group& bob = *g.bob.group;
+    const GroupContext context = bob.context();
+    const RatchetTree tree = bob.tree();
+    const crypto::SecretBytes authenticator = bob.epoch_authenticator();
+    const Error error = c.attempt(g, commit);
+    EXPECT_EQ(error.code, c.expected) << error.text;
+    if (bob.context() != context) continue;  // the case itself moved Bob on
+    EXPECT_EQ(bob.tree(), tree);
+    EXPECT_EQ(bob.epoch_authenticator(), authenticator);
+    EXPECT_FALSE(bob.has_pending_commit());
+    expect_reads(*g.alice.group, *g.bob.group, "still reading");
+    follow(*g.bob.group, commit);
+    EXPECT_EQ(bob.epoch(), 2u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, GroupInSuite, testing::Values(1, 16));
