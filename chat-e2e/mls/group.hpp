@@ -135,6 +135,11 @@ class Group {
   // An application message of this epoch or one of the kept past ones; each key opens once.
   Result<ReceivedApplicationMessage> decrypt(const MLSMessage& message);
 
+  // The group's state in a stored form of ours, and back; secrets are among it, so it must be
+  // kept as secretly as the group itself.
+  Result<crypto::SecretBytes> encode() const;
+  static Result<Group> decode(crypto::BytesView bytes);
+
  private:
   friend class StagedWelcome;
   Group() = default;

@@ -15,6 +15,9 @@
 
 namespace zelto::mls {
 
+class StateWriter;
+class WireReader;
+
 constexpr std::uint32_t out_of_order_window = 32;
 constexpr std::uint32_t max_forward_distance = 1000;
 
@@ -36,6 +39,10 @@ class SecretTree {
   Result<KeyAndNonce> take_key(std::uint32_t leaf, ContentKind kind, std::uint32_t generation);
   // The next unused generation's key, for sending as `leaf`.
   Result<KeyAndNonce> take_next_key(std::uint32_t leaf, ContentKind kind);
+
+  // The ratchets as they stand, for the group's stored form, and back.
+  void write_state(StateWriter& writer) const;
+  static SecretTree read_state(WireReader& reader);
 
  private:
   struct Ratchet {

@@ -1,0 +1,122 @@
+// The group's stored form: a group with past epochs and a pending commit reads back to one that
+// writes the same bytes, goes on where the first left off (keys already used stay used, the
+// pending commit merges, late messages of a past epoch read), and any other bytes are refused.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/pending_commit.hpp"
+#include "chat-e2e/mls/welcome_join.hpp"
+
+namespace zelto::mls {
+namespace {
+
+using crypto::Bytes;
+
+constexpr Lifetime lifetime{1000, 2000};
+constexpr std::uint64_t now = 1500;
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+struct Member {
+  Member(const CipherSuite& suite, std::string_view name, crypto::RandomSource& random)
+      : signature_key(generate_signature_key_pair(random).value()),
+        key_package(
+            make_key_package(suite, {text(name)}, signature_key, lifetime, random).value()) {}
+  SignatureKeyPair signature_key;
+  NewKeyPackage key_package;
+};
+
+Group restored(const Group& group) {
+  auto bytes = group.encode();
+  EXPECT_TRUE(bytes.ok()) << bytes.error().text;
+  auto decoded = Group::decode(bytes.value());
+  EXPECT_TRUE(decoded.ok()) << decoded.error().text;
+  EXPECT_EQ(decoded.value().encode().value(), bytes.value());
+  return std::move(decoded).value();
+}
+
+class GroupStateInSuite : public testing::TestWithParam<std::uint16_t> {};
+
+TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
+  const CipherSuite& suite = *cipher_suite(GetParam()).value();
+  crypto::SeededRandom random{crypto::label_bytes("group state " + std::to_string(GetParam()))};
+  Member alice(suite, "alice", random), bob(suite, "bob", random), carol(suite, "carol", random);
+  Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
+  const Welcome welcome =
+      *a.commit_adds({bob.key_package.key_package}, now, random).value()->welcome;
+  ASSERT_TRUE(a.merge_pending_commit().ok());
+  Group b = StagedWelcome::stage(welcome, bob.key_package, bob.signature_key).value().join();
+
+  // Bob has read one message of epoch 1 and holds another, sent before Alice's next commit.
+  const MLSMessage read = a.encrypt(text("read"), {}, random).value();
+  const MLSMessage late = a.encrypt(text("late"), {}, random).value();
+  ASSERT_TRUE(b.decrypt(read).ok());
+  const MLSMessage commit =
+      a.commit_adds({carol.key_package.key_package}, now, random).value()->commit;
+  ASSERT_TRUE(a.merge_pending_commit().ok());
+  auto staged = b.stage_commit(commit, now);
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  ASSERT_TRUE(b.merge_staged_commit(std::move(staged).value()).ok());
+  // And a commit of its own waits.
+  ASSERT_TRUE(b.commit_removes({2}, random).ok());
+
+  Group restored_b = restored(b);
+  EXPECT_EQ(restored_b.context(), b.context());
+  EXPECT_EQ(restored_b.epoch_authenticator(), a.epoch_authenticator());
+  EXPECT_EQ(restored_b.decrypt(read).error().code, ErrorCode::generation_used);
+  auto late_read = restored_b.decrypt(late);
+  ASSERT_TRUE(late_read.ok()) << late_read.error().text;
+  EXPECT_EQ(late_read.value().data, text("late"));
+  auto message = a.encrypt(text("now"), {}, random).value();
+  ASSERT_TRUE(restored_b.decrypt(message).ok());
+  EXPECT_EQ(restored_b.decrypt(message).error().code, ErrorCode::generation_used);
+
+  // The pending commit, restored with the group and on its own, is the one Bob made.
+  ASSERT_TRUE(restored_b.has_pending_commit());
+  const MLSMessage removal = restored_b.pending_commit()->commit;
+  EXPECT_EQ(removal, b.pending_commit()->commit);
+  auto pending_bytes = encode_pending_commit(*b.pending_commit()).value();
+  auto pending = decode_pending_commit(pending_bytes);
+  ASSERT_TRUE(pending.ok()) << pending.error().text;
+  EXPECT_EQ(pending.value().commit, removal);
+  EXPECT_EQ(encode_pending_commit(pending.value()).value(), pending_bytes);
+
+  ASSERT_TRUE(restored_b.merge_pending_commit().ok());
+  auto followed = a.stage_commit(removal, now);
+  ASSERT_TRUE(followed.ok()) << followed.error().text;
+  ASSERT_TRUE(a.merge_staged_commit(std::move(followed).value()).ok());
+  EXPECT_EQ(restored(a).epoch_authenticator(), restored_b.epoch_authenticator());
+  auto after = restored_b.encrypt(text("after"), {}, random).value();
+  EXPECT_EQ(a.decrypt(after).value().data, text("after"));
+}
+
+TEST_P(GroupStateInSuite, bytes_that_are_not_a_stored_group_are_refused) {
+  const CipherSuite& suite = *cipher_suite(GetParam()).value();
+  crypto::SeededRandom random{crypto::label_bytes("group state refusals")};
+  Member alice(suite, "alice", random), bob(suite, "bob", random);
+  Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
+  ASSERT_TRUE(a.commit_adds({bob.key_package.key_package}, now, random).ok());
+  const crypto::SecretBytes bytes = a.encode().value();
+
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    const crypto::BytesView cut(bytes.data(), size);
+    EXPECT_FALSE(Group::decode(cut).ok()) << "cut to " << size;
+  }
+  crypto::SecretBytes longer = bytes;
+  longer.push_back(0);
+  EXPECT_EQ(Group::decode(longer).error().code, ErrorCode::leftover_bytes);
+  crypto::SecretBytes other_version = bytes;
+  other_version[1] ^= 2;
+  EXPECT_EQ(Group::decode(other_version).error().code, ErrorCode::invalid_group_state);
+  crypto::SecretBytes other_padding = bytes;
+  other_padding[7] ^= 1;  // the padding's low byte
+  EXPECT_EQ(Group::decode(other_padding).error().code, ErrorCode::invalid_group_state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suites, GroupStateInSuite, testing::Values(1, 16));
+
+}  // namespace
+}  // namespace zelto::mls
