@@ -49,6 +49,7 @@ std::vector<std::uint32_t> Group::members() const {
 Result<crypto::SecretBytes> Group::export_secret(std::string_view label,
                                                  crypto::BytesView context,
                                                  std::size_t length) const {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   return mls_exporter(state_.secrets.exporter_secret, label, context, length);
 }
 

@@ -107,6 +107,7 @@ class Group {
   const PendingCommit* pending_commit() const { return pending_ ? &*pending_ : nullptr; }
   // Whether a merged commit removed this member: it can then neither send nor commit.
   bool removed() const { return removed_; }
+  // A secret of the epoch under `label`; refused once removed.
   Result<crypto::SecretBytes> export_secret(std::string_view label, crypto::BytesView context,
                                             std::size_t length) const;
 

@@ -133,6 +133,8 @@ TEST_P(GroupInSuite, members_join_message_and_follow_a_removal) {
   ASSERT_TRUE(unreadable.ok());
   EXPECT_EQ(carol.decrypt(unreadable.value()).error().code, ErrorCode::wrong_epoch);
   EXPECT_EQ(carol.encrypt(text("x"), {}, g.random).error().code, ErrorCode::unknown_member);
+  EXPECT_EQ(carol.export_secret("e", {}, 32).error().code, ErrorCode::unknown_member);
+  EXPECT_EQ(carol.commit_removes({0}, g.random).error().code, ErrorCode::unknown_member);
 }
 
 TEST_P(GroupInSuite, a_message_of_the_epoch_before_still_reads_once) {
