@@ -21,8 +21,7 @@ Result<ReceivedApplicationMessage> received(const AuthenticatedContent& content)
 Result<MLSMessage> Group::encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
                                   crypto::RandomSource& random) {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
-  FramedContent content{state_.context.group_id,
-                        state_.context.epoch,
+  FramedContent content{state_.context.group_id, state_.context.epoch,
                         Sender{SenderType::member, own_leaf_},
                         crypto::Bytes(authenticated_data.begin(), authenticated_data.end()),
                         ApplicationData{crypto::Bytes(data.begin(), data.end())}};
@@ -41,8 +40,8 @@ Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
     return Error{ErrorCode::wrong_sender, "application messages come as private messages"};
   if (private_message->content_type != ContentType::application)
     return Error{ErrorCode::wrong_sender, "the message holds no application data"};
-  if (auto status = check_group_and_epoch(private_message->group_id, private_message->epoch,
-                                          state_.context);
+  if (auto status =
+          check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context);
       status.ok()) {
     const RatchetTree& tree = state_.tree;
     auto content = open_private(

@@ -14,8 +14,7 @@
 namespace zelto::mls {
 
 Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& key_packages,
-                                                std::uint64_t now,
-                                                crypto::RandomSource& random) {
+                                                std::uint64_t now, crypto::RandomSource& random) {
   std::vector<Proposal> proposals;
   for (const KeyPackage& key_package : key_packages) {
     if (auto status = validate_key_package(key_package, suite_->id(), now); !status.ok())
@@ -65,8 +64,8 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
   if (!prepared.ok()) return prepared.take_error();
   auto provisional = provisional_group_context(state_.context, next.tree);
   if (!provisional.ok()) return provisional.take_error();
-  auto path = seal_update_path(next.tree, *suite_, own_leaf_, prepared.value(),
-                               provisional.value(), joiners, random);
+  auto path = seal_update_path(next.tree, *suite_, own_leaf_, prepared.value(), provisional.value(),
+                               joiners, random);
   if (!path.ok()) return path.take_error();
 
   next.private_keys[2 * own_leaf_] = prepared.value().leaf_private_key;
@@ -79,30 +78,21 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
   Commit commit;
   for (Proposal& proposal : proposals) commit.proposals.push_back({std::move(proposal)});
   commit.path = std::move(path).value();
-  FramedContent content{state_.context.group_id, state_.context.epoch,
-                        Sender{SenderType::member, own_leaf_}, {}, std::move(commit)};
+  FramedContent content{state_.context.group_id,
+                        state_.context.epoch,
+                        Sender{SenderType::member, own_leaf_},
+                        {},
+                        std::move(commit)};
   // The tag is not signed and comes from the transcript that the signature is part of: a
   // placeholder stands in until it is known.
-  auto signed_content =
-      sign_content(WireFormat::public_message, std::move(content), signature_private_key_,
-                   state_.context, crypto::Bytes{});
+  auto signed_content = sign_content(WireFormat::public_message, std::move(content),
+                                     signature_private_key_, state_.context, crypto::Bytes{});
   if (!signed_content.ok()) return signed_content.take_error();
   AuthenticatedContent& authenticated = signed_content.value();
 
-  auto confirmed = confirmed_transcript_hash(state_.interim_transcript_hash, authenticated);
-  if (!confirmed.ok()) return confirmed.take_error();
-  auto tree_hash = next.tree.tree_hash();
-  if (!tree_hash.ok()) return tree_hash.take_error();
-  next.context = state_.context;
-  next.context.epoch = state_.context.epoch + 1;
-  next.context.tree_hash = std::move(tree_hash).value();
-  next.context.confirmed_transcript_hash = std::move(confirmed).value();
-  auto next_context = encode_group_context(next.context);
-  if (!next_context.ok()) return next_context.take_error();
-  auto secrets = epoch_secrets(state_.secrets.init_secret, prepared.value().commit_secret,
-                               zero_secret(), next_context.value());
-  if (!secrets.ok()) return secrets.take_error();
-  next.secrets = std::move(secrets).value();
+  if (auto status = derive_next_epoch(state_, authenticated, prepared.value().commit_secret, next);
+      !status.ok())
+    return status.take_error();
   const crypto::Bytes tag =
       confirmation_tag(next.secrets.confirmation_key, next.context.confirmed_transcript_hash);
   authenticated.auth.confirmation_tag = tag;
@@ -141,8 +131,8 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
         }
       recipients.push_back(std::move(recipient));
     }
-    auto welcome = seal_welcome(*suite_, group_info, next.secrets.joiner_secret, recipients,
-                                random);
+    auto welcome =
+        seal_welcome(*suite_, group_info, next.secrets.joiner_secret, recipients, random);
     if (!welcome.ok()) return welcome.take_error();
     pending.welcome = std::move(welcome).value();
     pending.group_info = std::move(group_info);

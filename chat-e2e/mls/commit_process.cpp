@@ -81,8 +81,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
 
   crypto::SecretBytes commit_secret = zero_secret();
   if (commit.path) {
-    if (auto status = merge_update_path(next.tree, *suite_, committer, *commit.path,
-                                        state_.context.group_id);
+    if (auto status =
+            merge_update_path(next.tree, *suite_, committer, *commit.path, state_.context.group_id);
         !status.ok())
       return status.take_error();
   }
@@ -105,20 +105,9 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
     commit_secret = std::move(received).value().commit_secret;
   }
 
-  auto confirmed = confirmed_transcript_hash(state_.interim_transcript_hash, authenticated.value());
-  if (!confirmed.ok()) return confirmed.take_error();
-  auto tree_hash = next.tree.tree_hash();
-  if (!tree_hash.ok()) return tree_hash.take_error();
-  next.context = state_.context;
-  next.context.epoch = state_.context.epoch + 1;
-  next.context.tree_hash = std::move(tree_hash).value();
-  next.context.confirmed_transcript_hash = std::move(confirmed).value();
-  auto next_context = encode_group_context(next.context);
-  if (!next_context.ok()) return next_context.take_error();
-  auto secrets =
-      epoch_secrets(state_.secrets.init_secret, commit_secret, zero_secret(), next_context.value());
-  if (!secrets.ok()) return secrets.take_error();
-  next.secrets = std::move(secrets).value();
+  if (auto status = derive_next_epoch(state_, authenticated.value(), commit_secret, next);
+      !status.ok())
+    return status.take_error();
   const auto& tag = authenticated.value().auth.confirmation_tag;
   if (!tag) return Error{ErrorCode::bad_confirmation_tag, "the commit has no confirmation tag"};
   if (auto status = verify_confirmation_tag(next.secrets.confirmation_key,

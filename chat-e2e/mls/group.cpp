@@ -21,8 +21,9 @@ Result<Group> Group::create(const CipherSuite& suite, crypto::BytesView group_id
 
   auto tree_hash = group.state_.tree.tree_hash();
   if (!tree_hash.ok()) return tree_hash.take_error();
-  group.state_.context = {suite.id(), crypto::Bytes(group_id.begin(), group_id.end()), 0,
-                          std::move(tree_hash).value(), {}, {}};
+  group.state_.context = {suite.id(), crypto::Bytes(group_id.begin(), group_id.end()),
+                          0,          std::move(tree_hash).value(),
+                          {},         {}};
   auto context = encode_group_context(group.state_.context);
   if (!context.ok()) return context.take_error();
 
@@ -46,8 +47,7 @@ std::vector<std::uint32_t> Group::members() const {
   return leaves;
 }
 
-Result<crypto::SecretBytes> Group::export_secret(std::string_view label,
-                                                 crypto::BytesView context,
+Result<crypto::SecretBytes> Group::export_secret(std::string_view label, crypto::BytesView context,
                                                  std::size_t length) const {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   return mls_exporter(state_.secrets.exporter_secret, label, context, length);
@@ -83,6 +83,25 @@ Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
   provisional.epoch = current.epoch + 1;
   provisional.tree_hash = std::move(tree_hash).value();
   return encode_group_context(provisional);
+}
+
+Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
+                         crypto::BytesView commit_secret, EpochState& next) {
+  auto confirmed = confirmed_transcript_hash(current.interim_transcript_hash, commit);
+  if (!confirmed.ok()) return confirmed.take_error();
+  auto tree_hash = next.tree.tree_hash();
+  if (!tree_hash.ok()) return tree_hash.take_error();
+  next.context = current.context;
+  next.context.epoch = current.context.epoch + 1;
+  next.context.tree_hash = std::move(tree_hash).value();
+  next.context.confirmed_transcript_hash = std::move(confirmed).value();
+  auto context = encode_group_context(next.context);
+  if (!context.ok()) return context.take_error();
+  auto secrets =
+      epoch_secrets(current.secrets.init_secret, commit_secret, zero_secret(), context.value());
+  if (!secrets.ok()) return secrets.take_error();
+  next.secrets = std::move(secrets).value();
+  return {};
 }
 
 }  // namespace zelto::mls

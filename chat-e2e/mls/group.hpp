@@ -61,8 +61,8 @@ struct EpochState {
 // A commit this member made, kept until it is merged (once the delivery service accepted it) or
 // cleared (once it refused it).
 struct PendingCommit {
-  MLSMessage commit;                 // the public message to send the group
-  std::optional<Welcome> welcome;    // for the members it adds
+  MLSMessage commit;               // the public message to send the group
+  std::optional<Welcome> welcome;  // for the members it adds
   std::optional<GroupInfo> group_info;
   EpochState next;
 };
@@ -167,5 +167,11 @@ class Group {
 // tree's hash, the confirmed transcript hash still the current one.
 Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
                                                 const RatchetTree& changed_tree);
+
+// The next epoch's GroupContext and secrets once `commit` changed the tree to next.tree: the
+// confirmed transcript hash chained from the current epoch, the key schedule from its commit
+// secret. The confirmation tag is then for the caller to make or check.
+Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
+                         crypto::BytesView commit_secret, EpochState& next);
 
 }  // namespace zelto::mls

@@ -12,19 +12,19 @@ namespace zelto::mls {
 namespace {
 
 void write_secrets(StateWriter& writer, const EpochSecrets& s) {
-  for (const auto* secret : {&s.joiner_secret, &s.welcome_secret, &s.sender_data_secret,
-                             &s.encryption_secret, &s.exporter_secret, &s.external_secret,
-                             &s.confirmation_key, &s.membership_key, &s.resumption_psk,
-                             &s.epoch_authenticator, &s.init_secret})
+  for (const auto* secret :
+       {&s.joiner_secret, &s.welcome_secret, &s.sender_data_secret, &s.encryption_secret,
+        &s.exporter_secret, &s.external_secret, &s.confirmation_key, &s.membership_key,
+        &s.resumption_psk, &s.epoch_authenticator, &s.init_secret})
     writer.vector(*secret);
 }
 
 EpochSecrets read_secrets(WireReader& reader) {
   EpochSecrets s;
-  for (auto* secret : {&s.joiner_secret, &s.welcome_secret, &s.sender_data_secret,
-                       &s.encryption_secret, &s.exporter_secret, &s.external_secret,
-                       &s.confirmation_key, &s.membership_key, &s.resumption_psk,
-                       &s.epoch_authenticator, &s.init_secret})
+  for (auto* secret :
+       {&s.joiner_secret, &s.welcome_secret, &s.sender_data_secret, &s.encryption_secret,
+        &s.exporter_secret, &s.external_secret, &s.confirmation_key, &s.membership_key,
+        &s.resumption_psk, &s.epoch_authenticator, &s.init_secret})
     *secret = crypto::to_secret(reader.vector());
   return s;
 }
@@ -128,8 +128,8 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
   reader.vector_of([&](WireReader& items) {
     GroupContext context = read_encoded(items, decode_group_context);
     crypto::SecretBytes sender_data_secret = crypto::to_secret(items.vector());
-    PastEpoch past{std::move(context), std::move(sender_data_secret),
-                   SecretTree::read_state(items), {}};
+    PastEpoch past{
+        std::move(context), std::move(sender_data_secret), SecretTree::read_state(items), {}};
     items.vector_of([&](WireReader& keys) {
       const std::uint32_t leaf = keys.u32();
       if (!past.signature_keys.emplace(leaf, keys.vector_copy()).second)
@@ -142,8 +142,8 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
 
   const GroupContext& context = group.state_.context;
   if (context.cipher_suite != group.suite_->id() ||
-      group.own_leaf_ >= group.state_.tree.leaf_count() || !group.state_.tree.leaf(group.own_leaf_) ||
-      group.past_epochs_.size() > past_epochs_kept)
+      group.own_leaf_ >= group.state_.tree.leaf_count() ||
+      !group.state_.tree.leaf(group.own_leaf_) || group.past_epochs_.size() > past_epochs_kept)
     return Error{ErrorCode::invalid_group_state, "a group state that does not hold together"};
   return group;
 }

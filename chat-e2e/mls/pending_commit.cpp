@@ -44,8 +44,7 @@ PendingCommit read_pending_commit(WireReader& reader) {
 Result<crypto::SecretBytes> encode_pending_commit(const PendingCommit& pending) {
   StateWriter writer;
   writer.u16(group_state_version);
-  if (auto status = write_pending_commit(writer, pending); !status.ok())
-    return status.take_error();
+  if (auto status = write_pending_commit(writer, pending); !status.ok()) return status.take_error();
   return writer.take();
 }
 

@@ -63,16 +63,16 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
                                           info.group_context.tree_hash);
       !status.ok())
     return status.take_error();
-  const LeafNode* signer = info.signer < tree.value().leaf_count() ? tree.value().leaf(info.signer)
-                                                                   : nullptr;
+  const LeafNode* signer =
+      info.signer < tree.value().leaf_count() ? tree.value().leaf(info.signer) : nullptr;
   if (!signer) return Error{ErrorCode::unknown_member, "the GroupInfo's signer is no member"};
   if (auto status = verify_group_info(info, signer->signature_key); !status.ok())
     return status.take_error();
 
   auto context = encode_group_context(info.group_context);
   if (!context.ok()) return context.take_error();
-  auto epoch = epoch_secrets_from_joiner(secrets.value().joiner_secret, zero_secret(),
-                                         context.value());
+  auto epoch =
+      epoch_secrets_from_joiner(secrets.value().joiner_secret, zero_secret(), context.value());
   if (!epoch.ok()) return epoch.take_error();
   if (auto status = verify_confirmation_tag(epoch.value().confirmation_key,
                                             info.group_context.confirmed_transcript_hash,
@@ -102,8 +102,8 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
         !status.ok())
       return status.take_error();
 
-  auto interim = interim_transcript_hash(info.group_context.confirmed_transcript_hash,
-                                         info.confirmation_tag);
+  auto interim =
+      interim_transcript_hash(info.group_context.confirmed_transcript_hash, info.confirmation_tag);
   if (!interim.ok()) return interim.take_error();
   group.state_.context = info.group_context;
   group.state_.tree = std::move(tree).value();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group_member.hpp"
 #include "chat-e2e/mls/pending_commit.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
 
@@ -14,20 +15,9 @@ namespace zelto::mls {
 namespace {
 
 using crypto::Bytes;
-
-constexpr Lifetime lifetime{1000, 2000};
-constexpr std::uint64_t now = 1500;
-
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-struct Member {
-  Member(const CipherSuite& suite, std::string_view name, crypto::RandomSource& random)
-      : signature_key(generate_signature_key_pair(random).value()),
-        key_package(
-            make_key_package(suite, {text(name)}, signature_key, lifetime, random).value()) {}
-  SignatureKeyPair signature_key;
-  NewKeyPackage key_package;
-};
+using test::now;
+using test::text;
+using Member = test::KeyPackageOwner;
 
 Group restored(const Group& group) {
   auto bytes = group.encode();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group_member.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
 
 namespace zelto::mls {
@@ -16,19 +17,12 @@ namespace {
 
 using crypto::Bytes;
 
-constexpr Lifetime lifetime{1000, 2000};
-constexpr std::uint64_t now = 1500;
+using test::now;
+using test::text;
 const Bytes group_id{'z', 'e', 'l', 't', 'o'};
 
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-struct Member {
-  Member(const CipherSuite& suite, std::string_view name, crypto::RandomSource& random)
-      : signature_key(generate_signature_key_pair(random).value()),
-        key_package(
-            make_key_package(suite, {text(name)}, signature_key, lifetime, random).value()) {}
-  SignatureKeyPair signature_key;
-  NewKeyPackage key_package;
+struct Member : test::KeyPackageOwner {
+  using KeyPackageOwner::KeyPackageOwner;
   std::optional<Group> group;
 };
 
@@ -71,8 +65,8 @@ struct GroupOfThree {
         alice(suite, "alice", random),
         bob(suite, "bob", random),
         carol(suite, "carol", random) {
-    alice.group = Group::create(suite, group_id, alice.key_package, alice.signature_key, random)
-                      .value();
+    alice.group =
+        Group::create(suite, group_id, alice.key_package, alice.signature_key, random).value();
     auto pending = alice.group->commit_adds(
         {bob.key_package.key_package, carol.key_package.key_package}, now, random);
     EXPECT_TRUE(pending.ok()) << pending.error().text;
@@ -143,8 +137,8 @@ TEST_P(GroupInSuite, a_message_of_the_epoch_before_still_reads_once) {
   Group& bob = *g.bob.group;
   auto before = bob.encrypt(text("sent in epoch 1"), {}, g.random);
   ASSERT_TRUE(before.ok());
-  auto pending = alice.commit_adds({Member(g.suite, "dave", g.random).key_package.key_package},
-                                   now, g.random);
+  auto pending =
+      alice.commit_adds({Member(g.suite, "dave", g.random).key_package.key_package}, now, g.random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
   ASSERT_TRUE(alice.merge_pending_commit().ok());
   auto read = alice.decrypt(before.value());
@@ -173,8 +167,8 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
     Attempt attempt;
     ErrorCode expected;
   } cases[] = {
-      {"commit of a later epoch",
-       tampered([](PublicMessage& m) { ++m.content.epoch; }), ErrorCode::wrong_epoch},
+      {"commit of a later epoch", tampered([](PublicMessage& m) { ++m.content.epoch; }),
+       ErrorCode::wrong_epoch},
       {"commit of another group",
        tampered([](PublicMessage& m) { m.content.group_id.back() ^= 1; }), ErrorCode::wrong_group},
       {"commit from an unknown sender, tag unchanged",
@@ -183,8 +177,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
       {"commit with its signature flipped",
        tampered([](PublicMessage& m) { m.auth.signature[0] ^= 1; }), ErrorCode::bad_membership_tag},
       {"commit without membership tag",
-       tampered([](PublicMessage& m) { m.membership_tag.reset(); }),
-       ErrorCode::bad_membership_tag},
+       tampered([](PublicMessage& m) { m.membership_tag.reset(); }), ErrorCode::bad_membership_tag},
       {"our own commit coming back",
        [](GroupOfThree& g, const MLSMessage&) {
          auto own = g.bob.group->commit_removes({2}, g.random);
@@ -225,9 +218,11 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
          return g.bob.group->decrypt(message).error();
        },
        ErrorCode::decryption_failed},
-      {"commit handed to decrypt", [](GroupOfThree& g, const MLSMessage& commit) {
+      {"commit handed to decrypt",
+       [](GroupOfThree& g, const MLSMessage& commit) {
          return g.bob.group->decrypt(commit).error();
-       }, ErrorCode::wrong_sender},
+       },
+       ErrorCode::wrong_sender},
       {"remove of the own leaf",
        [](GroupOfThree& g, const MLSMessage&) {
          return g.bob.group->commit_removes({1}, g.random).error();

@@ -28,7 +28,9 @@ std::uint64_t now() { return static_cast<std::uint64_t>(std::time(nullptr)); }
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-std::string hex_of(const MLSMessage& message) { return to_hex(encode_mls_message(message).value()); }
+std::string hex_of(const MLSMessage& message) {
+  return to_hex(encode_mls_message(message).value());
+}
 
 MLSMessage message_of(const json& hex) {
   auto message = decode_mls_message(from_hex(hex.get<std::string>()));
@@ -101,8 +103,8 @@ TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
       alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
 
   const MLSMessage welcome = message_of(added.at("welcome"));
-  auto staged = StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package,
-                                     bob.signature_key);
+  auto staged =
+      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key);
   ASSERT_TRUE(staged.ok()) << staged.error().text;
   EXPECT_EQ(staged.value().suite().id(), 1);
   EXPECT_EQ(staged.value().members(), (std::vector<std::uint32_t>{0, 1}));
