@@ -55,7 +55,10 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
       if (auto status = next.tree.remove_leaf(remove->removed); !status.ok())
         return status.take_error();
     } else {
-      joiners.push_back(next.tree.add_leaf(std::get<Add>(proposal.body).key_package.leaf_node));
+      const KeyPackage& key_package = std::get<Add>(proposal.body).key_package;
+      if (auto status = check_new_member(next.tree, key_package); !status.ok())
+        return status.take_error();
+      joiners.push_back(next.tree.add_leaf(key_package.leaf_node));
     }
   }
 

@@ -76,6 +76,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   for (const Add* add : adds) {
     if (auto status = validate_key_package(add->key_package, suite_->id(), now); !status.ok())
       return status.take_error();
+    if (auto status = check_new_member(next.tree, add->key_package); !status.ok())
+      return status.take_error();
     staged.added.push_back(next.tree.add_leaf(add->key_package.leaf_node));
   }
 

@@ -85,6 +85,18 @@ Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
   return encode_group_context(provisional);
 }
 
+Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) {
+  const LeafNode& joiner = key_package.leaf_node;
+  for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
+    const LeafNode* member = tree.leaf(leaf);
+    if (member && (member->signature_key == joiner.signature_key ||
+                   member->encryption_key == joiner.encryption_key))
+      return Error{ErrorCode::invalid_commit,
+                   "the member at leaf " + std::to_string(leaf) + " has the added leaf's key"};
+  }
+  return {};
+}
+
 Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
                          crypto::BytesView commit_secret, EpochState& next) {
   auto confirmed = confirmed_transcript_hash(current.interim_transcript_hash, commit);

@@ -168,6 +168,10 @@ class Group {
 Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
                                                 const RatchetTree& changed_tree);
 
+// invalid_commit when a member of `tree` already has the key package's signature or encryption
+// key: each member's keys are its own.
+Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package);
+
 // The next epoch's GroupContext and secrets once `commit` changed the tree to next.tree: the
 // confirmed transcript hash chained from the current epoch, the key schedule from its commit
 // secret. The confirmation tag is then for the caller to make or check.

@@ -238,6 +238,18 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
          return g.bob.group->commit_adds({}, now, g.random).error();
        },
        ErrorCode::invalid_commit},
+      {"add of a member's own key package again",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->commit_adds({g.carol.key_package.key_package}, now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
+      {"commit adding one key package twice",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         const KeyPackage& twice = dave.key_package.key_package;
+         return g.bob.group->commit_adds({twice, twice}, now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
       {"add of a key package past its lifetime",
        [](GroupOfThree& g, const MLSMessage&) {
          Member dave(g.suite, "dave", g.random);
