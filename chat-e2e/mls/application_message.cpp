@@ -43,16 +43,8 @@ Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
   if (auto status =
           check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context);
       status.ok()) {
-    const RatchetTree& tree = state_.tree;
-    auto content = open_private(
-        *private_message, state_.secrets.sender_data_secret, *secret_tree_, state_.context,
-        [&tree](const FramedContent& framed) -> Result<crypto::Bytes> {
-          const std::uint32_t leaf = framed.sender.index;
-          if (framed.sender.type != SenderType::member || leaf >= tree.leaf_count() ||
-              !tree.leaf(leaf))
-            return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
-          return tree.leaf(leaf)->signature_key;
-        });
+    auto content = open_private(*private_message, state_.secrets.sender_data_secret, *secret_tree_,
+                                state_.context, member_signature_key());
     if (!content.ok()) return content.take_error();
     return received(content.value());
   } else if (status.error().code != ErrorCode::wrong_epoch) {

@@ -1,4 +1,5 @@
-// Taking in another member's commit: its signature and membership tag checked, its Adds and
+// Taking in another member's commit, public or private: its signature and membership tag or
+// encryption checked, its Adds and
 // Removes applied to a copy of the tree, the committer's path merged and opened, and the next
 // epoch's key schedule confirmed by the commit's tag. Nothing changes until it is merged.
 
@@ -10,33 +11,54 @@
 
 namespace zelto::mls {
 
+SignatureKeyOf Group::member_signature_key() const {
+  return [this](const FramedContent& content) -> Result<crypto::Bytes> {
+    const std::uint32_t leaf = content.sender.index;
+    if (content.sender.type != SenderType::member || leaf >= state_.tree.leaf_count() ||
+        !state_.tree.leaf(leaf))
+      return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+    return state_.tree.leaf(leaf)->signature_key;
+  };
+}
+
+Result<AuthenticatedContent> Group::open_commit(const MLSMessage& message,
+                                                SecretTree& secret_tree) const {
+  if (const auto* public_message = std::get_if<PublicMessage>(&message.body)) {
+    const FramedContent& framed = public_message->content;
+    if (auto status = check_group_and_epoch(framed.group_id, framed.epoch, state_.context);
+        !status.ok())
+      return status.take_error();
+    if (framed.content_type() != ContentType::commit)
+      return Error{ErrorCode::invalid_commit, "the message holds no commit"};
+    return unprotect_public(*public_message, state_.secrets.membership_key, state_.context,
+                            member_signature_key());
+  }
+  if (const auto* private_message = std::get_if<PrivateMessage>(&message.body)) {
+    if (auto status = check_group_and_epoch(private_message->group_id, private_message->epoch,
+                                            state_.context);
+        !status.ok())
+      return status.take_error();
+    if (private_message->content_type != ContentType::commit)
+      return Error{ErrorCode::invalid_commit, "the message holds no commit"};
+    return open_private(*private_message, state_.secrets.sender_data_secret, secret_tree,
+                        state_.context, member_signature_key());
+  }
+  return Error{ErrorCode::invalid_commit, "a commit comes as a public or private message"};
+}
+
 Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_t now) const {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
-  const auto* public_message = std::get_if<PublicMessage>(&message.body);
-  if (!public_message)
-    return Error{ErrorCode::invalid_commit, "commits are taken as public messages"};
-  const FramedContent& framed = public_message->content;
-  if (auto status = check_group_and_epoch(framed.group_id, framed.epoch, state_.context);
-      !status.ok())
-    return status.take_error();
-  if (framed.content_type() != ContentType::commit)
-    return Error{ErrorCode::invalid_commit, "the message holds no commit"};
-  if (framed.sender.type != SenderType::member)
+  // A private commit takes its handshake key from a copy here, and from the group on merging.
+  SecretTree trial = *secret_tree_;
+  auto authenticated = open_commit(message, trial);
+  if (!authenticated.ok()) return authenticated.take_error();
+  const Sender& sender = authenticated.value().content.sender;
+  if (sender.type != SenderType::member)
     return Error{ErrorCode::wrong_sender, "only members commit here"};
-  const std::uint32_t committer = framed.sender.index;
+  const std::uint32_t committer = sender.index;
   if (committer == own_leaf_)
     return Error{ErrorCode::wrong_sender, "our own commit is merged from the pending one"};
-
   const RatchetTree& tree = state_.tree;
-  auto authenticated = unprotect_public(
-      *public_message, state_.secrets.membership_key, state_.context,
-      [&tree](const FramedContent& content) -> Result<crypto::Bytes> {
-        const std::uint32_t leaf = content.sender.index;
-        if (leaf >= tree.leaf_count() || !tree.leaf(leaf))
-          return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
-        return tree.leaf(leaf)->signature_key;
-      });
-  if (!authenticated.ok()) return authenticated.take_error();
   const Commit& commit = std::get<Commit>(authenticated.value().content.body);
 
   // Removes are applied before Adds, whatever their order in the commit.
@@ -59,6 +81,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
 
   StagedCommit staged;
   staged.committer = committer;
+  if (const auto* private_message = std::get_if<PrivateMessage>(&message.body))
+    staged.private_commit = *private_message;
   staged.epoch = state_.context.epoch;
   EpochState& next = staged.next;
   next.tree = tree;
@@ -126,6 +150,11 @@ Status Group::merge_staged_commit(StagedCommit staged) {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   if (staged.epoch != state_.context.epoch)
     return Error{ErrorCode::wrong_epoch, "the group left the epoch the commit was staged in"};
+  if (staged.private_commit) {
+    auto opened = open_private(*staged.private_commit, state_.secrets.sender_data_secret,
+                               *secret_tree_, state_.context, member_signature_key());
+    if (!opened.ok()) return opened.take_error();
+  }
   // Another member's commit for this epoch wins over ours.
   pending_.reset();
   if (staged.removes_us) {

@@ -70,10 +70,11 @@ struct PendingCommit {
 // A received commit checked against the group, waiting to be merged.
 struct StagedCommit {
   std::uint32_t committer = 0;
-  std::vector<std::uint32_t> added;    // leaf indices
-  std::vector<std::uint32_t> removed;  // leaf indices
-  bool removes_us = false;             // merging it ends this member's part in the group
-  std::uint64_t epoch = 0;             // the epoch it was made in
+  std::vector<std::uint32_t> added;              // leaf indices
+  std::vector<std::uint32_t> removed;            // leaf indices
+  bool removes_us = false;                       // merging it ends this member's part in the group
+  std::uint64_t epoch = 0;                       // the epoch it was made in
+  std::optional<PrivateMessage> private_commit;  // whose handshake key merging takes
   EpochState next;
 };
 
@@ -124,8 +125,8 @@ class Group {
   Status merge_pending_commit();
   void clear_pending_commit() { pending_.reset(); }
 
-  // Checks a commit another member sent as a public message against the current epoch,
-  // without changing the group; key packages it adds are validated at `now`.
+  // Checks a commit another member sent, as a public or a private message, against the
+  // current epoch without changing the group; key packages it adds are validated at `now`.
   Result<StagedCommit> stage_commit(const MLSMessage& message, std::uint64_t now) const;
   // Moves into the staged commit's epoch; refused when the group moved on since it was staged.
   Status merge_staged_commit(StagedCommit staged);
@@ -151,6 +152,11 @@ class Group {
                                       const std::vector<KeyPackage>& added,
                                       crypto::RandomSource& random);
   SecretTree make_secret_tree() const;
+  // The signature key of the member at a content's sender leaf, unknown_member when none is.
+  SignatureKeyOf member_signature_key() const;
+  // A commit's content, authenticated by the form it came in.
+  Result<AuthenticatedContent> open_commit(const MLSMessage& message,
+                                           SecretTree& secret_tree) const;
 
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;

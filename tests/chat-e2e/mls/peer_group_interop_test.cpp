@@ -117,6 +117,58 @@ TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
   expect_we_read(group, alice, "and again");
 }
 
+// Their commits, public and private, each followed by our member into the epoch they reach.
+TEST(PeerGroupInterop, our_member_follows_their_commits_in_either_form) {
+  crypto::SystemRandom random;
+  OurMember bob("bob", random);
+  TheirMember alice("alice");
+  TheirMember carol("carol");
+  alice.call({{"op", "create_group"}, {"group_id", "0a0b0d"}, {"identity", alice.identity}});
+  const json carol_key_package =
+      carol.peer.call({{"op", "key_package"}, {"identity", carol.identity}}).at("key_package");
+  const json added =
+      alice.call({{"op", "add"},
+                  {"key_packages", {hex_of({bob.key_package.key_package}), carol_key_package}}});
+  carol.call(
+      {{"op", "join"}, {"welcome", added.at("welcome")}, {"key_package", carol_key_package}});
+  const MLSMessage welcome = message_of(added.at("welcome"));
+  Group group =
+      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
+          .value()
+          .join();
+  expect_agree(group, alice);
+
+  const auto follow = [&](const json& request) -> StagedCommit {
+    const json made = alice.call(request);
+    auto staged = group.stage_commit(message_of(made.at("commit")), now());
+    EXPECT_TRUE(staged.ok()) << staged.error().text;
+    StagedCommit result = staged.value();
+    EXPECT_TRUE(group.merge_staged_commit(std::move(staged).value()).ok());
+    return result;
+  };
+  const struct {
+    const char* name;
+    json request;
+  } commits[] = {
+      {"private update", {{"op", "update"}, {"private", true}}},
+      {"public update", {{"op", "update"}}},
+      {"private removal of carol", {{"op", "remove"}, {"leaf", 2}, {"private", true}}},
+  };
+  for (const auto& c : commits) {
+    SCOPED_TRACE(c.name);
+    const StagedCommit staged = follow(c.request);
+    EXPECT_EQ(staged.committer, 0u);
+    expect_agree(group, alice);
+    expect_we_read(group, alice, std::string("after ") + c.name);
+    expect_they_read(group, alice, std::string("to alice after ") + c.name, random);
+  }
+  EXPECT_EQ(group.members(), (std::vector<std::uint32_t>{0, 1}));
+
+  const StagedCommit removal = follow({{"op", "remove"}, {"leaf", 1}});
+  EXPECT_TRUE(removal.removes_us);
+  EXPECT_TRUE(group.removed());
+}
+
 TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) {
   crypto::SystemRandom random;
   OurMember alice("alice", random);

@@ -5,7 +5,8 @@
 //   key_package {identity}                     → {key_package}   (an MLSMessage, kept to join with)
 //   create_group {group, group_id, identity}   → {epoch}
 //   add {group, key_packages, group_info?}     → {commit, welcome, group_info?, epoch, added, removed}
-//   update {group} / remove {group, leaf}      → {commit, epoch, added, removed}
+//   update {group, private?} / remove {group, leaf, private?}
+//                                              → {commit, epoch, added, removed}
 //   join {group, welcome, key_package}         → {epoch}
 //   process {group, message}                   → {kind, epoch, plaintext | added, removed, removed_from_group}
 //   encrypt {group, plaintext}                 → {message}
@@ -110,13 +111,13 @@ function membershipChange(before, after) {
   };
 }
 
-// A commit of our own, as a public message with the ratchet tree in its Welcome; the group moves
-// to the new epoch at once.
-async function commit(name, proposals, withGroupInfo) {
+// A commit of our own, as a public message (a private one when asked) with the ratchet tree in
+// its Welcome; the group moves to the new epoch at once.
+async function commit(name, proposals, withGroupInfo, asPrivate = false) {
   const before = groupNamed(name);
   const result = await createCommit(
     { state: before, cipherSuite: suite },
-    { extraProposals: proposals, wireAsPublicMessage: true, ratchetTreeExtension: true },
+    { extraProposals: proposals, wireAsPublicMessage: !asPrivate, ratchetTreeExtension: true },
   );
   groups.set(name, result.newState);
   const answer = {
@@ -163,13 +164,14 @@ const operations = {
     return commit(group, proposals, group_info === true);
   },
 
-  async update({ group }) {
-    return commit(group, [], false);
+  async update({ group, private: asPrivate }) {
+    return commit(group, [], false, asPrivate === true);
   },
 
-  async remove({ group, leaf }) {
+  async remove({ group, leaf, private: asPrivate }) {
     if (!Number.isInteger(leaf) || leaf < 0) throw new Error(`not a leaf index: ${leaf}`);
-    return commit(group, [{ proposalType: "remove", remove: { removed: leaf } }], false);
+    const proposals = [{ proposalType: "remove", remove: { removed: leaf } }];
+    return commit(group, proposals, false, asPrivate === true);
   },
 
   async join({ group, welcome, key_package }) {
