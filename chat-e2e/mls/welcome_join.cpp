@@ -44,6 +44,8 @@ Status learn_path_keys(const RatchetTree& tree, const CipherSuite& suite, std::u
 Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
                                            const NewKeyPackage& own_key_package,
                                            const SignatureKeyPair& signature_key) {
+  if (own_key_package.key_package.leaf_node.signature_key != signature_key.public_key)
+    return Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"};
   auto suite = cipher_suite(welcome.cipher_suite);
   if (!suite.ok()) return suite.take_error();
   if (welcome.cipher_suite != own_key_package.key_package.cipher_suite)

@@ -268,6 +268,24 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
          return StagedWelcome::stage(g.welcome, dave.key_package, dave.signature_key).error();
        },
        ErrorCode::not_for_this_member},
+      {"Welcome staged with another signature key",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return StagedWelcome::stage(g.welcome, g.bob.key_package, g.carol.signature_key).error();
+       },
+       ErrorCode::invalid_key_package},
+      {"group created with another signature key",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return Group::create(g.suite, group_id, g.bob.key_package, g.carol.signature_key, g.random)
+             .error();
+       },
+       ErrorCode::invalid_key_package},
+      {"group created in another suite than its key package",
+       [other_suite](GroupOfThree& g, const MLSMessage&) {
+         return Group::create(*cipher_suite(other_suite).value(), group_id, g.bob.key_package,
+                              g.bob.signature_key, g.random)
+             .error();
+       },
+       ErrorCode::wrong_suite},
       {"Welcome for a key package of another suite",
        [other_suite](GroupOfThree& g, const MLSMessage&) {
          Member dave(*cipher_suite(other_suite).value(), "dave", g.random);
