@@ -76,8 +76,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
     else
       return Error{ErrorCode::invalid_commit, "only Add and Remove proposals are taken here"};
   }
-  if (!removes.empty() && !commit.path)
-    return Error{ErrorCode::path_invalid, "a commit that removes must carry a path"};
+  if ((!removes.empty() || commit.proposals.empty()) && !commit.path)
+    return Error{ErrorCode::path_invalid, "a commit that removes or adds nothing needs a path"};
 
   StagedCommit staged;
   staged.committer = committer;
