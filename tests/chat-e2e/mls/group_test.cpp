@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group_info.hpp"
 #include "chat-e2e/mls/group_member.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
 
@@ -71,6 +72,7 @@ struct GroupOfThree {
         {bob.key_package.key_package, carol.key_package.key_package}, now, random);
     EXPECT_TRUE(pending.ok()) << pending.error().text;
     welcome = *pending.value()->welcome;
+    group_info = *pending.value()->group_info;
     EXPECT_TRUE(alice.group->merge_pending_commit().ok());
     bob.group = join(welcome, bob);
     carol.group = join(welcome, carol);
@@ -79,6 +81,7 @@ struct GroupOfThree {
   crypto::SeededRandom random;
   Member alice, bob, carol;
   Welcome welcome;
+  GroupInfo group_info;
 };
 
 class GroupInSuite : public testing::TestWithParam<std::uint16_t> {};
@@ -93,6 +96,12 @@ TEST_P(GroupInSuite, members_join_message_and_follow_a_removal) {
   expect_same_epoch(alice, bob);
   expect_same_epoch(alice, carol);
   EXPECT_EQ(alice.export_secret("e", {}, 32).value(), carol.export_secret("e", {}, 32).value());
+  // The GroupInfo for joining from outside: Alice's, of the epoch, with its external key.
+  EXPECT_EQ(g.group_info.group_context, alice.context());
+  EXPECT_TRUE(verify_group_info(g.group_info, g.alice.signature_key.public_key).ok());
+  auto external_key = external_pub(g.group_info);
+  ASSERT_TRUE(external_key.ok() && external_key.value()) << "no external public key";
+  EXPECT_EQ(external_key.value()->size(), g.suite.hpke().kem().public_key_bytes());
 
   expect_reads(alice, bob, "hello bob");
   expect_reads(alice, carol, "hello carol");
