@@ -57,6 +57,18 @@ function inspect(chain) {
   };
 }
 
+const leftThePage = { wait: "it left the page" };
+
+// What `used` gives, or `leftThePage` when its element was gone by the time it was used.
+async function stayed(used) {
+  try {
+    return await used;
+  } catch (error) {
+    if (error?.name === "StaleElementReferenceError") return leftThePage;
+    throw error;
+  }
+}
+
 export class Locator {
   constructor(page, chain, description) {
     this.page = page;
@@ -107,20 +119,22 @@ export class Locator {
     const deadline = Date.now() + timeout;
     const point = await this.page.until(`${this.description} to take a click`, timeout, async () => {
       const element = await this.#actionable(Math.max(0, deadline - Date.now()), { editable: false });
-      const at = await this.page.evaluate(
-        (target) =>
-          new Promise((done) => {
-            const before = JSON.stringify(target.getBoundingClientRect());
-            requestAnimationFrame(() =>
-              requestAnimationFrame(() => {
-                if (!target.isConnected) return done({ wait: "it left the page" });
-                if (JSON.stringify(target.getBoundingClientRect()) !== before) return done({ wait: "it is moving" });
-                const point = window.__resolver.clickPoint(target);
-                done(point.covered ? { wait: point.covered } : point);
-              }),
-            );
-          }),
-        element,
+      const at = await stayed(
+        this.page.evaluate(
+          (target) =>
+            new Promise((done) => {
+              const before = JSON.stringify(target.getBoundingClientRect());
+              requestAnimationFrame(() =>
+                requestAnimationFrame(() => {
+                  if (!target.isConnected) return done({ wait: "it left the page" });
+                  if (JSON.stringify(target.getBoundingClientRect()) !== before) return done({ wait: "it is moving" });
+                  const point = window.__resolver.clickPoint(target);
+                  done(point.covered ? { wait: point.covered } : point);
+                }),
+              );
+            }),
+          element,
+        ),
       );
       return at.wait ? { wait: at.wait } : { value: at };
     });
@@ -132,35 +146,38 @@ export class Locator {
   }
 
   async fill(text, { timeout = defaultTimeout } = {}) {
-    const element = await this.#actionable(timeout, { editable: true });
-    await this.page.evaluate((target, value) => window.__resolver.fill(target, value), element, String(text));
+    await this.#onElement(
+      timeout,
+      (left) => this.#actionable(left, { editable: true }),
+      (element) => this.page.evaluate((target, value) => window.__resolver.fill(target, value), element, String(text)),
+    );
   }
 
   async press(key, { timeout = defaultTimeout } = {}) {
     pressActions(key); // an unknown key fails before anything happens
-    const element = await this.#attached(timeout);
-    await this.page.evaluate((target) => target.focus(), element);
+    await this.#onAttached(timeout, (element) => this.page.evaluate((target) => target.focus(), element));
     await this.page.keyboard.press(key);
   }
 
   async inputValue({ timeout = defaultTimeout } = {}) {
-    const element = await this.#attached(timeout);
-    return this.page.evaluate((target) => {
-      if (!("value" in target) || !["input", "textarea", "select"].includes(target.localName)) {
-        throw new Error("inputValue needs an input, textarea or select element");
-      }
-      return target.value;
-    }, element);
+    return this.#onAttached(timeout, (element) =>
+      this.page.evaluate((target) => {
+        if (!("value" in target) || !["input", "textarea", "select"].includes(target.localName)) {
+          throw new Error("inputValue needs an input, textarea or select element");
+        }
+        return target.value;
+      }, element),
+    );
   }
 
   async textContent({ timeout = defaultTimeout } = {}) {
-    const element = await this.#attached(timeout);
-    return this.page.evaluate((target) => target.textContent, element);
+    return this.#onAttached(timeout, (element) => this.page.evaluate((target) => target.textContent, element));
   }
 
   async getAttribute(name, { timeout = defaultTimeout } = {}) {
-    const element = await this.#attached(timeout);
-    return this.page.evaluate((target, attribute) => target.getAttribute(attribute), element, name);
+    return this.#onAttached(timeout, (element) =>
+      this.page.evaluate((target, attribute) => target.getAttribute(attribute), element, name),
+    );
   }
 
   async isVisible() {
@@ -171,17 +188,17 @@ export class Locator {
 
   // The element's box in the viewport, or null when it is not visible.
   async boundingBox({ timeout = defaultTimeout } = {}) {
-    const element = await this.#attached(timeout);
-    return this.page.evaluate((target) => {
-      if (!window.__resolver.visible(target)) return null;
-      const box = target.getBoundingClientRect();
-      return { x: box.x, y: box.y, width: box.width, height: box.height };
-    }, element);
+    return this.#onAttached(timeout, (element) =>
+      this.page.evaluate((target) => {
+        if (!window.__resolver.visible(target)) return null;
+        const box = target.getBoundingClientRect();
+        return { x: box.x, y: box.y, width: box.width, height: box.height };
+      }, element),
+    );
   }
 
   async evaluate(fn, arg, { timeout = defaultTimeout } = {}) {
-    const element = await this.#attached(timeout);
-    return this.page.evaluate(fn, element, arg);
+    return this.#onAttached(timeout, (element) => this.page.evaluate(fn, element, arg));
   }
 
   // The element's part of the viewport, once it is scrolled into view.
@@ -220,6 +237,21 @@ export class Locator {
 
   async #attached(timeout) {
     return (await this.#until("to be attached", timeout, (found) => found.count === 1)).element;
+  }
+
+  // Finds the element and uses it, finding it again when it left the page in between, as a
+  // re-render replaces elements.
+  async #onElement(timeout, find, use) {
+    const deadline = Date.now() + timeout;
+    return this.page.until(`${this.description} to stay in the page`, timeout, async () => {
+      const element = await find(Math.max(0, deadline - Date.now()));
+      const value = await stayed(use(element));
+      return value === leftThePage ? { wait: leftThePage.wait } : { value };
+    });
+  }
+
+  #onAttached(timeout, use) {
+    return this.#onElement(timeout, (left) => this.#attached(left), use);
   }
 
   async #actionable(timeout, { editable }) {
