@@ -12,6 +12,7 @@
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
+#include "desktop/commands/safety_commands.hpp"
 #include "desktop/commands/search_commands.hpp"
 #include "desktop/commands/send_commands.hpp"
 #include "desktop/commands/shell_commands.hpp"
@@ -40,6 +41,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, message_command_handlers(context));
   add_area(handlers, group_command_handlers(context));
+  add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
   add_area(handlers, search_command_handlers(context));

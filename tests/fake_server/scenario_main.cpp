@@ -38,6 +38,7 @@
 #include "tests/fake_server/message_routes.hpp"
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
+#include "tests/fake_server/safety_routes.hpp"
 #include "tests/fake_server/search_routes.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
 #include "tests/fake_server/space_routes.hpp"
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     MessageRoutes sending{chats};
     MemberRoutes membership{chats};
     SpaceRoutes spaces{chats};
+    SafetyRoutes safety{chats};
     fill_world(auth, chats);
     accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
@@ -268,6 +270,7 @@ int main(int argc, char** argv) {
     install_message_routes(server, sending);
     install_member_routes(server, membership);
     install_space_routes(server, spaces);
+    install_safety_routes(server, safety);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

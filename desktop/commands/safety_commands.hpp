@@ -1,0 +1,12 @@
+#pragma once
+// The commands of the people features: contacts, blocks, message requests, the contact link and
+// finding a person by username.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet safety_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

@@ -1,0 +1,317 @@
+// The people commands through the dispatcher, against the fake server, with the core built by
+// the set-up step: what each sends, what the page receives, and what stays of the lists here.
+
+#include "desktop/commands/safety_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <string>
+#include <vector>
+
+#include "core/chat/client/core_client.hpp"
+#include "core/chat/safety/contact_link.hpp"
+#include "core/chat/safety/people_lists_refresh.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "tests/core/session/session_fixture.hpp"
+#include "tests/fake_server/answer_hold.hpp"
+#include "tests/fake_server/safety_routes.hpp"
+#include "tests/support/signed_in_shell.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+using core::session_testing::alice_id;
+using core::session_testing::bob_id;
+using nlohmann::json;
+
+const std::string carol_id = "ca201000-0000-4000-8000-000000000003";
+const std::string request_chat = "5e000000-0000-4000-8000-00000000000a";
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class SafetyCommands : public testing_support::SignedInShellTest {
+ protected:
+  SafetyCommands() : SignedInShellTest("zelto-safety-cmds") {}
+
+  void SetUp() override {
+    fake::install_safety_routes(server_, routes_);
+    chats_.add_user({bob_id, "bob", "Bob"});
+    chats_.add_user({carol_id, "carol", "Carol"});
+    start_signed_in();
+    if (HasFatalFailure()) return;
+    auto core = ready_core(shell_->states);
+    ASSERT_TRUE(core);
+    client_ = (*core)->client;
+    client_->chat().with([](chat::ChatState& s) { s.me_id = chat::Uuid::parse(alice_id); });
+  }
+
+  // The kinds of the chat events sent since the last look.
+  std::vector<std::string> chat_event_kinds() {
+    std::vector<std::string> kinds;
+    const auto events = shell_->events_named("qz://chat");
+    for (std::size_t i = seen_; i < events.size(); ++i) {
+      kinds.push_back(events[i].payload["kind"].get<std::string>());
+    }
+    seen_ = events.size();
+    return kinds;
+  }
+
+  // A chat row whose message request `by` made.
+  void add_request_row(const std::string& id, const std::string& by) {
+    client_->chat().with([&](chat::ChatState& s) {
+      core::ConversationSummary row;
+      row.id = *chat::Uuid::parse(id);
+      row.request = core::ChatRequest{"pending", *chat::Uuid::parse(by)};
+      s.conversations.insert_or_assign(row.id, row);
+    });
+  }
+
+  bool holds_chat(const std::string& id) {
+    return client_->chat().with(
+        [&](const chat::ChatState& s) { return s.conversations.contains(*chat::Uuid::parse(id)); });
+  }
+
+  fake::SafetyRoutes routes_{chats_};
+  std::shared_ptr<chat::CoreClient> client_;
+  std::size_t seen_ = 0;
+};
+
+TEST_F(SafetyCommands, each_command_sends_its_request_with_the_canonical_id) {
+  struct Case {
+    std::string command;
+    json args;
+    std::string method;
+    std::string path;
+    std::string query;
+  };
+  const std::vector<Case> cases = {
+      {"people_add_contact", {{"userId", upper(bob_id)}}, "PUT", "/v1/me/contacts/" + bob_id, ""},
+      {"people_remove_contact", {{"userId", bob_id}}, "DELETE", "/v1/me/contacts/" + bob_id, ""},
+      {"people_block", {{"userId", upper(bob_id)}}, "PUT", "/v1/me/blocks/" + bob_id, ""},
+      {"people_unblock", {{"userId", bob_id}}, "DELETE", "/v1/me/blocks/" + bob_id, ""},
+      {"chat_accept_request",
+       {{"conversationId", upper(request_chat)}},
+       "POST",
+       "/v1/conversations/" + request_chat + "/request/accept",
+       ""},
+      {"chat_decline_request",
+       {{"conversationId", request_chat}},
+       "POST",
+       "/v1/conversations/" + request_chat + "/request/decline",
+       ""},
+      {"people_find", {{"query", " \t bob\n"}}, "GET", "/v1/people/lookup", "q=bob"},
+      {"people_find", {{"query", "@Bob/../x?y=1&z#f"}}, "GET", "/v1/people/lookup",
+       "q=%40Bob%2F..%2Fx%3Fy%3D1%26z%23f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.args.dump());
+    const std::size_t before = server_.requests_to(c.method, c.path).size();
+    auto answer = shell_->call(c.command, c.args);
+    const auto sent = server_.requests_to(c.method, c.path);
+    ASSERT_EQ(sent.size(), before + 1) << answer.value;
+    EXPECT_EQ(sent.back().body, "");
+    EXPECT_EQ(sent.back().query, c.query);
+    if (c.command != "people_find") EXPECT_EQ(answer.value, nullptr);
+  }
+  auto found = shell_->call("people_find", {{"query", " bob "}});
+  ASSERT_TRUE(found.ok) << found.value;
+  EXPECT_EQ(found.value["id"], bob_id);
+  EXPECT_EQ(found.value["username"], "bob");
+}
+
+TEST_F(SafetyCommands, bad_arguments_and_empty_queries_send_nothing) {
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"people_block", {{"userId", "../../v1/me"}}},
+      {"people_add_contact", {{"userId", bob_id + "/x"}}},
+      {"chat_accept_request", {{"conversationId", "not-a-uuid"}}},
+      {"people_find", {{"query", 7}}},
+      {"people_find", {}},
+  };
+  const std::size_t before = server_.requests().size();
+  for (const auto& [command, args] : cases) {
+    auto answer = shell_->call(command, args);
+    EXPECT_FALSE(answer.ok) << command << " " << args.dump();
+    EXPECT_TRUE(answer.value.is_string()) << command << " " << args.dump();
+  }
+  for (const std::string query : {"", " \t\n "}) {
+    auto answer = shell_->call("people_find", {{"query", query}});
+    EXPECT_EQ(answer.value["code"], "user.not_found") << answer.value;
+  }
+  EXPECT_EQ(server_.requests().size(), before);
+}
+
+TEST_F(SafetyCommands, lists_are_null_until_loaded_then_follow_each_change) {
+  EXPECT_EQ(shell_->call("people_contacts").value, nullptr);
+  EXPECT_EQ(shell_->call("people_blocks").value, nullptr);
+
+  ASSERT_TRUE(shell_->call("people_unblock", {{"userId", carol_id}}).ok);
+  EXPECT_EQ(shell_->call("people_blocks").value, json::array()) << "an empty list is an array";
+  ASSERT_TRUE(shell_->call("people_add_contact", {{"userId", carol_id}}).ok);
+  ASSERT_TRUE(shell_->call("people_block", {{"userId", bob_id}}).ok);
+  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"blocks", "contacts", "blocks"}));
+
+  const json contacts = shell_->call("people_contacts").value;
+  ASSERT_EQ(contacts.size(), 1u) << contacts;
+  EXPECT_EQ(contacts[0]["user"]["id"], carol_id);
+  EXPECT_EQ(contacts[0]["source"], "added");
+  EXPECT_TRUE(contacts[0]["added_at"].is_string());
+  const json blocks = shell_->call("people_blocks").value;
+  ASSERT_EQ(blocks.size(), 1u) << blocks;
+  EXPECT_EQ(blocks[0]["user"]["id"], bob_id);
+  EXPECT_TRUE(blocks[0]["blocked_at"].is_string());
+}
+
+TEST_F(SafetyCommands, a_change_the_server_made_is_answered_as_made_when_only_the_reload_fails) {
+  struct Case {
+    std::string command;
+    std::string list;
+  };
+  const std::vector<Case> cases = {{"people_add_contact", "v1/me/contacts"},
+                                   {"people_remove_contact", "v1/me/contacts"},
+                                   {"people_block", "v1/me/blocks"},
+                                   {"people_unblock", "v1/me/blocks"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    routes_.fail_next("GET", c.list, fake::FakeResponse::problem(500, "server.error"));
+    auto answer = shell_->call(c.command, {{"userId", bob_id}});
+    EXPECT_TRUE(answer.ok) << answer.value;
+    EXPECT_EQ(answer.value, nullptr);
+    EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{}) << "nothing new was stored";
+  }
+}
+
+TEST_F(SafetyCommands, a_refused_change_answers_the_server_code_and_reloads_nothing) {
+  const std::size_t lists_before = server_.requests_to("GET", "/v1/me/blocks").size();
+  auto self = shell_->call("people_block", {{"userId", alice_id}});
+  EXPECT_EQ(self.value["code"], "block.self") << self.value;
+  auto unknown = shell_->call("people_add_contact", {{"userId", request_chat}});
+  EXPECT_EQ(unknown.value["code"], "user.not_found") << unknown.value;
+  routes_.fail_next("POST", "v1/conversations/" + request_chat + "/request/accept",
+                    fake::FakeResponse::problem(404, "request.not_found"));
+  add_request_row(request_chat, bob_id);
+  auto accept = shell_->call("chat_accept_request", {{"conversationId", request_chat}});
+  EXPECT_EQ(accept.value["code"], "request.not_found") << accept.value;
+  EXPECT_TRUE(client_->chat().with([&](const chat::ChatState& s) {
+    return s.conversations.at(*chat::Uuid::parse(request_chat)).request.has_value();
+  })) << "the request card stays";
+  EXPECT_EQ(server_.requests_to("GET", "/v1/me/blocks").size(), lists_before);
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
+}
+
+TEST_F(SafetyCommands, blocking_forgets_the_persons_requests_before_the_list_arrives) {
+  const std::string second = "5e000000-0000-4000-8000-00000000000b";
+  const std::string own = "5e000000-0000-4000-8000-00000000000c";
+  const std::string carols = "5e000000-0000-4000-8000-00000000000d";
+  add_request_row(request_chat, bob_id);
+  add_request_row(second, bob_id);
+  add_request_row(own, alice_id);
+  add_request_row(carols, carol_id);
+  ASSERT_TRUE(shell_->call("people_block", {{"userId", bob_id}}).ok);
+  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed",
+                                                          "conversation_removed", "blocks"}));
+  EXPECT_FALSE(holds_chat(request_chat));
+  EXPECT_FALSE(holds_chat(second));
+  EXPECT_TRUE(holds_chat(own)) << "a request the signed-in person made stays";
+  EXPECT_TRUE(holds_chat(carols));
+}
+
+TEST_F(SafetyCommands, answering_a_request_clears_it_or_forgets_the_chat) {
+  add_request_row(request_chat, bob_id);
+  ASSERT_TRUE(shell_->call("chat_accept_request", {{"conversationId", request_chat}}).ok);
+  const auto events = shell_->events_named("qz://chat");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().payload["kind"], "conversation");
+  EXPECT_EQ(events.back().payload["item"]["request"], nullptr);
+  chat_event_kinds();
+
+  const std::string unknown = "5e000000-0000-4000-8000-00000000000e";
+  ASSERT_TRUE(shell_->call("chat_accept_request", {{"conversationId", unknown}}).ok);
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{}) << "no row, no event";
+
+  ASSERT_TRUE(shell_->call("chat_decline_request", {{"conversationId", request_chat}}).ok);
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{"conversation_removed"});
+  EXPECT_FALSE(holds_chat(request_chat));
+}
+
+TEST_F(SafetyCommands, two_block_refreshes_answered_in_reverse_order_store_the_later_once) {
+  auto first_hold = fake::FakeHold::create();
+  auto second_hold = fake::FakeHold::create();
+  routes_.hold_next("v1/me/blocks", first_hold);
+  routes_.hold_next("v1/me/blocks", second_hold);
+  const auto refresh = [&] {
+    return boost::asio::co_spawn(shell_->runtime.executor(), chat::safety_refresh_blocks(*client_),
+                                 boost::asio::use_future);
+  };
+  const std::size_t before = server_.requests().size();
+  auto first = refresh();
+  ASSERT_TRUE(server_.wait_for_requests(before + 1, std::chrono::seconds(30)));
+  routes_.add_block(alice_id, bob_id);
+  auto second = refresh();
+  ASSERT_TRUE(server_.wait_for_requests(before + 2, std::chrono::seconds(30)));
+  second_hold->release();
+  EXPECT_TRUE(second.get());
+  first_hold->release();
+  EXPECT_TRUE(first.get()) << "an overtaken refresh still succeeds";
+
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{"blocks"});
+  const json blocks = shell_->call("people_blocks").value;
+  ASSERT_EQ(blocks.size(), 1u) << "the held list is the later one's: " << blocks;
+  EXPECT_EQ(blocks[0]["user"]["id"], bob_id);
+}
+
+TEST_F(SafetyCommands, the_contact_link_follows_the_signed_in_person) {
+  auto link = shell_->call("people_my_link");
+  ASSERT_TRUE(link.ok) << link.value;
+  EXPECT_EQ(link.value, server_.base_url() + "u/alice");
+  auto qr = shell_->call("people_my_link_qr");
+  ASSERT_TRUE(qr.ok) << qr.value;
+  EXPECT_TRUE(qr.value.get<std::string>().starts_with("data:image/svg+xml;base64,"));
+
+  ASSERT_TRUE(shell_->call("auth_sign_out").ok);
+  EXPECT_EQ(shell_->call("people_my_link").value, nullptr);
+  EXPECT_EQ(shell_->call("people_my_link_qr").value["code"], "client.wrong_state");
+  EXPECT_EQ(shell_->call("people_find", {{"query", "  "}}).value["code"], "user.not_found")
+      << "an empty query is refused before the sign-in check";
+  EXPECT_EQ(shell_->call("people_find", {{"query", "bob"}}).value["code"], "client.wrong_state");
+}
+
+TEST(ContactLinkText, drops_query_fragment_and_every_trailing_slash) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"https://chat.example/", "ann", "https://chat.example/u/ann"},
+      {"https://chat.example///", "ann", "https://chat.example/u/ann"},
+      {"https://chat.example/base/", "ann", "https://chat.example/base/u/ann"},
+      {"https://chat.example/base/?tenant=1", "ann", "https://chat.example/base/u/ann"},
+      {"https://chat.example/#top", "ann", "https://chat.example/u/ann"},
+      {"https://chat.example/a/?q=1#f/", "ann", "https://chat.example/a/u/ann"},
+      {"https://chat.example/", "", "https://chat.example/u/"},
+  };
+  for (const auto& [base, username, link] : cases) {
+    EXPECT_EQ(chat::contact_link_text(base, username), link) << base;
+  }
+}
+
+TEST_F(SafetyCommands, a_session_ending_answer_signs_out_in_each_command_group) {
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"people_add_contact", {{"userId", bob_id}}},
+      {"people_block", {{"userId", bob_id}}},
+      {"chat_accept_request", {{"conversationId", request_chat}}},
+      {"people_find", {{"query", "bob"}}},
+  };
+  for (const auto& [command, args] : cases) {
+    SCOPED_TRACE(command);
+    auth_.fail_next("v1/me", fake::FakeResponse::problem(401, "auth.session_revoked"));
+    auto answer = shell_->call(command, args);
+    EXPECT_EQ(answer.value["code"], "auth.session_revoked") << answer.value;
+    auto after = shell_->call(command, args);
+    EXPECT_EQ(after.value["code"], "client.wrong_state") << after.value;
+    ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
+  }
+}
+
+}  // namespace
+}  // namespace zelto::desktop
