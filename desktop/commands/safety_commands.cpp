@@ -3,10 +3,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/chat/safety/contact_link.hpp"
 #include "core/chat/safety/message_requests.hpp"
 #include "core/chat/safety/people_changes.hpp"
+#include "core/chat/safety/report_messages.hpp"
+#include "core/chat/safety/report_send.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/commands/client_command.hpp"
 
@@ -53,6 +56,29 @@ boost::asio::awaitable<CommandOutcome> find(Client client, std::string query) {
   co_return RawJson::from_writer(writer.take());
 }
 
+boost::asio::awaitable<CommandOutcome> preview(Client client, chat::ReportDraft draft) {
+  auto collecting = chat::report_collect_messages(*client, draft);
+  const std::vector<core::Message> messages = co_await std::move(collecting);
+  core::json::Writer writer;
+  core::json::write_json(writer, messages);
+  co_return RawJson::from_writer(writer.take());
+}
+
+boost::asio::awaitable<CommandOutcome> report(Client client, chat::ReportDraft draft) {
+  auto sending = chat::report_send(*client, std::move(draft));
+  co_return null_or_failure(co_await std::move(sending));
+}
+
+// The draft is read by its own reader; one that does not read is refused before any work.
+template <class Work>
+CommandBody with_draft(ShellContext& context, Work work) {
+  return with_client_call(context, [work](Client client, const CommandCall& call) {
+    auto draft = read_record_arg<chat::ReportDraft>(call, "draft", chat::report_draft_read);
+    if (!draft) return ClientWork(core::fail(std::move(draft).error()));
+    return ClientWork(work(std::move(client), std::move(draft).value()));
+  });
+}
+
 // The dispatcher has read every plain argument against the command table, so it is there.
 CommandBody changing(ShellContext& context, std::string_view key, Change change) {
   return with_client_call(context, [key, change](Client client, const CommandCall& call) {
@@ -89,6 +115,8 @@ HandlerSet safety_command_handlers(ShellContext& context) {
   handlers["people_find"] = with_client_call(context, [](Client client, const CommandCall& call) {
     return ClientWork(find(std::move(client), call.args.text("query").value_or("")));
   });
+  handlers["report_preview"] = with_draft(context, &preview);
+  handlers["report_send"] = with_draft(context, &report);
   return handlers;
 }
 

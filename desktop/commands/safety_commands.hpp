@@ -1,6 +1,6 @@
 #pragma once
-// The commands of the people features: contacts, blocks, message requests, the contact link and
-// finding a person by username.
+// The commands of the people features: contacts, blocks, message requests, reports, the contact
+// link and finding a person by username.
 
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"

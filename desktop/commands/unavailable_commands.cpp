@@ -65,8 +65,6 @@ std::span<const std::string_view> unavailable_commands() {
       "sticker_packs_browse",
       "stickers_refresh",
       "sticker_import_telegram",
-      "report_send",
-      "report_preview",
       "call_start",
       "call_start_group",
       "call_join",

@@ -148,6 +148,23 @@ FakeResponse SafetyRoutes::lookup(const CapturedRequest& request) {
   return FakeResponse::json(200, model_.user_json(*user));
 }
 
+FakeResponse SafetyRoutes::report(const CapturedRequest& request) {
+  FakeResponse answer;
+  const auto viewer = admit(request, answer);
+  if (!viewer) return answer;
+  const Json body = Json::parse(request.body, nullptr, false);
+  if (!body.is_object() || !body.contains("conversation_id")) {
+    return FakeResponse::problem(400, "request.invalid");
+  }
+  if (!body.contains("message_id") && !body.contains("user_id")) {
+    return FakeResponse::problem(422, "report.target");
+  }
+  if (body.value("block", false) && body.contains("user_id") && body["user_id"].is_string()) {
+    add_block(*viewer, body["user_id"].get<std::string>());
+  }
+  return FakeResponse::empty(204);
+}
+
 void install_safety_routes(FakeServer& server, SafetyRoutes& routes) {
   using R = SafetyRoutes;
   const auto on = [&routes](FakeResponse (R::*handler)(const CapturedRequest&)) {
@@ -161,6 +178,7 @@ void install_safety_routes(FakeServer& server, SafetyRoutes& routes) {
   server.route_pattern("DELETE", "v1/me/blocks/*", on(&R::change_block));
   server.route_pattern("POST", "v1/conversations/*/request/*", on(&R::answer_request));
   server.route("GET", "v1/people/lookup", on(&R::lookup));
+  server.route("POST", "v1/reports", on(&R::report));
 }
 
 }  // namespace zelto::fake

@@ -6,6 +6,9 @@
 //   PUT|DELETE v1/me/blocks/{user}       204; oneself "block.self"
 //   POST       v1/conversations/{id}/request/accept|decline   204
 //   GET        v1/people/lookup?q=       the user with that username, or "user.not_found"
+//   POST       v1/reports                {"conversation_id",...}; 204, "report.target" without
+//                                        a message or person; with "block":true the reported
+//                                        person is blocked
 // Lists keep the order of their changes. Tests can make one answer fail or hold it back.
 // Threads: handlers run on the server thread; the routes' own state is behind a mutex.
 
@@ -40,6 +43,7 @@ class SafetyRoutes {
   FakeResponse change_block(const CapturedRequest& request);  // segments[0]: user
   FakeResponse answer_request(const CapturedRequest& request);  // segments: chat, answer
   FakeResponse lookup(const CapturedRequest& request);
+  FakeResponse report(const CapturedRequest& request);
 
  private:
   struct Entry {

@@ -7,6 +7,8 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,39 @@ class SafetyCommands : public testing_support::SignedInShellTest {
       row.request = core::ChatRequest{"pending", *chat::Uuid::parse(by)};
       s.conversations.insert_or_assign(row.id, row);
     });
+  }
+
+  // A held message of the chat's timeline.
+  core::Message& put_message(const std::string& chat_id, std::int64_t seq,
+                             const std::string& sender, core::MessageKind kind = core::MessageKind::text,
+                             bool deleted = false) {
+    core::Message* stored = nullptr;
+    client_->chat().with([&](chat::ChatState& s) {
+      core::Message message;
+      message.id = *chat::Uuid::parse(message_id(seq));
+      message.conversation_id = *chat::Uuid::parse(chat_id);
+      message.seq = seq;
+      message.sender_id = *chat::Uuid::parse(sender);
+      message.kind = kind;
+      message.body = "m" + std::to_string(seq);
+      if (deleted) message.deleted_at = "2025-01-01T00:00:00Z";
+      auto& timeline = s.timelines[*chat::Uuid::parse(chat_id)];
+      stored = &(timeline.messages[seq] = std::move(message));
+    });
+    return *stored;
+  }
+
+  static std::string message_id(std::int64_t seq) {
+    char text[40];
+    std::snprintf(text, sizeof text, "3e550000-0000-4000-8000-%012lld", static_cast<long long>(seq));
+    return text;
+  }
+
+  // The body of the last report the server received.
+  json last_report() {
+    const auto sent = server_.requests_to("POST", "/v1/reports");
+    if (sent.empty()) return nullptr;
+    return json::parse(sent.back().body);
   }
 
   bool holds_chat(const std::string& id) {
@@ -280,6 +315,159 @@ TEST_F(SafetyCommands, the_contact_link_follows_the_signed_in_person) {
   EXPECT_EQ(shell_->call("people_find", {{"query", "bob"}}).value["code"], "client.wrong_state");
 }
 
+json draft(json fields) {
+  json value = {{"conversation_id", request_chat}, {"reason", "spam"}};
+  value.update(fields);
+  return {{"draft", value}};
+}
+
+TEST_F(SafetyCommands, the_preview_chooses_the_context_of_a_message_or_a_persons_last_five) {
+  // 1..9 by bob and carol; 4 is a system message and 6 is deleted.
+  for (std::int64_t seq = 1; seq <= 9; ++seq) {
+    put_message(request_chat, seq, seq % 3 == 0 ? carol_id : bob_id,
+                seq == 4 ? core::MessageKind::system : core::MessageKind::text, seq == 6);
+  }
+  put_message("5e000000-0000-4000-8000-0000000000ff", 20, bob_id);
+  struct Case {
+    json fields;
+    std::vector<std::int64_t> seqs;
+  };
+  const std::vector<Case> cases = {
+      {{{"message_id", message_id(3)}}, {1, 2, 3}},
+      {{{"message_id", message_id(8)}}, {2, 3, 5, 7, 8}},
+      {{{"message_id", message_id(6)}}, {1, 2, 3, 5, 6}},
+      {{{"message_id", message_id(4)}, {"reason", "other"}, {"block", true}}, {1, 2, 3, 4}},
+      {{{"message_id", message_id(20)}, {"user_id", bob_id}}, {}},
+      {{{"message_id", nullptr}, {"user_id", bob_id}}, {1, 2, 5, 7, 8}},
+      {{{"user_id", carol_id}}, {3, 9}},
+      {json::object(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields.dump());
+    auto answer = shell_->call("report_preview", draft(c.fields));
+    ASSERT_TRUE(answer.ok) << answer.value;
+    std::vector<std::int64_t> seqs;
+    for (const json& message : answer.value) seqs.push_back(message["seq"].get<std::int64_t>());
+    EXPECT_EQ(seqs, c.seqs);
+  }
+  put_message(request_chat, 10, bob_id);
+  put_message(request_chat, 11, bob_id);
+  auto newest = shell_->call("report_preview", draft({{"user_id", bob_id}}));
+  ASSERT_EQ(newest.value.size(), 5u) << "a person's newest five, oldest first";
+  EXPECT_EQ(newest.value[0]["seq"], 5);
+  EXPECT_EQ(newest.value[4]["seq"], 11);
+}
+
+TEST_F(SafetyCommands, a_report_carries_what_the_preview_showed_within_its_limits) {
+  core::Message& long_one = put_message(request_chat, 1, bob_id);
+  long_one.body = std::string(10000, 'x');
+  core::Message& files = put_message(request_chat, 2, bob_id);
+  files.body = "";
+  for (int i = 0; i < 25; ++i) {
+    core::Attachment file;
+    file.filename = i == 0 ? std::string(300, 'n') : "f" + std::to_string(i);
+    if (i != 0) file.content_type = "image/png";
+    file.size_bytes = i;
+    files.attachments.push_back(file);
+  }
+  ASSERT_TRUE(shell_->call("report_send", draft({{"message_id", message_id(2)},
+                                                 {"user_id", carol_id}}))
+                  .ok);
+  const json sent = last_report();
+  EXPECT_EQ(sent["message_id"], message_id(2));
+  EXPECT_FALSE(sent.contains("user_id")) << "a message report names no person";
+  EXPECT_FALSE(sent.contains("block"));
+  EXPECT_FALSE(sent.contains("comment"));
+  ASSERT_EQ(sent["messages"].size(), 2u) << sent;
+  EXPECT_EQ(sent["messages"][0]["body"].get<std::string>().size(), 8000u);
+  const json& reported = sent["messages"][1];
+  EXPECT_FALSE(reported.contains("body")) << "an empty body is left out";
+  ASSERT_EQ(reported["files"].size(), 20u);
+  EXPECT_EQ(reported["files"][0]["name"].get<std::string>().size(), 255u);
+  EXPECT_FALSE(reported["files"][0].contains("mime"));
+  EXPECT_EQ(reported["files"][1], (json{{"name", "f1"}, {"mime", "image/png"}, {"size", 1}}));
+
+  const std::string arabic_letter = "\xd8\xb9";
+  std::string arabic;
+  for (int i = 0; i < 1000; ++i) arabic += arabic_letter;
+  struct Case {
+    json comment;
+    std::optional<std::string> sent_comment;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {std::string(1000, 'c'), std::string(1000, 'c')},
+      {std::string(1001, 'c'), std::nullopt},
+      {std::string(150, ' ') + std::string(900, 'c') + std::string(150, ' '),
+       std::string(900, 'c')},
+      {arabic, arabic},
+      {"   ", ""},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment.dump().substr(0, 40));
+    const std::size_t before = server_.requests_to("POST", "/v1/reports").size();
+    auto answer =
+        shell_->call("report_send", draft({{"user_id", bob_id}, {"comment", c.comment}}));
+    if (!c.sent_comment) {
+      EXPECT_EQ(answer.value["code"], "report.comment_too_long") << answer.value;
+      EXPECT_EQ(server_.requests_to("POST", "/v1/reports").size(), before);
+      continue;
+    }
+    ASSERT_TRUE(answer.ok) << answer.value;
+    const json body = last_report();
+    EXPECT_EQ(body.value("comment", ""), *c.sent_comment);
+    EXPECT_EQ(body["user_id"], bob_id);
+  }
+}
+
+TEST_F(SafetyCommands, a_report_without_a_target_fails_first_and_a_bad_draft_is_refused) {
+  ASSERT_TRUE(shell_->call("auth_sign_out").ok);
+  auto target = shell_->call("report_send", draft({{"comment", std::string(2000, 'c')}}));
+  EXPECT_EQ(target.value["code"], "report.target") << target.value;
+  auto signed_out = shell_->call("report_send", draft({{"user_id", bob_id}}));
+  EXPECT_EQ(signed_out.value["code"], "client.wrong_state") << signed_out.value;
+  for (const json& bad : {draft({{"reason", "Spam"}}), draft({{"reason", 0}}),
+                          draft({{"block", nullptr}}), draft({{"conversation_id", nullptr}})}) {
+    auto answer = shell_->call("report_preview", bad);
+    EXPECT_FALSE(answer.ok) << bad.dump();
+    EXPECT_TRUE(answer.value.is_string()) << bad.dump();
+  }
+  EXPECT_TRUE(server_.requests_to("POST", "/v1/reports").empty());
+}
+
+TEST_F(SafetyCommands, blocking_through_a_report_forgets_the_direct_chats_and_reloads_the_list) {
+  const std::string direct = "5e000000-0000-4000-8000-0000000000d1";
+  client_->chat().with([&](chat::ChatState& s) {
+    core::ConversationSummary row;
+    row.id = *chat::Uuid::parse(direct);
+    row.kind = core::ConversationKind::dm;
+    core::User bob;
+    bob.id = *chat::Uuid::parse(bob_id);
+    row.other_user = bob;
+    s.conversations.insert_or_assign(row.id, row);
+  });
+  add_request_row(request_chat, carol_id);
+  put_message(request_chat, 1, bob_id);
+
+  routes_.fail_next("POST", "v1/reports", fake::FakeResponse::problem(422, "report.self"));
+  auto refused = shell_->call("report_send", draft({{"message_id", message_id(1)}, {"block", true}}));
+  EXPECT_EQ(refused.value["code"], "report.self");
+  EXPECT_TRUE(holds_chat(direct)) << "a refused report forgets nothing";
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
+
+  ASSERT_TRUE(
+      shell_->call("report_send", draft({{"message_id", message_id(1)}, {"block", true}})).ok);
+  EXPECT_EQ(last_report()["block"], true);
+  EXPECT_FALSE(holds_chat(direct)) << "the reported message's sender is the one blocked";
+  EXPECT_TRUE(holds_chat(request_chat));
+  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed", "blocks"}));
+
+  routes_.fail_next("GET", "v1/me/blocks", fake::FakeResponse::problem(500, "server.error"));
+  auto unheld = shell_->call("report_send", draft({{"message_id", message_id(99)}, {"block", true}}));
+  EXPECT_TRUE(unheld.ok) << "a failed reload after an accepted report is no failure: "
+                         << unheld.value;
+}
+
 TEST(ContactLinkText, drops_query_fragment_and_every_trailing_slash) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"https://chat.example/", "ann", "https://chat.example/u/ann"},
@@ -301,6 +489,7 @@ TEST_F(SafetyCommands, a_session_ending_answer_signs_out_in_each_command_group) 
       {"people_block", {{"userId", bob_id}}},
       {"chat_accept_request", {{"conversationId", request_chat}}},
       {"people_find", {{"query", "bob"}}},
+      {"report_send", draft({{"user_id", bob_id}})},
   };
   for (const auto& [command, args] : cases) {
     SCOPED_TRACE(command);

@@ -1,0 +1,61 @@
+#include "core/chat/safety/report_messages.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace zelto::chat {
+
+namespace {
+
+bool ordinary(const core::Message& message) {
+  return message.kind != core::MessageKind::system && !message.deleted_at;
+}
+
+// References into the state, by seq; a later insertion replaces an earlier one.
+std::map<std::int64_t, const core::Message*> working_set(const ChatState& state,
+                                                         const Uuid& conversation_id) {
+  std::map<std::int64_t, const core::Message*> set;
+  if (auto timeline = state.timelines.find(conversation_id); timeline != state.timelines.end()) {
+    for (const auto& [seq, message] : timeline->second.messages) set[seq] = &message;
+  }
+  if (state.open_thread && state.open_thread->root.conversation_id == conversation_id) {
+    set[state.open_thread->root.seq] = &state.open_thread->root;
+    for (const auto& [seq, reply] : state.open_thread->replies) set[reply.seq] = &reply;
+  }
+  return set;
+}
+
+std::vector<core::Message> choose(const std::map<std::int64_t, const core::Message*>& set,
+                                  const ReportDraft& draft) {
+  std::vector<core::Message> kept;
+  if (draft.message_id) {
+    const auto reported = std::find_if(set.begin(), set.end(), [&](const auto& entry) {
+      return entry.second->id == *draft.message_id;
+    });
+    if (reported == set.end()) return kept;
+    for (auto at = std::make_reverse_iterator(std::next(reported));
+         at != set.rend() && kept.size() < report_message_limit; ++at) {
+      if (at->second == reported->second || ordinary(*at->second)) kept.push_back(*at->second);
+    }
+  } else if (draft.user_id) {
+    for (auto at = set.rbegin(); at != set.rend() && kept.size() < report_message_limit; ++at) {
+      if (at->second->sender_id == *draft.user_id && ordinary(*at->second)) {
+        kept.push_back(*at->second);
+      }
+    }
+  }
+  std::reverse(kept.begin(), kept.end());
+  return kept;
+}
+
+}  // namespace
+
+boost::asio::awaitable<std::vector<core::Message>> report_collect_messages(
+    CoreClient& client, const ReportDraft& draft) {
+  co_return client.chat().with([&](const ChatState& state) {
+    return choose(working_set(state, draft.conversation_id), draft);
+  });
+}
+
+}  // namespace zelto::chat
