@@ -100,8 +100,7 @@ HandlerSet safety_command_handlers(ShellContext& context) {
   handlers["people_remove_contact"] = changing(context, "userId", &chat::people_remove_contact);
   handlers["people_block"] = changing(context, "userId", &chat::people_block);
   handlers["people_unblock"] = changing(context, "userId", &chat::people_unblock);
-  handlers["chat_accept_request"] =
-      changing(context, "conversationId", &chat::chat_accept_request);
+  handlers["chat_accept_request"] = changing(context, "conversationId", &chat::chat_accept_request);
   handlers["chat_decline_request"] =
       changing(context, "conversationId", &chat::chat_decline_request);
   handlers["people_contacts"] = listing(context, &chat::people_contacts_json);

@@ -103,8 +103,7 @@ FakeResponse SafetyRoutes::list_answer(const CapturedRequest& request, const Lis
   return answer;
 }
 
-FakeResponse SafetyRoutes::change(const CapturedRequest& request, Lists& lists,
-                                  bool refuse_self) {
+FakeResponse SafetyRoutes::change(const CapturedRequest& request, Lists& lists, bool refuse_self) {
   FakeResponse answer;
   const auto viewer = admit(request, answer);
   if (!viewer) return answer;

@@ -40,7 +40,7 @@ class SafetyRoutes {
   FakeResponse contacts(const CapturedRequest& request);
   FakeResponse change_contact(const CapturedRequest& request);  // segments[0]: user
   FakeResponse blocks(const CapturedRequest& request);
-  FakeResponse change_block(const CapturedRequest& request);  // segments[0]: user
+  FakeResponse change_block(const CapturedRequest& request);    // segments[0]: user
   FakeResponse answer_request(const CapturedRequest& request);  // segments: chat, answer
   FakeResponse lookup(const CapturedRequest& request);
   FakeResponse report(const CapturedRequest& request);
@@ -54,8 +54,7 @@ class SafetyRoutes {
 
   // The viewer, or the refusal (a scripted one first) in `answer`.
   std::optional<std::string> admit(const CapturedRequest& request, FakeResponse& answer);
-  FakeResponse list_answer(const CapturedRequest& request, const Lists& lists,
-                           bool with_source);
+  FakeResponse list_answer(const CapturedRequest& request, const Lists& lists, bool with_source);
   FakeResponse change(const CapturedRequest& request, Lists& lists, bool refuse_self);
 
   ChatModel& model_;

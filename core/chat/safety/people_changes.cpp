@@ -33,8 +33,8 @@ asio::awaitable<void> reload_after_change(CoreClient& client, Refresh refresh,
   if (!reloaded) core::log::info("chat", failure, {{"code", core::err_code(reloaded.error())}});
 }
 
-asio::awaitable<core::CoreResult<void>> change_contacts(CoreClient& client,
-                                                        std::string_view method, Uuid user_id) {
+asio::awaitable<core::CoreResult<void>> change_contacts(CoreClient& client, std::string_view method,
+                                                        Uuid user_id) {
   auto sending = send_change(client, method, "contacts", user_id);
   auto sent = co_await std::move(sending);
   if (!sent) co_return sent;

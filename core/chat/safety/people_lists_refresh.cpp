@@ -29,8 +29,7 @@ asio::awaitable<core::CoreResult<void>> refresh_list(CoreClient& client,
                                                      ListSlot<Entry, Event> slot) {
   const std::uint64_t started =
       client.chat().with([&](ChatState& state) { return ++(state.*slot.generation); });
-  auto calling =
-      core::chat_authorized_call<core::Items<Entry>>(client.session(), "GET", slot.path);
+  auto calling = core::chat_authorized_call<core::Items<Entry>>(client.session(), "GET", slot.path);
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
   std::vector<Entry> items = std::move(answer).value().items;

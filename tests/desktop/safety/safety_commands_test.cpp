@@ -75,7 +75,8 @@ class SafetyCommands : public testing_support::SignedInShellTest {
 
   // A held message of the chat's timeline.
   core::Message& put_message(const std::string& chat_id, std::int64_t seq,
-                             const std::string& sender, core::MessageKind kind = core::MessageKind::text,
+                             const std::string& sender,
+                             core::MessageKind kind = core::MessageKind::text,
                              bool deleted = false) {
     core::Message* stored = nullptr;
     client_->chat().with([&](chat::ChatState& s) {
@@ -95,7 +96,8 @@ class SafetyCommands : public testing_support::SignedInShellTest {
 
   static std::string message_id(std::int64_t seq) {
     char text[40];
-    std::snprintf(text, sizeof text, "3e550000-0000-4000-8000-%012lld", static_cast<long long>(seq));
+    std::snprintf(text, sizeof text, "3e550000-0000-4000-8000-%012lld",
+                  static_cast<long long>(seq));
     return text;
   }
 
@@ -140,7 +142,10 @@ TEST_F(SafetyCommands, each_command_sends_its_request_with_the_canonical_id) {
        "/v1/conversations/" + request_chat + "/request/decline",
        ""},
       {"people_find", {{"query", " \t bob\n"}}, "GET", "/v1/people/lookup", "q=bob"},
-      {"people_find", {{"query", "@Bob/../x?y=1&z#f"}}, "GET", "/v1/people/lookup",
+      {"people_find",
+       {{"query", "@Bob/../x?y=1&z#f"}},
+       "GET",
+       "/v1/people/lookup",
        "q=%40Bob%2F..%2Fx%3Fy%3D1%26z%23f"},
   };
   for (const Case& c : cases) {
@@ -247,8 +252,8 @@ TEST_F(SafetyCommands, blocking_forgets_the_persons_requests_before_the_list_arr
   add_request_row(own, alice_id);
   add_request_row(carols, carol_id);
   ASSERT_TRUE(shell_->call("people_block", {{"userId", bob_id}}).ok);
-  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed",
-                                                          "conversation_removed", "blocks"}));
+  EXPECT_EQ(chat_event_kinds(),
+            (std::vector<std::string>{"conversation_removed", "conversation_removed", "blocks"}));
   EXPECT_FALSE(holds_chat(request_chat));
   EXPECT_FALSE(holds_chat(second));
   EXPECT_TRUE(holds_chat(own)) << "a request the signed-in person made stays";
@@ -370,9 +375,9 @@ TEST_F(SafetyCommands, a_report_carries_what_the_preview_showed_within_its_limit
     file.size_bytes = i;
     files.attachments.push_back(file);
   }
-  ASSERT_TRUE(shell_->call("report_send", draft({{"message_id", message_id(2)},
-                                                 {"user_id", carol_id}}))
-                  .ok);
+  ASSERT_TRUE(
+      shell_->call("report_send", draft({{"message_id", message_id(2)}, {"user_id", carol_id}}))
+          .ok);
   const json sent = last_report();
   EXPECT_EQ(sent["message_id"], message_id(2));
   EXPECT_FALSE(sent.contains("user_id")) << "a message report names no person";
@@ -406,8 +411,7 @@ TEST_F(SafetyCommands, a_report_carries_what_the_preview_showed_within_its_limit
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment.dump().substr(0, 40));
     const std::size_t before = server_.requests_to("POST", "/v1/reports").size();
-    auto answer =
-        shell_->call("report_send", draft({{"user_id", bob_id}, {"comment", c.comment}}));
+    auto answer = shell_->call("report_send", draft({{"user_id", bob_id}, {"comment", c.comment}}));
     if (!c.sent_comment) {
       EXPECT_EQ(answer.value["code"], "report.comment_too_long") << answer.value;
       EXPECT_EQ(server_.requests_to("POST", "/v1/reports").size(), before);
@@ -450,7 +454,8 @@ TEST_F(SafetyCommands, blocking_through_a_report_forgets_the_direct_chats_and_re
   put_message(request_chat, 1, bob_id);
 
   routes_.fail_next("POST", "v1/reports", fake::FakeResponse::problem(422, "report.self"));
-  auto refused = shell_->call("report_send", draft({{"message_id", message_id(1)}, {"block", true}}));
+  auto refused =
+      shell_->call("report_send", draft({{"message_id", message_id(1)}, {"block", true}}));
   EXPECT_EQ(refused.value["code"], "report.self");
   EXPECT_TRUE(holds_chat(direct)) << "a refused report forgets nothing";
   EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
@@ -463,7 +468,8 @@ TEST_F(SafetyCommands, blocking_through_a_report_forgets_the_direct_chats_and_re
   EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"conversation_removed", "blocks"}));
 
   routes_.fail_next("GET", "v1/me/blocks", fake::FakeResponse::problem(500, "server.error"));
-  auto unheld = shell_->call("report_send", draft({{"message_id", message_id(99)}, {"block", true}}));
+  auto unheld =
+      shell_->call("report_send", draft({{"message_id", message_id(99)}, {"block", true}}));
   EXPECT_TRUE(unheld.ok) << "a failed reload after an accepted report is no failure: "
                          << unheld.value;
 }
