@@ -26,21 +26,34 @@ asio::awaitable<core::CoreResult<void>> send_change(CoreClient& client, std::str
   co_return co_await std::move(calling);
 }
 
-asio::awaitable<void> reload_after_change(CoreClient& client, Refresh refresh,
-                                          std::string_view failure) {
-  auto reloading = refresh(client);
-  const core::CoreResult<void> reloaded = co_await std::move(reloading);
-  if (!reloaded) core::log::info("chat", failure, {{"code", core::err_code(reloaded.error())}});
-}
+// One of the two lists: where a change goes, how the list is reloaded, what a failed reload logs.
+struct ListChange {
+  std::string_view list;
+  Refresh refresh;
+  std::string_view reload_failure;
+};
 
-asio::awaitable<core::CoreResult<void>> change_contacts(CoreClient& client, std::string_view method,
-                                                        Uuid user_id) {
-  auto sending = send_change(client, method, "contacts", user_id);
+const ListChange contacts_change{"contacts", &safety_refresh_contacts,
+                                 "could not refresh the contacts"};
+const ListChange blocks_change{"blocks", &safety_refresh_blocks,
+                               "could not refresh the blocked list"};
+
+// The change stands on the server once it is accepted: only its own failure fails it.
+asio::awaitable<core::CoreResult<void>> change_list(CoreClient& client, std::string_view method,
+                                                    const ListChange& change, Uuid user_id,
+                                                    bool forget_requests) {
+  auto sending = send_change(client, method, change.list, user_id);
   auto sent = co_await std::move(sending);
   if (!sent) co_return sent;
-  auto reloading =
-      reload_after_change(client, &safety_refresh_contacts, "could not refresh the contacts");
-  co_await std::move(reloading);
+  if (forget_requests) {
+    auto forgetting = safety_forget_requests_from(client, user_id);
+    co_await std::move(forgetting);
+  }
+  auto reloading = change.refresh(client);
+  const core::CoreResult<void> reloaded = co_await std::move(reloading);
+  if (!reloaded) {
+    core::log::info("chat", change.reload_failure, {{"code", core::err_code(reloaded.error())}});
+  }
   co_return core::CoreResult<void>{};
 }
 
@@ -58,35 +71,23 @@ std::optional<std::string> list_json(CoreClient& client,
 }  // namespace
 
 asio::awaitable<core::CoreResult<void>> people_add_contact(CoreClient& client, Uuid user_id) {
-  auto changing = change_contacts(client, "PUT", user_id);
+  auto changing = change_list(client, "PUT", contacts_change, user_id, false);
   co_return co_await std::move(changing);
 }
 
 asio::awaitable<core::CoreResult<void>> people_remove_contact(CoreClient& client, Uuid user_id) {
-  auto changing = change_contacts(client, "DELETE", user_id);
+  auto changing = change_list(client, "DELETE", contacts_change, user_id, false);
   co_return co_await std::move(changing);
 }
 
 asio::awaitable<core::CoreResult<void>> people_block(CoreClient& client, Uuid user_id) {
-  auto sending = send_change(client, "PUT", "blocks", user_id);
-  auto sent = co_await std::move(sending);
-  if (!sent) co_return sent;
-  auto forgetting = safety_forget_requests_from(client, user_id);
-  co_await std::move(forgetting);
-  auto reloading =
-      reload_after_change(client, &safety_refresh_blocks, "could not refresh the blocked list");
-  co_await std::move(reloading);
-  co_return core::CoreResult<void>{};
+  auto changing = change_list(client, "PUT", blocks_change, user_id, true);
+  co_return co_await std::move(changing);
 }
 
 asio::awaitable<core::CoreResult<void>> people_unblock(CoreClient& client, Uuid user_id) {
-  auto sending = send_change(client, "DELETE", "blocks", user_id);
-  auto sent = co_await std::move(sending);
-  if (!sent) co_return sent;
-  auto reloading =
-      reload_after_change(client, &safety_refresh_blocks, "could not refresh the blocked list");
-  co_await std::move(reloading);
-  co_return core::CoreResult<void>{};
+  auto changing = change_list(client, "DELETE", blocks_change, user_id, false);
+  co_return co_await std::move(changing);
 }
 
 asio::awaitable<void> safety_forget_requests_from(CoreClient& client, Uuid user_id) {
