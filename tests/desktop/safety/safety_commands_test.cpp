@@ -206,6 +206,20 @@ TEST_F(SafetyCommands, lists_are_null_until_loaded_then_follow_each_change) {
   EXPECT_TRUE(blocks[0]["blocked_at"].is_string());
 }
 
+TEST_F(SafetyCommands, the_set_up_core_loads_both_lists_for_hellos_and_update_events) {
+  chat::ListsPort& lists = *client_->ports().lists;
+  const auto run = [&](auto load) {
+    return boost::asio::co_spawn(shell_->runtime.executor(), std::move(load),
+                                 boost::asio::use_future)
+        .get();
+  };
+  EXPECT_TRUE(run(lists.refresh_contacts(*client_)));
+  EXPECT_TRUE(run(lists.refresh_blocks(*client_)));
+  EXPECT_EQ(server_.requests_to("GET", "/v1/me/contacts").size(), 1u);
+  EXPECT_EQ(server_.requests_to("GET", "/v1/me/blocks").size(), 1u);
+  EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"contacts", "blocks"}));
+}
+
 TEST_F(SafetyCommands, a_change_the_server_made_is_answered_as_made_when_only_the_reload_fails) {
   struct Case {
     std::string command;
