@@ -220,6 +220,30 @@ TEST_F(SafetyCommands, the_set_up_core_loads_both_lists_for_hellos_and_update_ev
   EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"contacts", "blocks"}));
 }
 
+TEST_F(SafetyCommands, an_unreadable_list_fails_its_refresh_and_keeps_the_held_one) {
+  routes_.add_block(alice_id, bob_id);
+  ASSERT_TRUE(shell_->call("people_unblock", {{"userId", carol_id}}).ok);
+  chat_event_kinds();
+  const json held = shell_->call("people_blocks").value;
+  ASSERT_EQ(held.size(), 1u);
+  const std::string bob_json = chats_.user_json({bob_id, "bob", "Bob"});
+  for (const std::string body :
+       {std::string("{}"), std::string(R"({"items":[]} x)"),
+        R"({"items":[{"user":)" + bob_json + "}]}",
+        R"({"items":[{"user":)" + bob_json + R"(,"blocked_at":"t"},{"blocked_at":"t"}]})"}) {
+    SCOPED_TRACE(body);
+    routes_.fail_next("GET", "v1/me/blocks", fake::FakeResponse::json(200, body));
+    auto refreshed =
+        boost::asio::co_spawn(shell_->runtime.executor(), chat::safety_refresh_blocks(*client_),
+                              boost::asio::use_future)
+            .get();
+    ASSERT_FALSE(refreshed);
+    EXPECT_EQ(core::err_code(refreshed.error()), "client.protocol");
+    EXPECT_EQ(shell_->call("people_blocks").value, held);
+  }
+  EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
+}
+
 TEST_F(SafetyCommands, a_change_the_server_made_is_answered_as_made_when_only_the_reload_fails) {
   struct Case {
     std::string command;
