@@ -45,15 +45,22 @@ export async function launchWebKit({ dist, host, scriptTimeout }) {
   // On a loaded machine WebKitWebDriver has been seen to never answer a new session while the
   // host it started sat idle. That is the driver's hiccup, not the page's: the stuck driver (and
   // with it its host) is ended and the session asked of a fresh one, once, saying so.
+  // The driver object comes at once; its session is known only once the server has answered.
+  async function answeredSession(capabilities) {
+    const session = WebDriver.createSession(service.executor(), capabilities);
+    await session.getSession();
+    return session;
+  }
+
   async function createSession(capabilities) {
     try {
-      return await WebDriver.createSession(service.executor(), capabilities);
+      return await answeredSession(capabilities);
     } catch (error) {
       if (!/did not answer newSession/.test(String(error?.message))) throw error;
       console.log(`# webkit: ${error.message}; asking a fresh WebKitWebDriver once more`);
       await service.stop();
       service = await startDriverService(driver, { env, scriptTimeout });
-      return WebDriver.createSession(service.executor(), capabilities);
+      return answeredSession(capabilities);
     }
   }
 
