@@ -85,6 +85,12 @@ class GroupCommands : public testing_support::SignedInShellTest {
     });
   }
 
+  // The client lives on the runtime that the base's tear-down stops, so it goes first.
+  void TearDown() override {
+    client_.reset();
+    SignedInShellTest::TearDown();
+  }
+
   fake::MemberRoutes routes_{chats_};
   std::shared_ptr<CountingE2e> e2e_ = std::make_shared<CountingE2e>();
   std::shared_ptr<chat::CoreClient> client_;

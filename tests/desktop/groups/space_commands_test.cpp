@@ -79,6 +79,12 @@ class SpaceCommands : public testing_support::SignedInShellTest {
     });
   }
 
+  // The client lives on the runtime that the base's tear-down stops, so it goes first.
+  void TearDown() override {
+    client_.reset();
+    SignedInShellTest::TearDown();
+  }
+
   fake::MemberRoutes members_{chats_};
   fake::SpaceRoutes spaces_{chats_};
   std::shared_ptr<chat::CoreClient> client_;

@@ -113,6 +113,12 @@ class SafetyCommands : public testing_support::SignedInShellTest {
         [&](const chat::ChatState& s) { return s.conversations.contains(*chat::Uuid::parse(id)); });
   }
 
+  // The client lives on the runtime that the base's tear-down stops, so it goes first.
+  void TearDown() override {
+    client_.reset();
+    SignedInShellTest::TearDown();
+  }
+
   fake::SafetyRoutes routes_{chats_};
   std::shared_ptr<chat::CoreClient> client_;
   std::size_t seen_ = 0;
