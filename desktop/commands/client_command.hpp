@@ -33,6 +33,20 @@ inline CommandOutcome null_or_failure(const core::CoreResult<void>& outcome) {
   return nlohmann::json(nullptr);
 }
 
+// The answers of client work that takes the client along, so the client outlives the work:
+// null, or the new record's id as a JSON string.
+inline boost::asio::awaitable<CommandOutcome> answer_null(
+    boost::asio::awaitable<core::CoreResult<void>> work, ChatClient) {
+  co_return null_or_failure(co_await std::move(work));
+}
+
+inline boost::asio::awaitable<CommandOutcome> answer_id(
+    boost::asio::awaitable<core::CoreResult<chat::Uuid>> work, ChatClient) {
+  auto outcome = co_await std::move(work);
+  if (!outcome) co_return command_failure(outcome.error());
+  co_return nlohmann::json(outcome->to_string());
+}
+
 // A task command whose body needs the core client and the decoded call. A core that failed to
 // build answers its error at once; a refused argument answers before any work starts.
 // `start(ChatClient, const CommandCall&)` gives the `ClientWork`.

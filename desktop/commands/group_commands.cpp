@@ -19,19 +19,6 @@ namespace {
 using Client = ChatClient;
 using chat::Uuid;
 
-// The client reference travels with the coroutine, so the client outlives the work.
-boost::asio::awaitable<CommandOutcome> answer_id(
-    boost::asio::awaitable<core::CoreResult<Uuid>> work, Client) {
-  auto outcome = co_await std::move(work);
-  if (!outcome) co_return command_failure(outcome.error());
-  co_return nlohmann::json(outcome->to_string());
-}
-
-boost::asio::awaitable<CommandOutcome> answer_null(
-    boost::asio::awaitable<core::CoreResult<void>> work, Client) {
-  co_return null_or_failure(co_await std::move(work));
-}
-
 // The dispatcher has read every plain argument against the command table, so they are there.
 Uuid uuid_of(const CommandCall& call, std::string_view key) {
   return call.args.uuid(key).value_or(Uuid{});

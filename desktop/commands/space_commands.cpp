@@ -20,18 +20,6 @@ using Client = ChatClient;
 using chat::Uuid;
 
 // Each answer takes the client along, so the client outlives the work.
-boost::asio::awaitable<CommandOutcome> answer_null(
-    boost::asio::awaitable<core::CoreResult<void>> work, Client) {
-  co_return null_or_failure(co_await std::move(work));
-}
-
-boost::asio::awaitable<CommandOutcome> answer_id(
-    boost::asio::awaitable<core::CoreResult<Uuid>> work, Client) {
-  auto outcome = co_await std::move(work);
-  if (!outcome) co_return command_failure(outcome.error());
-  co_return RawJson::string(outcome->to_string());
-}
-
 boost::asio::awaitable<CommandOutcome> answer_space(
     boost::asio::awaitable<core::CoreResult<core::Space>> work, Client) {
   auto space = co_await std::move(work);

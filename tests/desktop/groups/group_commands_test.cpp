@@ -15,7 +15,7 @@
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/support/log_capture.hpp"
-#include "tests/support/signed_in_shell.hpp"
+#include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -42,9 +42,9 @@ class CountingE2e : public chat::NoE2e {
   std::atomic<bool> fail_new_group{false};
 };
 
-class GroupCommands : public testing_support::SignedInShellTest {
+class GroupCommands : public testing_support::SignedInClientTest {
  protected:
-  GroupCommands() : SignedInShellTest("zelto-group-cmds") {}
+  GroupCommands() : SignedInClientTest("zelto-group-cmds") {}
 
   void SetUp() override {
     fake::install_member_routes(server_, routes_);
@@ -54,27 +54,10 @@ class GroupCommands : public testing_support::SignedInShellTest {
     team.created_by = alice_id;
     team.members = {{alice_id, "owner", 0, false}, {bob_id, "member", 0, false}};
     chats_.add_conversation(std::move(team));
-    start_signed_in();
-    if (HasFatalFailure()) return;
-    auto core = ready_core(shell_->states);
-    ASSERT_TRUE(core);
-    client_ = (*core)->client;
     chat::ChatPorts ports;
     ports.e2e = e2e_;
     ports.lists = std::make_shared<chat::LargeChatMemberLists>();
-    client_->set_ports(std::move(ports));
-    client_->chat().with([](chat::ChatState& s) { s.me_id = chat::Uuid::parse(alice_id); });
-  }
-
-  // The kinds of the chat events sent since the last look.
-  std::vector<std::string> chat_event_kinds() {
-    std::vector<std::string> kinds;
-    const auto events = shell_->events_named("qz://chat");
-    for (std::size_t i = seen_; i < events.size(); ++i) {
-      kinds.push_back(events[i].payload["kind"].get<std::string>());
-    }
-    seen_ = events.size();
-    return kinds;
+    start_client(std::move(ports));
   }
 
   std::optional<core::Conversation> details_of(const std::string& id) {
@@ -85,16 +68,8 @@ class GroupCommands : public testing_support::SignedInShellTest {
     });
   }
 
-  // The client lives on the runtime that the base's tear-down stops, so it goes first.
-  void TearDown() override {
-    client_.reset();
-    SignedInShellTest::TearDown();
-  }
-
   fake::MemberRoutes routes_{chats_};
   std::shared_ptr<CountingE2e> e2e_ = std::make_shared<CountingE2e>();
-  std::shared_ptr<chat::CoreClient> client_;
-  std::size_t seen_ = 0;
 };
 
 std::string chat_path(const std::string& rest = "") {

@@ -15,7 +15,7 @@
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/space_routes.hpp"
 #include "tests/support/log_capture.hpp"
-#include "tests/support/signed_in_shell.hpp"
+#include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -27,9 +27,9 @@ using nlohmann::json;
 const std::string design_id = "5ace0000-0000-4000-8000-0000000000d1";
 const std::string open_id = "5ace0000-0000-4000-8000-0000000000d2";
 
-class SpaceCommands : public testing_support::SignedInShellTest {
+class SpaceCommands : public testing_support::SignedInClientTest {
  protected:
-  SpaceCommands() : SignedInShellTest("zelto-space-cmds") {}
+  SpaceCommands() : SignedInClientTest("zelto-space-cmds") {}
 
   void SetUp() override {
     fake::install_member_routes(server_, members_);
@@ -48,25 +48,9 @@ class SpaceCommands : public testing_support::SignedInShellTest {
                          false,
                          "2025-01-01T00:00:00Z",
                          {{bob_id, "owner"}}}});
-    start_signed_in();
-    if (HasFatalFailure()) return;
-    auto core = ready_core(shell_->states);
-    ASSERT_TRUE(core);
-    client_ = (*core)->client;
     chat::ChatPorts ports;
     ports.lists = std::make_shared<chat::LargeChatMemberLists>();
-    client_->set_ports(std::move(ports));
-    client_->chat().with([](chat::ChatState& s) { s.me_id = chat::Uuid::parse(alice_id); });
-  }
-
-  std::vector<std::string> chat_event_kinds() {
-    std::vector<std::string> kinds;
-    const auto events = shell_->events_named("qz://chat");
-    for (std::size_t i = seen_; i < events.size(); ++i) {
-      kinds.push_back(events[i].payload["kind"].get<std::string>());
-    }
-    seen_ = events.size();
-    return kinds;
+    start_client(std::move(ports));
   }
 
   std::vector<std::string> kept_space_names() {
@@ -79,16 +63,8 @@ class SpaceCommands : public testing_support::SignedInShellTest {
     });
   }
 
-  // The client lives on the runtime that the base's tear-down stops, so it goes first.
-  void TearDown() override {
-    client_.reset();
-    SignedInShellTest::TearDown();
-  }
-
   fake::MemberRoutes members_{chats_};
   fake::SpaceRoutes spaces_{chats_};
-  std::shared_ptr<chat::CoreClient> client_;
-  std::size_t seen_ = 0;
 };
 
 std::string space_path(const std::string& id, const std::string& rest = "") {

@@ -19,7 +19,7 @@
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"
 #include "tests/fake_server/safety_routes.hpp"
-#include "tests/support/signed_in_shell.hpp"
+#include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -36,31 +36,15 @@ std::string upper(std::string text) {
   return text;
 }
 
-class SafetyCommands : public testing_support::SignedInShellTest {
+class SafetyCommands : public testing_support::SignedInClientTest {
  protected:
-  SafetyCommands() : SignedInShellTest("zelto-safety-cmds") {}
+  SafetyCommands() : SignedInClientTest("zelto-safety-cmds") {}
 
   void SetUp() override {
     fake::install_safety_routes(server_, routes_);
     chats_.add_user({bob_id, "bob", "Bob"});
     chats_.add_user({carol_id, "carol", "Carol"});
-    start_signed_in();
-    if (HasFatalFailure()) return;
-    auto core = ready_core(shell_->states);
-    ASSERT_TRUE(core);
-    client_ = (*core)->client;
-    client_->chat().with([](chat::ChatState& s) { s.me_id = chat::Uuid::parse(alice_id); });
-  }
-
-  // The kinds of the chat events sent since the last look.
-  std::vector<std::string> chat_event_kinds() {
-    std::vector<std::string> kinds;
-    const auto events = shell_->events_named("qz://chat");
-    for (std::size_t i = seen_; i < events.size(); ++i) {
-      kinds.push_back(events[i].payload["kind"].get<std::string>());
-    }
-    seen_ = events.size();
-    return kinds;
+    start_client();
   }
 
   // A chat row whose message request `by` made.
@@ -113,15 +97,7 @@ class SafetyCommands : public testing_support::SignedInShellTest {
         [&](const chat::ChatState& s) { return s.conversations.contains(*chat::Uuid::parse(id)); });
   }
 
-  // The client lives on the runtime that the base's tear-down stops, so it goes first.
-  void TearDown() override {
-    client_.reset();
-    SignedInShellTest::TearDown();
-  }
-
   fake::SafetyRoutes routes_{chats_};
-  std::shared_ptr<chat::CoreClient> client_;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(SafetyCommands, each_command_sends_its_request_with_the_canonical_id) {
