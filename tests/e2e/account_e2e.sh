@@ -34,10 +34,14 @@ tabs() { local n; for ((n = 0; n < $1; n++)); do keys Tab; done; }
 settle() { wait_until settled || fail "the page never settled $1"; }
 # The page has settled on something other than the picture in the file.
 changed_from() { settled && ! same_picture "$1" "$work/settle-b.png"; }
-qr_reads_totp() {
-  zbarimg -q --raw "$1" 2>/dev/null | grep -q "^otpauth://totp/Zelto:carol?secret=" ||
-    fail "the QR code in $1 does not read as the authenticator's link"
+# The page has settled on a QR code that reads as the authenticator's link. A button that
+# changes as it is pressed also changes the picture, so only the code itself shows the dialog.
+qr_shown() {
+  settled && zbarimg -q --raw "$work/settle-b.png" 2>/dev/null |
+    grep -q "^otpauth://totp/Zelto:carol?secret="
 }
+# The page has settled on a picture without the QR code: the recovery codes replaced the set-up.
+qr_gone() { settled && ! zbarimg -q --raw "$work/settle-b.png" >/dev/null 2>&1; }
 # The places clicked are those of the page's layout in a 1280x800 window: the settings'
 # sections sit on the left in English and on the right in Arabic.
 security_en=(50 298) appearance_en=(60 108) arabic=(853 132)
@@ -83,15 +87,18 @@ shot "$work/security-off.png"
 tabs 7
 keys Return
 wait_until count_is POST /v1/auth/totp/setup 1 || fail "turning two-step on asked for no set-up"
-wait_until changed_from "$work/security-off.png" || fail "the two-step dialog never showed"
+wait_until qr_shown || fail "the two-step dialog never showed a QR code of the authenticator's link"
 cp "$work/settle-b.png" "$build/e2e-two-step-en.png"
-qr_reads_totp "$build/e2e-two-step-en.png"
 # The code field has the focus; the codes' dialog then has none: "Copy codes", then "Done".
+# Each picture compared with a later one is taken with the focus already where it stays, since
+# a moved focus ring alone changes the picture.
 typed "$(ask totp-code)"
 wait_until count_is POST /v1/auth/totp/enable 1 || fail "the two-step code was not sent"
+wait_until qr_gone || fail "the recovery codes never showed"
+keys Tab Tab
 settle "on the recovery codes"
 shot "$work/codes.png"
-keys Tab Tab Return
+keys Return
 wait_until changed_from "$work/codes.png" || fail "the recovery codes' dialog did not close"
 
 # --- In Arabic: two-step off (password, code) and on again.
@@ -116,16 +123,17 @@ click "${security_ar[@]}"
 tabs 7
 keys Return
 wait_until count_is POST /v1/auth/totp/setup 2 || fail "turning two-step on again asked for no set-up"
-wait_until changed_from "$work/security-off-ar.png" || fail "the two-step dialog never showed in Arabic"
+wait_until qr_shown || fail "the two-step dialog never showed a QR code of the authenticator's link in Arabic"
 cp "$work/settle-b.png" "$build/e2e-two-step-ar.png"
-qr_reads_totp "$build/e2e-two-step-ar.png"
 same_picture "$build/e2e-two-step-en.png" "$build/e2e-two-step-ar.png" &&
   fail "the two-step dialog looks the same in Arabic"
 typed "$(ask totp-code)"
 wait_until count_is POST /v1/auth/totp/enable 2 || fail "the two-step code was not sent again"
+wait_until qr_gone || fail "the recovery codes never showed in Arabic"
+keys Tab Tab
 settle "on the recovery codes in Arabic"
 shot "$work/codes-ar.png"
-keys Tab Tab Return
+keys Return
 wait_until changed_from "$work/codes-ar.png" || fail "the recovery codes' dialog did not close in Arabic"
 
 # --- Signed out from the settings ("Sign out" below the sections, then the dialog's second
