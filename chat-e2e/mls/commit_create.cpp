@@ -15,6 +15,7 @@ namespace zelto::mls {
 
 Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& key_packages,
                                                 std::uint64_t now, crypto::RandomSource& random) {
+  if (key_packages.empty()) return Error{ErrorCode::invalid_commit, "a commit of no key packages"};
   std::vector<Proposal> proposals;
   for (const KeyPackage& key_package : key_packages) {
     if (auto status = validate_key_package(key_package, suite_->id(), now); !status.ok())
@@ -26,6 +27,7 @@ Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& k
 
 Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
                                                    crypto::RandomSource& random) {
+  if (leaves.empty()) return Error{ErrorCode::invalid_commit, "a commit of no leaves to remove"};
   std::vector<Proposal> proposals;
   for (const std::uint32_t leaf : leaves) {
     if (leaf == own_leaf_)
@@ -45,7 +47,6 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
                                            crypto::RandomSource& random) {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   if (pending_) return Error{ErrorCode::commit_pending, "a commit is already pending"};
-  if (proposals.empty()) return Error{ErrorCode::invalid_commit, "a commit of no proposals"};
 
   EpochState next;
   next.tree = state_.tree;

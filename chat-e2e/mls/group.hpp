@@ -121,6 +121,10 @@ class Group {
   // leaf that holds no member, no leaves, or while a commit is pending.
   Result<const PendingCommit*> commit_removes(const std::vector<std::uint32_t>& leaves,
                                               crypto::RandomSource& random);
+  // Commits no proposals but a path: a fresh leaf key for this member and fresh keys along its
+  // path, so what leaked of its old keys reads nothing of the next epoch. Refused while a commit
+  // is pending.
+  Result<const PendingCommit*> commit_update(crypto::RandomSource& random);
   // Moves into the pending commit's epoch.
   Status merge_pending_commit();
   void clear_pending_commit() { pending_.reset(); }

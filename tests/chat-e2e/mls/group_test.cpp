@@ -156,6 +156,48 @@ TEST_P(GroupInSuite, a_message_of_the_epoch_before_still_reads_once) {
   EXPECT_EQ(alice.decrypt(before.value()).error().code, ErrorCode::generation_used);
 }
 
+TEST_P(GroupInSuite, a_self_update_gives_the_member_fresh_keys_that_the_others_follow) {
+  GroupOfThree g(GetParam());
+  Group& alice = *g.alice.group;
+  Group& bob = *g.bob.group;
+  Group& carol = *g.carol.group;
+  const LeafNode before = *bob.tree().leaf(bob.own_leaf());
+  auto pending = bob.commit_update(g.random);
+  ASSERT_TRUE(pending.ok()) << pending.error().text;
+  const MLSMessage commit = pending.value()->commit;
+  EXPECT_FALSE(pending.value()->welcome);
+  EXPECT_EQ(bob.epoch(), 1u);  // until merged
+  EXPECT_EQ(bob.commit_update(g.random).error().code, ErrorCode::commit_pending);
+  ASSERT_TRUE(bob.merge_pending_commit().ok());
+  auto staged = alice.stage_commit(commit, now);
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  EXPECT_EQ(staged.value().committer, bob.own_leaf());
+  EXPECT_TRUE(staged.value().added.empty());
+  EXPECT_TRUE(staged.value().removed.empty());
+  ASSERT_TRUE(alice.merge_staged_commit(std::move(staged).value()).ok());
+  follow(carol, commit);
+  expect_same_epoch(alice, bob);
+  expect_same_epoch(carol, bob);
+  EXPECT_EQ(bob.epoch(), 2u);
+  const LeafNode& after = *bob.tree().leaf(bob.own_leaf());
+  EXPECT_NE(after.encryption_key, before.encryption_key);
+  EXPECT_EQ(after.signature_key, before.signature_key);
+  EXPECT_EQ(after.source, LeafNodeSource::commit);
+  expect_reads(bob, alice, "after the update");
+  expect_reads(carol, bob, "after the update too");
+
+  // Alice updates in turn: Bob opens her path with his new leaf key.
+  auto next = alice.commit_update(g.random);
+  ASSERT_TRUE(next.ok()) << next.error().text;
+  const MLSMessage second = next.value()->commit;
+  ASSERT_TRUE(alice.merge_pending_commit().ok());
+  follow(bob, second);
+  follow(carol, second);
+  expect_same_epoch(alice, bob);
+  expect_same_epoch(alice, carol);
+  expect_reads(bob, carol, "two updates on");
+}
+
 // Each refusal names its reason, and Bob's group is as it was: same epoch and tree, no pending
 // commit, still reading Alice's messages and following her next commit.
 TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
