@@ -1,10 +1,11 @@
-// Making a commit of inline Adds or Removes with an update path: the proposals applied to a copy
-// of the tree, fresh path secrets sealed to the rest of the group, the commit signed and
-// confirmed, and for new members a Welcome with the GroupInfo of the next epoch.
+// Making a commit of inline Adds or Removes, or of cached proposals by reference, with an update
+// path: the proposals applied to a copy of the tree, fresh path secrets sealed to the rest of the
+// group, the commit signed and confirmed, and for new members a Welcome with the GroupInfo of the
+// next epoch.
 
+#include "chat-e2e/mls/commit_proposals.hpp"
 #include "chat-e2e/mls/group.hpp"
 #include "chat-e2e/mls/group_info.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
 #include "chat-e2e/mls/public_message.hpp"
 #include "chat-e2e/mls/ratchet_tree_extension.hpp"
 #include "chat-e2e/mls/transcript_hash.hpp"
@@ -16,52 +17,45 @@ namespace zelto::mls {
 Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& key_packages,
                                                 std::uint64_t now, crypto::RandomSource& random) {
   if (key_packages.empty()) return Error{ErrorCode::invalid_commit, "a commit of no key packages"};
-  std::vector<Proposal> proposals;
-  for (const KeyPackage& key_package : key_packages) {
-    if (auto status = validate_key_package(key_package, suite_->id(), now); !status.ok())
-      return status.take_error();
-    proposals.push_back({Add{key_package}});
-  }
-  return commit(std::move(proposals), key_packages, random);
+  std::vector<ProposalOrRef> proposals;
+  for (const KeyPackage& key_package : key_packages)
+    proposals.push_back({Proposal{Add{key_package}}});
+  return commit(std::move(proposals), now, random);
 }
 
 Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
                                                    crypto::RandomSource& random) {
   if (leaves.empty()) return Error{ErrorCode::invalid_commit, "a commit of no leaves to remove"};
-  std::vector<Proposal> proposals;
-  for (const std::uint32_t leaf : leaves) {
-    if (leaf == own_leaf_)
-      return Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"};
-    if (leaf >= state_.tree.leaf_count() || !state_.tree.leaf(leaf))
-      return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
-    for (const Proposal& earlier : proposals)
-      if (std::get<Remove>(earlier.body).removed == leaf)
-        return Error{ErrorCode::invalid_commit, "leaf " + std::to_string(leaf) + " removed twice"};
-    proposals.push_back({Remove{leaf}});
-  }
-  return commit(std::move(proposals), {}, random);
+  std::vector<ProposalOrRef> proposals;
+  for (const std::uint32_t leaf : leaves) proposals.push_back({Proposal{Remove{leaf}}});
+  // No key package among them whose lifetime the time would be checked against.
+  return commit(std::move(proposals), 0, random);
 }
 
-Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
-                                           const std::vector<KeyPackage>& added,
+Result<const PendingCommit*> Group::commit_proposals(std::uint64_t now,
+                                                     crypto::RandomSource& random) {
+  std::vector<ProposalOrRef> references;
+  for (const CachedProposal& cached : proposals_)
+    if (!(cached.sender == own_leaf_ && cached.proposal.type() == ProposalType::update))
+      references.push_back({cached.ref});
+  if (references.empty()) return Error{ErrorCode::invalid_commit, "no proposals to commit"};
+  return commit(std::move(references), now, random);
+}
+
+Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
                                            crypto::RandomSource& random) {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   if (pending_) return Error{ErrorCode::commit_pending, "a commit is already pending"};
 
+  auto resolved = resolve_proposals(proposals, own_leaf_, proposals_);
+  if (!resolved.ok()) return resolved.take_error();
   EpochState next;
   next.tree = state_.tree;
-  std::vector<std::uint32_t> joiners;
-  for (const Proposal& proposal : proposals) {
-    if (const auto* remove = std::get_if<Remove>(&proposal.body)) {
-      if (auto status = next.tree.remove_leaf(remove->removed); !status.ok())
-        return status.take_error();
-    } else {
-      const KeyPackage& key_package = std::get<Add>(proposal.body).key_package;
-      if (auto status = check_new_member(next.tree, key_package); !status.ok())
-        return status.take_error();
-      joiners.push_back(next.tree.add_leaf(key_package.leaf_node));
-    }
-  }
+  auto applied = apply_proposals(next.tree, *suite_, state_.context.group_id, own_leaf_,
+                                 resolved.value(), now);
+  if (!applied.ok()) return applied.take_error();
+  const std::vector<std::uint32_t>& joiners = applied.value().added;
+  const std::vector<KeyPackage>& added = applied.value().added_key_packages;
 
   auto prepared = prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
                                       signature_private_key_, state_.context.group_id, random);
@@ -80,7 +74,7 @@ Result<const PendingCommit*> Group::commit(std::vector<Proposal> proposals,
   }
 
   Commit commit;
-  for (Proposal& proposal : proposals) commit.proposals.push_back({std::move(proposal)});
+  commit.proposals = std::move(proposals);
   commit.path = std::move(path).value();
   FramedContent content{state_.context.group_id,
                         state_.context.epoch,

@@ -1,10 +1,12 @@
 // Taking in another member's commit, public or private: its signature and membership tag or
-// encryption checked, its Adds and
-// Removes applied to a copy of the tree, the committer's path merged and opened, and the next
-// epoch's key schedule confirmed by the commit's tag. Nothing changes until it is merged.
+// encryption checked, its proposals, inline or cached, applied to a copy of the tree, the
+// committer's path merged and opened, and the next epoch's key schedule confirmed by the commit's
+// tag. Nothing changes until it is merged.
 
+#include <algorithm>
+
+#include "chat-e2e/mls/commit_proposals.hpp"
 #include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
 #include "chat-e2e/mls/public_message.hpp"
 #include "chat-e2e/mls/transcript_hash.hpp"
 #include "chat-e2e/mls/update_path_processing.hpp"
@@ -21,15 +23,18 @@ SignatureKeyOf Group::member_signature_key() const {
   };
 }
 
-Result<AuthenticatedContent> Group::open_commit(const MLSMessage& message,
-                                                SecretTree& secret_tree) const {
+Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, ContentType type,
+                                                   SecretTree& secret_tree) const {
+  const Error wrong_content =
+      type == ContentType::commit
+          ? Error{ErrorCode::invalid_commit, "the message holds no commit"}
+          : Error{ErrorCode::invalid_proposal, "the message holds no proposal"};
   if (const auto* public_message = std::get_if<PublicMessage>(&message.body)) {
     const FramedContent& framed = public_message->content;
     if (auto status = check_group_and_epoch(framed.group_id, framed.epoch, state_.context);
         !status.ok())
       return status.take_error();
-    if (framed.content_type() != ContentType::commit)
-      return Error{ErrorCode::invalid_commit, "the message holds no commit"};
+    if (framed.content_type() != type) return wrong_content;
     return unprotect_public(*public_message, state_.secrets.membership_key, state_.context,
                             member_signature_key());
   }
@@ -38,19 +43,18 @@ Result<AuthenticatedContent> Group::open_commit(const MLSMessage& message,
                                             state_.context);
         !status.ok())
       return status.take_error();
-    if (private_message->content_type != ContentType::commit)
-      return Error{ErrorCode::invalid_commit, "the message holds no commit"};
+    if (private_message->content_type != type) return wrong_content;
     return open_private(*private_message, state_.secrets.sender_data_secret, secret_tree,
                         state_.context, member_signature_key());
   }
-  return Error{ErrorCode::invalid_commit, "a commit comes as a public or private message"};
+  return Error{wrong_content.code, "a handshake message comes as a public or private message"};
 }
 
 Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_t now) const {
   if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
   // A private commit takes its handshake key from a copy here, and from the group on merging.
   SecretTree trial = *secret_tree_;
-  auto authenticated = open_commit(message, trial);
+  auto authenticated = open_handshake(message, ContentType::commit, trial);
   if (!authenticated.ok()) return authenticated.take_error();
   const Sender& sender = authenticated.value().content.sender;
   if (sender.type != SenderType::member)
@@ -61,23 +65,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   const RatchetTree& tree = state_.tree;
   const Commit& commit = std::get<Commit>(authenticated.value().content.body);
 
-  // Removes are applied before Adds, whatever their order in the commit.
-  std::vector<const Remove*> removes;
-  std::vector<const Add*> adds;
-  for (const ProposalOrRef& item : commit.proposals) {
-    const auto* proposal = std::get_if<Proposal>(&item.value);
-    if (!proposal)
-      return Error{ErrorCode::invalid_commit, "proposals by reference are not taken here"};
-    if (auto status = require_supported(*proposal); !status.ok()) return status.take_error();
-    if (const auto* remove = std::get_if<Remove>(&proposal->body))
-      removes.push_back(remove);
-    else if (const auto* add = std::get_if<Add>(&proposal->body))
-      adds.push_back(add);
-    else
-      return Error{ErrorCode::invalid_commit, "only Add and Remove proposals are taken here"};
-  }
-  if ((!removes.empty() || commit.proposals.empty()) && !commit.path)
-    return Error{ErrorCode::path_invalid, "a commit that removes or adds nothing needs a path"};
+  auto resolved = resolve_proposals(commit.proposals, committer, proposals_);
+  if (!resolved.ok()) return resolved.take_error();
 
   StagedCommit staged;
   staged.committer = committer;
@@ -86,24 +75,17 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   staged.epoch = state_.context.epoch;
   EpochState& next = staged.next;
   next.tree = tree;
-  for (const Remove* remove : removes) {
-    if (remove->removed == committer)
-      return Error{ErrorCode::invalid_commit, "the committer cannot remove itself"};
-    if (remove->removed >= next.tree.leaf_count() || !next.tree.leaf(remove->removed))
-      return Error{ErrorCode::unknown_member,
-                   "no member at leaf " + std::to_string(remove->removed)};
-    if (auto status = next.tree.remove_leaf(remove->removed); !status.ok())
-      return status.take_error();
-    staged.removed.push_back(remove->removed);
-    if (remove->removed == own_leaf_) staged.removes_us = true;
-  }
-  for (const Add* add : adds) {
-    if (auto status = validate_key_package(add->key_package, suite_->id(), now); !status.ok())
-      return status.take_error();
-    if (auto status = check_new_member(next.tree, add->key_package); !status.ok())
-      return status.take_error();
-    staged.added.push_back(next.tree.add_leaf(add->key_package.leaf_node));
-  }
+  auto applied = apply_proposals(next.tree, *suite_, state_.context.group_id, committer,
+                                 resolved.value(), now);
+  if (!applied.ok()) return applied.take_error();
+  if (applied.value().path_required && !commit.path)
+    return Error{ErrorCode::path_invalid,
+                 "a commit that updates, removes or adds nothing needs a path"};
+  staged.added = applied.value().added;
+  staged.removed = applied.value().removed;
+  staged.updated = applied.value().updated;
+  staged.removes_us =
+      std::find(staged.removed.begin(), staged.removed.end(), own_leaf_) != staged.removed.end();
 
   crypto::SecretBytes commit_secret = zero_secret();
   if (commit.path) {
@@ -117,6 +99,13 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
 
   for (const auto& [node, key] : state_.private_keys)
     if (node < next.tree.node_count() && next.tree.node(node)) next.private_keys[node] = key;
+  // An Update of ours that another member commits puts in the leaf key we made for it.
+  for (const ProposalFrom& item : resolved.value())
+    if (item.sender == own_leaf_ && item.proposal.type() == ProposalType::update) {
+      if (!item.cached || !item.cached->own_leaf_private_key)
+        return Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"};
+      next.private_keys[2 * own_leaf_] = *item.cached->own_leaf_private_key;
+    }
   if (commit.path) {
     auto provisional = provisional_group_context(state_.context, next.tree);
     if (!provisional.ok()) return provisional.take_error();

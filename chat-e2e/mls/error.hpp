@@ -40,6 +40,7 @@ enum class ErrorCode {
   not_for_this_member,    // a Welcome with no secrets for the key package given
   commit_pending,         // a commit asked for while one waits to be merged, or none to merge
   invalid_commit,         // a commit of no proposals, or proposals the group cannot apply
+  invalid_proposal,       // a proposal the group cannot take, or a reference to none it holds
   unknown_member,         // a leaf index or sender that is no member of the group
   invalid_group_state,    // a stored group state that does not read back as one
 };

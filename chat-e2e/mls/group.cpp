@@ -66,6 +66,7 @@ void Group::enter_epoch(EpochState next) {
 
   state_ = std::move(next);
   secret_tree_.emplace(make_secret_tree());
+  proposals_.clear();
 }
 
 Status Group::merge_pending_commit() {

@@ -23,6 +23,7 @@
 #include "chat-e2e/mls/mls_message.hpp"
 #include "chat-e2e/mls/new_key_package.hpp"
 #include "chat-e2e/mls/path_secrets.hpp"
+#include "chat-e2e/mls/proposal_cache.hpp"
 #include "chat-e2e/mls/ratchet_tree.hpp"
 #include "chat-e2e/mls/secret_tree.hpp"
 #include "chat-e2e/mls/signature_key.hpp"
@@ -72,10 +73,19 @@ struct StagedCommit {
   std::uint32_t committer = 0;
   std::vector<std::uint32_t> added;              // leaf indices
   std::vector<std::uint32_t> removed;            // leaf indices
+  std::vector<std::uint32_t> updated;            // leaf indices whose Update it commits
   bool removes_us = false;                       // merging it ends this member's part in the group
   std::uint64_t epoch = 0;                       // the epoch it was made in
   std::optional<PrivateMessage> private_commit;  // whose handshake key merging takes
   EpochState next;
+};
+
+// A standalone proposal taken in: shown, not applied, and kept for the epoch by its reference.
+struct ReceivedProposal {
+  std::uint32_t sender = 0;  // leaf index
+  Proposal proposal;
+  crypto::Bytes ref;
+  bool own = false;  // one this member sent
 };
 
 // A message a member sent, decrypted.
@@ -125,9 +135,24 @@ class Group {
   // path, so what leaked of its old keys reads nothing of the next epoch. Refused while a commit
   // is pending.
   Result<const PendingCommit*> commit_update(crypto::RandomSource& random);
+  // Commits every proposal cached in this epoch by its reference, with an update path; this
+  // member's own Updates are left out, as its path replaces its leaf anyway. Key packages are
+  // validated at `now`. Refused when there is none to commit or while a commit is pending.
+  Result<const PendingCommit*> commit_proposals(std::uint64_t now, crypto::RandomSource& random);
   // Moves into the pending commit's epoch.
   Status merge_pending_commit();
   void clear_pending_commit() { pending_.reset(); }
+
+  // Standalone proposals, as public messages signed by this member, kept in the epoch's cache
+  // for a commit to name. An Update puts a fresh encryption key into this member's leaf.
+  Result<MLSMessage> propose_add(const KeyPackage& key_package, std::uint64_t now);
+  Result<MLSMessage> propose_remove(std::uint32_t leaf);
+  Result<MLSMessage> propose_update(crypto::RandomSource& random);
+  // Takes in a proposal a member sent, as a public or a private message: checked against the
+  // group and kept by its reference until the epoch ends. One's own is recognised and kept once.
+  Result<ReceivedProposal> process_proposal(const MLSMessage& message, std::uint64_t now);
+  // The proposals kept for this epoch.
+  const ProposalCache& proposals() const { return proposals_; }
 
   // Checks a commit another member sent, as a public or a private message, against the
   // current epoch without changing the group; key packages it adds are validated at `now`.
@@ -152,15 +177,17 @@ class Group {
 
   // Puts `next` in place, keeping the epoch left for late messages.
   void enter_epoch(EpochState next);
-  Result<const PendingCommit*> commit(std::vector<Proposal> proposals,
-                                      const std::vector<KeyPackage>& added,
+  Result<const PendingCommit*> commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
                                       crypto::RandomSource& random);
+  // Signs, protects and caches one of this member's proposals.
+  Result<MLSMessage> send_proposal(Proposal proposal,
+                                   std::optional<crypto::SecretBytes> own_leaf_private_key);
   SecretTree make_secret_tree() const;
   // The signature key of the member at a content's sender leaf, unknown_member when none is.
   SignatureKeyOf member_signature_key() const;
-  // A commit's content, authenticated by the form it came in.
-  Result<AuthenticatedContent> open_commit(const MLSMessage& message,
-                                           SecretTree& secret_tree) const;
+  // A commit's or proposal's content, authenticated by the form it came in.
+  Result<AuthenticatedContent> open_handshake(const MLSMessage& message, ContentType type,
+                                              SecretTree& secret_tree) const;
 
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;
@@ -170,6 +197,7 @@ class Group {
   std::optional<SecretTree> secret_tree_;
   std::deque<PastEpoch> past_epochs_;  // newest first
   std::optional<PendingCommit> pending_;
+  ProposalCache proposals_;  // of the current epoch
   bool removed_ = false;
 };
 

@@ -1,7 +1,7 @@
 // The group's stored form: a version, the suite and configuration, the member's leaf and
 // signature key, the current epoch with its secret tree, the kept past epochs and the pending
-// commit. Read back strictly: a value out of place, a byte left over or another version is an
-// error, and nothing of a group that does not read is kept.
+// commit and the epoch's cached proposals. Read back strictly: a value out of place, a byte left
+// over or another version is an error, and nothing of a group that does not read is kept.
 
 #include "chat-e2e/mls/group_state_codec.hpp"
 
@@ -104,6 +104,21 @@ Result<crypto::SecretBytes> Group::encode() const {
   if (pending_)
     if (auto written = write_pending_commit(writer, *pending_); !written.ok())
       return written.take_error();
+  writer.vector_of([&](StateWriter& items) {
+    for (const CachedProposal& cached : proposals_) {
+      auto proposal = encode_proposal(cached.proposal);
+      if (!proposal.ok()) {
+        status = proposal.take_error();
+        return;
+      }
+      items.vector(cached.ref);
+      items.u32(cached.sender);
+      items.vector(proposal.value());
+      items.u8(cached.own_leaf_private_key ? 1 : 0);
+      if (cached.own_leaf_private_key) items.vector(*cached.own_leaf_private_key);
+    }
+  });
+  if (!status.ok()) return status.take_error();
   return writer.take();
 }
 
@@ -138,6 +153,14 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
     group.past_epochs_.push_back(std::move(past));
   });
   if (reader.present()) group.pending_ = read_pending_commit(reader);
+  reader.vector_of([&](WireReader& items) {
+    CachedProposal cached;
+    cached.ref = items.vector_copy();
+    cached.sender = items.u32();
+    cached.proposal = read_encoded(items, decode_proposal);
+    if (items.present()) cached.own_leaf_private_key = crypto::to_secret(items.vector());
+    group.proposals_.push_back(std::move(cached));
+  });
   if (auto status = reader.finish(); !status.ok()) return status.take_error();
 
   const GroupContext& context = group.state_.context;

@@ -10,7 +10,7 @@
 namespace zelto::mls {
 
 // The version of the stored forms, written first; another is refused.
-constexpr std::uint16_t group_state_version = 1;
+constexpr std::uint16_t group_state_version = 2;
 
 Status write_epoch_state(StateWriter& writer, const EpochState& state);
 // Errors are the reader's; the tree's hash must be the one the context names.

@@ -5,7 +5,8 @@
 namespace zelto::mls {
 
 Result<const PendingCommit*> Group::commit_update(crypto::RandomSource& random) {
-  return commit({}, {}, random);
+  // No key package whose lifetime the time would be checked against.
+  return commit({}, 0, random);
 }
 
 }  // namespace zelto::mls

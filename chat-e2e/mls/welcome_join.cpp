@@ -8,9 +8,11 @@
 namespace zelto::mls {
 namespace {
 
-Result<RatchetTree> tree_of(const GroupInfo& group_info) {
+Result<RatchetTree> tree_of(const GroupInfo& group_info,
+                            const std::optional<RatchetTree>& given_tree) {
   for (const Extension& extension : group_info.extensions)
     if (extension.type == ratchet_tree_extension_type) return decode_ratchet_tree(extension.data);
+  if (given_tree) return *given_tree;
   return Error{ErrorCode::tree_invalid, "the GroupInfo carries no ratchet tree"};
 }
 
@@ -43,7 +45,8 @@ Status learn_path_keys(const RatchetTree& tree, const CipherSuite& suite, std::u
 
 Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
                                            const NewKeyPackage& own_key_package,
-                                           const SignatureKeyPair& signature_key) {
+                                           const SignatureKeyPair& signature_key,
+                                           const std::optional<RatchetTree>& given_tree) {
   if (own_key_package.key_package.leaf_node.signature_key != signature_key.public_key)
     return Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"};
   auto suite = cipher_suite(welcome.cipher_suite);
@@ -59,7 +62,7 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
   if (info.group_context.cipher_suite != welcome.cipher_suite)
     return Error{ErrorCode::wrong_suite, "the GroupInfo is of another suite than its Welcome"};
 
-  auto tree = tree_of(info);
+  auto tree = tree_of(info, given_tree);
   if (!tree.ok()) return tree.take_error();
   if (auto status = validate_ratchet_tree(tree.value(), *suite.value(), info.group_context.group_id,
                                           info.group_context.tree_hash);

@@ -13,9 +13,12 @@ namespace zelto::mls {
 
 class StagedWelcome {
  public:
-  // Opens the Welcome with the key package this member was added by and its private keys.
+  // Opens the Welcome with the key package this member was added by and its private keys. The
+  // tree comes from the GroupInfo, or from `given_tree` when the GroupInfo carries none; either
+  // way it is validated against the GroupInfo's tree hash.
   static Result<StagedWelcome> stage(const Welcome& welcome, const NewKeyPackage& own_key_package,
-                                     const SignatureKeyPair& signature_key);
+                                     const SignatureKeyPair& signature_key,
+                                     const std::optional<RatchetTree>& given_tree = {});
 
   const CipherSuite& suite() const { return group_.suite(); }
   const GroupContext& context() const { return group_.context(); }

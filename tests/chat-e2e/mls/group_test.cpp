@@ -198,6 +198,90 @@ TEST_P(GroupInSuite, a_self_update_gives_the_member_fresh_keys_that_the_others_f
   expect_reads(bob, carol, "two updates on");
 }
 
+// Each member takes in a proposal and is shown it; the sender recognises its own.
+ReceivedProposal take_in(Group& group, const MLSMessage& proposal) {
+  auto received = group.process_proposal(proposal, now);
+  EXPECT_TRUE(received.ok()) << received.error().text;
+  return received.ok() ? std::move(received).value() : ReceivedProposal{};
+}
+
+TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference) {
+  GroupOfThree g(GetParam());
+  Group& alice = *g.alice.group;
+  Group& bob = *g.bob.group;
+  Group& carol = *g.carol.group;
+  Member dave(g.suite, "dave", g.random);
+
+  auto update = bob.propose_update(g.random);
+  ASSERT_TRUE(update.ok()) << update.error().text;
+  auto add = alice.propose_add(dave.key_package.key_package, now);
+  ASSERT_TRUE(add.ok()) << add.error().text;
+  for (Group* member : {&alice, &carol}) {
+    const ReceivedProposal shown = take_in(*member, update.value());
+    EXPECT_EQ(shown.sender, bob.own_leaf());
+    EXPECT_EQ(shown.proposal.type(), ProposalType::update);
+    EXPECT_FALSE(shown.own);
+  }
+  for (Group* member : {&bob, &carol}) {
+    const ReceivedProposal shown = take_in(*member, add.value());
+    EXPECT_EQ(shown.sender, alice.own_leaf());
+    EXPECT_EQ(std::get<Add>(shown.proposal.body).key_package, dave.key_package.key_package);
+  }
+  EXPECT_TRUE(take_in(bob, update.value()).own);
+  EXPECT_EQ(bob.proposals().size(), 2u);
+  EXPECT_EQ(carol.proposals().size(), 2u);
+  // Nothing is applied until committed.
+  EXPECT_EQ(carol.epoch(), 1u);
+  EXPECT_EQ(carol.members(), (std::vector<std::uint32_t>{0, 1, 2}));
+
+  // A restored group still holds what was proposed.
+  Group carol_restored = Group::decode(carol.encode().value()).value();
+  EXPECT_EQ(carol_restored.proposals().size(), 2u);
+
+  // Carol commits both by reference; Bob's Update is applied with the leaf key he made for it.
+  auto pending = carol_restored.commit_proposals(now, g.random);
+  ASSERT_TRUE(pending.ok()) << pending.error().text;
+  const MLSMessage commit = pending.value()->commit;
+  for (const ProposalOrRef& item :
+       std::get<Commit>(std::get<PublicMessage>(commit.body).content.body).proposals)
+    EXPECT_TRUE(std::holds_alternative<Bytes>(item.value));
+  ASSERT_TRUE(pending.value()->welcome);
+  const Welcome welcome = *pending.value()->welcome;
+  ASSERT_TRUE(carol_restored.merge_pending_commit().ok());
+  for (Group* member : {&alice, &bob}) {
+    auto staged = member->stage_commit(commit, now);
+    ASSERT_TRUE(staged.ok()) << staged.error().text;
+    EXPECT_EQ(staged.value().committer, carol.own_leaf());
+    EXPECT_EQ(staged.value().updated, (std::vector<std::uint32_t>{bob.own_leaf()}));
+    EXPECT_EQ(staged.value().added, (std::vector<std::uint32_t>{3}));
+    ASSERT_TRUE(member->merge_staged_commit(std::move(staged).value()).ok());
+    EXPECT_TRUE(member->proposals().empty());
+  }
+  EXPECT_TRUE(carol_restored.proposals().empty());
+  dave.group = join(welcome, dave);
+  for (const Group* member : {&bob, &carol_restored, &*dave.group})
+    expect_same_epoch(alice, *member);
+  expect_reads(bob, *dave.group, "updated bob to dave");
+  expect_reads(*dave.group, carol_restored, "dave to carol");
+
+  // Dave proposes Carol's removal and Alice commits it: Carol is shown she is out.
+  auto remove = dave.group->propose_remove(carol_restored.own_leaf());
+  ASSERT_TRUE(remove.ok()) << remove.error().text;
+  for (Group* member : {&alice, &bob, &carol_restored}) take_in(*member, remove.value());
+  auto removal = alice.commit_proposals(now, g.random);
+  ASSERT_TRUE(removal.ok()) << removal.error().text;
+  const MLSMessage removal_commit = removal.value()->commit;
+  ASSERT_TRUE(alice.merge_pending_commit().ok());
+  follow(bob, removal_commit);
+  follow(*dave.group, removal_commit);
+  auto out = carol_restored.stage_commit(removal_commit, now);
+  ASSERT_TRUE(out.ok()) << out.error().text;
+  EXPECT_TRUE(out.value().removes_us);
+  expect_same_epoch(alice, bob);
+  expect_same_epoch(alice, *dave.group);
+  EXPECT_EQ(alice.members(), (std::vector<std::uint32_t>{0, 1, 3}));
+}
+
 // Each refusal names its reason, and Bob's group is as it was: same epoch and tree, no pending
 // commit, still reading Alice's messages and following her next commit.
 TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
@@ -337,6 +421,58 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
              .error();
        },
        ErrorCode::wrong_suite},
+      {"commit naming a proposal the member does not hold",
+       [](GroupOfThree& g, const MLSMessage&) {
+         EXPECT_TRUE(g.alice.group->propose_remove(2).ok());
+         auto by_reference = g.alice.group->commit_proposals(now, g.random);
+         const MLSMessage message = by_reference.value()->commit;
+         g.alice.group->clear_pending_commit();
+         return g.bob.group->stage_commit(message, now).error();
+       },
+       ErrorCode::invalid_proposal},
+      {"proposal handed in as a commit",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->stage_commit(g.alice.group->propose_remove(2).value(), now).error();
+       },
+       ErrorCode::invalid_commit},
+      {"commit handed in as a proposal",
+       [](GroupOfThree& g, const MLSMessage& commit) {
+         return g.bob.group->process_proposal(commit, now).error();
+       },
+       ErrorCode::invalid_proposal},
+      {"proposal with its signature flipped",
+       [](GroupOfThree& g, const MLSMessage&) {
+         MLSMessage proposal = g.alice.group->propose_remove(2).value();
+         std::get<PublicMessage>(proposal.body).auth.signature[0] ^= 1;
+         return g.bob.group->process_proposal(proposal, now).error();
+       },
+       ErrorCode::bad_membership_tag},
+      {"proposal of a later epoch",
+       [](GroupOfThree& g, const MLSMessage&) {
+         MLSMessage proposal = g.alice.group->propose_remove(2).value();
+         ++std::get<PublicMessage>(proposal.body).content.epoch;
+         return g.bob.group->process_proposal(proposal, now).error();
+       },
+       ErrorCode::wrong_epoch},
+      {"proposal to remove a leaf with no member",
+       [](GroupOfThree& g, const MLSMessage&) { return g.bob.group->propose_remove(9).error(); },
+       ErrorCode::unknown_member},
+      {"proposal to add a member's own key package again",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->propose_add(g.carol.key_package.key_package, now).error();
+       },
+       ErrorCode::invalid_commit},
+      {"commit of cached proposals when none is cached",
+       [](GroupOfThree& g, const MLSMessage&) {
+         return g.bob.group->commit_proposals(now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
+      {"commit of only the member's own Update",
+       [](GroupOfThree& g, const MLSMessage&) {
+         EXPECT_TRUE(g.carol.group->propose_update(g.random).ok());
+         return g.carol.group->commit_proposals(now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
       {"Welcome for a key package of another suite",
        [other_suite](GroupOfThree& g, const MLSMessage&) {
          Member dave(*cipher_suite(other_suite).value(), "dave", g.random);
@@ -358,12 +494,14 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
     const GroupContext context = bob.context();
     const RatchetTree tree = bob.tree();
     const crypto::SecretBytes authenticator = bob.epoch_authenticator();
+    const std::size_t proposals = bob.proposals().size();
     const Error error = c.attempt(g, commit);
     EXPECT_EQ(error.code, c.expected) << error.text;
     if (bob.context() != context) continue;  // the case itself moved Bob on
     EXPECT_EQ(bob.tree(), tree);
     EXPECT_EQ(bob.epoch_authenticator(), authenticator);
     EXPECT_FALSE(bob.has_pending_commit());
+    EXPECT_EQ(bob.proposals().size(), proposals);
     expect_reads(*g.alice.group, *g.bob.group, "still reading");
     follow(*g.bob.group, commit);
     EXPECT_EQ(bob.epoch(), 2u);

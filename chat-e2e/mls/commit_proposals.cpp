@@ -1,0 +1,114 @@
+#include "chat-e2e/mls/commit_proposals.hpp"
+
+#include <algorithm>
+
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/key_package_validation.hpp"
+#include "chat-e2e/mls/leaf_node_validation.hpp"
+
+namespace zelto::mls {
+namespace {
+
+bool holds_member(const RatchetTree& tree, std::uint32_t leaf) {
+  return leaf < tree.leaf_count() && tree.leaf(leaf);
+}
+
+Error no_member(std::uint32_t leaf) {
+  return {ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+}
+
+bool contains(const std::vector<std::uint32_t>& leaves, std::uint32_t leaf) {
+  return std::find(leaves.begin(), leaves.end(), leaf) != leaves.end();
+}
+
+}  // namespace
+
+Result<std::vector<ProposalFrom>> resolve_proposals(const std::vector<ProposalOrRef>& items,
+                                                    std::uint32_t committer,
+                                                    const ProposalCache& cache) {
+  std::vector<ProposalFrom> resolved;
+  for (const ProposalOrRef& item : items) {
+    if (const auto* proposal = std::get_if<Proposal>(&item.value)) {
+      resolved.push_back({committer, *proposal, nullptr});
+    } else {
+      const CachedProposal* cached = find_proposal(cache, std::get<crypto::Bytes>(item.value));
+      if (!cached)
+        return Error{ErrorCode::invalid_proposal,
+                     "the commit names a proposal this member does not hold"};
+      resolved.push_back({cached->sender, cached->proposal, cached});
+    }
+    if (auto status = require_supported(resolved.back().proposal); !status.ok())
+      return status.take_error();
+  }
+  return resolved;
+}
+
+Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto::BytesView group_id,
+                      const ProposalFrom& item, std::uint64_t now) {
+  if (auto status = require_supported(item.proposal); !status.ok()) return status.take_error();
+  if (const auto* add = std::get_if<Add>(&item.proposal.body)) {
+    if (auto status = validate_key_package(add->key_package, suite.id(), now); !status.ok())
+      return status.take_error();
+    return check_new_member(tree, add->key_package);
+  }
+  if (const auto* remove = std::get_if<Remove>(&item.proposal.body))
+    return holds_member(tree, remove->removed) ? Status{} : Status{no_member(remove->removed)};
+  if (const auto* update = std::get_if<Update>(&item.proposal.body)) {
+    if (!holds_member(tree, item.sender)) return no_member(item.sender);
+    return validate_leaf_node(update->leaf_node, {&suite, LeafNodeSource::update,
+                                                  LeafNodeBinding{group_id, item.sender}, now});
+  }
+  return Error{ErrorCode::invalid_proposal, "only Add, Update and Remove proposals are taken here"};
+}
+
+Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& suite,
+                                         crypto::BytesView group_id, std::uint32_t committer,
+                                         const std::vector<ProposalFrom>& proposals,
+                                         std::uint64_t now) {
+  AppliedProposals applied;
+  applied.path_required = proposals.empty();
+  for (const ProposalFrom& item : proposals) {
+    const auto type = item.proposal.type();
+    if (type != ProposalType::add && type != ProposalType::update && type != ProposalType::remove)
+      return Error{ErrorCode::invalid_proposal,
+                   "only Add, Update and Remove proposals are taken in a commit here"};
+  }
+  for (const ProposalFrom& item : proposals) {
+    const auto* update = std::get_if<Update>(&item.proposal.body);
+    if (!update) continue;
+    if (item.sender == committer)
+      return Error{ErrorCode::invalid_commit, "a committer does not commit its own Update"};
+    if (contains(applied.updated, item.sender))
+      return Error{ErrorCode::invalid_commit, "one leaf updated twice"};
+    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
+      return status.take_error();
+    if (auto status = tree.update_leaf(item.sender, update->leaf_node); !status.ok())
+      return status.take_error();
+    applied.updated.push_back(item.sender);
+    applied.path_required = true;
+  }
+  for (const ProposalFrom& item : proposals) {
+    const auto* remove = std::get_if<Remove>(&item.proposal.body);
+    if (!remove) continue;
+    if (remove->removed == committer)
+      return Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"};
+    if (contains(applied.updated, remove->removed))
+      return Error{ErrorCode::invalid_commit, "one leaf both updated and removed"};
+    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
+      return status.take_error();
+    if (auto status = tree.remove_leaf(remove->removed); !status.ok()) return status.take_error();
+    applied.removed.push_back(remove->removed);
+    applied.path_required = true;
+  }
+  for (const ProposalFrom& item : proposals) {
+    const auto* add = std::get_if<Add>(&item.proposal.body);
+    if (!add) continue;
+    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
+      return status.take_error();
+    applied.added.push_back(tree.add_leaf(add->key_package.leaf_node));
+    applied.added_key_packages.push_back(add->key_package);
+  }
+  return applied;
+}
+
+}  // namespace zelto::mls

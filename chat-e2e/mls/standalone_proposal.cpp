@@ -1,0 +1,95 @@
+// Proposals sent on their own: this member's, signed and protected as public messages, and
+// others', checked against the group; both kept in the epoch's cache by their reference, where a
+// commit of the epoch may name them. Nothing is applied until such a commit is.
+
+#include "chat-e2e/mls/commit_proposals.hpp"
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/leaf_node.hpp"
+#include "chat-e2e/mls/public_message.hpp"
+
+namespace zelto::mls {
+Result<MLSMessage> Group::propose_add(const KeyPackage& key_package, std::uint64_t now) {
+  const Proposal add{Add{key_package}};
+  if (auto status =
+          check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, add}, now);
+      !status.ok())
+    return status.take_error();
+  return send_proposal(add, {});
+}
+
+Result<MLSMessage> Group::propose_remove(std::uint32_t leaf) {
+  const Proposal remove{Remove{leaf}};
+  // No key package whose lifetime the time would be checked against.
+  if (auto status =
+          check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, remove}, 0);
+      !status.ok())
+    return status.take_error();
+  return send_proposal(remove, {});
+}
+
+Result<MLSMessage> Group::propose_update(crypto::RandomSource& random) {
+  auto keys = suite_->hpke().kem().generate_key_pair(random);
+  if (!keys.ok()) return from_crypto(keys.error());
+  LeafNode leaf = *state_.tree.leaf(own_leaf_);
+  leaf.encryption_key = std::move(keys.value().public_key);
+  leaf.source = LeafNodeSource::update;
+  leaf.lifetime = {};
+  leaf.parent_hash = {};
+  if (auto status = sign_leaf_node(leaf, signature_private_key_,
+                                   LeafNodeBinding{state_.context.group_id, own_leaf_});
+      !status.ok())
+    return status.take_error();
+  return send_proposal({Update{std::move(leaf)}}, std::move(keys.value().private_key));
+}
+
+Result<MLSMessage> Group::send_proposal(Proposal proposal,
+                                        std::optional<crypto::SecretBytes> own_leaf_private_key) {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  FramedContent content{state_.context.group_id,
+                        state_.context.epoch,
+                        Sender{SenderType::member, own_leaf_},
+                        {},
+                        proposal};
+  auto authenticated = sign_content(WireFormat::public_message, std::move(content),
+                                    signature_private_key_, state_.context);
+  if (!authenticated.ok()) return authenticated.take_error();
+  auto ref = proposal_ref(authenticated.value());
+  if (!ref.ok()) return ref.take_error();
+  auto message =
+      protect_public(authenticated.value(), state_.secrets.membership_key, state_.context);
+  if (!message.ok()) return message.take_error();
+  proposals_.push_back(
+      {std::move(ref).value(), own_leaf_, std::move(proposal), std::move(own_leaf_private_key)});
+  return MLSMessage{std::move(message).value()};
+}
+
+Result<ReceivedProposal> Group::process_proposal(const MLSMessage& message, std::uint64_t now) {
+  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  // A private proposal takes its handshake key from a copy, kept once the proposal holds.
+  SecretTree trial = *secret_tree_;
+  auto authenticated = open_handshake(message, ContentType::proposal, trial);
+  if (!authenticated.ok()) return authenticated.take_error();
+  const FramedContent& content = authenticated.value().content;
+  if (content.sender.type != SenderType::member)
+    return Error{ErrorCode::wrong_sender, "only members propose here"};
+  const std::uint32_t sender = content.sender.index;
+  const Proposal& proposal = std::get<Proposal>(content.body);
+  auto ref = proposal_ref(authenticated.value());
+  if (!ref.ok()) return ref.take_error();
+
+  if (find_proposal(proposals_, ref.value())) {
+    secret_tree_ = std::move(trial);
+    return ReceivedProposal{sender, proposal, std::move(ref).value(), sender == own_leaf_};
+  }
+  if (sender == own_leaf_)
+    return Error{ErrorCode::wrong_sender, "a proposal of ours that this member did not make"};
+  if (auto status = check_proposal(state_.tree, *suite_, state_.context.group_id,
+                                   {sender, proposal, nullptr}, now);
+      !status.ok())
+    return status.take_error();
+  secret_tree_ = std::move(trial);
+  proposals_.push_back({ref.value(), sender, proposal, {}});
+  return ReceivedProposal{sender, proposal, std::move(ref).value(), false};
+}
+
+}  // namespace zelto::mls
