@@ -5,9 +5,8 @@
 
 #include "chat-e2e/mls/commit_proposals.hpp"
 #include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/group_info_export.hpp"
 #include "chat-e2e/mls/public_message.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
 #include "chat-e2e/mls/transcript_hash.hpp"
 #include "chat-e2e/mls/update_path_creation.hpp"
 #include "chat-e2e/mls/welcome.hpp"
@@ -88,7 +87,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
   if (!signed_content.ok()) return signed_content.take_error();
   AuthenticatedContent& authenticated = signed_content.value();
 
-  if (auto status = derive_next_epoch(state_, authenticated, prepared.value().commit_secret, next);
+  if (auto status = derive_next_epoch(state_, authenticated, prepared.value().commit_secret, next,
+                                      state_.secrets.init_secret);
       !status.ok())
     return status.take_error();
   const crypto::Bytes tag =
@@ -103,18 +103,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
   PendingCommit pending{MLSMessage{std::move(message).value()}, {}, {}, {}};
   if (!added.empty()) {
-    auto tree_bytes = encode_ratchet_tree(next.tree);
-    if (!tree_bytes.ok()) return tree_bytes.take_error();
-    auto external_key = external_public_key(*suite_, next.secrets.external_secret);
-    if (!external_key.ok()) return external_key.take_error();
-    GroupInfo group_info{next.context,
-                         {{ratchet_tree_extension_type, std::move(tree_bytes).value()},
-                          external_pub_extension(external_key.value())},
-                         tag,
-                         own_leaf_,
-                         {}};
-    if (auto status = sign_group_info(group_info, signature_private_key_); !status.ok())
-      return status.take_error();
+    auto group_info = signed_group_info(*suite_, next, own_leaf_, signature_private_key_);
+    if (!group_info.ok()) return group_info.take_error();
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {
@@ -130,10 +120,10 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
       recipients.push_back(std::move(recipient));
     }
     auto welcome =
-        seal_welcome(*suite_, group_info, next.secrets.joiner_secret, recipients, random);
+        seal_welcome(*suite_, group_info.value(), next.secrets.joiner_secret, recipients, random);
     if (!welcome.ok()) return welcome.take_error();
     pending.welcome = std::move(welcome).value();
-    pending.group_info = std::move(group_info);
+    pending.group_info = std::move(group_info).value();
   }
   pending.next = std::move(next);
   pending_ = std::move(pending);

@@ -35,8 +35,16 @@ Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, Co
         !status.ok())
       return status.take_error();
     if (framed.content_type() != type) return wrong_content;
+    // A joiner's external commit is signed by the key of the leaf its path brings in.
+    const SignatureKeyOf signature_key_of =
+        [members = member_signature_key()](const FramedContent& content) -> Result<crypto::Bytes> {
+      const auto* commit = std::get_if<Commit>(&content.body);
+      if (content.sender.type == SenderType::new_member_commit && commit && commit->path)
+        return commit->path->leaf_node.signature_key;
+      return members(content);
+    };
     return unprotect_public(*public_message, state_.secrets.membership_key, state_.context,
-                            member_signature_key());
+                            signature_key_of);
   }
   if (const auto* private_message = std::get_if<PrivateMessage>(&message.body)) {
     if (auto status = check_group_and_epoch(private_message->group_id, private_message->epoch,
@@ -57,6 +65,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   auto authenticated = open_handshake(message, ContentType::commit, trial);
   if (!authenticated.ok()) return authenticated.take_error();
   const Sender& sender = authenticated.value().content.sender;
+  if (sender.type == SenderType::new_member_commit)
+    return stage_external_commit(authenticated.value());
   if (sender.type != SenderType::member)
     return Error{ErrorCode::wrong_sender, "only members commit here"};
   const std::uint32_t committer = sender.index;
@@ -87,6 +97,27 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   staged.removes_us =
       std::find(staged.removed.begin(), staged.removed.end(), own_leaf_) != staged.removed.end();
 
+  // An Update of ours that another member commits puts in the leaf key we made for it.
+  std::optional<crypto::SecretBytes> own_leaf_key;
+  for (const ProposalFrom& item : resolved.value())
+    if (item.sender == own_leaf_ && item.proposal.type() == ProposalType::update) {
+      if (!item.cached || !item.cached->own_leaf_private_key)
+        return Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"};
+      own_leaf_key = *item.cached->own_leaf_private_key;
+    }
+  if (auto status =
+          finish_staging(staged, authenticated.value(), own_leaf_key, state_.secrets.init_secret);
+      !status.ok())
+    return status.take_error();
+  return staged;
+}
+
+Status Group::finish_staging(StagedCommit& staged, const AuthenticatedContent& authenticated,
+                             const std::optional<crypto::SecretBytes>& own_leaf_key,
+                             crypto::BytesView init_secret) const {
+  const Commit& commit = std::get<Commit>(authenticated.content.body);
+  const std::uint32_t committer = staged.committer;
+  EpochState& next = staged.next;
   crypto::SecretBytes commit_secret = zero_secret();
   if (commit.path) {
     if (auto status =
@@ -95,17 +126,11 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
       return status.take_error();
   }
   // A removed member learns nothing of the next epoch: what it is shown is its removal.
-  if (staged.removes_us) return staged;
+  if (staged.removes_us) return {};
 
   for (const auto& [node, key] : state_.private_keys)
     if (node < next.tree.node_count() && next.tree.node(node)) next.private_keys[node] = key;
-  // An Update of ours that another member commits puts in the leaf key we made for it.
-  for (const ProposalFrom& item : resolved.value())
-    if (item.sender == own_leaf_ && item.proposal.type() == ProposalType::update) {
-      if (!item.cached || !item.cached->own_leaf_private_key)
-        return Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"};
-      next.private_keys[2 * own_leaf_] = *item.cached->own_leaf_private_key;
-    }
+  if (own_leaf_key) next.private_keys[2 * own_leaf_] = *own_leaf_key;
   if (commit.path) {
     auto provisional = provisional_group_context(state_.context, next.tree);
     if (!provisional.ok()) return provisional.take_error();
@@ -120,10 +145,10 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
     commit_secret = std::move(received).value().commit_secret;
   }
 
-  if (auto status = derive_next_epoch(state_, authenticated.value(), commit_secret, next);
+  if (auto status = derive_next_epoch(state_, authenticated, commit_secret, next, init_secret);
       !status.ok())
     return status.take_error();
-  const auto& tag = authenticated.value().auth.confirmation_tag;
+  const auto& tag = authenticated.auth.confirmation_tag;
   if (!tag) return Error{ErrorCode::bad_confirmation_tag, "the commit has no confirmation tag"};
   if (auto status = verify_confirmation_tag(next.secrets.confirmation_key,
                                             next.context.confirmed_transcript_hash, *tag);
@@ -132,7 +157,7 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   auto interim = interim_transcript_hash(next.context.confirmed_transcript_hash, *tag);
   if (!interim.ok()) return interim.take_error();
   next.interim_transcript_hash = std::move(interim).value();
-  return staged;
+  return {};
 }
 
 Status Group::merge_staged_commit(StagedCommit staged) {

@@ -99,7 +99,8 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) 
 }
 
 Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
-                         crypto::BytesView commit_secret, EpochState& next) {
+                         crypto::BytesView commit_secret, EpochState& next,
+                         crypto::BytesView init_secret) {
   auto confirmed = confirmed_transcript_hash(current.interim_transcript_hash, commit);
   if (!confirmed.ok()) return confirmed.take_error();
   auto tree_hash = next.tree.tree_hash();
@@ -110,8 +111,7 @@ Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& 
   next.context.confirmed_transcript_hash = std::move(confirmed).value();
   auto context = encode_group_context(next.context);
   if (!context.ok()) return context.take_error();
-  auto secrets =
-      epoch_secrets(current.secrets.init_secret, commit_secret, zero_secret(), context.value());
+  auto secrets = epoch_secrets(init_secret, commit_secret, zero_secret(), context.value());
   if (!secrets.ok()) return secrets.take_error();
   next.secrets = std::move(secrets).value();
   return {};

@@ -71,9 +71,10 @@ struct PendingCommit {
 // A received commit checked against the group, waiting to be merged.
 struct StagedCommit {
   std::uint32_t committer = 0;
-  std::vector<std::uint32_t> added;              // leaf indices
+  std::vector<std::uint32_t> added;              // leaf indices, an external joiner's too
   std::vector<std::uint32_t> removed;            // leaf indices
   std::vector<std::uint32_t> updated;            // leaf indices whose Update it commits
+  bool external_joiner = false;                  // the committer joined by this commit
   bool removes_us = false;                       // merging it ends this member's part in the group
   std::uint64_t epoch = 0;                       // the epoch it was made in
   std::optional<PrivateMessage> private_commit;  // whose handshake key merging takes
@@ -96,12 +97,25 @@ struct ReceivedApplicationMessage {
   crypto::Bytes data;
 };
 
+struct ExternalJoin;
+
 class Group {
  public:
   // A group of one, this member, at epoch 0 under `group_id`, its leaf that of its key package.
   static Result<Group> create(const CipherSuite& suite, crypto::BytesView group_id,
                               const NewKeyPackage& own_key_package,
                               const SignatureKeyPair& signature_key, crypto::RandomSource& random);
+
+  // Joins from outside by an external commit from `group_info` (which must carry the ratchet
+  // tree and the external public key): a new leaf of `credential` and `signature_key` at the
+  // leftmost free place with a path of fresh keys, and the old leaf of this member removed when
+  // `old_leaf` names it (same credential). Gives the commit to send and the group to keep once
+  // the delivery service accepted it.
+  static Result<ExternalJoin> join_external(const GroupInfo& group_info,
+                                            const Credential& credential,
+                                            const SignatureKeyPair& signature_key,
+                                            std::optional<std::uint32_t> old_leaf,
+                                            crypto::RandomSource& random);
 
   const CipherSuite& suite() const { return *suite_; }
   const GroupContext& context() const { return state_.context; }
@@ -121,6 +135,11 @@ class Group {
   // A secret of the epoch under `label`; refused once removed.
   Result<crypto::SecretBytes> export_secret(std::string_view label, crypto::BytesView context,
                                             std::size_t length) const;
+
+  // The GroupInfo of the current epoch, signed by this member, with the ratchet tree and the
+  // external public key: what one outside the group joins from by an external commit. Refused
+  // once removed.
+  Result<GroupInfo> group_info() const;
 
   // Commits Adds of these key packages (each validated at `now`, seconds since the Unix epoch)
   // with an update path, with a Welcome holding the ratchet tree and a GroupInfo with the
@@ -185,6 +204,15 @@ class Group {
   SecretTree make_secret_tree() const;
   // The signature key of the member at a content's sender leaf, unknown_member when none is.
   SignatureKeyOf member_signature_key() const;
+  // A joiner's commit from outside the group, authenticated: its ExternalInit and the Remove of
+  // its old leaf, if any, applied.
+  Result<StagedCommit> stage_external_commit(const AuthenticatedContent& authenticated) const;
+  // Once a staged commit's proposals changed its tree: the committer's path merged and opened,
+  // this member's keys carried over (its leaf's from `own_leaf_key` when its Update was
+  // committed), the next epoch derived from `init_secret` and confirmed by the commit's tag.
+  Status finish_staging(StagedCommit& staged, const AuthenticatedContent& authenticated,
+                        const std::optional<crypto::SecretBytes>& own_leaf_key,
+                        crypto::BytesView init_secret) const;
   // A commit's or proposal's content, authenticated by the form it came in.
   Result<AuthenticatedContent> open_handshake(const MLSMessage& message, ContentType type,
                                               SecretTree& secret_tree) const;
@@ -212,8 +240,10 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package);
 
 // The next epoch's GroupContext and secrets once `commit` changed the tree to next.tree: the
 // confirmed transcript hash chained from the current epoch, the key schedule from its commit
-// secret. The confirmation tag is then for the caller to make or check.
+// secret and `init_secret` (the current epoch's, or an external commit's). The confirmation tag
+// is then for the caller to make or check.
 Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
-                         crypto::BytesView commit_secret, EpochState& next);
+                         crypto::BytesView commit_secret, EpochState& next,
+                         crypto::BytesView init_secret);
 
 }  // namespace zelto::mls

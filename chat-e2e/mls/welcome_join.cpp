@@ -1,20 +1,11 @@
 #include "chat-e2e/mls/welcome_join.hpp"
 
 #include "chat-e2e/mls/group_info.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/group_info_export.hpp"
 #include "chat-e2e/mls/transcript_hash.hpp"
-#include "chat-e2e/mls/tree_validation.hpp"
 
 namespace zelto::mls {
 namespace {
-
-Result<RatchetTree> tree_of(const GroupInfo& group_info,
-                            const std::optional<RatchetTree>& given_tree) {
-  for (const Extension& extension : group_info.extensions)
-    if (extension.type == ratchet_tree_extension_type) return decode_ratchet_tree(extension.data);
-  if (given_tree) return *given_tree;
-  return Error{ErrorCode::tree_invalid, "the GroupInfo carries no ratchet tree"};
-}
 
 // The private keys of the committer's path above the new member, from the path secret of the
 // lowest of its nodes the member is below; each derived key must be the one the tree shows.
@@ -62,17 +53,8 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
   if (info.group_context.cipher_suite != welcome.cipher_suite)
     return Error{ErrorCode::wrong_suite, "the GroupInfo is of another suite than its Welcome"};
 
-  auto tree = tree_of(info, given_tree);
+  auto tree = verified_group_info_tree(info, *suite.value(), given_tree);
   if (!tree.ok()) return tree.take_error();
-  if (auto status = validate_ratchet_tree(tree.value(), *suite.value(), info.group_context.group_id,
-                                          info.group_context.tree_hash);
-      !status.ok())
-    return status.take_error();
-  const LeafNode* signer =
-      info.signer < tree.value().leaf_count() ? tree.value().leaf(info.signer) : nullptr;
-  if (!signer) return Error{ErrorCode::unknown_member, "the GroupInfo's signer is no member"};
-  if (auto status = verify_group_info(info, signer->signature_key); !status.ok())
-    return status.take_error();
 
   auto context = encode_group_context(info.group_context);
   if (!context.ok()) return context.take_error();

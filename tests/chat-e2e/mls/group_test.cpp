@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chat-e2e/mls/external_join.hpp"
 #include "chat-e2e/mls/group.hpp"
 #include "chat-e2e/mls/group_info.hpp"
 #include "chat-e2e/mls/group_member.hpp"
@@ -282,6 +283,62 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   EXPECT_EQ(alice.members(), (std::vector<std::uint32_t>{0, 1, 3}));
 }
 
+// Each member takes in an external commit and is shown the joiner.
+void follow_joiner(Group& group, const MLSMessage& commit, std::uint32_t joiner) {
+  auto staged = group.stage_commit(commit, now);
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  EXPECT_TRUE(staged.value().external_joiner);
+  EXPECT_EQ(staged.value().committer, joiner);
+  ASSERT_TRUE(group.merge_staged_commit(std::move(staged).value()).ok());
+}
+
+TEST_P(GroupInSuite, one_joins_from_the_group_info_by_an_external_commit) {
+  GroupOfThree g(GetParam());
+  Group& alice = *g.alice.group;
+  Group& bob = *g.bob.group;
+  Group& carol = *g.carol.group;
+  // Carol's GroupInfo of the epoch: signed by her, with the tree and the external key.
+  auto group_info = carol.group_info();
+  ASSERT_TRUE(group_info.ok()) << group_info.error().text;
+  EXPECT_EQ(group_info.value().group_context, carol.context());
+  EXPECT_EQ(group_info.value().signer, carol.own_leaf());
+  EXPECT_TRUE(verify_group_info(group_info.value(), g.carol.signature_key.public_key).ok());
+  EXPECT_EQ(external_pub(group_info.value()).value(), external_pub(g.group_info).value());
+
+  Member dave(g.suite, "dave", g.random);
+  auto joined = Group::join_external(group_info.value(), {test::text("dave")}, dave.signature_key,
+                                     {}, g.random);
+  ASSERT_TRUE(joined.ok()) << joined.error().text;
+  Group& dave_group = joined.value().group;
+  EXPECT_EQ(dave_group.own_leaf(), 3u);
+  EXPECT_EQ(dave_group.epoch(), 2u);
+  for (Group* member : {&alice, &bob, &carol}) {
+    follow_joiner(*member, joined.value().commit, 3);
+    expect_same_epoch(*member, dave_group);
+  }
+  expect_reads(dave_group, alice, "dave is in");
+  expect_reads(bob, dave_group, "welcome, dave");
+
+  // Bob comes back from outside in place of his old leaf, as after losing his state.
+  auto rejoined = Group::join_external(alice.group_info().value(), {test::text("bob")},
+                                       g.bob.signature_key, bob.own_leaf(), g.random);
+  ASSERT_TRUE(rejoined.ok()) << rejoined.error().text;
+  Group& new_bob = rejoined.value().group;
+  EXPECT_EQ(new_bob.own_leaf(), 1u);
+  for (Group* member : {&alice, &carol, &dave_group}) {
+    auto staged = member->stage_commit(rejoined.value().commit, now);
+    ASSERT_TRUE(staged.ok()) << staged.error().text;
+    EXPECT_EQ(staged.value().removed, (std::vector<std::uint32_t>{1}));
+    ASSERT_TRUE(member->merge_staged_commit(std::move(staged).value()).ok());
+    expect_same_epoch(*member, new_bob);
+  }
+  auto old_bob = bob.stage_commit(rejoined.value().commit, now);
+  ASSERT_TRUE(old_bob.ok()) << old_bob.error().text;
+  EXPECT_TRUE(old_bob.value().removes_us);
+  expect_reads(new_bob, carol, "bob again");
+  EXPECT_EQ(alice.members(), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+}
+
 // Each refusal names its reason, and Bob's group is as it was: same epoch and tree, no pending
 // commit, still reading Alice's messages and following her next commit.
 TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
@@ -471,6 +528,56 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
        [](GroupOfThree& g, const MLSMessage&) {
          EXPECT_TRUE(g.carol.group->propose_update(g.random).ok());
          return g.carol.group->commit_proposals(now, g.random).error();
+       },
+       ErrorCode::invalid_commit},
+      {"external commit from the GroupInfo of an epoch the group left",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         auto joined = Group::join_external(g.group_info, {test::text("dave")}, dave.signature_key,
+                                            {}, g.random);
+         follow(*g.bob.group, g.alice.group->commit_removes({2}, g.random).value()->commit);
+         g.alice.group->clear_pending_commit();
+         return g.bob.group->stage_commit(joined.value().commit, now).error();
+       },
+       ErrorCode::wrong_epoch},
+      {"external commit with its signature flipped",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         auto joined = Group::join_external(g.group_info, {test::text("dave")}, dave.signature_key,
+                                            {}, g.random);
+         std::get<PublicMessage>(joined.value().commit.body).auth.signature[0] ^= 1;
+         return g.bob.group->stage_commit(joined.value().commit, now).error();
+       },
+       ErrorCode::bad_signature},
+      {"external commit removing another member's leaf",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         return Group::join_external(g.group_info, {test::text("dave")}, dave.signature_key, 2,
+                                     g.random)
+             .error();
+       },
+       ErrorCode::invalid_commit},
+      {"external commit from a GroupInfo with its signature flipped",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         GroupInfo tampered = g.group_info;
+         tampered.signature[0] ^= 1;
+         return Group::join_external(tampered, {test::text("dave")}, dave.signature_key, {},
+                                     g.random)
+             .error();
+       },
+       ErrorCode::bad_signature},
+      {"external commit from a GroupInfo without its external key",
+       [](GroupOfThree& g, const MLSMessage&) {
+         Member dave(g.suite, "dave", g.random);
+         GroupInfo without = g.group_info;
+         std::erase_if(without.extensions, [](const Extension& extension) {
+           return extension.type == external_pub_extension_type;
+         });
+         EXPECT_TRUE(sign_group_info(without, g.alice.signature_key.private_key).ok());
+         return Group::join_external(without, {test::text("dave")}, dave.signature_key, {},
+                                     g.random)
+             .error();
        },
        ErrorCode::invalid_commit},
       {"Welcome for a key package of another suite",
