@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "chat-e2e/mls/external_join.hpp"
 #include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group_info.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
 #include "chat-e2e/test_vectors.hpp"
@@ -36,6 +38,17 @@ MLSMessage message_of(const json& hex) {
   auto message = decode_mls_message(from_hex(hex.get<std::string>()));
   EXPECT_TRUE(message.ok()) << message.error().text;
   return std::move(message).value();
+}
+
+// Their member reads the external public key as the bare key, where RFC 9420 writes the
+// HPKEPublicKey with its length prefix: the GroupInfo it joins from is given in its form, signed
+// again by our member. Only this test writes that form.
+GroupInfo in_their_form(GroupInfo info, const SignatureKeyPair& signer) {
+  const Bytes key = *external_pub(info).value();
+  for (Extension& extension : info.extensions)
+    if (extension.type == external_pub_extension_type) extension.data = key;
+  EXPECT_TRUE(sign_group_info(info, signer.private_key).ok());
+  return info;
 }
 
 // A member of theirs in a driver of its own, in a group the test names "g".
@@ -202,6 +215,14 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
   expect_they_read(group, carol, "to carol", random);
   expect_we_read(group, bob, "from bob");
 
+  auto update = group.commit_update(random);
+  ASSERT_TRUE(update.ok()) << update.error().text;
+  const std::string updated = hex_of(update.value()->commit);
+  ASSERT_TRUE(group.merge_pending_commit().ok());
+  for (TheirMember* member : {&bob, &carol})
+    EXPECT_EQ(member->call({{"op", "process"}, {"message", updated}}).at("epoch"), group.epoch());
+  expect_agree(group, carol);
+
   auto pending = group.commit_removes({1}, random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
   const std::string commit = hex_of(pending.value()->commit);
@@ -212,6 +233,110 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
   expect_agree(group, carol);
   expect_they_read(group, carol, "bob is gone", random);
   expect_we_read(group, carol, "so he is");
+}
+
+TEST(PeerGroupInterop, they_join_our_group_by_an_external_commit) {
+  crypto::SystemRandom random;
+  OurMember alice("alice", random);
+  TheirMember carol("carol");
+  Group group =
+      Group::create(suite_1(), from_hex("0e0f10"), alice.key_package, alice.signature_key, random)
+          .value();
+  const GroupInfo group_info = in_their_form(group.group_info().value(), alice.signature_key);
+  const json joined = carol.call({{"op", "join_external"},
+                                  {"group_info", hex_of({group_info})},
+                                  {"identity", carol.identity}});
+  auto staged = group.stage_commit(message_of(joined.at("commit")), now());
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  EXPECT_TRUE(staged.value().external_joiner);
+  EXPECT_EQ(staged.value().committer, 1u);
+  ASSERT_TRUE(group.merge_staged_commit(std::move(staged).value()).ok());
+  expect_agree(group, carol);
+  expect_we_read(group, carol, "in from outside");
+  expect_they_read(group, carol, "glad you came", random);
+}
+
+TEST(PeerGroupInterop, our_member_joins_their_group_by_an_external_commit) {
+  crypto::SystemRandom random;
+  OurMember bob("bob", random);
+  OurMember dave("dave", random);
+  TheirMember alice("alice");
+  alice.call({{"op", "create_group"}, {"group_id", "0a0b0e"}, {"identity", alice.identity}});
+  const json added =
+      alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
+  const MLSMessage welcome = message_of(added.at("welcome"));
+  bob.group =
+      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
+          .value()
+          .join();
+
+  // Dave joins from the GroupInfo our member gives him; their member takes the commit in.
+  auto joined = Group::join_external(bob.group->group_info().value(), {text("dave")},
+                                     dave.signature_key, {}, random);
+  ASSERT_TRUE(joined.ok()) << joined.error().text;
+  const std::string commit = hex_of(joined.value().commit);
+  const json processed = alice.call({{"op", "process"}, {"message", commit}});
+  EXPECT_EQ(processed.at("added"), json::array({2}));
+  Group& dave_group = joined.value().group;
+  expect_agree(dave_group, alice);
+  auto staged = bob.group->stage_commit(joined.value().commit, now());
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  ASSERT_TRUE(bob.group->merge_staged_commit(std::move(staged).value()).ok());
+  expect_agree(*bob.group, alice);
+  expect_we_read(dave_group, alice, "hello dave");
+  expect_they_read(dave_group, alice, "hello alice", random);
+}
+
+// Proposals sent on their own and committed by reference, each side committing the other's.
+TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
+  crypto::SystemRandom random;
+  OurMember bob("bob", random);
+  TheirMember alice("alice");
+  TheirMember carol("carol");
+  alice.call({{"op", "create_group"}, {"group_id", "0a0b0f"}, {"identity", alice.identity}});
+  const json carol_key_package =
+      carol.peer.call({{"op", "key_package"}, {"identity", carol.identity}}).at("key_package");
+  const json added =
+      alice.call({{"op", "add"},
+                  {"key_packages", {hex_of({bob.key_package.key_package}), carol_key_package}}});
+  carol.call(
+      {{"op", "join"}, {"welcome", added.at("welcome")}, {"key_package", carol_key_package}});
+  const MLSMessage welcome = message_of(added.at("welcome"));
+  Group group =
+      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
+          .value()
+          .join();
+
+  // Our member's Update, committed by theirs.
+  auto update = group.propose_update(random);
+  ASSERT_TRUE(update.ok()) << update.error().text;
+  for (TheirMember* member : {&alice, &carol})
+    EXPECT_EQ(member->call({{"op", "process"}, {"message", hex_of(update.value())}}).at("kind"),
+              "proposal");
+  const json committed = alice.call({{"op", "update"}});
+  carol.call({{"op", "process"}, {"message", committed.at("commit")}});
+  auto staged = group.stage_commit(message_of(committed.at("commit")), now());
+  ASSERT_TRUE(staged.ok()) << staged.error().text;
+  EXPECT_EQ(staged.value().updated, (std::vector<std::uint32_t>{1}));
+  ASSERT_TRUE(group.merge_staged_commit(std::move(staged).value()).ok());
+  expect_agree(group, alice);
+  expect_agree(group, carol);
+
+  // Their Remove of Carol, sent as a private message, committed by ours.
+  const json proposal = alice.call({{"op", "propose_remove"}, {"leaf", 2}, {"private", true}});
+  carol.call({{"op", "process"}, {"message", proposal.at("proposal")}});
+  auto received = group.process_proposal(message_of(proposal.at("proposal")), now());
+  ASSERT_TRUE(received.ok()) << received.error().text;
+  EXPECT_EQ(received.value().sender, 0u);
+  EXPECT_EQ(std::get<Remove>(received.value().proposal.body).removed, 2u);
+  auto pending = group.commit_proposals(now(), random);
+  ASSERT_TRUE(pending.ok()) << pending.error().text;
+  const std::string commit = hex_of(pending.value()->commit);
+  ASSERT_TRUE(group.merge_pending_commit().ok());
+  EXPECT_EQ(alice.call({{"op", "process"}, {"message", commit}}).at("removed"), json::array({2}));
+  EXPECT_EQ(carol.call({{"op", "process"}, {"message", commit}}).at("removed_from_group"), true);
+  expect_agree(group, alice);
+  expect_we_read(group, alice, "carol is out");
 }
 
 }  // namespace

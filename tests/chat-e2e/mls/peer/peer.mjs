@@ -8,6 +8,8 @@
 //   update {group, private?} / remove {group, leaf, private?}
 //                                              → {commit, epoch, added, removed}
 //   join {group, welcome, key_package}         → {epoch}
+//   join_external {group, group_info, identity} → {commit, epoch}   (from outside, a new member)
+//   propose_remove {group, leaf, private?}     → {proposal}   (kept by the group until committed)
 //   process {group, message}                   → {kind, epoch, plaintext | added, removed, removed_from_group}
 //   encrypt {group, plaintext}                 → {message}
 //   decrypt {group, message}                   → {plaintext}
@@ -30,7 +32,9 @@ import {
   generateKeyPackage,
   getCiphersuiteFromName,
   getCiphersuiteImpl,
+  createProposal,
   joinGroup,
+  joinGroupExternal,
   mlsExporter,
   processMessage,
 } from "ts-mls";
@@ -192,6 +196,34 @@ const operations = {
     keyPackages.delete(key_package);
     groups.set(name, state);
     return { epoch: Number(state.groupContext.epoch) };
+  },
+
+  async join_external({ group, group_info, identity }) {
+    const name = newGroupName(group);
+    const own = await makeKeyPackage(identity);
+    const info = decode(group_info, "mls_group_info").groupInfo;
+    const result = await joinGroupExternal(
+      info,
+      own.publicPackage,
+      own.privatePackage,
+      false,
+      suite,
+      undefined,
+      clientConfig,
+    );
+    groups.set(name, result.newState);
+    return {
+      commit: encode({ wireformat: "mls_public_message", publicMessage: result.publicMessage }),
+      epoch: Number(result.newState.groupContext.epoch),
+    };
+  },
+
+  async propose_remove({ group, leaf, private: asPrivate }) {
+    if (!Number.isInteger(leaf) || leaf < 0) throw new Error(`not a leaf index: ${leaf}`);
+    const proposal = { proposalType: "remove", remove: { removed: leaf } };
+    const result = await createProposal(groupNamed(group), asPrivate !== true, proposal, suite);
+    groups.set(group, result.newState);
+    return { proposal: toHex(encodeMlsMessage(result.message)) };
   },
 
   async process({ group, message }) {
