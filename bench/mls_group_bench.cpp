@@ -1,0 +1,230 @@
+// The MLS group layer beside the primitives it rests on, measured in the same run, in suite 1:
+// creating a group of 100 members from their key packages (the group created, then one commit
+// adding the other 99 with its Welcome) against 100 HPKE seals of a joiner's group secrets and 100
+// Ed25519 signatures; a member of a group of 100 taking in another's commit with a path against
+// one HPKE open and one signature check; and an application message of 1 KiB encrypted by one
+// member and decrypted by another against one AES-128-GCM seal and open of the same kilobyte,
+// also as messages per second. Each is printed at the end as a multiple of its anchor.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/crypto/random.hpp"
+#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/welcome_join.hpp"
+
+namespace zelto::bench {
+namespace {
+
+using crypto::Bytes;
+
+constexpr std::uint64_t now = 1500;
+constexpr mls::Lifetime lifetime{1000, 2000};
+const Bytes kilobyte(1024, 0x5a);
+const Bytes group_secrets(70, 7);  // a joiner secret, a path secret and no pre-shared keys
+const Bytes signed_bytes(256, 9);  // about the GroupInfo a commit signs
+
+const mls::CipherSuite& suite() { return *mls::cipher_suite(1).value(); }
+
+crypto::SeededRandom& random() {
+  static crypto::SeededRandom generator(crypto::label_bytes("mls group bench"));
+  return generator;
+}
+
+struct Member {
+  explicit Member(int number)
+      : signature_key(mls::generate_signature_key_pair(random()).value()),
+        key_package(
+            mls::make_key_package(suite(), {label(number)}, signature_key, lifetime, random())
+                .value()) {}
+  static Bytes label(int number) {
+    const std::string name = "member " + std::to_string(number);
+    return Bytes(name.begin(), name.end());
+  }
+  mls::SignatureKeyPair signature_key;
+  mls::NewKeyPackage key_package;
+};
+
+std::vector<Member> members(int count) {
+  std::vector<Member> made;
+  for (int i = 0; i < count; ++i) made.emplace_back(i);
+  return made;
+}
+
+std::vector<mls::KeyPackage> key_packages_after_the_first(const std::vector<Member>& all) {
+  std::vector<mls::KeyPackage> key_packages;
+  for (std::size_t i = 1; i < all.size(); ++i)
+    key_packages.push_back(all[i].key_package.key_package);
+  return key_packages;
+}
+
+void BM_GroupCreation(benchmark::State& state) {
+  const std::vector<Member> all = members(static_cast<int>(state.range(0)));
+  const std::vector<mls::KeyPackage> others = key_packages_after_the_first(all);
+  const Bytes group_id(16, 3);
+  for (auto _ : state) {
+    auto group =
+        mls::Group::create(suite(), group_id, all[0].key_package, all[0].signature_key, random());
+    auto pending = group.value().commit_adds(others, now, random());
+    if (!pending.ok() || !pending.value()->welcome) state.SkipWithError("no Welcome");
+    benchmark::DoNotOptimize(group.value().merge_pending_commit());
+  }
+}
+
+void BM_HpkeSealsAndSignatures(benchmark::State& state) {
+  const auto count = state.range(0);
+  std::vector<Bytes> recipients;
+  for (std::int64_t i = 0; i < count; ++i)
+    recipients.push_back(suite().hpke().kem().generate_key_pair(random()).value().public_key);
+  const auto signer = mls::generate_signature_key_pair(random()).value();
+  const Bytes info(32, 1);
+  for (auto _ : state) {
+    for (const Bytes& recipient : recipients)
+      benchmark::DoNotOptimize(suite().hpke().seal(recipient, info, {}, group_secrets, random()));
+    for (std::int64_t i = 0; i < count; ++i)
+      benchmark::DoNotOptimize(crypto::ed25519_sign(signer.private_key, signed_bytes));
+  }
+}
+
+// Member 0's group of `count` and member 1's view of it, joined from the Welcome.
+struct GroupOfMany {
+  explicit GroupOfMany(int count) : all(members(count)) {
+    committer.emplace(mls::Group::create(suite(), Bytes(16, 4), all[0].key_package,
+                                         all[0].signature_key, random())
+                          .value());
+    const mls::Welcome welcome =
+        *committer->commit_adds(key_packages_after_the_first(all), now, random()).value()->welcome;
+    (void)committer->merge_pending_commit();
+    receiver.emplace(mls::StagedWelcome::stage(welcome, all[1].key_package, all[1].signature_key)
+                         .value()
+                         .join());
+  }
+  std::vector<Member> all;
+  std::optional<mls::Group> committer;
+  std::optional<mls::Group> receiver;
+};
+
+void BM_CommitProcessing(benchmark::State& state) {
+  GroupOfMany group(static_cast<int>(state.range(0)));
+  const mls::MLSMessage commit = group.committer->commit_update(random()).value()->commit;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mls::Group receiver = *group.receiver;
+    state.ResumeTiming();
+    auto staged = receiver.stage_commit(commit, now);
+    if (!staged.ok()) state.SkipWithError(staged.error().text.c_str());
+    benchmark::DoNotOptimize(receiver.merge_staged_commit(std::move(staged).value()));
+  }
+}
+
+void BM_HpkeOpenAndVerify(benchmark::State& state) {
+  const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
+  const Bytes info(32, 1);
+  const auto sealed = suite().hpke().seal(recipient.public_key, info, {}, group_secrets, random());
+  const auto signer = mls::generate_signature_key_pair(random()).value();
+  const Bytes signature = crypto::ed25519_sign(signer.private_key, signed_bytes).value();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(suite().hpke().open(sealed.value().enc, recipient.private_key, info,
+                                                 {}, sealed.value().ciphertext));
+    benchmark::DoNotOptimize(crypto::ed25519_verify(signer.public_key, signed_bytes, signature));
+  }
+}
+
+void BM_ApplicationMessage(benchmark::State& state) {
+  GroupOfMany group(2);
+  for (auto _ : state) {
+    auto message = group.committer->encrypt(kilobyte, {}, random());
+    auto read = group.receiver->decrypt(message.value());
+    if (!read.ok()) state.SkipWithError(read.error().text.c_str());
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Aes128GcmSealAndOpen(benchmark::State& state) {
+  const Bytes key(16, 1);
+  const Bytes nonce(12, 2);
+  for (auto _ : state) {
+    auto sealed = crypto::aes128gcm_seal(key, nonce, {}, kilobyte);
+    benchmark::DoNotOptimize(crypto::aes128gcm_open(key, nonce, {}, sealed.value()));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_GroupCreation)->ArgName("members")->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HpkeSealsAndSignatures)->ArgName("count")->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitProcessing)->ArgName("members")->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HpkeOpenAndVerify)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplicationMessage);
+BENCHMARK(BM_Aes128GcmSealAndOpen);
+
+// The console output as usual, keeping each benchmark's time per iteration (the median when
+// repeated) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // A single run's time, or the median of repeated ones.
+      if (run.run_type == Run::RT_Iteration)
+        seconds_[run.benchmark_name()] = seconds_per_iteration(run);
+      else if (run.aggregate_name == "median")
+        seconds_[run.run_name.str()] = seconds_per_iteration(run);
+    }
+  }
+
+  void print_ratios() const {
+    struct Ratio {
+      const char* text;
+      const char* measured;
+      const char* anchor;
+    };
+    const Ratio ratios[] = {
+        {"group creation / 100 (HPKE seal + signature)", "BM_GroupCreation/members:100",
+         "BM_HpkeSealsAndSignatures/count:100"},
+        {"commit processing / (HPKE open + signature check)", "BM_CommitProcessing/members:100",
+         "BM_HpkeOpenAndVerify"},
+        {"application message / AES-128-GCM seal and open", "BM_ApplicationMessage",
+         "BM_Aes128GcmSealAndOpen"},
+    };
+    std::printf("\n");
+    for (const Ratio& ratio : ratios) {
+      const auto measured = seconds_.find(ratio.measured);
+      const auto anchor = seconds_.find(ratio.anchor);
+      if (measured == seconds_.end() || anchor == seconds_.end() || anchor->second <= 0) continue;
+      std::printf("%s: %.2f\n", ratio.text, measured->second / anchor->second);
+    }
+    const auto message = seconds_.find("BM_ApplicationMessage");
+    const auto aes = seconds_.find("BM_Aes128GcmSealAndOpen");
+    if (message != seconds_.end() && aes != seconds_.end())
+      std::printf("1 KiB messages per second: %.0f, AES-128-GCM seal and open: %.0f\n",
+                  1 / message->second, 1 / aes->second);
+  }
+
+ private:
+  static double seconds_per_iteration(const Run& run) {
+    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace zelto::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zelto::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
