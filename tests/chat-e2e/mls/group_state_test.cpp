@@ -89,6 +89,7 @@ TEST_P(GroupStateInSuite, bytes_that_are_not_a_stored_group_are_refused) {
   Member alice(suite, "alice", random), bob(suite, "bob", random);
   Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
   ASSERT_TRUE(a.commit_adds({bob.key_package.key_package}, now, random).ok());
+  ASSERT_TRUE(a.propose_update(random).ok());  // kept with its leaf key
   const crypto::SecretBytes bytes = a.encode().value();
 
   for (std::size_t size = 0; size < bytes.size(); ++size) {

@@ -235,9 +235,10 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   EXPECT_EQ(carol.epoch(), 1u);
   EXPECT_EQ(carol.members(), (std::vector<std::uint32_t>{0, 1, 2}));
 
-  // A restored group still holds what was proposed.
+  // A restored group still holds what was proposed, Bob's the leaf key of his Update too.
   Group carol_restored = Group::decode(carol.encode().value()).value();
   EXPECT_EQ(carol_restored.proposals().size(), 2u);
+  bob = Group::decode(bob.encode().value()).value();
 
   // Carol commits both by reference; Bob's Update is applied with the leaf key he made for it.
   auto pending = carol_restored.commit_proposals(now, g.random);
@@ -337,6 +338,33 @@ TEST_P(GroupInSuite, one_joins_from_the_group_info_by_an_external_commit) {
   EXPECT_TRUE(old_bob.value().removes_us);
   expect_reads(new_bob, carol, "bob again");
   EXPECT_EQ(alice.members(), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+}
+
+// Whatever part of an external commit is cut or flipped, the members refuse it and stay where
+// they were: the joiner's signature covers all but its confirmation tag, which the key schedule
+// checks.
+TEST(ExternalCommit, every_damaged_external_commit_is_refused) {
+  GroupOfThree g(1);
+  Member dave(g.suite, "dave", g.random);
+  const Bytes commit = encode_mls_message(Group::join_external(g.group_info, {test::text("dave")},
+                                                               dave.signature_key, {}, g.random)
+                                              .value()
+                                              .commit)
+                           .value();
+  const Group& bob = *g.bob.group;
+  const auto refused = [&](crypto::BytesView bytes) {
+    auto message = decode_mls_message(bytes);
+    return !message.ok() || !bob.stage_commit(message.value(), now).ok();
+  };
+  ASSERT_FALSE(refused(commit));
+  for (std::size_t cut = 0; cut < commit.size(); ++cut)
+    EXPECT_TRUE(refused(crypto::BytesView(commit).first(cut))) << "cut at " << cut;
+  for (std::size_t bit = 0; bit < 8 * commit.size(); ++bit) {
+    Bytes flipped = commit;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    EXPECT_TRUE(refused(flipped)) << "bit " << bit;
+  }
+  EXPECT_EQ(bob.epoch(), 1u);
 }
 
 // Each refusal names its reason, and Bob's group is as it was: same epoch and tree, no pending
