@@ -21,6 +21,20 @@ bool contains(const std::vector<std::uint32_t>& leaves, std::uint32_t leaf) {
   return std::find(leaves.begin(), leaves.end(), leaf) != leaves.end();
 }
 
+// An Update's leaf brings a new encryption key, and neither key may be another member's.
+Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const LeafNode& leaf) {
+  for (std::uint32_t other = 0; other < tree.leaf_count(); ++other) {
+    const LeafNode* member = tree.leaf(other);
+    if (!member) continue;
+    if (member->encryption_key == leaf.encryption_key ||
+        (other != sender && member->signature_key == leaf.signature_key))
+      return Error{
+          ErrorCode::invalid_proposal,
+          "the Update's leaf takes a key the member at leaf " + std::to_string(other) + " has"};
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<std::vector<ProposalFrom>> resolve_proposals(const std::vector<ProposalOrRef>& items,
@@ -55,6 +69,8 @@ Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto:
     return holds_member(tree, remove->removed) ? Status{} : Status{no_member(remove->removed)};
   if (const auto* update = std::get_if<Update>(&item.proposal.body)) {
     if (!holds_member(tree, item.sender)) return no_member(item.sender);
+    if (auto status = check_update_keys(tree, item.sender, update->leaf_node); !status.ok())
+      return status;
     return validate_leaf_node(update->leaf_node, {&suite, LeafNodeSource::update,
                                                   LeafNodeBinding{group_id, item.sender}, now});
   }

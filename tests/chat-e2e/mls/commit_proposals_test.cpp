@@ -21,6 +21,9 @@ using test::now;
 const Bytes psk_ref{1, 1, 1};
 const Bytes reinit_ref{2, 2, 2};
 const Bytes update_ref{3, 3, 3};
+const Bytes same_key_ref{5, 5, 5};
+const Bytes alices_key_ref{6, 6, 6};
+const Bytes alices_signature_key_ref{7, 7, 7};
 
 class CommitProposalsInSuite : public testing::TestWithParam<std::uint16_t> {};
 
@@ -37,15 +40,29 @@ TEST_P(CommitProposalsInSuite, refuses_what_a_commit_here_may_not_hold) {
 
   const Proposal psk{PreSharedKey{PreSharedKeyID{PskType::external, {7}, {}, {}, 0, {9}}}};
   const Proposal reinit{ReInit{group_id, 1, GetParam(), {}}};
-  // Bob's leaf as an Update of his place in the group.
-  LeafNode bob_update = *tree.leaf(1);
-  bob_update.source = LeafNodeSource::update;
-  bob_update.lifetime = {};
-  ASSERT_TRUE(
-      sign_leaf_node(bob_update, bob.signature_key.private_key, LeafNodeBinding{group_id, 1}).ok());
-  const Proposal update{Update{bob_update}};
-  const ProposalCache cache{
-      {psk_ref, 1, psk, {}}, {reinit_ref, 1, reinit, {}}, {update_ref, 1, update, {}}};
+  // Bob's leaf as an Update of his place in the group, with a fresh encryption key or other keys.
+  const auto updated_leaf = [&](const LeafNode& from, const Bytes& encryption_key) {
+    LeafNode leaf = from;
+    leaf.encryption_key = encryption_key;
+    leaf.source = LeafNodeSource::update;
+    leaf.lifetime = {};
+    EXPECT_TRUE(
+        sign_leaf_node(leaf, bob.signature_key.private_key, LeafNodeBinding{group_id, 1}).ok());
+    return Proposal{Update{leaf}};
+  };
+  const Bytes fresh_key = suite.hpke().kem().generate_key_pair(random).value().public_key;
+  const Proposal update = updated_leaf(*tree.leaf(1), fresh_key);
+  const Proposal same_key = updated_leaf(*tree.leaf(1), tree.leaf(1)->encryption_key);
+  const Proposal alices_key = updated_leaf(*tree.leaf(1), tree.leaf(0)->encryption_key);
+  LeafNode with_alices_signature_key = *tree.leaf(1);
+  with_alices_signature_key.signature_key = tree.leaf(0)->signature_key;
+  const Proposal alices_signature_key = updated_leaf(with_alices_signature_key, fresh_key);
+  const ProposalCache cache{{psk_ref, 1, psk, {}},
+                            {reinit_ref, 1, reinit, {}},
+                            {update_ref, 1, update, {}},
+                            {same_key_ref, 1, same_key, {}},
+                            {alices_key_ref, 1, alices_key, {}},
+                            {alices_signature_key_ref, 1, alices_signature_key, {}}};
   const struct {
     const char* name;
     std::vector<ProposalOrRef> items;
@@ -84,6 +101,12 @@ TEST_P(CommitProposalsInSuite, refuses_what_a_commit_here_may_not_hold) {
   ASSERT_TRUE(resolved.ok()) << resolved.error().text;
   EXPECT_EQ(resolved.value()[0].sender, 1u);
   EXPECT_EQ(resolved.value()[0].cached, &cache[2]);
+  RatchetTree changed = tree;
+  auto applied = apply_proposals(changed, suite, group_id, 0, resolved.value(), now);
+  ASSERT_TRUE(applied.ok()) << applied.error().text;
+  EXPECT_EQ(applied.value().updated, (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(applied.value().path_required);
+  EXPECT_EQ(changed.leaf(1)->encryption_key, fresh_key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, CommitProposalsInSuite, testing::Values(1, 16));
