@@ -323,7 +323,8 @@ TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
   expect_agree(group, carol);
 
   // Their Remove of Carol, sent as a private message, committed by ours.
-  const json proposal = alice.call({{"op", "propose_remove"}, {"leaf", 2}, {"private", true}});
+  const json proposal =
+      alice.call({{"op", "propose"}, {"kind", "remove"}, {"leaf", 2}, {"private", true}});
   carol.call({{"op", "process"}, {"message", proposal.at("proposal")}});
   auto received = group.process_proposal(message_of(proposal.at("proposal")), now());
   ASSERT_TRUE(received.ok()) << received.error().text;
@@ -337,6 +338,43 @@ TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
   EXPECT_EQ(carol.call({{"op", "process"}, {"message", commit}}).at("removed_from_group"), true);
   expect_agree(group, alice);
   expect_we_read(group, alice, "carol is out");
+}
+
+// Their pre-shared key and ReInit proposals, public or private, are refused by our member with
+// their own errors, and its group goes on as it was.
+TEST(PeerGroupInterop, their_pre_shared_key_and_reinit_proposals_are_refused) {
+  crypto::SystemRandom random;
+  OurMember bob("bob", random);
+  TheirMember alice("alice");
+  alice.call({{"op", "create_group"}, {"group_id", "0a0b10"}, {"identity", alice.identity}});
+  const json added =
+      alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
+  const MLSMessage welcome = message_of(added.at("welcome"));
+  Group group =
+      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
+          .value()
+          .join();
+  const struct {
+    const char* kind;
+    bool as_private;
+    ErrorCode expected;
+  } cases[] = {
+      {"psk", false, ErrorCode::psk_not_supported},
+      {"psk", true, ErrorCode::psk_not_supported},
+      {"reinit", false, ErrorCode::reinit_not_supported},
+      {"reinit", true, ErrorCode::reinit_not_supported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << (c.as_private ? " private" : " public"));
+    const json proposal =
+        alice.call({{"op", "propose"}, {"kind", c.kind}, {"private", c.as_private}});
+    const crypto::SecretBytes before = group.encode().value();
+    auto received = group.process_proposal(message_of(proposal.at("proposal")), now());
+    ASSERT_FALSE(received.ok());
+    EXPECT_EQ(received.error().code, c.expected) << received.error().text;
+    EXPECT_EQ(group.encode().value(), before);
+  }
+  expect_they_read(group, alice, "still here", random);
 }
 
 }  // namespace

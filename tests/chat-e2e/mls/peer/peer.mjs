@@ -9,7 +9,8 @@
 //                                              → {commit, epoch, added, removed}
 //   join {group, welcome, key_package}         → {epoch}
 //   join_external {group, group_info, identity} → {commit, epoch}   (from outside, a new member)
-//   propose_remove {group, leaf, private?}     → {proposal}   (kept by the group until committed)
+//   propose {group, kind, leaf?, private?}     → {proposal}   (kind remove (of leaf), psk or reinit;
+//                                                              kept by the group until committed)
 //   process {group, message}                   → {kind, epoch, plaintext | added, removed, removed_from_group}
 //   encrypt {group, plaintext}                 → {message}
 //   decrypt {group, message}                   → {plaintext}
@@ -218,10 +219,35 @@ const operations = {
     };
   },
 
-  async propose_remove({ group, leaf, private: asPrivate }) {
-    if (!Number.isInteger(leaf) || leaf < 0) throw new Error(`not a leaf index: ${leaf}`);
-    const proposal = { proposalType: "remove", remove: { removed: leaf } };
-    const result = await createProposal(groupNamed(group), asPrivate !== true, proposal, suite);
+  async propose({ group, kind, leaf, private: asPrivate }) {
+    const state = groupNamed(group);
+    const proposals = {
+      remove: () => {
+        if (!Number.isInteger(leaf) || leaf < 0) throw new Error(`not a leaf index: ${leaf}`);
+        return { proposalType: "remove", remove: { removed: leaf } };
+      },
+      psk: () => ({
+        proposalType: "psk",
+        psk: {
+          preSharedKeyId: {
+            psktype: "external",
+            pskId: new TextEncoder().encode("a key shared elsewhere"),
+            pskNonce: crypto.getRandomValues(new Uint8Array(32)),
+          },
+        },
+      }),
+      reinit: () => ({
+        proposalType: "reinit",
+        reinit: {
+          groupId: state.groupContext.groupId,
+          version: "mls10",
+          cipherSuite: "MLS_128_DHKEMX25519_AES128GCM_SHA256_Ed25519",
+          extensions: [],
+        },
+      }),
+    };
+    if (!Object.hasOwn(proposals, kind)) throw new Error(`no proposal of kind ${JSON.stringify(kind)}`);
+    const result = await createProposal(state, asPrivate !== true, proposals[kind](), suite);
     groups.set(group, result.newState);
     return { proposal: toHex(encodeMlsMessage(result.message)) };
   },
