@@ -1,7 +1,9 @@
 // Our group layer and the independent MLS member in one group, in suite 1: it adds our member,
-// who joins from its Welcome; our member adds it and others, commits Adds and a Remove, and it
-// follows every epoch; application messages read both ways. Epochs agree when the epoch
-// authenticator, the epoch and the members' identities do.
+// who joins from its Welcome; our member adds it and others, commits Adds, an update and a
+// Remove, and it follows every epoch; each joins the other's group by an external commit; each
+// commits the other's proposals by reference, and its pre-shared key and ReInit proposals are
+// refused; application messages read both ways. Epochs agree when the epoch authenticator, the
+// epoch and the members' identities do.
 
 #include <gtest/gtest.h>
 
