@@ -1,6 +1,8 @@
 // Groups of our own members in either suite: one creates, adds two who join from the Welcome,
 // they message each other, one is removed and the others follow into the same epoch while the
-// removed one reads nothing more; and the refusals, each of which leaves the group as it was.
+// removed one reads nothing more; members update their keys, propose on their own and commit
+// proposals by reference; one joins from outside by an external commit; and the refusals, each
+// of which leaves the group as it was.
 
 #include <gtest/gtest.h>
 
