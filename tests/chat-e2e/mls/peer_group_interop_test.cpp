@@ -109,6 +109,28 @@ void expect_they_read(Group& ours, TheirMember& theirs, const std::string& data,
   EXPECT_EQ(read.at("plaintext"), to_hex(text(data)));
 }
 
+// Their Alice's group under `group_id` with our Bob and, when given, their Carol added by one
+// commit and joined from its Welcome: Bob's view of it.
+Group their_group(const std::string& group_id, TheirMember& alice, const OurMember& bob,
+                  TheirMember* carol = nullptr) {
+  alice.call({{"op", "create_group"}, {"group_id", group_id}, {"identity", alice.identity}});
+  json key_packages = json::array({hex_of({bob.key_package.key_package})});
+  json carol_key_package;
+  if (carol) {
+    carol_key_package =
+        carol->peer.call({{"op", "key_package"}, {"identity", carol->identity}}).at("key_package");
+    key_packages.push_back(carol_key_package);
+  }
+  const json added = alice.call({{"op", "add"}, {"key_packages", key_packages}});
+  if (carol)
+    carol->call(
+        {{"op", "join"}, {"welcome", added.at("welcome")}, {"key_package", carol_key_package}});
+  const MLSMessage welcome = message_of(added.at("welcome"));
+  return StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
+      .value()
+      .join();
+}
+
 TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
   crypto::SystemRandom random;
   OurMember bob("bob", random);
@@ -138,19 +160,7 @@ TEST(PeerGroupInterop, our_member_follows_their_commits_in_either_form) {
   OurMember bob("bob", random);
   TheirMember alice("alice");
   TheirMember carol("carol");
-  alice.call({{"op", "create_group"}, {"group_id", "0a0b0d"}, {"identity", alice.identity}});
-  const json carol_key_package =
-      carol.peer.call({{"op", "key_package"}, {"identity", carol.identity}}).at("key_package");
-  const json added =
-      alice.call({{"op", "add"},
-                  {"key_packages", {hex_of({bob.key_package.key_package}), carol_key_package}}});
-  carol.call(
-      {{"op", "join"}, {"welcome", added.at("welcome")}, {"key_package", carol_key_package}});
-  const MLSMessage welcome = message_of(added.at("welcome"));
-  Group group =
-      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
-          .value()
-          .join();
+  Group group = their_group("0a0b0d", alice, bob, &carol);
   expect_agree(group, alice);
 
   const auto follow = [&](const json& request) -> StagedCommit {
@@ -263,14 +273,7 @@ TEST(PeerGroupInterop, our_member_joins_their_group_by_an_external_commit) {
   OurMember bob("bob", random);
   OurMember dave("dave", random);
   TheirMember alice("alice");
-  alice.call({{"op", "create_group"}, {"group_id", "0a0b0e"}, {"identity", alice.identity}});
-  const json added =
-      alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
-  const MLSMessage welcome = message_of(added.at("welcome"));
-  bob.group =
-      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
-          .value()
-          .join();
+  bob.group = their_group("0a0b0e", alice, bob);
 
   // Dave joins from the GroupInfo our member gives him; their member takes the commit in.
   auto joined = Group::join_external(bob.group->group_info().value(), {text("dave")},
@@ -295,19 +298,7 @@ TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
   OurMember bob("bob", random);
   TheirMember alice("alice");
   TheirMember carol("carol");
-  alice.call({{"op", "create_group"}, {"group_id", "0a0b0f"}, {"identity", alice.identity}});
-  const json carol_key_package =
-      carol.peer.call({{"op", "key_package"}, {"identity", carol.identity}}).at("key_package");
-  const json added =
-      alice.call({{"op", "add"},
-                  {"key_packages", {hex_of({bob.key_package.key_package}), carol_key_package}}});
-  carol.call(
-      {{"op", "join"}, {"welcome", added.at("welcome")}, {"key_package", carol_key_package}});
-  const MLSMessage welcome = message_of(added.at("welcome"));
-  Group group =
-      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
-          .value()
-          .join();
+  Group group = their_group("0a0b0f", alice, bob, &carol);
 
   // Our member's Update, committed by theirs.
   auto update = group.propose_update(random);
@@ -348,14 +339,7 @@ TEST(PeerGroupInterop, their_pre_shared_key_and_reinit_proposals_are_refused) {
   crypto::SystemRandom random;
   OurMember bob("bob", random);
   TheirMember alice("alice");
-  alice.call({{"op", "create_group"}, {"group_id", "0a0b10"}, {"identity", alice.identity}});
-  const json added =
-      alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
-  const MLSMessage welcome = message_of(added.at("welcome"));
-  Group group =
-      StagedWelcome::stage(std::get<Welcome>(welcome.body), bob.key_package, bob.signature_key)
-          .value()
-          .join();
+  Group group = their_group("0a0b10", alice, bob);
   const struct {
     const char* kind;
     bool as_private;
