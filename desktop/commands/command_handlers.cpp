@@ -17,6 +17,7 @@
 #include "desktop/commands/send_commands.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/space_commands.hpp"
+#include "desktop/commands/thread_commands.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
@@ -47,6 +48,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, search_command_handlers(context));
   add_area(handlers, send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));
+  add_area(handlers, thread_command_handlers(context));
   return handlers;
 }
 

@@ -8,12 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "chat_threads",
-      "chat_open_thread",
-      "chat_load_thread",
-      "chat_close_thread",
-      "chat_follow_thread",
-      "chat_read_thread",
       "chat_delete_group",
       "chat_clear",
       "chat_hide_messages",

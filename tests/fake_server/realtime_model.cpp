@@ -63,7 +63,20 @@ FakeResponse RealtimeModel::ticket(const CapturedRequest& request) {
   // A space and a plus, so that the address must carry the ticket form-encoded.
   std::string issued = "ticket " + std::to_string(issued_.size() + 1) + "+x";
   issued_.push_back(issued);
+  const json account = json::parse(me.body, nullptr, false);
+  const auto authorization = request.header("authorization");
+  if (authorization && account.is_object() && account.contains("id")) {
+    owners_[issued] = {std::string(*authorization), account["id"].get<std::string>()};
+  }
   return FakeResponse::json(200, json{{"ticket", issued}}.dump());
+}
+
+std::optional<RealtimeModel::TicketOwner> RealtimeModel::ticket_owner(
+    const std::string& ticket) const {
+  std::lock_guard lock(mutex_);
+  auto found = owners_.find(ticket);
+  if (found == owners_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<FakeResponse> RealtimeModel::admit(const CapturedRequest& upgrade) {

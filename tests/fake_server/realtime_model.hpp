@@ -10,6 +10,7 @@
 // Threads: handlers run on the server thread; every member takes the model's mutex.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,13 @@ class RealtimeModel {
 
   std::vector<std::string> tickets() const;
 
+  // Whose bearer token a ticket was issued for, so changes can reach an account's sockets.
+  struct TicketOwner {
+    std::string token;
+    std::string user_id;
+  };
+  std::optional<TicketOwner> ticket_owner(const std::string& ticket) const;
+
   FakeResponse ticket(const CapturedRequest& request);
   std::optional<FakeResponse> admit(const CapturedRequest& upgrade);
   void greet(FakeWebSocket& socket);
@@ -64,6 +72,7 @@ class RealtimeModel {
   std::function<void(FakeWebSocket&)> on_socket_;
   std::vector<std::string> issued_;
   std::set<std::string> used_;
+  std::map<std::string, TicketOwner> owners_;
 };
 
 void install_realtime_model(FakeServer& server, RealtimeModel& model);

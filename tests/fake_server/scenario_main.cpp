@@ -4,9 +4,9 @@
 // messages (and N more groups of bob's with alice in them and one message each, older than
 // those, for measuring a long list; with --long-chat, a group "Long history" of N messages, the
 // newest chat of all, for measuring a long timeline), the live socket (greeting alice, and pinged
-// while idle as the company server does), reading, sync, sending and membership. Writes the CA
-// to trust to
-// CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
+// while idle as the company server does), reading, sync, sending, membership and threads.
+// Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
+// read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
 //                                     as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/account_model.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
@@ -43,6 +44,7 @@
 #include "tests/fake_server/socket_keep_alive.hpp"
 #include "tests/fake_server/space_routes.hpp"
 #include "tests/fake_server/sync_routes.hpp"
+#include "tests/fake_server/thread_routes.hpp"
 
 namespace {
 
@@ -255,6 +257,8 @@ int main(int argc, char** argv) {
     live.set_first_frame(realtime_hello_frame({alice_id}));
 
     FakeServer server;
+    const AccountFrames frames{server, live};
+    ThreadRoutes threads{chats, &frames};
     install_auth_model(server, auth);
     install_account_routes(server, accounts);
     install_chat_model(server, chats);
@@ -271,6 +275,7 @@ int main(int argc, char** argv) {
     install_member_routes(server, membership);
     install_space_routes(server, spaces);
     install_safety_routes(server, safety);
+    install_thread_routes(server, threads);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

@@ -25,6 +25,9 @@ struct OpenThread {
 struct ThreadsState {
   UuidMap<bool> following;  // thread root id -> following
   std::optional<OpenThread> open_thread;
+  // Counts the opens and closes of the thread panel: a page asked for before the latest of them
+  // is stale and is dropped, so the latest call wins whatever order the answers come in.
+  std::uint64_t thread_calls = 0;
 
   // Closes the open thread when it belongs to the chat; the following marks stay.
   void forget(const Uuid& conversation_id);
