@@ -13,6 +13,7 @@
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
 #include "desktop/commands/safety_commands.hpp"
+#include "desktop/commands/scheduled_commands.hpp"
 #include "desktop/commands/search_commands.hpp"
 #include "desktop/commands/send_commands.hpp"
 #include "desktop/commands/shell_commands.hpp"
@@ -45,6 +46,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
+  add_area(handlers, scheduled_command_handlers(context));
   add_area(handlers, search_command_handlers(context));
   add_area(handlers, send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));

@@ -4,7 +4,7 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
-#include "core/chat/safety/people_lists_refresh.hpp"
+#include "core/chat/scheduled/scheduled_lists.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
 #include "core/session/secret_store.hpp"
@@ -66,7 +66,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto sink = std::make_shared<ChatEventSink>(notify, inputs.emit);
   auto client = chat::CoreClient::create(config, session, std::move(sink));
   chat::ChatPorts ports;
-  ports.lists = std::make_shared<chat::SafetyLists>();
+  ports.lists = std::make_shared<chat::ScheduledLists>();
   client->set_ports(std::move(ports));
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};

@@ -4,7 +4,8 @@
 // messages (and N more groups of bob's with alice in them and one message each, older than
 // those, for measuring a long list; with --long-chat, a group "Long history" of N messages, the
 // newest chat of all, for measuring a long timeline), the live socket (greeting alice, and pinged
-// while idle as the company server does), reading, sync, sending, membership and threads.
+// while idle as the company server does), reading, sync, sending, membership, threads and
+// scheduled messages.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
@@ -40,6 +41,7 @@
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/safety_routes.hpp"
+#include "tests/fake_server/scheduled_routes.hpp"
 #include "tests/fake_server/search_routes.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
 #include "tests/fake_server/space_routes.hpp"
@@ -259,6 +261,7 @@ int main(int argc, char** argv) {
     FakeServer server;
     const AccountFrames frames{server, live};
     ThreadRoutes threads{chats, &frames};
+    ScheduledRoutes scheduled{chats, sending, &frames};
     install_auth_model(server, auth);
     install_account_routes(server, accounts);
     install_chat_model(server, chats);
@@ -276,6 +279,7 @@ int main(int argc, char** argv) {
     install_space_routes(server, spaces);
     install_safety_routes(server, safety);
     install_thread_routes(server, threads);
+    install_scheduled_routes(server, scheduled);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

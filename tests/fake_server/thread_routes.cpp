@@ -48,16 +48,11 @@ std::optional<std::string> chat_of_root(ChatModel& model, const std::string& vie
   return chat_id;
 }
 
-std::string key_of(const std::string& method, const std::string& path) {
-  return method + " " + path;
-}
-
 }  // namespace
 
 void ThreadRoutes::fail_next(const std::string& method, const std::string& path,
                              FakeResponse response) {
-  std::lock_guard lock(mutex_);
-  failures_[key_of(method, path)].push_back(std::move(response));
+  scripted_.add(method, path, std::move(response));
 }
 
 void ThreadRoutes::hold_next(const std::string& path, std::shared_ptr<FakeHold> hold) {
@@ -72,14 +67,9 @@ void ThreadRoutes::set_list_page_size(std::size_t size) {
 
 std::optional<std::string> ThreadRoutes::admit(const CapturedRequest& request,
                                                FakeResponse& answer) {
-  {
-    std::lock_guard lock(mutex_);
-    auto scripted = failures_.find(key_of(request.method, request.decoded_path.substr(1)));
-    if (scripted != failures_.end() && !scripted->second.empty()) {
-      answer = std::move(scripted->second.front());
-      scripted->second.pop_front();
-      return std::nullopt;
-    }
+  if (auto scripted = scripted_.take(request)) {
+    answer = std::move(*scripted);
+    return std::nullopt;
   }
   return model_.bearer_user(request, answer);
 }

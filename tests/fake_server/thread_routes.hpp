@@ -34,6 +34,7 @@
 #include "tests/fake_server/answer_hold.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/scripted_answers.hpp"
 
 namespace zelto::fake {
 
@@ -76,7 +77,7 @@ class ThreadRoutes {
   const AccountFrames* frames_;
   std::mutex mutex_;
   std::size_t list_page_size_ = 20;
-  std::map<std::string, std::deque<FakeResponse>> failures_;  // "METHOD path"
+  ScriptedAnswers scripted_;
   std::map<std::string, std::deque<std::shared_ptr<FakeHold>>> holds_;
   std::map<MarkKey, Mark> marks_;
 };

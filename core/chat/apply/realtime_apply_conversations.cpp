@@ -118,9 +118,8 @@ Branch apply(Client client, core::ThreadFollowData data) {
 
 Branch apply(Client client, core::ScheduledUpdated event) {
   const core::ScheduledMessage& message = event.message;
-  // A held message has left the scheduled list for good.
-  if (message.hold) co_return;
-  if (message.status == core::ScheduledStatus::failed) {
+  // A held message is no failure to tell of; the reload takes it out of its list.
+  if (!message.hold && message.status == core::ScheduledStatus::failed) {
     chat_emit_client_event(*client,
                            events::ScheduledFailed{message.conversation_id, message.failure_code});
   }
