@@ -19,6 +19,7 @@
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/message_routes.hpp"
 #include "tests/fake_server/scheduled_routes.hpp"
+#include "tests/support/live_session.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -122,8 +123,36 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
     return message;
   }
 
+  // A request of alice's other session to a scheduled message, as the server would receive it.
+  fake::CapturedRequest from_other_session(std::string method, const std::string& id,
+                                           const std::string& action, std::string body) {
+    fake::CapturedRequest request;
+    request.method = std::move(method);
+    request.headers = {{"authorization", live_.other_session()}};
+    request.path = request.decoded_path = "/v1/scheduled/" + id + action;
+    request.segments = {id};
+    request.body = std::move(body);
+    return request;
+  }
+
   fake::MessageRoutes sending_{chats_};
-  fake::ScheduledRoutes routes_{chats_, sending_};
+  testing_support::LiveSession live_{server_, auth_};
+  fake::ScheduledRoutes routes_{chats_, sending_, &live_.frames};
+};
+
+// With the live socket: what the account's other sessions change reaches this one as it happens.
+class ScheduledFrames : public ScheduledCommands {
+ protected:
+  void SetUp() override {
+    live_.install();
+    ScheduledCommands::SetUp();
+    live_.start(*shell_, client_);
+  }
+
+  void TearDown() override {
+    live_.stop(*shell_);
+    ScheduledCommands::TearDown();
+  }
 };
 
 TEST_F(ScheduledCommands, each_command_sends_its_request_and_tells_the_page) {
@@ -418,6 +447,25 @@ TEST_F(ScheduledCommands, a_session_ending_answer_signs_out) {
     EXPECT_EQ(after.value["code"], "client.wrong_state") << after.value;
     ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "alice"}, {"password", "pw"}}).ok);
   }
+}
+
+TEST_F(ScheduledFrames, changes_made_on_another_device_arrive_live) {
+  ASSERT_TRUE(shell_->call("chat_scheduled", {{"conversationId", team_id}}).ok);
+  const std::size_t from = shell_->events_named("qz://chat").size();
+  ASSERT_EQ(routes_
+                .update(from_other_session("PATCH", later_id, "",
+                                           R"({"send_at":"2025-07-01T08:00:00Z"})"))
+                .status,
+            200);
+  ASSERT_EQ(routes_.cancel(from_other_session("DELETE", earlier_id, "", "")).status, 204);
+  const auto lists = testing_support::await_chat_kinds(*shell_, from, {"scheduled", "scheduled"});
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0]["items"][0]["id"], later_id) << "moved before the other";
+  EXPECT_EQ(lists[0]["items"][0]["send_at"], "2025-07-01T08:00:00Z");
+  EXPECT_EQ(lists[1]["items"].size(), 1u);
+  EXPECT_EQ(list_ids(), std::vector<std::string>{later_id});
+  EXPECT_EQ(server_.requests_to("GET", list_path).size(), 1u)
+      << "merged into the loaded list, not loaded again";
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/use_future.hpp>
-
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -15,14 +12,11 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/realtime/background_loop.hpp"
-#include "core/net/tls_client_config.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "tests/core/session/session_fixture.hpp"
-#include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/answer_hold.hpp"
-#include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/thread_routes.hpp"
+#include "tests/support/live_session.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -110,64 +104,35 @@ class ThreadCommands : public testing_support::SignedInClientTest {
     ASSERT_TRUE(server_.wait_for_requests(before + 1, patience));
   }
 
-  // Waits for the chat events of these kinds, in order, and answers their payloads.
-  std::vector<json> await_kinds(const std::vector<std::string>& kinds) {
-    std::vector<json> found;
-    std::size_t seen = 0;
-    while (found.size() < kinds.size()) {
-      const auto events = shell_->events_named("qz://chat", seen + 1);
-      if (events.size() <= seen) break;
-      for (; seen < events.size(); ++seen) {
-        const json& payload = events[seen].payload;
-        if (found.size() < kinds.size() && payload["kind"] == kinds[found.size()]) {
-          found.push_back(payload);
-        }
-      }
-    }
-    return found;
-  }
-
   // A request of alice's other session, as the server would receive it.
   fake::CapturedRequest from_other_session(std::string method, std::string root,
                                            const std::string& action, std::string body) {
-    fake::CapturedRequest sign_in;
-    sign_in.body = R"({"username":"alice","password":"pw"})";
-    EXPECT_EQ(auth_.login(sign_in).status, 200);
     fake::CapturedRequest request;
     request.method = std::move(method);
-    request.headers = {{"authorization", "Bearer " + auth_.issued_tokens().back()}};
+    request.headers = {{"authorization", live_.other_session()}};
     request.path = request.decoded_path = "/v1/messages/" + root + "/thread/" + action;
     request.segments = {std::move(root)};
     request.body = std::move(body);
     return request;
   }
 
-  fake::RealtimeModel live_{auth_};
-  fake::AccountFrames frames_{server_, live_};
-  fake::ThreadRoutes routes_{chats_, &frames_};
+  testing_support::LiveSession live_{server_, auth_};
+  fake::ThreadRoutes routes_{chats_, &live_.frames};
 };
 
 // With the live socket: what the account's other sessions change reaches this one as it happens.
 class ThreadFrames : public ThreadCommands {
  protected:
   void SetUp() override {
-    fake::install_realtime_model(server_, live_);
-    live_.set_first_frame(fake::realtime_hello_frame({alice_id}));
+    live_.install();
     ThreadCommands::SetUp();
-    chat::BackgroundParts parts;
-    parts.connect = chat::realtime_run_connection;
-    parts.tls = [pem = server_.ca_pem()] { return core::TlsClientConfig::create(pem); };
-    background_ = shell_->runtime.spawn(chat::chat_background_start(client_, std::move(parts)));
+    live_.start(*shell_, client_);
   }
 
   void TearDown() override {
-    background_.abort();
-    boost::asio::co_spawn(shell_->runtime.executor(), background_.join(), boost::asio::use_future)
-        .get();
+    live_.stop(*shell_);
     ThreadCommands::TearDown();
   }
-
-  core::TaskHandle<void> background_;
 };
 
 TEST_F(ThreadCommands, each_command_sends_its_request_and_tells_the_page) {
@@ -483,9 +448,7 @@ TEST_F(ThreadCommands, a_session_ending_answer_signs_out) {
 }
 
 TEST_F(ThreadFrames, a_change_from_another_session_arrives_live_and_not_back_at_its_maker) {
-  // The live connection waits until the page has had the chat list.
-  ASSERT_TRUE(shell_->call("chat_snapshot").ok);
-  ASSERT_TRUE(server_.wait_for_websocket(0, patience));
+  const std::size_t from = chat_events();
   ASSERT_TRUE(shell_->call("chat_open_thread", {{"rootId", small_root_id}}).ok);
   ASSERT_TRUE(
       shell_
@@ -499,7 +462,8 @@ TEST_F(ThreadFrames, a_change_from_another_session_arrives_live_and_not_back_at_
       from_other_session("PUT", small_root_id, "follow", R"({"following":false})");
   ASSERT_EQ(routes_.follow(unfollow).status, 204);
 
-  const auto states = await_kinds({"thread_state", "thread_state", "thread_state"});
+  const auto states = testing_support::await_chat_kinds(
+      *shell_, from, {"thread_state", "thread_state", "thread_state"});
   ASSERT_EQ(states.size(), 3u);
   EXPECT_EQ(states[0]["following"], true) << "this session's own change, once";
   EXPECT_EQ(states[1]["last_read_seq"], 201);
