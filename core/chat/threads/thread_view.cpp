@@ -75,6 +75,8 @@ boost::asio::awaitable<CoreResult<ThreadOpened>> chat_open_thread(
   }
   client.chat().with([&](ChatState& state) {
     if (state.thread_calls != call) return;
+    // A page still on its way was asked for the thread this one replaces.
+    ++state.thread_calls;
     state.following.insert_or_assign(page->root.id, page->following);
     OpenThread thread = open_thread_from(state, std::move(*page));
     std::vector<Message> replies;

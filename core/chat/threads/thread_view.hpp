@@ -3,7 +3,7 @@
 // in either direction, and closing it. Every change reaches the page as a `thread` event.
 //
 // Of overlapping opens and closes the latest call wins, not the latest answer: a page asked for
-// before a later open or close is dropped when it arrives.
+// before a later open or close, or before an open's page arrived, is dropped when it arrives.
 
 #include <cstdint>
 #include <optional>

@@ -426,6 +426,24 @@ TEST_F(ThreadCommands, a_page_that_comes_back_after_a_close_or_a_new_open_is_dro
       EXPECT_EQ(thread->second.size(), 50u) << "only the new open's page";
     }
   }
+
+  // An open asked for earlier, whose page lands while the load is on its way.
+  auto open_hold = fake::FakeHold::create();
+  auto load_hold = fake::FakeHold::create();
+  routes_.hold_next(held_path, open_hold);
+  routes_.hold_next(held_path, load_hold);
+  std::size_t requests = server_.requests().size();
+  auto open = call_later("chat_open_thread", {{"rootId", root_id}});
+  await_request(requests++);
+  auto load = call_later("chat_load_thread", {{"rootId", root_id}, {"older", true}});
+  await_request(requests);
+  open_hold->release();
+  EXPECT_TRUE(open.get().ok);
+  const std::size_t from = chat_events();
+  load_hold->release();
+  EXPECT_EQ(load.get().value, nullptr);
+  EXPECT_TRUE(thread_events_since(from).empty());
+  EXPECT_EQ(open_thread()->second.size(), 50u) << "the opened page alone";
 }
 
 TEST_F(ThreadCommands, a_session_ending_answer_signs_out) {
