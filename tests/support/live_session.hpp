@@ -84,6 +84,24 @@ class LiveSession {
   bool started_ = false;
 };
 
+// A command-test fixture `Base` (with the members `live_`, `shell_` and `client_`) whose client
+// also keeps its live connection, from before the test's body to after it.
+template <class Base>
+class WithLiveSession : public Base {
+ protected:
+  void SetUp() override {
+    this->live_.install();
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
+    this->live_.start(*this->shell_, this->client_);
+  }
+
+  void TearDown() override {
+    if (this->shell_) this->live_.stop(*this->shell_);
+    Base::TearDown();
+  }
+};
+
 // Waits for chat events of these kinds, in this order among the events from index `from` on, and
 // answers their payloads (fewer when they did not all come).
 inline std::vector<nlohmann::json> await_chat_kinds(ShellHarness& shell, std::size_t from,

@@ -141,19 +141,7 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
 };
 
 // With the live socket: what the account's other sessions change reaches this one as it happens.
-class ScheduledFrames : public ScheduledCommands {
- protected:
-  void SetUp() override {
-    live_.install();
-    ScheduledCommands::SetUp();
-    live_.start(*shell_, client_);
-  }
-
-  void TearDown() override {
-    live_.stop(*shell_);
-    ScheduledCommands::TearDown();
-  }
-};
+using ScheduledFrames = testing_support::WithLiveSession<ScheduledCommands>;
 
 TEST_F(ScheduledCommands, each_command_sends_its_request_and_tells_the_page) {
   struct Case {

@@ -121,19 +121,7 @@ class ThreadCommands : public testing_support::SignedInClientTest {
 };
 
 // With the live socket: what the account's other sessions change reaches this one as it happens.
-class ThreadFrames : public ThreadCommands {
- protected:
-  void SetUp() override {
-    live_.install();
-    ThreadCommands::SetUp();
-    live_.start(*shell_, client_);
-  }
-
-  void TearDown() override {
-    live_.stop(*shell_);
-    ThreadCommands::TearDown();
-  }
-};
+using ThreadFrames = testing_support::WithLiveSession<ThreadCommands>;
 
 TEST_F(ThreadCommands, each_command_sends_its_request_and_tells_the_page) {
   struct Case {
