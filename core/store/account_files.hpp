@@ -11,6 +11,7 @@
 #include "core/base/secret.hpp"
 #include "core/base/uuid.hpp"
 #include "core/store/local_copy.hpp"
+#include "core/store/stored_deletions.hpp"
 #include "core/store/stored_history.hpp"
 
 namespace zelto::core {
@@ -63,6 +64,17 @@ class AccountFiles {
     (void)key;
     (void)message_id;
     return std::optional<StoredMessageRef>{};
+  }
+  // Applies one deletion to the stored history in one transaction and answers the bodies it
+  // emptied. Blocks: run it on the blocking pool. Files without a history change nothing.
+  virtual StoreResult<StoredBodies> apply_deletions(const Uuid& user, const SecretBytes& key,
+                                                    const Uuid& conversation_id,
+                                                    const DeletionScope& scope) {
+    (void)user;
+    (void)key;
+    (void)conversation_id;
+    (void)scope;
+    return StoredBodies{};
   }
 };
 

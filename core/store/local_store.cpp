@@ -170,6 +170,15 @@ StoreResult<std::optional<StoredMessageRef>> LocalStoreAccountFiles::stored_mess
                                 [&](sqlite::Db& db) { return stored_message_ref(db, message_id); });
 }
 
+StoreResult<StoredBodies> LocalStoreAccountFiles::apply_deletions(const Uuid& user,
+                                                                  const SecretBytes& key,
+                                                                  const Uuid& conversation_id,
+                                                                  const DeletionScope& scope) {
+  return store_.with_connection(user, key.view(), [&](sqlite::Db& db) {
+    return stored_apply_deletions(db, conversation_id, scope);
+  });
+}
+
 fs::path LocalStoreAccountFiles::account_dir(const Uuid& user) const {
   return core::account_dir(store_.root(), user);
 }

@@ -80,6 +80,9 @@ class LocalStoreAccountFiles final : public AccountFiles {
   StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
                                                               const SecretBytes& key,
                                                               const Uuid& message_id) override;
+  StoreResult<StoredBodies> apply_deletions(const Uuid& user, const SecretBytes& key,
+                                            const Uuid& conversation_id,
+                                            const DeletionScope& scope) override;
 
  private:
   LocalStore store_;

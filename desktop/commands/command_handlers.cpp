@@ -8,6 +8,7 @@
 #include "desktop/commands/auth_commands.hpp"
 #include "desktop/commands/chat_commands.hpp"
 #include "desktop/commands/chat_view_commands.hpp"
+#include "desktop/commands/deletion_commands.hpp"
 #include "desktop/commands/file_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
@@ -51,6 +52,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
+  add_area(handlers, deletion_command_handlers(context));
   return handlers;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
+#include "core/chat/deletion/deletion_history.hpp"
 #include "core/chat/scheduled/scheduled_lists.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
@@ -67,6 +68,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto client = chat::CoreClient::create(config, session, std::move(sink));
   chat::ChatPorts ports;
   ports.lists = std::make_shared<chat::ScheduledLists>();
+  ports.history = std::make_shared<chat::DeletionHistory>();
   client->set_ports(std::move(ports));
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};

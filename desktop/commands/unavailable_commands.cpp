@@ -8,10 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "chat_delete_group",
-      "chat_clear",
-      "chat_hide_messages",
-      "chat_delete_many",
       "folders_refresh",
       "folder_create",
       "folder_update",

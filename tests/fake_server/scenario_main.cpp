@@ -35,6 +35,7 @@
 #include "tests/fake_server/account_model.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
+#include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     const AccountFrames frames{server, live};
     ThreadRoutes threads{chats, &frames};
     ScheduledRoutes scheduled{chats, sending, &frames};
+    DeletionRoutes deletion{chats, server};
     install_auth_model(server, auth);
     install_account_routes(server, accounts);
     install_chat_model(server, chats);
@@ -280,6 +282,7 @@ int main(int argc, char** argv) {
     install_safety_routes(server, safety);
     install_thread_routes(server, threads);
     install_scheduled_routes(server, scheduled);
+    install_deletion_routes(server, deletion);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

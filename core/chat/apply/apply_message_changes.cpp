@@ -81,10 +81,11 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
 
 }  // namespace
 
-boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message) {
-  const bool refresh = client.chat().with(
+boost::asio::awaitable<void> chat_apply_changed_message(CoreClient& client, core::Message message,
+                                                        UnreadRefresh refresh) {
+  const bool unread_may_change = client.chat().with(
       [&](ChatState& state) { return apply_under_lock(client, state, std::move(message)); });
-  if (!refresh) co_return;
+  if (!unread_may_change || refresh == UnreadRefresh::never) co_return;
   auto refreshed = co_await chat_refresh_list(client);
   if (!refreshed) {
     core::log::info(log_target, "could not refresh unread counts",
