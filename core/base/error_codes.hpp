@@ -135,6 +135,7 @@ inline constexpr std::string_view forward_invalid = "forward.invalid";
 inline constexpr std::string_view forward_not_allowed = "forward.not_allowed";
 
 inline constexpr std::string_view invites_frozen = "invites.frozen";
+inline constexpr std::string_view invites_invalid = "invites.invalid";
 inline constexpr std::string_view invites_none_left = "invites.none_left";
 inline constexpr std::string_view invites_used = "invites.used";
 
@@ -311,7 +312,7 @@ inline constexpr std::string_view user_username_too_soon = "user.username_too_so
 inline constexpr std::string_view voice_duration_invalid = "voice.duration_invalid";
 inline constexpr std::string_view voice_type_invalid = "voice.type_invalid";
 
-inline constexpr std::array<std::string_view, 254> all = {
+inline constexpr std::array<std::string_view, 255> all = {
     account_delete_admin,
     account_delete_held,
     account_delete_unavailable,
@@ -423,6 +424,7 @@ inline constexpr std::array<std::string_view, 254> all = {
     forward_invalid,
     forward_not_allowed,
     invites_frozen,
+    invites_invalid,
     invites_none_left,
     invites_used,
     mail_unavailable,

@@ -12,6 +12,7 @@
 #include "desktop/commands/file_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
+#include "desktop/commands/organise_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
 #include "desktop/commands/safety_commands.hpp"
 #include "desktop/commands/scheduled_commands.hpp"
@@ -53,6 +54,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, space_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));
+  add_area(handlers, organise_command_handlers(context));
   return handlers;
 }
 

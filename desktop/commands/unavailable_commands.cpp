@@ -8,17 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "folders_refresh",
-      "folder_create",
-      "folder_update",
-      "folder_delete",
-      "folders_reorder",
-      "chat_set_pins",
-      "chat_mark_unread",
-      "chat_archive",
-      "my_invites",
-      "create_invite",
-      "revoke_invite",
       "files_limits",
       "files_stage_bytes",
       "files_unstage",

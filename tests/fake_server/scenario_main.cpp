@@ -39,6 +39,7 @@
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
+#include "tests/fake_server/organise_routes.hpp"
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/safety_routes.hpp"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
     ThreadRoutes threads{chats, &frames};
     ScheduledRoutes scheduled{chats, sending, &frames};
     DeletionRoutes deletion{chats, server};
+    OrganiseRoutes organising{chats, server};
     install_auth_model(server, auth);
     install_account_routes(server, accounts);
     install_chat_model(server, chats);
@@ -283,6 +285,7 @@ int main(int argc, char** argv) {
     install_thread_routes(server, threads);
     install_scheduled_routes(server, scheduled);
     install_deletion_routes(server, deletion);
+    install_organise_routes(server, organising);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(

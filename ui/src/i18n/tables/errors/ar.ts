@@ -227,6 +227,7 @@ export const errors: Record<keyof typeof en, string> = {
   "error.mail.unavailable": "يتعذّر إرسال البريد الإلكتروني الآن. أعد المحاولة لاحقًا.",
   "error.invites.none_left": "لم تتبقَّ لديك دعوات.",
   "error.invites.frozen": "دعواتك متوقفة مؤقتًا.",
+  "error.invites.invalid": "رمز الدعوة هذا غير صالح.",
   "error.invites.used": "استُخدمت هذه الدعوة بالفعل.",
   "error.account.delete_admin": "لا يمكن للمسؤولين حذف حساباتهم من هنا.",
   "error.account.delete_held": "لا يمكن حذف حسابك الآن. تواصل مع المسؤول.",

@@ -226,6 +226,7 @@ export const errors = {
   "error.mail.unavailable": "Email can't be sent right now. Try again later.",
   "error.invites.none_left": "You have no invites left.",
   "error.invites.frozen": "Your invites are paused.",
+  "error.invites.invalid": "That invite code isn't valid.",
   "error.invites.used": "That invite was already used.",
   "error.account.delete_admin": "Administrators can't delete their own account here.",
   "error.account.delete_held": "Your account can't be deleted right now. Ask your administrator.",

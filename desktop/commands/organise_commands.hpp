@@ -1,0 +1,12 @@
+#pragma once
+// The page's commands that organise chats: the unread mark and archive, folders, pinned chats
+// and the person's invitation codes.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet organise_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop
