@@ -19,14 +19,6 @@ bool leaves_list_when_cleared(const core::ConversationSummary& row) {
   return row.kind == core::ConversationKind::dm || row.kind == core::ConversationKind::saved;
 }
 
-// What the locked section decided.
-struct Clearing {
-  bool applies = false;
-  bool forget_again = false;  // already cleared to its end, and a refresh brought it back
-  RemovedMessages removed;
-  std::optional<core::ConversationSummary> row;
-};
-
 void clear_row(core::ConversationSummary& row, std::int64_t position) {
   row.cleared_seq = std::max(row.cleared_seq, position);
   if (row.last_read_seq < position) {
@@ -35,8 +27,10 @@ void clear_row(core::ConversationSummary& row, std::int64_t position) {
   }
 }
 
-Clearing clear_under_lock(ChatState& state, const Uuid& chat, std::int64_t position) {
-  Clearing clearing;
+}  // namespace
+
+ClearedSection chat_clear_loaded(ChatState& state, const Uuid& chat, std::int64_t position) {
+  ClearedSection clearing;
   const auto row = state.conversations.find(chat);
   if (const auto applied = state.cleared_applied.find(chat);
       applied != state.cleared_applied.end() && applied->second >= position) {
@@ -60,13 +54,11 @@ Clearing clear_under_lock(ChatState& state, const Uuid& chat, std::int64_t posit
   return clearing;
 }
 
-}  // namespace
-
 asio::awaitable<void> chat_apply_cleared(CoreClient& client, Uuid conversation_id,
                                          std::int64_t cleared_seq) {
   if (cleared_seq < 1) co_return;
-  Clearing clearing = client.chat().with(
-      [&](ChatState& state) { return clear_under_lock(state, conversation_id, cleared_seq); });
+  ClearedSection clearing = client.chat().with(
+      [&](ChatState& state) { return chat_clear_loaded(state, conversation_id, cleared_seq); });
   if (clearing.forget_again) {
     auto forgetting = chat_forget_conversation(client, conversation_id);
     co_await std::move(forgetting);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/deletion/removed_messages.hpp"
 
 namespace zelto::chat {
 
@@ -18,5 +19,17 @@ namespace zelto::chat {
 // and writes the local copy.
 boost::asio::awaitable<void> chat_apply_cleared(CoreClient& client, Uuid conversation_id,
                                                 std::int64_t cleared_seq);
+
+// What the section under the core lock decided.
+struct ClearedSection {
+  bool applies = false;
+  bool forget_again = false;  // already cleared to its end, and a refresh brought it back
+  RemovedMessages removed;
+  std::optional<core::ConversationSummary> row;
+};
+
+// The section of `chat_apply_cleared` under the core lock (the benchmark measures it alone).
+ClearedSection chat_clear_loaded(ChatState& state, const Uuid& conversation_id,
+                                 std::int64_t cleared_seq);
 
 }  // namespace zelto::chat

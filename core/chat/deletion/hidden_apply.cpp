@@ -10,16 +10,20 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
+RemovedMessages chat_hide_loaded(ChatState& state, const Uuid& conversation_id,
+                                 const std::vector<Uuid>& message_ids) {
+  const UuidSet hidden(message_ids.begin(), message_ids.end());
+  return remove_loaded_messages(
+      state, conversation_id,
+      [&](const core::Message& message) { return hidden.contains(message.id); },
+      ThreadReplies::tested);
+}
+
 asio::awaitable<void> chat_apply_hidden(CoreClient& client, Uuid conversation_id,
                                         std::vector<Uuid> message_ids) {
   if (message_ids.empty()) co_return;
-  const UuidSet hidden(message_ids.begin(), message_ids.end());
-  RemovedMessages removed = client.chat().with([&](ChatState& state) {
-    return remove_loaded_messages(
-        state, conversation_id,
-        [&](const core::Message& message) { return hidden.contains(message.id); },
-        ThreadReplies::tested);
-  });
+  RemovedMessages removed = client.chat().with(
+      [&](ChatState& state) { return chat_hide_loaded(state, conversation_id, message_ids); });
 
   auto deleting = store_apply_deletions(client, std::move(removed.attachments), conversation_id,
                                         core::HiddenMessages{message_ids});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/deletion/removed_messages.hpp"
 
 namespace zelto::chat {
 
@@ -14,5 +15,9 @@ namespace zelto::chat {
 // the row's last message was among them, and writes the local copy. Nothing for an empty list.
 boost::asio::awaitable<void> chat_apply_hidden(CoreClient& client, Uuid conversation_id,
                                                std::vector<Uuid> message_ids);
+
+// The section of `chat_apply_hidden` under the core lock (the benchmark measures it alone).
+RemovedMessages chat_hide_loaded(ChatState& state, const Uuid& conversation_id,
+                                 const std::vector<Uuid>& message_ids);
 
 }  // namespace zelto::chat
