@@ -198,5 +198,39 @@ TEST_F(ChangesFeedTest, deleting_several_goes_in_batches_and_fails_closed_when_u
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(ChangesFeedTest,
+       in_an_encrypted_chat_own_messages_go_as_changes_and_the_rest_to_the_server) {
+  sign_in();
+  fake::ChatConversation secret = group_chat(chat_id(1));
+  secret.encrypted = true;
+  fake::ChatMessage theirs;
+  theirs.id = message_id(2);
+  theirs.seq = 2;
+  theirs.sender_id = bob_id;
+  secret.messages.push_back(theirs);
+  chats.add_conversation(secret);
+  const Uuid chat = uuid(chat_id(1));
+  state([&](ChatState& s) {
+    s.conversations[chat].id = chat;
+    s.conversations[chat].encrypted = true;
+    s.me_id = uuid(alice_id);
+    core::Message own = loaded(chat, message_id(1), 1);
+    own.sender_id = uuid(alice_id);
+    s.timelines[chat].messages[1] = own;
+    s.timelines[chat].messages[2] = loaded(chat, message_id(2), 2);
+  });
+
+  const auto outcomes =
+      run(chat_delete_many_send(*client, chat, {uuid(message_id(2)), uuid(message_id(1))}));
+  ASSERT_TRUE(outcomes.ok());
+  // No engine is built in yet: one's own message cannot be deleted by an encrypted change.
+  EXPECT_EQ(*outcomes, (std::vector<DeleteOutcome>{{uuid(message_id(1)), false, "e2e.unavailable"},
+                                                   {uuid(message_id(2)), true, std::nullopt}}));
+  const auto sent =
+      server.requests_to("POST", "/v1/conversations/" + chat_id(1) + "/messages/delete");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, R"({"ids":[")" + message_id(2) + R"("]})");
+}
+
 }  // namespace
 }  // namespace zelto::chat::testing
