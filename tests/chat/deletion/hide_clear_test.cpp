@@ -172,6 +172,37 @@ TEST_F(HideClearTest, clearing_to_7_leaves_8_to_10_and_a_mark_that_only_rises) {
   EXPECT_EQ(stored_cleared(team), 7);
 }
 
+TEST_F(HideClearTest,
+       a_direct_chat_cleared_to_its_end_leaves_the_list_and_one_cleared_below_stays) {
+  struct Case {
+    const char* name;
+    std::int64_t cleared;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"to its end", 3, {"history_cleared", "conversation_removed"}},
+      {"below its end", 2, {"history_cleared", "conversation"}},
+  };
+  sign_in();
+  fake::ChatConversation dm = group_chat(chat_id(2));
+  dm.kind = "dm";
+  chats.add_conversation(dm);
+  const Uuid direct = uuid(chat_id(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state([&](ChatState& s) {
+      s.cleared_applied.clear();
+      load_timeline(s, direct, 3, core::ConversationKind::dm);
+    });
+    server.script(
+        "POST", "/v1/conversations/" + direct.to_string() + "/clear",
+        {fake::FakeResponse::json(200, R"({"cleared_seq":)" + std::to_string(c.cleared) + "}")});
+    sink->clear();
+    ASSERT_TRUE(run(chat_clear(*client, direct, false)).ok());
+    EXPECT_EQ(kinds_of(sink->take()), c.events);
+  }
+}
+
 TEST_F(HideClearTest, a_deleted_group_is_wiped_and_forgotten_and_a_refusal_changes_nothing) {
   sign_in();
   fake::ChatConversation dm = group_chat(chat_id(2));
