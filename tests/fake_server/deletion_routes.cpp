@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tests/fake_server/realtime_model.hpp"
+#include "tests/fake_server/socket_broadcast.hpp"
 
 namespace zelto::fake {
 
@@ -69,8 +70,7 @@ std::int64_t DeletionRoutes::log_change(ChatConversation& chat, std::string mess
 }
 
 void DeletionRoutes::broadcast(const std::string& type, const std::string& data_json) {
-  const std::string frame = realtime_event_frame(type, data_json);
-  for (const auto& socket : server_.websockets()) socket->send_text(frame);
+  send_to_open_sockets(server_, realtime_event_frame(type, data_json));
 }
 
 namespace {
@@ -108,8 +108,7 @@ FakeResponse DeletionRoutes::hide(const CapturedRequest& request) {
     for (const std::string& id : *ids) log_change(*chat, id, true);
   });
   if (!found) return not_found();
-  const std::string frame = hidden_frame(chat_id, *ids);
-  for (const auto& socket : server_.websockets()) socket->send_text(frame);
+  send_to_open_sockets(server_, hidden_frame(chat_id, *ids));
   return FakeResponse::json(200, Json{{"hidden_ids", *ids}}.dump());
 }
 

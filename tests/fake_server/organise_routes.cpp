@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tests/fake_server/realtime_model.hpp"
+#include "tests/fake_server/socket_broadcast.hpp"
 
 namespace zelto::fake {
 
@@ -75,8 +76,7 @@ Json code_json(const FakeInviteCode& code) {
 }
 
 void send_to_sockets(FakeServer& server, const std::string& type, const Json& data) {
-  const std::string frame = realtime_event_frame(type, data.dump());
-  for (const auto& socket : server.websockets()) socket->send_text(frame);
+  send_to_open_sockets(server, realtime_event_frame(type, data.dump()));
 }
 
 }  // namespace
