@@ -27,11 +27,12 @@ ApiRequest authorized_request(AccountSession& session, std::string_view method,
 
 }  // namespace detail
 
-// A request with the session's token, its answer read as T (void: dropped).
+namespace detail {
+
 template <class T>
-boost::asio::awaitable<CoreResult<T>> chat_authorized_call(
-    AccountSession& session, std::string_view method, std::string_view path,
-    std::optional<std::string> json_body = std::nullopt) {
+boost::asio::awaitable<CoreResult<T>> authorized_call(AccountSession& session, std::string method,
+                                                      std::string path,
+                                                      std::optional<std::string> json_body) {
   auto token = co_await session_token(session);
   if (!token) co_return fail(CoreError::wrong_state());
   auto request = detail::authorized_request(session, method, path, *token, std::move(json_body));
@@ -44,6 +45,19 @@ boost::asio::awaitable<CoreResult<T>> chat_authorized_call(
     co_await detail::authorized_outcome(session, *token, outcome ? nullptr : &outcome.error());
     co_return outcome;
   }
+}
+
+}  // namespace detail
+
+// A request with the session's token, its answer read as T (void: dropped). The call runs only
+// once it is awaited, and a caller may name it first: the method and path are copied here, so
+// the texts they view need not outlive this call.
+template <class T>
+boost::asio::awaitable<CoreResult<T>> chat_authorized_call(
+    AccountSession& session, std::string_view method, std::string_view path,
+    std::optional<std::string> json_body = std::nullopt) {
+  return detail::authorized_call<T>(session, std::string(method), std::string(path),
+                                    std::move(json_body));
 }
 
 }  // namespace zelto::core
