@@ -25,6 +25,7 @@
 #include "core/session/device.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/app/exit_work.hpp"
+#include "desktop/app/program_restart.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/base/glib_main_thread.hpp"
@@ -42,6 +43,7 @@
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/links/contact_link.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/settings/window_state.hpp"
 #include "desktop/tray/tray.hpp"
@@ -122,7 +124,7 @@ class App {
                      [this](std::string event, RawJson payload) {
                        if (hub_) hub_->emit(std::move(event), std::move(payload));
                      },
-                     main_thread_, [this] { show_main(); }, tray_});
+                     main_thread_, [this] { show_main(); }, tray_, [this] { restart(); }});
     app_.reset(gtk_application_new(context_.config->identifier.c_str(),
                                    G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
@@ -237,6 +239,7 @@ class App {
   }
 
   void first_launch(const std::vector<std::string>& arguments) {
+    launch_arguments_ = arguments;
     SetupParts parts;
     parts.core.env = [](const char* name) { return std::getenv(name); };
     parts.core.host_name = core::device_host_name_read();
@@ -275,11 +278,19 @@ class App {
       std::lock_guard lock(links_mutex_);
       current_links_ = {link};
     }
-    core::log::info(log_target, "new link", {{"url", link}});
+    // The username in a link is the person's business, not the log's.
+    if (contact_link_username({link})) core::log::info("qz_desktop::links", "contact link opened");
   }
 
   void show_main() {
     if (main_) main_->show();
+  }
+
+  // The exit work of a quit, then the new program in place of this process.
+  void restart() {
+    desk_exit_save_core(states_, *runtime_, clock_);
+    if (main_) main_->save_state();
+    restart_program(G_APPLICATION(app_.get()), launch_arguments_);
   }
 
   // The commands this part of the program answers itself.
@@ -306,6 +317,7 @@ class App {
   std::unique_ptr<BridgeHub> hub_;
   std::mutex links_mutex_;
   std::vector<std::string> current_links_;
+  std::vector<std::string> launch_arguments_;
 };
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "core/base/log.hpp"
 #include "core/chat/realtime/background_loop.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
 #include "core/net/tls_client_config.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/commands/auth_watcher.hpp"
+#include "desktop/links/scheme_registration.hpp"
 #include "desktop/settings/general_settings.hpp"
 #include "desktop/settings/login_item.hpp"
 #include "desktop/settings/notify_state.hpp"
@@ -89,6 +91,12 @@ void desk_setup(ShellContext& context, SetupParts parts) {
 
   setup_shell(context, parts);
   context.states.register_pending_link(std::make_shared<PendingLink>());
+  if (parts.core.env) {
+    if (auto registered = register_contact_scheme(parts.core.env); !registered) {
+      core::log::info("qz_desktop", "could not register zelto:// links",
+                      {{"error", registered.error()}});
+    }
+  }
   context.states.register_signup_pending(std::make_shared<SignupPending>());
   context.states.register_staging(std::make_shared<Staging>());
 }

@@ -11,6 +11,7 @@
 #include "desktop/commands/deletion_commands.hpp"
 #include "desktop/commands/file_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
+#include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/organise_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
@@ -22,6 +23,7 @@
 #include "desktop/commands/space_commands.hpp"
 #include "desktop/commands/thread_commands.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
+#include "desktop/commands/update_commands.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -55,6 +57,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));
   add_area(handlers, organise_command_handlers(context));
+  add_area(handlers, update_command_handlers(context));
+  add_area(handlers, link_command_handlers(context));
   return handlers;
 }
 

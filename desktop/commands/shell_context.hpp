@@ -27,6 +27,9 @@ struct ShellContext {
   std::function<void()> show_main;
   // Null when the program runs without a tray host (tests).
   std::shared_ptr<TrayHost> tray;
+  // Runs the exit work and starts the program anew in place of this process, which then ends;
+  // main thread. Empty where there is no program to restart (tests).
+  std::function<void()> restart;
 };
 
 }  // namespace zelto::desktop

@@ -80,11 +80,6 @@ std::span<const std::string_view> unavailable_commands() {
       "e2e_link_abort",
       "set_notify_prefs",
       "preview_sound",
-      "update_check",
-      "update_restart",
-      "open_legal",
-      "open_link",
-      "open_contact",
   };
   return names;
 }
