@@ -84,11 +84,13 @@ screenshot="$build/shell_main_window.png"
 import -window root "$screenshot" || fail "screenshot failed"
 echo "screenshot: $screenshot"
 
-# A second launch hands its link to the first instance and ends at once without a window.
+# A second launch hands its link to the first instance and ends at once without a window; the
+# log tells of the link but never whose it is.
 status=0
-timeout 20 "$app" 'zelto://contact/alice' >"$work/second.log" 2>&1 || status=$?
+timeout 20 "$app" 'zelto://u/Alice' >"$work/second.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "second launch ended with status $status"
-wait_for_line "$work/first.log" 'new link url=zelto://contact/alice'
+wait_for_line "$work/first.log" 'contact link opened'
+grep -qi 'alice' "$work/first.log" && fail "the link's username reached the log"
 [ "$(xdotool search --name '^Zelto$' 2>/dev/null | wc -l)" -ge 1 ] || fail "first window gone"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
@@ -129,5 +131,5 @@ for _ in $(seq 400); do
 done
 xdotool search --onlyvisible --name '^Zelto$' >/dev/null 2>&1 ||
   fail "a second launch did not show the hidden window"
-grep -q 'new link' "$work/fourth.log" && fail "a launch without a link announced one"
+grep -q 'contact link opened' "$work/fourth.log" && fail "a launch without a link announced one"
 echo "PASS"
