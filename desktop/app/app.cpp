@@ -291,6 +291,8 @@ class App {
     desk_exit_save_core(states_, *runtime_, clock_);
     if (main_) main_->save_state();
     restart_program(G_APPLICATION(app_.get()), launch_arguments_);
+    // At once: the exit work is done, and nothing else of this process may run any more.
+    std::_Exit(0);
   }
 
   // The commands this part of the program answers itself.

@@ -62,8 +62,6 @@ void restart_program(GApplication* application, const std::vector<std::string>& 
                     {{"error", error != nullptr ? error->message : "no program path"}});
     if (error != nullptr) g_error_free(error);
   }
-  // At once: the exit work is done, and nothing else of this process may run any more.
-  std::_Exit(0);
 }
 
 }  // namespace zelto::desktop

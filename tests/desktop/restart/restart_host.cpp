@@ -1,7 +1,8 @@
 // A single-instance program that restarts itself once the way the update restart does, for
 // restart_under_dbus.sh. Each start appends a line to the log named by its first argument:
 // "started <pid> <arguments>", then the first start "restarting" before it restarts, and the
-// start that follows "primary" when it holds the instance name itself.
+// start that follows "primary" when it holds the instance name itself. The first start stays
+// until then, so the new one can only hold the name because the old one gave it up.
 
 #include <unistd.h>
 
@@ -20,6 +21,14 @@ void append(const std::string& file, const std::string& line) {
   std::ofstream(file, std::ios::app) << line << "\n";
 }
 
+bool has_line(const std::string& file, const std::string& wanted) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
 int on_command_line(GApplication* application, GApplicationCommandLine* command_line, gpointer) {
   if (g_application_command_line_get_is_remote(command_line)) return 0;
   int argc = 0;
@@ -35,6 +44,8 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   if (first) {
     append(log, "restarting");
     zelto::desktop::restart_program(application, arguments);
+    for (int i = 0; i < 400 && !has_line(log, "primary"); ++i) g_usleep(50'000);
+    return 0;
   }
   if (!g_application_get_is_remote(application)) append(log, "primary");
   return 0;
