@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/random.hpp"
 #include "chat-e2e/crypto/x25519.hpp"
@@ -89,52 +89,25 @@ BENCHMARK(BM_HpkeSeal)->ArgName("suite")->Arg(1)->Arg(16);
 BENCHMARK(BM_HpkeOpen)->ArgName("suite")->Arg(1)->Arg(16);
 
 // The console output as usual, keeping each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-  }
+}  // namespace
+}  // namespace zelto::bench
 
-  void print_ratios() const {
-    struct Ratio {
+int main(int argc, char** argv) {
+  return zelto::bench::run_with_ratios(argc, argv, [](const zelto::bench::RatioReporter& times) {
+    struct Pair {
       const char* measured;
       const char* anchor;
     };
-    const Ratio ratios[] = {
+    const Pair pairs[] = {
         {"BM_XWingEncapsulate", "BM_X25519"},  {"BM_XWingDecapsulate", "BM_X25519"},
         {"BM_HpkeSeal/suite:1", "BM_X25519"},  {"BM_HpkeSeal/suite:1", "BM_Aes128GcmSeal"},
         {"BM_HpkeOpen/suite:1", "BM_X25519"},  {"BM_HpkeOpen/suite:1", "BM_Aes128GcmOpen"},
         {"BM_HpkeSeal/suite:16", "BM_X25519"}, {"BM_HpkeSeal/suite:16", "BM_Aes128GcmSeal"},
         {"BM_HpkeOpen/suite:16", "BM_X25519"}, {"BM_HpkeOpen/suite:16", "BM_Aes128GcmOpen"},
     };
-    std::printf("\n%-24s %-20s %s\n", "measured", "anchor", "times the anchor");
-    for (const Ratio& ratio : ratios) {
-      const auto measured = ns_.find(ratio.measured);
-      const auto anchor = ns_.find(ratio.anchor);
-      if (measured == ns_.end() || anchor == ns_.end() || anchor->second <= 0) continue;
-      std::printf("%-24s %-20s %.1f\n", ratio.measured, ratio.anchor,
-                  measured->second / anchor->second);
+    for (const Pair& pair : pairs) {
+      times.print_ratio(std::string(pair.measured) + " / " + pair.anchor, pair.measured,
+                        pair.anchor);
     }
-  }
-
- private:
-  std::map<std::string, double> ns_;
-};
-
-}  // namespace
-}  // namespace zelto::bench
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  zelto::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  });
 }

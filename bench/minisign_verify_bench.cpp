@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <sodium.h>
 
+#include "bench/ratio_reporter.hpp"
 #include "desktop/update/minisign.hpp"
 
 namespace zelto::bench {
@@ -75,46 +75,18 @@ BENCHMARK(BM_Blake2b512)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MinisignVerify)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The console output as usual, keeping each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void print_ratio() const {
-    auto verify = first_named("BM_MinisignVerify");
-    auto hash = first_named("BM_Blake2b512");
-    if (verify == ns_.end() || hash == ns_.end() || hash->second <= 0) return;
-    // Both times are per 256 MiB, in the reporter's unit.
-    std::printf(
-        "\nverify 256 MiB: %.0f MiB/s; BLAKE2b-512 alone: %.0f MiB/s; verify takes %.3f "
-        "times the hash\n",
-        256.0 / (verify->second / 1e3), 256.0 / (hash->second / 1e3),
-        verify->second / hash->second);
-  }
-
- private:
-  // The run's name carries its settings after a "/".
-  std::map<std::string, double>::const_iterator first_named(const std::string& name) const {
-    auto found = ns_.lower_bound(name);
-    return found != ns_.end() && found->first.starts_with(name) ? found : ns_.end();
-  }
-
-  std::map<std::string, double> ns_;
-};
-
 }  // namespace
 }  // namespace zelto::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  zelto::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio();
-  benchmark::Shutdown();
-  return 0;
+  return zelto::bench::run_with_ratios(argc, argv, [](const zelto::bench::RatioReporter& times) {
+    const auto verify = times.seconds("BM_MinisignVerify");
+    const auto hash = times.seconds("BM_Blake2b512");
+    if (!verify || !hash) return;
+    // Both are the time of 256 MiB.
+    std::printf("verify 256 MiB: %.0f MiB/s; BLAKE2b-512 alone: %.0f MiB/s\n", 256 / *verify,
+                256 / *hash);
+    times.print_ratio("verify / BLAKE2b-512 of the same bytes", "BM_MinisignVerify",
+                      "BM_Blake2b512");
+  });
 }

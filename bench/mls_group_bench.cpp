@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
 #include "chat-e2e/crypto/random.hpp"
@@ -167,64 +167,22 @@ BENCHMARK(BM_Aes128GcmSealAndOpen);
 
 // The console output as usual, keeping each benchmark's time per iteration (the median when
 // repeated) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // A single run's time, or the median of repeated ones.
-      if (run.run_type == Run::RT_Iteration)
-        seconds_[run.benchmark_name()] = seconds_per_iteration(run);
-      else if (run.aggregate_name == "median")
-        seconds_[run.run_name.str()] = seconds_per_iteration(run);
-    }
-  }
-
-  void print_ratios() const {
-    struct Ratio {
-      const char* text;
-      const char* measured;
-      const char* anchor;
-    };
-    const Ratio ratios[] = {
-        {"group creation / 100 (HPKE seal + signature)", "BM_GroupCreation/members:100",
-         "BM_HpkeSealsAndSignatures/count:100"},
-        {"commit processing / (HPKE open + signature check)", "BM_CommitProcessing/members:100",
-         "BM_HpkeOpenAndVerify"},
-        {"application message / AES-128-GCM seal and open", "BM_ApplicationMessage",
-         "BM_Aes128GcmSealAndOpen"},
-    };
-    std::printf("\n");
-    for (const Ratio& ratio : ratios) {
-      const auto measured = seconds_.find(ratio.measured);
-      const auto anchor = seconds_.find(ratio.anchor);
-      if (measured == seconds_.end() || anchor == seconds_.end() || anchor->second <= 0) continue;
-      std::printf("%s: %.2f\n", ratio.text, measured->second / anchor->second);
-    }
-    const auto message = seconds_.find("BM_ApplicationMessage");
-    const auto aes = seconds_.find("BM_Aes128GcmSealAndOpen");
-    if (message != seconds_.end() && aes != seconds_.end())
-      std::printf("1 KiB messages per second: %.0f, AES-128-GCM seal and open: %.0f\n",
-                  1 / message->second, 1 / aes->second);
-  }
-
- private:
-  static double seconds_per_iteration(const Run& run) {
-    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace zelto::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  zelto::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
+  return zelto::bench::run_with_ratios(argc, argv, [](const zelto::bench::RatioReporter& times) {
+    times.print_ratio("group creation / 100 (HPKE seal + signature)",
+                      "BM_GroupCreation/members:100", "BM_HpkeSealsAndSignatures/count:100");
+    times.print_ratio("commit processing / (HPKE open + signature check)",
+                      "BM_CommitProcessing/members:100", "BM_HpkeOpenAndVerify");
+    times.print_ratio("application message / AES-128-GCM seal and open", "BM_ApplicationMessage",
+                      "BM_Aes128GcmSealAndOpen");
+    const auto message = times.seconds("BM_ApplicationMessage");
+    const auto aes = times.seconds("BM_Aes128GcmSealAndOpen");
+    if (message && aes) {
+      std::printf("1 KiB messages per second: %.0f, AES-128-GCM seal and open: %.0f\n",
+                  1 / *message, 1 / *aes);
+    }
+  });
 }
