@@ -41,8 +41,11 @@
 #include "desktop/bundle/web_data.hpp"
 #include "desktop/commands/command_handlers.hpp"
 #include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/file_local_commands.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/files/gtk_file_dialogs.hpp"
+#include "desktop/files/view_file_drag.hpp"
 #include "desktop/links/contact_link.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/settings/window_state.hpp"
@@ -125,6 +128,11 @@ class App {
                        if (hub_) hub_->emit(std::move(event), std::move(payload));
                      },
                      main_thread_, [this] { show_main(); }, tray_, [this] { restart(); }});
+    // The program has the one window "main"; a dialog of any other caller opens unparented.
+    shell_context_->file_dialogs =
+        std::make_shared<GtkFileDialogs>([this](const std::string& label) {
+          return main_ && label == main_->label() ? main_->window() : nullptr;
+        });
     app_.reset(gtk_application_new(context_.config->identifier.c_str(),
                                    G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
@@ -218,6 +226,7 @@ class App {
     install_permission_hook(view.get(), page_origin);
     install_navigation_policy(view.get(), page_origin);
     g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+    if (config->drag_drop) install_view_file_drag(view.get(), file_drag_sink(*shell_context_));
     if (!attach_page_bridge(view.get(), config->label, *hub_)) {
       std::fputs("Failed to setup app: the page bridge could not be attached\n", stderr);
       std::exit(1);

@@ -10,6 +10,7 @@
 #include "desktop/commands/chat_view_commands.hpp"
 #include "desktop/commands/deletion_commands.hpp"
 #include "desktop/commands/file_commands.hpp"
+#include "desktop/commands/file_local_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
@@ -49,6 +50,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, group_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
+  add_area(handlers, file_local_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
   add_area(handlers, scheduled_command_handlers(context));
   add_area(handlers, search_command_handlers(context));

@@ -10,6 +10,7 @@
 
 #include "core/account/signup_token_slot.hpp"
 #include "desktop/commands/command_table.hpp"
+#include "desktop/files/staging.hpp"
 
 namespace zelto::desktop {
 
@@ -18,7 +19,6 @@ struct Shell;
 class NotifyState;
 struct PendingLink;
 struct SignupPending;
-struct Staging;
 
 class SharedStates {
  public:
@@ -59,8 +59,5 @@ struct PendingLink {
 struct SignupPending {
   core::SignupTokenSlot token;
 };
-
-// The registry of staged files; filled by the file commands.
-struct Staging {};
 
 }  // namespace zelto::desktop

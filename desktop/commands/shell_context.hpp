@@ -14,6 +14,7 @@
 
 namespace zelto::desktop {
 
+class FileDialogs;
 class TrayHost;
 
 struct ShellContext {
@@ -30,6 +31,8 @@ struct ShellContext {
   // Runs the exit work and starts the program anew in place of this process, which then ends;
   // main thread. Empty where there is no program to restart (tests).
   std::function<void()> restart;
+  // The desktop's file dialogs; null answers every dialog as cancelled.
+  std::shared_ptr<FileDialogs> file_dialogs;
 };
 
 }  // namespace zelto::desktop

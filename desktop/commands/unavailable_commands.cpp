@@ -8,17 +8,11 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "files_limits",
-      "files_stage_bytes",
-      "files_unstage",
       "file_cancel_download",
-      "file_reveal",
       "chat_send_file",
       "chat_send_album",
       "chat_send_voice",
       "file_fetch",
-      "file_save",
-      "files_pick",
       "photo_pick",
       "photo_set",
       "photo_remove",

@@ -24,6 +24,8 @@ namespace zelto::desktop::testing_support {
 struct Answer {
   bool ok = false;
   nlohmann::json value;
+
+  friend bool operator==(const Answer&, const Answer&) = default;
 };
 
 struct Event {
@@ -58,11 +60,17 @@ class ShellHarness {
 
   // Dispatches and waits (at most ten seconds) for the answer.
   Answer call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
-    auto box = std::make_shared<Box>();
     Invocation invocation;
     invocation.name = name;
     invocation.args = std::move(args);
     invocation.window_label = "main";
+    return call(std::move(invocation));
+  }
+
+  // The same for a call made whole, such as one with a raw-bytes body.
+  Answer call(Invocation invocation) {
+    auto box = std::make_shared<Box>();
+    const std::string name = invocation.name;
     dispatcher_->ipc_dispatch(std::move(invocation), Reply(name, [box](bool ok, RawJson value) {
                                 std::lock_guard lock(box->mutex);
                                 box->answer = Answer{ok, nlohmann::json::parse(value.text())};

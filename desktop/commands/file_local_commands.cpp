@@ -1,0 +1,286 @@
+#include "desktop/commands/file_local_commands.hpp"
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#include "core/json/json_writer.hpp"
+#include "core/runtime/channel.hpp"
+#include "core/session/account_session.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/store/file_cache.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
+#include "desktop/files/file_checks.hpp"
+#include "desktop/files/file_dialogs.hpp"
+#include "desktop/files/file_reveal.hpp"
+#include "desktop/files/percent_decode_lossy.hpp"
+#include "desktop/files/save_copy.hpp"
+#include "desktop/files/save_name.hpp"
+#include "desktop/files/stage_paths.hpp"
+#include "desktop/files/staging.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+constexpr std::uint64_t stage_bytes_cap = 52'428'800;
+constexpr std::string_view drag_event = "qz://drag";
+
+using Paths = std::vector<std::filesystem::path>;
+
+RawJson local_refusal(std::string code) {
+  return RawJson::from_writer(CommandError::from_code(std::move(code)).to_json());
+}
+
+RawJson written_bool(bool value) { return RawJson::from_writer(value ? "true" : "false"); }
+
+template <class T>
+RawJson written(const T& value) {
+  core::json::Writer writer;
+  write_json(writer, value);
+  return RawJson::from_writer(writer.take());
+}
+
+// A header value the page may send as it stands: visible ASCII and tabs only.
+bool plain_header_text(std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte != '\t' && (byte < 0x20 || byte > 0x7E)) return false;
+  }
+  return true;
+}
+
+void files_stage_bytes(ShellContext& context, CommandCall& call, Reply reply) {
+  RawRequest* raw = call.args.raw();
+  // A JSON argument object carries no bytes to stage.
+  if (raw == nullptr || !call.invocation.bytes) {
+    reply.fail(local_refusal("file.unreadable"));
+    return;
+  }
+  const std::uint64_t size = raw->body.size();
+  if (size == 0) return reply.fail(local_refusal("file.empty"));
+  if (size > stage_bytes_cap) return reply.fail(local_refusal("file.too_large"));
+  std::string name = raw->name && plain_header_text(*raw->name) ? percent_decode_lossy(*raw->name)
+                                                                : std::string("file");
+  if (raw->kind != "voice") {
+    const core::UploadLimits limits = files_current_limits(context.states);
+    if (size > limits.max_file_bytes) return reply.fail(local_refusal("file.too_large"));
+    if (file_ext_in_list(limits.blocked_extensions, name)) {
+      return reply.fail(local_refusal("file.type_blocked"));
+    }
+  }
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(raw->body));
+  auto staged = context.states.staging()->add(StagedBytes(std::move(bytes)), std::move(name), size);
+  if (!staged) return reply.fail(command_error_json(CommandError::from(staged.error())));
+  reply.ok(written(*staged));
+}
+
+// Runs `ask` on the main thread with a callback for its answer, and waits for that answer
+// without holding a thread. No dialogs, or a dialog that drops its callback, answer `none`.
+template <class T>
+boost::asio::awaitable<T> from_dialog(
+    ShellContext& context, T none, std::function<void(FileDialogs&, std::function<void(T)>)> ask) {
+  auto answer = std::make_shared<core::BoundedChannel<T>>(context.runtime.executor(), 1);
+  auto dialogs = context.file_dialogs;
+  context.main_thread.post([dialogs, answer, ask = std::move(ask)] {
+    if (!dialogs) {
+      answer->close();
+      return;
+    }
+    ask(*dialogs, [answer](T chosen) {
+      answer->try_send(std::move(chosen));
+      answer->close();
+    });
+  });
+  std::optional<T> chosen = co_await answer->receive();
+  co_return chosen ? std::move(*chosen) : std::move(none);
+}
+
+boost::asio::awaitable<Paths> chosen_files(ShellContext& context, std::string window_label) {
+  std::function<void(FileDialogs&, std::function<void(Paths)>)> ask =
+      [window_label = std::move(window_label)](FileDialogs& dialogs,
+                                               std::function<void(Paths)> chosen) {
+        dialogs.open_files(window_label, std::move(chosen));
+      };
+  Paths none;
+  auto waiting = from_dialog<Paths>(context, std::move(none), std::move(ask));
+  co_return co_await std::move(waiting);
+}
+
+using MaybePath = std::optional<std::filesystem::path>;
+
+// The save dialog, starting in the desktop's download folder when it has one.
+boost::asio::awaitable<MaybePath> chosen_save_path(ShellContext& context, std::string window_label,
+                                                   std::string proposed_name) {
+  std::function<void(FileDialogs&, std::function<void(MaybePath)>)> ask =
+      [window_label = std::move(window_label), proposed_name = std::move(proposed_name)](
+          FileDialogs& dialogs, std::function<void(MaybePath)> chosen) {
+        SaveDialogRequest request{proposed_name, std::nullopt};
+        if (const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
+          request.start_folder = std::filesystem::path(downloads);
+        }
+        dialogs.save_file(window_label, request, std::move(chosen));
+      };
+  MaybePath none;
+  auto waiting = from_dialog<MaybePath>(context, std::move(none), std::move(ask));
+  co_return co_await std::move(waiting);
+}
+
+// The attachment's complete file as the account's file cache holds it now. The download path
+// (which fetches a file that is not there yet) takes this place once it exists.
+core::Result<std::filesystem::path, core::CoreError> cached_attachment_file(
+    const core::CoreConfig& config, const std::optional<core::Uuid>& account,
+    const core::Uuid& attachment) {
+  auto cache = core::file_cache_from_config(config);
+  if (!cache) return core::fail(core::CoreError::api_local("file.no_cache"));
+  if (!account) return core::fail(core::CoreError::wrong_state());
+  auto folder = core::cache_open_account_dir(*cache, *account);
+  auto entry = folder ? folder->lstat(attachment.to_string()) : std::nullopt;
+  if (!entry || !S_ISREG(entry->st_mode)) {
+    return core::fail(core::CoreError::api_local("file.not_found"));
+  }
+  return core::cache_file_path(cache->root, *account, attachment);
+}
+
+boost::asio::awaitable<CommandOutcome> file_save(ShellContext& context,
+                                                 std::shared_ptr<const ReadyCore> core,
+                                                 std::string window_label, core::Uuid attachment,
+                                                 std::string filename) {
+  std::string proposed = file_save_clean_name(filename);
+  MaybePath chosen =
+      co_await chosen_save_path(context, std::move(window_label), std::move(proposed));
+  if (!chosen) co_return written_bool(false);
+  std::optional<core::Uuid> account;
+  if (auto me = co_await core::session_current_me(*core->session)) account = me->id;
+  auto job = [config = core->config, account, attachment,
+              target = *chosen]() -> core::Result<void, core::CoreError> {
+    auto source = cached_attachment_file(config, account, attachment);
+    if (!source) return core::fail(source.error());
+    return save_copy(*source, target);
+  };
+  auto saved = co_await context.runtime.run_blocking(std::move(job));
+  if (!saved) co_return command_failure(saved.error());
+  context.states.staging()->record_saved(attachment, *chosen);
+  co_return written_bool(true);
+}
+
+void file_reveal(ShellContext& context, CommandCall& call, Reply reply) {
+  auto saved = context.states.staging()->saved_path(*call.args.uuid("attachmentId"));
+  if (!saved || !reveal_file(*saved)) return reply.fail(local_refusal("file.not_saved"));
+  reply.ok(RawJson());
+}
+
+boost::asio::awaitable<CommandOutcome> files_pick(ShellContext& context, std::string window_label) {
+  Paths paths = co_await chosen_files(context, std::move(window_label));
+  auto staging = context.states.staging();
+  core::UploadLimits limits = files_current_limits(context.states);
+  auto job = [staging, limits = std::move(limits), paths = std::move(paths)] {
+    return stage_paths(*staging, limits, paths);
+  };
+  PickResult result = co_await context.runtime.run_blocking(std::move(job));
+  co_return written(result);
+}
+
+// JSON's number for a pointer position.
+void write_position(core::json::Writer& writer, double x, double y) {
+  for (auto [key, value] : {std::pair{"x", x}, std::pair{"y", y}}) {
+    char text[32];
+    auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    writer.key(key);
+    writer.raw(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
+}
+
+void emit_drag(ShellContext& context, const std::function<void(core::json::Writer&)>& fields) {
+  core::json::Writer writer;
+  writer.begin_object();
+  fields(writer);
+  writer.end_object();
+  context.emit(std::string(drag_event), RawJson::from_writer(writer.take()));
+}
+
+boost::asio::awaitable<void> files_drop_task(ShellContext& context, Paths paths, double x,
+                                             double y) {
+  auto staging = context.states.staging();
+  if (!staging) co_return;
+  core::UploadLimits limits = files_current_limits(context.states);
+  auto job = [staging, limits = std::move(limits), paths = std::move(paths)] {
+    return stage_paths(*staging, limits, paths);
+  };
+  PickResult result = co_await context.runtime.run_blocking(std::move(job));
+  emit_drag(context, [&](core::json::Writer& writer) {
+    writer.field("kind", std::string_view("dropped"));
+    write_pick_fields(writer, result);
+    write_position(writer, x, y);
+  });
+}
+
+}  // namespace
+
+core::UploadLimits files_current_limits(const SharedStates& states) {
+  auto core = states.core();
+  if (core && core->ready()) return core->ready()->client->upload_limits().get();
+  return core::upload_limits_default();
+}
+
+FileDragSink file_drag_sink(ShellContext& context) {
+  FileDragSink sink;
+  sink.enter = [&context](Paths paths, double x, double y) {
+    emit_drag(context, [&](core::json::Writer& writer) {
+      writer.field("kind", std::string_view("over"));
+      writer.field("count", static_cast<std::uint64_t>(paths.size()));
+      write_position(writer, x, y);
+    });
+  };
+  sink.move = [&context](double x, double y) {
+    emit_drag(context, [&](core::json::Writer& writer) {
+      writer.field("kind", std::string_view("move"));
+      write_position(writer, x, y);
+    });
+  };
+  sink.leave = [&context] {
+    emit_drag(context,
+              [](core::json::Writer& writer) { writer.field("kind", std::string_view("leave")); });
+  };
+  sink.drop = [&context](Paths paths, double x, double y) {
+    context.runtime.spawn(files_drop_task(context, std::move(paths), x, y));
+  };
+  return sink;
+}
+
+HandlerSet file_local_command_handlers(ShellContext& context) {
+  HandlerSet handlers;
+  handlers["files_limits"] = [&context](CommandCall, Reply reply) {
+    reply.ok(written(files_current_limits(context.states)));
+  };
+  handlers["files_stage_bytes"] = [&context](CommandCall call, Reply reply) {
+    files_stage_bytes(context, call, std::move(reply));
+  };
+  handlers["files_unstage"] = [&context](CommandCall call, Reply reply) {
+    // Whether or not it was staged, it is not any more.
+    (void)context.states.staging()->take(*call.args.uuid("token"));
+    reply.ok(RawJson());
+  };
+  handlers["files_pick"] = [&context](CommandCall call, Reply reply) {
+    answer_from_task(context.runtime, std::move(reply),
+                     files_pick(context, call.invocation.window_label));
+  };
+  handlers["file_save"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    answer_from_task(context.runtime, std::move(reply),
+                     file_save(context, *core, call.invocation.window_label,
+                               *call.args.uuid("attachmentId"), *call.args.text("filename")));
+  };
+  handlers["file_reveal"] = [&context](CommandCall call, Reply reply) {
+    file_reveal(context, call, std::move(reply));
+  };
+  return handlers;
+}
+
+}  // namespace zelto::desktop

@@ -1,0 +1,78 @@
+#include "desktop/files/gtk_file_dialogs.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <utility>
+
+namespace zelto::desktop {
+namespace {
+
+template <class Chosen>
+struct DialogCall {
+  Chosen chosen;
+};
+
+// Only local files count; other URIs of the answer are dropped.
+std::vector<std::filesystem::path> chosen_local_paths(GtkFileChooser* chooser) {
+  std::vector<std::filesystem::path> paths;
+  GSList* files = gtk_file_chooser_get_files(chooser);
+  for (GSList* item = files; item != nullptr; item = item->next) {
+    gchar* path = g_file_get_path(G_FILE(item->data));
+    if (path != nullptr) paths.emplace_back(path);
+    g_free(path);
+  }
+  g_slist_free_full(files, g_object_unref);
+  return paths;
+}
+
+void on_open_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<DialogCall<FileDialogs::PathsChosen>> call(
+      static_cast<DialogCall<FileDialogs::PathsChosen>*>(data));
+  std::vector<std::filesystem::path> paths;
+  if (response == GTK_RESPONSE_ACCEPT) paths = chosen_local_paths(GTK_FILE_CHOOSER(dialog));
+  g_object_unref(dialog);
+  call->chosen(std::move(paths));
+}
+
+void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<DialogCall<FileDialogs::PathChosen>> call(
+      static_cast<DialogCall<FileDialogs::PathChosen>*>(data));
+  std::optional<std::filesystem::path> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    auto paths = chosen_local_paths(GTK_FILE_CHOOSER(dialog));
+    if (!paths.empty()) path = std::move(paths.front());
+  }
+  g_object_unref(dialog);
+  call->chosen(std::move(path));
+}
+
+}  // namespace
+
+void GtkFileDialogs::open_files(const std::string& window_label, PathsChosen chosen) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, window_of_(window_label), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), TRUE);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* call = new DialogCall<PathsChosen>{std::move(chosen)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_open_response), call);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void GtkFileDialogs::save_file(const std::string& window_label, const SaveDialogRequest& request,
+                               PathChosen chosen) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, window_of_(window_label), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  if (request.start_folder) {
+    gtk_file_chooser_set_current_folder(chooser, request.start_folder->c_str());
+  }
+  gtk_file_chooser_set_current_name(chooser, request.proposed_name.c_str());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* call = new DialogCall<PathChosen>{std::move(chosen)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), call);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace zelto::desktop

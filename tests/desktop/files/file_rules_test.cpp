@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/files/content_types.hpp"
+#include "desktop/files/file_checks.hpp"
+#include "desktop/files/percent_decode_lossy.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+using Opt = std::optional<std::string>;
+
+TEST(FileExtOfName, reads_the_last_extension_of_the_final_component) {
+  struct Case {
+    std::string name;
+    Opt extension;
+  };
+  const std::vector<Case> cases = {
+      {"Report.PDF", "pdf"},          {"setup.exe. . ", "exe"},     {"archive.tar.gz", "gz"},
+      {"C:\\Temp\\run.BAT", "bat"},   {"/home/a/notes.Txt", "txt"}, {"FOTO.ÄÖ", "äö"},
+      {".profile", std::nullopt},     {"name.", std::nullopt},      {"README", std::nullopt},
+      {"dir.d/README", std::nullopt}, {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(file_ext_of_name(c.name), c.extension) << c.name;
+}
+
+TEST(FileCheckLimits, tests_size_before_extension_and_voice_by_its_own_cap) {
+  core::UploadLimits limits;
+  limits.max_file_bytes = 100;
+  limits.max_voice_bytes = 10;
+  using R = std::optional<FileRefusal>;
+  struct Case {
+    std::string name;
+    std::uint64_t size;
+    bool voice;
+    R refusal;
+  };
+  const std::vector<Case> cases = {
+      {"x.exe", 0, false, FileRefusal::empty},
+      {"x.exe", 0, true, FileRefusal::empty},
+      {"x.exe", 10, true, std::nullopt},
+      {"x.m4a", 11, true, FileRefusal::too_large},
+      {"x.pdf", 100, false, std::nullopt},
+      {"x.pdf", 101, false, FileRefusal::too_large},
+      {"x.exe", 101, false, FileRefusal::too_large},
+      {"x.EXE", 5, false, FileRefusal::type_blocked},
+      {"x.exe ..", 5, false, FileRefusal::type_blocked},
+      {"exe", 5, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(file_check_limits(limits, c.name, c.size, c.voice), c.refusal) << c.name << c.size;
+  }
+  limits.blocked_extensions.clear();
+  EXPECT_EQ(file_check_limits(limits, "x.exe", 5, false), std::nullopt);
+}
+
+TEST(ContentTypes, come_from_the_name_with_three_fixed_extensions) {
+  struct Case {
+    std::string name;
+    std::string type;
+  };
+  const std::vector<Case> cases = {
+      {"memo.m4a", "audio/mp4"},
+      {"book.M4B", "audio/mp4"},
+      {"Sticker.TGS", "application/x-tgsticker"},
+      {"README", "application/octet-stream"},
+      {".bashrc", "application/octet-stream"},
+      {"..", "application/octet-stream"},
+      {"x.no-such-extension-anywhere", "application/octet-stream"},
+      {"photo.JPG", "image/jpeg"},
+      {"a.png", "image/png"},
+      {"clip.mp4", "video/mp4"},
+      {"dir.png/README", "application/octet-stream"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_content_type_for_name(c.name), c.type) << c.name;
+}
+
+TEST(ContentTypes, playable_videos_and_the_guess_for_a_generic_stored_type) {
+  EXPECT_EQ(files_playable_video_type("Video/MP4; codecs=avc1"), Opt("video/mp4"));
+  EXPECT_EQ(files_playable_video_type(" video/quicktime "), Opt("video/quicktime"));
+  EXPECT_EQ(files_playable_video_type("video/mpeg"), std::nullopt);
+
+  EXPECT_EQ(content_type_guess(Opt("video/mp4"), "clip.mp4"), std::nullopt);
+  EXPECT_EQ(content_type_guess(Opt("application/octet-stream"), "README"), std::nullopt);
+  EXPECT_EQ(content_type_guess(Opt("application/octet-stream"), "clip.mp4"), Opt("video/mp4"));
+  EXPECT_EQ(content_type_guess(std::nullopt, "clip.mp4"), Opt("video/mp4"));
+  EXPECT_EQ(content_type_guess(Opt("Application/Octet-Stream"), "clip.mp4"), std::nullopt);
+}
+
+TEST(InlineType, gives_each_shown_type_its_cap) {
+  struct Case {
+    std::string type;
+    bool inline_ok;
+    std::uint64_t cap;
+  };
+  const std::vector<Case> cases = {
+      {"image/png", true, 20'971'520},
+      {" IMAGE/WEBP ; q=1", true, 20'971'520},
+      {"audio/mp4", true, 26'214'400},
+      {"application/ogg", true, 26'214'400},
+      // A valid sticker is up to 512 KiB.
+      {"application/x-tgsticker", true, 524'288},
+      {"image/svg+xml", false, 0},
+      {"", false, 0},
+      {"text/html", false, 0},
+  };
+  for (const Case& c : cases) {
+    const InlineRule rule = files_inline_type(c.type);
+    EXPECT_EQ(rule.inline_ok, c.inline_ok) << c.type;
+    if (c.inline_ok) {
+      EXPECT_EQ(rule.cap, c.cap) << c.type;
+    }
+  }
+}
+
+TEST(PercentDecodeLossy, decodes_what_reads_and_keeps_the_rest) {
+  struct Case {
+    std::string text;
+    std::string decoded;
+  };
+  const std::vector<Case> cases = {
+      {"%E2%82%AC.png", "\u20ac.png"},
+      {"100%.png", "100%.png"},
+      {"name%4", "name%4"},
+      {"a%2fb%2Fc", "a/b/c"},
+      {"%zz%", "%zz%"},
+      {"%FF.png", "\ufffd.png"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(percent_decode_lossy(c.text), c.decoded) << c.text;
+}
+
+}  // namespace
+}  // namespace zelto::desktop
