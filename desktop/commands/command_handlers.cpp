@@ -15,6 +15,7 @@
 #include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/organise_commands.hpp"
+#include "desktop/commands/photo_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
 #include "desktop/commands/safety_commands.hpp"
 #include "desktop/commands/scheduled_commands.hpp"
@@ -51,6 +52,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, file_local_command_handlers(context));
+  add_area(handlers, photo_command_handlers(context));
   add_area(handlers, read_command_handlers(context));
   add_area(handlers, scheduled_command_handlers(context));
   add_area(handlers, search_command_handlers(context));

@@ -25,6 +25,8 @@ class FileDialogs {
 
   // Existing files, several selectable; no title, filter or starting folder.
   virtual void open_files(const std::string& window_label, PathsChosen chosen) = 0;
+  // One picture, under a "Pictures" filter of jpg, jpeg, png and webp.
+  virtual void open_picture(const std::string& window_label, PathChosen chosen) = 0;
   // Where to save; asks before an existing file is replaced.
   virtual void save_file(const std::string& window_label, const SaveDialogRequest& request,
                          PathChosen chosen) = 0;

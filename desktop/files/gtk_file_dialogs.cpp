@@ -35,7 +35,8 @@ void on_open_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   call->chosen(std::move(paths));
 }
 
-void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+// The one local path chosen, for the single-file dialogs.
+void on_one_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<DialogCall<FileDialogs::PathChosen>> call(
       static_cast<DialogCall<FileDialogs::PathChosen>*>(data));
   std::optional<std::filesystem::path> path;
@@ -59,6 +60,23 @@ void GtkFileDialogs::open_files(const std::string& window_label, PathsChosen cho
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+void GtkFileDialogs::open_picture(const std::string& window_label, PathChosen chosen) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, window_of_(window_label), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileFilter* pictures = gtk_file_filter_new();
+  gtk_file_filter_set_name(pictures, "Pictures");
+  // Patterns match letter case as written; names ending in .PNG are pictures too.
+  for (const char* pattern :
+       {"*.[jJ][pP][gG]", "*.[jJ][pP][eE][gG]", "*.[pP][nN][gG]", "*.[wW][eE][bB][pP]"}) {
+    gtk_file_filter_add_pattern(pictures, pattern);
+  }
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), pictures);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* call = new DialogCall<PathChosen>{std::move(chosen)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_one_response), call);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
 void GtkFileDialogs::save_file(const std::string& window_label, const SaveDialogRequest& request,
                                PathChosen chosen) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
@@ -71,7 +89,7 @@ void GtkFileDialogs::save_file(const std::string& window_label, const SaveDialog
   gtk_file_chooser_set_current_name(chooser, request.proposed_name.c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   auto* call = new DialogCall<PathChosen>{std::move(chosen)};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), call);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_one_response), call);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/commands/photo_commands.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/staging.hpp"
 #include "support/shell_harness.hpp"
@@ -27,9 +28,11 @@ using Paths = std::vector<std::filesystem::path>;
 struct AnsweringDialogs final : FileDialogs {
   Paths files;
   std::optional<std::filesystem::path> save_to;
+  std::optional<std::filesystem::path> picture;
   std::vector<SaveDialogRequest> save_requests;
 
   void open_files(const std::string&, PathsChosen chosen) override { chosen(files); }
+  void open_picture(const std::string&, PathChosen chosen) override { chosen(picture); }
   void save_file(const std::string&, const SaveDialogRequest& request, PathChosen chosen) override {
     save_requests.push_back(request);
     chosen(save_to);
@@ -40,7 +43,9 @@ struct FileCommands {
   FileCommands() {
     h.states.register_staging(staging);
     h.context.file_dialogs = dialogs;
-    h.use(file_local_command_handlers(h.context));
+    HandlerSet handlers = file_local_command_handlers(h.context);
+    handlers.merge(photo_command_handlers(h.context));
+    h.use(std::move(handlers));
   }
 
   // Calls while the main thread runs, as the dialogs need it.
@@ -203,6 +208,45 @@ TEST(FileDrag, reports_the_drag_and_stages_a_drop_as_far_as_there_is_room) {
   EXPECT_EQ(dropped["refused"], json::array());
   EXPECT_EQ(dropped["x"], 12);
   EXPECT_EQ(dropped["y"], 34.25);
+}
+
+TEST(PhotoPick, stages_a_picture_that_may_become_a_photo) {
+  FileCommands f;
+  TempFolder folder;
+  write_text(folder.path() / "Me.PNG", "png");
+  write_text(folder.path() / "big.jpg", std::string(5'242'881, 'j'));
+  write_text(folder.path() / "empty.webp", "");
+  write_text(folder.path() / "moving.gif", "gif");
+  struct Case {
+    std::optional<std::string> name;
+    json answer_or_code;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, nullptr},
+      {"big.jpg", "photo.too_large"},
+      {"empty.webp", "photo.unreadable"},
+      {"moving.gif", "photo.type_invalid"},
+      {"missing.png", "photo.unreadable"},
+  };
+  for (const Case& c : cases) {
+    f.dialogs->picture.reset();
+    if (c.name) f.dialogs->picture = folder.path() / *c.name;
+    Answer answer = f.call_with_main_thread("photo_pick");
+    if (c.answer_or_code.is_null()) {
+      EXPECT_EQ(answer, (Answer{true, nullptr}));
+    } else {
+      EXPECT_EQ(answer, (Answer{false, refusal(c.answer_or_code)})) << *c.name;
+    }
+  }
+  f.dialogs->picture = folder.path() / "Me.PNG";
+  Answer answer = f.call_with_main_thread("photo_pick");
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value["name"], "Me.PNG");
+  EXPECT_EQ(answer.value["content_type"], "image/png");
+  EXPECT_EQ(answer.value["preview"], true);
+  auto staged = f.staging->get(*core::Uuid::parse(answer.value["token"].get<std::string>()));
+  ASSERT_TRUE(staged);
+  EXPECT_EQ(std::get<std::filesystem::path>(staged->source), folder.path() / "Me.PNG");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "desktop/files/content_types.hpp"
 #include "desktop/files/file_checks.hpp"
 #include "desktop/files/percent_decode_lossy.hpp"
+#include "desktop/files/photo_rules.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -131,6 +132,49 @@ TEST(PercentDecodeLossy, decodes_what_reads_and_keeps_the_rest) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(percent_decode_lossy(c.text), c.decoded) << c.text;
+}
+
+TEST(PhotoRules, checks_the_type_before_the_size) {
+  struct Case {
+    std::string name;
+    std::uint64_t size;
+    std::string type_or_code;
+  };
+  const std::vector<Case> cases = {
+      {"Me.PNG", 1, "image/png"},
+      {"a.jpeg", 5'242'880, "image/jpeg"},
+      {"a.jpg", 5'242'881, "photo.too_large"},
+      {"a.webp", 0, "photo.unreadable"},
+      {"a.gif", 0, "photo.type_invalid"},
+      {"a.gif", 10, "photo.type_invalid"},
+      {"png", 10, "photo.type_invalid"},
+  };
+  for (const Case& c : cases) {
+    auto checked = photo_check(c.name, c.size);
+    EXPECT_EQ(checked ? *checked : std::string(core::err_code(checked.error())), c.type_or_code)
+        << c.name << " " << c.size;
+  }
+}
+
+TEST(PhotoRules, name_the_target_by_its_exact_kind) {
+  const core::Uuid id = *core::Uuid::parse("5ACE0000-0000-4000-8000-0000000000D1");
+  struct Case {
+    std::string kind;
+    std::string path_or_code;
+  };
+  const std::vector<Case> cases = {
+      {"me", "v1/me/photo"},
+      {"space", "v1/spaces/5ace0000-0000-4000-8000-0000000000d1/photo"},
+      {"chat", "v1/conversations/5ace0000-0000-4000-8000-0000000000d1/photo"},
+      {"Me", "request.invalid"},
+      {"conversation", "request.invalid"},
+  };
+  for (const Case& c : cases) {
+    auto target = photo_target_parse(c.kind, id);
+    EXPECT_EQ(target ? photo_request_path(*target) : std::string(core::err_code(target.error())),
+              c.path_or_code)
+        << c.kind;
+  }
 }
 
 }  // namespace

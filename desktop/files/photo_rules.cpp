@@ -1,0 +1,37 @@
+#include "desktop/files/photo_rules.hpp"
+
+#include "desktop/files/content_types.hpp"
+
+namespace zelto::desktop {
+
+core::Result<PhotoTarget, core::CoreError> photo_target_parse(std::string_view kind,
+                                                              const core::Uuid& id) {
+  if (kind == "me") return PhotoTarget{PhotoTarget::Kind::me, id};
+  if (kind == "space") return PhotoTarget{PhotoTarget::Kind::space, id};
+  if (kind == "chat") return PhotoTarget{PhotoTarget::Kind::chat, id};
+  return core::fail(core::CoreError::api_local("request.invalid"));
+}
+
+std::string photo_request_path(const PhotoTarget& target) {
+  switch (target.kind) {
+    case PhotoTarget::Kind::me:
+      return "v1/me/photo";
+    case PhotoTarget::Kind::space:
+      return "v1/spaces/" + target.id.to_string() + "/photo";
+    case PhotoTarget::Kind::chat:
+      return "v1/conversations/" + target.id.to_string() + "/photo";
+  }
+  return "v1/me/photo";
+}
+
+core::Result<std::string, core::CoreError> photo_check(std::string_view name, std::uint64_t size) {
+  std::string type = files_content_type_for_name(name);
+  if (type != "image/png" && type != "image/jpeg" && type != "image/webp") {
+    return core::fail(core::CoreError::api_local("photo.type_invalid"));
+  }
+  if (size == 0) return core::fail(core::CoreError::api_local("photo.unreadable"));
+  if (size > photo_max_bytes) return core::fail(core::CoreError::api_local("photo.too_large"));
+  return type;
+}
+
+}  // namespace zelto::desktop
