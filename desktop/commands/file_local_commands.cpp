@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 
 #include "core/json/json_writer.hpp"
-#include "core/runtime/channel.hpp"
 #include "core/session/account_session.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/dialog_answer.hpp"
 #include "desktop/files/file_checks.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/file_reveal.hpp"
@@ -80,27 +80,6 @@ void files_stage_bytes(ShellContext& context, CommandCall& call, Reply reply) {
   reply.ok(written(*staged));
 }
 
-// Runs `ask` on the main thread with a callback for its answer, and waits for that answer
-// without holding a thread. No dialogs, or a dialog that drops its callback, answer `none`.
-template <class T>
-boost::asio::awaitable<T> from_dialog(
-    ShellContext& context, T none, std::function<void(FileDialogs&, std::function<void(T)>)> ask) {
-  auto answer = std::make_shared<core::BoundedChannel<T>>(context.runtime.executor(), 1);
-  auto dialogs = context.file_dialogs;
-  context.main_thread.post([dialogs, answer, ask = std::move(ask)] {
-    if (!dialogs) {
-      answer->close();
-      return;
-    }
-    ask(*dialogs, [answer](T chosen) {
-      answer->try_send(std::move(chosen));
-      answer->close();
-    });
-  });
-  std::optional<T> chosen = co_await answer->receive();
-  co_return chosen ? std::move(*chosen) : std::move(none);
-}
-
 boost::asio::awaitable<Paths> chosen_files(ShellContext& context, std::string window_label) {
   std::function<void(FileDialogs&, std::function<void(Paths)>)> ask =
       [window_label = std::move(window_label)](FileDialogs& dialogs,
@@ -108,7 +87,7 @@ boost::asio::awaitable<Paths> chosen_files(ShellContext& context, std::string wi
         dialogs.open_files(window_label, std::move(chosen));
       };
   Paths none;
-  auto waiting = from_dialog<Paths>(context, std::move(none), std::move(ask));
+  auto waiting = dialog_answer<Paths>(context, std::move(none), std::move(ask));
   co_return co_await std::move(waiting);
 }
 
@@ -127,7 +106,7 @@ boost::asio::awaitable<MaybePath> chosen_save_path(ShellContext& context, std::s
         dialogs.save_file(window_label, request, std::move(chosen));
       };
   MaybePath none;
-  auto waiting = from_dialog<MaybePath>(context, std::move(none), std::move(ask));
+  auto waiting = dialog_answer<MaybePath>(context, std::move(none), std::move(ask));
   co_return co_await std::move(waiting);
 }
 

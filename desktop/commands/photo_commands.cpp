@@ -13,11 +13,11 @@
 #include "core/chat/spaces/space_refresh.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/me.hpp"
-#include "core/runtime/channel.hpp"
 #include "core/session/auth_state_replace_me.hpp"
 #include "core/session/authorized_call.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/dialog_answer.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/staging.hpp"
 #include "desktop/files/utf8_lossy.hpp"
@@ -101,20 +101,14 @@ asio::awaitable<CommandOutcome> photo_remove(std::shared_ptr<const ReadyCore> co
 }
 
 asio::awaitable<MaybePath> chosen_picture(ShellContext& context, std::string window_label) {
-  auto answer = std::make_shared<core::BoundedChannel<MaybePath>>(context.runtime.executor(), 1);
-  auto dialogs = context.file_dialogs;
-  context.main_thread.post([dialogs, answer, window_label = std::move(window_label)] {
-    if (!dialogs) {
-      answer->close();
-      return;
-    }
-    dialogs->open_picture(window_label, [answer](MaybePath path) {
-      answer->try_send(std::move(path));
-      answer->close();
-    });
-  });
-  std::optional<MaybePath> chosen = co_await answer->receive();
-  co_return chosen ? std::move(*chosen) : MaybePath();
+  std::function<void(FileDialogs&, std::function<void(MaybePath)>)> ask =
+      [window_label = std::move(window_label)](FileDialogs& dialogs,
+                                               std::function<void(MaybePath)> chosen) {
+        dialogs.open_picture(window_label, std::move(chosen));
+      };
+  MaybePath none;
+  auto waiting = dialog_answer<MaybePath>(context, std::move(none), std::move(ask));
+  co_return co_await std::move(waiting);
 }
 
 asio::awaitable<CommandOutcome> photo_pick(ShellContext& context, std::string window_label) {

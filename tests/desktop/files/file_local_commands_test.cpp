@@ -179,10 +179,20 @@ TEST(FilesPick, stages_regular_files_refuses_some_and_skips_the_rest) {
   EXPECT_EQ(std::get<std::filesystem::path>(staged->source), files / "a.txt");
 }
 
+// A dialog that goes away without an answer counts as cancelled.
+struct ForgettingDialogs final : FileDialogs {
+  void open_files(const std::string&, PathsChosen) override {}
+  void open_picture(const std::string&, PathChosen) override {}
+  void save_file(const std::string&, const SaveDialogRequest&, PathChosen) override {}
+};
+
 TEST(FilesPick, a_cancelled_dialog_stages_nothing) {
   FileCommands f;
-  Answer answer = f.call_with_main_thread("files_pick");
-  EXPECT_EQ(answer, (Answer{true, json::parse(R"({"items":[],"skipped":0,"refused":[]})")}));
+  const json nothing = json::parse(R"({"items":[],"skipped":0,"refused":[]})");
+  EXPECT_EQ(f.call_with_main_thread("files_pick"), (Answer{true, nothing}));
+  f.h.context.file_dialogs = std::make_shared<ForgettingDialogs>();
+  EXPECT_EQ(f.call_with_main_thread("files_pick"), (Answer{true, nothing}));
+  EXPECT_EQ(f.call_with_main_thread("photo_pick"), (Answer{true, nullptr}));
 }
 
 TEST(FileDrag, reports_the_drag_and_stages_a_drop_as_far_as_there_is_room) {
