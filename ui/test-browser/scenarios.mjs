@@ -323,3 +323,78 @@ export function manyChats(total, locale = "en") {
   ];
   return scenario;
 }
+
+// The group "Design team" with its details: the person (owner unless said), Omar (admin), Sara,
+// Sami (restricted until an admin lifts it) and `extra` more members "Member 1", "Member 2"…;
+// beside it the direct chat with Omar. `moderation` is the group's record (null: unmoderated).
+export const groupChat = {
+  group: "cccccccc-0000-4000-8000-000000000021",
+  direct: "cccccccc-0000-4000-8000-000000000022",
+};
+export const sami = { id: "55555555-0000-4000-8000-000000000005", name: "Sami Noor" };
+export const ownerModeration = {
+  can_send: true,
+  can_moderate: true,
+  is_owner: true,
+  restricted_until: null,
+  permissions: { send: "everyone", add_members: "everyone", edit_info: "everyone", pin: "everyone" },
+  slow_mode_seconds: 0,
+  next_send_at: null,
+};
+
+function member(who, role, admin = false, restrictedUntil = null) {
+  return { user: person(who), role, admin, last_read_seq: 0, restricted_until: restrictedUntil };
+}
+
+export function groupMembers(locale, { extra = 0, myRole = "owner" } = {}) {
+  const mine = { id: me(locale).id, name: me(locale).display_name };
+  const list = [
+    member(mine, myRole),
+    member(omar, myRole === "owner" ? "member" : "owner", true),
+    member(sara, "member"),
+    member(sami, "member", false, "9999-12-31T23:59:59Z"),
+  ];
+  for (let n = 1; n <= extra; n += 1) {
+    const id = `55555555-0000-4000-9000-${String(n).padStart(12, "0")}`;
+    list.push(member({ id, name: `Member ${n}` }, "member"));
+  }
+  return list;
+}
+
+export function groupPanel(locale, { extra = 0, moderation = ownerModeration, myRole = "owner", answers = {} } = {}) {
+  const members = groupMembers(locale, { extra, myRole });
+  const group = {
+    ...chat(groupChat.group, "Design team", 0),
+    member_count: members.length,
+    moderation,
+  };
+  const direct = directChat(groupChat.direct, omar, "See you at 10.");
+  const details = {
+    id: group.id,
+    kind: "group",
+    encrypted: false,
+    title: group.title,
+    created_by: members[0].user.id,
+    last_seq: 0,
+    last_rev: 1,
+    created_at: "2026-05-01T08:00:00Z",
+    members,
+    member_count: members.length,
+    large: false,
+    channel: null,
+    photo: null,
+    cleared_seq: 0,
+    moderation,
+    request: null,
+  };
+  const scenario = restoredSignedIn(locale);
+  scenario.after.chat_snapshot = [
+    { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+    { event: "qz://chat", payload: { kind: "conversations", items: [group, direct] } },
+    { event: "qz://chat", payload: { kind: "details", conversation: details } },
+  ];
+  Object.assign(scenario.answers, answers);
+  return scenario;
+}
+
+export const blockedOmar = { user: person(omar), blocked_at: "2026-05-20T09:00:00Z" };

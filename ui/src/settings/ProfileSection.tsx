@@ -15,6 +15,7 @@ import {
   phoneFits,
 } from "./profile.rules";
 import { readStatus, statusInForce } from "./status.rules";
+import { MyLink } from "./MyLink";
 import { UsernameRow } from "./UsernameRow";
 import { applyAnswer, useMe } from "./useMe";
 import "./settings.css";
@@ -162,6 +163,7 @@ export function ProfileSection() {
           dir="ltr"
         />
       </div>
+      <MyLink headingLevel={3} scanHint />
     </section>
   );
 }

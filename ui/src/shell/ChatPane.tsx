@@ -2,6 +2,7 @@
 
 import { useCallback } from "react";
 import { Composer } from "../composer";
+import { BlockedLine } from "../composer/BlockedLine";
 import { t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { chatName, userIndex } from "../stores/chatReads";
@@ -30,6 +31,14 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const selecting = useStore(selectionStore, (s) => s.chatId === id && s.ids.size > 0);
   const members = useStore(chatStore, (s) => s.details.get(id)?.members);
   const offline = useStore(chatStore, (s) => s.status === "offline");
+  const blocked = useStore(chatStore, (s) => {
+    const other = s.conversations.get(id)?.other_user?.id;
+    return (
+      s.conversations.get(id)?.kind === "dm" &&
+      other !== undefined &&
+      Boolean(s.blocks?.some((b) => b.user.id === other))
+    );
+  });
   const nameOf = useCallback((userId: string) => {
     const state = chatStore.get();
     return userIndex(state).get(userId)?.display_name ?? t("chat.unknownPerson");
@@ -84,16 +93,20 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       <div className="chat-body">
         <Timeline key={id} chatId={id} meId={meId} />
       </div>
-      <Composer
-        key={id}
-        chat={summary}
-        meId={meId}
-        canModerate={me?.role === "owner" || Boolean(me?.admin)}
-        members={members?.map((m) => m.user)}
-        nameOf={nameOf}
-        lastOwnMessage={lastOwnMessage}
-        offline={offline}
-      />
+      {blocked && summary.other_user ? (
+        <BlockedLine person={summary.other_user} />
+      ) : (
+        <Composer
+          key={id}
+          chat={summary}
+          meId={meId}
+          canModerate={me?.role === "owner" || Boolean(me?.admin)}
+          members={members?.map((m) => m.user)}
+          nameOf={nameOf}
+          lastOwnMessage={lastOwnMessage}
+          offline={offline}
+        />
+      )}
     </section>
   );
 }

@@ -1,12 +1,12 @@
-// The dialogs other views ask the window for. Their contents come with those views; until then
-// the window opens them with their title, the unavailable state and the way to close them.
+// The dialogs other views ask the window for. The palette's contents come with its view; until
+// then the window opens it with its title, the unavailable state and the way to close it.
 
 import { useText, type TextKey } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { useStore } from "../lib/store";
 import { Dialog } from "../widgets/Dialog";
 import { UnavailableState } from "../widgets/UnavailableState";
-import { closeNewChat, setPalette, shellStore } from "../stores/shellStore";
+import { setPalette, shellStore } from "../stores/shellStore";
 
 function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClose: () => void }) {
   const text = useText();
@@ -30,19 +30,6 @@ function FrameDialog({ id, title, onClose }: { id: string; title: TextKey; onClo
 }
 
 export function RequestDialogs() {
-  const newChat = useStore(shellStore, (s) => s.newChat);
   const palette = useStore(shellStore, (s) => s.palette);
-  return (
-    <>
-      {newChat && (
-        <FrameDialog
-          key={newChat.n}
-          id="new-chat-title"
-          title={newChat.kind === "group" ? "newChat.groupTitle" : "newChat.title"}
-          onClose={closeNewChat}
-        />
-      )}
-      {palette && <FrameDialog id="palette-title" title="palette.title" onClose={() => setPalette(false)} />}
-    </>
-  );
+  return <>{palette && <FrameDialog id="palette-title" title="palette.title" onClose={() => setPalette(false)} />}</>;
 }

@@ -14,6 +14,7 @@ import { UnavailableState } from "../widgets/UnavailableState";
 import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
 import { signOutChoice } from "./signOutChoice";
 import { AccountSection } from "../settings/AccountSection";
+import { BlockedSection } from "../settings/BlockedSection";
 import { GeneralSection } from "../settings/GeneralSection";
 import { PrivacySection } from "../settings/PrivacySection";
 import { ProfileSection } from "../settings/ProfileSection";
@@ -43,6 +44,7 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   security: SecuritySection,
   privacy: PrivacySection,
   account: AccountSection,
+  blocked: BlockedSection,
 };
 
 function SectionView({ section }: { section: SettingsSection }) {

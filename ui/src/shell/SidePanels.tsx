@@ -1,14 +1,9 @@
-// The far side of an open chat: the information panel or the thread panel.
+// The far side of an open chat: the thread panel (the information panel has its own view).
 
 import { useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { UnavailableState } from "../widgets/UnavailableState";
-import { chatStore } from "../stores/chatStore";
-import { useStore } from "../lib/store";
 import { closeThread } from "../stores/threadStore";
-import { closeInfo } from "../stores/shellStore";
-
-const groupLike = new Set(["group", "channel", "other"]);
 
 // The panels' contents come with their own views; until then the frame says they are not here yet.
 function Panel({ title, closeLabel, onClose }: { title: string; closeLabel: string; onClose: () => void }) {
@@ -22,20 +17,6 @@ function Panel({ title, closeLabel, onClose }: { title: string; closeLabel: stri
       </header>
       <UnavailableState />
     </aside>
-  );
-}
-
-export function InfoPanel({ id }: { id: string }) {
-  const text = useText();
-  const kind = useStore(chatStore, (s) => s.conversations.get(id)?.kind);
-  return (
-    <div className="info-slot">
-      <Panel
-        title={text(kind && groupLike.has(kind) ? "info.titleGroup" : "info.titleDm")}
-        closeLabel={text("info.close")}
-        onClose={closeInfo}
-      />
-    </div>
   );
 }
 

@@ -16,7 +16,9 @@ import { RequestDialogs } from "./RequestDialogs";
 import { SettingsScreen } from "./SettingsScreen";
 import { useShellEffects } from "./shellEffects";
 import { closeSearch, shellStore } from "../stores/shellStore";
-import { InfoPanel, ThreadPanel } from "./SidePanels";
+import { ThreadPanel } from "./SidePanels";
+import { InfoPanel } from "../chat-info/InfoPanel";
+import { ChatDialogs } from "../dialogs/ChatDialogs";
 import { Sidebar } from "./Sidebar";
 import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
 import "./layout.css";
@@ -54,11 +56,12 @@ export function SignedInShell({ me }: { me: Me }) {
               <AreaPlaceholder title="threads.title" closeLabel="org.back" onClose={() => setThreadsView(false)} />
             )}
           </main>
-          {view.side === "info" && openId && <InfoPanel id={openId} />}
+          {view.side === "info" && openId && <InfoPanel id={openId} meId={me.id} />}
           {view.side === "thread" && <ThreadPanel />}
         </div>
       )}
       {view.kind === "chats" && <RequestDialogs />}
+      {view.kind === "chats" && <ChatDialogs meId={me.id} />}
       <Notices />
     </div>
   );

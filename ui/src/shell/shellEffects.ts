@@ -16,6 +16,8 @@ import { errorTextKey, t } from "../i18n";
 import { onMac } from "../look/keys";
 import { chatStore, closeChat } from "../stores/chatStore";
 import { listenToChat } from "../stores/chatRouting";
+import { readPeopleListsOnce } from "../stores/peopleLists";
+import { resetDialogs } from "../dialogs/dialogStore";
 import { resetE2eStatus } from "../stores/e2eStatusStore";
 import { readText } from "../lib/pageStorage";
 import { threadStore } from "../stores/threadStore";
@@ -95,6 +97,7 @@ export function useShellEffects(me: Person): void {
   useEffect(() => {
     callApi.abandon().catch(() => undefined);
     const chat = listenToChat();
+    void readPeopleListsOnce();
     const links = listenEvent(shellEvents.link, () => void takeLink(person.current));
     const openings = listenEvent(shellEvents.openChat, openChatEvent);
     const online = () => void chatApi.nudge().catch(() => undefined);
@@ -175,6 +178,7 @@ export function useShellEffects(me: Person): void {
       window.removeEventListener("keydown", onKey);
       resetE2eStatus();
       resetShell();
+      resetDialogs();
     };
   }, [me.id]);
 

@@ -6,6 +6,7 @@ import { formatDayLabel, useLanguage, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import type { TimelineItem } from "./timeline.rules";
+import { askForward, askReport } from "../dialogs/dialogStore";
 
 export interface ItemContext {
   meId: string;
@@ -112,6 +113,16 @@ function MessageItem({
         read={own && context.readUpTo(message.seq)}
         showSender={showName}
         onJumpToSeq={context.onJumpToSeq}
+        onForward={(m) => askForward([m])}
+        onReport={(m) =>
+          askReport({
+            conversationId: context.chat.id,
+            messageId: m.id,
+            userId: m.sender_id,
+            name: context.nameOf(m.sender_id),
+            encrypted: context.chat.encrypted,
+          })
+        }
       />
     </div>
   );

@@ -12,7 +12,7 @@ const en = texts.en;
 const ar = texts.ar;
 const visible = { state: "visible", timeout: 15_000 };
 // The settings sections this version has.
-const builtSections = new Set(["profile", "appearance", "general", "security", "privacy", "account"]);
+const builtSections = new Set(["profile", "appearance", "general", "security", "privacy", "account", "blocked"]);
 const gone = { state: "detached", timeout: 15_000 };
 
 // The program's own list of the commands it answers with the unavailable error.
@@ -132,12 +132,12 @@ export const cases = {
     await finish();
   },
 
-  async "the New chat dialog says it is not available yet and closes with Escape"({ openPage, out }) {
+  async "the New chat dialog opens from its button and closes with Escape"({ openPage, out }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
     await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
     const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
-    await dialog.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await dialog.getByLabel(en["newChat.searchLabel"]).waitFor(visible);
     await shot(page, out, "new-chat");
     await page.keyboard.press("Escape");
     await dialog.waitFor(gone);
@@ -156,12 +156,12 @@ export const cases = {
     await finish();
   },
 
-  async "the chat information panel says it is not available yet and closes by its button"({ openPage, out }) {
+  async "the chat information panel opens with Ctrl+I and closes by its button"({ openPage, out }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await openDesignTeam(page);
     await page.keyboard.press("Control+i");
     const panel = page.getByRole("complementary", { name: en["info.titleGroup"] });
-    await panel.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await panel.getByRole("heading", { name: "Design team", level: 3 }).waitFor(visible);
     await shot(page, out, "info");
     await panel.getByRole("button", { name: en["info.close"] }).click();
     await panel.waitFor(gone);

@@ -1,0 +1,78 @@
+// A button that opens a short menu of choices under it; a choice, Escape or a press elsewhere
+// closes it.
+
+import { useEffect, useRef, useState } from "react";
+
+export interface MenuChoice {
+  key: string;
+  label: string;
+  danger?: boolean;
+  run: () => void;
+}
+
+export function PopupMenu({
+  label,
+  buttonText,
+  className = "button",
+  choices,
+}: {
+  label: string;
+  buttonText?: string;
+  className?: string;
+  choices: readonly MenuChoice[];
+}) {
+  const [open, setOpen] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!open) return;
+    box.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
+    const away = (event: PointerEvent) => {
+      if (!box.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", away);
+    return () => document.removeEventListener("pointerdown", away);
+  }, [open]);
+  return (
+    <div
+      className="info-menu-box"
+      ref={box}
+      onKeyDown={(event) => {
+        if (event.key !== "Escape" || !open) return;
+        // The menu closes alone; the panel and dialogs under it stay.
+        event.preventDefault();
+        event.stopPropagation();
+        setOpen(false);
+      }}
+    >
+      <button
+        type="button"
+        className={className}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        aria-label={buttonText ? undefined : label}
+        title={buttonText ? undefined : label}
+        onClick={() => setOpen(!open)}
+      >
+        {buttonText ?? "⋯"}
+      </button>
+      {open && (
+        <div className="row-menu info-menu" role="menu" aria-label={label}>
+          {choices.map((choice) => (
+            <button
+              key={choice.key}
+              type="button"
+              role="menuitem"
+              className={choice.danger ? "danger" : undefined}
+              onClick={() => {
+                setOpen(false);
+                choice.run();
+              }}
+            >
+              {choice.label}
+            </button>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
