@@ -193,7 +193,8 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
   const group = chat ? groupLike.has(chat.kind) : false;
   const panelTitle = text(group ? "info.titleGroup" : "info.titleDm");
   const title = chat ? chatName(chat, text) : "";
-  const moderation = readModeration(chat?.moderation);
+  // The details carry the record as the last member change answered it; the row may lag behind.
+  const moderation = readModeration(details?.moderation ?? chat?.moderation);
   return (
     <div className="info-slot">
       <aside className="side-panel info-panel" aria-label={panelTitle}>

@@ -398,4 +398,66 @@ export const cases = {
     await page.locator(".chat-head").getByText(omar.name).waitFor(visible);
     await finish();
   },
+
+  async "a new group needs a name and is created with the chosen people, and the add dialog marks current members"({
+    openPage,
+  }) {
+    const nour = {
+      id: "55555555-0000-4000-8000-000000000006",
+      username: "nour",
+      display_name: "Nour Saleh",
+      photo: null,
+    };
+    const contacts = [omar, sami]
+      .map((who) => ({
+        id: who.id,
+        username: who.name.split(" ")[0].toLowerCase(),
+        display_name: who.name,
+        photo: null,
+      }))
+      .concat([nour])
+      .map((user) => ({ user, source: "added" }));
+    const scenario = groupPanel("en", {
+      answers: {
+        people_contacts: [{ ok: contacts }],
+        chat_create_group: [{ ok: groupChat.group }],
+        chat_add_members: [fail("network.offline"), { ok: null }],
+      },
+    });
+    const { page, finish } = await openPage({ scenario });
+    await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
+    const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
+    await dialog.getByRole("checkbox", { name: new RegExp(omar.name) }).click();
+    await dialog.getByRole("checkbox", { name: new RegExp(sami.name) }).click();
+    // Two people make a group, which needs a name.
+    const create = dialog.getByRole("button", { name: en["newChat.create"] });
+    await create.click();
+    await dialog.getByText(en["newChat.needName"], { exact: true }).waitFor(visible);
+    assert.equal((await argsOf(page, "chat_create_group")).length, 0);
+    await dialog.getByLabel(en["newChat.groupName"]).fill("  Launch crew ");
+    await create.click();
+    await dialog.waitFor(gone);
+    assert.deepEqual(await argsOf(page, "chat_create_group"), [
+      { title: "Launch crew", memberIds: [omar.id, sami.id] },
+    ]);
+
+    // The answered chat opens; its add dialog shows the members disabled and adds the others.
+    await page.locator(".chat-head").getByText("Design team").waitFor(visible);
+    await page.keyboard.press("Control+i");
+    const panel = page.getByRole("complementary", { name: en["info.titleGroup"] });
+    await panel.getByRole("button", { name: en["info.add"], exact: true }).click();
+    const add = page.getByRole("dialog", { name: en["info.addTitle"] });
+    assert.equal(await add.getByRole("checkbox", { name: new RegExp(omar.name) }).getAttribute("disabled"), "");
+    assert.equal(await add.getByText(en["info.alreadyMember"], { exact: true }).count(), 2);
+    await add.getByRole("checkbox", { name: new RegExp(nour.display_name) }).click();
+    await add.getByRole("button", { name: en["info.addConfirm"] }).click();
+    await add.getByRole("alert").waitFor(visible);
+    await add.getByRole("button", { name: en["info.addConfirm"] }).click();
+    await add.waitFor(gone);
+    assert.deepEqual(await argsOf(page, "chat_add_members"), [
+      { conversationId: groupChat.group, userIds: [nour.id] },
+      { conversationId: groupChat.group, userIds: [nour.id] },
+    ]);
+    await finish();
+  },
 };
