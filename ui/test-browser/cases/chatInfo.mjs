@@ -75,6 +75,51 @@ const choose = (select, value) =>
     el.dispatchEvent(new Event("change", { bubbles: true }));
   }, value);
 
+// A message of Omar's in the direct chat with him.
+const omarMessage = (id, body) => ({
+  id,
+  conversation_id: groupChat.direct,
+  seq: 1,
+  rev: 0,
+  sender_id: omar.id,
+  client_msg_id: null,
+  kind: "text",
+  body,
+  reactions: [],
+  mentions: [],
+  created_at: "2026-05-20T09:00:00Z",
+  attachment: null,
+  attachments: [],
+  links: [],
+  thread_root_id: null,
+});
+
+// Opens the direct chat with Omar on the one message and that message's menu.
+async function openMessageMenu(openPage, scenario, message) {
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: groupChat.direct,
+        messages: [message],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  const opened = await openPage({ scenario });
+  await opened.page
+    .locator(".sidebar")
+    .getByRole("button", { name: new RegExp(omar.name) })
+    .click();
+  const bubble = opened.page.locator(`.tl-msg[data-id="${message.id}"]`);
+  await bubble.waitFor(visible);
+  await bubble.getByRole("button", { name: en["chat.more"] }).click();
+  return opened;
+}
+
 export const cases = {
   async "the owner's panel offers each member the actions their roles allow, and each runs its command"({
     openPage,
@@ -240,45 +285,9 @@ export const cases = {
   },
 
   async "reporting a message from its menu shows an empty preview and sends the trimmed draft"({ openPage }) {
+    const message = omarMessage("bbbbbbbb-0000-4000-8000-0000000000aa", "Buy cheap links");
     const scenario = groupPanel("en", { answers: { report_preview: [{ ok: [] }] } });
-    const message = {
-      id: "bbbbbbbb-0000-4000-8000-0000000000aa",
-      conversation_id: groupChat.direct,
-      seq: 1,
-      rev: 0,
-      sender_id: omar.id,
-      client_msg_id: null,
-      kind: "text",
-      body: "Buy cheap links",
-      reactions: [],
-      mentions: [],
-      created_at: "2026-05-20T09:00:00Z",
-      attachment: null,
-      attachments: [],
-      links: [],
-      thread_root_id: null,
-    };
-    scenario.after.chat_open = [
-      {
-        event: "qz://chat",
-        payload: {
-          kind: "messages",
-          conversation_id: groupChat.direct,
-          messages: [message],
-          reset: true,
-          has_more_before: false,
-          has_more_after: false,
-        },
-      },
-    ];
-    const { page, finish } = await openPage({ scenario });
-    await page
-      .locator(".sidebar")
-      .getByRole("button", { name: new RegExp(omar.name) })
-      .click();
-    const bubble = page.locator(`.tl-msg[data-id="${message.id}"]`);
-    await bubble.waitFor(visible);
-    await bubble.getByRole("button", { name: en["chat.more"] }).click();
+    const { page, finish } = await openMessageMenu(openPage, scenario, message);
     await page.getByRole("menuitem", { name: en["report.message"] }).click();
     const dialog = page.getByRole("dialog", { name: en["report.titleMessage"] });
     await dialog.getByText(en["report.noMessages"], { exact: true }).waitFor(visible);
@@ -302,45 +311,9 @@ export const cases = {
   },
 
   async "forwarding again after a failure sends the same client ids, then opens the chat"({ openPage }) {
+    const message = omarMessage("bbbbbbbb-0000-4000-8000-0000000000ab", "Minutes of Monday");
     const scenario = groupPanel("en", { answers: { chat_forward: [fail("network.offline"), { ok: null }] } });
-    const message = { id: "bbbbbbbb-0000-4000-8000-0000000000ab", seq: 1, body: "Minutes of Monday" };
-    scenario.after.chat_open = [
-      {
-        event: "qz://chat",
-        payload: {
-          kind: "messages",
-          conversation_id: groupChat.direct,
-          messages: [
-            {
-              ...message,
-              conversation_id: groupChat.direct,
-              rev: 0,
-              sender_id: omar.id,
-              client_msg_id: null,
-              kind: "text",
-              reactions: [],
-              mentions: [],
-              created_at: "2026-05-20T09:00:00Z",
-              attachment: null,
-              attachments: [],
-              links: [],
-              thread_root_id: null,
-            },
-          ],
-          reset: true,
-          has_more_before: false,
-          has_more_after: false,
-        },
-      },
-    ];
-    const { page, finish } = await openPage({ scenario });
-    await page
-      .locator(".sidebar")
-      .getByRole("button", { name: new RegExp(omar.name) })
-      .click();
-    const bubble = page.locator(`.tl-msg[data-id="${message.id}"]`);
-    await bubble.waitFor(visible);
-    await bubble.getByRole("button", { name: en["chat.more"] }).click();
+    const { page, finish } = await openMessageMenu(openPage, scenario, message);
     await page.getByRole("menuitem", { name: en["chat.forward"] }).click();
     const dialog = page.getByRole("dialog", { name: en["forward.title"] });
     const target = dialog.getByRole("button", { name: "Design team" });
