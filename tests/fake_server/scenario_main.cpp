@@ -1,11 +1,11 @@
 // A fake server with a small world in it, for driving the real program from a script:
 //   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS]
-// Accounts alice (password "alice-password") and bob, a direct chat and a group with a few
-// messages (and N more groups of bob's with alice in them and one message each, older than
-// those, for measuring a long list; with --long-chat, a group "Long history" of N messages, the
-// newest chat of all, for measuring a long timeline), the live socket (greeting alice, and pinged
-// while idle as the company server does), reading, sync, sending, membership, threads and
-// scheduled messages.
+// Accounts alice (password "alice-password") and bob, the person dana (found by username), a
+// direct chat and a group with a few messages (and N more groups of bob's with alice in them and
+// one message each, older than those, for measuring a long list; with --long-chat, a group "Long
+// history" of N messages, the newest chat of all, for measuring a long timeline), the live socket
+// (greeting alice, and pinged while idle as the company server does), reading, sync, sending,
+// membership, threads, scheduled messages, deleting and organising, and photos.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
@@ -56,6 +56,8 @@ using namespace zelto::fake;
 
 const std::string alice_id = "a11ce000-0000-4000-8000-000000000001";
 const std::string bob_id = "b0b00000-0000-4000-8000-000000000002";
+// Known by username only: someone alice can find and add to a group.
+const std::string dana_id = "da1a0000-0000-4000-8000-000000000003";
 const std::string direct_chat_id = "c0000000-0000-4000-8000-00000000d001";
 const std::string group_chat_id = "c0000000-0000-4000-8000-00000000e001";
 
@@ -78,6 +80,7 @@ void fill_world(AuthModel& auth, ChatModel& chats) {
       {bob_id, "bob", "bob@example.com", "bob-password", std::nullopt, false, "Bob Example"});
   chats.add_user({alice_id, "alice", "Alice Example"});
   chats.add_user({bob_id, "bob", "Bob Example"});
+  chats.add_user({dana_id, "dana", "Dana Example"});
 
   ChatConversation direct;
   direct.id = direct_chat_id;
