@@ -92,6 +92,8 @@ shot "$build/e2e-group-panel-en.png"
 # --- Bob blocked from the panel of the direct chat (the first row, the group without messages
 # being last): past Mute, the sound and "Add to contacts", "Block Bob Example"; the dialog opens
 # on Cancel.
+# "Add to contacts" shows once the contact list is known, so the Tab count holds only from then.
+wait_until count_above GET /v1/me/contacts 0 || fail "the contact list was never read"
 click "${first_row[@]}"
 settle "in the direct chat"
 click "${panel_title_en[@]}"
