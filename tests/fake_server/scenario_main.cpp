@@ -5,7 +5,7 @@
 // one message each, older than those, for measuring a long list; with --long-chat, a group "Long
 // history" of N messages, the newest chat of all, for measuring a long timeline), the live socket
 // (greeting alice, and pinged while idle as the company server does), reading, sync, sending,
-// membership, threads, scheduled messages, deleting and organising, and photos.
+// membership, threads, scheduled messages, deleting and organising.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
