@@ -131,6 +131,10 @@ struct Transfer {
   std::size_t header_bytes = 0;  // of the answer being read
   bool follows_redirects = true;
 
+  std::size_t body_sent = 0;   // of a body handed over in pieces
+  bool sink_stopped = false;   // the answer sink ended the transfer
+  bool sink_receives = false;  // the final answer is a 2xx going to the sink
+
   bool response_started = false;  // a status line of the answer still awaited has arrived
   bool in_headers = false;
   std::optional<std::uint16_t> final_status;  // once the final answer's headers are complete
@@ -192,6 +196,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t.response.headers.clear();
     t.response.body.clear();
     t.response.status = 0;
+    t.sink_receives = false;
     const auto space = line.find(' ');
     if (space != std::string_view::npos) {
       std::uint16_t status = 0;
@@ -214,6 +219,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
       t.response_started = false;  // the answer that counts is still to come
     } else {
       t.final_status = status;
+      const auto& sink = t.request.answer_sink;
+      if (sink && status >= 200 && status <= 299) {
+        t.sink_receives = true;
+        if (sink->head && !sink->head(t.response)) {
+          t.sink_stopped = true;
+          return 0;  // ends the transfer before a byte of the body is read
+        }
+      }
     }
     return length;
   }
@@ -236,12 +249,43 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t length = size * count;
+  if (t.sink_receives) {
+    const auto& piece = t.request.answer_sink->piece;
+    if (piece && !piece(std::string_view(data, length))) {
+      t.sink_stopped = true;
+      return 0;
+    }
+    return length;
+  }
   if (length > t.max_body_bytes - std::min(t.max_body_bytes, t.response.body.size())) {
     return 0;  // CURLE_WRITE_ERROR ends the transfer
   }
   t.response.body.append(data, length);
   return length;
 }
+
+// Hands the body over no further than the end of the current piece, telling the observer when a
+// piece begins.
+size_t on_read_piece(char* buffer, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string& body = *t.request.body;
+  const HttpBodyPieces& pieces = *t.request.body_pieces;
+  if (t.body_sent >= body.size()) return 0;
+  const std::size_t piece_size = std::max<std::size_t>(pieces.piece_size, 1);
+  const std::size_t piece_end = std::min(body.size(), (t.body_sent / piece_size + 1) * piece_size);
+  if (t.body_sent % piece_size == 0 && pieces.observer) {
+    pieces.observer(piece_end, piece_end == body.size());
+  }
+  const std::size_t length = std::min(size * count, piece_end - t.body_sent);
+  std::memcpy(buffer, body.data() + t.body_sent, length);
+  t.body_sent += length;
+  return length;
+}
+
+// A body in pieces is never sent twice: curl would send it again on a reused connection that
+// broke, after the server may have kept part of it. The request fails instead, and the caller
+// goes on from what the server reports.
+int refuse_rewind(void*, curl_off_t, int) { return CURL_SEEKFUNC_CANTSEEK; }
 
 std::vector<X509Ptr> read_certificates(std::string_view pem, std::string& error) {
   std::vector<X509Ptr> certs;
@@ -459,7 +503,13 @@ bool HttpClient::Impl::configure(Transfer& t) {
     const std::string_view body = r.body ? std::string_view(*r.body) : std::string_view(empty);
     set(CURLOPT_POST, 1L);
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    set(CURLOPT_POSTFIELDS, body.data());
+    if (r.body && r.body_pieces) {
+      set(CURLOPT_READFUNCTION, &on_read_piece);
+      set(CURLOPT_READDATA, static_cast<void*>(&t));
+      set(CURLOPT_SEEKFUNCTION, &refuse_rewind);
+    } else {
+      set(CURLOPT_POSTFIELDS, body.data());
+    }
     if (r.method != "POST") set(CURLOPT_CUSTOMREQUEST, r.method.c_str());
   } else {
     set(CURLOPT_HTTPGET, 1L);
@@ -568,6 +618,10 @@ CoreResult<HttpResponse> HttpClient::Impl::outcome(Transfer& t, CURLcode code) {
   long opened = 0;
   if (curl_easy_getinfo(t.easy.get(), CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK && opened > 0) {
     connections += static_cast<std::size_t>(opened);
+  }
+  if (t.sink_stopped) {
+    t.response.body_complete = false;
+    return std::move(t.response);
   }
   if (code == CURLE_OK) {
     long status = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,11 +26,35 @@ struct HttpHeader {
   bool sensitive = false;  // never logged; wiped once the request is done
 };
 
+struct HttpResponse;
+
+// The request body handed to the HTTP library in pieces of at most `piece_size` bytes, so that a
+// long upload can report its progress. The observer runs on the client's strand before each
+// piece goes out, with the end of that piece within the body and whether it is the last one; it
+// must not block. Such a body is sent at most once: a request whose connection broke fails
+// rather than being sent again.
+struct HttpBodyPieces {
+  std::size_t piece_size = 0;
+  std::function<void(std::size_t piece_end, bool last)> observer;
+};
+
+// Where the body of a 2xx answer goes instead of HttpResponse::body. Both run on the client's
+// strand and must not block; either may stop the transfer by answering false: `head` once the
+// final answer's headers are in (the body is then never read), `piece` for each part of the body
+// as it arrives. A stopped answer comes back with its status and headers and body_complete false.
+// Answers outside 200-299 keep their body in HttpResponse::body, bounded as usual.
+struct HttpAnswerSink {
+  std::function<bool(const HttpResponse& head)> head;
+  std::function<bool(std::string_view piece)> piece;
+};
+
 struct HttpRequest {
   std::string method;
   std::string url;
   std::vector<HttpHeader> headers;
   std::optional<std::string> body;
+  std::optional<HttpBodyPieces> body_pieces;  // only with a body
+  std::optional<HttpAnswerSink> answer_sink;
 };
 
 struct HttpResponse {

@@ -49,6 +49,7 @@
 #include "tests/fake_server/space_routes.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 #include "tests/fake_server/thread_routes.hpp"
+#include "tests/fake_server/upload_routes.hpp"
 
 namespace {
 
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
     MemberRoutes membership{chats};
     SpaceRoutes spaces{chats};
     SafetyRoutes safety{chats};
+    UploadRoutes uploads;
     fill_world(auth, chats);
     accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
@@ -289,6 +291,7 @@ int main(int argc, char** argv) {
     install_scheduled_routes(server, scheduled);
     install_deletion_routes(server, deletion);
     install_organise_routes(server, organising);
+    install_upload_routes(server, uploads);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(
