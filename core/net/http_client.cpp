@@ -636,6 +636,8 @@ CoreResult<HttpResponse> HttpClient::Impl::outcome(Transfer& t, CURLcode code) {
     t.response.body_complete = false;
     return std::move(t.response);
   }
+  // The refused rewind of a body in pieces means its connection broke while it was sent.
+  if (code == CURLE_SEND_FAIL_REWIND && t.request.body_pieces) code = CURLE_SEND_ERROR;
   TransportFailure failure{
       static_cast<int>(code), t.response_started,
       t.error_text[0] != '\0' ? std::string(t.error_text) : std::string(curl_easy_strerror(code))};

@@ -19,6 +19,8 @@ struct CoreConfig {
   std::chrono::milliseconds reconnect_max_delay{30'000};
   std::chrono::milliseconds background_delay{1'000};
   std::chrono::milliseconds typing_throttle{3'000};
+  // The first wait of an upload after a passing failure; it doubles once.
+  std::chrono::milliseconds upload_retry_delay{1'000};
   std::uint64_t file_cache_budget = 2'147'483'648;  // 2 GiB
 };
 

@@ -59,12 +59,17 @@ void Outbox::forget(const Uuid& conversation_id) {
 }
 
 void Outbox::set_uploads(const Uuid& client_msg_id, MessageUploads uploads) {
-  uploads_[client_msg_id] = uploads;
+  uploads_[client_msg_id] = std::move(uploads);
 }
 
 void Outbox::drop_uploads(const Uuid& client_msg_id) { uploads_.erase(client_msg_id); }
 
 const MessageUploads* Outbox::uploads_of(const Uuid& client_msg_id) const {
+  const auto it = uploads_.find(client_msg_id);
+  return it == uploads_.end() ? nullptr : &it->second;
+}
+
+MessageUploads* Outbox::uploads_of(const Uuid& client_msg_id) {
   const auto it = uploads_.find(client_msg_id);
   return it == uploads_.end() ? nullptr : &it->second;
 }

@@ -8,12 +8,17 @@
 #include "core/base/uuid.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/uuid_map.hpp"
+#include "core/runtime/task.hpp"
+#include "core/transfer/checked_file.hpp"
 
 namespace zelto::chat {
 
 // The uploads of one outgoing message with files, kept beside its outbox entry.
 struct MessageUploads {
-  bool ready = false;  // every file is on the server; clear: the upload has to run again
+  bool ready = false;    // every file is on the server; clear: the upload has to run again
+  bool sending = false;  // the post of the message is under way
+  std::vector<core::PendingUpload> uploads;    // in the message's file order
+  std::optional<core::TaskHandle<void>> task;  // the running upload task
 };
 
 class Outbox {
@@ -46,6 +51,7 @@ class Outbox {
   void drop_uploads(const Uuid& client_msg_id);
   // The entry's upload record; null when it has none.
   const MessageUploads* uploads_of(const Uuid& client_msg_id) const;
+  MessageUploads* uploads_of(const Uuid& client_msg_id);
   // Whether the entry's files are all on the server; false when it has no upload record.
   bool uploads_ready(const Uuid& client_msg_id) const;
   // Whether an upload record exists that is not ready: the upload has to run again.

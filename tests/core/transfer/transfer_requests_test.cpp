@@ -75,6 +75,8 @@ TEST_F(TransferTest, ACutPatchKeepsItsFirstBytesAndTheUploadGoesOnFromThere) {
   uploads.cut_next_patch_after(300);
   auto cut = run(transfer_patch_chunk(transfer(), created->upload_url, token, 0, bytes));
   ASSERT_FALSE(cut.ok());
+  // A broken connection, whichever way curl met it, and never sent a second time.
+  EXPECT_EQ(err_code(std::get<CoreError>(cut.error().kind)), "network.offline");
   auto held = run(transfer_head_offset(transfer(), created->upload_url, token));
   ASSERT_TRUE(held.ok());
   ASSERT_EQ(*held, 300u);
@@ -83,7 +85,7 @@ TEST_F(TransferTest, ACutPatchKeepsItsFirstBytesAndTheUploadGoesOnFromThere) {
   ASSERT_TRUE(rest.ok());
   EXPECT_EQ(*rest, 1000u);
   EXPECT_EQ(uploads.upload(created->attachment_id.to_string())->bytes, bytes);
-  EXPECT_EQ(uploads.patched_bytes(), 1000u + 700u);  // the cut request's whole body, then the rest
+  EXPECT_EQ(uploads.patched_bytes(), 1000u + 700u);  // the cut request's body, then the rest
 }
 
 TEST_F(TransferTest, WithoutTheIdHeaderTheLocationNamesTheAttachment) {
