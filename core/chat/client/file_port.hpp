@@ -16,8 +16,9 @@ class FilePort {
 
   // Called under the core lock: must not block.
   virtual void stop_download(CoreClient& client, const Uuid& attachment_id) = 0;
-  // Called under the core lock: must not block.
-  virtual void start_upload_task(CoreClient& client, const Uuid& client_msg_id) = 0;
+  // Called under the core lock (`state` is what it guards): must not block.
+  virtual void start_upload_task(CoreClient& client, ChatState& state,
+                                 const Uuid& client_msg_id) = 0;
   // Sends the chat's outgoing messages whose files are all on the server.
   virtual boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) = 0;
   // Stops the uploads of one outgoing message. Called under the core lock: must not block.
@@ -30,7 +31,7 @@ class FilePort {
 class NoFiles : public FilePort {
  public:
   void stop_download(CoreClient& client, const Uuid& attachment_id) override;
-  void start_upload_task(CoreClient& client, const Uuid& client_msg_id) override;
+  void start_upload_task(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
   boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
   void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
   void drop_file_bytes(const UuidSet& attachment_ids) override;

@@ -71,7 +71,7 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
     }
     if (state.outbox.uploads_unfinished(client_msg_id)) {
       // The upload path moves the entry on once its files are on the server.
-      files.start_upload_task(client, client_msg_id);
+      files.start_upload_task(client, state, client_msg_id);
       chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
       return false;
     }

@@ -54,8 +54,14 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
 
   std::vector<Uuid> attachment_ids;
   if (entry.attachment) {
-    const bool ready = client.chat().with(
-        [&](const ChatState& state) { return state.outbox.uploads_ready(entry.client_msg_id); });
+    // The created uploads name the message's attachments, in file order.
+    const bool ready = client.chat().with([&](const ChatState& state) {
+      if (!state.outbox.uploads_ready(entry.client_msg_id)) return false;
+      for (const auto& upload : state.outbox.uploads_of(entry.client_msg_id)->uploads) {
+        if (upload.created) attachment_ids.push_back(upload.created->attachment_id);
+      }
+      return true;
+    });
     if (!ready) co_return Sent{NotReady{}};
   }
 

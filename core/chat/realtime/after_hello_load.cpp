@@ -162,7 +162,7 @@ Resends mark_resends(CoreClient& client) {
          chat_resend_candidates(state, client.running_uploads())) {
       announced.insert(candidate.conversation_id);
       if (candidate.restart) {
-        files.start_upload_task(client, candidate.client_msg_id);
+        files.start_upload_task(client, state, candidate.client_msg_id);
         continue;
       }
       if (OutboxEntry* entry = state.outbox.find(candidate.client_msg_id)) {

@@ -143,7 +143,7 @@ class RecordingFiles : public FilePort {
   void stop_download(CoreClient&, const Uuid& id) override {
     log_->add("files_stop_download " + id.to_string());
   }
-  void start_upload_task(CoreClient&, const Uuid& id) override {
+  void start_upload_task(CoreClient&, ChatState&, const Uuid& id) override {
     log_->add("files_start_upload_task " + id.to_string());
   }
   boost::asio::awaitable<void> send_ready(CoreClient&, Uuid id) override {

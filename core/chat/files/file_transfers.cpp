@@ -1,0 +1,30 @@
+#include "core/chat/files/file_transfers.hpp"
+
+#include "core/chat/files/send_ready.hpp"
+#include "core/chat/files/upload_task.hpp"
+
+namespace zelto::chat {
+
+// Downloads and the media caches are not held here yet: nothing runs to stop or drop.
+void FileTransfers::stop_download(CoreClient&, const Uuid&) {}
+void FileTransfers::drop_file_bytes(const UuidSet&) {}
+
+void FileTransfers::start_upload_task(CoreClient& client, ChatState& state,
+                                      const Uuid& client_msg_id) {
+  files_start_upload_task(client, state, client_msg_id);
+}
+
+boost::asio::awaitable<void> FileTransfers::send_ready(CoreClient& client, Uuid conversation_id) {
+  auto sending = files_send_ready(client, conversation_id);
+  co_await std::move(sending);
+}
+
+void FileTransfers::cancel_uploads(ChatState& state, const Uuid& client_msg_id) {
+  if (auto client = client_.lock()) {
+    files_cancel_uploads(*client, state, client_msg_id);
+  } else {
+    state.outbox.drop_uploads(client_msg_id);
+  }
+}
+
+}  // namespace zelto::chat

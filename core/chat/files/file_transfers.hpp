@@ -1,0 +1,26 @@
+#pragma once
+// The file transfers as the chat code reaches them: the uploads of outgoing messages and the
+// posting of those whose files are on the server.
+
+#include <memory>
+
+#include "core/chat/client/file_port.hpp"
+
+namespace zelto::chat {
+
+class FileTransfers final : public FilePort {
+ public:
+  // The client whose uploads these are; held weakly, since the client holds its ports.
+  explicit FileTransfers(std::weak_ptr<CoreClient> client) : client_(std::move(client)) {}
+
+  void stop_download(CoreClient& client, const Uuid& attachment_id) override;
+  void start_upload_task(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
+  boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
+  void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
+  void drop_file_bytes(const UuidSet& attachment_ids) override;
+
+ private:
+  std::weak_ptr<CoreClient> client_;
+};
+
+}  // namespace zelto::chat

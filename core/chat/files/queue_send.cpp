@@ -1,0 +1,89 @@
+#include "core/chat/files/queue_send.hpp"
+
+#include <utility>
+
+#include "core/base/error_codes.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
+#include "core/chat/files/upload_task.hpp"
+#include "core/session/account_session.hpp"
+
+namespace zelto::chat {
+namespace {
+
+OutboxAttachment pending_attachment_of(const core::CheckedFile& file) {
+  OutboxAttachment a;
+  a.kind = file.kind == core::UploadKind::voice ? OutboxAttachmentKind::voice
+                                                : OutboxAttachmentKind::file;
+  a.filename = file.name;
+  a.content_type = file.content_type;
+  a.size_bytes = file.size;
+  if (file.duration_ms) a.duration_ms = static_cast<std::int32_t>(*file.duration_ms);
+  return a;
+}
+
+}  // namespace
+
+boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& client,
+                                                                FilesMessage message) {
+  auto checking = chat_known_encrypted(client, message.conversation_id);
+  core::CoreResult<bool> encrypted = co_await std::move(checking);
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (*encrypted) co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+
+  const SendOptions options = send_options_normalise(std::move(message.options));
+  OutboxEntry entry;
+  entry.client_msg_id = message.client_msg_id;
+  entry.conversation_id = message.conversation_id;
+  entry.body = std::move(message.caption);
+  entry.reply_to_id = options.reply_to_id;
+  entry.reply_quote = options.reply_quote;
+  entry.silent = options.silent;
+  entry.no_preview = options.no_preview;
+  entry.send_at = options.send_at;
+  entry.thread_root_id = options.thread_root_id;
+  entry.also_in_chat = options.also_in_chat;
+  entry.state = OutboxUploading{};
+  MessageUploads record;
+  for (auto& file : message.files) {
+    if (!entry.attachment) entry.attachment = pending_attachment_of(file);
+    if (message.files.size() > 1) entry.attachments.push_back(pending_attachment_of(file));
+    record.uploads.push_back(core::PendingUpload{std::move(file)});
+  }
+
+  const bool queued = client.chat().with([&](ChatState& s) {
+    if (!s.outbox.add(std::move(entry))) return false;
+    s.outbox.set_uploads(message.client_msg_id, std::move(record));
+    files_start_upload_task(client, s, message.client_msg_id);
+    chat_emit_messages_of_chat(client, s.outbox, message.conversation_id);
+    return true;
+  });
+  if (!queued) {
+    co_return core::fail(core::CoreError::api_local(std::string(core::codes::client_wrong_state)));
+  }
+  co_return core::CoreResult<void>{};
+}
+
+boost::asio::awaitable<core::CoreResult<void>> files_send_one(
+    CoreClient& client, Uuid conversation_id, Uuid client_msg_id, FileToSend file,
+    core::UploadKind kind, std::optional<std::uint32_t> duration_ms,
+    std::optional<std::string> caption, SendOptions options) {
+  std::string body;
+  if (kind == core::UploadKind::file) {
+    auto checked_caption = caption_check(caption);
+    if (!checked_caption) co_return core::fail(std::move(checked_caption).error());
+    body = std::move(checked_caption).value();
+  }
+  const core::UploadLimits limits = client.upload_limits().get();
+  std::optional<core::CoreResult<core::CheckedFile>> checked;
+  auto check = [&] {
+    checked.emplace(files_check_for_send(limits, std::move(file), kind, duration_ms));
+  };
+  co_await client.session().run_blocking(std::move(check));
+  if (!*checked) co_return core::fail(std::move(*checked).error());
+  FilesMessage message{conversation_id, client_msg_id, std::move(body), std::move(options), {}};
+  message.files.push_back(std::move(**checked));
+  auto queueing = files_queue_send(client, std::move(message));
+  co_return co_await std::move(queueing);
+}
+
+}  // namespace zelto::chat

@@ -1,0 +1,197 @@
+// Messages with files from the queue to the post, against the fake server's upload and message
+// routes: the album's attachments in order, posting in outbox order, discarding, resuming after a
+// retry, and encrypted chats.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/chat/files/file_transfers.hpp"
+#include "core/chat/files/queue_send.hpp"
+#include "core/chat/outbox/outbox_discard.hpp"
+#include "core/chat/outbox/outbox_send.hpp"
+#include "tests/chat/sending/send_fixture.hpp"
+#include "tests/fake_server/upload_routes.hpp"
+
+namespace zelto::chat::send_testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+core::CheckedFile bytes_file(std::string name, std::string bytes) {
+  core::CheckedFile file;
+  file.name = std::move(name);
+  file.content_type = "image/png";
+  file.size = bytes.size();
+  file.source = core::StagedSource{
+      core::StagedSource::Bytes{std::make_shared<const std::string>(std::move(bytes))}};
+  return file;
+}
+
+class FilesSendTest : public SendTest {
+ protected:
+  void SetUp() override {
+    SendTest::SetUp();
+    fake::install_upload_routes(server, uploads);
+  }
+
+  ChatPorts ports() override {
+    ChatPorts p;
+    p.files = std::make_shared<FileTransfers>(client);
+    return p;
+  }
+
+  core::CoreResult<void> queue(int chat, int n, std::vector<core::CheckedFile> files,
+                               std::string caption = {}) {
+    return run(files_queue_send(
+        *client,
+        FilesMessage{
+            uuid(chat_id(chat)), uuid(msg_id(n)), std::move(caption), {}, std::move(files)}));
+  }
+
+  // Moves the manual clock on by a second at a time until `done` holds.
+  bool advance_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      if (clock->sleepers() > 0) clock->advance(1s);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  std::vector<std::string> posted_attachment_ids(int chat) {
+    std::vector<std::string> ids;
+    for (const auto& post : posts(chat)) {
+      const auto body = nlohmann::json::parse(post.body);
+      if (body.contains("attachment_ids")) {
+        for (const auto& id : body["attachment_ids"]) ids.push_back(id.get<std::string>());
+      } else if (body.contains("attachment_id")) {
+        ids.push_back(body["attachment_id"].get<std::string>());
+      }
+    }
+    return ids;
+  }
+  std::vector<std::string> posted_client_ids(int chat) {
+    std::vector<std::string> ids;
+    for (const auto& post : posts(chat)) {
+      ids.push_back(nlohmann::json::parse(post.body)["client_msg_id"].get<std::string>());
+    }
+    return ids;
+  }
+  std::size_t upload_requests() {
+    std::size_t n = 0;
+    for (const auto& r : server.requests()) n += r.path.starts_with("/v1/uploads/");
+    return n;
+  }
+
+  fake::UploadRoutes uploads;
+};
+
+TEST_F(FilesSendTest, AnAlbumShowsAtOnceAndIsPostedWithItsAttachmentsInFileOrder) {
+  ASSERT_TRUE(queue(1, 1,
+                    {bytes_file("a.png", std::string(30, 'a')), bytes_file("b.png", "bb"),
+                     bytes_file("c.png", std::string(500'000, 'c'))},
+                    "three")
+                  .ok());
+  ASSERT_TRUE(testing::eventually([&] { return stored(1, 1).size() == 1; }));
+  ASSERT_TRUE(testing::eventually([&] { return !state_of(1).has_value(); }));
+
+  const auto created = uploads.uploads();
+  ASSERT_EQ(created.size(), 3u);
+  EXPECT_EQ(posted_attachment_ids(1),
+            (std::vector<std::string>{created[0].id, created[1].id, created[2].id}));
+  EXPECT_EQ(created[2].bytes, std::string(500'000, 'c'));
+
+  const auto lists = pending_of(sink->events(), 1);
+  ASSERT_GE(lists.size(), 3u);
+  ASSERT_EQ(lists.front().size(), 1u);
+  const OutboxEntry& queued = lists.front()[0];
+  EXPECT_EQ(queued.state, OutboxState{OutboxUploading{}});
+  EXPECT_EQ(queued.body, "three");
+  ASSERT_EQ(queued.attachments.size(), 3u);
+  EXPECT_EQ(queued.attachments[2].filename, "c.png");
+  EXPECT_EQ(queued.attachments[2].sent_bytes, 0u);
+  // The last list before the message left: every file sent whole, the entry sending.
+  const auto& sending = lists[lists.size() - 2];
+  ASSERT_EQ(sending.size(), 1u);
+  EXPECT_EQ(sending[0].state, OutboxState{OutboxSending{}});
+  for (const auto& a : sending[0].attachments) EXPECT_EQ(a.sent_bytes, a.size_bytes);
+  EXPECT_TRUE(lists.back().empty());
+}
+
+TEST_F(FilesSendTest, ALaterMessageThatFinishesFirstWaitsForTheEarlierOne) {
+  uploads.script_next("POST", fake::FakeResponse::empty(503));
+  ASSERT_TRUE(queue(1, 1, {bytes_file("first.png", "1111")}).ok());
+  // The first message's creation failed once and waits a second on the manual clock.
+  ASSERT_TRUE(testing::eventually([&] { return clock->sleepers() >= 2; }));
+  ASSERT_TRUE(queue(1, 2, {bytes_file("second.png", "22")}).ok());
+  ASSERT_TRUE(testing::eventually([&] {
+    return state([](const ChatState& s) { return s.outbox.uploads_ready(uuid(msg_id(2))); });
+  }));
+  EXPECT_EQ(state_of(2), OutboxState{OutboxSending{}});
+  EXPECT_TRUE(posts(1).empty());
+
+  clock->advance(1s);
+  ASSERT_TRUE(testing::eventually([&] { return stored(1, 2).size() == 1; }));
+  EXPECT_EQ(posted_client_ids(1), (std::vector<std::string>{msg_id(1), msg_id(2)}));
+}
+
+TEST_F(FilesSendTest, DiscardingAMessageDuringItsUploadDeletesWhatItCreated) {
+  uploads.script_next("PATCH", fake::FakeResponse::empty(503));
+  ASSERT_TRUE(queue(1, 1, {bytes_file("x.png", "xyz")}).ok());
+  ASSERT_TRUE(testing::eventually([&] { return clock->sleepers() >= 2; }));
+  ASSERT_EQ(uploads.uploads().size(), 1u);
+
+  run(chat_discard(*client, uuid(msg_id(1))));
+  ASSERT_TRUE(testing::eventually([&] { return uploads.uploads()[0].deleted; }));
+  EXPECT_FALSE(state_of(1).has_value());
+  clock->advance(5s);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(posts(1).empty());
+  EXPECT_TRUE(pending_of(sink->events(), 1).back().empty());
+}
+
+TEST_F(FilesSendTest, ARetryAfterTheUploadStoppedResumesAtTheServersOffset) {
+  const std::string bytes(1000, 'r');
+  uploads.cut_next_patch_after(400);
+  uploads.script_next("HEAD", fake::FakeResponse::empty(503));
+  uploads.script_next("HEAD", fake::FakeResponse::empty(503));
+  ASSERT_TRUE(queue(1, 1, {bytes_file("r.png", bytes)}).ok());
+  ASSERT_TRUE(advance_until([&] { return state_of(1) == OutboxState{OutboxWaiting{}}; }));
+  ASSERT_EQ(uploads.uploads()[0].bytes.size(), 400u);
+  const std::uint64_t sent_before_retry = uploads.patched_bytes();
+
+  run(chat_retry(*client, uuid(msg_id(1))));
+  ASSERT_TRUE(advance_until([&] { return stored(1, 1).size() == 1; }));
+  EXPECT_EQ(uploads.patched_bytes() - sent_before_retry, 600u);
+  EXPECT_EQ(uploads.uploads()[0].bytes, bytes);
+  EXPECT_EQ(posted_attachment_ids(1), (std::vector<std::string>{uploads.uploads()[0].id}));
+}
+
+TEST_F(FilesSendTest, AnEncryptedChatGetsNothingUploaded) {
+  auto sent = queue(3, 1, {bytes_file("s.png", "secret")});
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(core::err_code(sent.error()), "e2e.unavailable");
+  EXPECT_EQ(upload_requests(), 0u);
+  EXPECT_FALSE(state_of(1).has_value());
+}
+
+TEST_F(FilesSendTest, AClientMessageIdStillQueuedIsRefused) {
+  uploads.script_next("POST", fake::FakeResponse::empty(503));
+  ASSERT_TRUE(queue(1, 1, {bytes_file("a.png", "a")}).ok());
+  auto again = queue(1, 1, {bytes_file("b.png", "b")});
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(core::err_code(again.error()), "client.wrong_state");
+  const auto entries = outbox();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].attachment->filename, "a.png");
+}
+
+}  // namespace
+}  // namespace zelto::chat::send_testing
