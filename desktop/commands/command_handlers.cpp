@@ -11,6 +11,7 @@
 #include "desktop/commands/deletion_commands.hpp"
 #include "desktop/commands/file_commands.hpp"
 #include "desktop/commands/file_local_commands.hpp"
+#include "desktop/commands/file_send_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
@@ -57,6 +58,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, scheduled_command_handlers(context));
   add_area(handlers, search_command_handlers(context));
   add_area(handlers, send_command_handlers(context));
+  add_area(handlers, file_send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));

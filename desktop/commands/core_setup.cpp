@@ -5,6 +5,7 @@
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
 #include "core/chat/deletion/deletion_history.hpp"
+#include "core/chat/files/file_transfers.hpp"
 #include "core/chat/scheduled/scheduled_lists.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
@@ -69,6 +70,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   chat::ChatPorts ports;
   ports.lists = std::make_shared<chat::ScheduledLists>();
   ports.history = std::make_shared<chat::DeletionHistory>();
+  ports.files = std::make_shared<chat::FileTransfers>(client);
   client->set_ports(std::move(ports));
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};

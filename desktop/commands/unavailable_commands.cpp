@@ -9,9 +9,6 @@ namespace zelto::desktop {
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
       "file_cancel_download",
-      "chat_send_file",
-      "chat_send_album",
-      "chat_send_voice",
       "file_fetch",
       "photo_set",
       "chat_link_preview",
