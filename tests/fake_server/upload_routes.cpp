@@ -42,6 +42,11 @@ void UploadRoutes::cut_next_patch_after(std::size_t bytes) {
   cut_after_ = bytes;
 }
 
+void UploadRoutes::script_status(const std::string& id, std::vector<std::string> statuses) {
+  std::lock_guard lock(mutex_);
+  statuses_[id] = std::deque<std::string>(statuses.begin(), statuses.end());
+}
+
 void UploadRoutes::set_attachment_id_header(bool sent) {
   std::lock_guard lock(mutex_);
   attachment_id_header_ = sent;
@@ -141,6 +146,22 @@ FakeResponse UploadRoutes::remove(const CapturedRequest& request) {
   return FakeResponse::empty(204).with_header("Tus-Resumable", "1.0.0");
 }
 
+FakeResponse UploadRoutes::attachment(const CapturedRequest& request) {
+  std::lock_guard lock(mutex_);
+  const std::string& id = request.segments.at(0);
+  FakeUpload* upload = find(id);
+  if (upload == nullptr) return FakeResponse::problem(404, "file.not_found");
+  std::string status = upload->bytes.size() == upload->length ? "ready" : "uploading";
+  if (auto it = statuses_.find(id); it != statuses_.end() && !it->second.empty()) {
+    status = it->second.front();
+    if (it->second.size() > 1) it->second.pop_front();
+  }
+  return FakeResponse::json(200, R"({"id":")" + id + R"(","kind":"file","filename":"f",)" +
+                                     R"("size_bytes":)" + std::to_string(upload->length) +
+                                     R"(,"status":")" + status +
+                                     R"(","created_at":"2025-01-01T00:00:00Z"})");
+}
+
 void install_upload_routes(FakeServer& server, UploadRoutes& routes) {
   using R = UploadRoutes;
   const auto on = [&routes](FakeResponse (R::*handler)(const CapturedRequest&)) {
@@ -150,6 +171,7 @@ void install_upload_routes(FakeServer& server, UploadRoutes& routes) {
   server.route_pattern("HEAD", "v1/uploads/*", on(&R::head));
   server.route_pattern("PATCH", "v1/uploads/*", on(&R::patch));
   server.route_pattern("DELETE", "v1/uploads/*", on(&R::remove));
+  server.route_pattern("GET", "v1/attachments/*", on(&R::attachment));
 }
 
 }  // namespace zelto::fake

@@ -6,6 +6,8 @@
 //   PATCH  v1/uploads/{id}     application/offset+octet-stream at Upload-Offset: 204 with the new
 //                              Upload-Offset; 409 when the offset is not the one held
 //   DELETE v1/uploads/{id}     204
+//   GET    v1/attachments/{id} the upload's attachment record; its status is "ready" once every
+//                              byte is held ("uploading" before), or the next of a scripted list
 // Every request must carry "tus-resumable: 1.0.0" (else 412). An unknown or deleted upload is
 // 404. Faults: scripted answers per method that come before the model, and a PATCH cut after n
 // bytes, which keeps those bytes and closes the connection without an answer.
@@ -38,6 +40,8 @@ class UploadRoutes {
   void script_next(std::string method, FakeResponse response);
   // The next PATCH keeps only its first `bytes` body bytes and gets no answer.
   void cut_next_patch_after(std::size_t bytes);
+  // The statuses the attachment's record answers, one per request; the last one repeats.
+  void script_status(const std::string& id, std::vector<std::string> statuses);
   // Leaves Qz-Attachment-Id out of the creation answers (the Location then names the upload).
   void set_attachment_id_header(bool sent);
 
@@ -47,9 +51,10 @@ class UploadRoutes {
   std::uint64_t patched_bytes() const;
 
   FakeResponse create(const CapturedRequest& request);
-  FakeResponse head(const CapturedRequest& request);    // segments[0]: upload
-  FakeResponse patch(const CapturedRequest& request);   // segments[0]: upload
-  FakeResponse remove(const CapturedRequest& request);  // segments[0]: upload
+  FakeResponse head(const CapturedRequest& request);        // segments[0]: upload
+  FakeResponse patch(const CapturedRequest& request);       // segments[0]: upload
+  FakeResponse remove(const CapturedRequest& request);      // segments[0]: upload
+  FakeResponse attachment(const CapturedRequest& request);  // segments[0]: attachment
 
  private:
   std::optional<FakeResponse> scripted(const std::string& method);
@@ -58,6 +63,7 @@ class UploadRoutes {
   mutable std::mutex mutex_;
   std::vector<FakeUpload> uploads_;
   std::map<std::string, std::deque<FakeResponse>> scripted_;
+  std::map<std::string, std::deque<std::string>> statuses_;
   std::optional<std::size_t> cut_after_;
   bool attachment_id_header_ = true;
   std::uint64_t patched_bytes_ = 0;
