@@ -90,13 +90,24 @@ struct Figures {
   double worst_us = 0;
 };
 
+// The parts of the state the world fills. The state as a whole does not copy: its outbox holds
+// running upload tasks.
+chat::ChatState copy_of(const chat::ChatState& original) {
+  chat::ChatState state;
+  state.conversations = original.conversations;
+  state.timelines = original.timelines;
+  state.pins = original.pins;
+  state.open_thread = original.open_thread;
+  return state;
+}
+
 // `section` timed on a fresh copy of the state each run.
 Figures measure(const chat::ChatState& original,
                 const std::function<void(chat::ChatState&)>& section) {
   std::vector<double> times;
   times.reserve(runs);
   for (int run = 0; run < runs; ++run) {
-    chat::ChatState state = original;
+    chat::ChatState state = copy_of(original);
     const auto start = Clock::now();
     section(state);
     const auto end = Clock::now();

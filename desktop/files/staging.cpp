@@ -72,14 +72,9 @@ core::Result<std::vector<StagedEntry>, core::CoreError> Staging::take_all(
   }
   std::vector<StagedEntry> taken;
   for (const core::Uuid& token : tokens) {
+    // A token named twice yields its file once: the second take finds nothing and is skipped.
     auto node = staged_.extract(token);
-    // A token named twice is taken once; the second is missing, so the whole take fails back.
-    if (node.empty()) {
-      for (std::size_t i = 0; i < taken.size(); ++i)
-        staged_.emplace(tokens[i], std::move(taken[i]));
-      return core::fail(core::CoreError::api_local("file.not_staged"));
-    }
-    taken.push_back(std::move(node.mapped()));
+    if (!node.empty()) taken.push_back(std::move(node.mapped()));
   }
   return taken;
 }

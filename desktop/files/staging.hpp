@@ -73,7 +73,7 @@ class Staging {
   // Removes and returns the entry; "file.not_staged" for a token that is not staged.
   core::Result<StagedEntry, core::CoreError> take(const core::Uuid& token);
   // All or nothing, in the tokens' order: "file.not_staged" (and nothing taken) when one of
-  // them is not staged.
+  // them is not staged. A token given twice yields its file once.
   core::Result<std::vector<StagedEntry>, core::CoreError> take_all(
       std::span<const core::Uuid> tokens);
   // A copy of the entry (sharing its bytes), left staged.

@@ -102,7 +102,7 @@ TEST(Staging, takes_an_album_whole_or_not_at_all) {
   const core::Uuid missing = *core::Uuid::parse("00000000-0000-4000-8000-000000000001");
 
   for (const std::vector<core::Uuid>& tokens :
-       {std::vector{b, missing}, std::vector{a, a}, std::vector{missing}}) {
+       {std::vector{b, missing}, std::vector{a, missing, a}, std::vector{missing}}) {
     auto taken = staging.take_all(tokens);
     ASSERT_FALSE(taken);
     EXPECT_EQ(code_of(taken.error()), "file.not_staged");
@@ -115,6 +115,14 @@ TEST(Staging, takes_an_album_whole_or_not_at_all) {
   EXPECT_EQ((*taken)[0].name, "b.png");
   EXPECT_EQ((*taken)[1].name, "a.png");
   EXPECT_FALSE(staging.get(a));
+
+  // A token given twice yields its file once.
+  auto c = staging.add(bytes_of(1), "c.png", 1)->token;
+  auto twice = staging.take_all(std::vector{c, c});
+  ASSERT_TRUE(twice);
+  ASSERT_EQ(twice->size(), 1u);
+  EXPECT_EQ((*twice)[0].name, "c.png");
+  EXPECT_FALSE(staging.get(c));
 }
 
 TEST(Staging, remembers_the_last_place_each_attachment_was_saved) {

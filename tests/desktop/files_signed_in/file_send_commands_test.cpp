@@ -1,5 +1,5 @@
 // The page's file send commands through the dispatcher: the refusals they make before anything
-// is queued. (Until the staging keeps files, no token names a staged file.)
+// is queued, and the staged files they take out.
 
 #include "desktop/commands/file_send_commands.hpp"
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/commands/shared_states.hpp"
+#include "desktop/files/staging.hpp"
 #include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {
@@ -38,8 +39,18 @@ class FileSendCommands : public testing_support::SignedInShellTest {
 
   void SetUp() override {
     start_signed_in();
-    shell_->states.register_staging(std::make_shared<Staging>());
+    staging_ = std::make_shared<Staging>();
+    shell_->states.register_staging(staging_);
   }
+
+  std::string stage(std::string text) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
+    auto staged = staging_->add(StagedBytes(std::move(bytes)), "notes.txt", text.size());
+    EXPECT_TRUE(staged.ok());
+    return staged.value().token.to_string();
+  }
+
+  std::shared_ptr<Staging> staging_;
 };
 
 TEST_F(FileSendCommands, RefusesWhatCannotBeSentBeforeQueueingAnything) {
@@ -71,6 +82,27 @@ TEST_F(FileSendCommands, RefusesWhatCannotBeSentBeforeQueueingAnything) {
   for (const auto& event : shell_->events_named("qz://chat")) {
     EXPECT_NE(event.payload["kind"], "pending") << "nothing was queued";
   }
+}
+
+TEST_F(FileSendCommands, TakesEachStagedFileOutOnceWhateverTheSendAnswers) {
+  const json base = {
+      {"conversationId", chat_id}, {"caption", nullptr}, {"options", json::object()}};
+  const std::string single = stage("one");
+  json args = base;
+  args.update({{"clientMsgId", message_id}, {"token", single}});
+  shell_->call("chat_send_file", args);
+  args["clientMsgId"] = "0b000000-0000-4000-8000-000000000002";
+  auto again = shell_->call("chat_send_file", args);
+  EXPECT_EQ(again.value, (json{{"code", "file.not_staged"}, {"request_id", nullptr}}));
+
+  // The same token twice is one file, too few for an album, and it is used up.
+  const std::string doubled = stage("two");
+  json album = base;
+  album.update({{"clientMsgId", "0b000000-0000-4000-8000-000000000003"},
+                {"tokens", json::array({doubled, doubled})}});
+  auto answer = shell_->call("chat_send_album", album);
+  EXPECT_EQ(answer.value, (json{{"code", "album.size"}, {"request_id", nullptr}}));
+  EXPECT_FALSE(staging_->get(*core::Uuid::parse(doubled)));
 }
 
 }  // namespace
