@@ -28,7 +28,7 @@ struct NotifyPrefs {
   NotifyMode mode = NotifyMode::all;
   bool sound = true;
   NotifyShow show = NotifyShow::nothing;
-  std::optional<std::uint64_t> paused_until;  // Unix seconds
+  std::optional<std::int64_t> paused_until;  // Unix seconds; any signed value, past ones kept
   bool quiet = false;
   std::uint16_t quiet_from = 1320;  // minute of the day: 22:00
   std::uint16_t quiet_to = 480;     // 08:00

@@ -18,9 +18,9 @@ struct TrayLabels {
 };
 
 // Paused while `paused_until` is set and still ahead of `now_secs` (Unix seconds).
-bool notifications_paused(std::optional<std::uint64_t> paused_until, std::uint64_t now_secs);
+bool notifications_paused(std::optional<std::int64_t> paused_until, std::uint64_t now_secs);
 
-TrayLabels tray_labels(bool arabic, std::optional<std::uint64_t> paused_until,
+TrayLabels tray_labels(bool arabic, std::optional<std::int64_t> paused_until,
                        std::uint64_t now_secs);
 
 // Whole seconds since the Unix epoch on `clock`'s wall clock; 0 before the epoch.

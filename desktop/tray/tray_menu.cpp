@@ -27,10 +27,10 @@ void toggle_pause(NotifyState& notify, const core::Clock& clock, const TrayMenuH
 
 }  // namespace
 
-std::optional<std::uint64_t> toggled_pause(std::optional<std::uint64_t> paused_until,
+std::optional<std::int64_t> toggled_pause(std::optional<std::int64_t> paused_until,
                                            std::uint64_t now_secs) {
   if (notifications_paused(paused_until, now_secs)) return std::nullopt;
-  return now_secs + tray_pause_secs;
+  return static_cast<std::int64_t>(now_secs + tray_pause_secs);
 }
 
 void tray_handle_menu_item(std::string_view id, NotifyState* notify, const core::Clock& clock,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,10 @@ NotifyPrefs all_changed() {
 TEST(NotifyPrefsRead, objects_and_arrays_take_defaults_for_what_is_missing_and_refuse_misfits) {
   NotifyPrefs paused_only;
   paused_only.paused_until = 0;
+  NotifyPrefs paused_before_1970;
+  paused_before_1970.paused_until = -1;
+  NotifyPrefs paused_at_lowest;
+  paused_at_lowest.paused_until = std::numeric_limits<std::int64_t>::min();
   NotifyPrefs first_two;
   first_two.desktop = false;
   first_two.mode = NotifyMode::nothing;
@@ -58,6 +63,8 @@ TEST(NotifyPrefsRead, objects_and_arrays_take_defaults_for_what_is_missing_and_r
       {R"({"other":{"quiet":false},"quiet":true,"more":[1,null]})", with_quiet()},
       {R"({"paused_until":null})", NotifyPrefs{}},
       {R"({"paused_until":0})", paused_only},
+      {R"({"paused_until":-1})", paused_before_1970},
+      {R"({"paused_until":-9223372036854775808})", paused_at_lowest},
       {R"({"show":"sender"})", senders},
       {R"({"quiet_to":65535,"quiet_from":0,"show":"message","mode":"direct_and_mentions",)"
        R"("desktop":false,"sound":false,"quiet":true,"paused_until":1790000000})",
@@ -76,7 +83,7 @@ TEST(NotifyPrefsRead, objects_and_arrays_take_defaults_for_what_is_missing_and_r
       {R"({"quiet_from":65536})", std::nullopt},
       {R"({"quiet_to":-1})", std::nullopt},
       {R"({"quiet_from":60.5})", std::nullopt},
-      {R"({"paused_until":-1})", std::nullopt},
+      {R"({"paused_until":9223372036854775808})", std::nullopt},
       {R"({"paused_until":"1790000000"})", std::nullopt},
       {R"([true,"all",true,"nothing",null,false,1320,480,true])", std::nullopt},
       {R"([null])", std::nullopt},

@@ -12,12 +12,12 @@
 namespace zelto::desktop {
 namespace {
 
-constexpr std::uint64_t now = 1'800'000'000;
+constexpr std::int64_t now = 1'800'000'000;
 
 struct LabelCase {
   std::string_view name;
   bool arabic;
-  std::optional<std::uint64_t> paused_until;
+  std::optional<std::int64_t> paused_until;
   TrayLabels expected;
 };
 
@@ -33,6 +33,7 @@ TEST(TrayLabels, follow_language_and_pause_state) {
       {"english, pause ends this second", false, now, english_running},
       {"english, pause ended", false, now - 1, english_running},
       {"english, pause at zero", false, 0, english_running},
+      {"english, pause before 1970", false, -1, english_running},
       {"arabic, never paused", true, std::nullopt, arabic_running},
       {"arabic, paused a minute ahead", true, now + 60, arabic_paused},
       {"arabic, pause ends this second", true, now, arabic_running},

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t start_secs = 1'800'000'000;
+constexpr std::int64_t start_secs = 1'800'000'000;
 
 fs::path fresh_folder() {
   auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -77,14 +77,15 @@ class TrayMenu : public ::testing::Test {
 
 TEST(TrayPause, toggles_between_an_hour_from_now_and_no_pause) {
   const struct {
-    std::optional<std::uint64_t> paused_until;
-    std::optional<std::uint64_t> expected;
+    std::optional<std::int64_t> paused_until;
+    std::optional<std::int64_t> expected;
   } cases[] = {
       {std::nullopt, start_secs + 3600},
       {start_secs + 60, std::nullopt},
       {start_secs + 1, std::nullopt},
       {start_secs, start_secs + 3600},  // ends this second: no longer running
       {start_secs - 10, start_secs + 3600},
+      {-1, start_secs + 3600},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toggled_pause(c.paused_until, start_secs), c.expected)
