@@ -9,6 +9,7 @@
 #include "desktop/base/app_config.hpp"
 #include "desktop/commands/auth_watcher.hpp"
 #include "desktop/links/scheme_registration.hpp"
+#include "desktop/notify/notify_service.hpp"
 #include "desktop/settings/general_settings.hpp"
 #include "desktop/settings/login_item.hpp"
 #include "desktop/settings/notify_state.hpp"
@@ -83,7 +84,16 @@ void setup_shell(ShellContext& context, const SetupParts& parts) {
 
 void desk_setup(ShellContext& context, SetupParts parts) {
   if (!parts.core.emit) parts.core.emit = context.emit;
+  // Kept by the sink through its show function.
+  auto notifications = std::make_shared<NotifyService>(parts.core.env, context.show_main, context.emit);
+  if (!parts.core.notify_show) {
+    parts.core.notify_show = [notifications, show = notifications->show_function()](
+                                 std::uint32_t id, Notification notification) {
+      show(id, std::move(notification));
+    };
+  }
   BuiltCore built = desk_setup_core(parts.core);
+  if (built.sink) notifications->attach(built.sink);
   if (built.notify) context.states.register_notify(built.notify);
   context.states.register_core(built.core);
   start_auth_watcher(context, *built.core, built.notify);

@@ -1,6 +1,6 @@
 #pragma once
 // Where the core client's events leave for the page: each one is sent to every window as
-// "qz://chat", in the order the core emitted them.
+// "qz://chat", in the order the core emitted them, once the notification sink has decided on it.
 
 #include <memory>
 #include <string>
@@ -10,20 +10,20 @@
 
 namespace zelto::desktop {
 
-class NotifyState;
+class NotifySink;
 
 inline constexpr std::string_view chat_event = "qz://chat";
 
 class ChatEventSink final : public chat::ClientEventSink {
  public:
-  ChatEventSink(std::shared_ptr<NotifyState> notify, EventEmit emit)
+  ChatEventSink(std::shared_ptr<NotifySink> notify, EventEmit emit)
       : notify_(std::move(notify)), emit_(std::move(emit)) {}
 
   // Called under the core lock: the event is written to text once and handed on as it is.
   void notify_on_client_event(chat::ClientEvent event) override;
 
  private:
-  std::shared_ptr<NotifyState> notify_;  // the desktop notifications read their settings here
+  std::shared_ptr<NotifySink> notify_;  // null: no desktop notifications
   EventEmit emit_;
 };
 

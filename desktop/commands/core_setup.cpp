@@ -14,6 +14,7 @@
 #include "core/store/local_store.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/bridge/chat_event_sink.hpp"
+#include "desktop/notify/notify_sink.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/server_override.hpp"
 
@@ -65,15 +66,17 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto notify_file = data / notify_settings_name;
   auto notify = std::make_shared<NotifyState>(notify_file, notify_load_prefs(notify_file));
 
-  auto sink = std::make_shared<ChatEventSink>(notify, inputs.emit);
-  auto client = chat::CoreClient::create(config, session, std::move(sink));
+  auto sink = std::make_shared<NotifySink>(NotifySinkParts{
+      .state = notify, .main_focused = inputs.main_focused, .show = inputs.notify_show});
+  auto events = std::make_shared<ChatEventSink>(sink, inputs.emit);
+  auto client = chat::CoreClient::create(config, session, std::move(events));
   chat::ChatPorts ports;
   ports.lists = std::make_shared<chat::ScheduledLists>();
   ports.history = std::make_shared<chat::DeletionHistory>();
   ports.files = std::make_shared<chat::FileTransfers>(client);
   client->set_ports(std::move(ports));
   ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
-  return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify)};
+  return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify), std::move(sink)};
 }
 
 }  // namespace zelto::desktop

@@ -5,6 +5,7 @@
 // the core; it never stops the start.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,10 +21,12 @@
 #include "core/session/account_session.hpp"
 #include "desktop/base/event_emit.hpp"
 #include "desktop/base/folders.hpp"
+#include "desktop/notify/notify_decision.hpp"
 
 namespace zelto::desktop {
 
 class NotifyState;
+class NotifySink;
 
 struct ReadyCore {
   std::shared_ptr<core::AccountSession> session;
@@ -49,12 +52,16 @@ struct CoreInputs {
   std::shared_ptr<core::Clock> clock;               // null: the system clock
   // Sends an event to every window; the core client's events leave through it.
   EventEmit emit;
+  // Shows a desktop notification (posting it to the main thread); none: nothing is shown.
+  std::function<void(std::uint32_t id, Notification notification)> notify_show;
+  std::function<bool()> main_focused;  // any thread; none: never focused
 };
 
 struct BuiltCore {
   std::shared_ptr<const Core> core;
   // Null when the build failed before the notification state was made.
   std::shared_ptr<NotifyState> notify;
+  std::shared_ptr<NotifySink> sink;  // null with `notify`
 };
 
 BuiltCore desk_setup_core(const CoreInputs& inputs);

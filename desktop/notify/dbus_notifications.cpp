@@ -1,0 +1,214 @@
+#include "desktop/notify/dbus_notifications.hpp"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "core/base/log.hpp"
+#include "desktop/base/folders.hpp"
+#include "desktop/notify/notify_markup.hpp"
+#include "desktop/notify/notify_sink.hpp"
+#include "desktop/notify/notify_texts.hpp"
+
+namespace zelto::desktop {
+
+namespace {
+
+constexpr const char* notifications_path = "/org/freedesktop/Notifications";
+constexpr const char* default_action = "default";
+constexpr int call_timeout_ms = 5000;
+
+// One notification the service took: its id there, under the owner that gave it.
+struct Shown {
+  std::string owner;
+  std::uint32_t daemon_id = 0;
+  std::uint32_t sink_id = 0;
+};
+
+}  // namespace
+
+struct DbusNotifications::State {
+  GDBusConnection* bus = nullptr;
+  std::function<void(std::uint32_t)> on_default;
+  std::string owner;  // the name's current owner; empty while it has none
+  std::deque<Shown> shown;
+  guint watch = 0;
+  guint subscription = 0;
+  bool closed = false;
+
+  ~State() { g_object_unref(bus); }
+};
+
+namespace {
+
+using State = DbusNotifications::State;
+
+struct ShowJob {
+  std::shared_ptr<State> state;
+  std::uint32_t sink_id = 0;
+  Notification notification;
+  bool arabic = true;
+  std::string owner;
+};
+
+void log_failure(const ShowJob& job, const GError* error) {
+  core::log::info("qz_desktop",
+                  job.notification.call ? "could not show a call notification"
+                                        : "could not show a notification",
+                  {{"error", error ? error->message : "no notification service"}});
+}
+
+GVariant* notify_arguments(const ShowJob& job, bool body_markup) {
+  const auto& texts = notify_texts(job.arabic);
+  const auto body = body_markup ? notify_escape_markup(job.notification.body)
+                                : job.notification.body;
+  const std::string desktop_entry(app_identifier);
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&actions, "s", default_action);
+  g_variant_builder_add(&actions, "s", std::string(texts.app_name).c_str());
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                        g_variant_new_string(desktop_entry.c_str()));
+  if (job.notification.sound) {
+    g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string(message_sound_name));
+  } else {
+    g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
+  }
+  return g_variant_new("(susssasa{sv}i)", std::string(texts.app_name).c_str(), 0u, "",
+                       job.notification.title.c_str(), body.c_str(), &actions, &hints, -1);
+}
+
+void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (!reply) {
+    log_failure(*job, error);
+    g_clear_error(&error);
+    return;
+  }
+  guint32 daemon_id = 0;
+  g_variant_get(reply, "(u)", &daemon_id);
+  g_variant_unref(reply);
+  auto& shown = job->state->shown;
+  if (shown.size() >= notify_queue_max) shown.pop_front();
+  shown.push_back(Shown{job->owner, daemon_id, job->sink_id});
+}
+
+bool lists_body_markup(GVariant* reply) {
+  GVariant* list = g_variant_get_child_value(reply, 0);
+  gsize count = 0;
+  const gchar** names = g_variant_get_strv(list, &count);
+  const bool found = std::any_of(names, names + count, [](const gchar* name) {
+    return std::string_view(name) == "body-markup";
+  });
+  g_free(names);
+  g_variant_unref(list);
+  return found;
+}
+
+void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (!reply) {
+    log_failure(*job, error);
+    g_clear_error(&error);
+    return;
+  }
+  const bool body_markup = lists_body_markup(reply);
+  g_variant_unref(reply);
+  if (job->state->closed) return;
+  GDBusConnection* bus = job->state->bus;
+  GVariant* arguments = notify_arguments(*job, body_markup);
+  const std::string owner = job->owner;
+  g_dbus_connection_call(bus, owner.c_str(), notifications_path, notifications_name, "Notify",
+                         arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+                         call_timeout_ms, nullptr, on_notified, job.release());
+}
+
+void on_name_owner(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (!reply) {
+    log_failure(*job, error);
+    g_clear_error(&error);
+    return;
+  }
+  const gchar* owner = nullptr;
+  g_variant_get(reply, "(&s)", &owner);
+  job->owner = owner;
+  g_variant_unref(reply);
+  if (job->state->closed) return;
+  // Asked of this owner alone, so the answer and the id it gives belong together.
+  g_dbus_connection_call(job->state->bus, job->owner.c_str(), notifications_path,
+                         notifications_name, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                         G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_capabilities,
+                         job.release());
+}
+
+void on_action(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, gpointer data) {
+  auto* state = static_cast<State*>(data);
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
+  guint32 daemon_id = 0;
+  const gchar* action = nullptr;
+  g_variant_get(parameters, "(u&s)", &daemon_id, &action);
+  if (std::string_view(action) != default_action) return;
+  // Anyone on the bus may send this signal; only the service's current owner speaks for it.
+  if (sender == nullptr || state->owner.empty() || state->owner != sender) return;
+  auto found = std::find_if(state->shown.begin(), state->shown.end(), [&](const Shown& shown) {
+    return shown.daemon_id == daemon_id && shown.owner == sender;
+  });
+  if (found == state->shown.end() || !state->on_default) return;
+  state->on_default(found->sink_id);
+}
+
+void on_owner(GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
+  static_cast<State*>(data)->owner = owner;
+}
+
+void on_no_owner(GDBusConnection*, const gchar*, gpointer data) {
+  static_cast<State*>(data)->owner.clear();
+}
+
+}  // namespace
+
+DbusNotifications::DbusNotifications(GDBusConnection* bus,
+                                     std::function<void(std::uint32_t)> on_default)
+    : state_(std::make_shared<State>()) {
+  state_->bus = G_DBUS_CONNECTION(g_object_ref(bus));
+  state_->on_default = std::move(on_default);
+  state_->watch = g_bus_watch_name_on_connection(bus, notifications_name,
+                                                 G_BUS_NAME_WATCHER_FLAGS_NONE, on_owner,
+                                                 on_no_owner, state_.get(), nullptr);
+  state_->subscription = g_dbus_connection_signal_subscribe(
+      bus, nullptr, notifications_name, "ActionInvoked", notifications_path, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, on_action, state_.get(), nullptr);
+}
+
+// Calls still in flight keep the state (and the bus reference) until they return.
+DbusNotifications::~DbusNotifications() {
+  g_dbus_connection_signal_unsubscribe(state_->bus, state_->subscription);
+  g_bus_unwatch_name(state_->watch);
+  state_->on_default = nullptr;
+  state_->closed = true;
+}
+
+void DbusNotifications::show(std::uint32_t sink_id, const Notification& notification,
+                             bool arabic) {
+  auto job = std::make_unique<ShowJob>(ShowJob{state_, sink_id, notification, arabic, {}});
+  g_dbus_connection_call(state_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "GetNameOwner",
+                         g_variant_new("(s)", notifications_name), G_VARIANT_TYPE("(s)"),
+                         G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_name_owner,
+                         job.release());
+}
+
+}  // namespace zelto::desktop
