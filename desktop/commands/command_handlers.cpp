@@ -15,6 +15,7 @@
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
+#include "desktop/commands/notify_commands.hpp"
 #include "desktop/commands/organise_commands.hpp"
 #include "desktop/commands/photo_commands.hpp"
 #include "desktop/commands/read_commands.hpp"
@@ -46,6 +47,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, auth_command_handlers(context));
   add_area(handlers, account_command_handlers(context));
   add_area(handlers, shell_command_handlers(context));
+  add_area(handlers, notify_command_handlers(context));
   add_area(handlers, chat_command_handlers(context));
   add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, message_command_handlers(context));

@@ -67,8 +67,6 @@ std::span<const std::string_view> unavailable_commands() {
       "e2e_link_approve",
       "e2e_link_approve_step",
       "e2e_link_abort",
-      "set_notify_prefs",
-      "preview_sound",
   };
   return names;
 }

@@ -19,6 +19,7 @@
 #include "core/runtime/runtime.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shared_states.hpp"
+#include "desktop/commands/notify_commands.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "support/forwarding_main_thread.hpp"
@@ -48,9 +49,10 @@ class CommandHarness {
     hooks.start_task = [this](std::function<void()> job) {
       boost::asio::post(runtime.executor(), std::move(job));
     };
-    dispatcher_ = std::make_unique<Dispatcher>(
-        std::move(hooks), record_tray ? shell_command_handlers(context, std::move(tray))
-                                      : shell_command_handlers(context));
+    HandlerSet handlers = record_tray ? shell_command_handlers(context, std::move(tray))
+                                      : shell_command_handlers(context);
+    handlers.merge(notify_command_handlers(context));
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), std::move(handlers));
   }
   ~CommandHarness() { runtime.stop(); }
 
