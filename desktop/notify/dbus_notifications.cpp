@@ -147,7 +147,9 @@ void on_name_owner(GObject* source, GAsyncResult* result, gpointer data) {
   g_variant_unref(reply);
   if (job->state->closed) return;
   // Asked of this owner alone, so the answer and the id it gives belong together.
-  g_dbus_connection_call(job->state->bus, job->owner.c_str(), notifications_path,
+  GDBusConnection* bus = job->state->bus;
+  const std::string unique_owner = job->owner;
+  g_dbus_connection_call(bus, unique_owner.c_str(), notifications_path,
                          notifications_name, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
                          G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_capabilities,
                          job.release());
