@@ -47,9 +47,10 @@ int main(int argc, char** argv) {
     const auto with = times.seconds("BM_EventThroughNotifySink");
     const auto without = times.seconds("BM_EventWithoutNotifyStep");
     if (!with || !without) return;
-    std::printf("per non-notifying event: %.1f ns with the sink, %.1f ns without; the sink's own "
-                "step %.1f ns\n",
-                *with * 1e9, *without * 1e9, (*with - *without) * 1e9);
+    std::printf(
+        "per non-notifying event: %.1f ns with the sink, %.1f ns without; the sink's own "
+        "step %.1f ns\n",
+        *with * 1e9, *without * 1e9, (*with - *without) * 1e9);
     times.print_ratio("with the notification step / without", "BM_EventThroughNotifySink",
                       "BM_EventWithoutNotifyStep");
   });

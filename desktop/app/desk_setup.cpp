@@ -85,7 +85,8 @@ void setup_shell(ShellContext& context, const SetupParts& parts) {
 void desk_setup(ShellContext& context, SetupParts parts) {
   if (!parts.core.emit) parts.core.emit = context.emit;
   // Kept by the sink through its show function.
-  auto notifications = std::make_shared<NotifyService>(parts.core.env, context.show_main, context.emit);
+  auto notifications =
+      std::make_shared<NotifyService>(parts.core.env, context.show_main, context.emit);
   if (!parts.core.notify_show) {
     parts.core.notify_show = [notifications, show = notifications->show_function()](
                                  std::uint32_t id, Notification notification) {

@@ -4,8 +4,8 @@
 // notification settings. A failure is kept in `Core` and answered by every command that needs
 // the core; it never stops the start.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>

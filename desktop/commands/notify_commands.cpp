@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/base/log.hpp"
 #include "core/base/error_codes.hpp"
+#include "core/base/log.hpp"
 #include "core/json/json_reader.hpp"
 #include "desktop/base/command_error.hpp"
 #include "desktop/commands/argument_decode.hpp"
@@ -35,8 +35,8 @@ void set_notify_prefs(ShellContext& context, const CommandCall& call, Reply repl
   if (auto saved = notify_save_prefs(*prefs, notify->file()); !saved) {
     core::log::info("qz_desktop", "could not save notification settings",
                     {{"error", saved.error()}});
-    reply.fail(command_error_json(
-        CommandError::from_code(std::string(core::codes::client_save_failed))));
+    reply.fail(
+        command_error_json(CommandError::from_code(std::string(core::codes::client_save_failed))));
     return;
   }
   notify->set_prefs(*prefs);

@@ -61,10 +61,21 @@ void log_failure(const ShowJob& job, const GError* error) {
                   {{"error", error ? error->message : "no notification service"}});
 }
 
+// The reply, or null once the failure is logged.
+GVariant* finish_call(GObject* source, GAsyncResult* result, const ShowJob& job) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (!reply) {
+    log_failure(job, error);
+    g_clear_error(&error);
+  }
+  return reply;
+}
+
 GVariant* notify_arguments(const ShowJob& job, bool body_markup) {
   const auto& texts = notify_texts(job.arabic);
-  const auto body = body_markup ? notify_escape_markup(job.notification.body)
-                                : job.notification.body;
+  const auto body =
+      body_markup ? notify_escape_markup(job.notification.body) : job.notification.body;
   const std::string desktop_entry(app_identifier);
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -85,13 +96,8 @@ GVariant* notify_arguments(const ShowJob& job, bool body_markup) {
 
 void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (!reply) {
-    log_failure(*job, error);
-    g_clear_error(&error);
-    return;
-  }
+  GVariant* reply = finish_call(source, result, *job);
+  if (!reply) return;
   guint32 daemon_id = 0;
   g_variant_get(reply, "(u)", &daemon_id);
   g_variant_unref(reply);
@@ -114,13 +120,8 @@ bool lists_body_markup(GVariant* reply) {
 
 void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (!reply) {
-    log_failure(*job, error);
-    g_clear_error(&error);
-    return;
-  }
+  GVariant* reply = finish_call(source, result, *job);
+  if (!reply) return;
   const bool body_markup = lists_body_markup(reply);
   g_variant_unref(reply);
   if (job->state->closed) return;
@@ -128,19 +129,14 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   GVariant* arguments = notify_arguments(*job, body_markup);
   const std::string owner = job->owner;
   g_dbus_connection_call(bus, owner.c_str(), notifications_path, notifications_name, "Notify",
-                         arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-                         call_timeout_ms, nullptr, on_notified, job.release());
+                         arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
+                         nullptr, on_notified, job.release());
 }
 
 void on_name_owner(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (!reply) {
-    log_failure(*job, error);
-    g_clear_error(&error);
-    return;
-  }
+  GVariant* reply = finish_call(source, result, *job);
+  if (!reply) return;
   const gchar* owner = nullptr;
   g_variant_get(reply, "(&s)", &owner);
   job->owner = owner;
@@ -149,10 +145,9 @@ void on_name_owner(GObject* source, GAsyncResult* result, gpointer data) {
   // Asked of this owner alone, so the answer and the id it gives belong together.
   GDBusConnection* bus = job->state->bus;
   const std::string unique_owner = job->owner;
-  g_dbus_connection_call(bus, unique_owner.c_str(), notifications_path,
-                         notifications_name, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                         G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_capabilities,
-                         job.release());
+  g_dbus_connection_call(bus, unique_owner.c_str(), notifications_path, notifications_name,
+                         "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+                         call_timeout_ms, nullptr, on_capabilities, job.release());
 }
 
 void on_action(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
@@ -187,9 +182,9 @@ DbusNotifications::DbusNotifications(GDBusConnection* bus,
     : state_(std::make_shared<State>()) {
   state_->bus = G_DBUS_CONNECTION(g_object_ref(bus));
   state_->on_default = std::move(on_default);
-  state_->watch = g_bus_watch_name_on_connection(bus, notifications_name,
-                                                 G_BUS_NAME_WATCHER_FLAGS_NONE, on_owner,
-                                                 on_no_owner, state_.get(), nullptr);
+  state_->watch =
+      g_bus_watch_name_on_connection(bus, notifications_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                     on_owner, on_no_owner, state_.get(), nullptr);
   state_->subscription = g_dbus_connection_signal_subscribe(
       bus, nullptr, notifications_name, "ActionInvoked", notifications_path, nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE, on_action, state_.get(), nullptr);
@@ -203,14 +198,12 @@ DbusNotifications::~DbusNotifications() {
   state_->closed = true;
 }
 
-void DbusNotifications::show(std::uint32_t sink_id, const Notification& notification,
-                             bool arabic) {
+void DbusNotifications::show(std::uint32_t sink_id, const Notification& notification, bool arabic) {
   auto job = std::make_unique<ShowJob>(ShowJob{state_, sink_id, notification, arabic, {}});
-  g_dbus_connection_call(state_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                         "org.freedesktop.DBus", "GetNameOwner",
-                         g_variant_new("(s)", notifications_name), G_VARIANT_TYPE("(s)"),
-                         G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_name_owner,
-                         job.release());
+  g_dbus_connection_call(
+      state_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "GetNameOwner", g_variant_new("(s)", notifications_name), G_VARIANT_TYPE("(s)"),
+      G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_name_owner, job.release());
 }
 
 }  // namespace zelto::desktop

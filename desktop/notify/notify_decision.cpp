@@ -57,17 +57,21 @@ std::optional<CallFacts> call_facts(const core::Call& call) {
 }
 
 std::optional<Notification> call_notification(const core::Call& call,
-                                               const std::optional<std::string>& name,
-                                               std::string_view video_body,
-                                               std::string_view voice_body,
-                                               const NotifyContext& context) {
+                                              const std::optional<std::string>& name,
+                                              std::string_view video_body,
+                                              std::string_view voice_body,
+                                              const NotifyContext& context) {
   auto facts = call_facts(call);
   if (!facts) return std::nullopt;
   const auto& texts = notify_texts(context.arabic);
   auto title = trimmed(name);
   if (preview_level(context) == NotifyShow::nothing || title.empty()) title = texts.call;
-  return Notification{facts->conversation_id, std::nullopt, std::move(title),
-                      std::string(facts->video ? video_body : voice_body), false, true};
+  return Notification{facts->conversation_id,
+                      std::nullopt,
+                      std::move(title),
+                      std::string(facts->video ? video_body : voice_body),
+                      false,
+                      true};
 }
 
 std::optional<Notification> on_call_incoming(events::CallIncoming& event,
@@ -159,21 +163,27 @@ std::optional<Notification> on_new_message(const events::NewMessage& event,
                   ? content_body(event.alert, texts)
                   : std::string(texts.new_message);
   const bool sound = context.prefs.sound && event.sound != no_sound;
-  return Notification{event.conversation_id, event.thread_root_id,
-                      message_title(event, level, texts), std::move(body), sound, false};
+  return Notification{event.conversation_id,
+                      event.thread_root_id,
+                      message_title(event, level, texts),
+                      std::move(body),
+                      sound,
+                      false};
 }
 
 }  // namespace
 
 LocalClock local_clock_at(std::int64_t unix_secs, std::int64_t offset_secs) {
-  const std::int64_t of_day = ((unix_secs % day_secs + offset_secs) % day_secs + day_secs) % day_secs;
+  const std::int64_t of_day =
+      ((unix_secs % day_secs + offset_secs) % day_secs + day_secs) % day_secs;
   return LocalClock{unix_secs, static_cast<std::uint32_t>(of_day / 60)};
 }
 
 LocalClock notify_local_clock() {
   GDateTime* now = g_date_time_new_now_local();
   const auto unix_secs = static_cast<std::int64_t>(g_date_time_to_unix(now));
-  const auto offset = static_cast<std::int64_t>(g_date_time_get_utc_offset(now) / G_TIME_SPAN_SECOND);
+  const auto offset =
+      static_cast<std::int64_t>(g_date_time_get_utc_offset(now) / G_TIME_SPAN_SECOND);
   g_date_time_unref(now);
   return local_clock_at(unix_secs, offset);
 }
@@ -201,7 +211,8 @@ std::optional<Notification> notify_decide(chat::ClientEvent& event, const Notify
   if (auto* message = std::get_if<events::NewMessage>(&event)) {
     return on_new_message(*message, context);
   }
-  if (auto* call = std::get_if<events::CallIncoming>(&event)) return on_call_incoming(*call, context);
+  if (auto* call = std::get_if<events::CallIncoming>(&event))
+    return on_call_incoming(*call, context);
   if (auto* group = std::get_if<events::GroupCallStarted>(&event)) {
     return on_group_call(*group, context);
   }

@@ -17,8 +17,7 @@ struct NotifyService::Parts {
   std::weak_ptr<NotifySink> sink;  // the sink holds the service, not the other way round
 };
 
-NotifyService::NotifyService(const EnvLookup& env, std::function<void()> show_main,
-                             EventEmit emit)
+NotifyService::NotifyService(const EnvLookup& env, std::function<void()> show_main, EventEmit emit)
     : parts_(std::make_shared<Parts>()) {
   // Without an address GIO would try to start a bus of its own.
   if (!env || env("DBUS_SESSION_BUS_ADDRESS") == nullptr) {

@@ -6,8 +6,7 @@ namespace zelto::desktop {
 
 bool notifications_paused(std::optional<std::int64_t> paused_until, std::uint64_t now_secs) {
   // Unix time here is never negative, so a negative value lies in the past.
-  return paused_until && *paused_until > 0 &&
-         now_secs < static_cast<std::uint64_t>(*paused_until);
+  return paused_until && *paused_until > 0 && now_secs < static_cast<std::uint64_t>(*paused_until);
 }
 
 TrayLabels tray_labels(bool arabic, std::optional<std::int64_t> paused_until,

@@ -28,7 +28,7 @@ void toggle_pause(NotifyState& notify, const core::Clock& clock, const TrayMenuH
 }  // namespace
 
 std::optional<std::int64_t> toggled_pause(std::optional<std::int64_t> paused_until,
-                                           std::uint64_t now_secs) {
+                                          std::uint64_t now_secs) {
   if (notifications_paused(paused_until, now_secs)) return std::nullopt;
   return static_cast<std::int64_t>(now_secs + tray_pause_secs);
 }

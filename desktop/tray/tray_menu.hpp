@@ -36,7 +36,7 @@ struct TrayMenuHooks {
 // A running pause (set and still ahead of `now_secs`) ends; otherwise a pause of an hour from
 // now begins.
 std::optional<std::int64_t> toggled_pause(std::optional<std::int64_t> paused_until,
-                                           std::uint64_t now_secs);
+                                          std::uint64_t now_secs);
 
 // "open", "pause" or "quit"; any other id does nothing. "pause" saves the settings first and
 // only then holds, announces and relabels them; a failed save is logged and changes nothing.

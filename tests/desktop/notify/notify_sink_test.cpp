@@ -171,8 +171,8 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
        Shown{"Sara replied in a thread in Ops", "New message"}, false, sender},
       {"thread reply, Arabic", Message().in_group("Ops", "Sara").thread_reply(),
        Shown{"Sara ردّ في سلسلة في Ops", "رسالة جديدة"}, true, sender},
-      {"direct chat names the sender", Message().from("Sara"), Shown{"Sara", "New message"},
-       false, sender},
+      {"direct chat names the sender", Message().from("Sara"), Shown{"Sara", "New message"}, false,
+       sender},
       {"blank sender names the chat", Message().in_group("Ops", "  "), Shown{"Ops", "New message"},
        false, sender},
       {"the device policy caps the preview", Message().from("Sara").text("hi"),
@@ -181,8 +181,8 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
        Shown{"Sara", "Missed call"}, false, message, NotifyShow::sender},
       {"a policy of none hides the sender", Message().from("Sara").text("hi"),
        Shown{"Zelto", "New message"}, false, message, NotifyShow::nothing},
-      {"120 characters shown whole", Message().from("S").text(chars(120)),
-       Shown{"S", chars(120)}, false, message},
+      {"120 characters shown whole", Message().from("S").text(chars(120)), Shown{"S", chars(120)},
+       false, message},
       {"121 characters cut to 119 and an ellipsis", Message().from("S").text(chars(121)),
        Shown{"S", chars(119) + "…"}, false, message},
       {"a cut drops trailing space", Message().from("S").text(long_text),
@@ -194,8 +194,8 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
       {"a first line with other characters stays", Message().from("S").text("```a b\nx```"),
        Shown{"S", "a b x"}, false, message},
       {"only a fence", Message().from("S").text("```"), Shown{"S", ""}, false, message},
-      {"white space folds", Message().from("S").text(" a\t\n b\u00a0\u2003c "),
-       Shown{"S", "a b c"}, false, message},
+      {"white space folds", Message().from("S").text(" a\t\n b\u00a0\u2003c "), Shown{"S", "a b c"},
+       false, message},
       {"sticker", sticker, Shown{"Zelto", "🙂 Sticker"}, false, message},
       {"sticker without emoji, Arabic", bare_sticker, Shown{"زيلتو", "ملصق"}, true, message},
       {"voice", Message().kind(core::MessageKind::voice), Shown{"Zelto", "Voice message"}, false,
@@ -238,10 +238,22 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
       {"paused one second ahead", Message(), std::nullopt, false, paused_ahead},
       {"a pause before 1970 has ended", Message(), Shown{"Zelto", "New message"}, false,
        paused_before_1970},
-      {"focused on another chat", Message(), Shown{"Zelto", "New message"}, false, {},
-       NotifyShow::message, at(12, 0), true},
-      {"focused on this chat", open_chat, std::nullopt, false, {}, NotifyShow::message,
-       at(12, 0), true},
+      {"focused on another chat",
+       Message(),
+       Shown{"Zelto", "New message"},
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       true},
+      {"focused on this chat",
+       open_chat,
+       std::nullopt,
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       true},
       {"this chat open but the window not focused", open_chat, Shown{"Zelto", "New message"}},
       {"silent", silent, std::nullopt},
       {"notifications off", Message(), std::nullopt, false, off},
@@ -256,31 +268,65 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
        soundless},
       {"voice call", call(false, " Sara "), Shown{"Sara", "Incoming voice call", false}, false,
        sender, NotifyShow::message, at(12, 0), false, true},
-      {"video call, Arabic", call(true, "Sara"), Shown{"Sara", "مكالمة فيديو واردة", false},
-       true, sender, NotifyShow::message, at(12, 0), false, true},
-      {"a call with show nothing", call(false, "Sara"), Shown{"Call", "Incoming voice call", false},
-       false, {}, NotifyShow::message, at(12, 0), false, true},
+      {"video call, Arabic", call(true, "Sara"), Shown{"Sara", "مكالمة فيديو واردة", false}, true,
+       sender, NotifyShow::message, at(12, 0), false, true},
+      {"a call with show nothing",
+       call(false, "Sara"),
+       Shown{"Call", "Incoming voice call", false},
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       false,
+       true},
       {"a nameless call, Arabic", call(false, "  "), Shown{"مكالمة", "مكالمة صوتية واردة", false},
        true, sender, NotifyShow::message, at(12, 0), false, true},
       {"a call in quiet hours does not ring", call(false, "Sara"), std::nullopt, false,
        quiet(1320, 480), NotifyShow::message, at(23, 59), false, false},
-      {"a call while paused does not ring", call(false, "Sara"), std::nullopt, false,
-       paused_ahead, NotifyShow::message, at(12, 0), false, false},
-      {"a call while focused rings without a notification", call(false, "Sara"), std::nullopt,
-       false, {}, NotifyShow::message, at(12, 0), true, true},
+      {"a call while paused does not ring", call(false, "Sara"), std::nullopt, false, paused_ahead,
+       NotifyShow::message, at(12, 0), false, false},
+      {"a call while focused rings without a notification",
+       call(false, "Sara"),
+       std::nullopt,
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       true,
+       true},
       {"a call with notifications off still rings", call(false, "Sara"), std::nullopt, false, off,
        NotifyShow::message, at(12, 0), false, true},
-      {"group video call", group_call(true, "Ops"), Shown{"Ops", "Group video call", false},
-       false, sender, NotifyShow::message, at(12, 0), false, true},
-      {"group voice call, Arabic, show nothing", group_call(false, "Ops"),
-       Shown{"مكالمة", "مكالمة صوتية جماعية", false}, true, {}, NotifyShow::message, at(12, 0),
-       false, true},
-      {"my own group call", group_call(false, "Ops", true), std::nullopt, false, {},
-       NotifyShow::message, at(12, 0), false, true},
+      {"group video call", group_call(true, "Ops"), Shown{"Ops", "Group video call", false}, false,
+       sender, NotifyShow::message, at(12, 0), false, true},
+      {"group voice call, Arabic, show nothing",
+       group_call(false, "Ops"),
+       Shown{"مكالمة", "مكالمة صوتية جماعية", false},
+       true,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       false,
+       true},
+      {"my own group call",
+       group_call(false, "Ops", true),
+       std::nullopt,
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       false,
+       true},
       {"a group call in quiet hours stops ringing", group_call(false, "Ops"), std::nullopt, false,
        quiet(1320, 480), NotifyShow::message, at(7, 59), false, false},
-      {"a group call while focused keeps ringing", group_call(false, "Ops"), std::nullopt, false,
-       {}, NotifyShow::message, at(12, 0), true, true},
+      {"a group call while focused keeps ringing",
+       group_call(false, "Ops"),
+       std::nullopt,
+       false,
+       {},
+       NotifyShow::message,
+       at(12, 0),
+       true,
+       true},
   };
 
   for (const auto& c : cases) {
@@ -317,10 +363,10 @@ TEST(NotifySink, decides_and_words_each_event_in_both_languages) {
 TEST(NotifySink, the_65th_notification_drops_the_first_and_a_click_on_it_does_nothing) {
   auto state = std::make_shared<NotifyState>("unused.json", NotifyPrefs{});
   std::vector<std::uint32_t> ids;
-  NotifySink sink(NotifySinkParts{
-      .state = state,
-      .clock = [] { return at(12, 0); },
-      .show = [&ids](std::uint32_t id, Notification) { ids.push_back(id); }});
+  NotifySink sink(
+      NotifySinkParts{.state = state,
+                      .clock = [] { return at(12, 0); },
+                      .show = [&ids](std::uint32_t id, Notification) { ids.push_back(id); }});
   for (int i = 0; i < 65; ++i) {
     chat::ClientEvent event = i == 64 ? Message().thread_reply() : Message();
     sink.notify_on_client_event(event);
@@ -336,12 +382,15 @@ TEST(NotifySink, the_65th_notification_drops_the_first_and_a_click_on_it_does_no
   const EventEmit emit = [&](std::string name, RawJson payload) {
     emitted.emplace_back(std::move(name), payload.text());
   };
-  notify_open_chat(sink, 1, [&] { ++shown_main; }, emit);
+  notify_open_chat(
+      sink, 1, [&] { ++shown_main; }, emit);
   EXPECT_EQ(shown_main, 0);
   EXPECT_TRUE(emitted.empty());
 
-  notify_open_chat(sink, 65, [&] { ++shown_main; }, emit);
-  notify_open_chat(sink, 2, [&] { ++shown_main; }, emit);
+  notify_open_chat(
+      sink, 65, [&] { ++shown_main; }, emit);
+  notify_open_chat(
+      sink, 2, [&] { ++shown_main; }, emit);
   EXPECT_EQ(shown_main, 2);
   ASSERT_EQ(emitted.size(), 2u);
   EXPECT_EQ(emitted[0].first, "qz://open-chat");

@@ -59,13 +59,15 @@ struct Listener {
   explicit Listener(std::vector<std::string> caps) : capabilities(std::move(caps)) {
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(listener_xml, nullptr);
     static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
-    object = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications",
-                                               info->interfaces[0], &vtable, this, nullptr,
-                                               nullptr);
+    object =
+        g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications",
+                                          info->interfaces[0], &vtable, this, nullptr, nullptr);
     g_dbus_node_info_unref(info);
     name = g_bus_own_name_on_connection(
         bus, notifications_name, G_BUS_NAME_OWNER_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, gpointer self) { static_cast<Listener*>(self)->owned = true; },
+        [](GDBusConnection*, const gchar*, gpointer self) {
+          static_cast<Listener*>(self)->owned = true;
+        },
         nullptr, this, nullptr);
     run_until([this] { return owned; });
   }
@@ -97,9 +99,9 @@ void emit_action(GDBusConnection* bus, guint32 id, const char* action) {
   g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/Notifications", notifications_name,
                                 "ActionInvoked", g_variant_new("(us)", id, action), nullptr);
   // A round trip through the bus: what this connection sent is delivered before what follows.
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "GetId", nullptr, nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+      nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
   if (reply) g_variant_unref(reply);
 }
 
@@ -117,10 +119,14 @@ TEST_F(NotifyBus, sends_the_exact_notify_arguments_escaping_only_for_a_markup_se
     bool arabic;
     std::string expected;
   } cases[] = {
-      {{"actions", "body"}, true, false,
+      {{"actions", "body"},
+       true,
+       false,
        R"(('Zelto', 0, '', 'Sara <i>in</i> Ops', 'a <b>&amp; c', ['default', 'Zelto'], )"
        R"({'desktop-entry': <'duv.ed.oridera'>, 'sound-name': <'message-new-instant'>}, -1))"},
-      {{"actions", "body", "body-markup"}, false, true,
+      {{"actions", "body", "body-markup"},
+       false,
+       true,
        R"(('زيلتو', 0, '', 'Sara <i>in</i> Ops', 'a &lt;b&gt;&amp;amp; c', )"
        R"(['default', 'زيلتو'], {'desktop-entry': <'duv.ed.oridera'>, 'suppress-sound': <true>}, -1))"},
   };
@@ -129,8 +135,8 @@ TEST_F(NotifyBus, sends_the_exact_notify_arguments_escaping_only_for_a_markup_se
     GDBusConnection* program_bus = connect_bus();
     {
       DbusNotifications notifications(program_bus, nullptr);
-      Notification shown{chat_id, std::nullopt, "Sara <i>in</i> Ops", "a <b>&amp; c", c.sound,
-                         false};
+      Notification shown{chat_id,        std::nullopt, "Sara <i>in</i> Ops",
+                         "a <b>&amp; c", c.sound,      false};
       notifications.show(1, shown, c.arabic);
       run_until([&] { return !listener.notified.empty(); });
     }
@@ -154,7 +160,8 @@ TEST_F(NotifyBus, the_default_action_from_the_owner_opens_the_chat_and_from_anyo
   };
   {
     DbusNotifications notifications(program_bus, [&](std::uint32_t id) {
-      notify_open_chat(*sink, id, [&] { ++shown_main; }, emit);
+      notify_open_chat(
+          *sink, id, [&] { ++shown_main; }, emit);
     });
     const auto id = sink->notify_queue_push(std::nullopt, chat_id);
     notifications.show(id, Notification{chat_id, std::nullopt, "Zelto", "New message", true, false},
@@ -162,7 +169,7 @@ TEST_F(NotifyBus, the_default_action_from_the_owner_opens_the_chat_and_from_anyo
     run_until([&] { return !listener.notified.empty(); });
     const guint32 daemon_id = 700;
 
-    emit_action(stranger, daemon_id, "default");   // not the service
+    emit_action(stranger, daemon_id, "default");    // not the service
     emit_action(listener.bus, 701, "default");      // an id it never gave us
     emit_action(listener.bus, daemon_id, "other");  // another action
     emit_action(listener.bus, daemon_id, "default");

@@ -18,8 +18,8 @@
 
 #include "core/runtime/runtime.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/notify_commands.hpp"
+#include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "support/forwarding_main_thread.hpp"
