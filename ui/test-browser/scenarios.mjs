@@ -398,3 +398,54 @@ export function groupPanel(locale, { extra = 0, moderation = ownerModeration, my
 }
 
 export const blockedOmar = { user: person(omar), blocked_at: "2026-05-20T09:00:00Z" };
+// "Finance" with `total` messages, message `rootSeq` the root of a followed thread whose
+// replies (seq 1 to `replies`, alternately Omar's and the person's) the first opening sends, the
+// person having read up to reply `readUpTo`.
+export const threadRootSeq = 3;
+
+export function chatWithThread({ total = 5, replies = 4, readUpTo = 1, locale = "en" } = {}) {
+  const scenario = chatOfSize(total);
+  if (locale !== "en") {
+    scenario.answers.auth_restore = [{ ok: { kind: "signed_in", me: me(locale) } }];
+  }
+  const root = {
+    ...historyMessage(threadRootSeq),
+    body: "Shall we move the review to Thursday?",
+    thread: {
+      reply_count: replies,
+      last_reply_at: "2026-05-20T09:00:00Z",
+      last_reply_seq: replies,
+      repliers: [omar.id, me(locale).id],
+      following: true,
+      last_read_seq: readUpTo,
+    },
+  };
+  const reply = (seq) => ({
+    ...historyMessage(100 + seq),
+    id: `bbbbbbbb-0000-4000-7000-${String(seq).padStart(12, "0")}`,
+    seq,
+    sender_id: seq % 2 ? omar.id : me(locale).id,
+    body: `Thread reply ${seq}`,
+    thread_root_id: root.id,
+  });
+  const history = scenario.after.chat_open[0].payload;
+  history.messages = history.messages.map((message) => (message.seq === threadRootSeq ? root : message));
+  scenario.answers.chat_open_thread = [{ ok: { draft: null } }];
+  scenario.after.chat_open_thread = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "thread",
+        conversation_id: historyChat,
+        root,
+        messages: Array.from({ length: replies }, (_, i) => reply(i + 1)),
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+        following: true,
+        last_read_seq: readUpTo,
+      },
+    },
+  ];
+  return scenario;
+}

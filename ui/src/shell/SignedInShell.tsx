@@ -16,9 +16,9 @@ import { RequestDialogs } from "./RequestDialogs";
 import { SettingsScreen } from "./SettingsScreen";
 import { useShellEffects } from "./shellEffects";
 import { closeSearch, shellStore } from "../stores/shellStore";
-import { ThreadPanel } from "./SidePanels";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
+import { ThreadPanel } from "../threads/ThreadPanel";
 import { Sidebar } from "./Sidebar";
 import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
 import "./layout.css";
@@ -57,7 +57,7 @@ export function SignedInShell({ me }: { me: Me }) {
             )}
           </main>
           {view.side === "info" && openId && <InfoPanel id={openId} meId={me.id} />}
-          {view.side === "thread" && <ThreadPanel />}
+          {view.side === "thread" && <ThreadPanel meId={me.id} />}
         </div>
       )}
       {view.kind === "chats" && <RequestDialogs />}

@@ -10,6 +10,7 @@ import { Spacer } from "../lib/Spacer";
 import { useStore } from "../lib/store";
 import { chatName, readByAll, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
+import { openThreadOf } from "../threads/openThreadOf";
 import { useJumpRequests } from "./jumpRequests";
 import { messageAt, messageRows } from "./messageRows";
 import { mentionSeqs, typingLine } from "./timeline.rules";
@@ -83,7 +84,19 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   // One object for all items while nothing they read changed, so unchanged items do not redraw.
   const dayNow = Math.floor(now / 60_000) * 60_000;
   const context = useMemo<ItemContext | null>(
-    () => (summary ? { meId, chat: summary, now: dayNow, nameOf, readUpTo, onJumpToSeq: jumpTo, selected } : null),
+    () =>
+      summary
+        ? {
+            meId,
+            chat: summary,
+            now: dayNow,
+            nameOf,
+            readUpTo,
+            onJumpToSeq: jumpTo,
+            onOpenThread: openThreadOf,
+            selected,
+          }
+        : null,
     [meId, summary, dayNow, nameOf, readUpTo, jumpTo, selected],
   );
 

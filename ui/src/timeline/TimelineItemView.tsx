@@ -15,6 +15,7 @@ export interface ItemContext {
   nameOf: (userId: string) => string;
   readUpTo: (seq: number) => boolean;
   onJumpToSeq: (seq: number) => void;
+  onOpenThread: (message: Message) => void;
   selected: ReadonlySet<string>;
 }
 
@@ -123,6 +124,7 @@ function MessageItem({
             encrypted: context.chat.encrypted,
           })
         }
+        onOpenThread={context.onOpenThread}
       />
     </div>
   );

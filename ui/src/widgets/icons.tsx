@@ -17,12 +17,14 @@ const paths = {
   edit: "M4 20h4L19 9a2.8 2.8 0 0 0-4-4L4 16v4ZM13.5 6.5l4 4",
   back: "M15 5l-7 7 7 7",
   refresh: "M20 11a8 8 0 1 0-2.3 5.7M20 4v7h-7",
+  send: "M4 12 20 4l-4 16-4-7-8-1ZM12 13l8-9",
+  more: "M6 12h.01M12 12h.01M18 12h.01",
 } as const;
 
 export type IconName = keyof typeof paths;
 
 // Drawings that point along the line of text turn round in right-to-left layout.
-const flipped: ReadonlySet<IconName> = new Set<IconName>(["back", "threads", "chats"]);
+const flipped: ReadonlySet<IconName> = new Set<IconName>(["back", "threads", "chats", "send"]);
 
 export function Icon({ name, className }: { name: IconName; className?: string }) {
   return (

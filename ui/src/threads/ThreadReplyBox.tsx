@@ -1,0 +1,128 @@
+// The thread's reply box: a growing text area, "Also send to the chat", and the thread draft
+// (saved a short while after each change, or kept in the page for an encrypted chat).
+
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { asCommandError, chatApi, sendOptions } from "../commands";
+import { codePointCount, errorText, formatTime, useLanguage, useText } from "../i18n";
+import type { ConversationSummary, Draft } from "../stores/chatRecords";
+import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { useGrowingField } from "../composer/useGrowingField";
+import { showToast } from "../widgets/toastStore";
+import { Icon } from "../widgets/icons";
+import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
+import { threadDraftSaveMs, threadReplyMaxChars } from "./threadPanel.rules";
+
+export function ThreadReplyBox({
+  chat,
+  rootId,
+  draft,
+}: {
+  chat: ConversationSummary;
+  rootId: string;
+  draft: Draft | null;
+}) {
+  const text = useText();
+  const lang = useLanguage();
+  const local = chat.encrypted;
+  const [value, setValue] = useState(() => (local ? heldThreadDraft(rootId) : ""));
+  const [alsoInChat, setAlsoInChat] = useState(false);
+  const typed = useRef(false);
+  const saveTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const field = useRef<HTMLTextAreaElement>(null);
+  useGrowingField(field, value);
+
+  // The server's draft arrives with the opening; what the person already typed wins.
+  useEffect(() => {
+    if (local || typed.current || !draft?.text) return;
+    setValue(draft.text);
+  }, [draft, local]);
+
+  useEffect(
+    () => () => {
+      if (saveTimer.current !== null) clearTimeout(saveTimer.current);
+    },
+    [],
+  );
+
+  const keep = (next: string) => {
+    if (local) {
+      holdThreadDraft(rootId, next);
+      return;
+    }
+    if (saveTimer.current !== null) clearTimeout(saveTimer.current);
+    saveTimer.current = setTimeout(() => {
+      saveTimer.current = null;
+      void chatApi
+        .saveDraft(chat.id, { text: next, reply_to_id: null, reply_quote: null, thread_root_id: rootId })
+        .catch(() => undefined);
+    }, threadDraftSaveMs);
+  };
+
+  const change = (next: string) => {
+    typed.current = true;
+    setValue(next);
+    keep(next);
+  };
+
+  const moderation = chat.moderation as Moderation | null | undefined;
+  const restriction = restrictionText(sendRestriction(moderation, false, Date.now()), (at) =>
+    formatTime(lang, new Date(at)),
+  );
+  if (restriction) return <p className="thread-restricted">{text(restriction.key, restriction.params)}</p>;
+
+  const body = value.trim();
+  const canSend = body !== "" && codePointCount(body) <= threadReplyMaxChars;
+
+  const send = async () => {
+    if (!canSend) return;
+    const also = alsoInChat;
+    const before = value;
+    change("");
+    setAlsoInChat(false);
+    try {
+      await chatApi.send(chat.id, crypto.randomUUID(), body, sendOptions(null, null, false, false, null, rootId, also));
+    } catch (caught) {
+      setValue(before);
+      keep(before);
+      showToast("error", errorText(asCommandError(caught).code));
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key !== "Enter" || event.shiftKey || event.altKey || event.nativeEvent.isComposing) return;
+    event.preventDefault();
+    void send();
+  };
+
+  return (
+    <div className="thread-reply">
+      <textarea
+        ref={field}
+        className="thread-reply-field"
+        rows={1}
+        dir="auto"
+        aria-label={text("thread.box")}
+        placeholder={text("thread.placeholder")}
+        value={value}
+        onChange={(event) => change(event.target.value)}
+        onKeyDown={onKeyDown}
+      />
+      <div className="thread-reply-row">
+        <label className="thread-also">
+          <input type="checkbox" checked={alsoInChat} onChange={(event) => setAlsoInChat(event.target.checked)} />
+          <span>{text("thread.alsoToChat")}</span>
+        </label>
+        <button
+          type="button"
+          className="icon-button thread-send"
+          aria-label={text("thread.send")}
+          title={text("thread.send")}
+          disabled={!canSend}
+          onClick={() => void send()}
+        >
+          <Icon name="send" />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,113 @@
+// The thread panel beside its chat: how the bubble opens it, the width it keeps, reading its
+// last reply, and the reply box.
+
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { chatWithThread, threadRootSeq } from "../scenarios.mjs";
+import { texts } from "../texts.mjs";
+
+const visible = { state: "visible", timeout: 15_000 };
+
+const callsOf = (page, name) =>
+  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
+
+const waitForCall = (page, name) =>
+  page.waitForFunction((command) => window.__fake.calls.some((c) => c.name === command), name, { timeout: 15_000 });
+
+// "Finance" open, its root message's thread bar pressed, the replies shown.
+async function openThreadPanel(openPage, { locale = "en", settings = {}, ...options } = {}) {
+  const en = texts[locale];
+  const opened = await openPage({
+    scenario: chatWithThread({ locale, ...options }),
+    settings: { "qz.lang": locale, ...settings },
+  });
+  const { page } = opened;
+  await page
+    .locator(".sidebar")
+    .getByRole("button", { name: /Finance/ })
+    .click();
+  const root = page.locator(`.tl-msg[data-seq="${threadRootSeq}"]`);
+  await root.waitFor(visible);
+  await root.locator(".bubble-thread-bar").click();
+  const panel = page.locator(".thread-panel");
+  await panel.getByText(en["thread.title"], { exact: false }).first().waitFor(visible);
+  await panel.locator(".thread-reply-item").first().waitFor(visible);
+  return { ...opened, panel, root, en };
+}
+
+const panelWidth = async (panel) => Math.round((await panel.boundingBox()).width);
+
+export const cases = {
+  async "the thread bar opens the thread with its root, replies and reply box"({ openPage }) {
+    const { page, panel, en, finish } = await openThreadPanel(openPage);
+    assert.deepEqual(await callsOf(page, "chat_open_thread"), [
+      { rootId: "bbbbbbbb-0000-4000-8000-000000000003", aroundSeq: null },
+    ]);
+    await panel.getByText("Shall we move the review to Thursday?").waitFor(visible);
+    assert.equal(await panel.locator(".thread-reply-item").count(), 4);
+    await panel.getByText(en["thread.count"].replace("{n}", "4")).waitFor(visible);
+    const box = panel.getByRole("textbox", { name: en["thread.box"] });
+    await box.fill("  Thursday works  ");
+    await box.press("Enter");
+    await waitForCall(page, "chat_send");
+    const [sent] = await callsOf(page, "chat_send");
+    assert.equal(sent.body, "Thursday works");
+    assert.equal(sent.options.thread_root_id, "bbbbbbbb-0000-4000-8000-000000000003");
+    assert.equal(sent.options.also_in_chat, false);
+    assert.equal(await box.inputValue(), "");
+    await page.keyboard.press("Escape");
+    await panel.waitFor({ state: "detached" });
+    await finish();
+  },
+
+  async "the thread panel keeps its width across openings and restarts"({ openPage }) {
+    const first = await openThreadPanel(openPage);
+    assert.equal(await panelWidth(first.panel), 380, "the first width");
+    const grip = first.panel.getByRole("separator", { name: first.en["thread.resize"] });
+    await grip.press("ArrowLeft");
+    await grip.press("ArrowLeft");
+    assert.equal(await panelWidth(first.panel), 420, "two steps towards the chat");
+    // Dragged the other way, past the narrowest width.
+    await grip.evaluate((el) => {
+      const box = el.getBoundingClientRect();
+      const at = (type, x) =>
+        (type === "pointerdown" ? el : window).dispatchEvent(
+          new PointerEvent(type, { bubbles: true, button: 0, clientX: x, clientY: box.top + 50, pointerId: 1 }),
+        );
+      at("pointerdown", box.left);
+      at("pointermove", box.left + 60);
+      at("pointermove", box.left + 400);
+      at("pointerup", box.left + 400);
+    });
+    assert.equal(await panelWidth(first.panel), 320, "dragged to the narrowest");
+    await grip.press("ArrowLeft");
+    await first.page.getByRole("button", { name: first.en["thread.close"], exact: true }).click();
+    await first.panel.waitFor({ state: "detached" });
+    await first.root.locator(".bubble-thread-bar").click();
+    await first.panel.waitFor(visible);
+    assert.equal(await panelWidth(first.panel), 340, "kept when the thread opens again");
+    const stored = await first.page.evaluate(() => localStorage.getItem("qz.threadWidth"));
+    await first.finish();
+
+    const again = await openThreadPanel(openPage, { settings: { "qz.threadWidth": stored } });
+    assert.equal(await panelWidth(again.panel), 340, "kept when the page starts again");
+    await again.finish();
+  },
+
+  async "the last thread reply is read once the panel shows it"({ openPage }) {
+    const { page, finish } = await openThreadPanel(openPage, { replies: 4, readUpTo: 1 });
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await waitForCall(page, "chat_read_thread");
+    const reads = await callsOf(page, "chat_read_thread");
+    assert.deepEqual(reads.at(-1), { rootId: "bbbbbbbb-0000-4000-8000-000000000003", seq: 4 });
+    await finish();
+  },
+
+  async "the thread panel in both languages"({ openPage, out }) {
+    for (const locale of ["en", "ar"]) {
+      const { page, finish } = await openThreadPanel(openPage, { locale });
+      await page.screenshot({ path: join(out, `thread-panel-${locale}.png`) });
+      await finish();
+    }
+  },
+};
