@@ -402,6 +402,18 @@ export const blockedOmar = { user: person(omar), blocked_at: "2026-05-20T09:00:0
 // replies (seq 1 to `replies`, alternately Omar's and the person's) the first opening sends, the
 // person having read up to reply `readUpTo`.
 export const threadRootSeq = 3;
+const threadRootId = historyMessage(threadRootSeq).id;
+
+export function threadReply(seq, locale = "en") {
+  return {
+    ...historyMessage(100 + seq),
+    id: `bbbbbbbb-0000-4000-7000-${String(seq).padStart(12, "0")}`,
+    seq,
+    sender_id: seq % 2 ? omar.id : me(locale).id,
+    body: `Thread reply ${seq}`,
+    thread_root_id: threadRootId,
+  };
+}
 
 export function chatWithThread({ total = 5, replies = 4, readUpTo = 1, locale = "en" } = {}) {
   const scenario = chatOfSize(total);
@@ -420,14 +432,7 @@ export function chatWithThread({ total = 5, replies = 4, readUpTo = 1, locale = 
       last_read_seq: readUpTo,
     },
   };
-  const reply = (seq) => ({
-    ...historyMessage(100 + seq),
-    id: `bbbbbbbb-0000-4000-7000-${String(seq).padStart(12, "0")}`,
-    seq,
-    sender_id: seq % 2 ? omar.id : me(locale).id,
-    body: `Thread reply ${seq}`,
-    thread_root_id: root.id,
-  });
+  const reply = (seq) => threadReply(seq, locale);
   const history = scenario.after.chat_open[0].payload;
   history.messages = history.messages.map((message) => (message.seq === threadRootSeq ? root : message));
   scenario.answers.chat_open_thread = [{ ok: { draft: null } }];

@@ -15,7 +15,8 @@ import { Notices } from "../widgets/Notices";
 import { RequestDialogs } from "./RequestDialogs";
 import { SettingsScreen } from "./SettingsScreen";
 import { useShellEffects } from "./shellEffects";
-import { closeSearch, shellStore } from "../stores/shellStore";
+import { shellStore } from "../stores/shellStore";
+import { SearchPanel } from "../search/SearchPanel";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
 import { ThreadPanel } from "../threads/ThreadPanel";
@@ -49,9 +50,7 @@ export function SignedInShell({ me }: { me: Me }) {
           <main className="shell-main">
             {view.main === "empty" && <EmptyPane me={me} />}
             {view.main === "chat" && openId && <ChatPane key={openId} id={openId} meId={me.id} />}
-            {view.main === "search" && (
-              <AreaPlaceholder title="search.title" closeLabel="search.close" onClose={closeSearch} />
-            )}
+            {view.main === "search" && <SearchPanel meId={me.id} />}
             {view.main === "threads" && (
               <AreaPlaceholder title="threads.title" closeLabel="org.back" onClose={() => setThreadsView(false)} />
             )}

@@ -44,7 +44,13 @@ function ThreadMenu({ open, onDone }: { open: OpenThread; onDone: () => void }) 
     }
   };
   return (
-    <div className="thread-menu" role="menu">
+    <div
+      className="thread-menu"
+      role="menu"
+      onKeyDown={(event) => {
+        if (event.key === "Escape") onDone();
+      }}
+    >
       <button type="button" role="menuitem" onClick={() => void follow()}>
         {text(open.following ? "thread.unfollow" : "thread.follow")}
       </button>
@@ -121,18 +127,25 @@ export function ThreadPanel({ meId }: { meId: string }) {
   }, [tryRead]);
 
   // Escape closes the thread from inside the panel or from the page body, but not over a
-  // dialog or an open menu.
+  // dialog or a menu (looked at before their own handlers close them).
   useEffect(() => {
+    let popupAtKeyDown = false;
+    const remember = (event: KeyboardEvent) => {
+      popupAtKeyDown = event.key === "Escape" && document.querySelector('[role="dialog"], [role="menu"]') !== null;
+    };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape" || event.defaultPrevented) return;
+      if (event.key !== "Escape" || event.defaultPrevented || event.isComposing || popupAtKeyDown) return;
       const focus = document.activeElement;
       const inPanel = focus instanceof Element && focus.closest(".thread-panel") !== null;
       if (!inPanel && focus !== document.body && focus !== null) return;
-      if (document.querySelector('[role="dialog"], [role="menu"]')) return;
       void closeThread();
     };
+    window.addEventListener("keydown", remember, { capture: true });
     document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
+    return () => {
+      window.removeEventListener("keydown", remember, { capture: true });
+      document.removeEventListener("keydown", onKey);
+    };
   }, []);
 
   if (!open) return null;

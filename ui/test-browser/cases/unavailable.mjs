@@ -110,14 +110,14 @@ export const cases = {
     await finish();
   },
 
-  async "the search pane says it is not available yet and closes by its button or Escape"({ openPage, out }) {
+  async "the search pane opens on its start screen and closes by its button or Escape"({ openPage, out }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
     const searchButton = page.locator(".sidebar").getByRole("button", { name: en["search.title"], exact: true });
     const pane = page.getByRole("region", { name: en["search.title"] });
     await searchButton.click();
     await pane.getByRole("heading", { name: en["search.title"], level: 2 }).waitFor(visible);
-    await pane.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+    await pane.getByText(en["search.startTitle"], { exact: true }).waitFor(visible);
     await shot(page, out, "search");
     await pane.getByRole("button", { name: en["search.close"] }).click();
     await pane.waitFor(gone);

@@ -1,0 +1,76 @@
+// The search panel: what it asks as the person types, and where a result leads.
+
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { chatWithThread, threadReply } from "../scenarios.mjs";
+import { texts } from "../texts.mjs";
+
+const visible = { state: "visible", timeout: 15_000 };
+
+const callsOf = (page, name) =>
+  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
+
+// A hit in reply 3 of the thread in "Finance", which lives only in its thread.
+function withHit(locale) {
+  const scenario = chatWithThread({ locale });
+  const hit = { ...threadReply(3, locale), body: "Thursday 👋 works for the budget review" };
+  scenario.answers.chat_search = [
+    {
+      ok: {
+        items: [hit],
+        highlights: { [hit.id]: { body: [{ start: 26, len: 6 }], files: [] } },
+        facets: { all: 1, files: 0 },
+        estimated_total: 1,
+        next_offset: null,
+      },
+    },
+  ];
+  scenario.answers.users_search = [{ ok: [] }];
+  return scenario;
+}
+
+async function searchFor(openPage, locale, words) {
+  const en = texts[locale];
+  const opened = await openPage({ scenario: withHit(locale), settings: { "qz.lang": locale } });
+  const { page } = opened;
+  await page.locator(".sidebar").getByRole("button", { name: en["search.title"], exact: true }).click();
+  const field = page.getByRole("searchbox", { name: en["search.placeholder"] });
+  await field.waitFor(visible);
+  await page.getByText(en["search.startTitle"]).waitFor(visible);
+  await field.fill(words);
+  await page.locator(".search-row").first().waitFor(visible);
+  return { ...opened, en, field };
+}
+
+export const cases = {
+  async "a search result in a thread opens the thread at the found reply"({ openPage }) {
+    const { page, en, field, finish } = await searchFor(openPage, "en", " budget ");
+    const [query] = await callsOf(page, "chat_search");
+    assert.equal(query.query.q, "budget");
+    assert.equal(query.query.limit, 20);
+    assert.equal(await page.locator(".search-row mark").textContent(), "budget");
+    await field.press("Enter");
+    const panel = page.locator(".thread-panel");
+    await panel.locator('.thread-reply-item[data-seq="3"][data-flash]').waitFor({ state: "attached", timeout: 15_000 });
+    const opens = await callsOf(page, "chat_open_thread");
+    assert.deepEqual(opens.at(-1), { rootId: threadReply(3).thread_root_id, aroundSeq: 3 });
+    assert.equal(await page.getByRole("searchbox", { name: en["search.placeholder"] }).count(), 0, "the panel closed");
+    await finish();
+  },
+
+  async "a one-letter query searches nothing"({ openPage }) {
+    const { page, en, field, finish } = await searchFor(openPage, "en", "bu");
+    await field.fill("b");
+    await page.getByText(en["search.startTitle"]).waitFor(visible);
+    assert.ok((await callsOf(page, "chat_search")).every((args) => args.query.q.length >= 2));
+    await finish();
+  },
+
+  async "the search panel in both languages"({ openPage, out }) {
+    for (const locale of ["en", "ar"]) {
+      const { page, finish } = await searchFor(openPage, locale, "budget");
+      await page.screenshot({ path: join(out, `search-panel-${locale}.png`) });
+      await finish();
+    }
+  },
+};
