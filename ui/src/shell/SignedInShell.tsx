@@ -6,8 +6,7 @@ import type { Me } from "../stores/authStore";
 import { chatStore } from "../stores/chatStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";
-import { closeThread, setThreadsView, threadStore } from "../stores/threadStore";
-import { AreaPlaceholder } from "./AreaPlaceholder";
+import { closeThread, threadStore } from "../stores/threadStore";
 import { ChatPane } from "./ChatPane";
 import { EmptyPane } from "./EmptyPane";
 import { mainView } from "./mainPane.rules";
@@ -20,6 +19,7 @@ import { SearchPanel } from "../search/SearchPanel";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
 import { ThreadPanel } from "../threads/ThreadPanel";
+import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
 import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
 import "./layout.css";
@@ -51,9 +51,7 @@ export function SignedInShell({ me }: { me: Me }) {
             {view.main === "empty" && <EmptyPane me={me} />}
             {view.main === "chat" && openId && <ChatPane key={openId} id={openId} meId={me.id} />}
             {view.main === "search" && <SearchPanel meId={me.id} />}
-            {view.main === "threads" && (
-              <AreaPlaceholder title="threads.title" closeLabel="org.back" onClose={() => setThreadsView(false)} />
-            )}
+            {view.main === "threads" && <ThreadsView meId={me.id} />}
           </main>
           {view.side === "info" && openId && <InfoPanel id={openId} meId={me.id} />}
           {view.side === "thread" && <ThreadPanel meId={me.id} />}

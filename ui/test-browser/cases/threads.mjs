@@ -3,7 +3,7 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithThread, threadRootSeq } from "../scenarios.mjs";
+import { chatWithThread, threadReply, threadRootSeq } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
@@ -100,6 +100,38 @@ export const cases = {
     await waitForCall(page, "chat_read_thread");
     const reads = await callsOf(page, "chat_read_thread");
     assert.deepEqual(reads.at(-1), { rootId: "bbbbbbbb-0000-4000-8000-000000000003", seq: 4 });
+    await finish();
+  },
+
+  async "the threads view lists followed threads and a card opens its thread"({ openPage, out }) {
+    const scenario = chatWithThread();
+    const root = scenario.after.chat_open_thread[0].payload.root;
+    scenario.answers.chat_threads = [
+      {
+        ok: {
+          items: [{ root, last_replies: [threadReply(4), threadReply(3)], unread: 2 }],
+          next_cursor: null,
+          unread_threads: 1,
+        },
+      },
+    ];
+    const { page, finish } = await openPage({ scenario });
+    const en = texts.en;
+    const button = page.locator(".sidebar").getByRole("button", { name: en["threads.title"], exact: true });
+    await button.click();
+    const view = page.getByRole("region", { name: en["threads.title"] });
+    const card = view.locator(".threads-card");
+    await card.waitFor(visible);
+    await card.getByText(en["threads.unread"].replace("{n}", "2")).waitFor(visible);
+    const lines = await card.evaluate((el) =>
+      [...el.querySelectorAll(".threads-line")].map((line) => line.textContent),
+    );
+    assert.ok(lines[1].includes("Thread reply 3") && lines[2].includes("Thread reply 4"), "replies oldest first");
+    await page.screenshot({ path: join(out, "threads-view-en.png") });
+    await card.click();
+    await page.locator(".thread-panel .thread-reply-item").first().waitFor(visible);
+    assert.equal(await view.count(), 0, "the view gave way to the chat");
+    assert.deepEqual((await callsOf(page, "chat_open_thread")).at(-1), { rootId: root.id, aroundSeq: null });
     await finish();
   },
 
