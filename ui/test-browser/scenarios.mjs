@@ -401,6 +401,12 @@ export const blockedOmar = { user: person(omar), blocked_at: "2026-05-20T09:00:0
 // "Finance" with `total` messages, message `rootSeq` the root of a followed thread whose
 // replies (seq 1 to `replies`, alternately Omar's and the person's) the first opening sends, the
 // person having read up to reply `readUpTo`.
+// The same scenario for a person whose account speaks `locale`.
+export function speaking(scenario, locale) {
+  scenario.answers.auth_restore = [{ ok: { kind: "signed_in", me: me(locale) } }];
+  return scenario;
+}
+
 export const threadRootSeq = 3;
 const threadRootId = historyMessage(threadRootSeq).id;
 
@@ -416,10 +422,7 @@ export function threadReply(seq, locale = "en") {
 }
 
 export function chatWithThread({ total = 5, replies = 4, readUpTo = 1, locale = "en" } = {}) {
-  const scenario = chatOfSize(total);
-  if (locale !== "en") {
-    scenario.answers.auth_restore = [{ ok: { kind: "signed_in", me: me(locale) } }];
-  }
+  const scenario = speaking(chatOfSize(total), locale);
   const root = {
     ...historyMessage(threadRootSeq),
     body: "Shall we move the review to Thursday?",
@@ -451,6 +454,42 @@ export function chatWithThread({ total = 5, replies = 4, readUpTo = 1, locale = 
         last_read_seq: readUpTo,
       },
     },
+  ];
+  return scenario;
+}
+
+// "Finance" with one message scheduled for `sendAt`, which the list's first ask sends.
+export function chatWithScheduled(sendAt) {
+  const scenario = chatOfSize(3);
+  const items = scenario.after.chat_snapshot[1].payload.items.map((row) =>
+    row.id === historyChat ? { ...row, scheduled_count: 1 } : row,
+  );
+  scenario.after.chat_snapshot = [
+    scenario.after.chat_snapshot[0],
+    { ...scenario.after.chat_snapshot[1], payload: { kind: "conversations", items } },
+  ];
+  const item = {
+    id: "99999999-0000-4000-8000-000000000001",
+    conversation_id: historyChat,
+    client_msg_id: "99999999-0000-4000-8000-0000000000c1",
+    kind: "text",
+    body: "Remember the budget review",
+    reply_to_id: null,
+    reply_quote: null,
+    attachments: [],
+    silent: false,
+    link_preview: true,
+    send_at: sendAt,
+    hold: false,
+    status: "pending",
+    failure_code: null,
+    message_id: null,
+    created_at: "2026-05-20T08:00:00Z",
+    updated_at: "2026-05-20T08:00:00Z",
+    thread_root_id: null,
+  };
+  scenario.after.chat_scheduled = [
+    { event: "qz://chat", payload: { kind: "scheduled", conversation_id: historyChat, items: [item] } },
   ];
   return scenario;
 }

@@ -1,6 +1,8 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
-import { editWindowParam, errorText, useText } from "../i18n";
+import { editWindowParam, errorText, formatDateTime, useLanguage, useText } from "../i18n";
+import { ScheduleDialog } from "../scheduled/ScheduleDialog";
+import { ScheduledList } from "../scheduled/ScheduledList";
 import { readText } from "../lib/pageStorage";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
@@ -58,7 +60,8 @@ interface Offer {
 }
 
 export interface ComposerProps {
-  chat: Pick<ConversationSummary, "id" | "kind" | "encrypted" | "moderation" | "draft" | "other_user">;
+  chat: Pick<ConversationSummary, "id" | "kind" | "encrypted" | "moderation" | "draft" | "other_user"> &
+    Partial<Pick<ConversationSummary, "scheduled_count">>;
   meId: string;
   canModerate?: boolean;
   // Drafts stay in the page for chats whose messages the server can't read.
@@ -117,9 +120,15 @@ export function Composer(props: ComposerProps) {
   const [removedLink, setRemovedLink] = useState<string | null>(null);
   const [editInFlight, setEditInFlight] = useState(false);
   const [menuOpen, setMenuOpen] = useState(false);
+  const [scheduling, setScheduling] = useState(false);
+  const [scheduledOpen, setScheduledOpen] = useState(false);
   const [emoji, setEmoji] = useState<EmojiEntry[] | null>(null);
   const [pickerOpen, setPickerOpen] = useState(false);
   const saved = chat.kind === "saved";
+  const lang = useLanguage();
+  // Scheduled messages are kept by the server, which cannot read an encrypted chat's.
+  const maySchedule = !chat.encrypted;
+  const sendMenuHasItems = !saved || maySchedule;
   const local = Boolean(props.draftsLocal) || chat.encrypted;
   useDraftSync(chat.id);
   useGrowingField(area, state.draft);
@@ -301,7 +310,7 @@ export function Composer(props: ComposerProps) {
     editText(area.current, offer.edit);
   };
 
-  const send = async (silent = false) => {
+  const send = async (silent = false, sendAt: Date | null = null) => {
     const body = state.draft.trim();
     if (state.editing) {
       if (editInFlight || body === "" || length.kind === "tooLong") return;
@@ -336,7 +345,7 @@ export function Composer(props: ComposerProps) {
     setRemovedLink(null);
     setCaret(0);
     const noPreview = !previewsOn || (link !== null && link === removedLink);
-    const options = sendOptions(replyTo?.id ?? null, quote, silent, noPreview);
+    const options = sendOptions(replyTo?.id ?? null, quote, silent, noPreview, sendAt?.toISOString() ?? null);
     try {
       if (local && wantPreview && link !== null) {
         const made = await previewWithin(previews.get(link), previewWaitMs, sleep);
@@ -344,6 +353,11 @@ export function Composer(props: ComposerProps) {
       }
       await chatApi.send(chat.id, clientMsgId, body, options);
       if (silent) showToast("ok", text("chat.silentSent"));
+      if (sendAt)
+        showToast(
+          "ok",
+          text(saved ? "schedule.remindSet" : "schedule.scheduledFor", { when: formatDateTime(lang, sendAt) }),
+        );
     } catch (caught) {
       changeComposer(chat.id, { draft: state.draft, replyTo, replyQuote: quote });
       failure(caught);
@@ -487,6 +501,19 @@ export function Composer(props: ComposerProps) {
         </ul>
       )}
       <div className="composer-row">
+        {(chat.scheduled_count ?? 0) > 0 && !state.editing && (
+          <button
+            type="button"
+            className="composer-scheduled"
+            aria-label={text(saved ? "schedule.remindersCount" : "schedule.listCount", {
+              n: chat.scheduled_count ?? 0,
+            })}
+            title={text(saved ? "schedule.remindersTitle" : "schedule.open")}
+            onClick={() => setScheduledOpen(true)}
+          >
+            🕓<span className="badge">{chat.scheduled_count}</span>
+          </button>
+        )}
         <button
           type="button"
           className="composer-emoji"
@@ -549,12 +576,12 @@ export function Composer(props: ComposerProps) {
             disabled={editInFlight || nothingToSend}
             onClick={() => void send()}
             onContextMenu={(event) => {
-              if (state.editing || saved) return;
+              if (state.editing || !sendMenuHasItems) return;
               event.preventDefault();
               setMenuOpen(!menuOpen);
             }}
             onKeyDown={(event) => {
-              if (state.editing || saved) return;
+              if (state.editing || !sendMenuHasItems) return;
               if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
                 event.preventDefault();
                 setMenuOpen(!menuOpen);
@@ -566,18 +593,43 @@ export function Composer(props: ComposerProps) {
         )}
         {menuOpen && (
           <div className="composer-send-menu" role="menu">
-            <button
-              type="button"
-              role="menuitem"
-              onClick={() => {
-                setMenuOpen(false);
-                void send(true);
-              }}
-            >
-              {text("chat.sendSilent")}
-            </button>
+            {!saved && (
+              <button
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  setMenuOpen(false);
+                  void send(true);
+                }}
+              >
+                {text("chat.sendSilent")}
+              </button>
+            )}
+            {maySchedule && (
+              <button
+                type="button"
+                role="menuitem"
+                onClick={() => {
+                  setMenuOpen(false);
+                  setScheduling(true);
+                }}
+              >
+                {text(saved ? "schedule.remind" : "schedule.title")}
+              </button>
+            )}
           </div>
         )}
+        {scheduling && (
+          <ScheduleDialog
+            mode={saved ? "remind" : "send"}
+            onClose={() => setScheduling(false)}
+            onConfirm={(when) => {
+              setScheduling(false);
+              void send(false, when);
+            }}
+          />
+        )}
+        {scheduledOpen && <ScheduledList chatId={chat.id} saved={saved} onClose={() => setScheduledOpen(false)} />}
       </div>
       {length.kind !== "quiet" && (
         <p
