@@ -493,3 +493,50 @@ export function chatWithScheduled(sendAt) {
   ];
   return scenario;
 }
+
+// Three pinned chats ("Pinned 1" to "Pinned 3", in that order) above "Design team" and
+// "Finance", and three folders "Work", "People" and "Later" in that order.
+export const pinnedIds = [1, 2, 3].map((n) => `cccccccc-0000-4000-a000-00000000000${n}`);
+export const folderIds = [1, 2, 3].map((n) => `ffffffff-0000-4000-8000-00000000000${n}`);
+
+export function organised(locale = "en") {
+  const pinned = pinnedIds.map((id, i) => {
+    const row = chat(id, `Pinned ${i + 1}`, 0);
+    row.settings = { ...row.settings, pinned_at: "2026-05-20T08:00:00Z", pinned_position: i };
+    return row;
+  });
+  const folder = (id, name, position, icon, types) => ({
+    id,
+    name,
+    icon,
+    position,
+    include_types: types,
+    include_spaces: [],
+    include_chat_ids: [],
+    exclude_chat_ids: [],
+    pinned_chat_ids: [],
+    exclude_muted: false,
+    exclude_read: false,
+    exclude_archived: true,
+  });
+  const scenario = restoredSignedIn(locale);
+  scenario.after.chat_snapshot = [
+    { event: "qz://chat", payload: { kind: "connection", status: "online" } },
+    { event: "qz://chat", payload: { kind: "conversations", items: [...pinned, ...chats] } },
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "folders",
+        list: {
+          version: 3,
+          folders: [
+            folder(folderIds[0], "Work", 0, "briefcase", ["group"]),
+            folder(folderIds[1], "People", 1, "users", ["dm"]),
+            folder(folderIds[2], "Later", 2, "bell", []),
+          ],
+        },
+      },
+    },
+  ];
+  return scenario;
+}

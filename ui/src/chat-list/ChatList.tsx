@@ -1,6 +1,6 @@
 // The sidebar's chat list: filter tabs, special rows, the rows and their menu.
 
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Uuid } from "../commands";
 import { firstWord, type TextKey, useLanguage, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
@@ -14,6 +14,7 @@ import { useStore } from "../lib/store";
 import { ChatRow, type RowPeople } from "./ChatRow";
 import { RowMenu } from "./RowMenu";
 import {
+  type Folder,
   type ListFilter,
   compareUnpinned,
   filterChats,
@@ -36,6 +37,10 @@ import { isBuilt } from "../lib/builtFeatures";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
+import { chatActions } from "./chatActions";
+import { OrganiseDialogs } from "../folders/OrganiseDialogs";
+import { StripMenu } from "../folders/StripMenu";
+import { useDragOrder } from "../folders/useDragOrder";
 
 const skeletonRows = 6;
 // Until a row has been drawn and measured: the height of a row of the normal density.
@@ -70,6 +75,12 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const input = { chats, folders, myId: me.id, now };
   const folderId = folderIdOf(filter);
   const folder = folders.find((f) => f.id === folderId) ?? null;
+  // Pinned rows are dragged into a new order within their block.
+  const pinDrag = useDragOrder<HTMLDivElement>(
+    pinsOf(input, folder),
+    (ids) => void chatActions.setPins(folder?.id ?? null, ids),
+    "data-chat",
+  );
 
   // What the list shows, worked out again only when the chats, folders, filter or the clock
   // changed: not on a switch of the open chat, nor on a scroll.
@@ -207,7 +218,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   };
 
   return (
-    <div className="chat-list-area">
+    <div className="chat-list-area" {...pinDrag.containerProps}>
       {special ? (
         <div className="chat-list-head">
           <button
@@ -223,7 +234,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           <p className="chat-list-note">{text(filter === "archived" ? "org.archivedNote" : "requests.note")}</p>
         </div>
       ) : (
-        <FilterTabs filter={filter} tabs={lists.tabs} unread={lists.unreadCount} />
+        <FilterTabs filter={filter} tabs={lists.tabs} unread={lists.unreadCount} folders={folders} />
       )}
       {listed.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
@@ -249,6 +260,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           spacerClassName="chat-list-spacer"
         />
       )}
+      <OrganiseDialogs />
     </div>
   );
 }
@@ -282,12 +294,16 @@ function FilterTabs({
   filter,
   tabs,
   unread,
+  folders,
 }: {
   filter: ListFilter;
   tabs: ReadonlyArray<{ id: Uuid; name: string; count: number }>;
   unread: number;
+  folders: readonly Folder[];
 }) {
   const text = useText();
+  const [stripMenu, setStripMenu] = useState<{ folder: Folder | null; at: { x: number; y: number } } | null>(null);
+  const closeStripMenu = useCallback(() => setStripMenu(null), []);
   const strip = useRef<HTMLDivElement>(null);
   useEffect(() => {
     strip.current
@@ -301,6 +317,7 @@ function FilterTabs({
       role="tab"
       className="chat-tab"
       aria-selected={filter === value}
+      data-filter={value}
       onClick={() => setListFilter(value)}
     >
       <bdi>{label}</bdi>
@@ -308,11 +325,28 @@ function FilterTabs({
     </button>
   );
   return (
-    <div className="chat-tabs" role="tablist" aria-label={text("chat.filterLabel")} ref={strip}>
-      {tab("all", text("chat.filterAll"), null)}
-      {tab("unread", text("chat.filterUnread"), unread)}
-      {tab("groups", text("chat.filterGroups"), null)}
-      {tabs.map((f) => tab(`folder:${f.id}`, f.name, f.count))}
-    </div>
+    <>
+      <div
+        className="chat-tabs"
+        role="tablist"
+        aria-label={text("chat.filterLabel")}
+        ref={strip}
+        onContextMenu={(event) => {
+          event.preventDefault();
+          const pressed = (event.target as Element).closest("[data-filter]")?.getAttribute("data-filter") ?? "";
+          const id = folderIdOf(pressed as ListFilter);
+          setStripMenu({
+            folder: folders.find((f) => f.id === id) ?? null,
+            at: { x: event.clientX, y: event.clientY },
+          });
+        }}
+      >
+        {tab("all", text("chat.filterAll"), null)}
+        {tab("unread", text("chat.filterUnread"), unread)}
+        {tab("groups", text("chat.filterGroups"), null)}
+        {tabs.map((f) => tab(`folder:${f.id}`, f.name, f.count))}
+      </div>
+      {stripMenu && <StripMenu folder={stripMenu.folder} at={stripMenu.at} onClose={closeStripMenu} />}
+    </>
   );
 }

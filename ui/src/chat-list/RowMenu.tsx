@@ -3,6 +3,7 @@
 import { useEffect, useRef } from "react";
 import { t, useText } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
+import { openClearDialog, openNewFolder } from "../folders/organiseDialogs";
 import { showToast } from "../widgets/toastStore";
 import { chatActions } from "./chatActions";
 import {
@@ -124,11 +125,17 @@ export function RowMenu({
           })}
         </div>
       )}
+      <button type="button" role="menuitem" onClick={act(() => openNewFolder(chat.id))}>
+        {text("org.newFolder")}
+      </button>
       {!saved && (
         <button type="button" role="menuitem" onClick={act(() => void chatActions.archive(chat.id, !isArchived(chat)))}>
           {text(isArchived(chat) ? "org.unarchive" : "org.archive")}
         </button>
       )}
+      <button type="button" role="menuitem" onClick={act(() => openClearDialog(chat.id))}>
+        {text(chat.kind === "dm" ? "chat.deleteChat" : "chat.clearHistory")}
+      </button>
     </div>
   );
 }

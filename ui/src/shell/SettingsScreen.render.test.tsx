@@ -25,7 +25,7 @@ const me: Me = {
   username_changeable_at: null,
 };
 
-const built = new Set(["profile", "appearance", "general", "security", "privacy", "account", "blocked"]);
+const built = new Set(["profile", "appearance", "general", "security", "privacy", "account", "blocked", "folders"]);
 
 function drawSection(section: (typeof settingsSections)[number]) {
   installFakeNative();

@@ -1,5 +1,6 @@
 // The settings fill the window: the sections on one side, the chosen one beside them.
 
+import { FoldersSection } from "../folders/FoldersSection";
 import { useEffect, useState, type ComponentType } from "react";
 import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
@@ -45,6 +46,7 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   privacy: PrivacySection,
   account: AccountSection,
   blocked: BlockedSection,
+  folders: FoldersSection,
 };
 
 function SectionView({ section }: { section: SettingsSection }) {

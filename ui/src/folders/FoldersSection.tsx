@@ -1,0 +1,170 @@
+// The folders settings page: the folders in their order with moving, editing and deleting,
+// and the suggested folders while there is room for more.
+
+import { useEffect, useId, useState } from "react";
+import { asCommandError, foldersApi, type CommandRecord } from "../commands";
+import { errorText, useText } from "../i18n";
+import { useStore } from "../lib/store";
+import { chatStore } from "../stores/chatStore";
+import { foldersOf, inFolder, type Folder } from "../chat-list/chatList.rules";
+import { Dialog } from "../widgets/Dialog";
+import { showToast } from "../widgets/toastStore";
+import { maxFolders } from "./folderEditor.rules";
+import { suggestionsFor } from "./folderSuggestions";
+import { OrganiseDialogs } from "./OrganiseDialogs";
+import { openFolderEditor, openNewFolder } from "./organiseDialogs";
+import { useDragOrder } from "./useDragOrder";
+import "./folders.css";
+
+const failure = (caught: unknown) => showToast("error", errorText(asCommandError(caught).code));
+
+function DeleteFolderDialog({ folder, onClose }: { folder: Folder; onClose: () => void }) {
+  const text = useText();
+  const titleId = useId();
+  const remove = async () => {
+    onClose();
+    try {
+      await foldersApi.remove(folder.id);
+      showToast("ok", text("folders.deleted"));
+    } catch (caught) {
+      failure(caught);
+    }
+  };
+  return (
+    <Dialog labelledBy={titleId} onClose={onClose}>
+      <h2 id={titleId}>{text("folders.deleteName", { name: folder.name })}</h2>
+      <p>{text("folders.deleteBody")}</p>
+      <div className="dialog-actions">
+        <button type="button" className="button" onClick={onClose}>
+          {text("folders.cancel")}
+        </button>
+        <button type="button" className="button danger" onClick={() => void remove()}>
+          {text("folders.delete")}
+        </button>
+      </div>
+    </Dialog>
+  );
+}
+
+export function FoldersSection() {
+  const text = useText();
+  const list = useStore(chatStore, (s) => s.folders);
+  const conversations = useStore(chatStore, (s) => s.conversations);
+  const [deleting, setDeleting] = useState<Folder | null>(null);
+  const folders = foldersOf(list);
+
+  useEffect(() => {
+    if (chatStore.get().folders === null) void foldersApi.refresh().catch(() => undefined);
+  }, []);
+
+  const reorder = (ids: string[]) => void foldersApi.reorder(ids).catch(failure);
+  const drag = useDragOrder<HTMLUListElement>(
+    folders.map((f) => f.id),
+    reorder,
+  );
+  const move = (index: number, by: -1 | 1) => {
+    const ids = folders.map((f) => f.id);
+    const [id] = ids.splice(index, 1);
+    ids.splice(index + by, 0, id!);
+    reorder(ids);
+  };
+  const add = async (def: CommandRecord) => {
+    try {
+      await foldersApi.create(def);
+      showToast("ok", text("folders.saved"));
+    } catch (caught) {
+      failure(caught);
+    }
+  };
+  const now = Date.now();
+  const offered = suggestionsFor(folders, (key) => text(key), maxFolders);
+
+  return (
+    <section className="folders-section" aria-labelledby="folders-title">
+      <h2 id="folders-title" className="settings-title">
+        {text("settings.folders")}
+      </h2>
+      <p className="folder-note">{text("folders.note")}</p>
+      {folders.length === 0 && <p className="folder-note">{text("folders.empty")}</p>}
+      <ul className="folders-rows" {...drag.containerProps}>
+        {folders.map((folder, index) => {
+          const count = [...conversations.values()].filter((chat) => inFolder(folder, chat, now)).length;
+          return (
+            <li key={folder.id} className="folders-row" data-drag-id={folder.id}>
+              <span className="folders-grip" aria-hidden="true">
+                ⋮⋮
+              </span>
+              <span className="folders-name">
+                <bdi>{folder.name}</bdi>
+                <span className="folder-note">{text("folders.chats", { n: count })}</span>
+              </span>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={text("folders.moveUp", { name: folder.name })}
+                disabled={index === 0}
+                onClick={() => move(index, -1)}
+              >
+                ↑
+              </button>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={text("folders.moveDown", { name: folder.name })}
+                disabled={index === folders.length - 1}
+                onClick={() => move(index, 1)}
+              >
+                ↓
+              </button>
+              <button
+                type="button"
+                className="link-button"
+                aria-label={text("folders.editName", { name: folder.name })}
+                onClick={() => openFolderEditor(folder)}
+              >
+                {text("folders.edit")}
+              </button>
+              <button
+                type="button"
+                className="link-button"
+                aria-label={text("folders.deleteName", { name: folder.name })}
+                onClick={() => setDeleting(folder)}
+              >
+                {text("folders.delete")}
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+      {folders.length < maxFolders && (
+        <button type="button" className="button" onClick={() => openNewFolder()}>
+          {text("folders.create")}
+        </button>
+      )}
+      {offered.length > 0 && (
+        <>
+          <h3>{text("folders.suggested")}</h3>
+          <ul className="folders-rows">
+            {offered.map((s) => (
+              <li key={s.name} className="folders-row">
+                <span className="folders-name">
+                  <span>{text(s.name)}</span>
+                  <span className="folder-note">{text(s.body)}</span>
+                </span>
+                <button
+                  type="button"
+                  className="button"
+                  onClick={() => void add({ ...s.def, name: text(s.name) } as unknown as CommandRecord)}
+                >
+                  {text("folders.add")}
+                </button>
+              </li>
+            ))}
+          </ul>
+        </>
+      )}
+      {deleting && <DeleteFolderDialog folder={deleting} onClose={() => setDeleting(null)} />}
+      <OrganiseDialogs />
+    </section>
+  );
+}

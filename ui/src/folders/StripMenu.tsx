@@ -1,0 +1,59 @@
+// The menu of the filter strip (a right click on it): a new folder, editing the folder whose
+// tab was pressed, and the folder settings.
+
+import { useEffect, useRef } from "react";
+import { useText } from "../i18n";
+import type { Folder } from "../chat-list/chatList.rules";
+import { openSettings } from "../stores/shellStore";
+import { openFolderEditor, openNewFolder } from "./organiseDialogs";
+
+export function StripMenu({
+  folder,
+  at,
+  onClose,
+}: {
+  folder: Folder | null;
+  at: { x: number; y: number };
+  onClose: () => void;
+}) {
+  const text = useText();
+  const menu = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    menu.current?.querySelector<HTMLElement>("button")?.focus();
+    const away = (event: PointerEvent) => {
+      if (!menu.current?.contains(event.target as Node)) onClose();
+    };
+    document.addEventListener("pointerdown", away);
+    return () => document.removeEventListener("pointerdown", away);
+  }, [onClose]);
+  const act = (run: () => void) => () => {
+    onClose();
+    run();
+  };
+  return (
+    <div
+      className="row-menu strip-menu"
+      role="menu"
+      ref={menu}
+      style={{ position: "fixed", insetBlockStart: at.y, insetInlineStart: at.x }}
+      onKeyDown={(event) => {
+        if (event.key === "Escape") {
+          event.preventDefault();
+          onClose();
+        }
+      }}
+    >
+      <button type="button" role="menuitem" onClick={act(() => openNewFolder())}>
+        {text("org.newFolder")}
+      </button>
+      {folder && (
+        <button type="button" role="menuitem" onClick={act(() => openFolderEditor(folder))}>
+          {text("folders.edit")}
+        </button>
+      )}
+      <button type="button" role="menuitem" onClick={act(() => openSettings("folders"))}>
+        {text("folders.manage")}
+      </button>
+    </div>
+  );
+}
