@@ -1,0 +1,38 @@
+// Rows glide from their old place to their new one when the list's order changes. Skipped with
+// reduced motion, and when too few of the rows were on show before to tell where they came from.
+
+import { useLayoutEffect, useRef, type RefObject } from "react";
+
+export const rowMoveMs = 240;
+
+// Every row but one must have been drawn before for the move to mean anything.
+export function worthMoving(before: ReadonlySet<string>, after: readonly string[]): boolean {
+  const seen = after.filter((id) => before.has(id)).length;
+  return after.length > 1 && seen >= after.length - 1;
+}
+
+export function useRowMovement(container: RefObject<HTMLElement | null>, order: readonly string[]): void {
+  const tops = useRef(new Map<string, number>());
+  const key = order.join(",");
+  useLayoutEffect(() => {
+    const box = container.current;
+    if (!box) return;
+    const rows = [...box.querySelectorAll<HTMLElement>(".chat-row[data-chat]")];
+    const now = new Map(rows.map((row) => [row.dataset.chat!, row.getBoundingClientRect().top]));
+    const before = tops.current;
+    tops.current = now;
+    const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
+    if (reduced || before.size === 0 || !worthMoving(new Set(before.keys()), [...now.keys()])) return;
+    for (const row of rows) {
+      const was = before.get(row.dataset.chat!);
+      const dy = was === undefined ? 0 : was - now.get(row.dataset.chat!)!;
+      if (Math.abs(dy) < 1) continue;
+      row.animate([{ transform: `translateY(${dy}px)` }, { transform: "translateY(0)" }], {
+        duration: rowMoveMs,
+        easing: "ease-out",
+      });
+    }
+    // Only a new order moves rows; a scroll or a redraw in place does not.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key]);
+}
