@@ -45,7 +45,7 @@ function ThreadMenu({ open, onDone }: { open: OpenThread; onDone: () => void }) 
   };
   return (
     <div
-      className="thread-menu"
+      className="row-menu"
       role="menu"
       onKeyDown={(event) => {
         if (event.key === "Escape") onDone();

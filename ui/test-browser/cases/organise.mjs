@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { folderIds, organised, pinnedIds } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { callsOf, waitForCalls } from "../calls.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -16,16 +17,6 @@ const withName = (template, name) =>
       .split("{name}")
       .map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"))
       .join(`\u2068?${name}\u2069?`)}$`,
-  );
-
-const callsOf = (page, name) =>
-  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
-
-const waitForCalls = (page, name, n) =>
-  page.waitForFunction(
-    ([command, count]) => window.__fake.calls.filter((c) => c.name === command).length >= count,
-    [name, n],
-    { timeout: 15_000 },
   );
 
 // Presses the primary button on the element, moves the pointer down by `dy` in steps and lets

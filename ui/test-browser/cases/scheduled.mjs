@@ -4,19 +4,10 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { chatOfSize, chatWithScheduled, speaking } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { callsOf, waitForCalls } from "../calls.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
-
-const callsOf = (page, name) =>
-  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
-
-const waitForCalls = (page, name, n) =>
-  page.waitForFunction(
-    ([command, count]) => window.__fake.calls.filter((c) => c.name === command).length >= count,
-    [name, n],
-    { timeout: 15_000 },
-  );
 
 async function openFinance(openPage, scenario, locale = "en") {
   const opened = await openPage({ scenario, settings: { "qz.lang": locale } });

@@ -4,11 +4,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { chatWithThread, threadReply } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { callsOf } from "../calls.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
-
-const callsOf = (page, name) =>
-  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
 
 // A hit in reply 3 of the thread in "Finance", which lives only in its thread.
 function withHit(locale) {

@@ -5,14 +5,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { chatWithThread, threadReply, threadRootSeq } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { callsOf, waitForCalls } from "../calls.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
-
-const callsOf = (page, name) =>
-  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
-
-const waitForCall = (page, name) =>
-  page.waitForFunction((command) => window.__fake.calls.some((c) => c.name === command), name, { timeout: 15_000 });
 
 // "Finance" open, its root message's thread bar pressed, the replies shown.
 async function openThreadPanel(openPage, { locale = "en", settings = {}, ...options } = {}) {
@@ -49,7 +44,7 @@ export const cases = {
     const box = panel.getByRole("textbox", { name: en["thread.box"] });
     await box.fill("  Thursday works  ");
     await box.press("Enter");
-    await waitForCall(page, "chat_send");
+    await waitForCalls(page, "chat_send");
     const [sent] = await callsOf(page, "chat_send");
     assert.equal(sent.body, "Thursday works");
     assert.equal(sent.options.thread_root_id, "bbbbbbbb-0000-4000-8000-000000000003");
@@ -97,7 +92,7 @@ export const cases = {
   async "the last thread reply is read once the panel shows it"({ openPage }) {
     const { page, finish } = await openThreadPanel(openPage, { replies: 4, readUpTo: 1 });
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-    await waitForCall(page, "chat_read_thread");
+    await waitForCalls(page, "chat_read_thread");
     const reads = await callsOf(page, "chat_read_thread");
     assert.deepEqual(reads.at(-1), { rootId: "bbbbbbbb-0000-4000-8000-000000000003", seq: 4 });
     await finish();
