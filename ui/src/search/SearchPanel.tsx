@@ -1,7 +1,7 @@
 // The search panel in the chat pane's place: messages, files and people across every chat,
 // with a date filter, counts on the tabs, paging at the list's end and keys to move and open.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi } from "../commands";
 import { formatByteSize, formatListTime, useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
@@ -16,6 +16,7 @@ import { openMessageResult, openPersonResult } from "./openResult";
 import { searchQuery, searchable, tabCount, type SearchDays, type SearchTab } from "./searchQuery";
 import { aboutFile, mergeSearchPages, readSearchPage, type SearchPage } from "./searchResult";
 import { searchStore } from "./searchStore";
+import { SearchPicker, type PickerOffer } from "./SearchPicker";
 import { useSenderNames } from "./useSenderNames";
 import "./search.css";
 
@@ -146,6 +147,30 @@ export function SearchPanel({ meId }: { meId: string }) {
       else closeSearch();
     }
   };
+
+  // "From": with nothing typed the person themself, else the people search.
+  const fromOffers = useCallback(
+    async (typed: string): Promise<PickerOffer[]> => {
+      if (typed === "") return [{ id: meId, name: text("search.you") }];
+      const found = ((await chatApi.searchUsers(typed)) ?? []) as User[];
+      return found.map((user) => ({ id: user.id, name: user.display_name }));
+    },
+    [meId, text],
+  );
+  // "In": the chats whose title or username holds the text.
+  const inOffers = useCallback(
+    async (typed: string): Promise<PickerOffer[]> => {
+      const wanted = typed.toLocaleLowerCase(lang);
+      return [...chatStore.get().conversations.values()]
+        .filter(
+          (chat) =>
+            chatName(chat, text).toLocaleLowerCase(lang).includes(wanted) ||
+            (chat.other_user?.username ?? "").toLocaleLowerCase(lang).includes(wanted),
+        )
+        .map((chat) => ({ id: chat.id, name: chatName(chat, text) }));
+    },
+    [lang, text],
+  );
 
   const filtersSet = filters.days !== null || filters.from !== null || filters.in !== null;
   const clearFilters = () => searchStore.set({ filters: { from: null, in: null, days: null } });
@@ -297,6 +322,20 @@ export function SearchPanel({ meId }: { meId: string }) {
       </div>
       {tab !== "people" && (
         <div className="search-filters">
+          <SearchPicker
+            label="search.from"
+            fieldLabel="search.fromLabel"
+            value={filters.from}
+            offersFor={fromOffers}
+            onPick={(from) => searchStore.set({ filters: { ...filters, from } })}
+          />
+          <SearchPicker
+            label="search.inPick"
+            fieldLabel="search.inLabel"
+            value={filters.in}
+            offersFor={inOffers}
+            onPick={(chat) => searchStore.set({ filters: { ...filters, in: chat } })}
+          />
           <label>
             <span>{text("search.date")}</span>
             <select

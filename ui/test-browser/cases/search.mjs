@@ -2,7 +2,7 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithThread, threadReply } from "../scenarios.mjs";
+import { chatWithThread, me, threadReply } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 import { callsOf } from "../calls.mjs";
 
@@ -53,6 +53,25 @@ export const cases = {
     const opens = await callsOf(page, "chat_open_thread");
     assert.deepEqual(opens.at(-1), { rootId: threadReply(3).thread_root_id, aroundSeq: 3 });
     assert.equal(await page.getByRole("searchbox", { name: en["search.placeholder"] }).count(), 0, "the panel closed");
+    await finish();
+  },
+
+  async "the From filter offers the person first and narrows the search to them"({ openPage }) {
+    const { page, en, finish } = await searchFor(openPage, "en", "budget");
+    await page.getByRole("textbox", { name: en["search.fromLabel"] }).click();
+    await page
+      .getByRole("listbox", { name: en["search.fromLabel"] })
+      .getByRole("button", { name: en["search.you"] })
+      .click();
+    await page.waitForFunction(
+      () => window.__fake.calls.some((c) => c.name === "chat_search" && c.args.query.from !== null),
+      null,
+      { timeout: 15_000 },
+    );
+    const last = (await callsOf(page, "chat_search")).at(-1).query;
+    assert.equal(last.from, me("en").id);
+    assert.equal(last.q, "budget");
+    await page.getByRole("button", { name: en["search.clearFilters"] }).waitFor(visible);
     await finish();
   },
 

@@ -98,6 +98,7 @@ export const chatList: Record<keyof typeof en, string> = {
   "search.startTitle": "ابحث في كل محادثاتك",
   "search.tips": "الكلمات الكاملة تجد المطابقات التامة، والكلمة الأخيرة تطابق بدايتها أيضًا. ضع العبارة بين علامتي تنصيص، أو علامة ناقص قبل الكلمة لاستبعادها.",
   "search.noneFor": "لم يُعثر على شيء عن «{q}»",
+  "search.pickNone": "لا شيء يطابق.",
 
   "org.menu": "إجراءات المحادثة",
   "org.pin": "تثبيت",

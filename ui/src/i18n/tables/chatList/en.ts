@@ -97,6 +97,7 @@ export const chatList = {
   "search.startTitle": "Search all your chats",
   "search.tips": "Whole words find exact matches, and the last word also matches its start. Put a phrase in quotes, or a minus sign before a word to leave it out.",
   "search.noneFor": "Nothing found for «{q}»",
+  "search.pickNone": "Nothing matches.",
 
   "org.menu": "Chat actions",
   "org.pin": "Pin",
