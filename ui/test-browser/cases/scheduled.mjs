@@ -66,6 +66,17 @@ export const cases = {
     }
   },
 
+  async "the scheduled list in Arabic"({ openPage, out }) {
+    const ar = texts.ar;
+    const sendAt = new Date(Date.now() + 2 * 86_400_000).toISOString().replace(/\.\d+Z$/, "Z");
+    const { page, finish } = await openFinance(openPage, speaking(chatWithScheduled(sendAt), "ar"), "ar");
+    await page.getByRole("button", { name: ar["schedule.listCount"].replace("{n}", "1") }).click();
+    const list = page.getByRole("dialog", { name: ar["schedule.listTitle"] });
+    await list.getByText("Remember the budget review").waitFor(visible);
+    await list.screenshot({ path: join(out, "scheduled-list-ar.png") });
+    await finish();
+  },
+
   async "the scheduled list is asked again when the connection comes back, and deletes"({ openPage, out }) {
     const sendAt = new Date(Date.now() + 2 * 86_400_000).toISOString().replace(/\.\d+Z$/, "Z");
     const { page, finish } = await openFinance(openPage, chatWithScheduled(sendAt));

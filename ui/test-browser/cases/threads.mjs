@@ -130,6 +130,26 @@ export const cases = {
     await finish();
   },
 
+  async "the threads view in Arabic"({ openPage, out }) {
+    const scenario = chatWithThread({ locale: "ar" });
+    const root = scenario.after.chat_open_thread[0].payload.root;
+    scenario.answers.chat_threads = [
+      {
+        ok: {
+          items: [{ root, last_replies: [threadReply(2, "ar")], unread: 1 }],
+          next_cursor: null,
+          unread_threads: 1,
+        },
+      },
+    ];
+    const { page, finish } = await openPage({ scenario, settings: { "qz.lang": "ar" } });
+    const ar = texts.ar;
+    await page.locator(".sidebar").getByRole("button", { name: ar["threads.title"], exact: true }).click();
+    await page.getByRole("region", { name: ar["threads.title"] }).locator(".threads-card").waitFor(visible);
+    await page.screenshot({ path: join(out, "threads-view-ar.png") });
+    await finish();
+  },
+
   async "the thread panel in both languages"({ openPage, out }) {
     for (const locale of ["en", "ar"]) {
       const { page, finish } = await openThreadPanel(openPage, { locale });
