@@ -12,7 +12,16 @@ const en = texts.en;
 const ar = texts.ar;
 const visible = { state: "visible", timeout: 15_000 };
 // The settings sections this version has.
-const builtSections = new Set(["profile", "appearance", "general", "security", "privacy", "account", "blocked", "folders"]);
+const builtSections = new Set([
+  "profile",
+  "appearance",
+  "general",
+  "security",
+  "privacy",
+  "account",
+  "blocked",
+  "folders",
+]);
 const gone = { state: "detached", timeout: 15_000 };
 
 // The program's own list of the commands it answers with the unavailable error.
