@@ -134,8 +134,7 @@ asio::awaitable<CommandOutcome> photo_pick(ShellContext& context, std::string wi
 }  // namespace
 
 asio::awaitable<core::CoreResult<void>> photos_apply(const ReadyCore& core, core::Clock& clock,
-                                                     const PhotoTarget& target,
-                                                     const core::Uuid& attachment) {
+                                                     PhotoTarget target, core::Uuid attachment) {
   core::json::Writer writer;
   writer.begin_object();
   writer.field("attachment_id", attachment);

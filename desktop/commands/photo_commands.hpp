@@ -18,10 +18,10 @@ HandlerSet photo_command_handlers(ShellContext& context);
 
 // Makes the uploaded picture the target's photo: PUT with {"attachment_id"}, tried again after
 // 0.4, 0.8, 1.6 and 3.2 s on `clock` while the server has not finished scanning it
-// ("file.not_ready"), then the refresh of what shows the photo.
+// ("file.not_ready"), then the refresh of what shows the photo. The target and the attachment
+// are kept by value: the call may be named before it is awaited.
 boost::asio::awaitable<core::CoreResult<void>> photos_apply(const ReadyCore& core,
-                                                            core::Clock& clock,
-                                                            const PhotoTarget& target,
-                                                            const core::Uuid& attachment);
+                                                            core::Clock& clock, PhotoTarget target,
+                                                            core::Uuid attachment);
 
 }  // namespace zelto::desktop

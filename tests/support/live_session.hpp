@@ -63,6 +63,8 @@ class LiveSession {
     background_.abort();
     boost::asio::co_spawn(shell.runtime.executor(), background_.join(), boost::asio::use_future)
         .get();
+    // Let go of the task's state here, while the runtime it ran on still stands.
+    background_ = {};
     started_ = false;
   }
 
