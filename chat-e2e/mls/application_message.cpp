@@ -34,6 +34,16 @@ Result<MLSMessage> Group::encrypt(crypto::BytesView data, crypto::BytesView auth
   return MLSMessage{std::move(message).value()};
 }
 
+// One's own messages come back from the server too. Their keys were deleted once used, so they
+// are told apart by their sender rather than refused as a key used twice.
+Status Group::refuse_own(const PrivateMessage& message,
+                         crypto::BytesView sender_data_secret) const {
+  auto sender = private_message_sender(message, sender_data_secret);
+  if (sender.ok() && sender.value() == own_leaf_)
+    return Error{ErrorCode::own_message, "the message is one this member sent"};
+  return {};
+}
+
 Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
   const auto* private_message = std::get_if<PrivateMessage>(&message.body);
   if (!private_message)
@@ -43,6 +53,8 @@ Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
   if (auto status =
           check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context);
       status.ok()) {
+    if (auto own = refuse_own(*private_message, state_.secrets.sender_data_secret); !own.ok())
+      return own.take_error();
     auto content = open_private(*private_message, state_.secrets.sender_data_secret, *secret_tree_,
                                 state_.context, member_signature_key());
     if (!content.ok()) return content.take_error();
@@ -53,6 +65,8 @@ Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
 
   for (PastEpoch& past : past_epochs_) {
     if (past.context.epoch != private_message->epoch) continue;
+    if (auto own = refuse_own(*private_message, past.sender_data_secret); !own.ok())
+      return own.take_error();
     // A member removed since sent it as no member of the group it is now.
     const RatchetTree& tree = state_.tree;
     auto content = open_private(

@@ -43,6 +43,7 @@ enum class ErrorCode {
   invalid_proposal,       // a proposal the group cannot take, or a reference to none it holds
   unknown_member,         // a leaf index or sender that is no member of the group
   invalid_group_state,    // a stored group state that does not read back as one
+  own_message,            // a message this member sent itself, whose key it no longer holds
 };
 
 struct Error {

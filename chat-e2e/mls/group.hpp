@@ -182,7 +182,8 @@ class Group {
   // A private message of `data` from this member, under the next application key of its leaf.
   Result<MLSMessage> encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
                              crypto::RandomSource& random);
-  // An application message of this epoch or one of the kept past ones; each key opens once.
+  // An application message of this epoch or one of the kept past ones; each key opens once. One
+  // this member sent itself is refused as `own_message`.
   Result<ReceivedApplicationMessage> decrypt(const MLSMessage& message);
 
   // The group's state in a stored form of ours, and back; secrets are among it, so it must be
@@ -196,6 +197,8 @@ class Group {
 
   // Puts `next` in place, keeping the epoch left for late messages.
   void enter_epoch(EpochState next);
+  // `own_message` when this member sent the private message, read from its sender data.
+  Status refuse_own(const PrivateMessage& message, crypto::BytesView sender_data_secret) const;
   Result<const PendingCommit*> commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
                                       crypto::RandomSource& random);
   // Signs, protects and caches one of this member's proposals.

@@ -161,6 +161,13 @@ Status read_private_content(crypto::BytesView plaintext, ContentType type, Frame
 
 }  // namespace
 
+Result<std::uint32_t> private_message_sender(const PrivateMessage& message,
+                                             crypto::BytesView sender_data_secret) {
+  auto sender = open_sender_data(message, sender_data_secret);
+  if (!sender.ok()) return sender.take_error();
+  return sender.value().leaf_index;
+}
+
 Result<AuthenticatedContent> open_private(const PrivateMessage& message,
                                           crypto::BytesView sender_data_secret,
                                           SecretTree& secret_tree, const GroupContext& context,

@@ -39,6 +39,9 @@ Result<PrivateMessage> protect_private(const AuthenticatedContent& content,
                                        crypto::BytesView sender_data_secret,
                                        SecretTree& secret_tree, std::size_t padding_bytes,
                                        crypto::RandomSource& random);
+// The sender's leaf, from the message's sender data alone; nothing is taken from the secret tree.
+Result<std::uint32_t> private_message_sender(const PrivateMessage& message,
+                                             crypto::BytesView sender_data_secret);
 // The content, once the message is for this group and epoch, decrypts, has all-zero padding and
 // its signature verifies. The key it used is taken from the secret tree only then: a message
 // refused leaves the tree as it was.

@@ -159,6 +159,23 @@ TEST_P(GroupInSuite, a_message_of_the_epoch_before_still_reads_once) {
   EXPECT_EQ(alice.decrypt(before.value()).error().code, ErrorCode::generation_used);
 }
 
+TEST_P(GroupInSuite, ones_own_message_coming_back_is_told_apart_and_still_reads_for_the_others) {
+  GroupOfThree g(GetParam());
+  Group& bob = *g.bob.group;
+  auto own = bob.encrypt(text("mine"), {}, g.random);
+  ASSERT_TRUE(own.ok());
+  const crypto::SecretBytes stored = bob.encode().value();
+  EXPECT_EQ(bob.decrypt(own.value()).error().code, ErrorCode::own_message);
+  EXPECT_EQ(bob.encode().value(), stored);
+  auto read = g.carol.group->decrypt(own.value());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read.value().data, text("mine"));
+
+  // Of the epoch before, too.
+  follow(bob, g.alice.group->commit_removes({2}, g.random).value()->commit);
+  EXPECT_EQ(bob.decrypt(own.value()).error().code, ErrorCode::own_message);
+}
+
 TEST_P(GroupInSuite, a_self_update_gives_the_member_fresh_keys_that_the_others_follow) {
   GroupOfThree g(GetParam());
   Group& alice = *g.alice.group;
