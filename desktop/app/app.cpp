@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -238,7 +239,14 @@ class App {
       return shell && shell->settings.values().tray;
     });
     view.reset();
+    // The notifications read from any thread whether the person is looking at the window.
+    g_signal_connect(main_->window(), "notify::is-active", G_CALLBACK(on_active_changed),
+                     main_active_.get());
     webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
+  }
+
+  static void on_active_changed(GObject* window, GParamSpec*, gpointer flag) {
+    static_cast<std::atomic<bool>*>(flag)->store(gtk_window_is_active(GTK_WINDOW(window)));
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -255,6 +263,7 @@ class App {
     parts.core.executor = runtime_->executor();
     parts.core.run_blocking = core::runtime_blocking_runner(*runtime_);
     parts.started_at_login = started_at_login(arguments);
+    parts.core.main_focused = [active = main_active_] { return active->load(); };
     desk_setup(*shell_context_, std::move(parts));
     if (auto link = lone_link(arguments)) take_link(*link);
   }
@@ -323,6 +332,9 @@ class App {
   std::filesystem::path state_file_;
   gobject_ptr<GtkApplication> app_;
   std::unique_ptr<WebData> web_data_;
+  // Whether the main window has the focus, for the notifications; shared with their check and
+  // declared before the window, whose signal writes it until the window is gone.
+  std::shared_ptr<std::atomic<bool>> main_active_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<BridgeHub> hub_;
