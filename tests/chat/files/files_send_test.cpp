@@ -99,7 +99,8 @@ TEST_F(FilesSendTest, AnAlbumShowsAtOnceAndIsPostedWithItsAttachmentsInFileOrder
                      bytes_file("c.png", std::string(500'000, 'c'))},
                     "three")
                   .ok());
-  ASSERT_TRUE(testing::eventually([&] { return stored(1, 1).size() == 1; }));
+  ASSERT_TRUE(testing::eventually([&] { return posts(1).size() == 1; }));
+  EXPECT_EQ(stored(1, 1).size(), 1u);
   ASSERT_TRUE(testing::eventually([&] { return !state_of(1).has_value(); }));
 
   const auto created = uploads.uploads();
@@ -138,7 +139,9 @@ TEST_F(FilesSendTest, ALaterMessageThatFinishesFirstWaitsForTheEarlierOne) {
   EXPECT_TRUE(posts(1).empty());
 
   clock->advance(1s);
-  ASSERT_TRUE(testing::eventually([&] { return stored(1, 2).size() == 1; }));
+  // The fake server records a request once its handler has stored the message.
+  ASSERT_TRUE(testing::eventually([&] { return posts(1).size() == 2; }));
+  EXPECT_EQ(stored(1, 2).size(), 1u);
   EXPECT_EQ(posted_client_ids(1), (std::vector<std::string>{msg_id(1), msg_id(2)}));
 }
 
@@ -168,7 +171,8 @@ TEST_F(FilesSendTest, ARetryAfterTheUploadStoppedResumesAtTheServersOffset) {
   const std::uint64_t sent_before_retry = uploads.patched_bytes();
 
   run(chat_retry(*client, uuid(msg_id(1))));
-  ASSERT_TRUE(advance_until([&] { return stored(1, 1).size() == 1; }));
+  ASSERT_TRUE(advance_until([&] { return posts(1).size() == 1; }));
+  EXPECT_EQ(stored(1, 1).size(), 1u);
   EXPECT_EQ(uploads.patched_bytes() - sent_before_retry, 600u);
   EXPECT_EQ(uploads.uploads()[0].bytes, bytes);
   EXPECT_EQ(posted_attachment_ids(1), (std::vector<std::string>{uploads.uploads()[0].id}));
