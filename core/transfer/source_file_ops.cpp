@@ -55,28 +55,27 @@ CoreResult<void> write_all(int fd, const char* data, std::size_t length) {
 }
 
 CoreResult<void> copy_into(const StagedSource& source, int out) {
-  return std::visit(Overloaded{
-                        [&](const StagedSource::Bytes& b) -> CoreResult<void> {
-                          return write_all(out, b.bytes->data(), b.bytes->size());
-                        },
-                        [&](const StagedSource::Path& p) -> CoreResult<void> {
-                          Fd in{::open(p.path.c_str(), O_RDONLY | O_CLOEXEC)};
-                          if (in.fd < 0) return fail(files_io_error(last_error()));
-                          std::string buffer(1 << 20, '\0');
-                          for (;;) {
-                            const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-                            if (n < 0) {
-                              if (errno == EINTR) continue;
-                              return fail(files_io_error(last_error()));
-                            }
-                            if (n == 0) return {};
-                            if (auto w = write_all(out, buffer.data(), static_cast<std::size_t>(n));
-                                !w)
-                              return w;
-                          }
-                        },
-                    },
-                    source.where);
+  return std::visit(
+      Overloaded{
+          [&](const StagedBytes& bytes) -> CoreResult<void> {
+            return write_all(out, reinterpret_cast<const char*>(bytes->data()), bytes->size());
+          },
+          [&](const std::filesystem::path& path) -> CoreResult<void> {
+            Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+            if (in.fd < 0) return fail(files_io_error(last_error()));
+            std::string buffer(1 << 20, '\0');
+            for (;;) {
+              const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+              if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail(files_io_error(last_error()));
+              }
+              if (n == 0) return {};
+              if (auto w = write_all(out, buffer.data(), static_cast<std::size_t>(n)); !w) return w;
+            }
+          },
+      },
+      source);
 }
 
 }  // namespace
@@ -91,8 +90,8 @@ CoreError files_io_error(std::error_code error) {
 }
 
 CoreResult<std::uint64_t> transfer_stat_file(const StagedSource& source) {
-  if (auto* b = std::get_if<StagedSource::Bytes>(&source.where)) return b->bytes->size();
-  const auto& path = std::get<StagedSource::Path>(source.where).path;
+  if (const auto* bytes = std::get_if<StagedBytes>(&source)) return (*bytes)->size();
+  const auto& path = std::get<std::filesystem::path>(source);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return fail(files_io_error(last_error()));
   if (!S_ISREG(info.st_mode))
@@ -105,11 +104,12 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
   const std::uint64_t end = offset > std::numeric_limits<std::uint64_t>::max() - length
                                 ? std::numeric_limits<std::uint64_t>::max()
                                 : offset + length;
-  if (auto* b = std::get_if<StagedSource::Bytes>(&source.where)) {
-    if (end > b->bytes->size()) return fail(changed());
-    return b->bytes->substr(offset, length);
+  if (const auto* bytes = std::get_if<StagedBytes>(&source)) {
+    if (end > (*bytes)->size()) return fail(changed());
+    const auto first = (*bytes)->begin() + static_cast<std::ptrdiff_t>(offset);
+    return std::string(first, first + static_cast<std::ptrdiff_t>(length));
   }
-  const auto& path = std::get<StagedSource::Path>(source.where).path;
+  const auto& path = std::get<std::filesystem::path>(source);
   Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (in.fd < 0) return fail(files_io_error(last_error()));
   // A range the file no longer holds is refused before its buffer is made.

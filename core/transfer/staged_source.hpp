@@ -1,21 +1,17 @@
 #pragma once
-// Where the bytes of a file to send are: a shared copy in memory, or a file on disk.
+// Where the bytes of a staged file are: a shared, immutable copy in memory (handed over by the
+// page), or a local file left where it is and read only when used. Handing a source on shares
+// the bytes; nothing copies them.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <variant>
+#include <vector>
 
 namespace zelto::core {
 
-struct StagedSource {
-  struct Bytes {
-    std::shared_ptr<const std::string> bytes;
-  };
-  struct Path {
-    std::filesystem::path path;
-  };
-  std::variant<Bytes, Path> where;
-};
+using StagedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using StagedSource = std::variant<StagedBytes, std::filesystem::path>;
 
 }  // namespace zelto::core

@@ -2,25 +2,16 @@
 
 #include "desktop/commands/staged_files_take.hpp"
 
-#include <memory>
-#include <string>
 #include <utility>
-#include <variant>
 
 #include "desktop/files/staging.hpp"
 
 namespace zelto::desktop {
 namespace {
 
+// The source moves on as it is: staged bytes stay shared, never copied.
 chat::FileToSend file_to_send(StagedEntry entry) {
-  core::StagedSource source;
-  if (const auto* bytes = std::get_if<StagedBytes>(&entry.source)) {
-    source.where = core::StagedSource::Bytes{
-        std::make_shared<const std::string>((*bytes)->begin(), (*bytes)->end())};
-  } else {
-    source.where = core::StagedSource::Path{std::get<std::filesystem::path>(entry.source)};
-  }
-  return chat::FileToSend{std::move(source), std::move(entry.name)};
+  return chat::FileToSend{std::move(entry.source), std::move(entry.name)};
 }
 
 }  // namespace

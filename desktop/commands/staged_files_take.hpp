@@ -10,7 +10,7 @@
 
 namespace zelto::desktop {
 
-struct Staging;
+class Staging;
 
 // Takes the staged file out; none for an unknown or used token.
 std::optional<chat::FileToSend> staging_take(Staging& staging, const core::Uuid& token);

@@ -18,8 +18,8 @@ core::Uuid random_token() {
 // Only the picture types the page shows inline, within their cap.
 bool previewable(const std::string& content_type, std::uint64_t size) {
   if (!content_type.starts_with("image/")) return false;
-  const InlineRule rule = files_inline_type(content_type);
-  return rule.inline_ok && size <= rule.cap;
+  const auto cap = files_inline_type(content_type);
+  return cap && size <= *cap;
 }
 
 }  // namespace

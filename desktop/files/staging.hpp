@@ -19,12 +19,12 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "core/base/error.hpp"
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "core/transfer/staged_source.hpp"
 
 namespace zelto::core::json {
 class Writer;
@@ -32,9 +32,10 @@ class Writer;
 
 namespace zelto::desktop {
 
-using StagedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-// Bytes handed over by the page, or a local file left where it is.
-using StagedSource = std::variant<StagedBytes, std::filesystem::path>;
+// Bytes handed over by the page, or a local file left where it is; the uploads read the same
+// type, so a staged file reaches them without a copy.
+using core::StagedBytes;
+using core::StagedSource;
 
 struct StagedEntry {
   std::string name;

@@ -5,6 +5,7 @@
 #include "core/base/error_codes.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/files/upload_task.hpp"
+#include "core/chat/outbox/queued_entry.hpp"
 #include "core/session/account_session.hpp"
 
 namespace zelto::chat {
@@ -30,19 +31,12 @@ boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& clie
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
   if (*encrypted) co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 
-  const SendOptions options = send_options_normalise(std::move(message.options));
-  OutboxEntry entry;
-  entry.client_msg_id = message.client_msg_id;
-  entry.conversation_id = message.conversation_id;
-  entry.body = std::move(message.caption);
-  entry.reply_to_id = options.reply_to_id;
-  entry.reply_quote = options.reply_quote;
-  entry.silent = options.silent;
-  entry.no_preview = options.no_preview;
-  entry.send_at = options.send_at;
-  entry.thread_root_id = options.thread_root_id;
-  entry.also_in_chat = options.also_in_chat;
-  entry.state = OutboxUploading{};
+  SendOptions options = send_options_normalise(std::move(message.options));
+  // A message with files carries no link preview.
+  options.link_preview.reset();
+  OutboxEntry entry =
+      outbox_queued_entry(message.conversation_id, message.client_msg_id,
+                          std::move(message.caption), std::move(options), OutboxUploading{});
   MessageUploads record;
   for (auto& file : message.files) {
     if (!entry.attachment) entry.attachment = pending_attachment_of(file);

@@ -7,33 +7,12 @@
 #include "core/base/text_trim.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/text_length.hpp"
+#include "core/chat/outbox/queued_entry.hpp"
 #include "core/chat/outbox/send_pending.hpp"
 
 namespace zelto::chat {
 
 namespace asio = boost::asio;
-
-namespace {
-
-OutboxEntry queued_entry(Uuid conversation_id, Uuid client_msg_id, std::string body,
-                         SendOptions options) {
-  OutboxEntry entry;
-  entry.client_msg_id = client_msg_id;
-  entry.conversation_id = conversation_id;
-  entry.body = std::move(body);
-  entry.reply_to_id = options.reply_to_id;
-  entry.reply_quote = std::move(options.reply_quote);
-  entry.silent = options.silent;
-  entry.no_preview = options.no_preview;
-  entry.send_at = std::move(options.send_at);
-  entry.thread_root_id = options.thread_root_id;
-  entry.also_in_chat = options.also_in_chat;
-  entry.link_preview = std::move(options.link_preview);
-  entry.state = OutboxSending{};
-  return entry;
-}
-
-}  // namespace
 
 asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conversation_id,
                                                   Uuid client_msg_id, std::string body,
@@ -47,8 +26,8 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
   }
   // The duplicate check and the append share one hold, so one id is never queued twice.
   const bool queued = client.chat().with([&](ChatState& state) {
-    if (!state.outbox.add(
-            queued_entry(conversation_id, client_msg_id, std::move(text), std::move(options)))) {
+    if (!state.outbox.add(outbox_queued_entry(conversation_id, client_msg_id, std::move(text),
+                                              std::move(options), OutboxSending{}))) {
       return false;
     }
     chat_emit_messages_of_chat(client, state.outbox, conversation_id);

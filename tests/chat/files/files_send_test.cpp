@@ -28,8 +28,7 @@ core::CheckedFile bytes_file(std::string name, std::string bytes) {
   file.name = std::move(name);
   file.content_type = "image/png";
   file.size = bytes.size();
-  file.source = core::StagedSource{
-      core::StagedSource::Bytes{std::make_shared<const std::string>(std::move(bytes))}};
+  file.source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
   return file;
 }
 

@@ -87,6 +87,7 @@ TEST(FilesInlineType, GivesTheCapOfEachInlineType) {
   const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases = {
       {"IMAGE/PNG; charset=binary", 20'971'520},
       {" image/webp ", 20'971'520},
+      {" IMAGE/WEBP ; q=1", 20'971'520},
       {"video/mp4", 26'214'400},
       {"audio/x-wav", 26'214'400},
       {"application/ogg", 26'214'400},
@@ -95,6 +96,7 @@ TEST(FilesInlineType, GivesTheCapOfEachInlineType) {
       {"image/svg+xml", std::nullopt},
       {"video/quicktime", std::nullopt},
       {"application/pdf", std::nullopt},
+      {"text/html", std::nullopt},
       {"", std::nullopt},
       {";image/png", std::nullopt},
   };

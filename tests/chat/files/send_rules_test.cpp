@@ -94,7 +94,7 @@ TEST(FilesCheckForSend, ChecksTheSizeTheLimitsAndTheVoiceDuration) {
   const core::UploadLimits limits;
   const auto bytes = [](std::string b) {
     return core::StagedSource{
-        core::StagedSource::Bytes{std::make_shared<const std::string>(std::move(b))}};
+        std::make_shared<const std::vector<std::uint8_t>>(b.begin(), b.end())};
   };
   struct Case {
     std::string name;

@@ -32,8 +32,7 @@ core::CheckedFile file_of(const std::string& bytes, std::string name = "a.bin") 
   file.name = std::move(name);
   file.content_type = "application/octet-stream";
   file.size = bytes.size();
-  file.source =
-      core::StagedSource{core::StagedSource::Bytes{std::make_shared<const std::string>(bytes)}};
+  file.source = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
   return file;
 }
 

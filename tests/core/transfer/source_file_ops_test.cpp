@@ -49,18 +49,16 @@ class SourceFileOps : public ::testing::Test {
 };
 
 StagedSource bytes_source(std::string bytes) {
-  return StagedSource{StagedSource::Bytes{std::make_shared<const std::string>(std::move(bytes))}};
+  return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
 }
-StagedSource path_source(fs::path path) {
-  return StagedSource{StagedSource::Path{std::move(path)}};
-}
+StagedSource path_source(fs::path path) { return std::move(path); }
 
 TEST_F(SourceFileOps, StatsAndReadsRangesOfBothSources) {
   const std::string content = "0123456789";
   const std::vector<StagedSource> sources = {bytes_source(content),
                                              path_source(write("f.bin", content))};
   for (const auto& source : sources) {
-    SCOPED_TRACE(source.where.index());
+    SCOPED_TRACE(source.index());
     ASSERT_EQ(*transfer_stat_file(source), 10u);
     EXPECT_EQ(*transfer_read_chunk(source, 3, 4), "3456");
     EXPECT_EQ(*transfer_read_chunk(source, 0, 10), content);

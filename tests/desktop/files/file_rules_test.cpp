@@ -91,32 +91,6 @@ TEST(ContentTypes, playable_videos_and_the_guess_for_a_generic_stored_type) {
   EXPECT_EQ(content_type_guess(Opt("Application/Octet-Stream"), "clip.mp4"), std::nullopt);
 }
 
-TEST(InlineType, gives_each_shown_type_its_cap) {
-  struct Case {
-    std::string type;
-    bool inline_ok;
-    std::uint64_t cap;
-  };
-  const std::vector<Case> cases = {
-      {"image/png", true, 20'971'520},
-      {" IMAGE/WEBP ; q=1", true, 20'971'520},
-      {"audio/mp4", true, 26'214'400},
-      {"application/ogg", true, 26'214'400},
-      // A valid sticker is up to 512 KiB.
-      {"application/x-tgsticker", true, 524'288},
-      {"image/svg+xml", false, 0},
-      {"", false, 0},
-      {"text/html", false, 0},
-  };
-  for (const Case& c : cases) {
-    const InlineRule rule = files_inline_type(c.type);
-    EXPECT_EQ(rule.inline_ok, c.inline_ok) << c.type;
-    if (c.inline_ok) {
-      EXPECT_EQ(rule.cap, c.cap) << c.type;
-    }
-  }
-}
-
 TEST(PercentDecodeLossy, decodes_what_reads_and_keeps_the_rest) {
   struct Case {
     std::string text;
