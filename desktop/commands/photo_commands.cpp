@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "core/chat/files/scan_wait.hpp"
+#include "core/chat/files/upload_whole.hpp"
 #include "core/chat/list/chat_details.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/spaces/space_refresh.hpp"
@@ -15,6 +17,7 @@
 #include "core/records/me.hpp"
 #include "core/session/auth_state_replace_me.hpp"
 #include "core/session/authorized_call.hpp"
+#include "core/transfer/source_file_ops.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"
 #include "desktop/commands/dialog_answer.hpp"
@@ -100,6 +103,45 @@ asio::awaitable<CommandOutcome> photo_remove(std::shared_ptr<const ReadyCore> co
   co_return RawJson();
 }
 
+// The staged picture, checked again at its size now, uploaded whole, waited for until the
+// server has scanned it, then made the target's photo.
+asio::awaitable<core::CoreResult<void>> photos_set(std::shared_ptr<const ReadyCore> core,
+                                                   StagedEntry entry, PhotoTarget target) {
+  core::AccountSession& session = *core->session;
+  std::optional<core::CoreResult<std::uint64_t>> size;
+  auto stat = [&] { size.emplace(core::transfer_stat_file(entry.source)); };
+  co_await session.run_blocking(std::move(stat));
+  if (!*size) co_return core::fail(std::move(*size).error());
+  auto type = photo_check(entry.name, **size);
+  if (!type) co_return core::fail(std::move(type).error());
+
+  std::optional<core::CoreResult<std::string>> bytes;
+  auto read = [&] { bytes.emplace(core::transfer_read_chunk(entry.source, 0, **size)); };
+  co_await session.run_blocking(std::move(read));
+  if (!*bytes) co_return core::fail(std::move(*bytes).error());
+
+  core::NewUpload upload;
+  upload.name = entry.name;
+  upload.content_type = std::move(type).value();
+  upload.size = **size;
+  auto uploading =
+      chat::files_upload_whole(*core->client, std::move(upload), std::move(*bytes).value());
+  auto attachment = co_await std::move(uploading);
+  if (!attachment) co_return core::fail(std::move(attachment).error());
+  auto waiting = chat::photos_wait_ready(*core->client, *attachment);
+  if (auto scanned = co_await std::move(waiting); !scanned) co_return scanned;
+  auto applying = photos_apply(*core, session.clock(), target, *attachment);
+  co_return co_await std::move(applying);
+}
+
+asio::awaitable<CommandOutcome> photo_set(std::shared_ptr<const ReadyCore> core, StagedEntry entry,
+                                          PhotoTarget target) {
+  auto setting = photos_set(std::move(core), std::move(entry), target);
+  auto set = co_await std::move(setting);
+  if (!set) co_return command_failure(set.error());
+  co_return RawJson();
+}
+
 asio::awaitable<MaybePath> chosen_picture(ShellContext& context, std::string window_label) {
   std::function<void(FileDialogs&, std::function<void(MaybePath)>)> ask =
       [window_label = std::move(window_label)](FileDialogs& dialogs,
@@ -161,6 +203,17 @@ HandlerSet photo_command_handlers(ShellContext& context) {
   handlers["photo_pick"] = [&context](CommandCall call, Reply reply) {
     answer_from_task(context.runtime, std::move(reply),
                      photo_pick(context, call.invocation.window_label));
+  };
+  handlers["photo_set"] = [&context](CommandCall call, Reply reply) {
+    auto target = photo_target_parse(*call.args.text("kind"), *call.args.uuid("id"));
+    if (!target) return reply.fail(command_error_json(CommandError::from(target.error())));
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    // Out of the registry from here on, whatever the outcome: a failed upload is picked again.
+    auto entry = context.states.staging()->take(*call.args.uuid("token"));
+    if (!entry) return reply.fail(command_error_json(CommandError::from(entry.error())));
+    answer_from_task(context.runtime, std::move(reply),
+                     photo_set(*core, std::move(entry).value(), *target));
   };
   handlers["photo_remove"] = [&context](CommandCall call, Reply reply) {
     auto target = photo_target_parse(*call.args.text("kind"), *call.args.uuid("id"));

@@ -10,7 +10,6 @@ std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
       "file_cancel_download",
       "file_fetch",
-      "photo_set",
       "chat_link_preview",
       "chat_send_sticker",
       "sticker_add",

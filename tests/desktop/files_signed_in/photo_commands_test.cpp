@@ -1,5 +1,6 @@
-// The photo commands and the photo change against the fake server: what is sent, how often
-// a PUT is tried while the picture is being scanned, and what is refreshed after.
+// The photo commands and the photo change against the fake server: the picture's upload, what is
+// refused before anything is sent, how often a PUT is tried while the picture is being scanned,
+// and what is refreshed after.
 
 #include "desktop/commands/photo_commands.hpp"
 
@@ -12,9 +13,12 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "desktop/commands/command_task.hpp"
+#include "desktop/commands/shared_states.hpp"
+#include "desktop/files/staging.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/photo_routes.hpp"
 #include "tests/fake_server/space_routes.hpp"
+#include "tests/fake_server/upload_routes.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/signed_in_client.hpp"
 
@@ -34,7 +38,24 @@ class PhotoCommands : public testing_support::SignedInClientTest {
   void SetUp() override {
     fake::install_photo_routes(server_, photos_);
     fake::install_space_routes(server_, spaces_);
+    fake::install_upload_routes(server_, uploads_);
     start_client();
+    shell_->states.register_staging(staging_);
+  }
+
+  std::string stage(std::string name, const std::string& bytes) {
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    auto staged = staging_->add(StagedBytes(std::move(shared)), std::move(name), bytes.size());
+    EXPECT_TRUE(staged.ok());
+    return staged.value().token.to_string();
+  }
+
+  std::size_t requests_of(std::string_view method, std::string_view prefix) {
+    std::size_t n = 0;
+    for (const auto& request : server_.requests()) {
+      n += request.method == method && request.path.starts_with(prefix);
+    }
+    return n;
   }
 
   // The refreshes that followed, as the server saw them: GET paths after the first photo request.
@@ -84,7 +105,71 @@ class PhotoCommands : public testing_support::SignedInClientTest {
 
   fake::PhotoRoutes photos_{auth_, chats_};
   fake::SpaceRoutes spaces_{chats_};
+  fake::UploadRoutes uploads_;
+  std::shared_ptr<Staging> staging_ = std::make_shared<Staging>();
 };
+
+TEST_F(PhotoCommands, setting_uploads_the_picture_whole_and_makes_it_the_photo) {
+  // Larger than one piece of a PATCH body, still sent in one PATCH.
+  const std::string picture(300'000, 'p');
+  const std::string token = stage("Me.PNG", picture);
+  auto answer = shell_->call(
+      "photo_set", {{"kind", "me"}, {"id", core::session_testing::alice_id}, {"token", token}});
+  EXPECT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value, nullptr);
+
+  const auto created = uploads_.uploads();
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].metadata, "filename TWUuUE5H,filetype aW1hZ2UvcG5n,kind ZmlsZQ==");
+  EXPECT_EQ(created[0].bytes, picture);
+  EXPECT_EQ(requests_of("PATCH", "/v1/uploads/"), 1u);
+  EXPECT_EQ(requests_of("HEAD", "/v1/uploads/"), 0u);
+  EXPECT_EQ(requests_of("GET", "/v1/attachments/" + created[0].id), 1u);
+  const auto changes = photos_.changes();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].method, "PUT");
+  EXPECT_EQ(changes[0].path, "/v1/me/photo");
+  EXPECT_EQ(changes[0].attachment_id, created[0].id);
+  EXPECT_FALSE(staging_->get(*core::Uuid::parse(token)));
+}
+
+TEST_F(PhotoCommands, setting_refuses_before_anything_is_sent) {
+  struct Case {
+    std::string kind;
+    std::string name;  // empty: nothing staged under the token
+    std::size_t size;
+    std::string code;
+    bool still_staged;
+  };
+  const std::vector<Case> cases = {
+      {"Me", "me.png", 10, "request.invalid", true},
+      {"chat", "", 0, "file.not_staged", false},
+      // The type is judged first, whatever the size.
+      {"chat", "anim.gif", 6'000'000, "photo.type_invalid", false},
+      {"chat", "big.jpg", 5'242'881, "photo.too_large", false},
+      {"chat", "empty.png", 0, "photo.unreadable", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind + " " + c.name);
+    const std::string token = c.name.empty() ? "0c000000-0000-4000-8000-000000000009"
+                                             : stage(c.name, std::string(c.size, 'x'));
+    auto answer = shell_->call("photo_set", {{"kind", c.kind}, {"id", chat_id}, {"token", token}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, (json{{"code", c.code}, {"request_id", nullptr}}));
+    EXPECT_EQ(staging_->get(*core::Uuid::parse(token)).has_value(), c.still_staged);
+  }
+  EXPECT_TRUE(uploads_.uploads().empty());
+  EXPECT_TRUE(photos_.changes().empty());
+}
+
+TEST_F(PhotoCommands, a_picture_the_scan_rejects_is_never_made_the_photo) {
+  uploads_.script_status("00000000-0000-4000-8000-000000000001", {"rejected"});
+  auto answer = shell_->call(
+      "photo_set",
+      {{"kind", "chat"}, {"id", chat_id}, {"token", stage("p.webp", std::string(10, 'w'))}});
+  EXPECT_EQ(answer.value, (json{{"code", "photo.type_invalid"}, {"request_id", nullptr}}));
+  EXPECT_TRUE(photos_.changes().empty());
+}
 
 TEST_F(PhotoCommands, a_put_is_tried_again_while_the_picture_is_being_scanned) {
   photos_.set_not_ready(4);
