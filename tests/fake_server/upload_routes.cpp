@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace zelto::fake {
 namespace {
@@ -45,6 +46,11 @@ void UploadRoutes::cut_next_patch_after(std::size_t bytes) {
 void UploadRoutes::script_status(const std::string& id, std::vector<std::string> statuses) {
   std::lock_guard lock(mutex_);
   statuses_[id] = std::deque<std::string>(statuses.begin(), statuses.end());
+}
+
+void UploadRoutes::set_limits(std::string limits_json) {
+  std::lock_guard lock(mutex_);
+  limits_ = std::move(limits_json);
 }
 
 void UploadRoutes::set_attachment_id_header(bool sent) {
@@ -162,6 +168,12 @@ FakeResponse UploadRoutes::attachment(const CapturedRequest& request) {
                                      R"(","created_at":"2025-01-01T00:00:00Z"})");
 }
 
+FakeResponse UploadRoutes::limits(const CapturedRequest&) {
+  std::lock_guard lock(mutex_);
+  if (!limits_) return FakeResponse::empty(404);
+  return FakeResponse::json(200, *limits_);
+}
+
 void install_upload_routes(FakeServer& server, UploadRoutes& routes) {
   using R = UploadRoutes;
   const auto on = [&routes](FakeResponse (R::*handler)(const CapturedRequest&)) {
@@ -172,6 +184,7 @@ void install_upload_routes(FakeServer& server, UploadRoutes& routes) {
   server.route_pattern("PATCH", "v1/uploads/*", on(&R::patch));
   server.route_pattern("DELETE", "v1/uploads/*", on(&R::remove));
   server.route_pattern("GET", "v1/attachments/*", on(&R::attachment));
+  server.route("GET", "v1/files/limits", on(&R::limits));
 }
 
 }  // namespace zelto::fake

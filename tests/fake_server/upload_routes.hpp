@@ -8,6 +8,7 @@
 //   DELETE v1/uploads/{id}     204
 //   GET    v1/attachments/{id} the upload's attachment record; its status is "ready" once every
 //                              byte is held ("uploading" before), or the next of a scripted list
+//   GET    v1/files/limits     the upload limits given (a JSON object); 404 until some are given
 // Every request must carry "tus-resumable: 1.0.0" (else 412). An unknown or deleted upload is
 // 404. Faults: scripted answers per method that come before the model, and a PATCH cut after n
 // bytes, which keeps those bytes and closes the connection without an answer.
@@ -42,6 +43,8 @@ class UploadRoutes {
   void cut_next_patch_after(std::size_t bytes);
   // The statuses the attachment's record answers, one per request; the last one repeats.
   void script_status(const std::string& id, std::vector<std::string> statuses);
+  // What GET v1/files/limits answers from now on.
+  void set_limits(std::string limits_json);
   // Leaves Qz-Attachment-Id out of the creation answers (the Location then names the upload).
   void set_attachment_id_header(bool sent);
 
@@ -55,6 +58,7 @@ class UploadRoutes {
   FakeResponse patch(const CapturedRequest& request);       // segments[0]: upload
   FakeResponse remove(const CapturedRequest& request);      // segments[0]: upload
   FakeResponse attachment(const CapturedRequest& request);  // segments[0]: attachment
+  FakeResponse limits(const CapturedRequest& request);
 
  private:
   std::optional<FakeResponse> scripted(const std::string& method);
@@ -65,6 +69,7 @@ class UploadRoutes {
   std::map<std::string, std::deque<FakeResponse>> scripted_;
   std::map<std::string, std::deque<std::string>> statuses_;
   std::optional<std::size_t> cut_after_;
+  std::optional<std::string> limits_;
   bool attachment_id_header_ = true;
   std::uint64_t patched_bytes_ = 0;
   std::uint64_t next_id_ = 1;

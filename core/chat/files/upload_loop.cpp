@@ -233,6 +233,14 @@ void files_set_sent_bytes(CoreClient& client, const Uuid& client_msg_id, std::si
   });
 }
 
+std::vector<SentSource> files_created_sources(const MessageUploads& record) {
+  std::vector<SentSource> sources;
+  for (const core::PendingUpload& upload : record.uploads) {
+    if (upload.created) sources.push_back({upload.file.source, upload.created->attachment_id});
+  }
+  return sources;
+}
+
 asio::awaitable<UploadOutcome> files_upload_loop(CoreClient& client, Uuid client_msg_id) {
   const auto count = client.chat().with([&](ChatState& s) -> std::optional<std::size_t> {
     const MessageUploads* record = s.outbox.uploads_of(client_msg_id);

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/files/send_kept_copies.hpp"
 
 namespace zelto::chat {
 
@@ -34,5 +36,8 @@ boost::asio::awaitable<UploadOutcome> files_upload_loop(CoreClient& client, Uuid
 // Under the core lock: the confirmed offset of the file at `index` as its sent_bytes.
 void files_set_sent_bytes(CoreClient& client, const Uuid& client_msg_id, std::size_t index,
                           std::uint64_t sent);
+
+// The source and attachment id of every file whose upload was created, in file order.
+std::vector<SentSource> files_created_sources(const MessageUploads& record);
 
 }  // namespace zelto::chat

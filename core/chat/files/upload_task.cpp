@@ -12,7 +12,11 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "core/api/api_upload_limits.hpp"
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
+#include "core/chat/client/client_event.hpp"
+#include "core/chat/files/send_kept_copies.hpp"
 #include "core/chat/files/send_ready.hpp"
 #include "core/chat/files/upload_loop.hpp"
 #include "core/chat/realtime/typing_signals.hpp"
@@ -52,15 +56,22 @@ asio::awaitable<void> delete_upload(std::shared_ptr<CoreClient> client, core::Ur
   }
 }
 
-// Under the core lock, after the loop: the record and the entry take the outcome. Answers the
-// chat to post for, when the message should be posted (done) or failed.
-std::optional<Uuid> settle_outcome(CoreClient& client, ChatState& s, const Uuid& id,
-                                   const UploadOutcome& outcome) {
+// What the task does once the lock is let go: post for the chat, keep copies of the sent files.
+struct FollowUps {
+  std::optional<Uuid> post_for;
+  std::vector<SentSource> keep;
+};
+
+// Under the core lock, after the loop: the record and the entry take the outcome.
+FollowUps settle_outcome(CoreClient& client, ChatState& s, const Uuid& id,
+                         const UploadOutcome& outcome) {
+  FollowUps follow_ups;
   MessageUploads* record = s.outbox.uploads_of(id);
-  if (record == nullptr) return std::nullopt;
+  if (record == nullptr) return follow_ups;
   record->task.reset();
   if (std::holds_alternative<UploadDone>(outcome)) {
     record->ready = true;
+    follow_ups.keep = files_created_sources(*record);
   } else if (std::holds_alternative<UploadFailed>(outcome)) {
     for (auto& upload : record->uploads) {
       if (upload.done || !upload.created) continue;
@@ -69,7 +80,8 @@ std::optional<Uuid> settle_outcome(CoreClient& client, ChatState& s, const Uuid&
     }
   }
   OutboxEntry* entry = s.outbox.find(id);
-  if (entry == nullptr || std::holds_alternative<UploadGone>(outcome)) return std::nullopt;
+  // Without its entry the message is gone: nothing is posted or kept for it.
+  if (entry == nullptr || std::holds_alternative<UploadGone>(outcome)) return {};
   if (std::holds_alternative<UploadDone>(outcome)) {
     entry->state = OutboxSending{};
     if (entry->attachment) entry->attachment->sent_bytes = entry->attachment->size_bytes;
@@ -80,8 +92,28 @@ std::optional<Uuid> settle_outcome(CoreClient& client, ChatState& s, const Uuid&
     entry->state = OutboxFailed{std::string(core::err_code(std::get<UploadFailed>(outcome).error))};
   }
   chat_emit_messages_of_chat(client, s.outbox, entry->conversation_id);
-  if (std::holds_alternative<UploadWait>(outcome)) return std::nullopt;
-  return entry->conversation_id;
+  if (!std::holds_alternative<UploadWait>(outcome)) follow_ups.post_for = entry->conversation_id;
+  return follow_ups;
+}
+
+// The server refused a file as too large for its limits, so the ones the page holds are old:
+// they are read again, and the page is told to ask for them.
+asio::awaitable<void> refresh_limits(CoreClient& client) {
+  auto taking = core::session_token(client.session());
+  std::optional<core::SecretString> token = co_await std::move(taking);
+  if (token) {
+    auto fetching =
+        core::api_upload_limits(client.session().api(), token->view(), client.upload_limits());
+    co_await std::move(fetching);
+  }
+  const std::optional<std::int64_t> window =
+      client.chat().with([](const ChatState& s) { return s.edit_window_seconds; });
+  chat_emit_client_event(client, events::Limits{window});
+}
+
+bool failed_too_large(const UploadOutcome& outcome) {
+  const auto* failed = std::get_if<UploadFailed>(&outcome);
+  return failed != nullptr && core::err_code(failed->error) == core::codes::file_too_large;
 }
 
 asio::awaitable<void> files_upload_task(std::shared_ptr<CoreClient> client, Uuid id) {
@@ -101,14 +133,22 @@ asio::awaitable<void> files_upload_task(std::shared_ptr<CoreClient> client, Uuid
   const UploadOutcome outcome = co_await std::move(looping);
   typing.reset();
 
-  const auto post_for =
+  FollowUps follow_ups =
       client->chat().with([&](ChatState& s) { return settle_outcome(*client, s, id, outcome); });
+  if (failed_too_large(outcome) && follow_ups.post_for) {
+    auto refreshing = refresh_limits(*client);
+    co_await std::move(refreshing);
+  }
+  if (!follow_ups.keep.empty() && follow_ups.post_for) {
+    auto keeping = files_keep_sent(*client, *follow_ups.post_for, std::move(follow_ups.keep));
+    co_await std::move(keeping);
+  }
   if (std::holds_alternative<UploadWait>(outcome)) {
     core::log::info(log_target, "upload stopped", {});
     co_return;
   }
-  if (post_for) {
-    auto posting = files_send_ready(*client, *post_for);
+  if (follow_ups.post_for) {
+    auto posting = files_send_ready(*client, *follow_ups.post_for);
     co_await std::move(posting);
   }
 }

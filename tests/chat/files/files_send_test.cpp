@@ -1,11 +1,14 @@
 // Messages with files from the queue to the post, against the fake server's upload and message
-// routes: the album's attachments in order, posting in outbox order, discarding, resuming after a
-// retry, and encrypted chats.
+// routes: the album's attachments in order and its files kept in the cache, posting in outbox
+// order, discarding, resuming after a retry, a file the server finds too large, and encrypted
+// chats.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "core/chat/files/queue_send.hpp"
 #include "core/chat/outbox/outbox_discard.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
+#include "core/store/account_paths.hpp"
 #include "tests/chat/sending/send_fixture.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 
@@ -83,6 +87,18 @@ class FilesSendTest : public SendTest {
     }
     return ids;
   }
+  template <class Event>
+  std::vector<Event> events_of_kind() {
+    std::vector<Event> found;
+    for (const ClientEvent& event : sink->events()) {
+      if (const auto* e = std::get_if<Event>(&event)) found.push_back(*e);
+    }
+    return found;
+  }
+  std::string cached_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   std::size_t upload_requests() {
     std::size_t n = 0;
     for (const auto& r : server.requests()) n += r.path.starts_with("/v1/uploads/");
@@ -123,6 +139,26 @@ TEST_F(FilesSendTest, AnAlbumShowsAtOnceAndIsPostedWithItsAttachmentsInFileOrder
   EXPECT_EQ(sending[0].state, OutboxState{OutboxSending{}});
   for (const auto& a : sending[0].attachments) EXPECT_EQ(a.sent_bytes, a.size_bytes);
   EXPECT_TRUE(lists.back().empty());
+
+  // The sender's own files are kept, tagged with the chat, so they open without a download.
+  const std::vector<Uuid> ids = {uuid(created[0].id), uuid(created[1].id), uuid(created[2].id)};
+  EXPECT_EQ(events_of_kind<events::Cached>(), (std::vector<events::Cached>{{ids, true}}));
+  const Uuid alice = uuid(alice_id);
+  EXPECT_EQ(cached_text(core::cache_file_path(cache_root(), alice, ids[0])), std::string(30, 'a'));
+  EXPECT_EQ(cached_text(core::cache_file_path(cache_root(), alice, ids[2])),
+            std::string(500'000, 'c'));
+  EXPECT_EQ(cached_text(core::cache_chat_tag_path(cache_root(), alice, ids[1])), chat_id(1));
+}
+
+TEST_F(FilesSendTest, AFileTheServerFindsTooLargeFailsAndTheLimitsAreReadAgain) {
+  uploads.set_limits(R"({"max_file_bytes":1000})");
+  uploads.script_next("POST", fake::FakeResponse::problem(413, "file.too_large"));
+  ASSERT_TRUE(queue(1, 1, {bytes_file("big.png", "big")}).ok());
+  ASSERT_TRUE(testing::eventually([&] { return !events_of_kind<events::Limits>().empty(); }));
+  EXPECT_EQ(state_of(1), OutboxState{OutboxFailed{"file.too_large"}});
+  EXPECT_EQ(client->upload_limits().get().max_file_bytes, 1000u);
+  EXPECT_TRUE(posts(1).empty());
+  EXPECT_TRUE(events_of_kind<events::Cached>().empty());
 }
 
 TEST_F(FilesSendTest, ALaterMessageThatFinishesFirstWaitsForTheEarlierOne) {
