@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/json/json_writer.hpp"
+#include "desktop/commands/staged_files_take.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -93,6 +94,24 @@ TEST(Staging, hands_over_the_same_bytes_and_reads_in_place) {
   EXPECT_EQ(taken->size, 4u);
   EXPECT_EQ(std::get<StagedBytes>(taken->source).get(), bytes.get());
   EXPECT_FALSE(staging.get(token));
+}
+
+TEST(Staging, hands_staged_bytes_to_a_send_without_a_copy) {
+  Staging staging;
+  StagedBytes one = bytes_of(4);
+  StagedBytes two = bytes_of(2);
+  const auto first = staging.add(one, "one.bin", 4)->token;
+  const auto second = staging.add(two, "two.bin", 2)->token;
+  const auto third = staging.add(bytes_of(1), "three.bin", 1)->token;
+
+  auto file = staging_take(staging, first);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->name, "one.bin");
+  EXPECT_EQ(std::get<StagedBytes>(file->source).get(), one.get());
+  auto album = staging_take_all(staging, {second, third});
+  ASSERT_TRUE(album);
+  ASSERT_EQ(album->size(), 2u);
+  EXPECT_EQ(std::get<StagedBytes>((*album)[0].source).get(), two.get());
 }
 
 TEST(Staging, takes_an_album_whole_or_not_at_all) {
