@@ -7,7 +7,6 @@
 #include "core/base/log.hpp"
 #include "core/base/random.hpp"
 #include "core/chat/client/client_event.hpp"
-#include "core/chat/files/cache_account.hpp"
 #include "core/session/account_session.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
@@ -19,6 +18,17 @@ namespace zelto::chat {
 namespace {
 
 constexpr std::string_view log_target = "zelto::chat::files";
+
+// Whose cache folder: the account the chat state belongs to, else the signed-in person.
+boost::asio::awaitable<std::optional<Uuid>> cache_account(CoreClient& client) {
+  const std::optional<Uuid> recorded =
+      client.chat().with([](const ChatState& state) { return state.me_id; });
+  if (recorded) co_return recorded;
+  auto asking = core::session_current_me(client.session());
+  const std::optional<core::Me> me = co_await std::move(asking);
+  if (!me) co_return std::nullopt;
+  co_return me->id;
+}
 
 // Blocks: the copies and their tags, answering the attachments kept.
 std::vector<Uuid> keep_copies(const core::FileCache& cache, const Uuid& user,
@@ -45,7 +55,7 @@ boost::asio::awaitable<void> files_keep_sent(CoreClient& client, Uuid conversati
                                              std::vector<SentSource> sent) {
   const std::optional<core::FileCache> cache = core::file_cache_from_config(client.config());
   if (!cache) co_return;
-  auto naming = files_cache_account(client);
+  auto naming = cache_account(client);
   const std::optional<Uuid> user = co_await std::move(naming);
   if (!user) co_return;
 
