@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,28 @@ class MediaCache {
   std::unordered_map<core::Uuid, MediaBytes> entries_;
   std::deque<core::Uuid> recency_;  // least recently used at the front
   std::uint64_t total_ = 0;
+};
+
+// A media cache behind its own mutex, held for the one call only: the bytes are fetched before a
+// put and handed out after a get, never under the lock.
+class LockedMediaCache {
+ public:
+  std::optional<MediaBytes> get(const core::Uuid& id) {
+    std::lock_guard lock(mutex_);
+    return cache_.get(id);
+  }
+  void put(const core::Uuid& id, MediaBytes media) {
+    std::lock_guard lock(mutex_);
+    cache_.put(id, std::move(media));
+  }
+  void remove(const core::Uuid& id) {
+    std::lock_guard lock(mutex_);
+    cache_.remove(id);
+  }
+
+ private:
+  std::mutex mutex_;
+  MediaCache cache_;
 };
 
 }  // namespace zelto::chat
