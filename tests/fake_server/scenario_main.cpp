@@ -37,6 +37,7 @@
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
 #include "tests/fake_server/organise_routes.hpp"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
     SpaceRoutes spaces{chats};
     SafetyRoutes safety{chats};
     UploadRoutes uploads;
+    FileRoutes files;
     fill_world(auth, chats);
     accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
@@ -292,6 +294,7 @@ int main(int argc, char** argv) {
     install_deletion_routes(server, deletion);
     install_organise_routes(server, organising);
     install_upload_routes(server, uploads);
+    install_file_routes(server, files, &uploads);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
     sending.before_answer(
