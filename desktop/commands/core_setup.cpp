@@ -73,9 +73,11 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   chat::ChatPorts ports;
   ports.lists = std::make_shared<chat::ScheduledLists>();
   ports.history = std::make_shared<chat::DeletionHistory>();
-  ports.files = std::make_shared<chat::FileTransfers>(client);
+  auto files = std::make_shared<chat::FileMemory>();
+  ports.files = std::make_shared<chat::FileTransfers>(client, files);
   client->set_ports(std::move(ports));
-  ReadyCore ready{std::move(session), std::move(client), *server, std::move(config)};
+  ReadyCore ready{std::move(session), std::move(client), *server, std::move(config),
+                  std::move(files)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify), std::move(sink)};
 }
 

@@ -16,6 +16,7 @@
 #include "core/base/error.hpp"
 #include "core/base/result.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/files/file_memory.hpp"
 #include "core/net/url.hpp"
 #include "core/records/core_config.hpp"
 #include "core/session/account_session.hpp"
@@ -33,6 +34,8 @@ struct ReadyCore {
   std::shared_ptr<chat::CoreClient> client;
   core::Url server;
   core::CoreConfig config;
+  // The running downloads and the in-memory media caches.
+  std::shared_ptr<chat::FileMemory> files;
 };
 
 // Ready, or the error that stopped the build (a Config error, answered as "client.config").

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/chat/files/file_download.hpp"
 #include "core/store/cached_files.hpp"
 #include "core/store/file_cache.hpp"
 #include "desktop/commands/command_task.hpp"
@@ -27,6 +28,15 @@ boost::asio::awaitable<CommandOutcome> files_cached(ShellContext& context,
   co_return RawJson::from_writer(std::move(answer));
 }
 
+// Null once the complete file is at hand; the page is not told where it is.
+boost::asio::awaitable<CommandOutcome> file_fetch(std::shared_ptr<const ReadyCore> core,
+                                                  core::Uuid attachment) {
+  auto downloading = chat::files_download(*core->client, core->files, attachment);
+  auto path = co_await std::move(downloading);
+  if (!path) co_return command_failure(path.error());
+  co_return RawJson();
+}
+
 }  // namespace
 
 HandlerSet file_command_handlers(ShellContext& context) {
@@ -39,6 +49,18 @@ HandlerSet file_command_handlers(ShellContext& context) {
     }
     answer_from_task(context.runtime, std::move(reply),
                      files_cached(context, *core, call.args.uuids("attachmentIds")));
+  };
+  handlers["file_fetch"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    answer_from_task(context.runtime, std::move(reply),
+                     file_fetch(*core, *call.args.uuid("attachmentId")));
+  };
+  handlers["file_cancel_download"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    chat::files_cancel_download(*(*core)->files, *call.args.uuid("attachmentId"));
+    reply.ok(RawJson());
   };
   return handlers;
 }

@@ -8,8 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "file_cancel_download",
-      "file_fetch",
       "chat_link_preview",
       "chat_send_sticker",
       "sticker_add",

@@ -1,13 +1,21 @@
 #include "core/chat/files/file_transfers.hpp"
 
+#include "core/chat/files/file_download.hpp"
 #include "core/chat/files/send_ready.hpp"
 #include "core/chat/files/upload_task.hpp"
 
 namespace zelto::chat {
 
-// Downloads and the media caches are not held here yet: nothing runs to stop or drop.
-void FileTransfers::stop_download(CoreClient&, const Uuid&) {}
-void FileTransfers::drop_file_bytes(const UuidSet&) {}
+void FileTransfers::stop_download(CoreClient&, const Uuid& attachment_id) {
+  files_cancel_download(*memory_, attachment_id);
+}
+
+void FileTransfers::drop_file_bytes(const UuidSet& attachment_ids) {
+  for (const Uuid& id : attachment_ids) {
+    memory_->attachment_cache.remove(id);
+    memory_->image_cache.remove(id);
+  }
+}
 
 void FileTransfers::start_upload_task(CoreClient& client, ChatState& state,
                                       const Uuid& client_msg_id) {

@@ -1,17 +1,22 @@
 #pragma once
 // The file transfers as the chat code reaches them: the uploads of outgoing messages and the
-// posting of those whose files are on the server.
+// posting of those whose files are on the server, the downloads and the in-memory file caches.
 
 #include <memory>
 
 #include "core/chat/client/file_port.hpp"
+#include "core/chat/files/file_memory.hpp"
 
 namespace zelto::chat {
 
 class FileTransfers final : public FilePort {
  public:
   // The client whose uploads these are; held weakly, since the client holds its ports.
-  explicit FileTransfers(std::weak_ptr<CoreClient> client) : client_(std::move(client)) {}
+  explicit FileTransfers(std::weak_ptr<CoreClient> client,
+                         std::shared_ptr<FileMemory> memory = std::make_shared<FileMemory>())
+      : client_(std::move(client)), memory_(std::move(memory)) {}
+
+  const std::shared_ptr<FileMemory>& memory() const { return memory_; }
 
   void stop_download(CoreClient& client, const Uuid& attachment_id) override;
   void start_upload_task(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
@@ -21,6 +26,7 @@ class FileTransfers final : public FilePort {
 
  private:
   std::weak_ptr<CoreClient> client_;
+  std::shared_ptr<FileMemory> memory_;
 };
 
 }  // namespace zelto::chat
