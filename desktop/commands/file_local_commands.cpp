@@ -7,12 +7,9 @@
 #include <vector>
 
 #include <glib.h>
-#include <sys/stat.h>
 
+#include "core/chat/files/file_download.hpp"
 #include "core/json/json_writer.hpp"
-#include "core/session/account_session.hpp"
-#include "core/store/account_paths.hpp"
-#include "core/store/file_cache.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "desktop/commands/core_setup.hpp"
 #include "desktop/commands/dialog_answer.hpp"
@@ -110,22 +107,6 @@ boost::asio::awaitable<MaybePath> chosen_save_path(ShellContext& context, std::s
   co_return co_await std::move(waiting);
 }
 
-// The attachment's complete file as the account's file cache holds it now. The download path
-// (which fetches a file that is not there yet) takes this place once it exists.
-core::Result<std::filesystem::path, core::CoreError> cached_attachment_file(
-    const core::CoreConfig& config, const std::optional<core::Uuid>& account,
-    const core::Uuid& attachment) {
-  auto cache = core::file_cache_from_config(config);
-  if (!cache) return core::fail(core::CoreError::api_local("file.no_cache"));
-  if (!account) return core::fail(core::CoreError::wrong_state());
-  auto folder = core::cache_open_account_dir(*cache, *account);
-  auto entry = folder ? folder->lstat(attachment.to_string()) : std::nullopt;
-  if (!entry || !S_ISREG(entry->st_mode)) {
-    return core::fail(core::CoreError::api_local("file.not_found"));
-  }
-  return core::cache_file_path(cache->root, *account, attachment);
-}
-
 boost::asio::awaitable<CommandOutcome> file_save(ShellContext& context,
                                                  std::shared_ptr<const ReadyCore> core,
                                                  std::string window_label, core::Uuid attachment,
@@ -134,13 +115,11 @@ boost::asio::awaitable<CommandOutcome> file_save(ShellContext& context,
   MaybePath chosen =
       co_await chosen_save_path(context, std::move(window_label), std::move(proposed));
   if (!chosen) co_return written_bool(false);
-  std::optional<core::Uuid> account;
-  if (auto me = co_await core::session_current_me(*core->session)) account = me->id;
-  auto job = [config = core->config, account, attachment,
-              target = *chosen]() -> core::Result<void, core::CoreError> {
-    auto source = cached_attachment_file(config, account, attachment);
-    if (!source) return core::fail(source.error());
-    return save_copy(*source, target);
+  auto downloading = chat::files_download(*core->client, core->files, attachment);
+  auto source = co_await std::move(downloading);
+  if (!source) co_return command_failure(source.error());
+  auto job = [source = *source, target = *chosen]() -> core::Result<void, core::CoreError> {
+    return save_copy(source, target);
   };
   auto saved = co_await context.runtime.run_blocking(std::move(job));
   if (!saved) co_return command_failure(saved.error());

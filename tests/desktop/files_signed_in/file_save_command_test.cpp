@@ -1,5 +1,6 @@
-// Saving a received file from the account's file cache through the save dialog, and showing
-// where it went, through the dispatcher with a signed-in core.
+// Saving a received file through the save dialog (from the account's file cache, downloading it
+// there first when needed), and showing where it went, through the dispatcher with a signed-in
+// core.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "desktop/files/file_dialogs.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"
+#include "tests/fake_server/answer_hold.hpp"
+#include "tests/fake_server/file_routes.hpp"
+#include "tests/support/chat_client_fixture.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -42,7 +46,9 @@ struct SaveDialog final : FileDialogs {
 
 class FileSaveCommand : public testing_support::SignedInClientTest {
  protected:
-  FileSaveCommand() : SignedInClientTest("zelto-file-save") {}
+  FileSaveCommand() : SignedInClientTest("zelto-file-save") {
+    fake::install_file_routes(server_, files_);
+  }
 
   void SetUp() override {
     start_client();
@@ -78,11 +84,13 @@ class FileSaveCommand : public testing_support::SignedInClientTest {
                                  {{"attachmentId", attachment_id}, {"filename", filename}});
   }
 
+  fake::FileRoutes files_;
   std::shared_ptr<SaveDialog> dialog_ = std::make_shared<SaveDialog>();
   testing::TempFolder downloads_;
 };
 
 TEST_F(FileSaveCommand, copies_the_cached_file_to_the_chosen_place_and_remembers_it) {
+  files_.add_file(attachment_id, {"the report"});
   write_text(cached_file(), "the report");
   dialog_->save_to = downloads_.path() / "Report.pdf";
   EXPECT_EQ(save("../../Report.pdf"), (Answer{true, true}));
@@ -107,6 +115,35 @@ TEST_F(FileSaveCommand, a_cancelled_dialog_answers_false_and_a_missing_file_its_
   EXPECT_FALSE(fs::exists(fs::symlink_status(downloads_.path() / "Report.pdf")));
   EXPECT_EQ(shell_->call("file_reveal", {{"attachmentId", attachment_id}}),
             (Answer{false, json{{"code", "file.not_saved"}, {"request_id", nullptr}}}));
+}
+
+TEST_F(FileSaveCommand, downloads_a_file_not_yet_cached_and_never_shows_part_of_it_by_name) {
+  files_.add_file(attachment_id, {std::string(200'000, 'd')});
+  auto hold = fake::FakeHold::create();
+  files_.hold_next("v1/files/" + attachment_id, hold);
+  dialog_->save_to = downloads_.path() / "Big.bin";
+  std::atomic<bool> saved{false};
+  std::thread saving([&] {
+    EXPECT_EQ(save("Big.bin"), (Answer{true, true}));
+    saved = true;
+  });
+  ASSERT_TRUE(chat::testing::eventually(
+      [&] { return !server_.requests_to("GET", "/v1/files/" + attachment_id).empty(); }));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(downloads_.path() / "Big.bin")));
+  hold->release();
+  saving.join();
+  EXPECT_EQ(read_text(downloads_.path() / "Big.bin"), std::string(200'000, 'd'));
+  EXPECT_EQ(read_text(cached_file()), std::string(200'000, 'd'));
+}
+
+TEST_F(FileSaveCommand, a_failed_download_saves_nothing) {
+  fake::FakeFile file{"wrong bytes"};
+  file.sha256 = std::string(64, '0');
+  files_.add_file(attachment_id, file);
+  dialog_->save_to = downloads_.path() / "Report.pdf";
+  EXPECT_EQ(save("Report.pdf"),
+            (Answer{false, json{{"code", "file.corrupt"}, {"request_id", nullptr}}}));
+  EXPECT_TRUE(fs::is_empty(downloads_.path()));
 }
 
 }  // namespace
