@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/bench_session.hpp"
 #include "bench/bench_support.hpp"
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
@@ -40,36 +41,6 @@ constexpr std::size_t message_count = 1'000;
 constexpr std::uint64_t seed = 0x5eed'0003;
 const std::string alice_id = "a11ce000-0000-4000-8000-000000000001";
 const std::string chat_id = "c0000000-0000-4000-8000-000000000001";
-
-class MemoryKeychain final : public core::SessionKeychain {
- public:
-  core::CoreResult<std::optional<core::SessionItem>> read() override {
-    if (!item_) return std::optional<core::SessionItem>();
-    return std::optional<core::SessionItem>(copy(*item_));
-  }
-  core::CoreResult<void> write(const core::SessionItem& next) override {
-    item_ = copy(next);
-    return {};
-  }
-  core::CoreResult<void> remove() override {
-    item_.reset();
-    return {};
-  }
-
- private:
-  static core::SessionItem copy(const core::SessionItem& from) {
-    core::SessionItem to{from.token.clone(), std::nullopt, from.user, {}};
-    if (from.key) to.key = from.key->clone();
-    for (const auto& kept : from.kept) to.kept.push_back({kept.user, kept.key.clone()});
-    return to;
-  }
-  std::optional<core::SessionItem> item_;
-};
-
-class NoEvents final : public chat::ClientEventSink {
- public:
-  void notify_on_client_event(chat::ClientEvent) override {}
-};
 
 asio::awaitable<bool> sign_in(std::shared_ptr<chat::CoreClient> client) {
   auto signing = core::auth_sign_in(client->session(), "alice", core::SecretString("pw"));
@@ -116,7 +87,7 @@ void BM_OutboxSend(benchmark::State& state) {
   if (!base || !api) throw std::runtime_error("no client for the fake server");
   core::AccountSessionParts parts;
   parts.api = std::move(api).value();
-  parts.keychain = std::make_shared<MemoryKeychain>();
+  parts.keychain = std::make_shared<BenchKeychain>();
   parts.device = core::DeviceContext{folder.path() / "device.json", "Bench", "0.5.0"};
   parts.store = std::make_shared<core::LocalStoreAccountFiles>(
       core::LocalStore(core::account_root(folder.path())));
@@ -124,7 +95,8 @@ void BM_OutboxSend(benchmark::State& state) {
   parts.random = std::make_shared<core::SeededRandom>(seed);
   parts.run_blocking = core::runtime_blocking_runner(runtime);
   auto session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
-  auto client = chat::CoreClient::create(core::CoreConfig{}, session, std::make_shared<NoEvents>());
+  auto client =
+      chat::CoreClient::create(core::CoreConfig{}, session, std::make_shared<DroppedEvents>());
   if (!asio::co_spawn(runtime.executor(), sign_in(client), asio::use_future).get()) {
     throw std::runtime_error("could not sign in to the fake server");
   }

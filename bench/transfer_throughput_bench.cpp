@@ -1,7 +1,9 @@
 // Upload and download throughput of the transfer client on loopback, against the tests' fake
 // server: a file sent as the upload loop sends it (creation, then PATCH chunks of 8 MiB handed
-// over in pieces) and fetched as a download streams it (into a sink), each beside its anchor,
-// measured in the same run: a bare request carrying the same bytes in one body.
+// over in pieces) and fetched as a download of a signed-in client fetches it (the record, then
+// the body streamed into a partial file of the file cache, its digest checked, renamed into
+// place), each beside its anchor, measured in the same run: a bare request carrying the same
+// bytes in one body.
 //
 //   zelto_bench_transfer_throughput [MiB ...]     (default: 8 256)
 
@@ -16,12 +18,19 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "bench/bench_session.hpp"
+#include "bench/bench_support.hpp"
 #include "core/api/api_client.hpp"
+#include "core/base/uuid.hpp"
+#include "core/chat/files/file_download.hpp"
+#include "core/chat/files/sha256_stream.hpp"
 #include "core/chat/files/upload_loop.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
 #include "core/transfer/transfer_requests.hpp"
+#include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 
 namespace zelto::bench {
@@ -29,7 +38,7 @@ namespace {
 
 namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t mib = 1 << 20;
+constexpr std::size_t bytes_per_mib = 1 << 20;
 constexpr const char* token = "bench";
 
 template <class T>
@@ -65,15 +74,14 @@ asio::awaitable<bool> upload(const core::TransferClient& transfer, const std::st
   co_return true;
 }
 
-asio::awaitable<std::size_t> download(const core::TransferClient& transfer) {
-  std::size_t received = 0;
-  core::HttpAnswerSink sink{{}, [&](std::string_view piece) {
-                              received += piece.size();
-                              return true;
-                            }};
-  auto fetching = core::transfer_fetch(transfer, token, "v1/files/bench", std::move(sink));
-  auto answer = co_await std::move(fetching);
-  co_return answer ? received : 0;
+// The size of the complete file the download left in the cache, 0 when it failed.
+asio::awaitable<std::size_t> download(std::shared_ptr<chat::CoreClient> client,
+                                      std::shared_ptr<chat::FileMemory> memory, core::Uuid id) {
+  auto downloading = chat::files_download(*client, std::move(memory), id);
+  auto path = co_await std::move(downloading);
+  std::error_code ec;
+  const auto size = path ? std::filesystem::file_size(*path, ec) : 0;
+  co_return ec ? 0 : size;
 }
 
 }  // namespace
@@ -83,17 +91,21 @@ int main(int argc, char** argv) {
   using namespace zelto;
   using namespace zelto::bench;
   std::vector<std::size_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10) * mib);
-  if (sizes.empty()) sizes = {8 * mib, 256 * mib};
+  for (int i = 1; i < argc; ++i)
+    sizes.push_back(std::strtoull(argv[i], nullptr, 10) * bytes_per_mib);
+  if (sizes.empty()) sizes = {8 * bytes_per_mib, 256 * bytes_per_mib};
 
   core::Runtime runtime{2, 1};
-  fake::FakeServer server{fake::FakeServerOptions{.max_body_bytes = 300 * mib}};
+  fake::FakeServer server{fake::FakeServerOptions{.max_body_bytes = 300 * bytes_per_mib}};
+  fake::AuthModel auth;
+  fake::install_auth_model(server, auth);
+  auth.add_account({"a11ce000-0000-4000-8000-000000000001", "alice", "alice@example.com", "pw",
+                    std::nullopt, false});
   fake::UploadRoutes uploads;
   fake::install_upload_routes(server, uploads);
+  fake::FileRoutes files;
+  fake::install_file_routes(server, files, &uploads);
   std::string served;
-  server.route("GET", "v1/files/bench", [&](const fake::CapturedRequest&) {
-    return fake::FakeResponse::text(200, served, "application/octet-stream");
-  });
   server.route("PUT", "anchor",
                [](const fake::CapturedRequest&) { return fake::FakeResponse::empty(204); });
   server.route("GET", "anchor", [&](const fake::CapturedRequest&) {
@@ -106,7 +118,7 @@ int main(int argc, char** argv) {
   core::HttpClientOptions anchor_options;
   anchor_options.user_agent = "zelto-bench";
   anchor_options.request_timeout = std::chrono::milliseconds{0};
-  anchor_options.max_body_bytes = 300 * mib;
+  anchor_options.max_body_bytes = 300 * bytes_per_mib;
   anchor_options.extra_ca_pem = server.ca_pem();
   auto anchor = core::HttpClient::create(runtime.executor(), anchor_options);
   if (!base || !api || !anchor) {
@@ -114,6 +126,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const core::TransferClient& transfer = (*api)->transfer;
+  TempFolder folder;
+  core::CoreConfig config;
+  config.file_cache = folder.path() / "files";
+  auto client = bench_signed_in_client(runtime, server, folder.path(), config, "alice", "pw");
+  auto memory = std::make_shared<chat::FileMemory>();
+  Rng ids(0x5eed'0007);
 
   std::printf("%-10s %-9s %12s %12s %8s\n", "size", "direction", "MB/s", "anchor MB/s", "ratio");
   for (const std::size_t size : sizes) {
@@ -129,8 +147,14 @@ int main(int argc, char** argv) {
             (*anchor)->send(core::HttpRequest{"PUT", server.base_url() + "anchor", {}, bytes}));
     const auto put_took = Clock::now() - start;
 
+    const core::Uuid file_id = ids.uuid();
+    fake::FakeFile file{bytes};
+    chat::Sha256Stream digest;  // worked out here, so the server's record does not time it
+    digest.update(bytes);
+    file.sha256 = digest.finish_hex();
+    files.add_file(file_id.to_string(), std::move(file));
     start = Clock::now();
-    const std::size_t downloaded = run(runtime, download(transfer));
+    const std::size_t downloaded = run(runtime, download(client, memory, file_id));
     const auto download_took = Clock::now() - start;
     start = Clock::now();
     auto get = run(runtime, (*anchor)->send(core::HttpRequest{
@@ -138,15 +162,15 @@ int main(int argc, char** argv) {
     const auto get_took = Clock::now() - start;
 
     if (!uploaded || !put || downloaded != size || !get || get->body.size() != size) {
-      std::fprintf(stderr, "a transfer of %zu MiB failed\n", size / mib);
+      std::fprintf(stderr, "a transfer of %zu MiB failed\n", size / bytes_per_mib);
       return 1;
     }
     const double up = mb_per_s(size, upload_took), up_anchor = mb_per_s(size, put_took);
     const double down = mb_per_s(size, download_took), down_anchor = mb_per_s(size, get_took);
-    std::printf("%4zu MiB   %-9s %12.1f %12.1f %8.2f\n", size / mib, "upload", up, up_anchor,
-                up / up_anchor);
-    std::printf("%4zu MiB   %-9s %12.1f %12.1f %8.2f\n", size / mib, "download", down, down_anchor,
-                down / down_anchor);
+    std::printf("%4zu MiB   %-9s %12.1f %12.1f %8.2f\n", size / bytes_per_mib, "upload", up,
+                up_anchor, up / up_anchor);
+    std::printf("%4zu MiB   %-9s %12.1f %12.1f %8.2f\n", size / bytes_per_mib, "download", down,
+                down_anchor, down / down_anchor);
   }
   return 0;
 }

@@ -191,7 +191,6 @@ TEST_F(FileFetch, a_left_part_file_is_replaced_not_written_into) {
 TEST_F(FileFetch, signed_out_answers_wrong_state) {
   files_.add_file(file_id, {"x"});
   ASSERT_TRUE(shell_->call("auth_sign_out", {{"erase", false}}).ok);
-  client_->chat().with([](chat::ChatState& s) { s.me_id.reset(); });
   EXPECT_EQ(fetch(), (Answer{false, refusal("client.wrong_state")}));
 }
 
