@@ -176,6 +176,18 @@ TEST_F(FileFetch, a_cancel_fails_every_waiter_and_the_next_fetch_starts_over) {
   EXPECT_FALSE(fs::exists(cache_path(".part")));
 }
 
+TEST_F(FileFetch, an_attachment_deleted_meanwhile_stops_its_download) {
+  files_.add_file(file_id, {std::string(1000, 'c')});
+  files_.stall_next_after(file_path, 100);
+  auto waiting = std::async(std::launch::async, [&] { return fetch(); });
+  ASSERT_TRUE(chat::testing::eventually([&] { return !chat_events("download_progress").empty(); }));
+  // As the application of a deletion event calls it, under the core lock.
+  client_->chat().with([&](chat::ChatState&) {
+    client_->ports().files->stop_download(*client_, *core::Uuid::parse(file_id));
+  });
+  EXPECT_EQ(waiting.get(), (Answer{false, refusal("download.cancelled")}));
+}
+
 TEST_F(FileFetch, a_left_part_file_is_replaced_not_written_into) {
   files_.add_file(file_id, {"the new bytes"});
   // What an aborted download still holds open: writes through it must not reach the new file.
