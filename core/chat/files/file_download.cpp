@@ -376,7 +376,10 @@ asio::awaitable<core::CoreResult<fs::path>> files_download(CoreClient& client,
       client.chat().with([&](ChatState& s) { return chat_of_attachment(s, attachment_id); });
   std::optional<fs::path> found;
   auto looking = [&] {
-    if (chat) core::cache_write_chat_tag(*cache, *account, attachment_id, *chat);
+    // The tag needs the account's folder, which the first download would make only later.
+    if (chat && core::cache_ensure_dir(*cache, *account).ok()) {
+      core::cache_write_chat_tag(*cache, *account, attachment_id, *chat);
+    }
     found = core::cache_lookup(*cache, *account, attachment_id, expected_size);
   };
   co_await client.session().run_blocking(std::move(looking));

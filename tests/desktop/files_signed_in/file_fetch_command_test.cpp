@@ -54,6 +54,19 @@ TEST_F(FileFetch, downloads_once_into_the_cache_and_then_finds_it_there) {
   for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("range"));
 }
 
+TEST_F(FileFetch, the_chat_holding_the_attachment_is_noted_beside_its_file) {
+  const std::string chat_id = "c0000000-0000-4000-8000-0000000000c1";
+  files_.add_file(file_id, {"in a chat"});
+  client_->chat().with([&](chat::ChatState& s) {
+    core::Message message;
+    message.conversation_id = *core::Uuid::parse(chat_id);
+    message.attachments.emplace_back().id = *core::Uuid::parse(file_id);
+    s.timelines[message.conversation_id].messages.emplace(1, message);
+  });
+  EXPECT_EQ(fetch(), (Answer{true, nullptr}));
+  EXPECT_EQ(read_text(cache_path(".chat")), chat_id);
+}
+
 TEST_F(FileFetch, a_body_without_a_stated_length_is_reported_without_a_total) {
   files_.add_file(file_id, {"no length here", "text/plain", false});
   EXPECT_EQ(fetch(), (Answer{true, nullptr}));
