@@ -3,6 +3,7 @@
 // the chat libraries. Until they are built the client holds `NoFiles`.
 
 #include <boost/asio/awaitable.hpp>
+#include <vector>
 
 #include "core/chat/client/chat_state.hpp"
 
@@ -25,6 +26,8 @@ class FilePort {
   virtual void cancel_uploads(ChatState& state, const Uuid& client_msg_id) = 0;
   // Drops these attachments' bytes from the in-memory file caches.
   virtual void drop_file_bytes(const UuidSet& attachment_ids) = 0;
+  // The attachments downloading now, whose partial files the cache's trimming must spare.
+  virtual std::vector<Uuid> running_downloads() const = 0;
 };
 
 // No transfers: nothing runs, so nothing is stopped, started or dropped.
@@ -35,6 +38,7 @@ class NoFiles : public FilePort {
   boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
   void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
   void drop_file_bytes(const UuidSet& attachment_ids) override;
+  std::vector<Uuid> running_downloads() const override { return {}; }
 };
 
 }  // namespace zelto::chat

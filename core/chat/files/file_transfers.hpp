@@ -23,6 +23,7 @@ class FileTransfers final : public FilePort {
   boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
   void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
   void drop_file_bytes(const UuidSet& attachment_ids) override;
+  std::vector<Uuid> running_downloads() const override { return memory_->downloads.ids(); }
 
  private:
   std::weak_ptr<CoreClient> client_;

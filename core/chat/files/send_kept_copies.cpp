@@ -10,6 +10,7 @@
 #include "core/session/account_session.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
+#include "core/chat/files/file_download.hpp"
 #include "core/store/file_cache_eviction.hpp"
 #include "core/store/file_cache_tags.hpp"
 #include "core/transfer/source_file_ops.hpp"
@@ -18,17 +19,6 @@ namespace zelto::chat {
 namespace {
 
 constexpr std::string_view log_target = "zelto::chat::files";
-
-// Whose cache folder: the account the chat state belongs to, else the signed-in person.
-boost::asio::awaitable<std::optional<Uuid>> cache_account(CoreClient& client) {
-  const std::optional<Uuid> recorded =
-      client.chat().with([](const ChatState& state) { return state.me_id; });
-  if (recorded) co_return recorded;
-  auto asking = core::session_current_me(client.session());
-  const std::optional<core::Me> me = co_await std::move(asking);
-  if (!me) co_return std::nullopt;
-  co_return me->id;
-}
 
 // Blocks: the copies and their tags, answering the attachments kept.
 std::vector<Uuid> keep_copies(const core::FileCache& cache, const Uuid& user,
@@ -55,7 +45,7 @@ boost::asio::awaitable<void> files_keep_sent(CoreClient& client, Uuid conversati
                                              std::vector<SentSource> sent) {
   const std::optional<core::FileCache> cache = core::file_cache_from_config(client.config());
   if (!cache) co_return;
-  auto naming = cache_account(client);
+  auto naming = files_cache_account(client);
   const std::optional<Uuid> user = co_await std::move(naming);
   if (!user) co_return;
 
@@ -65,10 +55,10 @@ boost::asio::awaitable<void> files_keep_sent(CoreClient& client, Uuid conversati
   if (kept.empty()) co_return;
   chat_emit_client_event(client, events::Cached{kept, true});
 
-  // Downloads are not tracked beside the uploads yet: no partial file is spared.
+  // The partial files of running downloads are spared.
   std::vector<Uuid> evicted;
-  std::function<void()> trimming = [&] {
-    evicted = core::cache_evict(*cache, *user, kept.back(), {});
+  std::function<void()> trimming = [&, spared = client.ports().files->running_downloads()] {
+    evicted = core::cache_evict(*cache, *user, kept.back(), spared);
   };
   co_await client.session().run_blocking(std::move(trimming));
   if (!evicted.empty()) chat_emit_client_event(client, events::Cached{std::move(evicted), false});

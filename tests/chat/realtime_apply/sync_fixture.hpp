@@ -153,6 +153,7 @@ class RecordingFiles : public FilePort {
   void drop_file_bytes(const UuidSet& ids) override {
     for (const Uuid& id : ids) log_->add("drop_file_bytes " + id.to_string());
   }
+  std::vector<Uuid> running_downloads() const override { return {}; }
 
  protected:
   std::shared_ptr<HookLog> log_;
