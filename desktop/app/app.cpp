@@ -45,6 +45,7 @@
 #include "desktop/commands/file_local_commands.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/file_scheme/file_scheme.hpp"
 #include "desktop/files/gtk_file_dialogs.hpp"
 #include "desktop/files/view_file_drag.hpp"
 #include "desktop/links/contact_link.hpp"
@@ -203,6 +204,7 @@ class App {
     } else {
       register_asset_scheme(web_data_->context(), std::move(context_.assets));
     }
+    register_file_scheme(web_data_->context(), states_, *runtime_);
     BridgeOptions bridge;
     bridge.bundle_origin = page_origin;
     bridge.app_name = context_.config->product_name;

@@ -1,0 +1,146 @@
+// Kinds v and a: attachments whose complete file is in the account's file cache. Partial
+// downloads are never served.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "core/base/error_codes.hpp"
+#include "core/chat/files/inline_type.hpp"
+#include "core/records/attachment.hpp"
+#include "core/session/account_session.hpp"
+#include "core/session/authorized_call.hpp"
+#include "core/store/file_cache.hpp"
+#include "core/transfer/source_file_ops.hpp"
+#include "desktop/file_scheme/encrypted_files.hpp"
+#include "desktop/file_scheme/scheme_files.hpp"
+#include "desktop/files/content_types.hpp"
+
+namespace zelto::desktop {
+namespace {
+
+namespace codes = core::codes;
+namespace fs = std::filesystem;
+
+core::CoreError refusal(std::string_view code) {
+  return core::CoreError::api_local(std::string(code));
+}
+
+ChunkReader file_reader(fs::path path) {
+  return [source = core::StagedSource{core::StagedSource::Path{std::move(path)}}](
+             std::uint64_t offset, std::uint64_t length) {
+    return core::transfer_read_chunk(source, offset, length);
+  };
+}
+
+// Where the cache is and whose folder to look in.
+struct CacheFolder {
+  core::FileCache cache;
+  core::Uuid account;
+};
+
+boost::asio::awaitable<core::CoreResult<CacheFolder>> cache_folder(SchemeContext& context) {
+  auto cache = core::file_cache_from_config(context.core.config);
+  if (!cache) co_return core::fail(refusal(codes::file_no_cache));
+  auto asking = core::session_current_me(*context.core.session);
+  std::optional<core::Me> me = co_await std::move(asking);
+  if (!me) co_return core::fail(core::CoreError::wrong_state());
+  co_return CacheFolder{std::move(*cache), me->id};
+}
+
+boost::asio::awaitable<core::CoreResult<core::Attachment>> attachment_record(SchemeContext& context,
+                                                                             core::Uuid id) {
+  const std::string path = "v1/attachments/" + id.to_string();
+  auto reading = core::chat_authorized_call<core::Attachment>(*context.core.session, "GET", path);
+  co_return co_await std::move(reading);
+}
+
+boost::asio::awaitable<std::optional<fs::path>> cached_path(SchemeContext& context,
+                                                            const CacheFolder& folder,
+                                                            core::Uuid id, std::uint64_t size) {
+  auto job = [cache = folder.cache, account = folder.account, id, size] {
+    return core::cache_lookup(cache, account, id, size);
+  };
+  co_return co_await context.runtime.run_blocking(std::move(job));
+}
+
+boost::asio::awaitable<core::CoreResult<VideoFacts>> video_facts(SchemeContext& context,
+                                                                 core::Uuid id) {
+  if (auto known = context.state.video_facts(id)) co_return std::move(*known);
+  auto reading = attachment_record(context, id);
+  core::CoreResult<core::Attachment> record = co_await std::move(reading);
+  if (!record) co_return core::fail(std::move(record).error());
+  if (record->status != core::AttachmentStatus::ready) {
+    co_return core::fail(refusal(codes::file_not_ready));
+  }
+  std::optional<std::string> type =
+      record->content_type ? files_playable_video_type(*record->content_type) : std::nullopt;
+  if (!type) type = content_type_guess(record->content_type, record->filename);
+  if (!type) co_return core::fail(refusal(codes::file_not_inline));
+  VideoFacts facts{std::move(*type),
+                   record->size_bytes < 0 ? 0 : static_cast<std::uint64_t>(record->size_bytes)};
+  context.state.note_video_facts(id, facts);
+  co_return facts;
+}
+
+// Where the download of an attachment that is not in the cache would start, so that the page
+// gets its bytes at the next request. Downloads are not part of this scheme yet: until they are,
+// such a file answers as one the server does not have.
+core::CoreError attachment_download_point(const core::Uuid&) {
+  return refusal(codes::file_not_found);
+}
+
+}  // namespace
+
+boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeContext& context,
+                                                                         core::Uuid attachment) {
+  auto fetching = e2e_chat_file_fetch(context.core, attachment);
+  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
+    co_return core::fail(refusal(codes::file_not_found));  // no decrypted copy is served yet
+  }
+  auto finding = cache_folder(context);
+  core::CoreResult<CacheFolder> folder = co_await std::move(finding);
+  if (!folder) co_return core::fail(std::move(folder).error());
+  auto reading = video_facts(context, attachment);
+  core::CoreResult<VideoFacts> facts = co_await std::move(reading);
+  if (!facts) co_return core::fail(std::move(facts).error());
+  auto looking = cached_path(context, *folder, attachment, facts->size);
+  std::optional<fs::path> path = co_await std::move(looking);
+  if (!path) co_return core::fail(refusal(codes::file_not_cached));
+  co_return StreamFile{std::move(facts->content_type), facts->size, file_reader(std::move(*path))};
+}
+
+boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_attachment_file(SchemeContext& context,
+                                                                            core::Uuid attachment) {
+  auto fetching = e2e_chat_file_fetch(context.core, attachment);
+  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
+    co_return core::fail(refusal(codes::file_not_found));  // no decrypted copy is served yet
+  }
+  auto finding = cache_folder(context);
+  core::CoreResult<CacheFolder> folder = co_await std::move(finding);
+  if (!folder) co_return core::fail(std::move(folder).error());
+  auto reading = attachment_record(context, attachment);
+  core::CoreResult<core::Attachment> record = co_await std::move(reading);
+  if (!record) co_return core::fail(std::move(record).error());
+  std::string content_type = record->content_type.value_or("");
+  const auto cap = chat::files_inline_type(content_type);
+  const std::uint64_t size =
+      record->size_bytes < 0 ? 0 : static_cast<std::uint64_t>(record->size_bytes);
+  if (!cap || size > *cap) co_return core::fail(refusal(codes::file_not_inline));
+  auto looking = cached_path(context, *folder, attachment, size);
+  std::optional<fs::path> path = co_await std::move(looking);
+  if (!path) co_return core::fail(attachment_download_point(attachment));
+  auto job = [read = file_reader(std::move(*path)), size] { return read(0, size); };
+  core::CoreResult<std::string> bytes = co_await context.runtime.run_blocking(std::move(job));
+  if (!bytes) co_return core::fail(refusal(codes::file_not_found));
+  co_return MemoryFile{std::move(content_type),
+                       std::make_shared<const std::string>(std::move(bytes).value())};
+}
+
+}  // namespace zelto::desktop
