@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/base/log.hpp"
 #include "desktop/file_scheme/scheme_files.hpp"
 #include "desktop/scheme/byte_range.hpp"
 #include "desktop/scheme/file_access.hpp"
@@ -12,6 +13,8 @@
 
 namespace zelto::desktop {
 namespace {
+
+constexpr std::string_view log_target = "zelto::desktop::file_scheme";
 
 // A header that is not plain text counts as missing.
 std::optional<std::string> readable(std::optional<std::string> header) {
@@ -90,6 +93,7 @@ boost::asio::awaitable<FileAnswer> files_scheme_answer(const SharedStates& state
   auto finding = kind_file(context, *kind, *target);
   core::CoreResult<SchemeFile> file = co_await std::move(finding);
   if (!file) {
+    core::log::debug(log_target, "local file refused", {{"code", core::err_code(file.error())}});
     co_return files_empty_response(files_status_for_code(core::err_code(file.error()), *kind));
   }
   if (auto* memory = std::get_if<MemoryFile>(&*file)) {
