@@ -50,6 +50,20 @@ boost::asio::awaitable<core::CoreResult<CacheFolder>> cache_folder(SchemeContext
   co_return CacheFolder{std::move(*cache), me->id};
 }
 
+// The cache folder of an attachment that is no encrypted chat's file; a decrypted copy is not
+// served yet.
+boost::asio::awaitable<core::CoreResult<CacheFolder>> plain_attachment_folder(
+    SchemeContext& context, core::Uuid attachment) {
+  auto fetching = e2e_chat_file_fetch(context.core, attachment);
+  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
+    co_return core::fail(refusal(codes::file_not_found));
+  }
+  auto finding = cache_folder(context);
+  co_return co_await std::move(finding);
+}
+
 boost::asio::awaitable<core::CoreResult<core::Attachment>> attachment_record(SchemeContext& context,
                                                                              core::Uuid id) {
   const std::string path = "v1/attachments/" + id.to_string();
@@ -96,13 +110,7 @@ core::CoreError attachment_download_point(const core::Uuid&) {
 
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeContext& context,
                                                                          core::Uuid attachment) {
-  auto fetching = e2e_chat_file_fetch(context.core, attachment);
-  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
-  if (!encrypted) co_return core::fail(std::move(encrypted).error());
-  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
-    co_return core::fail(refusal(codes::file_not_found));  // no decrypted copy is served yet
-  }
-  auto finding = cache_folder(context);
+  auto finding = plain_attachment_folder(context, attachment);
   core::CoreResult<CacheFolder> folder = co_await std::move(finding);
   if (!folder) co_return core::fail(std::move(folder).error());
   auto reading = video_facts(context, attachment);
@@ -116,13 +124,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeC
 
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_attachment_file(SchemeContext& context,
                                                                             core::Uuid attachment) {
-  auto fetching = e2e_chat_file_fetch(context.core, attachment);
-  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
-  if (!encrypted) co_return core::fail(std::move(encrypted).error());
-  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
-    co_return core::fail(refusal(codes::file_not_found));  // no decrypted copy is served yet
-  }
-  auto finding = cache_folder(context);
+  auto finding = plain_attachment_folder(context, attachment);
   core::CoreResult<CacheFolder> folder = co_await std::move(finding);
   if (!folder) co_return core::fail(std::move(folder).error());
   auto reading = attachment_record(context, attachment);

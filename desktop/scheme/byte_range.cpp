@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/base/text_trim.hpp"
+
 namespace zelto::desktop {
-namespace {
-
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 core::Result<std::uint64_t, DecimalError> files_parse_decimal(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -35,14 +24,14 @@ core::Result<std::uint64_t, DecimalError> files_parse_decimal(std::string_view t
 RangeOutcome files_range_parse(std::optional<std::string_view> header, std::uint64_t size) {
   if (!header) return NoRange{};
   constexpr std::string_view unit = "bytes=";
-  const std::string_view value = trim(*header);
+  const std::string_view value = core::trim_white_space(*header);
   if (!value.starts_with(unit)) return InvalidRange{};
   const std::string_view rest = value.substr(unit.size());
   if (rest.find(',') != std::string_view::npos || size == 0) return InvalidRange{};
   const auto dash = rest.find('-');
   if (dash == std::string_view::npos) return InvalidRange{};
-  const std::string_view first = trim(rest.substr(0, dash));
-  const std::string_view second = trim(rest.substr(dash + 1));
+  const std::string_view first = core::trim_white_space(rest.substr(0, dash));
+  const std::string_view second = core::trim_white_space(rest.substr(dash + 1));
   const std::uint64_t last = size - 1;
 
   if (first.empty()) {
