@@ -242,6 +242,8 @@ TEST_F(FileSchemeAnswer, staged_files_are_held_within_their_cap_and_videos_strea
   EXPECT_EQ(streamed.status, 206);
   EXPECT_EQ(header(streamed, "Content-Range"), "bytes 0-4194303/300000000");
   EXPECT_EQ(get("/s/" + outgoing_id).status, 404);
+  fs::remove(movie);  // a chunk that cannot be read
+  EXPECT_EQ(get("/s/" + video->token.to_string(), "bytes=4194304-").status, 404);
 }
 
 TEST_F(FileSchemeAnswer, files_of_an_outgoing_message_are_served_by_index) {
