@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
 #include "core/session/device.hpp"
+#include "desktop/app/default_window_icon.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/app/exit_work.hpp"
 #include "desktop/app/program_restart.hpp"
@@ -35,20 +35,22 @@
 #include "desktop/bridge/command_invocation.hpp"
 #include "desktop/bridge/navigation_policy.hpp"
 #include "desktop/bridge/page_bridge.hpp"
+#include "desktop/bridge/page_dialogs.hpp"
 #include "desktop/bridge/permissions_hook.hpp"
 #include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/bundle/asset_server.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "desktop/bundle/web_data.hpp"
+#include "desktop/commands/chat_commands.hpp"
 #include "desktop/commands/command_handlers.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/file_local_commands.hpp"
+#include "desktop/commands/link_commands.hpp"
 #include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/file_scheme/file_scheme.hpp"
 #include "desktop/files/gtk_file_dialogs.hpp"
 #include "desktop/files/view_file_drag.hpp"
-#include "desktop/links/contact_link.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/settings/window_state.hpp"
 #include "desktop/tray/tray.hpp"
@@ -165,6 +167,7 @@ class App {
     // Logging out or a service manager ends the program with SIGTERM: leave through the same
     // exit as a quit, so the exit work and the window state still happen.
     for (int signal : {SIGTERM, SIGINT}) g_unix_signal_add(signal, on_stop_signal, application);
+    set_default_window_icon();
     static_cast<App*>(data)->create_main_window();
   }
 
@@ -228,6 +231,7 @@ class App {
     gobject_ptr<WebKitWebView> view = gobject_ref_sink(web_data_->create_view());
     install_permission_hook(view.get(), page_origin);
     install_navigation_policy(view.get(), page_origin);
+    install_page_dialogs(view.get());
     g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), this);
     if (config->drag_drop) install_view_file_drag(view.get(), file_drag_sink(*shell_context_));
     if (!attach_page_bridge(view.get(), config->label, *hub_)) {
@@ -242,13 +246,16 @@ class App {
     });
     view.reset();
     // The notifications read from any thread whether the person is looking at the window.
-    g_signal_connect(main_->window(), "notify::is-active", G_CALLBACK(on_active_changed),
-                     main_active_.get());
+    g_signal_connect(main_->window(), "notify::is-active", G_CALLBACK(on_active_changed), this);
     webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
   }
 
-  static void on_active_changed(GObject* window, GParamSpec*, gpointer flag) {
-    static_cast<std::atomic<bool>*>(flag)->store(gtk_window_is_active(GTK_WINDOW(window)));
+  static void on_active_changed(GObject* window, GParamSpec*, gpointer data) {
+    auto* self = static_cast<App*>(data);
+    const bool active = gtk_window_is_active(GTK_WINDOW(window));
+    self->main_active_->store(active);
+    // Coming back to the window is a good moment to retry a connection that is down.
+    if (active) chat_wake_if_offline(self->states_);
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -293,14 +300,8 @@ class App {
     show_main();
   }
 
-  void take_link(const std::string& link) {
-    {
-      std::lock_guard lock(links_mutex_);
-      current_links_ = {link};
-    }
-    // The username in a link is the person's business, not the log's.
-    if (contact_link_username({link})) core::log::info("qz_desktop::links", "contact link opened");
-  }
+  // A contact link keeps its username for the page, which is told and shown.
+  void take_link(const std::string& link) { links_open_contact_link(*shell_context_, {link}); }
 
   void show_main() {
     if (main_) main_->show();
@@ -340,8 +341,6 @@ class App {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<BridgeHub> hub_;
-  std::mutex links_mutex_;
-  std::vector<std::string> current_links_;
   std::vector<std::string> launch_arguments_;
 };
 

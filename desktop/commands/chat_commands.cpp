@@ -26,6 +26,10 @@ boost::asio::awaitable<CommandOutcome> refresh(Client client) {
   co_return nlohmann::json(nullptr);
 }
 
+void wake_if_offline(chat::CoreClient& client) {
+  if (client.event_state().connection == chat::ConnectionStatus::offline) client.nudge();
+}
+
 // Wakes the background loop when the connection is down, so it tries again at once.
 void chat_nudge(ShellContext& context, Reply reply) {
   auto core = ready_core(context.states);
@@ -33,12 +37,16 @@ void chat_nudge(ShellContext& context, Reply reply) {
     reply.fail(command_error_json(core.error()));
     return;
   }
-  chat::CoreClient& client = *(*core)->client;
-  if (client.event_state().connection == chat::ConnectionStatus::offline) client.nudge();
+  wake_if_offline(*(*core)->client);
   reply.ok(nullptr);
 }
 
 }  // namespace
+
+void chat_wake_if_offline(const SharedStates& states) {
+  auto core = ready_core(states);
+  if (core) wake_if_offline(*(*core)->client);
+}
 
 HandlerSet chat_command_handlers(ShellContext& context) {
   HandlerSet handlers;

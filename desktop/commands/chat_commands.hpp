@@ -9,4 +9,8 @@ namespace zelto::desktop {
 
 HandlerSet chat_command_handlers(ShellContext& context);
 
+// Wakes the background loop when the core is ready and its connection is down, so it tries
+// again at once; otherwise nothing. Main thread.
+void chat_wake_if_offline(const SharedStates& states);
+
 }  // namespace zelto::desktop
