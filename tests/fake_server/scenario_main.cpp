@@ -1,11 +1,12 @@
 // A fake server with a small world in it, for driving the real program from a script:
-//   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS]
+//   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS] [--world demo]
 // Accounts alice (password "alice-password") and bob, the person dana (found by username), a
 // direct chat and a group with a few messages (and N more groups of bob's with alice in them and
 // one message each, older than those, for measuring a long list; with --long-chat, a group "Long
 // history" of N messages, the newest chat of all, for measuring a long timeline), the live socket
 // (greeting alice, and pinged while idle as the company server does), reading, sync, sending,
-// membership, threads, scheduled messages, deleting and organising.
+// membership, threads, scheduled messages, deleting and organising. With --world demo, the
+// demo's world (demo_world.hpp) instead of alice's, and its live messages sent a while apart.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
@@ -20,15 +21,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/fake_server/account_frames.hpp"
@@ -36,6 +40,7 @@
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/deletion_routes.hpp"
+#include "tests/fake_server/demo_world.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/member_routes.hpp"
@@ -186,7 +191,8 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
         if (conversation.id != chat_id) continue;
         seq = conversation.last_seq_floor;
         for (const auto& kept : conversation.messages) seq = std::max(seq, kept.seq);
-        ChatMessage message = message_of(id, ++seq, bob_id, text, "2025-01-02T10:00:00Z");
+        // A live message is new: it is dated now, so its chat heads the list.
+        ChatMessage message = message_of(id, ++seq, bob_id, text, demo_minutes_ago(0));
         message.client_msg_id = std::string("f1000000-0000-4000-8000-") + (id + 24);
         data = chats.message_json(chat_id, message);
         conversation.messages.push_back(std::move(message));
@@ -235,14 +241,17 @@ int main(int argc, char** argv) {
   int projects = 0;
   int list_delay_ms = 0;
   int long_chat = 0;
+  std::string world = "alice";
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string_view(argv[i]) == "--chats") projects = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--list-delay") list_delay_ms = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--long-chat") long_chat = std::atoi(argv[i + 1]);
+    if (std::string_view(argv[i]) == "--world") world = argv[i + 1];
   }
-  if (argc < 2 || argc % 2 != 0 || long_chat > 30 * 1440) {
+  if (argc < 2 || argc % 2 != 0 || long_chat > 30 * 1440 || (world != "alice" && world != "demo")) {
     std::fprintf(stderr,
-                 "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS]\n",
+                 "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
+                 "[--world alice|demo]\n",
                  argv[0]);
     return 2;
   }
@@ -261,7 +270,7 @@ int main(int argc, char** argv) {
     SafetyRoutes safety{chats};
     UploadRoutes uploads;
     FileRoutes files;
-    fill_world(auth, chats);
+    if (world == "alice") fill_world(auth, chats);
     accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
     if (long_chat > 0) add_long_chat(chats, long_chat);
@@ -273,6 +282,9 @@ int main(int argc, char** argv) {
     ScheduledRoutes scheduled{chats, sending, &frames};
     DeletionRoutes deletion{chats, server};
     OrganiseRoutes organising{chats, server};
+    // The demo's person has alice's id, whom the socket greets.
+    std::vector<DemoLiveMessage> live_messages;
+    if (world == "demo") live_messages = fill_demo_world(auth, chats, spaces, organising);
     install_auth_model(server, auth);
     install_account_routes(server, accounts);
     install_chat_model(server, chats);
@@ -313,12 +325,28 @@ int main(int argc, char** argv) {
     const SocketKeepAlive keep_alive(server, std::chrono::seconds(25));
 
     int published = 0;
+    std::mutex turn;  // the live messages and the commands on stdin take turns
+    std::jthread trickle([&](std::stop_token stop) {
+      std::mutex waiting;
+      std::condition_variable_any wake;
+      for (const auto& message : live_messages) {
+        std::unique_lock lock(waiting);
+        wake.wait_for(lock, stop, demo_live_interval, [] { return false; });
+        if (stop.stop_requested()) return;
+        std::lock_guard mine(turn);
+        run_command("publish-message " + message.chat_id + " " + message.text, server, chats,
+                    accounts, published);
+      }
+    });
     std::string line;
     while (std::getline(std::cin, line)) {
       if (line.empty()) continue;
       if (line == "quit") break;
+      std::lock_guard mine(turn);
       std::cout << run_command(line, server, chats, accounts, published) << std::endl;
     }
+    trickle.request_stop();
+    trickle.join();
     server.stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fake scenario: %s\n", e.what());

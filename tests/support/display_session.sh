@@ -8,6 +8,7 @@
 #   session_xvfb 1600x1000x24             # DISPLAY
 # and, for the real program against the scenario server:
 #   session_program_reexec "$@"           # skips (77) without the tools, else a namespace and bus
+#   session_private_namespace             # $session_namespace, or false without one
 #   session_program_desktop               # $work, home, keyring, steady caret
 #   session_scenario PROGRAM ARGS...      # the server, `ask`, count, count_is, count_above
 #   start_program NAME / stop_program     # $app in the window $window
@@ -137,10 +138,16 @@ session_program_reexec() {
     unshare mount; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
-  local namespace=(unshare --mount --propagation private)
-  [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
-  "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 77; }
-  session_reexec "${namespace[@]}" -- "$@"
+  session_private_namespace || { echo "SKIP: no private mount namespace here"; exit 77; }
+  session_reexec "${session_namespace[@]}" -- "$@"
+}
+
+# The command that runs a program in a mount namespace of its own, in $session_namespace; false
+# when the system allows none.
+session_private_namespace() {
+  session_namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || session_namespace+=(--map-root-user)
+  "${session_namespace[@]}" true 2>/dev/null
 }
 
 # $work, a home of its own and an unlocked keyring for the real program. The page takes its
