@@ -16,16 +16,14 @@
 #include <string>
 #include <thread>
 
-#include <webkit2/webkit2.h>
-
 #include "core/base/log.hpp"
 #include "desktop/app/app.hpp"
 #include "desktop/base/raw_json.hpp"
-#include "desktop/bundle/page_origin.hpp"
 #include "desktop/update/update_check.hpp"
 #include "tests/desktop/updates/test_signer.hpp"
 #include "tests/fake_server/release_feed.hpp"
 #include "tests/fake_server/test_ca.hpp"
+#include "tests/support/test_page.hpp"
 
 namespace {
 
@@ -54,15 +52,6 @@ const pause = (ms) => new Promise((done) => setTimeout(done, ms));
   await checkpoint("still-running");
 })();
 </script></body></html>)html";
-
-void serve_test_page(WebKitURISchemeRequest* request, gpointer) {
-  auto* bytes = g_bytes_new_static(test_page, std::char_traits<char>::length(test_page));
-  auto* stream = g_memory_input_stream_new_from_bytes(bytes);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)),
-                                   "text/html");
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,13 +98,7 @@ int main(int argc, char** argv) {
   if (!restarted) feed = std::make_unique<UpdateFeed>();
 
   AppOptions options;
-  options.register_page_scheme = [](WebKitWebContext* context) {
-    std::string scheme(page_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_test_page, nullptr,
-                                           nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(
-        webkit_web_context_get_security_manager(context), scheme.c_str());
-  };
+  options.register_page_scheme = testing_support::serve_test_page(test_page);
   options.extra_commands = [&](Invocation& invocation, Reply& reply) {
     if (invocation.name == "test_checkpoint") {
       zelto::core::log::info("restart_test", "checkpoint",
