@@ -1,5 +1,5 @@
 // The information panel at the end side of the open chat: who it is with, its notifications,
-// rules and members, and the actions to block, report or leave. The photo button and the shared
+// rules and members, and the actions to block, report, clear, leave or delete. The photo button and the shared
 // items come with the files views, the members' "Not set up yet" tags with encryption; each has
 // its place marked below.
 
@@ -7,19 +7,20 @@ import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { t, useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
-import type { ConversationSummary, User } from "../stores/chatRecords";
+import type { Conversation, ConversationSummary, User } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
 import { Icon } from "../widgets/icons";
 import { askBlock, askReport } from "../dialogs/dialogStore";
+import { ClearChatDialog } from "../folders/ClearChatDialog";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MembersSection } from "./MembersSection";
 import { muteChoices, muteState, muteUntil } from "./muteChoices";
 import { NotificationsSection } from "./NotificationsSection";
-import { readModeration, ruleAllows } from "./memberActions.rules";
+import { readModeration, ruleAllows, type ModerationRecord } from "./memberActions.rules";
 import { runWithToast } from "./panelActions";
 import { PopupMenu } from "./PopupMenu";
 import { RenameDialog } from "./RenameDialog";
@@ -107,6 +108,27 @@ function ActionsRow({ chat, canRename, title }: { chat: ConversationSummary; can
   );
 }
 
+// "Delete chat", "Clear history" or "Delete group": the chat list's clear-or-delete dialog.
+function ClearButton({ chat, deleteGroup = false }: { chat: ConversationSummary; deleteGroup?: boolean }) {
+  const text = useText();
+  const [open, setOpen] = useState(false);
+  const label = deleteGroup ? "info.deleteGroup" : chat.kind === "dm" ? "chat.deleteChat" : "chat.clearHistory";
+  return (
+    <>
+      <button type="button" className="info-footer-action danger" onClick={() => setOpen(true)}>
+        {text(label)}
+      </button>
+      {open && <ClearChatDialog chatId={chat.id} deleteGroup={deleteGroup} onClose={() => setOpen(false)} />}
+    </>
+  );
+}
+
+// The owner by the moderation record, or by the member role when the chat has none.
+function ownsChat(moderation: ModerationRecord | null, details: Conversation | undefined, meId: string): boolean {
+  if (moderation) return Boolean(moderation.is_owner);
+  return details?.members.some((m) => m.user.id === meId && m.role === "owner") ?? false;
+}
+
 function DirectFooter({ chat, person }: { chat: ConversationSummary; person: User }) {
   const text = useText();
   const contacts = useStore(chatStore, (s) => s.contacts);
@@ -154,15 +176,17 @@ function DirectFooter({ chat, person }: { chat: ConversationSummary; person: Use
       >
         {text("report.person", { name })}
       </button>
+      <ClearButton chat={chat} />
     </div>
   );
 }
 
-function GroupFooter({ chat, title }: { chat: ConversationSummary; title: string }) {
+function GroupFooter({ chat, title, owner }: { chat: ConversationSummary; title: string; owner: boolean }) {
   const text = useText();
   const [leaving, setLeaving] = useState(false);
   return (
     <div className="info-footer">
+      <ClearButton chat={chat} />
       <button type="button" className="info-footer-action danger" onClick={() => setLeaving(true)}>
         {text("info.leave")}
       </button>
@@ -175,6 +199,7 @@ function GroupFooter({ chat, title }: { chat: ConversationSummary; title: string
           onClose={() => setLeaving(false)}
         />
       )}
+      {owner && chat.kind === "group" && <ClearButton chat={chat} deleteGroup />}
     </div>
   );
 }
@@ -230,8 +255,15 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
               <MembersSection details={details} moderation={moderation} meId={meId} channel={chat.kind === "channel"} />
             )}
             {/* The shared media, files, voice notes and links go here with the files views. */}
-            {chat.kind === "dm" && chat.other_user && <DirectFooter chat={chat} person={chat.other_user} />}
-            {group && <GroupFooter chat={chat} title={title} />}
+            {chat.kind === "dm" && chat.other_user ? (
+              <DirectFooter chat={chat} person={chat.other_user} />
+            ) : group ? (
+              <GroupFooter chat={chat} title={title} owner={ownsChat(moderation, details, meId)} />
+            ) : (
+              <div className="info-footer">
+                <ClearButton chat={chat} />
+              </div>
+            )}
           </div>
         )}
       </aside>

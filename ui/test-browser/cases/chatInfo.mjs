@@ -1,11 +1,11 @@
 // The chat information panel and the chat dialogs against the stand-in shell: the member
 // actions a person may take and the commands they run, the rules, blocking with the composer's
 // line, reporting with an empty preview, forwarding again after a failure with the same client
-// ids, and people found by a pasted profile link.
+// ids, people found by a pasted profile link and the footer's clear and delete actions.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { blockedOmar, groupChat, groupPanel, me, omar, sami } from "../scenarios.mjs";
+import { blockedOmar, groupChat, groupPanel, me, omar, ownerModeration, sami } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -432,5 +432,74 @@ export const cases = {
       { conversationId: groupChat.group, userIds: [nour.id] },
     ]);
     await finish();
+  },
+
+  async "the footer clears or deletes a chat, and its owner deletes the group, through the list's dialog"({
+    openPage,
+    out,
+  }) {
+    for (const lang of ["en", "ar"]) {
+      const words = texts[lang];
+      const { page, finish } = await openPage({
+        scenario: groupPanel(lang, { answers: { chat_delete_group: [fail("network.offline"), { ok: null }] } }),
+      });
+      const panel = await openGroupPanel(page, lang);
+      await panel.getByRole("button", { name: words["info.deleteGroup"], exact: true }).click();
+      const dialog = page.getByRole("dialog", { name: said(words["info.deleteGroupTitle"], { name: "Design team" }) });
+      await dialog.getByText(words["info.deleteGroupBody"], { exact: true }).waitFor(visible);
+      await painted(page);
+      await page.screenshot({ path: join(out, `chat-info-delete-group-${lang}.png`) });
+      // A failure stays inside the dialog, which runs the command again.
+      await dialog.getByRole("button", { name: words["info.deleteGroup"], exact: true }).click();
+      await dialog.getByRole("alert").waitFor(visible);
+      await dialog.getByRole("button", { name: words["info.deleteGroup"], exact: true }).click();
+      await dialog.waitFor(gone);
+      assert.deepEqual(await argsOf(page, "chat_delete_group"), [
+        { conversationId: groupChat.group },
+        { conversationId: groupChat.group },
+      ]);
+      if (lang === "en") {
+        await panel.getByRole("button", { name: en["chat.clearHistory"], exact: true }).click();
+        const clear = page.getByRole("dialog", { name: said(en["chat.clearHistoryTitle"], { name: "Design team" }) });
+        await clear.getByRole("button", { name: en["chat.clear"], exact: true }).click();
+        await clear.waitFor(gone);
+        // The panel stays open across chats.
+        await page
+          .locator(".sidebar")
+          .getByRole("button", { name: new RegExp(omar.name) })
+          .click();
+        const direct = page.getByRole("complementary", { name: en["info.titleDm"] });
+        await direct.getByRole("button", { name: en["chat.deleteChat"], exact: true }).click();
+        const remove = page.getByRole("dialog", { name: said(en["chat.deleteChatTitle"], { name: omar.name }) });
+        await remove.getByRole("button", { name: en["chat.deleteChat"], exact: true }).click();
+        await remove.waitFor(gone);
+        assert.deepEqual(await argsOf(page, "chat_clear"), [
+          { conversationId: groupChat.group, forBoth: false },
+          { conversationId: groupChat.direct, forBoth: false },
+        ]);
+      }
+      await finish();
+    }
+  },
+
+  async "only the group's owner, by the moderation record or else by the member role, may delete it"({ openPage }) {
+    const memberModeration = { ...ownerModeration, is_owner: false, can_moderate: true };
+    for (const [label, options, offered] of [
+      ["owner by the record", {}, true],
+      ["owner by the role, unmoderated", { moderation: null }, true],
+      ["admin who is not the owner", { moderation: memberModeration, myRole: "member" }, false],
+      ["member, unmoderated", { moderation: null, myRole: "member" }, false],
+    ]) {
+      const { page, finish } = await openPage({ scenario: groupPanel("en", options) });
+      const panel = await openGroupPanel(page);
+      await panel.getByRole("button", { name: en["info.leave"], exact: true }).waitFor(visible);
+      assert.equal(
+        await panel.getByRole("button", { name: en["info.deleteGroup"], exact: true }).count(),
+        offered ? 1 : 0,
+        label,
+      );
+      await panel.getByRole("button", { name: en["chat.clearHistory"], exact: true }).waitFor(visible);
+      await finish();
+    }
   },
 };
