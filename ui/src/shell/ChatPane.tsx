@@ -5,7 +5,7 @@ import { Composer } from "../composer";
 import { BlockedLine } from "../composer/BlockedLine";
 import { t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
-import { chatName, userIndex } from "../stores/chatReads";
+import { chatName, memberCount, userIndex } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
@@ -29,7 +29,8 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const info = useStore(shellStore, (s) => s.info);
   const me = useStore(chatStore, (s) => s.details.get(id)?.members.find((m) => m.user.id === meId));
   const selecting = useStore(selectionStore, (s) => s.chatId === id && s.ids.size > 0);
-  const members = useStore(chatStore, (s) => s.details.get(id)?.members);
+  const details = useStore(chatStore, (s) => s.details.get(id));
+  const members = details?.members;
   const offline = useStore(chatStore, (s) => s.status === "offline");
   const blocked = useStore(chatStore, (s) => {
     const other = s.conversations.get(id)?.other_user?.id;
@@ -58,7 +59,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
     summary.kind === "saved"
       ? text("chat.savedHint")
       : group
-        ? text("chat.members", { n: summary.member_count })
+        ? text("chat.members", { n: memberCount(summary, details) })
         : (summary.other_user?.username ?? "");
   const infoLabel = text(group ? "info.titleGroup" : "info.titleDm");
   return (

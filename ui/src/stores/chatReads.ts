@@ -1,10 +1,20 @@
 // Reads of the chat store that several views share.
 
 import type { Uuid } from "../commands";
-import type { ConversationSummary, OutboxEntry, User } from "./chatRecords";
+import type { Conversation, ConversationSummary, OutboxEntry, User } from "./chatRecords";
 import type { ChatState, IdMap, TypingAction } from "./chatState";
 
 const unpinned = Number.MAX_SAFE_INTEGER; // 2^53 - 1
+
+// A chat's member count: its details', renewed by every member change, else its list row's,
+// which waits for the next list refresh.
+export function memberCount(
+  summary: Pick<ConversationSummary, "member_count">,
+  details: Pick<Conversation, "member_count" | "members"> | undefined,
+): number {
+  if (!details) return summary.member_count;
+  return details.member_count || details.members.length;
+}
 
 // The creation time inside a version-7 id (its first 48 bits, milliseconds); 0 for other ids.
 export function uuidV7Millis(id: string): number {

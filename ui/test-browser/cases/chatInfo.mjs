@@ -1,7 +1,8 @@
 // The chat information panel and the chat dialogs against the stand-in shell: the member
 // actions a person may take and the commands they run, the rules, blocking with the composer's
 // line, reporting with an empty preview, forwarding again after a failure with the same client
-// ids, people found by a pasted profile link and the footer's clear and delete actions.
+// ids, people found by a pasted profile link, the footer's clear and delete actions, and the
+// header's member count after a removal.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -119,6 +120,9 @@ async function openMessageMenu(openPage, scenario, message) {
   await bubble.getByRole("button", { name: en["chat.more"] }).click();
   return opened;
 }
+
+const detailsOf = (scenario) =>
+  scenario.after.chat_snapshot.find((e) => e.payload.kind === "details").payload.conversation;
 
 export const cases = {
   async "the owner's panel offers each member the actions their roles allow, and each runs its command"({
@@ -501,5 +505,28 @@ export const cases = {
       await panel.getByRole("button", { name: en["chat.clearHistory"], exact: true }).waitFor(visible);
       await finish();
     }
+  },
+
+  async "after a member is removed the header counts the members of the reloaded details"({ openPage }) {
+    const scenario = groupPanel("en");
+    // The native side reloads only the chat's details after a removal; the list row keeps its count.
+    const before = detailsOf(scenario);
+    const members = before.members.filter((m) => m.user.id !== sami.id);
+    scenario.after.chat_remove_member = [
+      {
+        event: "qz://chat",
+        payload: { kind: "details", conversation: { ...before, members, member_count: members.length } },
+      },
+    ];
+    const { page, finish } = await openPage({ scenario });
+    const panel = await openGroupPanel(page);
+    const head = page.locator(".chat-head");
+    await head.getByText(fill(en["chat.members"], { n: 4 }), { exact: true }).waitFor(visible);
+    await chooseOption(panel, sami.name, en["mod.removeFromGroup"]);
+    const confirm = page.getByRole("dialog", { name: said(en["info.removeTitle"], { name: sami.name }) });
+    await confirm.getByRole("button", { name: en["mod.removeFromGroup"] }).click();
+    await confirm.waitFor(gone);
+    await head.getByText(fill(en["chat.members"], { n: 3 }), { exact: true }).waitFor(visible);
+    await finish();
   },
 };
