@@ -71,6 +71,30 @@ bool shows_to(const ChatConversation& conversation, const std::string& user_id) 
                      [&](const ChatMember& m) { return m.user_id == user_id; });
 }
 
+// The chat's rules as `viewer_id` sees them, or null for an unmoderated chat.
+Json moderation_json(const ChatConversation& conversation, const std::string& viewer_id) {
+  if (!conversation.moderation) return nullptr;
+  const ChatModeration& rules = *conversation.moderation;
+  Json permissions = Json::object();
+  for (const char* key : {"send", "add_members", "edit_info", "pin"}) {
+    const auto value = rules.permissions.find(key);
+    permissions[key] = value == rules.permissions.end() ? "everyone" : value->second;
+  }
+  const auto viewer =
+      std::find_if(conversation.members.begin(), conversation.members.end(),
+                   [&](const ChatMember& m) { return m.user_id == viewer_id; });
+  const bool member = viewer != conversation.members.end();
+  const bool is_owner = member && viewer->role == "owner";
+  const Json restricted_until = member ? optional_text(viewer->restricted_until) : Json(nullptr);
+  return {{"permissions", permissions},
+          {"slow_mode_seconds", rules.slow_mode_seconds},
+          {"is_owner", is_owner},
+          {"can_moderate", is_owner || (member && viewer->admin)},
+          {"can_send", member && restricted_until.is_null()},
+          {"restricted_until", restricted_until},
+          {"next_send_at", nullptr}};
+}
+
 }  // namespace
 
 ChatModel::ChatModel(AuthModel& auth) : auth_(auth) {}
@@ -203,7 +227,8 @@ std::string ChatModel::message_json(const std::string& conversation_id,
   return object.dump();
 }
 
-std::string ChatModel::details_json(const ChatConversation& conversation) const {
+std::string ChatModel::details_json(const ChatConversation& conversation,
+                                    const std::string& viewer_id) const {
   Json members = Json::array();
   for (const auto& member : conversation.members) {
     const auto user = std::find_if(users_.begin(), users_.end(),
@@ -214,7 +239,7 @@ std::string ChatModel::details_json(const ChatConversation& conversation) const 
                        {"role", member.role},
                        {"last_read_seq", member.last_read_seq},
                        {"admin", member.admin},
-                       {"restricted_until", nullptr}});
+                       {"restricted_until", optional_text(member.restricted_until)}});
   }
   Json object = {{"id", conversation.id},
                  {"kind", conversation.kind},
@@ -230,7 +255,7 @@ std::string ChatModel::details_json(const ChatConversation& conversation) const 
                  {"channel", nullptr},
                  {"photo", nullptr},
                  {"cleared_seq", conversation.cleared_seq},
-                 {"moderation", nullptr},
+                 {"moderation", moderation_json(conversation, viewer_id)},
                  {"request", nullptr}};
   put_extra(object, conversation.extra_json);
   return object.dump();
@@ -289,7 +314,7 @@ std::string ChatModel::row_json(const ChatConversation& conversation,
               {"channel", nullptr},
               {"photo", nullptr},
               {"cleared_seq", conversation.cleared_seq},
-              {"moderation", nullptr},
+              {"moderation", moderation_json(conversation, viewer_id)},
               {"request", nullptr}};
   put_extra(row, conversation.extra_json);
   return row.dump();
@@ -328,7 +353,7 @@ FakeResponse ChatModel::details(const CapturedRequest& request) {
   if (!conversation || !shows_to(*conversation, *viewer)) {
     return FakeResponse::problem(404, "conversation.not_found");
   }
-  return FakeResponse::json(200, details_json(*conversation));
+  return FakeResponse::json(200, details_json(*conversation, *viewer));
 }
 
 FakeResponse ChatModel::messages(const CapturedRequest& request) {

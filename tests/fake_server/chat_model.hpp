@@ -10,7 +10,8 @@
 // Every route asks the auth model for the bearer token's account first (through its v1/me
 // answer, so a failure scripted for v1/me shows here too) and answers its 401 unchanged. The
 // list and the details show only chats whose members include the account, or that have no
-// members at all. Tests change the model between requests; `fail_next` makes one answer of a path
+// members at all. A chat's moderation record, when it has one, is written into both as the
+// viewer sees it. Tests change the model between requests; `fail_next` makes one answer of a path
 // fail.
 //
 // Extending: later routes live in files of their own and reach the model through `read` and
@@ -45,6 +46,14 @@ struct ChatMember {
   std::string role = "member";  // "owner" or "member"
   std::int64_t last_read_seq = 0;
   bool admin = false;
+  std::optional<std::string> restricted_until;  // may not send until then
+};
+
+// A moderated chat's rules. Each member sees them with their own standing (owner, moderator,
+// restricted) added.
+struct ChatModeration {
+  std::map<std::string, std::string> permissions;  // send, add_members, edit_info, pin
+  std::uint32_t slow_mode_seconds = 0;
 };
 
 struct ChatMessage {
@@ -86,6 +95,7 @@ struct ChatConversation {
   std::int64_t cleared_seq = 0;
   bool muted = false;
   ChatRowSettings settings;
+  std::optional<ChatModeration> moderation;  // none: an unmoderated chat, "moderation": null
   // Messages in `seq` order (put_message keeps it so).
   std::vector<ChatMessage> messages;
   // The newest seq when no message is kept that high (e.g. the newest were deleted for good).
@@ -125,7 +135,9 @@ class ChatModel {
   // JSON text of the records as the routes write them, for routes added elsewhere. They read
   // the users without locking: call them inside `read` or `change`.
   std::string row_json(const ChatConversation& conversation, const std::string& viewer_id) const;
-  std::string details_json(const ChatConversation& conversation) const;
+  // Without a viewer the moderation record is the one a non-member would see.
+  std::string details_json(const ChatConversation& conversation,
+                           const std::string& viewer_id = {}) const;
   std::string message_json(const std::string& conversation_id, const ChatMessage& message) const;
   std::string user_json(const ChatUser& user) const;
   // The account of the request's bearer token, or the refusal to answer with.

@@ -77,36 +77,7 @@ void MemberRoutes::answer_empty_pages(const std::string& conversation_id) {
 
 std::string MemberRoutes::conversation_json(const ChatConversation& chat,
                                             const std::string& viewer) {
-  Json object = Json::parse(model_.details_json(chat));
-  std::lock_guard lock(mutex_);
-  for (Json& member : object["members"]) {
-    const auto until = restricted_until_.find({chat.id, member["user"]["id"].get<std::string>()});
-    if (until != restricted_until_.end()) member["restricted_until"] = until->second;
-  }
-  const Rules& rules = rules_[chat.id];
-  Json permissions = Json::object();
-  for (const char* key : {"send", "add_members", "edit_info", "pin"}) {
-    const auto value = rules.permissions.find(key);
-    permissions[key] = value == rules.permissions.end() ? "everyone" : value->second;
-  }
-  bool is_owner = false;
-  bool admin = false;
-  for (const ChatMember& member : chat.members) {
-    if (member.user_id != viewer) continue;
-    is_owner = member.role == "owner";
-    admin = member.admin;
-  }
-  const auto own_restriction = restricted_until_.find({chat.id, viewer});
-  const bool restricted = own_restriction != restricted_until_.end();
-  object["moderation"] = {
-      {"permissions", permissions},
-      {"slow_mode_seconds", rules.slow_mode_seconds},
-      {"is_owner", is_owner},
-      {"can_moderate", is_owner || admin},
-      {"can_send", !restricted},
-      {"restricted_until", restricted ? Json(own_restriction->second) : Json(nullptr)},
-      {"next_send_at", nullptr}};
-  return object.dump();
+  return model_.details_json(chat, viewer);
 }
 
 namespace {
@@ -174,6 +145,7 @@ FakeResponse MemberRoutes::create(const CapturedRequest& request) {
         return;
       }
       chat.title = *title;
+      chat.moderation.emplace();
       if (body.contains("member_ids")) {
         for (const Json& member : body["member_ids"]) add_once(chat, member.get<std::string>());
       }
@@ -325,18 +297,18 @@ FakeResponse MemberRoutes::restriction(const CapturedRequest& request) {
       model_, request,
       [&](ChatConversation& chat, const std::string& viewer) -> std::optional<FakeResponse> {
         if (!moderates(chat, viewer)) return FakeResponse::problem(403, "conversation.admins_only");
-        if (!find_member(chat, user)) return FakeResponse::problem(404, "member.not_found");
+        ChatMember* member = find_member(chat, user);
+        if (!member) return FakeResponse::problem(404, "member.not_found");
         if (!lift && moderates(chat, user)) {
           return FakeResponse::problem(403, "conversation.cannot_restrict_admin");
         }
-        std::lock_guard lock(mutex_);
+        if (!chat.moderation) chat.moderation.emplace();
         if (lift) {
-          restricted_until_.erase({chat.id, user});
+          member->restricted_until.reset();
         } else {
           // Fixed times: the model has no clock; the far one stands for "until lifted".
-          const std::string until =
+          member->restricted_until =
               body.contains("seconds") ? "2030-01-01T00:00:00Z" : "9999-12-31T23:59:59Z";
-          restricted_until_.insert_or_assign({chat.id, user}, until);
         }
         return std::nullopt;
       },
@@ -350,8 +322,7 @@ FakeResponse MemberRoutes::moderation(const CapturedRequest& request) {
       [&](ChatConversation& chat, const std::string& viewer) -> std::optional<FakeResponse> {
         if (!moderates(chat, viewer)) return FakeResponse::problem(403, "conversation.admins_only");
         if (!body.is_object()) return FakeResponse::problem(400, "request.invalid");
-        std::lock_guard lock(mutex_);
-        Rules& rules = rules_[chat.id];
+        ChatModeration& rules = chat.moderation ? *chat.moderation : chat.moderation.emplace();
         if (body.contains("permissions")) {
           for (const auto& [key, value] : body["permissions"].items()) {
             rules.permissions[key] = value.get<std::string>();

@@ -12,11 +12,12 @@
 //   POST   v1/conversations/{id}/owner                        {"user_id"}
 //   PUT|DELETE v1/conversations/{id}/members/{user}/restriction  {"seconds"} or {}
 //   PUT    v1/conversations/{id}/moderation       {"permissions":{...},"slow_mode_seconds"}
-// Every change answers the whole chat as the caller sees it: its members (restrictions
-// included) and its rules. Titles of 1 to 80 characters only ("conversation.title_invalid");
+// Every change answers the whole chat as the caller sees it, as the chat model writes its details:
+// its members (restrictions included) and its rules. New groups are moderated; another chat
+// gets its moderation record with its first change of rules or restrictions. Titles of 1 to 80 characters only ("conversation.title_invalid");
 // changes by members who are neither owner nor admin answer "conversation.admins_only",
 // restricting an admin "conversation.cannot_restrict_admin", unknown chats
-// "conversation.not_found". The chat model's own details know nothing of rules or restrictions.
+// "conversation.not_found".
 // Threads: handlers run on the server thread; the routes' own state is behind a mutex.
 
 #include <cstddef>
@@ -54,11 +55,7 @@ class MemberRoutes {
   FakeResponse moderation(const CapturedRequest& request);    // segments[0]: chat
 
  private:
-  struct Rules {
-    std::map<std::string, std::string> permissions;  // send, add_members, edit_info, pin
-    std::uint32_t slow_mode_seconds = 0;
-  };
-  // The chat as `viewer` sees it, with the rules and restrictions; the caller holds the model.
+  // The chat as `viewer` sees it; the caller holds the model.
   std::string conversation_json(const ChatConversation& chat, const std::string& viewer);
 
   ChatModel& model_;
@@ -66,8 +63,6 @@ class MemberRoutes {
   std::size_t page_size_ = 50;
   std::map<std::pair<std::string, std::size_t>, FakeResponse> page_failures_;
   std::set<std::string> empty_pages_;
-  std::map<std::string, Rules> rules_;
-  std::map<std::pair<std::string, std::string>, std::string> restricted_until_;
   std::uint64_t counter_ = 0;
 };
 

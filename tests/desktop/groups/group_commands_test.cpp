@@ -229,6 +229,62 @@ TEST_F(GroupCommands, the_answer_is_stored_under_its_own_id_and_told_before_the_
   EXPECT_EQ(chat_event_kinds(), (std::vector<std::string>{"details", "conversations"}));
 }
 
+// The route's answer, the list row and a fresh read of the details carry one moderation record,
+// so what the page draws does not depend on which of them came last.
+TEST_F(GroupCommands, moderation_changes_show_alike_in_the_answer_the_row_and_the_details) {
+  const auto summary_of = [&](const std::string& id) {
+    return client_->chat().with(
+        [&](const chat::ChatState& s) -> std::optional<core::ConversationSummary> {
+          const auto found = s.conversations.find(*chat::Uuid::parse(id));
+          if (found == s.conversations.end()) return std::nullopt;
+          return found->second;
+        });
+  };
+  ASSERT_TRUE(shell_->call("chat_load_details", {{"conversationIds", json::array({team_id})}}).ok);
+  ASSERT_TRUE(details_of(team_id).has_value());
+  EXPECT_FALSE(details_of(team_id)->moderation.has_value()) << "the team starts unmoderated";
+
+  struct Step {
+    std::string command;
+    json args;
+    std::optional<std::string> bob_restricted_until;
+  };
+  const std::string until_lifted = "9999-12-31T23:59:59Z";
+  const std::vector<Step> steps = {
+      {"chat_update_moderation",
+       {{"conversationId", team_id},
+        {"update", {{"permissions", {{"pin", "admins"}}}, {"slow_mode_seconds", 30}}}},
+       std::nullopt},
+      {"chat_restrict_member", {{"conversationId", team_id}, {"userId", bob_id}}, until_lifted},
+      {"chat_set_member_admin",
+       {{"conversationId", team_id}, {"userId", bob_id}, {"admin", true}},
+       until_lifted},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    auto answer = shell_->call(step.command, step.args);
+    ASSERT_TRUE(answer.ok) << answer.value;
+    const auto answered = details_of(team_id);
+    ASSERT_TRUE(answered.has_value() && answered->moderation.has_value());
+    EXPECT_EQ(answered->moderation->permissions.pin, "admins");
+    EXPECT_EQ(answered->moderation->slow_mode_seconds, 30u);
+    EXPECT_TRUE(answered->moderation->is_owner);
+    ASSERT_EQ(answered->members.size(), 2u);
+    EXPECT_EQ(answered->members[1].restricted_until, step.bob_restricted_until);
+    const auto row = summary_of(team_id);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->moderation, answered->moderation);
+
+    ASSERT_TRUE(
+        shell_->call("chat_load_details", {{"conversationIds", json::array({team_id})}}).ok);
+    const auto reread = details_of(team_id);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->moderation, answered->moderation);
+    EXPECT_EQ(reread->members[1].restricted_until, answered->members[1].restricted_until);
+    EXPECT_EQ(reread->members[1].admin, answered->members[1].admin);
+  }
+}
+
 TEST_F(GroupCommands, details_are_kept_under_the_answers_id_not_the_asked_one) {
   const std::string answered_id = "7ea00000-0000-4000-8000-0000000000aa";
   chats_.change([&](std::vector<fake::ChatConversation>& all, std::vector<fake::ChatUser>&) {
