@@ -529,4 +529,18 @@ export const cases = {
     await head.getByText(fill(en["chat.members"], { n: 3 }), { exact: true }).waitFor(visible);
     await finish();
   },
+
+  async "a panel taller than the window scrolls in its body, the window staying in place"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: groupPanel("en") });
+    const panel = await openGroupPanel(page);
+    const last = panel.getByRole("button", { name: en["info.deleteGroup"], exact: true });
+    await last.evaluate((el) => el.focus());
+    const scrolled = await page.evaluate(() => ({
+      window: document.scrollingElement.scrollTop,
+      body: document.querySelector(".info-body").scrollTop,
+    }));
+    assert.equal(scrolled.window, 0);
+    assert.ok(scrolled.body > 0, "the panel's body scrolled to the focused action");
+    await finish();
+  },
 };
