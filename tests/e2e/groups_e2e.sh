@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Groups and blocking in the real program against the scenario server, under Xvfb with a private
 # D-Bus session and an unlocked gnome-keyring, the window driven with the keyboard as a person
-# would (a click only to open a chat row or a settings section, or on the panel's title so that
-# Tab starts there), each step checked on the server's record of requests: alice signs in,
-# starts a group with bob and dana found by their usernames and removes dana from its panel;
+# would (a click only to open a chat row or a settings section, or on the panel's heading so
+# that Tab starts there), each step checked on the server's record of requests: alice signs in,
+# starts a group with bob and dana found by their usernames, turns slow mode on, makes bob an
+# admin and removes dana from its panel, the panel's look changing with each of the first two;
 # then blocks bob from their direct chat, whose composer gives way to the blocked line, and finds
 # him in the blocked list. Screenshots are left in the build folder: the group's panel in English
 # and Arabic (e2e-group-panel-en.png, e2e-group-panel-ar.png), the blocked line
@@ -28,10 +29,11 @@ tabs() { local n; for ((n = 0; n < $1; n++)); do keys Tab; done; }
 settle() { wait_until settled || fail "the page never settled $1"; }
 body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
 
-# The places clicked are those of the page's layout in a 1280x800 window: the panel's title (at
-# the right in English), the first row of the chat list, the group's row in Arabic (the third,
-# at the right), and the settings' blocked and appearance sections and the appearance's Arabic.
-panel_title_en=(1120 177) first_row=(180 120) group_row_ar=(1100 253)
+# The places clicked are those of the page's layout in a 1280x800 window: the panel's heading,
+# which stays in place as the panel's body scrolls (at the right in English), the first row of
+# the chat list, the group's row in Arabic (the third, at the right), and the settings' blocked
+# and appearance sections and the appearance's Arabic.
+panel_head_en=(1016 26) first_row=(180 120) group_row_ar=(1100 253)
 blocked_section=(76 412) appearance_section=(60 108) arabic=(853 132)
 
 # The scenario server's first new chat, and its people.
@@ -72,16 +74,61 @@ body_has POST /v1/conversations '"title": *"Launch crew"' || fail "the group has
 body_has POST /v1/conversations "$dana" || fail "the group was made without dana"
 settle "in the new group"
 
-# --- The panel: from its title, past Mute, Rename, the sound, the mention switch and Add, the
-# members' options (alice's own row has none, then bob and dana by name). The scenario server's
-# groups carry no moderation record, so the owner's one action is the removal; its confirmation
-# opens on Cancel.
+# --- The panel of a new group, which is moderated with alice its owner: from its heading, past
+# its close button, Mute, Rename, the sound, the mention switch, the four rules' choosers and
+# slow mode, then Add and the members' options (alice's own row has none, then bob and dana by
+# name). A choice closes its menu and the focus with it, so each step starts again from the
+# heading.
+slow_mode=10 bob_options=12 dana_options=13
+# Only the panel's side of the window, away from the toasts and the chat's own changes.
+panel_part() { convert "$1" -crop 330x800+950+0 +repage "$2"; }
 keys ctrl+i
 settle "with the panel open"
-click "${panel_title_en[@]}"
-tabs 7
+
+# Slow mode by typing the start of its choice, as a person does on a closed chooser.
+click "${panel_head_en[@]}"
+tabs "$slow_mode"
+settle "on the slow mode chooser"
+shot "$work/slow-off.png"
+typed 3
+wait_until count_is PUT "/v1/conversations/$group/moderation" 1 || fail "slow mode was not asked for"
+body_has PUT "/v1/conversations/$group/moderation" '"slow_mode_seconds": *30' ||
+  fail "slow mode was asked for with the wrong time"
+settle "with slow mode on"
+shot "$work/slow-on.png"
+panel_part "$work/slow-off.png" "$work/slow-off-panel.png"
+panel_part "$work/slow-on.png" "$work/slow-on-panel.png"
+same_picture "$work/slow-off-panel.png" "$work/slow-on-panel.png" &&
+  fail "the panel does not show slow mode on"
+
+# Bob made an admin: his options open on "Make admin".
+click "${panel_head_en[@]}"
+tabs "$bob_options"
+settle "on bob's options"
+shot "$work/bob-member.png"
+keys Return
+settle "in bob's options"
+keys Return
+wait_until count_is PUT "/v1/conversations/$group/members/$bob/admin" 1 || fail "bob was not made an admin"
+body_has PUT "/v1/conversations/$group/members/$bob/admin" '"admin": *true' ||
+  fail "bob's admin flag was sent wrong"
+settle "with bob an admin"
+click "${panel_head_en[@]}"
+tabs "$bob_options"
+settle "on bob's options again"
+shot "$work/bob-admin.png"
+panel_part "$work/bob-member.png" "$work/bob-member-panel.png"
+panel_part "$work/bob-admin.png" "$work/bob-admin-panel.png"
+same_picture "$work/bob-member-panel.png" "$work/bob-admin-panel.png" &&
+  fail "the panel does not show bob as an admin"
+
+# Dana removed: past "Make admin", "Make owner" and "Restrict" to "Remove from group"; its
+# confirmation opens on Cancel.
+click "${panel_head_en[@]}"
+tabs "$dana_options"
 keys Return
 settle "on dana's options"
+tabs 3
 keys Return
 settle "on the removal's confirmation"
 keys Tab Return
@@ -90,14 +137,14 @@ settle "with dana removed"
 shot "$build/e2e-group-panel-en.png"
 
 # --- Bob blocked from the panel of the direct chat (the first row, the group without messages
-# being last): past Mute, the sound and "Add to contacts", "Block Bob Example"; the dialog opens
-# on Cancel.
+# being last): past the close button, Mute, the sound and "Add to contacts", "Block Bob
+# Example"; the dialog opens on Cancel.
 # "Add to contacts" shows once the contact list is known, so the Tab count holds only from then.
 wait_until count_above GET /v1/me/contacts 0 || fail "the contact list was never read"
 click "${first_row[@]}"
 settle "in the direct chat"
-click "${panel_title_en[@]}"
-tabs 4
+click "${panel_head_en[@]}"
+tabs 5
 keys Return
 settle "on the block dialog"
 keys Tab Return
