@@ -1,4 +1,4 @@
-// The account section: deleting the account. Invites come with the invitation feature.
+// The account section: the invitation codes, and deleting the account.
 
 import { useState } from "react";
 import { accountApi, asCommandError, type CommandError } from "../commands";
@@ -9,6 +9,7 @@ import type { Me } from "../stores/authStore";
 import { applyAnswer, useMe } from "./useMe";
 import { ltr } from "./ltr";
 import { CurrentPassword, DialogActions } from "./dialogParts";
+import { InvitesSection } from "./InvitesSection";
 import "./settings.css";
 
 function DeleteAccountDialog({ me, onClose }: { me: Me; onClose: () => void }) {
@@ -76,6 +77,7 @@ export function AccountSection() {
       <h2 id="settings-account-title" className="settings-title">
         {text("settings.account")}
       </h2>
+      <InvitesSection />
       <h3 className="settings-subtitle">{text("deleteAccount.title")}</h3>
       <div className="settings-card settings-row">
         <p className="settings-row-text">{text("deleteAccount.card")}</p>
