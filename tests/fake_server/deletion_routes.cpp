@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "tests/fake_server/realtime_model.hpp"
-#include "tests/fake_server/socket_broadcast.hpp"
 
 namespace zelto::fake {
 
@@ -69,15 +68,16 @@ std::int64_t DeletionRoutes::log_change(ChatConversation& chat, std::string mess
   return rev;
 }
 
-void DeletionRoutes::broadcast(const std::string& type, const std::string& data_json) {
-  send_to_open_sockets(server_, realtime_event_frame(type, data_json));
+void DeletionRoutes::tell_other_sessions(const CapturedRequest& request,
+                                         const std::string& user_id, const std::string& type,
+                                         const std::string& data_json) const {
+  if (frames_) frames_->send(request, user_id, type, data_json);
 }
 
 namespace {
 
-std::string hidden_frame(const std::string& conversation_id, const std::vector<std::string>& ids) {
-  return realtime_event_frame(
-      "messages.hidden", Json{{"conversation_id", conversation_id}, {"message_ids", ids}}.dump());
+std::string hidden_data(const std::string& conversation_id, const std::vector<std::string>& ids) {
+  return Json{{"conversation_id", conversation_id}, {"message_ids", ids}}.dump();
 }
 
 }  // namespace
@@ -90,12 +90,13 @@ std::string DeletionRoutes::hide_elsewhere(const std::string& conversation_id,
     std::lock_guard lock(mutex_);
     for (const std::string& id : ids) log_change(*chat, id, true);
   });
-  return hidden_frame(conversation_id, ids);
+  return realtime_event_frame("messages.hidden", hidden_data(conversation_id, ids));
 }
 
 FakeResponse DeletionRoutes::hide(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   const auto ids = body_ids(request.body);
   if (!ids) return invalid();
   const std::string& chat_id = request.segments[0];
@@ -108,7 +109,7 @@ FakeResponse DeletionRoutes::hide(const CapturedRequest& request) {
     for (const std::string& id : *ids) log_change(*chat, id, true);
   });
   if (!found) return not_found();
-  send_to_open_sockets(server_, hidden_frame(chat_id, *ids));
+  tell_other_sessions(request, *viewer, "messages.hidden", hidden_data(chat_id, *ids));
   return FakeResponse::json(200, Json{{"hidden_ids", *ids}}.dump());
 }
 
@@ -130,17 +131,19 @@ FakeResponse DeletionRoutes::clear(const CapturedRequest& request) {
     cleared = chat->cleared_seq;
   });
   if (!cleared) return not_found();
-  broadcast("conversation.cleared", Json{{"conversation_id", chat_id},
-                                         {"cleared_seq", *cleared},
-                                         {"by_user_id", *viewer},
-                                         {"for_everyone", body["for_both"].get<bool>()}}
-                                        .dump());
+  tell_other_sessions(request, *viewer, "conversation.cleared",
+                      Json{{"conversation_id", chat_id},
+                           {"cleared_seq", *cleared},
+                           {"by_user_id", *viewer},
+                           {"for_everyone", body["for_both"].get<bool>()}}
+                          .dump());
   return FakeResponse::json(200, Json{{"cleared_seq", *cleared}}.dump());
 }
 
 FakeResponse DeletionRoutes::remove_chat(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   const std::string& chat_id = request.segments[0];
   std::optional<FakeResponse> answer;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
@@ -154,8 +157,9 @@ FakeResponse DeletionRoutes::remove_chat(const CapturedRequest& request) {
     }
   });
   if (answer) return std::move(*answer);
-  broadcast("conversation.updated",
-            Json{{"conversation_id", chat_id}, {"removed", true}, {"deleted", true}}.dump());
+  tell_other_sessions(
+      request, *viewer, "conversation.updated",
+      Json{{"conversation_id", chat_id}, {"removed", true}, {"deleted", true}}.dump());
   return FakeResponse::empty(204);
 }
 

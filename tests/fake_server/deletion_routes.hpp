@@ -1,8 +1,8 @@
 #pragma once
 // The server's side of deleting and clearing, on top of the chat model. Every change is one
 // entry of the chat's change log, numbered by the chat's revision (the row's `last_rev` then
-// names the newest entry), and is also sent as its realtime frame on every open socket (the
-// tests sign one account in, so those are the account's other devices).
+// names the newest entry), and is also sent as its realtime frame to the account's other
+// sessions.
 //   POST   v1/conversations/{id}/messages/hide    {"ids"}: at most 100 ("validation.invalid"
 //                                                 400); each id a hidden entry;
 //                                                 {"hidden_ids"}; "messages.hidden"
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
@@ -33,7 +34,9 @@ namespace zelto::fake {
 
 class DeletionRoutes {
  public:
-  DeletionRoutes(ChatModel& model, FakeServer& server) : model_(model), server_(server) {}
+  // `frames`, when given, must outlive the routes.
+  explicit DeletionRoutes(ChatModel& model, const AccountFrames* frames = nullptr)
+      : model_(model), frames_(frames) {}
 
   // Messages hidden by the account's other device: recorded as the hide route records them,
   // without a request; answers the realtime frame that announces it (sent to no socket).
@@ -59,10 +62,11 @@ class DeletionRoutes {
   std::int64_t log_change(ChatConversation& chat, std::string message_id, bool hidden);
   // The outcomes {id, deleted[, code]}; the caller holds the model's lock, not mutex_.
   nlohmann::json delete_messages(ChatConversation& chat, const std::vector<std::string>& ids);
-  void broadcast(const std::string& type, const std::string& data_json);
+  void tell_other_sessions(const CapturedRequest& request, const std::string& user_id,
+                           const std::string& type, const std::string& data_json) const;
 
   ChatModel& model_;
-  FakeServer& server_;
+  const AccountFrames* frames_;
   std::mutex mutex_;
   std::map<std::string, std::vector<Change>> logs_;  // conversation id -> entries in order
 };

@@ -5,8 +5,6 @@
 #include <optional>
 #include <set>
 
-#include "tests/fake_server/realtime_model.hpp"
-#include "tests/fake_server/socket_broadcast.hpp"
 
 namespace zelto::fake {
 
@@ -75,11 +73,13 @@ Json code_json(const FakeInviteCode& code) {
           {"used_by", code.used_by}};
 }
 
-void send_to_sockets(FakeServer& server, const std::string& type, const Json& data) {
-  send_to_open_sockets(server, realtime_event_frame(type, data.dump()));
-}
-
 }  // namespace
+
+void OrganiseRoutes::tell_other_sessions(const CapturedRequest& request,
+                                         const std::string& user_id, const std::string& type,
+                                         const Json& data) const {
+  if (frames_) frames_->send(request, user_id, type, data.dump());
+}
 
 void OrganiseRoutes::set_folders(std::int64_t version, Json folders) {
   std::lock_guard lock(mutex_);
@@ -109,7 +109,8 @@ FakeResponse OrganiseRoutes::list_folders(const CapturedRequest& request) {
 template <class Change>
 FakeResponse OrganiseRoutes::write_folders(const CapturedRequest& request, Change change) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::int64_t version = 0;
   {
     std::lock_guard lock(mutex_);
@@ -120,7 +121,7 @@ FakeResponse OrganiseRoutes::write_folders(const CapturedRequest& request, Chang
     if (std::optional<FakeResponse> refused = change(folders_)) return std::move(*refused);
     version = ++version_;
   }
-  send_to_sockets(server_, "folders.updated", {{"version", version}});
+  tell_other_sessions(request, *viewer, "folders.updated", {{"version", version}});
   return FakeResponse::json(200, "{}");
 }
 
@@ -221,7 +222,8 @@ FakeResponse OrganiseRoutes::set_pins(const CapturedRequest& request) {
 FakeResponse OrganiseRoutes::change_settings(const CapturedRequest& request, bool archive,
                                              bool on) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::optional<Json> settings;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     for (ChatConversation& chat : chats) {
@@ -236,8 +238,8 @@ FakeResponse OrganiseRoutes::change_settings(const CapturedRequest& request, boo
     }
   });
   if (!settings) return FakeResponse::problem(404, "conversation.not_found");
-  send_to_sockets(server_, "conversation.settings",
-                  {{"conversation_id", request.segments[0]}, {"settings", *settings}});
+  tell_other_sessions(request, *viewer, "conversation.settings",
+                      {{"conversation_id", request.segments[0]}, {"settings", *settings}});
   return FakeResponse::json(200, settings->dump());
 }
 

@@ -17,7 +17,7 @@
 //   GET    v1/me/invites             {"left", "frozen", "codes"}
 //   POST   v1/me/invites             a new code ("invites.frozen" 403, "invites.none_left" 403)
 //   DELETE v1/me/invites/{code}      ("invites.used" 409, "invites.not_found" 404); 204
-// Changes are also sent on every open socket, as the account's other devices would get them.
+// Changes are also sent as their realtime frames to the account's other sessions.
 // Threads: handlers run on the server thread; the folders and codes are behind a mutex.
 
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
@@ -40,7 +41,9 @@ struct FakeInviteCode {
 
 class OrganiseRoutes {
  public:
-  OrganiseRoutes(ChatModel& model, FakeServer& server) : model_(model), server_(server) {}
+  // `frames`, when given, must outlive the routes.
+  explicit OrganiseRoutes(ChatModel& model, const AccountFrames* frames = nullptr)
+      : model_(model), frames_(frames) {}
 
   // The folders as another device left them: the whole list and its version.
   void set_folders(std::int64_t version, nlohmann::json folders);
@@ -65,9 +68,11 @@ class OrganiseRoutes {
   template <class Change>
   FakeResponse write_folders(const CapturedRequest& request, Change change);
   FakeResponse change_settings(const CapturedRequest& request, bool archive, bool on);
+  void tell_other_sessions(const CapturedRequest& request, const std::string& user_id,
+                           const std::string& type, const nlohmann::json& data) const;
 
   ChatModel& model_;
-  FakeServer& server_;
+  const AccountFrames* frames_;
   mutable std::mutex mutex_;
   std::int64_t version_ = 0;
   nlohmann::json folders_ = nlohmann::json::array();

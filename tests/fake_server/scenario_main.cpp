@@ -280,8 +280,8 @@ int main(int argc, char** argv) {
     const AccountFrames frames{server, live};
     ThreadRoutes threads{chats, &frames};
     ScheduledRoutes scheduled{chats, sending, &frames};
-    DeletionRoutes deletion{chats, server};
-    OrganiseRoutes organising{chats, server};
+    DeletionRoutes deletion{chats, &frames};
+    OrganiseRoutes organising{chats, &frames};
     // The demo's person has alice's id, whom the socket greets.
     std::vector<DemoLiveMessage> live_messages;
     if (world == "demo") live_messages = fill_demo_world(auth, chats, spaces, organising);

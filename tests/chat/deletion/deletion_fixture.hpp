@@ -106,7 +106,7 @@ class DeletionTest : public ChatClientTest {
 
   const fs::path root = fresh_root();
   core::LocalStore store{root};
-  fake::DeletionRoutes deletion{chats, server};
+  fake::DeletionRoutes deletion{chats};
 
  protected:
   void install_routes() override { fake::install_deletion_routes(server, deletion); }

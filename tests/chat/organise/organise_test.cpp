@@ -83,7 +83,7 @@ class OrganiseTest : public ChatClientTest {
     });
   }
 
-  fake::OrganiseRoutes organise{chats, server};
+  fake::OrganiseRoutes organise{chats};
 
  protected:
   void install_routes() override { fake::install_organise_routes(server, organise); }

@@ -14,6 +14,7 @@
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/organise_routes.hpp"
+#include "tests/support/live_session.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -68,9 +69,25 @@ class OrganiseCommands : public testing_support::SignedInClientTest {
     start_client();
   }
 
-  fake::DeletionRoutes deletion_{chats_, server_};
-  fake::OrganiseRoutes organise_{chats_, server_};
+  // A request of alice's other session, as the server would receive it.
+  fake::CapturedRequest from_other_session(std::string method, std::string path,
+                                           std::string body) {
+    fake::CapturedRequest request;
+    request.method = std::move(method);
+    request.headers = {{"authorization", live_.other_session()}};
+    request.path = request.decoded_path = std::move(path);
+    request.segments = {team_id};
+    request.body = std::move(body);
+    return request;
+  }
+
+  testing_support::LiveSession live_{server_, auth_};
+  fake::DeletionRoutes deletion_{chats_, &live_.frames};
+  fake::OrganiseRoutes organise_{chats_, &live_.frames};
 };
+
+// With the live socket: what the account's other sessions change reaches this one as it happens.
+using OrganiseFrames = testing_support::WithLiveSession<OrganiseCommands>;
 
 std::string chat_path(const std::string& rest = "") {
   return "/v1/conversations/" + team_id + rest;
@@ -200,6 +217,30 @@ TEST_F(OrganiseCommands, refusals_answer_before_any_request) {
     }
   }
   EXPECT_EQ(server_.requests().size(), before);
+}
+
+TEST_F(OrganiseFrames, changes_from_another_session_arrive_live) {
+  const std::size_t from = shell_->events_named("qz://chat").size();
+  const auto hide = from_other_session("POST", chat_path("/messages/hide"),
+                                       R"({"ids":[")" + message_id + R"("]})");
+  ASSERT_EQ(deletion_.hide(hide).status, 200);
+  ASSERT_EQ(organise_.archive(from_other_session("POST", chat_path("/archive"), "")).status, 200);
+
+  const auto hidden = testing_support::await_chat_kinds(*shell_, from, {"messages_hidden"});
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0]["ids"], json::array({message_id}));
+  // The hiding also rewrites the row; the archiving comes in a row of its own.
+  bool archived = false;
+  for (std::size_t seen = from; !archived;) {
+    const auto events = shell_->events_named("qz://chat", seen + 1);
+    if (events.size() <= seen) break;
+    for (; seen < events.size(); ++seen) {
+      const json& payload = events[seen].payload;
+      archived = archived || (payload["kind"] == "conversation" &&
+                              payload["item"]["settings"]["archived_at"].is_string());
+    }
+  }
+  EXPECT_TRUE(archived) << "the archiving reached this session";
 }
 
 }  // namespace
