@@ -5,7 +5,7 @@ import { chatApi, type Uuid } from "../commands";
 import { firstWord, type TextKey, useLanguage, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { EmptyState } from "../widgets/EmptyState";
-import { showChat } from "../stores/shellStore";
+import { openSettings, showChat } from "../stores/shellStore";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { chatName, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
@@ -329,7 +329,7 @@ function FilterTabs({
     </button>
   );
   return (
-    <>
+    <div className="chat-tabs-row">
       <div
         className="chat-tabs"
         role="tablist"
@@ -350,7 +350,16 @@ function FilterTabs({
         {tab("groups", text("chat.filterGroups"), null)}
         {tabs.map((f) => tab(`folder:${f.id}`, f.name, f.count))}
       </div>
+      <button
+        type="button"
+        className="icon-button chat-tabs-manage"
+        title={text("folders.manage")}
+        aria-label={text("folders.manage")}
+        onClick={() => openSettings("folders")}
+      >
+        <Icon name="more" />
+      </button>
       {stripMenu && <StripMenu folder={stripMenu.folder} at={stripMenu.at} onClose={closeStripMenu} />}
-    </>
+    </div>
   );
 }

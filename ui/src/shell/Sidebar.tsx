@@ -7,8 +7,9 @@ import { setThreadsView, threadStore } from "../stores/threadStore";
 import { restartIntoUpdate, updateStore } from "../update/updateStore";
 import type { Me } from "../stores/authStore";
 import { ChatList } from "../chat-list/ChatList";
-import { openNewChat, openSearch, openSettings } from "../stores/shellStore";
+import { openSearch, openSettings } from "../stores/shellStore";
 import { badgeText } from "../widgets/badgeText";
+import { NewMenu } from "./NewMenu";
 import { ProfileMenu } from "./ProfileMenu";
 import { UsernameBanner } from "./UsernameBanner";
 
@@ -47,15 +48,7 @@ export function Sidebar({ me }: { me: Me }) {
         >
           <Icon name="search" />
         </button>
-        <button
-          type="button"
-          className="icon-button"
-          title={text("chat.new")}
-          aria-label={text("chat.newMenu")}
-          onClick={() => openNewChat("chat")}
-        >
-          <Icon name="edit" />
-        </button>
+        <NewMenu />
         <button
           type="button"
           className="icon-button"

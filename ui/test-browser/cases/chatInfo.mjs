@@ -350,6 +350,7 @@ export const cases = {
     });
     const { page, finish } = await openPage({ scenario });
     await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
+    await page.getByRole("menuitem", { name: en["chat.new"] }).click();
     const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
     const field = dialog.getByLabel(en["newChat.searchLabel"]);
     await field.fill("https://chat.company.test/u/sami?from=mail");
@@ -403,6 +404,7 @@ export const cases = {
     });
     const { page, finish } = await openPage({ scenario });
     await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
+    await page.getByRole("menuitem", { name: en["chat.new"] }).click();
     const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
     await dialog.getByRole("checkbox", { name: new RegExp(omar.name) }).click();
     await dialog.getByRole("checkbox", { name: new RegExp(sami.name) }).click();

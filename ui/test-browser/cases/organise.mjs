@@ -48,7 +48,51 @@ async function openSettingsFolders(page, t) {
   await page.getByRole("heading", { name: t["settings.folders"], level: 2 }).waitFor(visible);
 }
 
+// The organised scenario with folders added up to ten.
+function tenFolders() {
+  const scenario = organised();
+  const { folders } = scenario.after.chat_snapshot.find((e) => e.payload.kind === "folders").payload.list;
+  for (let n = folders.length; n < 10; n += 1) {
+    folders.push({ ...folders[2], id: `ffffffff-0000-4000-8000-0000000001${n}`, name: `Folder ${n}`, position: n });
+  }
+  return scenario;
+}
+
+const openNewMenu = async (page, t) => {
+  await page.locator(".sidebar").getByRole("button", { name: t["chat.newMenu"], exact: true }).click();
+  return page.getByRole("menu", { name: t["chat.newMenu"] });
+};
+
 export const cases = {
+  async "the New menu opens the folder editor, or says why not with ten folders, and the strip's button the folders page"({
+    openPage,
+  }) {
+    const { page, finish } = await openPage({ scenario: organised() });
+    await page.locator(`.chat-row[data-chat="${pinnedIds[0]}"]`).waitFor(visible);
+    let menu = await openNewMenu(page, en);
+    await menu.getByRole("menuitem", { name: en["chat.newFolder"], exact: true }).click();
+    const editor = page.getByRole("dialog", { name: en["folders.create"] });
+    await editor.waitFor(visible);
+    assert.equal(await menu.count(), 0, "the menu closed");
+    await page.keyboard.press("Escape");
+    await editor.waitFor({ state: "detached" });
+    // Escape closes the menu and gives the focus back to its button.
+    menu = await openNewMenu(page, en);
+    await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")), en["chat.newMenu"]);
+    await page.locator(".sidebar").getByRole("button", { name: en["folders.manage"], exact: true }).click();
+    await page.getByRole("heading", { name: en["settings.folders"], level: 2 }).waitFor(visible);
+    await finish();
+
+    const full = await openPage({ scenario: tenFolders() });
+    await full.page.locator(`.chat-row[data-chat="${pinnedIds[0]}"]`).waitFor(visible);
+    await (await openNewMenu(full.page, en)).getByRole("menuitem", { name: en["chat.newFolder"], exact: true }).click();
+    await full.page.getByText(en["folders.full"], { exact: true }).waitFor(visible);
+    assert.equal(await full.page.getByRole("dialog", { name: en["folders.create"] }).count(), 0);
+    await full.finish();
+  },
+
   async "a pinned chat dragged below the next takes its place, and the drop opens nothing"({ openPage }) {
     const { page, finish } = await openPage({ scenario: organised() });
     const first = page.locator(`.chat-row[data-chat="${pinnedIds[0]}"]`);

@@ -145,6 +145,7 @@ export const cases = {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
     await page.locator(".sidebar").getByRole("button", { name: en["chat.newMenu"] }).click();
+    await page.getByRole("menuitem", { name: en["chat.new"] }).click();
     const dialog = page.getByRole("dialog", { name: en["newChat.title"] });
     await dialog.getByLabel(en["newChat.searchLabel"]).waitFor(visible);
     await shot(page, out, "new-chat");
