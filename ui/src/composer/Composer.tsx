@@ -6,6 +6,7 @@ import { ScheduledList } from "../scheduled/ScheduledList";
 import { readText } from "../lib/pageStorage";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
+import { useSlowMode } from "./useSlowMode";
 import { showToast } from "../widgets/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
@@ -24,8 +25,6 @@ import {
   rankMentions,
   sameDraft,
   shouldSaveDraft,
-  slowModeNextSend,
-  slowModeWait,
   mentionLimit,
   type Person,
 } from "./composer.rules";
@@ -90,21 +89,8 @@ interface PreviewRecord {
 
 type PreviewState =
   { link: string; status: "loading" } | { link: string; status: "ready"; record: PreviewRecord } | null;
-const slowTickMs = 1000;
-const lastSends = new Map<string, number>();
-
 function failure(caught: unknown): void {
   showToast("error", errorText(asCommandError(caught).code));
-}
-
-function useNowEvery(ms: number, active: boolean): number {
-  const [now, setNow] = useState(Date.now);
-  useEffect(() => {
-    if (!active) return;
-    const timer = setInterval(() => setNow(Date.now()), ms);
-    return () => clearInterval(timer);
-  }, [ms, active]);
-  return now;
 }
 
 // The writing area under a chat: text, reply and edit bars, mentions, link preview and send.
@@ -194,9 +180,7 @@ export function Composer(props: ComposerProps) {
     can_moderate?: boolean;
   } | null;
   const canModerate = props.canModerate ?? moderation?.can_moderate === true;
-  const nextSend = slowModeNextSend(moderation, canModerate, lastSends.get(chat.id) ?? null);
-  const now = useNowEvery(slowTickMs, nextSend !== null);
-  const wait = slowModeWait(nextSend, now);
+  const { wait, noteSend } = useSlowMode(chat.id, moderation, canModerate);
 
   const length = lengthState(state.draft);
   const dismissed = dismissedAt === caret;
@@ -339,7 +323,7 @@ export function Composer(props: ComposerProps) {
     const replyTo = state.replyTo;
     const quote = state.replyQuote;
     const clientMsgId = crypto.randomUUID();
-    if ((moderation?.slow_mode_seconds ?? 0) > 0 && !canModerate) lastSends.set(chat.id, Date.now());
+    noteSend();
     if (!local) rememberSavedDraft(chat.id, draftValue("", null, null));
     changeComposer(chat.id, { draft: "", replyTo: null, replyQuote: null });
     setRemovedLink(null);

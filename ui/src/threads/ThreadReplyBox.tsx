@@ -7,6 +7,7 @@ import { codePointCount, errorText, formatTime, useLanguage, useText } from "../
 import type { ConversationSummary, Draft } from "../stores/chatRecords";
 import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
 import { useGrowingField } from "../composer/useGrowingField";
+import { useSlowMode, type SlowModeState } from "../composer/useSlowMode";
 import { showToast } from "../widgets/toastStore";
 import { Icon } from "../widgets/icons";
 import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
@@ -65,6 +66,11 @@ export function ThreadReplyBox({
   };
 
   const moderation = chat.moderation as Moderation | null | undefined;
+  const { wait, noteSend } = useSlowMode(
+    chat.id,
+    moderation as SlowModeState | null | undefined,
+    moderation?.can_moderate === true,
+  );
   const restriction = restrictionText(sendRestriction(moderation, false, Date.now()), (at) =>
     formatTime(lang, new Date(at)),
   );
@@ -74,7 +80,8 @@ export function ThreadReplyBox({
   const canSend = body !== "" && codePointCount(body) <= threadReplyMaxChars;
 
   const send = async () => {
-    if (!canSend) return;
+    if (!canSend || wait !== null) return;
+    noteSend();
     const also = alsoInChat;
     const before = value;
     change("");
@@ -112,16 +119,27 @@ export function ThreadReplyBox({
           <input type="checkbox" checked={alsoInChat} onChange={(event) => setAlsoInChat(event.target.checked)} />
           <span>{text("thread.alsoToChat")}</span>
         </label>
-        <button
-          type="button"
-          className="icon-button thread-send"
-          aria-label={text("thread.send")}
-          title={text("thread.send")}
-          disabled={!canSend}
-          onClick={() => void send()}
-        >
-          <Icon name="send" />
-        </button>
+        {wait !== null ? (
+          <button
+            type="button"
+            className="icon-button thread-send"
+            disabled
+            aria-label={text("mod.slowWait", { time: wait })}
+          >
+            {wait}
+          </button>
+        ) : (
+          <button
+            type="button"
+            className="icon-button thread-send"
+            aria-label={text("thread.send")}
+            title={text("thread.send")}
+            disabled={!canSend}
+            onClick={() => void send()}
+          >
+            <Icon name="send" />
+          </button>
+        )}
       </div>
     </div>
   );

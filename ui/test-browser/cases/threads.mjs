@@ -10,12 +10,17 @@ import { callsOf, waitForCalls } from "../calls.mjs";
 const visible = { state: "visible", timeout: 15_000 };
 
 // "Finance" open, its root message's thread bar pressed, the replies shown.
-async function openThreadPanel(openPage, { locale = "en", settings = {}, ...options } = {}) {
+// `moderation`, when given, is the record of "Finance" in the list.
+async function openThreadPanel(openPage, { locale = "en", settings = {}, moderation = null, ...options } = {}) {
   const en = texts[locale];
-  const opened = await openPage({
-    scenario: chatWithThread({ locale, ...options }),
-    settings: { "qz.lang": locale, ...settings },
-  });
+  const scenario = chatWithThread({ locale, ...options });
+  if (moderation) {
+    for (const { payload } of scenario.after.chat_snapshot) {
+      if (payload.kind !== "conversations") continue;
+      payload.items = payload.items.map((row) => (row.title === "Finance" ? { ...row, moderation } : row));
+    }
+  }
+  const opened = await openPage({ scenario, settings: { "qz.lang": locale, ...settings } });
   const { page } = opened;
   await page
     .locator(".sidebar")
@@ -52,6 +57,27 @@ export const cases = {
     assert.equal(await box.inputValue(), "");
     await page.keyboard.press("Escape");
     await panel.waitFor({ state: "detached" });
+    await finish();
+  },
+
+  async "a reply in slow mode starts the wait on the thread's send button and the chat's alike"({ openPage }) {
+    const moderation = { can_send: true, can_moderate: false, slow_mode_seconds: 30, next_send_at: null };
+    const { page, panel, en, finish } = await openThreadPanel(openPage, { moderation });
+    const waiting = new RegExp(`^${en["mod.slowWait"].split("{time}")[0]}`);
+    const box = panel.getByRole("textbox", { name: en["thread.box"] });
+    await box.fill("Thursday works");
+    await box.press("Enter");
+    await waitForCalls(page, "chat_send");
+    const wait = panel.getByRole("button", { name: waiting });
+    await wait.waitFor(visible);
+    assert.match(await wait.textContent(), /^0:[0-3]\d$/);
+    assert.equal(await wait.getAttribute("disabled"), "");
+    // The wait is the chat's: the composer under it waits too, and nothing more goes out.
+    await page.locator(".composer").getByRole("button", { name: waiting }).waitFor(visible);
+    await box.fill("And Friday?");
+    await box.press("Enter");
+    assert.equal((await callsOf(page, "chat_send")).length, 1);
+    assert.equal(await box.inputValue(), "And Friday?");
     await finish();
   },
 
