@@ -41,7 +41,7 @@ import { chatActions } from "./chatActions";
 import { OrganiseDialogs } from "../folders/OrganiseDialogs";
 import { StripMenu } from "../folders/StripMenu";
 import { useDragOrder } from "../folders/useDragOrder";
-import { useRowMovement } from "./useRowMovement";
+import { useRowMovement } from "../lib/useRowMovement";
 
 const skeletonRows = 6;
 // Until a row has been drawn and measured: the height of a row of the normal density.
@@ -101,7 +101,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   }, [chats, folders, me.id, now, filter, folder]);
 
   const rowOrder = useMemo(() => lists.rows.map((chat) => chat.id), [lists.rows]);
-  useRowMovement(pinDrag.containerProps.ref, rowOrder);
+  useRowMovement(pinDrag.containerProps.ref, rowOrder, "data-chat");
 
   // A folder that went away sends the list back to all chats.
   useEffect(() => {

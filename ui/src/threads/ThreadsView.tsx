@@ -1,12 +1,13 @@
 // Every thread the person follows, in the chat pane's place: a card a thread, newest first,
 // with "Show more" for the next page. Pressing a card opens its chat and then the thread.
 
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi } from "../commands";
 import { formatDuration, formatListTime, useLanguage, useText } from "../i18n";
 import { messagePreview } from "../bubble";
 import { useShownText } from "../bubble/useShownText";
 import { useStore } from "../lib/store";
+import { useRowMovement } from "../lib/useRowMovement";
 import { chatName } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
@@ -62,6 +63,10 @@ export function ThreadsView({ meId }: { meId: string }) {
 
   // Chats of the cards whose details the page has not loaded yet.
   const items = load.status === "ready" ? load.items : noItems;
+  // A thread with a new reply comes to the top: its card glides there.
+  const cards = useRef<HTMLUListElement>(null);
+  const order = useMemo(() => items.map((item) => item.root.id), [items]);
+  useRowMovement(cards, order, "data-thread");
   useEffect(() => {
     const missing = [...new Set(items.map((item) => item.root.conversation_id))].filter((id) => !details.has(id));
     if (missing.length > 0) void chatApi.loadDetails(missing).catch(() => undefined);
@@ -98,7 +103,7 @@ export function ThreadsView({ meId }: { meId: string }) {
     const at = threadTime(item);
     const count = (item.root.thread as { reply_count?: number } | null)?.reply_count ?? 0;
     return (
-      <li key={item.root.id}>
+      <li key={item.root.id} data-thread={item.root.id}>
         <button
           type="button"
           className="threads-card"
@@ -160,7 +165,11 @@ export function ThreadsView({ meId }: { meId: string }) {
             <p>{text("threads.emptyBody")}</p>
           </div>
         )}
-        {items.length > 0 && <ul className="threads-cards">{items.map(card)}</ul>}
+        {items.length > 0 && (
+          <ul className="threads-cards" ref={cards}>
+            {items.map(card)}
+          </ul>
+        )}
         {load.status === "ready" && load.next !== null && (
           <button type="button" className="link-button thread-more" disabled={more} onClick={showMore}>
             {text("threads.loadMore")}

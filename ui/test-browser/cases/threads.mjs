@@ -156,6 +156,52 @@ export const cases = {
     await finish();
   },
 
+  async "a thread card glides to its new place when the order changes, unless motion is reduced"({ openPage }) {
+    for (const reduced of [false, true]) {
+      const scenario = chatWithThread();
+      const first = scenario.after.chat_open_thread[0].payload.root;
+      const second = { ...first, id: "bbbbbbbb-0000-4000-8000-000000000004", seq: 4, body: "Second root" };
+      const page = (roots, unread) => ({
+        ok: {
+          items: roots.map((root) => ({ root, last_replies: [threadReply(1)], unread })),
+          next_cursor: null,
+          unread_threads: unread,
+        },
+      });
+      // The count on start and the view's first page, then both again after the change.
+      scenario.answers.chat_threads = [page([first, second], 1), page([first, second], 1), page([second, first], 2)];
+      const opened = await openPage({ scenario });
+      const en = texts.en;
+      await opened.page.locator(".sidebar").getByRole("button", { name: en["threads.title"], exact: true }).click();
+      const view = opened.page.getByRole("region", { name: en["threads.title"] });
+      await view.locator(".threads-card").nth(1).waitFor(visible);
+      await waitForCalls(opened.page, "chat_threads", 2);
+      await opened.page.evaluate((reduce) => {
+        window.__moved = [];
+        const animate = Element.prototype.animate;
+        Element.prototype.animate = function (...args) {
+          window.__moved.push(this.getAttribute("data-thread"));
+          return animate.apply(this, args);
+        };
+        const media = window.matchMedia.bind(window);
+        window.matchMedia = (query) => {
+          const list = media(query);
+          if (reduce && query.includes("reduced-motion")) Object.defineProperty(list, "matches", { value: true });
+          return list;
+        };
+        window.__fake.emit("qz://chat", { kind: "connection", status: "online" });
+      }, reduced);
+      await opened.page.waitForFunction(
+        (id) => document.querySelector(".threads-cards li")?.getAttribute("data-thread") === id,
+        second.id,
+        { timeout: 15_000 },
+      );
+      const moved = await opened.page.evaluate(() => window.__moved);
+      assert.deepEqual(moved.sort(), reduced ? [] : [first.id, second.id].sort(), `reduced motion: ${reduced}`);
+      await opened.finish();
+    }
+  },
+
   async "the threads view in Arabic"({ openPage, out }) {
     const scenario = chatWithThread({ locale: "ar" });
     const root = scenario.after.chat_open_thread[0].payload.root;

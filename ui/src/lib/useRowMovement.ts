@@ -1,5 +1,6 @@
-// Rows glide from their old place to their new one when the list's order changes. Skipped with
-// reduced motion, and when too few of the rows were on show before to tell where they came from.
+// Rows of a list (chats, thread cards) glide from their old place to their new one when the
+// list's order changes. Skipped with reduced motion, and when too few of the rows were on show
+// before to tell where they came from.
 
 import { useLayoutEffect, useRef, type RefObject } from "react";
 
@@ -11,21 +12,27 @@ export function worthMoving(before: ReadonlySet<string>, after: readonly string[
   return after.length > 1 && seen >= after.length - 1;
 }
 
-export function useRowMovement(container: RefObject<HTMLElement | null>, order: readonly string[]): void {
+// The rows are the container's elements that carry `idAttribute`, named by its value.
+export function useRowMovement(
+  container: RefObject<HTMLElement | null>,
+  order: readonly string[],
+  idAttribute: string,
+): void {
   const tops = useRef(new Map<string, number>());
   const key = order.join(",");
   useLayoutEffect(() => {
     const box = container.current;
     if (!box) return;
-    const rows = [...box.querySelectorAll<HTMLElement>(".chat-row[data-chat]")];
-    const now = new Map(rows.map((row) => [row.dataset.chat!, row.getBoundingClientRect().top]));
+    const rows = [...box.querySelectorAll<HTMLElement>(`[${idAttribute}]`)];
+    const idOf = (row: HTMLElement) => row.getAttribute(idAttribute)!;
+    const now = new Map(rows.map((row) => [idOf(row), row.getBoundingClientRect().top]));
     const before = tops.current;
     tops.current = now;
     const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
     if (reduced || before.size === 0 || !worthMoving(new Set(before.keys()), [...now.keys()])) return;
     for (const row of rows) {
-      const was = before.get(row.dataset.chat!);
-      const dy = was === undefined ? 0 : was - now.get(row.dataset.chat!)!;
+      const was = before.get(idOf(row));
+      const dy = was === undefined ? 0 : was - now.get(idOf(row))!;
       if (Math.abs(dy) < 1) continue;
       row.animate([{ transform: `translateY(${dy}px)` }, { transform: "translateY(0)" }], {
         duration: rowMoveMs,
