@@ -2,9 +2,9 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithThread, me, threadReply } from "../scenarios.mjs";
+import { chatWithThread, me, mixedChats, mixedDirectionChats, omar, threadReply } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
-import { callsOf } from "../calls.mjs";
+import { callsOf, waitForCalls } from "../calls.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
 
@@ -73,6 +73,39 @@ export const cases = {
     assert.equal(last.q, "budget");
     await page.getByRole("button", { name: en["search.clearFilters"] }).waitFor(visible);
     await finish();
+  },
+
+  async "a People result opens the direct chat with the person, or says why it cannot"({ openPage }) {
+    const en = texts.en;
+    const rows = [
+      { answer: { ok: mixedChats.latinPerson }, opens: true },
+      { answer: { error: { code: "client.unavailable", request_id: null } }, opens: false },
+    ];
+    for (const { answer, opens } of rows) {
+      const scenario = mixedDirectionChats("en");
+      scenario.answers.chat_search = [{ ok: { items: [], highlights: {}, facets: { all: 0, files: 0 } } }];
+      scenario.answers.users_search = [
+        { ok: [{ id: omar.id, username: "omar", display_name: omar.name, photo: null }] },
+      ];
+      scenario.answers.chat_start_dm = [answer];
+      const { page, finish } = await openPage({ scenario });
+      await page.locator(".sidebar").getByRole("button", { name: en["search.title"], exact: true }).click();
+      const field = page.getByRole("searchbox", { name: en["search.placeholder"] });
+      await field.fill("omar");
+      await page.getByRole("tab", { name: en["search.tabPeople"] }).click();
+      await page.locator(".search-row").getByText(omar.name).click();
+      await waitForCalls(page, "chat_start_dm");
+      assert.deepEqual(await callsOf(page, "chat_start_dm"), [{ userId: omar.id }]);
+      await field.waitFor({ state: "detached", timeout: 15_000 });
+      if (opens) {
+        await page.locator(".chat-head").getByText(omar.name).waitFor(visible);
+        assert.deepEqual(await callsOf(page, "chat_open"), [{ conversationId: mixedChats.latinPerson }]);
+      } else {
+        await page.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
+        assert.deepEqual(await callsOf(page, "chat_open"), [], "no chat opened");
+      }
+      await finish();
+    }
   },
 
   async "a one-letter query searches nothing"({ openPage }) {
