@@ -1,6 +1,6 @@
 // The person's menu under the sidebar's avatar: who is signed in, their status, the profile.
 
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { accountApi, asCommandError } from "../commands";
 import { errorText, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
@@ -10,6 +10,7 @@ import type { Me } from "../stores/authStore";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { StatusDialog } from "../settings/StatusDialog";
 import { applyAnswer } from "../settings/useMe";
+import { useMenuButton } from "./useMenuButton";
 
 async function clearStatus(): Promise<void> {
   try {
@@ -21,27 +22,9 @@ async function clearStatus(): Promise<void> {
 
 export function ProfileMenu({ me }: { me: Me }) {
   const text = useText();
-  const [open, setOpen] = useState(false);
+  const { open, menu, button, toggle, onMenuKeyDown, act } = useMenuButton();
   const [editing, setEditing] = useState(false);
-  const menu = useRef<HTMLDivElement>(null);
-  const button = useRef<HTMLButtonElement>(null);
   const hasStatus = statusInForce(readStatus(me.custom_status), Date.now());
-
-  useEffect(() => {
-    if (!open) return;
-    menu.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
-    const away = (event: PointerEvent) => {
-      const target = event.target as Node;
-      if (!menu.current?.contains(target) && !button.current?.contains(target)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", away);
-    return () => document.removeEventListener("pointerdown", away);
-  }, [open]);
-
-  const act = (run: () => void) => () => {
-    setOpen(false);
-    run();
-  };
   return (
     <div className="profile-menu-anchor">
       <button
@@ -52,7 +35,7 @@ export function ProfileMenu({ me }: { me: Me }) {
         aria-label={text("profile.menu")}
         aria-haspopup="menu"
         aria-expanded={open}
-        onClick={() => setOpen((was) => !was)}
+        onClick={toggle}
       >
         <Avatar id={me.id} name={me.display_name} size="sm" />
       </button>
@@ -62,12 +45,7 @@ export function ProfileMenu({ me }: { me: Me }) {
           className="row-menu profile-menu"
           role="menu"
           aria-label={text("profile.menu")}
-          onKeyDown={(event) => {
-            if (event.key !== "Escape") return;
-            event.preventDefault();
-            setOpen(false);
-            button.current?.focus();
-          }}
+          onKeyDown={onMenuKeyDown}
         >
           <div className="profile-menu-who">
             <Avatar id={me.id} name={me.display_name} size="md" />
