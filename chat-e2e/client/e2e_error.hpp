@@ -74,6 +74,8 @@ class E2eError {
   // The people a need-keys error asks for.
   const std::vector<std::string>& user_ids() const { return user_ids_; }
   std::string text() const;
+  // What follows the kind's own words: the SQLite description of a database failure, say.
+  const std::string& detail() const { return detail_; }
 
  private:
   explicit E2eError(Kind kind) : kind_(kind) {}

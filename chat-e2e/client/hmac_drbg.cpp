@@ -11,27 +11,21 @@ namespace {
 constexpr std::size_t max_request_bytes = 65'536;      // 2^19 bits
 constexpr std::uint64_t reseed_interval = 1ULL << 48;  // requests before a reseed is due
 
-crypto::SecretBytes joined(std::initializer_list<crypto::BytesView> parts) {
-  crypto::SecretBytes out;
-  for (crypto::BytesView part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
 }  // namespace
 
 HmacDrbg::HmacDrbg(crypto::BytesView entropy, crypto::BytesView nonce,
                    crypto::BytesView personalisation)
     : key_(crypto::sha256_bytes, 0x00), value_(crypto::sha256_bytes, 0x01) {
-  update(joined({entropy, nonce, personalisation}));
+  update(crypto::concat<crypto::SecretBytes>({entropy, nonce, personalisation}));
   requests_ = 1;
 }
 
 void HmacDrbg::update(crypto::BytesView data) {
   static constexpr std::uint8_t zero = 0x00, one = 0x01;
-  key_ = crypto::hmac_sha256(key_, joined({value_, {&zero, 1}, data}));
+  key_ = crypto::hmac_sha256(key_, crypto::concat<crypto::SecretBytes>({value_, {&zero, 1}, data}));
   value_ = crypto::hmac_sha256(key_, value_);
   if (data.empty()) return;
-  key_ = crypto::hmac_sha256(key_, joined({value_, {&one, 1}, data}));
+  key_ = crypto::hmac_sha256(key_, crypto::concat<crypto::SecretBytes>({value_, {&one, 1}, data}));
   value_ = crypto::hmac_sha256(key_, value_);
 }
 

@@ -6,6 +6,8 @@
 
 #include "chat-e2e/client/e2e_clock.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
+#include "chat-e2e/formats/cbor_reader.hpp"
+#include "chat-e2e/formats/cbor_writer.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -57,7 +59,78 @@ E2eStatus apply(StateConnection& connection, const Migration& migration) {
   return transaction.value().commit();
 }
 
+// The key of a stored signature key pair: [public key, scheme].
+crypto::SecretBytes signature_key_pair_key(crypto::BytesView public_key) {
+  CborWriter writer;
+  writer.array(2);
+  writer.bytes(public_key);
+  writer.unsigned_int(mls::signature_scheme_ed25519);
+  return writer.take();
+}
+
+crypto::SecretBytes signature_key_pair_value(const mls::SignatureKeyPair& key_pair) {
+  CborWriter writer;
+  writer.map(3);
+  writer.text("private");
+  writer.bytes(key_pair.private_key);
+  writer.text("public");
+  writer.bytes(key_pair.public_key);
+  writer.text("scheme");
+  writer.unsigned_int(mls::signature_scheme_ed25519);
+  return writer.take();
+}
+
+std::optional<mls::SignatureKeyPair> read_signature_key_pair(crypto::BytesView value) {
+  CborReader reader(value);
+  auto map = reader.enter_map();
+  std::optional<mls::SignatureKeyPair> key_pair(std::in_place);
+  std::uint64_t scheme = 0;
+  while (reader.next(map)) {
+    const std::string key = reader.read_text();
+    if (key == "private") {
+      key_pair->private_key = reader.read_bytes();
+    } else if (key == "public") {
+      const crypto::SecretBytes public_key = reader.read_bytes();
+      key_pair->public_key.assign(public_key.begin(), public_key.end());
+    } else if (key == "scheme") {
+      scheme = reader.read_unsigned();
+    } else {
+      reader.skip();
+    }
+  }
+  if (reader.failed() || scheme != mls::signature_scheme_ed25519 ||
+      key_pair->private_key.size() != 32 || key_pair->public_key.size() != 32) {
+    return std::nullopt;
+  }
+  return key_pair;
+}
+
 }  // namespace
+
+E2eStatus mls_store_signature_key_pair(StateConnection& connection,
+                                       const mls::SignatureKeyPair& key_pair) {
+  auto insert = connection.prepare(
+      "INSERT OR REPLACE INTO mls_signature_key_pair (key, value) VALUES (?1, ?2)");
+  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  const crypto::SecretBytes value = signature_key_pair_value(key_pair);
+  auto stored = insert.value()
+                    .bind_blob(1, signature_key_pair_key(key_pair.public_key))
+                    .bind_blob(2, value)
+                    .step();
+  if (!stored.ok()) return E2eError::storage_failure(stored.error().detail());
+  return {};
+}
+
+E2eResult<std::optional<mls::SignatureKeyPair>> mls_load_signature_key_pair(
+    StateConnection& connection, crypto::BytesView public_key) {
+  auto query = connection.prepare("SELECT value FROM mls_signature_key_pair WHERE key = ?1");
+  if (!query.ok()) return query.take_error();
+  auto row = query.value().bind_blob(1, signature_key_pair_key(public_key)).step();
+  if (!row.ok()) return row.take_error();
+  if (!row.value()) return std::optional<mls::SignatureKeyPair>();
+  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+  return read_signature_key_pair(value);
+}
 
 E2eStatus mls_storage_migrate(StateConnection& connection) {
   if (auto history = connection.exec(history_sql); !history.ok()) {

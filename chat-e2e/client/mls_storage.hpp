@@ -4,11 +4,22 @@
 // SQL never names them. Each migration is applied once, in version order, and noted in the
 // storage's history table.
 
+#include <optional>
+
 #include "chat-e2e/client/state_connection.hpp"
+#include "chat-e2e/mls/signature_key.hpp"
 
 namespace zelto::chat_e2e {
 
 // Storage failures name the migration that failed.
 E2eStatus mls_storage_migrate(StateConnection& connection);
+
+// A signature key pair, found by its public key and scheme; its serialised form is wiped once
+// written or read.
+E2eStatus mls_store_signature_key_pair(StateConnection& connection,
+                                       const mls::SignatureKeyPair& key_pair);
+// None when no pair is stored under the key, or the stored one does not read back.
+E2eResult<std::optional<mls::SignatureKeyPair>> mls_load_signature_key_pair(
+    StateConnection& connection, crypto::BytesView public_key);
 
 }  // namespace zelto::chat_e2e

@@ -63,6 +63,13 @@ std::vector<std::uint8_t> StateStatement::column_blob(int index) const {
   return bytes ? std::vector<std::uint8_t>(bytes, bytes + size) : std::vector<std::uint8_t>();
 }
 
+crypto::SecretBytes StateStatement::column_secret_blob(int index) const {
+  const auto* bytes =
+      static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_.get(), index));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), index));
+  return bytes ? crypto::SecretBytes(bytes, bytes + size) : crypto::SecretBytes();
+}
+
 void StateConnection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 E2eResult<StateConnection> StateConnection::open(const std::filesystem::path& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chat-e2e/client/e2e_result.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,8 @@ class StateStatement {
   std::int64_t column_int(int index) const;
   std::string column_text(int index) const;
   std::vector<std::uint8_t> column_blob(int index) const;
+  // For key material: the copy is wiped when released.
+  crypto::SecretBytes column_secret_blob(int index) const;
 
  private:
   friend class StateConnection;

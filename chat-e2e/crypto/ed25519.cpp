@@ -1,6 +1,7 @@
 #include "chat-e2e/crypto/ed25519.hpp"
 
 #include <openssl/evp.h>
+#include <sodium.h>
 
 #include "chat-e2e/crypto/openssl_handles.hpp"
 
@@ -42,6 +43,16 @@ bool ed25519_verify(BytesView public_key, BytesView message, BytesView signature
   return key && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
          EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(),
                           message.size()) == 1;
+}
+
+bool ed25519_verify_strict(BytesView public_key, BytesView message, BytesView signature) {
+  if (public_key.size() != ed25519_key_bytes || signature.size() != ed25519_signature_bytes) {
+    return false;
+  }
+  // Safe to call again and from any thread; it fails only without a system random source.
+  if (sodium_init() < 0) return false;
+  return crypto_sign_ed25519_verify_detached(signature.data(), message.data(), message.size(),
+                                             public_key.data()) == 0;
 }
 
 }  // namespace zelto::crypto

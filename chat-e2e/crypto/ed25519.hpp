@@ -15,5 +15,8 @@ Result<Bytes> ed25519_public_key(BytesView private_key);
 Result<Bytes> ed25519_sign(BytesView private_key, BytesView message);
 // False for a signature, key or message that do not match, and for malformed inputs.
 bool ed25519_verify(BytesView public_key, BytesView message, BytesView signature);
+// The strict check certificates need: a canonical S below the group order, no public key or R
+// of small order, a canonical public key, and no cofactor in the equation.
+bool ed25519_verify_strict(BytesView public_key, BytesView message, BytesView signature);
 
 }  // namespace zelto::crypto

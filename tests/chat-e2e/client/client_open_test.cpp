@@ -14,6 +14,7 @@
 
 #include "chat-e2e/client/e2e_client.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
+#include "state_folder.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -76,19 +77,7 @@ struct OtherConnection {
   }
 };
 
-class ClientOpenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zelto-e2e-state-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ / "e2e.db";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-  fs::path path_;
-};
+using ClientOpenTest = StateFolderTest;
 
 const std::set<std::string> client_tables = {
     "e2e_meta",      "e2e_identity",      "e2e_processed",      "e2e_inbox",

@@ -1,0 +1,33 @@
+#pragma once
+// One run of trust checks over the leaves of a group operation. A leaf passes when its device is
+// this one with this device's key, or a device its account key certified (a revoked one only
+// while it is already a member); a leaf of someone whose directory entry is still missing passes
+// for now and collects the person, and the operation then fails with the need-keys error.
+
+#include <string>
+#include <vector>
+
+#include "chat-e2e/client/device_identity.hpp"
+#include "chat-e2e/client/state_connection.hpp"
+
+namespace zelto::chat_e2e {
+
+struct LeafChecker {
+  std::string own_identity;
+  std::string own_user_id;
+  crypto::Bytes own_signature_key;
+  std::vector<std::string> need;  // each user id once, in the order first met
+  StateConnection* conn;
+  // Set for the check before a rejoin: unknown devices of one's own person that are already
+  // members pass.
+  bool accept_own_devices = false;
+};
+
+LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_signature_key,
+                             StateConnection& conn);
+// `existing`: the leaf is already a member, rather than about to be added.
+E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity,
+                           crypto::BytesView leaf_signature_key, bool existing);
+E2eStatus trust_need_keys_check(LeafChecker checker);
+
+}  // namespace zelto::chat_e2e
