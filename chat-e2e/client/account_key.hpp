@@ -2,9 +2,9 @@
 // A person's account key: one Ed25519 key pair shared by all of their devices, which certifies
 // each device's signature key. Kept as its 32-byte seed, wiped when dropped.
 
-#include "chat-e2e/client/e2e_result.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
 
 namespace zelto::chat_e2e {
 

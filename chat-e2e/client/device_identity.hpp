@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "chat-e2e/client/e2e_result.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
 
 namespace zelto::chat_e2e {
 

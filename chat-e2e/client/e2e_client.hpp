@@ -8,9 +8,9 @@
 #include <span>
 
 #include "chat-e2e/client/e2e_clock.hpp"
-#include "chat-e2e/client/e2e_result.hpp"
 #include "chat-e2e/client/mls_provider.hpp"
 #include "chat-e2e/client/state_connection.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
 
 namespace zelto::chat_e2e {
 

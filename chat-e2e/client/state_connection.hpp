@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chat-e2e/client/e2e_result.hpp"
 #include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;

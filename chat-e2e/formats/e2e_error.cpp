@@ -1,4 +1,4 @@
-#include "chat-e2e/client/e2e_error.hpp"
+#include "chat-e2e/formats/e2e_error.hpp"
 
 #include <cstdio>
 #include <utility>

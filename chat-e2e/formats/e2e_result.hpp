@@ -1,8 +1,8 @@
 #pragma once
 // Results of the client's operations: a value or an `E2eError`.
 
-#include "chat-e2e/client/e2e_error.hpp"
 #include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/formats/e2e_error.hpp"
 
 namespace zelto::chat_e2e {
 
