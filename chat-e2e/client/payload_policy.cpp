@@ -1,0 +1,91 @@
+#include "chat-e2e/client/payload_policy.hpp"
+
+#include "chat-e2e/client/device_identity.hpp"
+#include "chat-e2e/formats/payload_validate.hpp"
+
+namespace zelto::chat_e2e {
+namespace {
+
+constexpr std::uint64_t edit_window_ms = 1'800'000;
+
+E2eError refuse(std::string reason) { return E2eError::policy_refusal(std::move(reason)); }
+
+// A target later than now wraps to a huge difference, outside the window too.
+bool outside_window(std::uint64_t now, std::uint64_t at) { return now - at > edit_window_ms; }
+
+struct BodyPolicy {
+  const DeviceIdentity& sender;
+  std::uint64_t now;
+  const std::optional<PolicyTarget>& target;
+
+  E2eResult<DeviceIdentity> target_sender() const {
+    return identity_parse(crypto::label_bytes(target->sender));
+  }
+
+  E2eStatus edit_or_delete(const std::string& label, bool is_edit) const {
+    if (!target || !target->same_chat)
+      return refuse(label + " of a message this device does not have");
+    auto author = target_sender();
+    if (!author.ok()) return author.take_error();
+    if (author.value().user_id() != sender.user_id())
+      return refuse(label + " of someone else's message");
+    if (target->deleted) return refuse(label + " of a deleted message");
+    if (is_edit && target->poll != PolicyTarget::Poll::none) return refuse("an edit of a poll");
+    if (outside_window(now, target->at)) return refuse(label + " outside the 30-minute window");
+    return {};
+  }
+
+  E2eStatus operator()(const TextBody&) const { return {}; }
+  E2eStatus operator()(const FilesBody&) const { return {}; }
+  E2eStatus operator()(const PollBody&) const { return {}; }
+  E2eStatus operator()(const EditBody&) const { return edit_or_delete("an edit", true); }
+  E2eStatus operator()(const DeleteBody&) const { return edit_or_delete("a delete", false); }
+  E2eStatus operator()(const ReactBody&) const {
+    if (!target || !target->same_chat)
+      return refuse("a reaction to a message this device does not have");
+    if (target->deleted) return refuse("a reaction to a deleted message");
+    return {};
+  }
+  E2eStatus operator()(const VoteBody& vote) const {
+    if (!target) return refuse("a vote on a poll this device does not have");
+    if (target->deleted) return refuse("a vote on a deleted poll");
+    if (!target->same_chat) return refuse("a vote on a poll in another chat");
+    if (target->poll == PolicyTarget::Poll::none)
+      return refuse("a vote on something that is not a poll");
+    for (std::uint8_t choice : vote.choices) {
+      if (choice >= target->options) return refuse("a vote for an option the poll does not have");
+    }
+    if (target->poll == PolicyTarget::Poll::single && vote.choices.size() >= 2) {
+      return refuse("more than one choice in a single-choice poll");
+    }
+    return {};
+  }
+  E2eStatus operator()(const LinkPreviewBody&) const {
+    if (!target) return refuse("a preview of a message this device does not have");
+    auto author = target_sender();
+    if (!author.ok()) return author.take_error();
+    if (author.value().user_id() != sender.user_id())
+      return refuse("a preview of someone else's message");
+    if (target->deleted || !target->same_chat || target->poll != PolicyTarget::Poll::none) {
+      return refuse("a preview of a deleted message, a poll or one in another chat");
+    }
+    if (outside_window(now, target->at)) return refuse("a preview outside the 30-minute window");
+    return {};
+  }
+};
+
+}  // namespace
+
+E2eStatus payload_check_policy(const Payload& payload, crypto::BytesView sender_identity,
+                               std::string_view message_id, std::uint64_t now,
+                               const std::optional<PolicyTarget>& target) {
+  if (auto valid = payload_validate(payload); !valid.ok()) return valid;
+  auto id = uuid_to_bytes(message_id);
+  if (!id.ok()) return refuse("the message id is not a UUID");
+  if (id.value() != payload.id) return refuse("the payload's id is not the message's id");
+  auto sender = identity_parse(sender_identity);
+  if (!sender.ok()) return sender.take_error();
+  return std::visit(BodyPolicy{sender.value(), now, target}, payload.b);
+}
+
+}  // namespace zelto::chat_e2e
