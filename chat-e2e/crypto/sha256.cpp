@@ -26,6 +26,28 @@ std::array<std::uint8_t, sha256_bytes> sha256(BytesView data) {
   return digest;
 }
 
+Sha256Stream::Sha256Stream() : ctx_(EVP_MD_CTX_new()) {
+  if (!ctx_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(ctx_), EVP_sha256(), nullptr) != 1) {
+    std::abort();
+  }
+}
+
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_)); }
+
+void Sha256Stream::update(BytesView data) {
+  if (!data.empty() &&
+      EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), data.data(), data.size()) != 1) {
+    std::abort();
+  }
+}
+
+std::array<std::uint8_t, sha256_bytes> Sha256Stream::finish() {
+  std::array<std::uint8_t, sha256_bytes> digest;
+  unsigned int size = 0;
+  if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), digest.data(), &size) != 1) std::abort();
+  return digest;
+}
+
 SecretBytes hmac_sha256(BytesView key, BytesView data) {
   SecretBytes mac(sha256_bytes);
   unsigned int size = 0;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "chat-e2e/formats/encrypted_file.hpp"
 #include "chat-e2e/formats/text_rules.hpp"
 
 namespace zelto::chat_e2e {
@@ -34,6 +35,15 @@ struct BodyRules {
     }
     for (const FileRef& file : b.files) {
       if (file.thumb && file.thumb->thumb) return refused("a preview has a preview");
+    }
+    // A size past the encrypted format's last segment could not be sent, and its encrypted
+    // size would not fit 64 bits.
+    for (const FileRef& file : b.files) {
+      for (const FileRef* part : {&file, file.thumb.get()}) {
+        if (part && part->size > file_max_segments * file_segment_bytes) {
+          return refused("file too large");
+        }
+      }
     }
     return {};
   }

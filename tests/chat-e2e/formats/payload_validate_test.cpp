@@ -54,6 +54,14 @@ TEST(PayloadValidate, each_limit_holds_at_its_edge) {
   FileRef thumb = a_file();
   thumb.thumb = std::make_shared<FileRef>(a_file());
   nested.files[0].thumb = std::make_shared<FileRef>(thumb);
+  FilesBody huge{{a_file()}, std::nullopt, std::nullopt, false};
+  huge.files[0].size = 4'294'967'295ULL * 65'536 + 1;
+  FilesBody huge_thumb{{a_file()}, std::nullopt, std::nullopt, false};
+  FileRef big_thumb = a_file();
+  big_thumb.size = huge.files[0].size;
+  huge_thumb.files[0].thumb = std::make_shared<FileRef>(big_thumb);
+  FilesBody largest{{a_file()}, std::nullopt, std::nullopt, false};
+  largest.files[0].size = 4'294'967'295ULL * 65'536;
   LinkPreviewBody no_text = preview("https://a.example/");
   no_text.title.reset();
   no_text.site = "Site";
@@ -86,6 +94,9 @@ TEST(PayloadValidate, each_limit_holds_at_its_edge) {
       {"no files", with(FilesBody{}), "wrong number of files"},
       {"a voice body of two", with(voice_two), "wrong number of files"},
       {"a preview with a preview", with(nested), "a preview has a preview"},
+      {"the largest file", with(largest), nullptr},
+      {"a segment more than the format holds", with(huge), "file too large"},
+      {"a thumbnail too large", with(huge_thumb), "file too large"},
       {"blank edit", with(EditBody{{}, " "}), "text empty or too long"},
       {"emoji of 64 bytes", with(ReactBody{{}, std::string(64, 'e'), true}), nullptr},
       {"emoji of 65 bytes", with(ReactBody{{}, std::string(65, 'e'), true}), "bad emoji"},

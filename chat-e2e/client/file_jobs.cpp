@@ -1,0 +1,202 @@
+#include "chat-e2e/client/file_jobs.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace zelto::chat_e2e {
+namespace {
+
+constexpr std::size_t writer_buffer_bytes = 8192;
+
+E2eError io_error(int error) { return file_error_from_io(std::strerror(error)); }
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int fd) : fd(fd) {}
+  Fd(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  // The close's own error counts: some file systems report a failed write only there.
+  bool close() {
+    const int closing = fd;
+    fd = -1;
+    return ::close(closing) == 0;
+  }
+};
+
+class FdReader final : public ByteReader {
+ public:
+  explicit FdReader(int fd) : fd_(fd) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, out.data(), out.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) return io_error(errno);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class MemoryReader final : public ByteReader {
+ public:
+  explicit MemoryReader(crypto::BytesView bytes) : left_(bytes) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    const std::size_t take = std::min(out.size(), left_.size());
+    std::copy_n(left_.begin(), take, out.begin());
+    left_ = left_.subspan(take);
+    return take;
+  }
+
+ private:
+  crypto::BytesView left_;
+};
+
+// Small writes gather in a buffer that is wiped when dropped, as it holds plaintext.
+class FdWriter final : public ByteWriter {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) { buffer_.reserve(writer_buffer_bytes); }
+  E2eStatus write(crypto::BytesView bytes) override {
+    if (buffer_.size() + bytes.size() > writer_buffer_bytes) {
+      if (auto flushed = drain(); !flushed.ok()) return flushed;
+    }
+    if (bytes.size() >= writer_buffer_bytes) return write_all(bytes);
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return {};
+  }
+  E2eStatus flush() override { return drain(); }
+
+ private:
+  E2eStatus drain() {
+    auto written = write_all(buffer_);
+    buffer_.clear();
+    return written;
+  }
+  E2eStatus write_all(crypto::BytesView bytes) {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return io_error(errno);
+      }
+      bytes = bytes.subspan(static_cast<std::size_t>(put));
+    }
+    return {};
+  }
+
+  int fd_;
+  crypto::SecretBytes buffer_;
+};
+
+FileJobError file_failure(E2eError error) {
+  return FileJobError{FileJobError::Failure::file, std::move(error)};
+}
+
+// Only the format's own faults are damage; a read or write that failed is the file system's.
+FileJobError decrypt_failure(E2eError error) {
+  const bool damaged = error.kind() == E2eError::Kind::Malformed;
+  return FileJobError{damaged ? FileJobError::Failure::damaged : FileJobError::Failure::file,
+                      std::move(error)};
+}
+
+int create_new(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+std::string random_uuid() {
+  std::uint8_t bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return text;
+}
+
+bool sync_folder(const std::filesystem::path& folder) {
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.fd >= 0 && ::fsync(dir.fd) == 0;
+}
+
+}  // namespace
+
+crypto::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(
+    const std::filesystem::path& output, const PlaintextSource& source, const FileKey& key) {
+  Fd out(create_new(output));
+  if (out.fd < 0) return file_failure(io_error(errno));
+  FdWriter writer(out.fd);
+
+  E2eResult<EncryptedFileInfo> info = E2eError::storage_failure("not run");
+  if (const auto* path = std::get_if<std::filesystem::path>(&source)) {
+    Fd in(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return file_failure(io_error(errno));
+    FdReader reader(in.fd);
+    info = encrypt_file(key, reader, writer);
+  } else {
+    const auto& bytes = std::get<std::shared_ptr<const crypto::SecretBytes>>(source);
+    MemoryReader reader(bytes ? crypto::BytesView(*bytes) : crypto::BytesView());
+    info = encrypt_file(key, reader, writer);
+  }
+  if (!info.ok()) return file_failure(info.take_error());
+  if (auto flushed = writer.flush(); !flushed.ok()) return file_failure(flushed.take_error());
+  if (::fsync(out.fd) != 0 || !out.close()) return file_failure(io_error(errno));
+  return std::move(info).value();
+}
+
+crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                              const std::filesystem::path& output,
+                                              const FileKey& key, std::uint64_t expected_size,
+                                              const FileDigest& expected_sha256) {
+  FileKey own_key = key;
+  struct WipeKey {
+    FileKey& key;
+    ~WipeKey() { crypto::wipe(key.data(), key.size()); }
+  } wipe_key{own_key};
+
+  const std::filesystem::path temporary = output.parent_path() / ("." + random_uuid() + ".part");
+  ::unlink(temporary.c_str());
+  struct RemoveUnlessKept {
+    const std::filesystem::path& path;
+    bool kept = false;
+    ~RemoveUnlessKept() {
+      if (!kept) ::unlink(path.c_str());
+    }
+  } cleanup{temporary};
+
+  Fd in(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) return file_failure(io_error(errno));
+  Fd out(create_new(temporary));
+  if (out.fd < 0) return file_failure(io_error(errno));
+  FdReader reader(in.fd);
+  FdWriter writer(out.fd);
+  if (auto done = decrypt_file(own_key, reader, writer, expected_size, expected_sha256);
+      !done.ok()) {
+    return decrypt_failure(done.take_error());
+  }
+  if (auto flushed = writer.flush(); !flushed.ok()) return file_failure(flushed.take_error());
+  // The data reaches the disk before the name does, so a crash never leaves a short file under
+  // the finished name.
+  if (::fsync(out.fd) != 0 || !out.close()) return file_failure(io_error(errno));
+  if (::rename(temporary.c_str(), output.c_str()) != 0) return file_failure(io_error(errno));
+  cleanup.kept = true;
+  if (!sync_folder(output.parent_path())) return file_failure(io_error(errno));
+  return {};
+}
+
+}  // namespace zelto::chat_e2e

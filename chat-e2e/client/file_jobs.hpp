@@ -1,0 +1,37 @@
+#pragma once
+// The encrypted file format between files on disk. Synchronous: the engine runs them on its
+// blocking pool, logs the error and maps the failure to its code ("e2e.file" for I/O,
+// "e2e.file_damaged" for a file that is not what its message says).
+
+#include <filesystem>
+#include <memory>
+#include <variant>
+
+#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/formats/encrypted_file.hpp"
+
+namespace zelto::chat_e2e {
+
+struct FileJobError {
+  enum class Failure { file, damaged };
+  Failure failure;
+  E2eError error;
+};
+
+// A file to read, or bytes held in memory (shared and read-only; the job keeps a reference).
+using PlaintextSource =
+    std::variant<std::filesystem::path, std::shared_ptr<const crypto::SecretBytes>>;
+
+// The output is created new (0600) and synced; on failure it holds what was written, and the
+// caller removes it.
+crypto::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(
+    const std::filesystem::path& output, const PlaintextSource& source, const FileKey& key);
+
+// Decrypts beside the output under a random ".<uuid>.part" name, synced, then renamed over the
+// output and the folder synced: a failure leaves an earlier copy at the output as it was.
+crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                              const std::filesystem::path& output,
+                                              const FileKey& key, std::uint64_t expected_size,
+                                              const FileDigest& expected_sha256);
+
+}  // namespace zelto::chat_e2e

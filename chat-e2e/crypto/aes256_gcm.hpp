@@ -1,0 +1,39 @@
+#pragma once
+// AES-256-GCM under one key for many messages, each sealed or opened in place with its own
+// 12-byte nonce and a separate 16-byte tag: the segments of an encrypted file. The key is set
+// once; OpenSSL's context keeps the expanded key and cleanses it when freed.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "chat-e2e/crypto/bytes.hpp"
+
+struct evp_cipher_ctx_st;
+
+namespace zelto::crypto {
+
+constexpr std::size_t aes256gcm_key_bytes = 32;
+constexpr std::size_t aes256gcm_tag_bytes = 16;
+
+class Aes256Gcm {
+ public:
+  // Null when the key is not 32 bytes or the library refuses it.
+  static std::unique_ptr<Aes256Gcm> with_key(BytesView key);
+  ~Aes256Gcm();
+
+  bool seal(std::span<const std::uint8_t, 12> nonce, std::span<std::uint8_t> data,
+            std::span<std::uint8_t, aes256gcm_tag_bytes> tag);
+  // False, with `data` left undefined, when the tag does not verify.
+  bool open(std::span<const std::uint8_t, 12> nonce, std::span<std::uint8_t> data,
+            std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
+
+ private:
+  explicit Aes256Gcm(evp_cipher_ctx_st* encrypt, evp_cipher_ctx_st* decrypt)
+      : encrypt_(encrypt), decrypt_(decrypt) {}
+  evp_cipher_ctx_st* encrypt_;
+  evp_cipher_ctx_st* decrypt_;
+};
+
+}  // namespace zelto::crypto

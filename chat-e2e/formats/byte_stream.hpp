@@ -1,0 +1,31 @@
+#pragma once
+// Where the encrypted file format reads and writes: a file, a socket or memory behind two small
+// interfaces, so the format itself does no I/O of its own.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
+
+namespace zelto::chat_e2e {
+
+class ByteReader {
+ public:
+  virtual ~ByteReader() = default;
+  // Some bytes, 0 only at the end of the input.
+  virtual E2eResult<std::size_t> read(std::span<std::uint8_t> out) = 0;
+};
+
+class ByteWriter {
+ public:
+  virtual ~ByteWriter() = default;
+  virtual E2eStatus write(crypto::BytesView bytes) = 0;
+  virtual E2eStatus flush() = 0;
+};
+
+// The storage failure "file: " and the I/O error's text.
+E2eError file_error_from_io(std::string_view text);
+
+}  // namespace zelto::chat_e2e

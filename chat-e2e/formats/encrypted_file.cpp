@@ -1,0 +1,164 @@
+#include "chat-e2e/formats/encrypted_file.hpp"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "chat-e2e/crypto/aes256_gcm.hpp"
+#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/sha256.hpp"
+
+namespace zelto::chat_e2e {
+namespace {
+
+constexpr std::uint8_t magic[4] = {'Q', 'Z', 'E', '1'};
+constexpr std::size_t tag_bytes = crypto::aes256gcm_tag_bytes;
+constexpr std::size_t chunk_bytes = file_segment_bytes + tag_bytes;
+constexpr std::uint32_t last_index = 4'294'967'294;
+
+E2eError damaged(const char* detail) { return E2eError::malformed("encrypted file", detail); }
+
+std::array<std::uint8_t, 12> nonce_for(const NoncePrefix& prefix, std::uint32_t index, bool last) {
+  std::array<std::uint8_t, 12> nonce{};
+  std::copy(prefix.begin(), prefix.end(), nonce.begin());
+  for (int i = 0; i < 4; ++i) nonce[7 + i] = static_cast<std::uint8_t>(index >> (24 - 8 * i));
+  nonce[11] = last ? 1 : 0;
+  return nonce;
+}
+
+// Reads until the buffer is full or the input ends; the number of bytes read.
+E2eResult<std::size_t> fill(ByteReader& source, std::span<std::uint8_t> buffer) {
+  std::size_t got = 0;
+  while (got < buffer.size()) {
+    auto read = source.read(buffer.subspan(got));
+    if (!read.ok()) return read.take_error();
+    if (read.value() == 0) break;
+    got += read.value();
+  }
+  return got;
+}
+
+}  // namespace
+
+E2eError file_error_from_io(std::string_view text) {
+  return E2eError::storage_failure("file: " + std::string(text));
+}
+
+std::uint64_t encrypted_file_size(std::uint64_t plaintext_size) {
+  const std::uint64_t segments =
+      plaintext_size == 0 ? 1 : (plaintext_size + file_segment_bytes - 1) / file_segment_bytes;
+  return file_header_bytes + plaintext_size + tag_bytes * segments;
+}
+
+E2eResult<EncryptedFileInfo> encrypt_file(const FileKey& key, ByteReader& source,
+                                          ByteWriter& sink) {
+  NoncePrefix prefix;
+  std::span<std::uint8_t> left(prefix);
+  while (!left.empty()) {
+    const ssize_t got = getrandom(left.data(), left.size(), 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return E2eError::storage_failure(std::string("no randomness: ") + std::strerror(errno));
+    }
+    left = left.subspan(static_cast<std::size_t>(got));
+  }
+  return encrypt_file_with_prefix(key, prefix, source, sink);
+}
+
+E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const NoncePrefix& prefix,
+                                                      ByteReader& source, ByteWriter& sink) {
+  auto cipher = crypto::Aes256Gcm::with_key(key);
+  if (!cipher) return E2eError::storage_failure("could not encrypt");
+  if (auto head = sink.write(magic); !head.ok()) return head.take_error();
+  if (auto head = sink.write(prefix); !head.ok()) return head.take_error();
+
+  EncryptedFileInfo info;
+  info.encrypted_size = file_header_bytes;
+  crypto::Sha256Stream digest;
+  // The segment and the read-ahead that tells whether it is the last.
+  crypto::SecretBytes current(file_segment_bytes), ahead(file_segment_bytes);
+  auto filled = fill(source, current);
+  if (!filled.ok()) return filled.take_error();
+  std::size_t current_size = filled.value();
+  std::array<std::uint8_t, tag_bytes> tag;
+  for (std::uint32_t index = 0;; ++index) {
+    std::size_t ahead_size = 0;
+    if (current_size == file_segment_bytes) {
+      auto read = fill(source, ahead);
+      if (!read.ok()) return read.take_error();
+      ahead_size = read.value();
+    }
+    const bool last = ahead_size == 0;
+    const std::span<std::uint8_t> segment(current.data(), current_size);
+    digest.update(segment);
+    if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
+      return E2eError::storage_failure("could not encrypt");
+    }
+    if (auto out = sink.write(segment); !out.ok()) return out.take_error();
+    if (auto out = sink.write(tag); !out.ok()) return out.take_error();
+    info.size += current_size;
+    info.encrypted_size += current_size + tag_bytes;
+    if (last) break;
+    if (index == last_index) return E2eError::storage_failure("file too large");
+    std::swap(current, ahead);
+    current_size = ahead_size;
+  }
+  if (auto flushed = sink.flush(); !flushed.ok()) return flushed.take_error();
+  info.sha256 = digest.finish();
+  return info;
+}
+
+E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
+                       std::uint64_t expected_size, const FileDigest& expected_sha256) {
+  std::array<std::uint8_t, file_header_bytes> header;
+  auto got = fill(source, header);
+  if (!got.ok()) return got.take_error();
+  if (got.value() < file_header_bytes || !std::equal(magic, magic + 4, header.begin())) {
+    return damaged("not an encrypted file");
+  }
+  NoncePrefix prefix;
+  std::copy(header.begin() + 4, header.end(), prefix.begin());
+  auto cipher = crypto::Aes256Gcm::with_key(key);
+  if (!cipher) return damaged("changed, reordered or cut short");
+
+  crypto::Sha256Stream digest;
+  std::uint64_t total = 0;
+  crypto::SecretBytes current(chunk_bytes), next(chunk_bytes);
+  auto first = fill(source, current);
+  if (!first.ok()) return first.take_error();
+  std::size_t current_size = first.value();
+  if (current_size < tag_bytes) return damaged("cut short");
+  for (std::uint32_t index = 0;; ++index) {
+    std::size_t next_size = 0;
+    if (current_size == chunk_bytes) {
+      auto read = fill(source, next);
+      if (!read.ok()) return read.take_error();
+      next_size = read.value();
+    }
+    const bool last = next_size == 0;
+    const std::size_t text_size = current_size - tag_bytes;
+    const std::span<std::uint8_t> text(current.data(), text_size);
+    const std::span<const std::uint8_t, tag_bytes> tag(current.data() + text_size, tag_bytes);
+    if (!cipher->open(nonce_for(prefix, index, last), text, tag)) {
+      return damaged("changed, reordered or cut short");
+    }
+    digest.update(text);
+    total += text_size;
+    if (total > expected_size) return damaged("larger than the message says");
+    if (auto out = sink.write(text); !out.ok()) return out.take_error();
+    if (last) break;
+    if (next_size < tag_bytes) return damaged("cut short");
+    // No file of this format has more segments: the next nonce would repeat the first.
+    if (index == last_index) return damaged("larger than the message says");
+    std::swap(current, next);
+    current_size = next_size;
+  }
+  if (total != expected_size || digest.finish() != expected_sha256) {
+    return damaged("does not match the message");
+  }
+  return sink.flush();
+}
+
+}  // namespace zelto::chat_e2e
