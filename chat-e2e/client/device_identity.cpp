@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::string_view identity_prefix = "chat:";
 
+int hex_value(char c);
+
+}  // namespace
+
 bool is_lowercase_uuid(std::string_view text) {
   if (text.size() != 36) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -19,6 +23,8 @@ bool is_lowercase_uuid(std::string_view text) {
   }
   return true;
 }
+
+namespace {
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

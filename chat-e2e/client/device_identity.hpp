@@ -29,6 +29,9 @@ class DeviceIdentity {
   std::string device_id_;
 };
 
+// Exactly 36 characters: "-" at 8, 13, 18 and 23, a digit or a lowercase a-f elsewhere.
+bool is_lowercase_uuid(std::string_view text);
+
 // Each id exactly 36 characters: "-" at 8, 13, 18 and 23, lowercase hex digits elsewhere. The
 // user id is tested first.
 E2eResult<DeviceIdentity> identity_from_ids(std::string_view user_id, std::string_view device_id);

@@ -18,13 +18,13 @@ struct Migration {
 };
 
 // Keys and values are the CBOR the storage codec writes: signature key pairs by public key, key
-// packages' private parts by reference, and each group's state and pending commit by group id.
+// packages' private parts by reference, and each group's state (its pending commit among it) by
+// group id.
 constexpr std::array migrations{
     Migration{1, R"sql(
 CREATE TABLE mls_signature_key_pair (key BLOB PRIMARY KEY, value BLOB NOT NULL) STRICT;
 CREATE TABLE mls_key_package (key BLOB PRIMARY KEY, value BLOB NOT NULL) STRICT;
 CREATE TABLE mls_group_state (key BLOB PRIMARY KEY, value BLOB NOT NULL) STRICT;
-CREATE TABLE mls_pending_commit (key BLOB PRIMARY KEY, value BLOB NOT NULL) STRICT;
 )sql"},
 };
 
@@ -105,7 +105,64 @@ std::optional<mls::SignatureKeyPair> read_signature_key_pair(crypto::BytesView v
   return key_pair;
 }
 
+crypto::SecretBytes byte_string(crypto::BytesView bytes) {
+  CborWriter writer;
+  writer.bytes(bytes);
+  return writer.take();
+}
+
+E2eStatus stored(StateStatement& statement) {
+  auto done = statement.step();
+  if (!done.ok()) return E2eError::storage_failure(done.error().detail());
+  return {};
+}
+
 }  // namespace
+
+E2eStatus mls_store_group(StateConnection& connection, const mls::Group& group) {
+  auto state = group.encode();
+  if (!state.ok()) return E2eError::mls_failure(state.error().text);
+  CborWriter value;
+  value.map(1);
+  value.text("state");
+  value.bytes(state.value());
+  auto insert =
+      connection.prepare("INSERT OR REPLACE INTO mls_group_state (key, value) VALUES (?1, ?2)");
+  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  return stored(
+      insert.value().bind_blob(1, byte_string(group.context().group_id)).bind_blob(2, value.out()));
+}
+
+E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
+                                                    crypto::BytesView group_id) {
+  using Loaded = std::optional<mls::Group>;
+  auto query = connection.prepare("SELECT value FROM mls_group_state WHERE key = ?1");
+  if (!query.ok()) return E2eError::storage_failure(query.error().detail());
+  auto row = query.value().bind_blob(1, byte_string(group_id)).step();
+  if (!row.ok()) return E2eError::storage_failure(row.error().detail());
+  if (!row.value()) return Loaded();
+  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+  CborReader reader(value);
+  auto map = reader.enter_map();
+  crypto::SecretBytes state;
+  while (reader.next(map)) {
+    if (reader.read_text() == "state") {
+      state = reader.read_bytes();
+    } else {
+      reader.skip();
+    }
+  }
+  if (reader.failed()) return E2eError::storage_failure("group state: " + reader.error());
+  auto group = mls::Group::decode(state);
+  if (!group.ok()) return E2eError::storage_failure("group state: " + group.error().text);
+  return Loaded(std::move(group).value());
+}
+
+E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_id) {
+  auto remove = connection.prepare("DELETE FROM mls_group_state WHERE key = ?1");
+  if (!remove.ok()) return E2eError::storage_failure(remove.error().detail());
+  return stored(remove.value().bind_blob(1, byte_string(group_id)));
+}
 
 E2eStatus mls_store_signature_key_pair(StateConnection& connection,
                                        const mls::SignatureKeyPair& key_pair) {

@@ -7,12 +7,20 @@
 #include <optional>
 
 #include "chat-e2e/client/state_connection.hpp"
+#include "chat-e2e/mls/group.hpp"
 #include "chat-e2e/mls/signature_key.hpp"
 
 namespace zelto::chat_e2e {
 
 // Storage failures name the migration that failed.
 E2eStatus mls_storage_migrate(StateConnection& connection);
+
+// A group's whole state, its pending commit among it, by its group id.
+E2eStatus mls_store_group(StateConnection& connection, const mls::Group& group);
+// None when the storage holds no group of this id.
+E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
+                                                    crypto::BytesView group_id);
+E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_id);
 
 // A signature key pair, found by its public key and scheme; its serialised form is wiped once
 // written or read.
