@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat-e2e/client/device_signer.hpp"
+#include "chat-e2e/client/leaf_lifetime.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
@@ -10,9 +11,6 @@
 
 namespace zelto::chat_e2e {
 namespace {
-
-constexpr std::uint64_t lifetime_before_s = 3600;
-constexpr std::uint64_t lifetime_after_s = 7'257'600;  // 84 days
 
 E2eError mls_error(const mls::Error& error) { return E2eError::mls_failure(error.text); }
 
@@ -51,14 +49,10 @@ E2eResult<crypto::Bytes> client_create_group_in(E2eClient& client, crypto::Bytes
   if (!transaction.ok()) return transaction.take_error();
   auto signer = client_load_signer(client);
   if (!signer.ok()) return signer.take_error();
-  const auto now_s = static_cast<std::uint64_t>(client.now_ms() / 1000);
-  const mls::Lifetime lifetime{now_s > lifetime_before_s ? now_s - lifetime_before_s : 0,
-                               now_s + lifetime_after_s};
   auto suite = mls::cipher_suite(client_suite(client));
   if (!suite.ok()) return E2eError::unsupported_suite(client_suite(client));
-  const std::string identity = identity_to_string(signer.value().identity);
-  const mls::Credential credential{crypto::Bytes(identity.begin(), identity.end())};
-  auto own = mls::make_key_package(*suite.value(), credential, signer.value().key_pair, lifetime,
+  auto own = mls::make_key_package(*suite.value(), device_credential(signer.value().identity),
+                                   signer.value().key_pair, leaf_lifetime(client),
                                    client.provider.random());
   if (!own.ok()) return mls_error(own.error());
   auto group = mls::Group::create(*suite.value(), group_id, own.value(), signer.value().key_pair,

@@ -164,6 +164,63 @@ E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_
   return stored(remove.value().bind_blob(1, byte_string(group_id)));
 }
 
+E2eStatus mls_store_key_package(StateConnection& connection, const mls::NewKeyPackage& bundle) {
+  auto encoded = mls::encode_key_package(bundle.key_package);
+  if (!encoded.ok()) return E2eError::mls_failure(encoded.error().text);
+  CborWriter value;
+  value.map(3);
+  value.text("key_package");
+  value.bytes(encoded.value());
+  value.text("init_private");
+  value.bytes(bundle.private_keys.init_private_key);
+  value.text("encryption_private");
+  value.bytes(bundle.private_keys.encryption_private_key);
+  auto insert =
+      connection.prepare("INSERT OR REPLACE INTO mls_key_package (key, value) VALUES (?1, ?2)");
+  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  return stored(insert.value().bind_blob(1, byte_string(bundle.ref)).bind_blob(2, value.out()));
+}
+
+E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(StateConnection& connection,
+                                                                  crypto::BytesView ref) {
+  using Loaded = std::optional<mls::NewKeyPackage>;
+  auto query = connection.prepare("SELECT value FROM mls_key_package WHERE key = ?1");
+  if (!query.ok()) return E2eError::storage_failure(query.error().detail());
+  auto row = query.value().bind_blob(1, byte_string(ref)).step();
+  if (!row.ok()) return E2eError::storage_failure(row.error().detail());
+  if (!row.value()) return Loaded();
+  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+  CborReader reader(value);
+  auto map = reader.enter_map();
+  crypto::SecretBytes encoded;
+  mls::NewKeyPackage bundle;
+  while (reader.next(map)) {
+    const std::string key = reader.read_text();
+    if (key == "key_package") {
+      encoded = reader.read_bytes();
+    } else if (key == "init_private") {
+      bundle.private_keys.init_private_key = reader.read_bytes();
+    } else if (key == "encryption_private") {
+      bundle.private_keys.encryption_private_key = reader.read_bytes();
+    } else {
+      reader.skip();
+    }
+  }
+  if (reader.failed()) return E2eError::storage_failure("key package: " + reader.error());
+  auto key_package = mls::decode_key_package(encoded);
+  if (!key_package.ok())
+    return E2eError::storage_failure("key package: " + key_package.error().text);
+  bundle.key_package = std::move(key_package).value();
+  bundle.ref.assign(ref.begin(), ref.end());
+  return Loaded(std::move(bundle));
+}
+
+E2eStatus mls_delete_key_package(StateConnection& connection, crypto::BytesView ref) {
+  auto remove = connection.prepare("DELETE FROM mls_key_package WHERE key = ?1");
+  if (!remove.ok()) return E2eError::storage_failure(remove.error().detail());
+  return stored(remove.value().bind_blob(1, byte_string(ref)));
+}
+
 E2eStatus mls_store_signature_key_pair(StateConnection& connection,
                                        const mls::SignatureKeyPair& key_pair) {
   auto insert = connection.prepare(

@@ -8,6 +8,7 @@
 
 #include "chat-e2e/client/state_connection.hpp"
 #include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/new_key_package.hpp"
 #include "chat-e2e/mls/signature_key.hpp"
 
 namespace zelto::chat_e2e {
@@ -21,6 +22,13 @@ E2eStatus mls_store_group(StateConnection& connection, const mls::Group& group);
 E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
                                                     crypto::BytesView group_id);
 E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_id);
+
+// A key package with its private keys, by its reference, until a Welcome uses it.
+E2eStatus mls_store_key_package(StateConnection& connection, const mls::NewKeyPackage& bundle);
+// None when no package of this reference is stored.
+E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(StateConnection& connection,
+                                                                  crypto::BytesView ref);
+E2eStatus mls_delete_key_package(StateConnection& connection, crypto::BytesView ref);
 
 // A signature key pair, found by its public key and scheme; its serialised form is wiped once
 // written or read.

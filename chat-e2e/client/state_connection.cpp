@@ -45,6 +45,10 @@ E2eResult<bool> StateStatement::step() {
   return database_failure(db_);
 }
 
+int StateStatement::column_type(int index) const {
+  return sqlite3_column_type(statement_.get(), index);
+}
+
 std::int64_t StateStatement::column_int(int index) const {
   return sqlite3_column_int64(statement_.get(), index);
 }

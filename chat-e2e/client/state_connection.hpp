@@ -28,6 +28,8 @@ class StateStatement {
   // True while a row is available, false once done. A failed bind shows here.
   E2eResult<bool> step();
 
+  // SQLite's storage class of the column (SQLITE_INTEGER, SQLITE_BLOB, SQLITE_NULL, ...).
+  int column_type(int index) const;
   std::int64_t column_int(int index) const;
   std::string column_text(int index) const;
   std::vector<std::uint8_t> column_blob(int index) const;

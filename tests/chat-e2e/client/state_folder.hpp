@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 
+#include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
 
 namespace zelto::chat_e2e {
@@ -27,6 +28,19 @@ class StateFolderTest : public ::testing::Test {
     auto client = client_open(path_, key, classic);
     if (!client.ok()) ADD_FAILURE() << client.error().text();
     return std::move(client).value();
+  }
+
+  // A client whose device has its identity, on the given fixed clock.
+  E2eClient open_with_identity(bool classic, std::int64_t now_ms) {
+    E2eClient client = open_client(classic);
+    client.clock = [now_ms] { return now_ms; };
+    if (!client_own_identity(client).ok()) {
+      auto identity = identity_from_ids("0f8fad5b-d9cb-469f-a165-70867728950e",
+                                        "7c9e6679-7425-40de-944b-e07fc1f90ae7");
+      auto made = client_create_identity(client, identity.value());
+      if (!made.ok()) ADD_FAILURE() << made.error().text();
+    }
+    return client;
   }
 
   std::filesystem::path folder_;
