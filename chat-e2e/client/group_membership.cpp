@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "chat-e2e/client/credential_text.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
-#include "chat-e2e/formats/utf8_check.hpp"
 #include "chat-e2e/mls/key_package_validation.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
 
@@ -17,28 +17,6 @@ namespace {
 E2eError mls_error(const mls::Error& error) { return E2eError::mls_failure(error.text); }
 E2eError bad_key_package(std::string detail) {
   return E2eError::malformed("key package", std::move(detail));
-}
-
-// The credential identity as text, invalid UTF-8 shown as U+FFFD.
-std::string identity_text(const mls::Credential& credential) {
-  std::string out;
-  const std::string raw(credential.identity.begin(), credential.identity.end());
-  for (std::size_t i = 0; i < raw.size();) {
-    std::size_t length = 1;
-    const auto lead = static_cast<std::uint8_t>(raw[i]);
-    length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-    const std::string_view piece = length && i + length <= raw.size()
-                                       ? std::string_view(raw).substr(i, length)
-                                       : std::string_view();
-    if (!piece.empty() && utf8_is_valid(piece)) {
-      out += piece;
-      i += length;
-    } else {
-      out += "\xef\xbf\xbd";
-      ++i;
-    }
-  }
-  return out;
 }
 
 E2eResult<mls::Group> stored_group(E2eClient& client, crypto::BytesView group_id) {
@@ -85,7 +63,7 @@ E2eResult<OutboxCommit> journal_pending(E2eClient& client, StateTransaction& tra
 std::vector<std::string> member_identities(const mls::Group& group) {
   std::vector<std::string> out;
   for (std::uint32_t leaf : group.members()) {
-    out.push_back(identity_text(group.tree().leaf(leaf)->credential));
+    out.push_back(credential_text(group.tree().leaf(leaf)->credential));
   }
   return out;
 }
@@ -164,7 +142,7 @@ E2eResult<OutboxCommit> client_remove_devices(E2eClient& client, crypto::BytesVi
   for (const DeviceIdentity& device : devices) wanted.insert(identity_to_string(device));
   std::vector<std::uint32_t> leaves;
   for (std::uint32_t leaf : group.value().members()) {
-    if (wanted.contains(identity_text(group.value().tree().leaf(leaf)->credential))) {
+    if (wanted.contains(credential_text(group.value().tree().leaf(leaf)->credential))) {
       leaves.push_back(leaf);
     }
   }

@@ -119,6 +119,10 @@ E2eStatus StateConnection::busy_timeout_ms(int milliseconds) {
   return {};
 }
 
+std::int64_t StateConnection::last_insert_rowid() const {
+  return sqlite3_last_insert_rowid(db_.get());
+}
+
 bool StateConnection::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
 int StateConnection::last_primary_code() const { return sqlite3_errcode(db_.get()) & 0xff; }

@@ -60,6 +60,8 @@ class StateConnection {
   // Waits up to this long on another connection's lock; an API call, so it runs no statement.
   E2eStatus busy_timeout_ms(int milliseconds);
   bool in_transaction() const;
+  // The row id the last INSERT on this connection gave.
+  std::int64_t last_insert_rowid() const;
   // The primary result code of the last failure on this connection.
   int last_primary_code() const;
 

@@ -1,7 +1,6 @@
 #include "chat-e2e/client/trust_store.hpp"
 
-#include <cstdio>
-
+#include "chat-e2e/client/compact_json.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
 
@@ -30,47 +29,6 @@ E2eStatus upsert_pin(E2eClient& client, std::string_view user_id, crypto::BytesV
   auto upsert = client.conn.prepare(upsert_pin_sql);
   if (!upsert.ok()) return upsert.take_error();
   return run(upsert.value().bind_text(1, user_id).bind_blob(2, key).bind(3, client.now_ms()));
-}
-
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[7];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string json_array(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ",";
-    out += json_string(texts[i]);
-  }
-  return out + "]";
 }
 
 E2eResult<std::int64_t> learned_seq(E2eClient& client, const std::string& user_id) {

@@ -1,0 +1,210 @@
+// Three devices of their own state files exchanging real MLS messages through the inbox.
+#include "chat-e2e/client/server_items.hpp"
+
+#include <gtest/gtest.h>
+
+#include "chat-e2e/client/chat_groups.hpp"
+#include "chat-e2e/client/group_membership.hpp"
+#include "chat-e2e/client/key_packages.hpp"
+#include "chat-e2e/client/mls_storage.hpp"
+#include "chat-e2e/mls/mls_message.hpp"
+#include "state_folder.hpp"
+
+namespace zelto::chat_e2e {
+namespace {
+
+constexpr const char* chat = "5a8b1c2d-0000-4000-8000-00000000c4a7";
+constexpr const char* ana = "0f8fad5b-d9cb-469f-a165-70867728950e";
+constexpr const char* ben = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
+constexpr const char* cy = "2c5f39cb-3fb2-42e3-994a-1127e4ddb538";
+constexpr std::int64_t now_ms = 1'767'000'000'000;
+
+class ServerItemsTest : public StateFolderTest {
+ protected:
+  void SetUp() override {
+    StateFolderTest::SetUp();
+    ana_.emplace(open_with_identity(false, now_ms));
+    ben_.emplace(open_device(folder_ / "ben.db", ben, "00000000-0000-4000-8000-0000000000b1", false,
+                             now_ms));
+    cy_.emplace(
+        open_device(folder_ / "cy.db", cy, "00000000-0000-4000-8000-0000000000c1", false, now_ms));
+    group_ = client_create_group(*ana_, chat).value();
+  }
+  // `who` trusts `device`'s certified key; `learned_seq` marks its person as learned.
+  void trust(E2eClient& who, E2eClient& device, const char* user) {
+    auto row = who.conn.prepare("INSERT OR REPLACE INTO e2e_trusted VALUES (?1, ?2, 16, ?3, 0)");
+    ASSERT_TRUE(row.value()
+                    .bind_text(1, identity_to_string(client_own_identity(device).value()))
+                    .bind_text(2, user)
+                    .bind_blob(3, client_signature_public_key(device).value())
+                    .step()
+                    .ok());
+  }
+  // Ana adds `device` and her start or commit is accepted; the Welcome and commit come back.
+  OutboxCommit add(E2eClient& device, const char* user) {
+    trust(*ana_, device, user);
+    auto added =
+        client_add_members(*ana_, group_, client_make_key_packages(device, 1).value(), {user});
+    EXPECT_TRUE(added.ok()) << added.error().text();
+    EXPECT_TRUE(client_commit_accepted(*ana_, group_).ok());
+    return added.value();
+  }
+  // An application message from Ana's group state.
+  crypto::Bytes ana_says(std::string_view text) {
+    mls::Group group = std::move(*mls_load_group(ana_->conn, group_).value());
+    auto message = group.encrypt(crypto::label_bytes(text), {}, ana_->provider.random());
+    EXPECT_TRUE(message.ok());
+    EXPECT_TRUE(mls_store_group(ana_->conn, group).ok());
+    return mls::encode_mls_message(message.value()).value();
+  }
+  std::vector<InboxOutcome> process(E2eClient& client, std::vector<ServerItem> items) {
+    auto outcomes = client_process_item(client, items);
+    EXPECT_TRUE(outcomes.ok()) << outcomes.error().text();
+    return outcomes.ok() ? outcomes.value() : std::vector<InboxOutcome>{};
+  }
+  std::int64_t count(E2eClient& client, const std::string& sql) {
+    auto query = client.conn.prepare(sql);
+    EXPECT_TRUE(query.ok() && query.value().step().ok());
+    return query.value().column_int(0);
+  }
+
+  std::optional<E2eClient> ana_, ben_, cy_;
+  crypto::Bytes group_;
+};
+
+TEST_F(ServerItemsTest, a_welcome_joins_once_and_a_message_is_read_once) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  auto joined = client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome});
+  ASSERT_TRUE(joined.ok()) << joined.error().text();
+  ASSERT_TRUE(std::holds_alternative<inbox::Joined>(joined.value()));
+  EXPECT_EQ(std::get<inbox::Joined>(joined.value()).epoch, 1u);
+  EXPECT_TRUE(std::holds_alternative<inbox::Duplicate>(
+      client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).value()));
+  // Its key package was used: the same Welcome under another id opens nothing.
+  EXPECT_FALSE(client_join_welcome(*ben_, ServerItem{"w:2", *start.welcome}).ok());
+
+  const crypto::Bytes hello = ana_says("hello");
+  auto outcomes = process(*ben_, {{"c:1", hello}, {"c:1", hello}});
+  ASSERT_EQ(outcomes.size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<inbox::Message>(outcomes[0]));
+  EXPECT_TRUE(std::holds_alternative<inbox::Duplicate>(outcomes[1]));
+  auto row = ben_->conn.prepare("SELECT kind, sender, body, epoch FROM e2e_inbox");
+  ASSERT_TRUE(row.value().step().value());
+  EXPECT_EQ(row.value().column_text(0), "message");
+  EXPECT_EQ(row.value().column_text(1),
+            std::string("chat:") + ana + ":7c9e6679-7425-40de-944b-e07fc1f90ae7");
+  EXPECT_EQ(row.value().column_text(2), "hello");
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_inbox"), 1);
+
+  // Ana reading her own message back.
+  auto own = process(*ana_, {{"c:1", hello}});
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(own[0]));
+  EXPECT_EQ(std::get<inbox::Failed>(own[0]).reason,
+            "mls: own message delivered back to its sender");
+}
+
+TEST_F(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  const OutboxCommit add_cy = add(*cy_, cy);
+  const crypto::Bytes after = ana_says("after");
+
+  // Ben does not know Cy yet: the commit and the group's later message wait; nothing is recorded.
+  auto waiting = process(*ben_, {{"c:2", add_cy.commit_msg}, {"c:3", after}});
+  ASSERT_TRUE(std::holds_alternative<inbox::NeedKeys>(waiting[0]));
+  ASSERT_TRUE(std::holds_alternative<inbox::NeedKeys>(waiting[1]));
+  EXPECT_EQ(std::get<inbox::NeedKeys>(waiting[1]).user_ids, std::vector<std::string>{cy});
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_processed WHERE item_id <> 'w:1'"), 0);
+
+  // Cy learned and certified: the commit applies.
+  trust(*ben_, *cy_, cy);
+  auto applied = process(*ben_, {{"c:2", add_cy.commit_msg}, {"c:3", after}});
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(applied[0]));
+  const auto& changed = std::get<inbox::MembersChanged>(applied[0]);
+  EXPECT_EQ(changed.epoch, 2u);
+  EXPECT_EQ(changed.added, std::vector<std::string>{std::string("chat:") + cy +
+                                                    ":00000000-0000-4000-8000-0000000000c1"});
+  EXPECT_TRUE(changed.removed.empty());
+  EXPECT_TRUE(std::holds_alternative<inbox::Message>(applied[1]));
+  auto row = ben_->conn.prepare("SELECT body FROM e2e_inbox WHERE kind = 'members'");
+  ASSERT_TRUE(row.value().step().value());
+  EXPECT_EQ(row.value().column_text(0),
+            R"({"added":["chat:)" + std::string(cy) +
+                R"(:00000000-0000-4000-8000-0000000000c1"],"removed":[]})");
+
+  // Ana removes Ben: he hears of it as removed.
+  auto removed = client_remove_devices(*ana_, group_, {client_own_identity(*ben_).value()});
+  ASSERT_TRUE(removed.ok()) << removed.error().text();
+  ASSERT_TRUE(client_commit_accepted(*ana_, group_).ok());
+  auto gone = process(*ben_, {{"c:4", removed.value().commit_msg}});
+  ASSERT_TRUE(std::holds_alternative<inbox::RemovedFromGroup>(gone[0]));
+  auto body = ben_->conn.prepare("SELECT body FROM e2e_inbox WHERE kind = 'removed'");
+  ASSERT_TRUE(body.value().step().value());
+  EXPECT_EQ(body.value().column_text(0), "{}");
+}
+
+TEST_F(ServerItemsTest, an_item_still_uncertified_after_everyone_was_learned_is_refused) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  const OutboxCommit add_cy = add(*cy_, cy);
+  ASSERT_TRUE(
+      std::holds_alternative<inbox::NeedKeys>(process(*ben_, {{"c:2", add_cy.commit_msg}})[0]));
+  // Cy's entry was learned since, but certifies no such device.
+  ASSERT_TRUE(
+      ben_->conn
+          .exec(std::string("INSERT INTO e2e_pins VALUES ('") + cy + "', zeroblob(32), 0, 99)")
+          .ok());
+  auto refused = process(*ben_, {{"c:2", add_cy.commit_msg}});
+  ASSERT_TRUE(std::holds_alternative<inbox::Refused>(refused[0]));
+  EXPECT_EQ(std::get<inbox::Refused>(refused[0]).reason,
+            "a device in it is not certified by its account key");
+  EXPECT_TRUE(
+      std::holds_alternative<inbox::Duplicate>(process(*ben_, {{"c:2", add_cy.commit_msg}})[0]));
+}
+
+TEST_F(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_failed_or_refused) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  mls::Group group = std::move(*mls_load_group(ana_->conn, group_).value());
+  const crypto::Bytes proposal = mls::encode_mls_message(group.propose_remove(1).value()).value();
+
+  auto outcomes = process(*ben_, {{"x:1", {1, 2, 3}},
+                                  {"x:2", *start.welcome},
+                                  {"x:3", proposal},
+                                  {"x:4", client_group_info(*ana_, group_).value()}});
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(outcomes[0]));
+  EXPECT_EQ(std::get<inbox::Failed>(outcomes[0]).reason.rfind("malformed message: ", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(outcomes[1]));
+  ASSERT_TRUE(std::holds_alternative<inbox::Refused>(outcomes[2]));
+  EXPECT_EQ(std::get<inbox::Refused>(outcomes[2]).reason, "standalone proposals are not accepted");
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(outcomes[3]));
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_processed WHERE outcome = 'failed'"), 3);
+
+  // A group Ben does not hold.
+  const crypto::Bytes other =
+      client_create_group(*ana_, "5a8b1c2d-0000-4000-8000-000000000002").value();
+  mls::Group lone = std::move(*mls_load_group(ana_->conn, other).value());
+  auto stray = mls::encode_mls_message(
+      lone.encrypt(crypto::label_bytes("x"), {}, ana_->provider.random()).value());
+  auto unknown = process(*ben_, {{"x:5", stray.value()}});
+  EXPECT_EQ(std::get<inbox::Failed>(unknown[0]).reason, "unknown group");
+}
+
+TEST_F(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
+  E2eClient classic = open_device(folder_ / "classic.db", ben,
+                                  "00000000-0000-4000-8000-0000000000b2", true, now_ms);
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  // The suite-16 Welcome offered to a classic device.
+  auto refused = client_join_welcome(classic, ServerItem{"w:9", *start.welcome});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text(), "refused by policy: group uses a different cipher suite");
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM mls_key_package"), 1);
+}
+
+}  // namespace
+}  // namespace zelto::chat_e2e
