@@ -20,13 +20,14 @@ constexpr const char* ben_phone = "00000000-0000-4000-8000-0000000000b1";
 constexpr const char* cy_phone = "00000000-0000-4000-8000-0000000000c1";
 constexpr std::int64_t now_ms = 1'767'000'000'000;
 
-class GroupMembershipTest : public StateFolderTest {
+// Each case runs with both suites: the hybrid one and, with the classic flag, X25519 alone.
+class GroupMembershipTest : public StateFolderTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     StateFolderTest::SetUp();
-    ana_.emplace(open_with_identity(false, now_ms));
-    ben_.emplace(open_device(folder_ / "ben.db", ben, ben_phone, false, now_ms));
-    cy_.emplace(open_device(folder_ / "cy.db", cy, cy_phone, false, now_ms));
+    ana_.emplace(open_with_identity(GetParam(), now_ms));
+    ben_.emplace(open_device(folder_ / "ben.db", ben, ben_phone, GetParam(), now_ms));
+    cy_.emplace(open_device(folder_ / "cy.db", cy, cy_phone, GetParam(), now_ms));
     group_ = client_create_group(*ana_, chat).value();
   }
   // Ana's trust store learns the device's certified key.
@@ -66,7 +67,7 @@ class GroupMembershipTest : public StateFolderTest {
   crypto::Bytes group_;
 };
 
-TEST_F(GroupMembershipTest, adding_two_people_journals_one_commit_with_its_welcome) {
+TEST_P(GroupMembershipTest, adding_two_people_journals_one_commit_with_its_welcome) {
   trust(*ben_, ben);
   trust(*cy_, cy);
   auto added = client_add_members(*ana_, group_, {package_of(*ben_), package_of(*cy_)}, {ben, cy});
@@ -82,7 +83,7 @@ TEST_F(GroupMembershipTest, adding_two_people_journals_one_commit_with_its_welco
   EXPECT_EQ(stored().members().size(), 3u);
 }
 
-TEST_F(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pending) {
+TEST_P(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pending) {
   trust(*ben_, ben);
   trust(*cy_, cy);
   const crypto::Bytes good = package_of(*ben_);
@@ -90,10 +91,10 @@ TEST_F(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pen
   appended.push_back(0);
   crypto::Bytes broken = good;
   broken.back() ^= 0x01;  // the package's signature ends it
-  E2eClient classic_ben = open_device(folder_ / "ben-classic.db", ben,
-                                      "00000000-0000-4000-8000-0000000000b2", true, now_ms);
+  E2eClient other_suite_ben = open_device(
+      folder_ / "ben-other.db", ben, "00000000-0000-4000-8000-0000000000b2", !GetParam(), now_ms);
   E2eClient dan = open_device(folder_ / "dan.db", "3d6a4adc-4fc3-43f4-aa5b-2238f5eec649",
-                              "00000000-0000-4000-8000-0000000000d1", false, now_ms);
+                              "00000000-0000-4000-8000-0000000000d1", GetParam(), now_ms);
   const std::string ben_text = std::string("chat:") + ben + ":" + ben_phone;
   const struct {
     const char* name;
@@ -108,7 +109,7 @@ TEST_F(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pen
        "malformed key package: not a KeyPackage"},
       {"a broken signature", {broken}, {ben}, ""},
       {"another suite",
-       {package_of(classic_ben)},
+       {package_of(other_suite_ben)},
        {ben},
        "refused by policy: key package uses a different cipher suite"},
       {"the same device twice",
@@ -144,7 +145,7 @@ TEST_F(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pen
   }
 }
 
-TEST_F(GroupMembershipTest, removing_takes_all_listed_members_or_none) {
+TEST_P(GroupMembershipTest, removing_takes_all_listed_members_or_none) {
   with_ben_and_cy();
   const DeviceIdentity ben_device = device(ben, ben_phone);
   const DeviceIdentity stranger = device(ben, "00000000-0000-4000-8000-0000000000b9");
@@ -168,7 +169,7 @@ TEST_F(GroupMembershipTest, removing_takes_all_listed_members_or_none) {
   EXPECT_EQ(stored().members().size(), 2u);
 }
 
-TEST_F(GroupMembershipTest, revoked_members_are_removed_but_this_device_is_passed_over) {
+TEST_P(GroupMembershipTest, revoked_members_are_removed_but_this_device_is_passed_over) {
   with_ben_and_cy();
   EXPECT_FALSE(client_remove_revoked_devices(*ana_, group_).value().has_value());
   // A revoked entry for this very device changes nothing.
@@ -183,7 +184,7 @@ TEST_F(GroupMembershipTest, revoked_members_are_removed_but_this_device_is_passe
   EXPECT_EQ(stored().members().size(), 2u);
 }
 
-TEST_F(GroupMembershipTest, only_a_group_the_server_never_accepted_is_discarded) {
+TEST_P(GroupMembershipTest, only_a_group_the_server_never_accepted_is_discarded) {
   trust(*ben_, ben);
   ASSERT_TRUE(client_bind_group_to_chat(*ana_, group_, chat).ok());
   ASSERT_TRUE(client_set_roster(*ana_, group_, {ana, ben}).ok());
@@ -208,6 +209,9 @@ TEST_F(GroupMembershipTest, only_a_group_the_server_never_accepted_is_discarded)
             "refused by policy: only a group the server never accepted can be discarded");
   EXPECT_TRUE(mls_load_group(ana_->conn, accepted).value().has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSuites, GroupMembershipTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "classic" : "hybrid"; });
 
 }  // namespace
 }  // namespace zelto::chat_e2e

@@ -19,15 +19,16 @@ constexpr const char* ben = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
 constexpr const char* cy = "2c5f39cb-3fb2-42e3-994a-1127e4ddb538";
 constexpr std::int64_t now_ms = 1'767'000'000'000;
 
-class ServerItemsTest : public StateFolderTest {
+// Each case runs with both suites: the hybrid one and, with the classic flag, X25519 alone.
+class ServerItemsTest : public StateFolderTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     StateFolderTest::SetUp();
-    ana_.emplace(open_with_identity(false, now_ms));
-    ben_.emplace(open_device(folder_ / "ben.db", ben, "00000000-0000-4000-8000-0000000000b1", false,
-                             now_ms));
-    cy_.emplace(
-        open_device(folder_ / "cy.db", cy, "00000000-0000-4000-8000-0000000000c1", false, now_ms));
+    ana_.emplace(open_with_identity(GetParam(), now_ms));
+    ben_.emplace(open_device(folder_ / "ben.db", ben, "00000000-0000-4000-8000-0000000000b1",
+                             GetParam(), now_ms));
+    cy_.emplace(open_device(folder_ / "cy.db", cy, "00000000-0000-4000-8000-0000000000c1",
+                            GetParam(), now_ms));
     group_ = client_create_group(*ana_, chat).value();
   }
   // `who` trusts `device`'s certified key; `learned_seq` marks its person as learned.
@@ -72,7 +73,7 @@ class ServerItemsTest : public StateFolderTest {
   crypto::Bytes group_;
 };
 
-TEST_F(ServerItemsTest, a_welcome_joins_once_and_a_message_is_read_once) {
+TEST_P(ServerItemsTest, a_welcome_joins_once_and_a_message_is_read_once) {
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
   auto joined = client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome});
@@ -104,7 +105,7 @@ TEST_F(ServerItemsTest, a_welcome_joins_once_and_a_message_is_read_once) {
             "mls: own message delivered back to its sender");
 }
 
-TEST_F(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
+TEST_P(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
   ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
@@ -145,7 +146,7 @@ TEST_F(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
   EXPECT_EQ(body.value().column_text(0), "{}");
 }
 
-TEST_F(ServerItemsTest, an_item_still_uncertified_after_everyone_was_learned_is_refused) {
+TEST_P(ServerItemsTest, an_item_still_uncertified_after_everyone_was_learned_is_refused) {
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
   ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
@@ -165,7 +166,7 @@ TEST_F(ServerItemsTest, an_item_still_uncertified_after_everyone_was_learned_is_
       std::holds_alternative<inbox::Duplicate>(process(*ben_, {{"c:2", add_cy.commit_msg}})[0]));
 }
 
-TEST_F(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_failed_or_refused) {
+TEST_P(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_failed_or_refused) {
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
   ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
@@ -194,17 +195,20 @@ TEST_F(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_fa
   EXPECT_EQ(std::get<inbox::Failed>(unknown[0]).reason, "unknown group");
 }
 
-TEST_F(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
-  E2eClient classic = open_device(folder_ / "classic.db", ben,
-                                  "00000000-0000-4000-8000-0000000000b2", true, now_ms);
+TEST_P(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
+  E2eClient other_suite = open_device(folder_ / "other.db", ben,
+                                      "00000000-0000-4000-8000-0000000000b2", !GetParam(), now_ms);
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
-  // The suite-16 Welcome offered to a classic device.
-  auto refused = client_join_welcome(classic, ServerItem{"w:9", *start.welcome});
+  // The Welcome offered to a device of the other suite.
+  auto refused = client_join_welcome(other_suite, ServerItem{"w:9", *start.welcome});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().text(), "refused by policy: group uses a different cipher suite");
   EXPECT_EQ(count(*ben_, "SELECT count(*) FROM mls_key_package"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSuites, ServerItemsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "classic" : "hybrid"; });
 
 }  // namespace
 }  // namespace zelto::chat_e2e
