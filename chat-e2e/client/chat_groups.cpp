@@ -146,13 +146,30 @@ E2eStatus client_set_roster(E2eClient& client, crypto::BytesView group_id,
   return transaction.value().commit();
 }
 
-E2eResult<crypto::Bytes> client_group_info(E2eClient& client, crypto::BytesView group_id) {
-  auto signer = client_load_signer(client);
-  if (!signer.ok()) return signer.take_error();
+E2eResult<mls::Group> client_load_group(E2eClient& client, crypto::BytesView group_id) {
   auto group = mls_load_group(client.conn, group_id);
   if (!group.ok()) return group.take_error();
   if (!group.value()) return E2eError::no_such_group();
-  auto info = group.value()->group_info();
+  return std::move(*group.value());
+}
+
+E2eResult<std::vector<crypto::Bytes>> client_group_member_identities(E2eClient& client,
+                                                                     crypto::BytesView group_id) {
+  auto group = client_load_group(client, group_id);
+  if (!group.ok()) return group.take_error();
+  std::vector<crypto::Bytes> identities;
+  for (std::uint32_t leaf : group.value().members()) {
+    identities.push_back(group.value().tree().leaf(leaf)->credential.identity);
+  }
+  return identities;
+}
+
+E2eResult<crypto::Bytes> client_group_info(E2eClient& client, crypto::BytesView group_id) {
+  auto signer = client_load_signer(client);
+  if (!signer.ok()) return signer.take_error();
+  auto group = client_load_group(client, group_id);
+  if (!group.ok()) return group.take_error();
+  auto info = group.value().group_info();
   if (!info.ok()) return mls_error(info.error());
   auto encoded = mls::encode_mls_message(mls::MLSMessage{std::move(info).value()});
   if (!encoded.ok()) return mls_error(encoded.error());

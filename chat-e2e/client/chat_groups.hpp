@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chat-e2e/client/e2e_client.hpp"
+#include "chat-e2e/mls/group.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -25,6 +26,11 @@ E2eResult<std::optional<crypto::Bytes>> client_group_of_chat(E2eClient& client,
                                                              std::string_view chat_id);
 E2eStatus client_set_roster(E2eClient& client, crypto::BytesView group_id,
                             const std::vector<std::string>& user_ids);
+// The stored MLS group; "unknown group" when none of this id is stored.
+E2eResult<mls::Group> client_load_group(E2eClient& client, crypto::BytesView group_id);
+// The members' credential identities in leaf order.
+E2eResult<std::vector<crypto::Bytes>> client_group_member_identities(E2eClient& client,
+                                                                     crypto::BytesView group_id);
 // The signed GroupInfo of the current epoch as a serialised MLSMessage; changes nothing.
 E2eResult<crypto::Bytes> client_group_info(E2eClient& client, crypto::BytesView group_id);
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "chat-e2e/client/chat_groups.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
 
@@ -18,13 +19,6 @@ E2eStatus delete_rows(E2eClient& client, const char* table, crypto::BytesView gr
   auto remove = client.conn.prepare(std::string("DELETE FROM ") + table + " WHERE group_id = ?1");
   if (!remove.ok()) return remove.take_error();
   return run(remove.value().bind_blob(1, group_id));
-}
-
-E2eResult<mls::Group> stored_group(E2eClient& client, crypto::BytesView group_id) {
-  auto group = mls_load_group(client.conn, group_id);
-  if (!group.ok()) return group.take_error();
-  if (!group.value()) return E2eError::no_such_group();
-  return std::move(*group.value());
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ E2eResult<bool> client_rejoin_pending(E2eClient& client, crypto::BytesView group
 E2eResult<std::uint64_t> client_commit_accepted(E2eClient& client, crypto::BytesView group_id) {
   auto transaction = StateTransaction::begin(client.conn);
   if (!transaction.ok()) return transaction.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
   auto rejoining = client_rejoin_pending(client, group_id);
   if (!rejoining.ok()) return rejoining.take_error();
@@ -112,7 +106,7 @@ E2eResult<std::uint64_t> client_commit_accepted(E2eClient& client, crypto::Bytes
 E2eStatus client_commit_refused(E2eClient& client, crypto::BytesView group_id) {
   auto transaction = StateTransaction::begin(client.conn);
   if (!transaction.ok()) return transaction.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
   auto rejoining = client_rejoin_pending(client, group_id);
   if (!rejoining.ok()) return rejoining.take_error();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "chat-e2e/client/chat_groups.hpp"
 #include "chat-e2e/client/credential_text.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
@@ -17,13 +18,6 @@ namespace {
 E2eError mls_error(const mls::Error& error) { return E2eError::mls_failure(error.text); }
 E2eError bad_key_package(std::string detail) {
   return E2eError::malformed("key package", std::move(detail));
-}
-
-E2eResult<mls::Group> stored_group(E2eClient& client, crypto::BytesView group_id) {
-  auto group = mls_load_group(client.conn, group_id);
-  if (!group.ok()) return group.take_error();
-  if (!group.value()) return E2eError::no_such_group();
-  return std::move(*group.value());
 }
 
 E2eResult<crypto::Bytes> serialised(mls::MLSMessage message) {
@@ -77,7 +71,7 @@ E2eResult<OutboxCommit> client_add_members(E2eClient& client, crypto::BytesView 
   if (!transaction.ok()) return transaction.take_error();
   auto signer = client_load_signer(client);
   if (!signer.ok()) return signer.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
   std::vector<std::string> present = member_identities(group.value());
 
@@ -135,7 +129,7 @@ E2eResult<OutboxCommit> client_remove_devices(E2eClient& client, crypto::BytesVi
   if (!transaction.ok()) return transaction.take_error();
   auto signer = client_load_signer(client);
   if (!signer.ok()) return signer.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
 
   std::set<std::string> wanted;
@@ -159,7 +153,7 @@ E2eResult<std::optional<OutboxCommit>> client_remove_revoked_devices(E2eClient& 
                                                                      crypto::BytesView group_id) {
   auto own = client_own_identity(client);
   if (!own.ok()) return own.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
   std::vector<DeviceIdentity> revoked;
   for (const std::string& text : member_identities(group.value())) {
@@ -180,7 +174,7 @@ E2eResult<std::optional<OutboxCommit>> client_remove_revoked_devices(E2eClient& 
 E2eStatus client_discard_group(E2eClient& client, crypto::BytesView group_id) {
   auto transaction = StateTransaction::begin(client.conn);
   if (!transaction.ok()) return transaction.take_error();
-  auto group = stored_group(client, group_id);
+  auto group = client_load_group(client, group_id);
   if (!group.ok()) return group.take_error();
   if (group.value().epoch() > 0) {
     return E2eError::policy_refusal("only a group the server never accepted can be discarded");

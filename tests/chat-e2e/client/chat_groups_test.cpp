@@ -72,6 +72,10 @@ TEST_F(ChatGroupsTest, a_chats_group_is_named_after_it_and_holds_this_device_alo
   const mls::Group group = load(id);
   EXPECT_EQ(group.epoch(), 0u);
   EXPECT_EQ(group.members().size(), 1u);
+  const auto identities = client_group_member_identities(*client_, id).value();
+  ASSERT_EQ(identities.size(), 1u);
+  EXPECT_EQ(std::string(identities[0].begin(), identities[0].end()),
+            "chat:0f8fad5b-d9cb-469f-a165-70867728950e:7c9e6679-7425-40de-944b-e07fc1f90ae7");
   EXPECT_EQ(group.suite().id(), 16);
   const mls::LeafNode* leaf = group.tree().leaf(group.own_leaf());
   ASSERT_NE(leaf, nullptr);
