@@ -29,10 +29,10 @@ core::CoreError refusal(std::string_view code) {
 }
 
 ChunkReader file_reader(fs::path path) {
-  return [source = core::StagedSource{core::StagedSource::Path{std::move(path)}}](
-             std::uint64_t offset, std::uint64_t length) {
-    return core::transfer_read_chunk(source, offset, length);
-  };
+  return
+      [source = core::StagedSource{std::move(path)}](std::uint64_t offset, std::uint64_t length) {
+        return core::transfer_read_chunk(source, offset, length);
+      };
 }
 
 // Where the cache is and whose folder to look in.

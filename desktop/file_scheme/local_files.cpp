@@ -30,8 +30,7 @@ ChunkReader staged_reader(StagedSource source) {
       const auto* start = (*bytes)->data() + offset;
       return std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(length));
     }
-    core::StagedSource file{core::StagedSource::Path{std::get<std::filesystem::path>(source)}};
-    return core::transfer_read_chunk(file, offset, length);
+    return core::transfer_read_chunk(source, offset, length);
   };
 }
 
