@@ -254,8 +254,8 @@ TEST_F(FileSchemeAnswer, files_of_an_outgoing_message_are_served_by_index) {
       core::PendingUpload upload;
       upload.file.content_type = "image/png";
       upload.file.size = text.size();
-      upload.file.source.where =
-          core::StagedSource::Bytes{std::make_shared<const std::string>(text)};
+      upload.file.source =
+          std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
       uploads.uploads.push_back(std::move(upload));
     }
     s.outbox.set_uploads(id, std::move(uploads));
