@@ -80,9 +80,8 @@ Json moderation_json(const ChatConversation& conversation, const std::string& vi
     const auto value = rules.permissions.find(key);
     permissions[key] = value == rules.permissions.end() ? "everyone" : value->second;
   }
-  const auto viewer =
-      std::find_if(conversation.members.begin(), conversation.members.end(),
-                   [&](const ChatMember& m) { return m.user_id == viewer_id; });
+  const auto viewer = std::find_if(conversation.members.begin(), conversation.members.end(),
+                                   [&](const ChatMember& m) { return m.user_id == viewer_id; });
   const bool member = viewer != conversation.members.end();
   const bool is_owner = member && viewer->role == "owner";
   const Json restricted_until = member ? optional_text(viewer->restricted_until) : Json(nullptr);

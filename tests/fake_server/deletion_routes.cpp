@@ -68,8 +68,8 @@ std::int64_t DeletionRoutes::log_change(ChatConversation& chat, std::string mess
   return rev;
 }
 
-void DeletionRoutes::tell_other_sessions(const CapturedRequest& request,
-                                         const std::string& user_id, const std::string& type,
+void DeletionRoutes::tell_other_sessions(const CapturedRequest& request, const std::string& user_id,
+                                         const std::string& type,
                                          const std::string& data_json) const {
   if (frames_) frames_->send(request, user_id, type, data_json);
 }

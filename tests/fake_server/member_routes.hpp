@@ -14,11 +14,11 @@
 //   PUT    v1/conversations/{id}/moderation       {"permissions":{...},"slow_mode_seconds"}
 // Every change answers the whole chat as the caller sees it, as the chat model writes its details:
 // its members (restrictions included) and its rules. New groups are moderated; another chat
-// gets its moderation record with its first change of rules or restrictions. Titles of 1 to 80 characters only ("conversation.title_invalid");
-// changes by members who are neither owner nor admin answer "conversation.admins_only",
-// restricting an admin "conversation.cannot_restrict_admin", unknown chats
-// "conversation.not_found".
-// Threads: handlers run on the server thread; the routes' own state is behind a mutex.
+// gets its moderation record with its first change of rules or restrictions. Titles of 1 to 80
+// characters only ("conversation.title_invalid"); changes by members who are neither owner nor
+// admin answer "conversation.admins_only", restricting an admin
+// "conversation.cannot_restrict_admin", unknown chats "conversation.not_found". Threads: handlers
+// run on the server thread; the routes' own state is behind a mutex.
 
 #include <cstddef>
 #include <map>

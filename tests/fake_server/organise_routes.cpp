@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 
-
 namespace zelto::fake {
 
 namespace {
@@ -75,9 +74,8 @@ Json code_json(const FakeInviteCode& code) {
 
 }  // namespace
 
-void OrganiseRoutes::tell_other_sessions(const CapturedRequest& request,
-                                         const std::string& user_id, const std::string& type,
-                                         const Json& data) const {
+void OrganiseRoutes::tell_other_sessions(const CapturedRequest& request, const std::string& user_id,
+                                         const std::string& type, const Json& data) const {
   if (frames_) frames_->send(request, user_id, type, data.dump());
 }
 

@@ -70,8 +70,7 @@ class OrganiseCommands : public testing_support::SignedInClientTest {
   }
 
   // A request of alice's other session, as the server would receive it.
-  fake::CapturedRequest from_other_session(std::string method, std::string path,
-                                           std::string body) {
+  fake::CapturedRequest from_other_session(std::string method, std::string path, std::string body) {
     fake::CapturedRequest request;
     request.method = std::move(method);
     request.headers = {{"authorization", live_.other_session()}};
