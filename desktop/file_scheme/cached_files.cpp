@@ -1,5 +1,5 @@
-// Kinds v and a: attachments whose complete file is in the account's file cache. Partial
-// downloads are never served.
+// Kinds v and a: a video's complete file from the account's file cache (partial downloads are
+// never served), and the whole bytes of an attachment the page shows inline.
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "core/base/error_codes.hpp"
-#include "core/chat/files/inline_type.hpp"
+#include "core/chat/files/attachment_bytes.hpp"
 #include "core/records/attachment.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/authorized_call.hpp"
@@ -99,13 +99,6 @@ boost::asio::awaitable<core::CoreResult<VideoFacts>> video_facts(SchemeContext& 
   co_return facts;
 }
 
-// Where the download of an attachment that is not in the cache would start, so that the page
-// gets its bytes at the next request. Downloads are not part of this scheme yet: until they are,
-// such a file answers as one the server does not have.
-core::CoreError attachment_download_point(const core::Uuid&) {
-  return refusal(codes::file_not_found);
-}
-
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeContext& context,
@@ -124,25 +117,10 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeC
 
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_attachment_file(SchemeContext& context,
                                                                             core::Uuid attachment) {
-  auto finding = plain_attachment_folder(context, attachment);
-  core::CoreResult<CacheFolder> folder = co_await std::move(finding);
-  if (!folder) co_return core::fail(std::move(folder).error());
-  auto reading = attachment_record(context, attachment);
-  core::CoreResult<core::Attachment> record = co_await std::move(reading);
-  if (!record) co_return core::fail(std::move(record).error());
-  std::string content_type = record->content_type.value_or("");
-  const auto cap = chat::files_inline_type(content_type);
-  const std::uint64_t size =
-      record->size_bytes < 0 ? 0 : static_cast<std::uint64_t>(record->size_bytes);
-  if (!cap || size > *cap) co_return core::fail(refusal(codes::file_not_inline));
-  auto looking = cached_path(context, *folder, attachment, size);
-  std::optional<fs::path> path = co_await std::move(looking);
-  if (!path) co_return core::fail(attachment_download_point(attachment));
-  auto job = [read = file_reader(std::move(*path)), size] { return read(0, size); };
-  core::CoreResult<std::string> bytes = co_await context.runtime.run_blocking(std::move(job));
-  if (!bytes) co_return core::fail(refusal(codes::file_not_found));
-  co_return MemoryFile{std::move(content_type),
-                       std::make_shared<const std::string>(std::move(bytes).value())};
+  auto reading = chat::files_attachment_bytes(*context.core.client, context.core.files, attachment);
+  core::CoreResult<chat::MediaBytes> media = co_await std::move(reading);
+  if (!media) co_return core::fail(std::move(media).error());
+  co_return MemoryFile{std::move(media->content_type), std::move(media->bytes)};
 }
 
 }  // namespace zelto::desktop

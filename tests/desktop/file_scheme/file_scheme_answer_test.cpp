@@ -19,6 +19,7 @@
 #include "desktop/commands/core_setup.hpp"
 #include "desktop/file_scheme/scheme_answer.hpp"
 #include "tests/core/session/session_fixture.hpp"
+#include "tests/fake_server/file_routes.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -57,7 +58,9 @@ std::string record(const std::string& id, const std::string& type, std::uint64_t
 
 class FileSchemeAnswer : public testing_support::SignedInClientTest {
  protected:
-  FileSchemeAnswer() : SignedInClientTest("zelto-file-scheme") {}
+  FileSchemeAnswer() : SignedInClientTest("zelto-file-scheme") {
+    fake::install_file_routes(server_, files_);
+  }
 
   void SetUp() override {
     records_ = {{video_id, record(video_id, "video/mp4", video_bytes.size())},
@@ -65,16 +68,12 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
                 {empty_video_id, record(empty_video_id, "video/webm", 0)},
                 {unready_id, record(unready_id, "video/mp4", 5, "scanning")},
                 {uncached_video_id, record(uncached_video_id, "video/mp4", 7)},
-                {picture_id, record(picture_id, "image/png", 10)},
-                {voice_id, record(voice_id, "audio/mp4", 4)},
-                {pdf_id, record(pdf_id, "application/pdf", 3)},
                 {missing_id, record(missing_id, "image/jpeg", 9)}};
     // The big video's name tells its type, as its record's type says nothing.
     records_[big_video_id].replace(records_[big_video_id].find("\"clip\""), 6, "\"clip.mp4\"");
     server_.route_pattern("GET", "v1/attachments/*", [this](const CapturedRequest& r) {
       auto it = records_.find(r.segments.at(0));
-      return it == records_.end() ? FakeResponse::problem(404, "file.not_found")
-                                  : FakeResponse::json(200, it->second);
+      return it == records_.end() ? files_.attachment(r) : FakeResponse::json(200, it->second);
     });
     server_.route_pattern("GET", "v1/files/*/thumbnail", [](const CapturedRequest&) {
       return FakeResponse::text(200, "thumb-png", "image/png");
@@ -87,9 +86,10 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
     shell_->states.register_staging(staging_);
     cache_file(video_id, video_bytes);
     cache_file(empty_video_id, "");
-    cache_file(picture_id, "png-bytes!");
-    cache_file(voice_id, "m4a!");
-    cache_file(pdf_id, "pdf");
+    // Shown inline from the server's bytes, never from the cache.
+    files_.add_file(picture_id, {"png-bytes!", "image/png"});
+    files_.add_file(voice_id, {"m4a!", "audio/mp4"});
+    files_.add_file(pdf_id, {"pdf", "application/pdf"});
     // Sparse: its size is what counts.
     std::ofstream(cache_path(big_video_id)).close();
     fs::resize_file(cache_path(big_video_id), 300'000'000);
@@ -131,6 +131,7 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
     return count;
   }
 
+  fake::FileRoutes files_;
   std::map<std::string, std::string> records_;
   FakeResponse photo_answer_ = FakeResponse::text(200, "photo", "image/jpeg");
   std::shared_ptr<Staging> staging_;
@@ -164,7 +165,7 @@ TEST_F(FileSchemeAnswer, answers_each_kind_with_its_status_range_and_origin) {
       {"picture, two ranges", a + picture_id, "bytes=0-1,5-6", 416, "bytes */10", "", false},
       {"voice note", a + voice_id, std::nullopt, 200, "(none)", "m4a!", true},
       {"file not shown inline", a + pdf_id, std::nullopt, 415, "(none)", "", false},
-      {"attachment not in the cache", a + missing_id, std::nullopt, 404, "(none)", "", false},
+      {"attachment the server lacks", a + missing_id, std::nullopt, 404, "(none)", "", false},
       {"unknown attachment", a + outgoing_id, std::nullopt, 404, "(none)", "", false},
       {"leading slashes", "//a/" + picture_id, std::nullopt, 200, "(none)", "png-bytes!", false},
       {"id with a dot", a + picture_id + ".png", std::nullopt, 404, "(none)", "", false},
@@ -210,6 +211,18 @@ TEST_F(FileSchemeAnswer, a_video_is_streamed_four_mebibytes_at_a_time_from_one_r
   FileAnswer later = get("/v/" + big_video_id, "bytes=299999990-");
   EXPECT_EQ(header(later, "Content-Range"), "bytes 299999990-299999999/300000000");
   EXPECT_EQ(requests_to("/v1/attachments/" + big_video_id), 1u);
+}
+
+TEST_F(FileSchemeAnswer, an_attachment_is_fetched_once_and_again_after_its_bytes_are_dropped) {
+  const std::string path = "/a/" + picture_id;
+  EXPECT_EQ(get(path).body.view(), "png-bytes!");
+  EXPECT_EQ(get(path, "bytes=0-2").body.view(), "png");
+  EXPECT_EQ(requests_to("/v1/files/" + picture_id), 1u);
+  EXPECT_FALSE(fs::exists(cache_path(picture_id)));
+
+  client_->ports().files->drop_file_bytes({*core::Uuid::parse(picture_id)});
+  EXPECT_EQ(get(path).body.view(), "png-bytes!");
+  EXPECT_EQ(requests_to("/v1/files/" + picture_id), 2u);
 }
 
 TEST_F(FileSchemeAnswer, other_methods_answer_405_with_nothing_else) {

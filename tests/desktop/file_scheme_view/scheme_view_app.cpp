@@ -1,8 +1,8 @@
-// The real program with a test page that signs alice in and then reads her cached files
-// through the local-file scheme: a voice note by the page's fetch(), the voice note once more
-// from a frame of another origin, and a video read by range requests and played in a <video>.
-// Each outcome is logged through the "test_checkpoint" command. "test_cache_files" puts the
-// files named by ZELTO_TEST_CACHED_VIDEO and ZELTO_TEST_CACHED_VOICE into alice's file cache.
+// The real program with a test page that signs alice in and then reads her files through the
+// local-file scheme: a voice note by the page's fetch() (from the server, never the cache), the
+// voice note once more from a frame of another origin, and a cached video read by range requests
+// and played in a <video>. Each outcome is logged through the "test_checkpoint" command.
+// "test_cache_files" puts the file named by ZELTO_TEST_CACHED_VIDEO into alice's file cache.
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +147,6 @@ int main(int argc, char** argv) {
     // Once signed in: at start the program clears the cache folders of accounts not signed in.
     if (invocation.name == "test_cache_files") {
       cache_file("ZELTO_TEST_CACHED_VIDEO", scheme_view::video_id);
-      cache_file("ZELTO_TEST_CACHED_VOICE", scheme_view::voice_id);
       reply.ok(nullptr);
       return true;
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real program under Xvfb reads alice's cached files through the local-file scheme as the
-# page does: the page's fetch() of a voice note (kind a) passes CORS from the page's origin, the
-# same fetch from a frame of another origin is refused, and a cached MP4 (kind v) plays in a
-# <video> element by range requests, each answered with 206.
+# The real program under Xvfb reads alice's files through the local-file scheme as the page
+# does: the page's fetch() of a voice note (kind a, from the server) passes CORS from the page's
+# origin, the same fetch from a frame of another origin is refused, and a cached MP4 (kind v)
+# plays in a <video> element by range requests, each answered with 206.
 # Usage: view_under_xvfb.sh <test program> <media server> <MP4 file>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -25,7 +25,7 @@ mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
 printf '{"server_url":"%s"}\n' "$(head -1 "$work/base_url")" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
 
 session_xvfb 1280x800x24
-ZELTO_TEST_CACHED_VIDEO="$video" ZELTO_TEST_CACHED_VOICE="$work/voice.m4a" "$app" >"$work/app.log" 2>&1 &
+ZELTO_TEST_CACHED_VIDEO="$video" "$app" >"$work/app.log" 2>&1 &
 pids+=("$!")
 
 # The log quotes each payload, its inner quotes escaped: read it back as plain JSON.
