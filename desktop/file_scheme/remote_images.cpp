@@ -1,5 +1,5 @@
 // Kinds t, g and l: thumbnails, photos and link-preview pictures of the server, fetched once and
-// then answered from memory. The body is refused as soon as it would pass its cap.
+// then answered from the core's image cache. The body is refused as soon as it would pass its cap.
 
 #include <cctype>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/base/error_codes.hpp"
+#include "core/chat/files/file_memory.hpp"
 #include "core/chat/files/inline_type.hpp"
 #include "core/net/http_client.hpp"
 #include "core/session/account_session.hpp"
@@ -136,13 +137,14 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_remote_image(SchemeC
       co_return MemoryFile{"image/jpeg", std::make_shared<const std::string>(std::move(*stored))};
     }
   }
-  if (auto kept = context.state.image(id)) {
+  chat::LockedMediaCache& kept_images = context.core.files->image_cache;
+  if (auto kept = kept_images.get(id)) {
     co_return MemoryFile{std::move(kept->content_type), std::move(kept->bytes)};
   }
   auto fetching = fetch_image(context, kind, image_path(kind, id));
   core::CoreResult<MemoryFile> image = co_await std::move(fetching);
   if (!image) co_return core::fail(std::move(image).error());
-  context.state.keep_image(id, chat::MediaBytes{image->content_type, image->bytes});
+  kept_images.put(id, chat::MediaBytes{image->content_type, image->bytes});
   co_return std::move(image).value();
 }
 

@@ -16,14 +16,4 @@ void FileSchemeState::note_video_facts(const core::Uuid& attachment, VideoFacts 
   video_facts_.insert_or_assign(attachment, std::move(facts));
 }
 
-std::optional<chat::MediaBytes> FileSchemeState::image(const core::Uuid& id) {
-  std::lock_guard lock(images_mutex_);
-  return image_cache_.get(id);
-}
-
-void FileSchemeState::keep_image(const core::Uuid& id, chat::MediaBytes image) {
-  std::lock_guard lock(images_mutex_);
-  image_cache_.put(id, std::move(image));
-}
-
 }  // namespace zelto::desktop

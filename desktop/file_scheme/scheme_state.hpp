@@ -1,8 +1,8 @@
 #pragma once
 // What the local-file scheme keeps between requests: the type and size of each video it has
-// read the record of, so a video's later range requests ask the server nothing, and the
-// thumbnails, photos and preview images it fetched. Any thread; each behind its own mutex, held
-// for one map operation.
+// read the record of, so a video's later range requests ask the server nothing. The pictures it
+// fetches are kept in the core's image cache, which drops what the server deletes. Any thread;
+// its mutex is held for one map operation.
 
 #include <cstdint>
 #include <map>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core/base/uuid.hpp"
-#include "core/chat/files/media_cache.hpp"
 
 namespace zelto::desktop {
 
@@ -26,14 +25,9 @@ class FileSchemeState {
   // Never removed: a record's type and size do not change.
   void note_video_facts(const core::Uuid& attachment, VideoFacts facts);
 
-  std::optional<chat::MediaBytes> image(const core::Uuid& id);
-  void keep_image(const core::Uuid& id, chat::MediaBytes image);
-
  private:
   mutable std::mutex facts_mutex_;
   std::map<core::Uuid, VideoFacts> video_facts_;
-  std::mutex images_mutex_;
-  chat::MediaCache image_cache_;
 };
 
 }  // namespace zelto::desktop

@@ -214,15 +214,21 @@ TEST_F(FileSchemeAnswer, a_video_is_streamed_four_mebibytes_at_a_time_from_one_r
 }
 
 TEST_F(FileSchemeAnswer, an_attachment_is_fetched_once_and_again_after_its_bytes_are_dropped) {
-  const std::string path = "/a/" + picture_id;
-  EXPECT_EQ(get(path).body.view(), "png-bytes!");
-  EXPECT_EQ(get(path, "bytes=0-2").body.view(), "png");
-  EXPECT_EQ(requests_to("/v1/files/" + picture_id), 1u);
+  const std::string bytes = "/v1/files/" + picture_id;
+  const std::string thumbnail = bytes + "/thumbnail";
+  EXPECT_EQ(get("/a/" + picture_id).body.view(), "png-bytes!");
+  EXPECT_EQ(get("/a/" + picture_id, "bytes=0-2").body.view(), "png");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(get("/t/" + picture_id).body.view(), "thumb-png");
+  EXPECT_EQ(requests_to(bytes), 1u);
+  EXPECT_EQ(requests_to(thumbnail), 1u);
   EXPECT_FALSE(fs::exists(cache_path(picture_id)));
 
+  // The server deleted the attachment: what the core drops is fetched again.
   client_->ports().files->drop_file_bytes({*core::Uuid::parse(picture_id)});
-  EXPECT_EQ(get(path).body.view(), "png-bytes!");
-  EXPECT_EQ(requests_to("/v1/files/" + picture_id), 2u);
+  EXPECT_EQ(get("/a/" + picture_id).body.view(), "png-bytes!");
+  EXPECT_EQ(get("/t/" + picture_id).body.view(), "thumb-png");
+  EXPECT_EQ(requests_to(bytes), 2u);
+  EXPECT_EQ(requests_to(thumbnail), 2u);
 }
 
 TEST_F(FileSchemeAnswer, other_methods_answer_405_with_nothing_else) {
