@@ -9,8 +9,8 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/chat/files/attachment_bytes.hpp"
+#include "core/chat/files/file_download.hpp"
 #include "core/records/attachment.hpp"
-#include "core/session/account_session.hpp"
 #include "core/session/authorized_call.hpp"
 #include "core/store/file_cache.hpp"
 #include "core/transfer/source_file_ops.hpp"
@@ -42,12 +42,13 @@ struct CacheFolder {
 };
 
 boost::asio::awaitable<core::CoreResult<CacheFolder>> cache_folder(SchemeContext& context) {
-  auto cache = core::file_cache_from_config(context.core.config);
+  // The folder the downloads write into.
+  auto cache = core::file_cache_from_config(context.core.client->config());
   if (!cache) co_return core::fail(refusal(codes::file_no_cache));
-  auto asking = core::session_current_me(*context.core.session);
-  std::optional<core::Me> me = co_await std::move(asking);
-  if (!me) co_return core::fail(core::CoreError::wrong_state());
-  co_return CacheFolder{std::move(*cache), me->id};
+  auto finding = chat::files_cache_account(*context.core.client);
+  std::optional<core::Uuid> account = co_await std::move(finding);
+  if (!account) co_return core::fail(core::CoreError::wrong_state());
+  co_return CacheFolder{std::move(*cache), *account};
 }
 
 // The cache folder of an attachment that is no encrypted chat's file; a decrypted copy is not
@@ -111,6 +112,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeC
   if (!facts) co_return core::fail(std::move(facts).error());
   auto looking = cached_path(context, *folder, attachment, facts->size);
   std::optional<fs::path> path = co_await std::move(looking);
+  // Not downloaded yet: the page downloads it first, where its progress can be shown and stopped.
   if (!path) co_return core::fail(refusal(codes::file_not_cached));
   co_return StreamFile{std::move(facts->content_type), facts->size, file_reader(std::move(*path))};
 }

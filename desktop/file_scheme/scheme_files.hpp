@@ -59,7 +59,8 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_pending_file(SchemeC
 // Kind v: the complete cached file of a video attachment, streamed.
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeContext& context,
                                                                          core::Uuid attachment);
-// Kind a: the whole cached file of an attachment the page shows inline.
+// Kind a: the whole bytes of an attachment the page shows inline, held in the core's memory
+// once fetched.
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_attachment_file(SchemeContext& context,
                                                                             core::Uuid attachment);
 // Kinds t, g and l: a picture of the server's, kept in memory once fetched.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/files/file_download.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
 #include "desktop/commands/command_task.hpp"
@@ -67,7 +68,6 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
                 {big_video_id, record(big_video_id, "application/octet-stream", 300'000'000)},
                 {empty_video_id, record(empty_video_id, "video/webm", 0)},
                 {unready_id, record(unready_id, "video/mp4", 5, "scanning")},
-                {uncached_video_id, record(uncached_video_id, "video/mp4", 7)},
                 {missing_id, record(missing_id, "image/jpeg", 9)}};
     // The big video's name tells its type, as its record's type says nothing.
     records_[big_video_id].replace(records_[big_video_id].find("\"clip\""), 6, "\"clip.mp4\"");
@@ -86,6 +86,7 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
     shell_->states.register_staging(staging_);
     cache_file(video_id, video_bytes);
     cache_file(empty_video_id, "");
+    files_.add_file(uncached_video_id, {"0123456", "video/mp4"});
     // Shown inline from the server's bytes, never from the cache.
     files_.add_file(picture_id, {"png-bytes!", "image/png"});
     files_.add_file(voice_id, {"m4a!", "audio/mp4"});
@@ -229,6 +230,28 @@ TEST_F(FileSchemeAnswer, an_attachment_is_fetched_once_and_again_after_its_bytes
   EXPECT_EQ(get("/t/" + picture_id).body.view(), "thumb-png");
   EXPECT_EQ(requests_to(bytes), 2u);
   EXPECT_EQ(requests_to(thumbnail), 2u);
+}
+
+TEST_F(FileSchemeAnswer, a_video_is_streamed_once_the_download_brought_it_into_the_cache) {
+  const std::string path = "/v/" + uncached_video_id;
+  EXPECT_EQ(get(path).status, 409);
+  EXPECT_EQ(requests_to("/v1/files/" + uncached_video_id), 0u);
+
+  auto download = [](std::shared_ptr<const ReadyCore> core, core::Uuid id,
+                     std::promise<bool> done) -> boost::asio::awaitable<void> {
+    auto downloading = chat::files_download(*core->client, core->files, id);
+    done.set_value(static_cast<bool>(co_await std::move(downloading)));
+  };
+  std::promise<bool> downloaded;
+  auto answer = downloaded.get_future();
+  shell_->runtime.spawn(download(*ready_core(shell_->states), *core::Uuid::parse(uncached_video_id),
+                                 std::move(downloaded)));
+  ASSERT_TRUE(answer.get());
+
+  FileAnswer streamed = get(path, "bytes=2-4");
+  EXPECT_EQ(streamed.status, 206);
+  EXPECT_EQ(header(streamed, "Content-Range"), "bytes 2-4/7");
+  EXPECT_EQ(streamed.body.view(), "234");
 }
 
 TEST_F(FileSchemeAnswer, other_methods_answer_405_with_nothing_else) {
