@@ -2,7 +2,7 @@
 // last time, or the end), keeping the place while history loads on either side, jumps to a
 // message or to the end, and the button back to the end.
 
-import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { chatApi, type Uuid } from "../commands";
 import { t } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
@@ -10,6 +10,7 @@ import type { Timeline } from "../stores/chatState";
 import { chatStore } from "../stores/chatStore";
 import { showToast } from "../widgets/toastStore";
 import { anchorCache } from "./anchorCache";
+import { rested, restMs, scrolledTo, type ScrollPosition } from "./drawnScroll";
 import { holdTopRow, type HeldRow } from "./messageRows";
 import {
   dividerScrollTop,
@@ -21,13 +22,6 @@ import {
 } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
 import type { Paging } from "./usePaging";
-
-const redrawStepPx = 300;
-
-export interface ScrollPosition {
-  top: number;
-  client: number;
-}
 
 export interface ScrollAnchor {
   showJump: boolean;
@@ -71,17 +65,26 @@ export function useScrollAnchor({
   const still = useRef<HeldRow | null>(null);
   const meantToScroll = useRef(false);
 
-  // The timeline draws well past the view (see useTimelineWindow), so a shorter scroll than this
-  // draws the same items: it does not redraw the timeline, which is slow in WebKit at every step.
+  // A scroll within the drawn margin does not redraw the timeline (see drawnScroll); once the
+  // scroll rests, a hurried view is drawn wide again.
+  const restTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const measure = () => {
     const el = viewport.current;
     if (!el) return;
-    setScroll((now) =>
-      now && now.client === el.clientHeight && Math.abs(now.top - el.scrollTop) < redrawStepPx
-        ? now
-        : { top: el.scrollTop, client: el.clientHeight },
-    );
+    setScroll((now) => scrolledTo(now, el.scrollTop, el.clientHeight));
+    clearTimeout(restTimer.current);
+    restTimer.current = setTimeout(() => {
+      // On a busy machine frames can come further apart than the wait: the scroll rests only
+      // when two more frames leave it where it is.
+      const top = el.scrollTop;
+      requestAnimationFrame(() =>
+        requestAnimationFrame(() => {
+          if (el.isConnected && el.scrollTop === top) setScroll((now) => rested(now, top, el.clientHeight));
+        }),
+      );
+    }, restMs);
   };
+  useEffect(() => () => clearTimeout(restTimer.current), []);
   const toEnd = () => {
     const el = viewport.current;
     if (el) el.scrollTop = el.scrollHeight;

@@ -6,9 +6,7 @@ import { windowRange } from "../lib/listWindow";
 import { useMeasuredHeights } from "../lib/useMeasuredHeights";
 import { estimatedItemPx, type TimelineItem } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
-import type { ScrollPosition } from "./useScrollAnchor";
-
-const drawMarginPx = 1200;
+import { drawMargin, type ScrollPosition } from "./drawnScroll";
 
 export type DrawnRange = ReturnType<typeof windowRange>;
 
@@ -52,7 +50,7 @@ export function useTimelineWindow(
       sizes,
       at.top,
       at.client,
-      drawMarginPx,
+      drawMargin(scroll),
       dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
     );
   };

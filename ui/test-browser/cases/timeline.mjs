@@ -232,4 +232,42 @@ export const cases = {
     assertNewestInView(await layout(page), "back at the end");
     await finish();
   },
+
+  async "a chat flung far up is drawn wherever the fling rests, with messages ready on both sides"({ openPage }) {
+    const { page, finish } = await openChat(openPage, { total: 1500 });
+    // Thirty frames of a fast fling up, then rest well inside the chat.
+    await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const box = document.querySelector(".tl-scroll");
+          let frames = 0;
+          const fling = () => {
+            box.scrollTop -= 2000;
+            if ((frames += 1) < 30) requestAnimationFrame(fling);
+            else done();
+          };
+          requestAnimationFrame(fling);
+        }),
+    );
+    // How far past the view's top and bottom edges the drawn messages reach.
+    await page.evaluate(() => {
+      window.__reach = () => {
+        const box = document.querySelector(".tl-scroll");
+        const view = box.getBoundingClientRect();
+        const rows = [...box.querySelectorAll(".tl-msg[data-seq]")].map((m) => m.getBoundingClientRect());
+        if (rows.length === 0) return null;
+        return { above: view.top - rows[0].top, below: rows.at(-1).bottom - view.bottom, top: box.scrollTop };
+      };
+    });
+    const wide = (at) => at && at.above >= 600 && at.below >= 600;
+    const rested = await page.waitForFunction(() => {
+      const at = window.__reach();
+      return at && at.above >= 600 && at.below >= 600 && at;
+    });
+    assert.ok(rested.top > 0, `the fling rested inside the chat (at ${rested.top}px)`);
+    await settle(page);
+    const still = await page.evaluate(() => window.__reach());
+    assert.ok(wide(still), `drawn past both edges of the view: ${JSON.stringify(still)}`);
+    await finish();
+  },
 };
