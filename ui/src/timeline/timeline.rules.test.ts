@@ -3,6 +3,8 @@ import type { Message, OutboxEntry } from "../stores/chatRecords";
 import { goldenMessage } from "../testing/goldenEvents";
 import {
   type ItemsInput,
+  dayKey,
+  dayKeys,
   firstScroll,
   isAtBottom,
   leaveAnchor,
@@ -122,6 +124,23 @@ describe("runs and separators", () => {
   ];
   it.each(cases)("%s", (_, change, expected) => {
     expect(shape(change)).toBe(expected);
+  });
+});
+
+describe("days", () => {
+  it("reads each time's own local day, in order or not", () => {
+    const times = [
+      new Date(2026, 2, 28, 23, 59).getTime(),
+      new Date(2026, 2, 29, 0, 0).getTime(),
+      new Date(2026, 2, 29, 12, 0).getTime(),
+      new Date(2026, 2, 29, 23, 59, 59, 999).getTime(),
+      new Date(2026, 2, 30, 0, 0).getTime(),
+      new Date(2026, 2, 29, 8, 0).getTime(),
+      new Date(2026, 9, 25, 1, 30).getTime(),
+      Number.NaN,
+      0,
+    ];
+    expect(dayKeys(times)).toEqual(times.map(dayKey));
   });
 });
 

@@ -38,6 +38,23 @@ export function dayKey(millis: number): string {
   return `${day.getFullYear()}-${day.getMonth()}-${day.getDate()}`;
 }
 
+// The day of each time, read from the clock once per day rather than once per message: a
+// timeline's times come in order, and a long chat has thousands of them.
+export function dayKeys(times: readonly number[]): string[] {
+  let from = Infinity;
+  let until = -Infinity;
+  let key = "";
+  return times.map((millis) => {
+    if (!(millis >= from && millis < until)) {
+      const day = new Date(millis);
+      key = `${day.getFullYear()}-${day.getMonth()}-${day.getDate()}`;
+      from = new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
+      until = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1).getTime();
+    }
+    return key;
+  });
+}
+
 // Outbox entries of the chat's own timeline (thread replies only when also sent to the chat),
 // minus those whose message has arrived.
 export function shownOutbox(entries: readonly OutboxEntry[], messages: readonly Message[]): OutboxEntry[] {
@@ -82,7 +99,7 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
   let dividerPlaced = false;
   const starts: boolean[] = [];
   const at = messages.map(createdAt);
-  const days = at.map(dayKey);
+  const days = dayKeys(at);
   messages.forEach((message, i) => {
     const prev = messages[i - 1];
     const day = days[i];
