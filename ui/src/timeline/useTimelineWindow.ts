@@ -7,6 +7,7 @@ import { useMeasuredHeights } from "../lib/useMeasuredHeights";
 import { estimatedItemPx, type TimelineItem } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
 import { drawMargin, type ScrollPosition } from "./drawnScroll";
+import { itemSizes } from "./itemSizes";
 
 export type DrawnRange = ReturnType<typeof windowRange>;
 
@@ -24,12 +25,9 @@ export function useTimelineWindow(
 
   // Called while rendering the list, once it is ready.
   return (items, scroll) => {
-    const sizes = new Array<number>(items.length);
+    const sizes = itemSizes(items, heights.current, estimatedItemPx);
     let total = 0;
-    for (let i = 0; i < items.length; i += 1) {
-      sizes[i] = heights.current.get(items[i].key) ?? estimatedItemPx;
-      total += sizes[i];
-    }
+    for (const px of sizes) total += px;
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
     // When older items were put in front since the last scroll, the place in view moved down by
     // their height: draw around where it is now, so the messages in view stay drawn.
@@ -39,9 +37,15 @@ export function useTimelineWindow(
       const index = items.findIndex((item) => item.key === lastFirst.current!.key);
       if (index > 0) shift = sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
     }
-    const at = scroll
-      ? { top: scroll.top + Math.max(0, shift), client: scroll.client }
-      : { top: Math.max(0, total - 800), client: 800 };
+    // A measured item changes the guess for all items of its kind not drawn, so the list's height
+    // can change under the scroll position last read: at the end, draw the end; elsewhere never
+    // past it.
+    const client = scroll?.client ?? 800;
+    const end = Math.max(0, total - client);
+    const at = {
+      top: scroll && !view.current.atBottom ? Math.min(end, scroll.top + Math.max(0, shift)) : end,
+      client,
+    };
     if (firstMsg) {
       const index = items.indexOf(firstMsg);
       lastFirst.current = { key: firstMsg.key, y: sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
