@@ -1,7 +1,7 @@
 // The stand-in for the program's injected script interface, run in the page before its own
 // scripts. A scenario (plain data) scripts the answers: for each command a list of
 // {ok: value} or {error: record}, the last one repeating; unscripted commands answer null.
-// `after` names events sent once a command has answered. Calls are kept in window.__fake.calls.
+// `after` names events sent once a command has answered; `localFiles` serves local files. Calls are kept in window.__fake.calls.
 
 export function installFakeShell(scenario) {
   const listeners = new Map();
@@ -35,7 +35,9 @@ export function installFakeShell(scenario) {
       },
       emit: done,
       emitTo: done,
-      convertFileSrc: (path, protocol = "qz-file") => `${protocol}://localhost/${encodeURIComponent(path)}`,
+      // A scenario may serve local files (as data URLs) by their scheme path, such as "a/<id>".
+      convertFileSrc: (path, protocol = "qz-file") =>
+        scenario.localFiles?.[path] ?? `${protocol}://localhost/${encodeURIComponent(path)}`,
       window: Object.freeze({
         show: done,
         setFocus: done,

@@ -1,5 +1,7 @@
 // What the stand-in shell answers in each case: one signed-in person and two chats.
 
+import { solidPngDataUrl } from "./png.mjs";
+
 export const me = (locale) => ({
   id: "aaaaaaaa-0000-4000-8000-000000000001",
   username: "layla",
@@ -538,5 +540,76 @@ export function organised(locale = "en") {
       },
     },
   ];
+  return scenario;
+}
+
+// "Finance" opens on file messages: a PDF, a file being scanned, a refused program, a photo
+// and an album of three, with the pictures served as one-colour PNGs.
+export const fileIds = {
+  pdf: "dddddddd-0000-4000-8000-000000000001",
+  scanning: "dddddddd-0000-4000-8000-000000000002",
+  program: "dddddddd-0000-4000-8000-000000000003",
+  photo: "dddddddd-0000-4000-8000-000000000004",
+  album: [5, 6, 7].map((n) => `dddddddd-0000-4000-8000-00000000000${n}`),
+};
+
+function attachment(id, filename, content_type, fields = {}) {
+  return {
+    id,
+    kind: "file",
+    filename,
+    content_type,
+    size_bytes: 245_760,
+    duration_ms: null,
+    status: "ready",
+    rejected_reason: null,
+    encrypted: false,
+    has_thumb: false,
+    width: null,
+    height: null,
+    preview: null,
+    ...fields,
+  };
+}
+
+const photoFile = (id, width, height) => attachment(id, "photo.png", "image/png", { width, height });
+
+export function chatWithFiles(locale = "en") {
+  const scenario = speaking(chatOfSize(1), locale);
+  const files = [
+    [attachment(fileIds.pdf, "budget.pdf", "application/pdf")],
+    [attachment(fileIds.scanning, "scan.zip", "application/zip", { status: "scanning" })],
+    [
+      attachment(fileIds.program, "setup.exe", "application/octet-stream", {
+        status: "rejected",
+        rejected_reason: "executable",
+      }),
+    ],
+    [photoFile(fileIds.photo, 800, 600)],
+    fileIds.album.map((id, n) => photoFile(id, n === 1 ? 600 : 800, n === 1 ? 800 : 600)),
+  ];
+  const messages = files.map((attachments, n) => ({
+    ...historyMessage(n + 2),
+    kind: "file",
+    body: null,
+    attachments,
+  }));
+  scenario.after.chat_open = [
+    {
+      ...page(1, 1, true, false),
+      payload: { ...page(1, 1, true, false).payload, messages: [historyMessage(1), ...messages] },
+    },
+  ];
+  const colours = [
+    [40, 120, 200],
+    [200, 80, 40],
+    [60, 160, 90],
+    [150, 60, 170],
+  ];
+  scenario.localFiles = Object.fromEntries(
+    [fileIds.photo, ...fileIds.album].map((id, n) => [`a/${id}`, solidPngDataUrl(400, 300, colours[n])]),
+  );
+  scenario.answers.files_cached = [{ ok: [] }];
+  scenario.answers.file_save = [{ ok: true }];
   return scenario;
 }

@@ -174,3 +174,14 @@ export function badFileText(item: Pick<Attachment, "status"> & { rejected_reason
 export function gifPlays(item: Pick<Attachment, "content_type" | "size_bytes">, gifsOn: boolean): boolean {
   return baseContentType(item.content_type) === "image/gif" && gifsOn && item.size_bytes <= maxPlayingGifBytes;
 }
+
+// A bubble of pictures and videos alone has no inner spacing, and no frame at all when
+// nothing else is drawn with them.
+export function mediaFrame(
+  message: Pick<Message, "attachment" | "attachments">,
+  extras: { caption: boolean; decorated: boolean },
+): "framed" | "tight" | "bare" {
+  const items = attachmentsOf(message);
+  if (items.length === 0 || !items.every((item) => isVisual(item))) return "framed";
+  return extras.caption || extras.decorated ? "tight" : "bare";
+}

@@ -26,6 +26,8 @@ import { ReceiptsPopover } from "./ReceiptsPopover";
 import { EmojiPicker } from "../composer/emoji/EmojiPicker";
 import { sameProps } from "./sameProps";
 import { useShownText } from "./useShownText";
+import { MessageAttachments } from "../attachments/MessageAttachments";
+import { mediaFrame } from "../attachments/media.rules";
 import "./bubble.css";
 
 export interface MessageBubbleProps {
@@ -246,10 +248,23 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
     }
   };
 
+  const frame =
+    view.kind === "media"
+      ? mediaFrame(message, {
+          caption: view.caption !== null,
+          decorated:
+            Boolean(props.showSender) ||
+            Boolean(forwarded) ||
+            typeof message.reply_to_id === "string" ||
+            (Boolean(message.thread_root_id) && !props.inThreadPanel) ||
+            messageReactions(message).length > 0,
+        })
+      : "framed";
+  const frameClass = frame === "bare" ? " bubble-media bubble-bare" : frame === "tight" ? " bubble-media" : "";
   return (
     <div className={own ? "bubble-column bubble-own" : "bubble-column"}>
       <article
-        className={deleted ? "bubble bubble-deleted" : "bubble"}
+        className={(deleted ? "bubble bubble-deleted" : "bubble") + frameClass}
         tabIndex={0}
         data-message-id={message.id}
         onContextMenu={(event) => openMenu(event, event.clientX, event.clientY)}
@@ -303,6 +318,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
               {view.caption && <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />}
             </>
           )}
+          {view.kind === "media" && <MessageAttachments message={message} />}
           {view.kind === "media" && view.caption && (
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}

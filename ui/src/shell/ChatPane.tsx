@@ -18,6 +18,7 @@ import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
 import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
+import { NowPlayingBar } from "../voice/NowPlayingBar";
 import { EmptyState } from "../widgets/EmptyState";
 import { shellStore, toggleInfo } from "../stores/shellStore";
 
@@ -88,6 +89,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
         </header>
       )}
       <ConnectionBanner />
+      <NowPlayingBar chatId={id} />
       <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />
       <FindBar chatId={id} />
       {isIncomingRequest(summary, meId) && <RequestCard chat={summary} />}

@@ -18,6 +18,7 @@ import { shellStore } from "../stores/shellStore";
 import { SearchPanel } from "../search/SearchPanel";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
+import { MediaViewer } from "../media-viewer/MediaViewer";
 import { ThreadPanel } from "../threads/ThreadPanel";
 import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
@@ -59,6 +60,7 @@ export function SignedInShell({ me }: { me: Me }) {
       )}
       {view.kind === "chats" && <RequestDialogs />}
       {view.kind === "chats" && <ChatDialogs meId={me.id} />}
+      {view.kind === "chats" && <MediaViewer meId={me.id} />}
       <Notices />
     </div>
   );

@@ -1,0 +1,112 @@
+// A photo in the viewer: the blurred preview, then the thumbnail, then the full file; a click
+// zooms to 2.5 at the pointer or back, Ctrl with the wheel zooms, the wheel and dragging pan.
+
+import { useEffect, useRef, useState, type PointerEvent } from "react";
+import { localFileUrl } from "../commands/localFile";
+import type { Attachment } from "../stores/chatRecords";
+import { clickZoom, panBy, restingView, wheelZoom, zoomAt, type View } from "./zoom.rules";
+
+// A press that moves less than this is a click.
+export const clickSlopPx = 4;
+
+export function PhotoStage({ item }: { item: Attachment }) {
+  const photo = useRef<HTMLImageElement>(null);
+  const [view, setShownView] = useState<View>(restingView);
+  const [fullLoaded, setFullLoaded] = useState(false);
+  const [thumbLoaded, setThumbLoaded] = useState(false);
+  const press = useRef<{ x: number; y: number; moved: boolean; view: View } | null>(null);
+  // Events can come faster than renders: each one builds on the last view set, not the last drawn.
+  const viewRef = useRef(view);
+  const setView = (next: View) => {
+    viewRef.current = next;
+    setShownView(next);
+  };
+
+  // The point under the pointer, from the photo's resting centre, and the resting size.
+  const measure = (clientX: number, clientY: number) => {
+    const element = photo.current!;
+    const box = element.getBoundingClientRect();
+    const { zoom, x, y } = viewRef.current;
+    const centreX = box.left + box.width / 2 - x;
+    const centreY = box.top + box.height / 2 - y;
+    return {
+      px: clientX - centreX,
+      py: clientY - centreY,
+      width: box.width / zoom,
+      height: box.height / zoom,
+    };
+  };
+
+  useEffect(() => {
+    const element = photo.current?.parentElement;
+    if (!element) return;
+    const onWheel = (event: WheelEvent) => {
+      const current = viewRef.current;
+      const { px, py, width, height } = measure(event.clientX, event.clientY);
+      if (event.ctrlKey) {
+        event.preventDefault();
+        setView(zoomAt(current, wheelZoom(current, event.deltaY), px, py, width, height));
+      } else if (current.zoom > 1) {
+        event.preventDefault();
+        setView(panBy(current, -event.deltaX, -event.deltaY, width, height));
+      }
+    };
+    element.addEventListener("wheel", onWheel, { passive: false });
+    return () => element.removeEventListener("wheel", onWheel);
+  }, []);
+
+  const onPointerDown = (event: PointerEvent<HTMLImageElement>) => {
+    if (event.button !== 0) return;
+    try {
+      event.currentTarget.setPointerCapture(event.pointerId);
+    } catch {
+      // A pointer the platform does not know (a synthetic one) just goes uncaptured.
+    }
+    press.current = { x: event.clientX, y: event.clientY, moved: false, view: viewRef.current };
+  };
+  const onPointerMove = (event: PointerEvent<HTMLImageElement>) => {
+    const start = press.current;
+    if (!start) return;
+    const dx = event.clientX - start.x;
+    const dy = event.clientY - start.y;
+    if (Math.hypot(dx, dy) >= clickSlopPx) start.moved = true;
+    if (!start.moved || start.view.zoom <= 1) return;
+    const { width, height } = measure(event.clientX, event.clientY);
+    setView(panBy(start.view, dx, dy, width, height));
+  };
+  const onPointerUp = (event: PointerEvent<HTMLImageElement>) => {
+    const start = press.current;
+    press.current = null;
+    if (!start || start.moved) return;
+    const { px, py, width, height } = measure(event.clientX, event.clientY);
+    const current = viewRef.current;
+    setView(current.zoom > 1 ? restingView : zoomAt(current, clickZoom, px, py, width, height));
+  };
+
+  const preview =
+    typeof item.preview === "string" && item.preview !== "" ? `data:image/jpeg;base64,${item.preview}` : null;
+  const shown = fullLoaded ? "full" : thumbLoaded ? "thumb" : "preview";
+  return (
+    <div className="viewer-photo viewer-closes" data-shown={shown}>
+      {preview && shown === "preview" && <img className="viewer-layer viewer-blur" src={preview} alt="" />}
+      {item.has_thumb && !fullLoaded && (
+        <img className="viewer-layer" src={localFileUrl("t", item.id)} alt="" onLoad={() => setThumbLoaded(true)} />
+      )}
+      <img
+        ref={photo}
+        className={fullLoaded ? "viewer-image" : "viewer-image viewer-waiting"}
+        src={localFileUrl("a", item.id)}
+        alt={item.filename}
+        draggable={false}
+        data-zoom={view.zoom}
+        style={{ transform: `translate(${view.x}px, ${view.y}px) scale(${view.zoom})` }}
+        onLoad={() => setFullLoaded(true)}
+        onPointerDown={onPointerDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={onPointerUp}
+        onPointerCancel={() => (press.current = null)}
+        onClick={(event) => event.stopPropagation()}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,94 @@
+// A video in the viewer: fetched into the file cache first, then played from it.
+
+import { useEffect, useRef, useState } from "react";
+import { asCommandError, filesApi } from "../commands";
+import { localFileUrl } from "../commands/localFile";
+import { errorText, formatByteSize, useText } from "../i18n";
+import { useStore } from "../lib/store";
+import { readJson, writeJson } from "../lib/pageStorage";
+import type { Attachment } from "../stores/chatRecords";
+import { chatStore } from "../stores/chatStore";
+import { showToast } from "../widgets/toastStore";
+import { playerSettings, rememberedStart, shouldRemember, type PlayerSettings } from "./player.rules";
+
+const settingsKey = "qz.player";
+// Where each video was left, for the page's life.
+const positions = new Map<string, number>();
+
+export function VideoStage({ item }: { item: Attachment }) {
+  const text = useText();
+  const cached = useStore(chatStore, (state) => state.cached.has(item.id));
+  const progress = useStore(chatStore, (state) => state.downloads.get(item.id) ?? null);
+  const [broken, setBroken] = useState(false);
+  const video = useRef<HTMLVideoElement>(null);
+
+  useEffect(() => {
+    if (cached) return;
+    filesApi.fetch(item.id).catch((caught: unknown) => {
+      const code = asCommandError(caught).code;
+      if (code !== "download.cancelled") showToast("error", errorText(code));
+    });
+  }, [cached, item.id]);
+
+  useEffect(() => {
+    const element = video.current;
+    if (!cached || !element) return;
+    const settings = readJson("qz.player", playerSettings);
+    if (settings) {
+      element.volume = settings.volume;
+      element.muted = settings.muted;
+      element.playbackRate = settings.rate;
+    }
+    const store = () =>
+      writeJson(settingsKey, {
+        volume: element.volume,
+        muted: element.muted,
+        rate: element.playbackRate,
+      } satisfies PlayerSettings);
+    const start = () => {
+      const at = rememberedStart(positions.get(item.id), element.duration);
+      if (at !== null) element.currentTime = at;
+    };
+    element.addEventListener("volumechange", store);
+    element.addEventListener("ratechange", store);
+    element.addEventListener("loadedmetadata", start);
+    return () => {
+      element.removeEventListener("volumechange", store);
+      element.removeEventListener("ratechange", store);
+      element.removeEventListener("loadedmetadata", start);
+      if (shouldRemember(element.currentTime, element.duration)) positions.set(item.id, element.currentTime);
+      else positions.delete(item.id);
+    };
+  }, [cached, item.id]);
+
+  if (!cached) {
+    const total = progress?.total ?? item.size_bytes;
+    return (
+      <div className="viewer-video-wait">
+        <progress max={total} value={progress?.received ?? 0} aria-label={text("media.loadingVideo")} />
+        <span>{`${formatByteSize(progress?.received ?? 0)} / ${formatByteSize(total)}`}</span>
+        <button
+          type="button"
+          onClick={(event) => {
+            event.stopPropagation();
+            void filesApi.cancelDownload(item.id).catch(() => undefined);
+          }}
+        >
+          {text("file.cancelDownload")}
+        </button>
+      </div>
+    );
+  }
+  if (broken) return <p className="viewer-note">{text("media.cantPlay")}</p>;
+  return (
+    <video
+      ref={video}
+      className="viewer-video"
+      src={localFileUrl("v", item.id)}
+      controls
+      autoPlay
+      onClick={(event) => event.stopPropagation()}
+      onError={() => setBroken(true)}
+    />
+  );
+}

@@ -1,0 +1,191 @@
+// Files in the timeline against the stand-in shell: a file card through its states and the
+// commands each button runs, and the media viewer's zoom and pan limits on a photo.
+
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { chatWithFiles, fileIds } from "../scenarios.mjs";
+import { fill, texts } from "../texts.mjs";
+
+const en = texts.en;
+const visible = { state: "visible", timeout: 15_000 };
+const gone = { state: "detached", timeout: 15_000 };
+// A text as the page shows it, each value filled in kept in its own direction by an isolate.
+const said = (text, params) =>
+  fill(text, Object.fromEntries(Object.entries(params).map(([key, value]) => [key, `\u2068${value}\u2069`])));
+const chatEvent = (page, payload) => page.evaluate((sent) => window.__fake.emit("qz://chat", sent), payload);
+
+const argsOf = (page, name) =>
+  page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
+
+const called = (page, name) =>
+  page.waitForFunction((command) => window.__fake.calls.some((c) => c.name === command), name, { timeout: 15_000 });
+
+async function openFiles(openPage, lang = "en") {
+  const opened = await openPage({ scenario: chatWithFiles(lang) });
+  await opened.page
+    .locator(".sidebar")
+    .getByRole("button", { name: /Finance/ })
+    .click();
+  await opened.page.locator(".file-card").first().waitFor(visible);
+  return opened;
+}
+
+const card = (page, name) => page.getByRole("group", { name });
+
+// Fires pointer events straight at the photo, the same in both engines.
+function pointer(page, steps) {
+  return page.evaluate((list) => {
+    const photo = document.querySelector(".viewer-image");
+    for (const [type, x, y] of list) {
+      photo.dispatchEvent(
+        new PointerEvent(type, { bubbles: true, clientX: x, clientY: y, button: 0, buttons: 1, pointerId: 7 }),
+      );
+    }
+    return true;
+  }, steps);
+}
+
+const settled = (page) =>
+  page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
+  );
+
+async function openPhoto(page) {
+  await page.locator(`.media-tile[data-attachment-id="${fileIds.photo}"]`).click();
+  const photo = page.locator(".viewer-image");
+  await photo.waitFor(visible);
+  await page.waitForFunction(() => document.querySelector(".viewer-photo")?.dataset.shown === "full", null, {
+    timeout: 15_000,
+  });
+  await settled(page);
+  return photo;
+}
+
+export const cases = {
+  async "a file card goes from remote through downloading and cached to saved"({ openPage, out }) {
+    const { page, finish } = await openFiles(openPage);
+    const pdf = card(page, "budget.pdf");
+    await pdf.getByText("240 KB").waitFor(visible);
+    assert.equal(await card(page, "scan.zip").getByText(en["file.checking"]).isVisible(), true);
+    const scanningButton = card(page, "scan.zip").getByRole("button", {
+      name: said(en["file.download"], { name: "scan.zip" }),
+    });
+    assert.notEqual(await scanningButton.getAttribute("disabled"), null, "a file being scanned can't be fetched");
+    assert.equal(await card(page, "setup.exe").getByText(en["file.rejectedExecutable"]).isVisible(), true);
+    assert.equal(await card(page, "setup.exe").getByRole("button").count(), 0);
+
+    await pdf.getByRole("button", { name: said(en["file.download"], { name: "budget.pdf" }) }).click();
+    await called(page, "file_fetch");
+    assert.deepEqual(await argsOf(page, "file_fetch"), [{ attachmentId: fileIds.pdf }]);
+    await chatEvent(page, {
+      kind: "download_progress",
+      attachment_id: fileIds.pdf,
+      received_bytes: 127_000,
+      total_bytes: 245_760,
+    });
+    await pdf.getByRole("progressbar", { name: said(en["file.downloading"], { percent: "51%" }) }).waitFor(visible);
+    await pdf.getByRole("button", { name: en["file.cancelDownload"] }).click();
+    await called(page, "file_cancel_download");
+    assert.deepEqual(await argsOf(page, "file_cancel_download"), [{ attachmentId: fileIds.pdf }]);
+
+    await chatEvent(page, { kind: "cached", attachment_ids: [fileIds.pdf], cached: true });
+    await pdf.getByText(`240 KB · ${en["file.inApp"]}`).waitFor(visible);
+    await pdf.screenshot({ path: join(out, "file-card-cached.png") });
+    await pdf.getByRole("button", { name: en["file.saveToComputer"] }).click();
+    await page.getByText(en["file.saved"], { exact: true }).waitFor(visible);
+    assert.deepEqual(await argsOf(page, "file_save"), [{ attachmentId: fileIds.pdf, filename: "budget.pdf" }]);
+    await pdf.getByRole("button", { name: en["file.showInFolder"] }).click();
+    await called(page, "file_reveal");
+    assert.deepEqual(await argsOf(page, "file_reveal"), [{ attachmentId: fileIds.pdf }]);
+    await finish();
+  },
+
+  async "the media viewer zooms a photo no further than 4 and pans it only within its edges"({ openPage, out }) {
+    const { page, finish } = await openFiles(openPage);
+    const photo = await openPhoto(page);
+    await page.getByText(fill(en["media.counter"], { n: 1, total: 4 })).waitFor(visible);
+    const rest = await photo.boundingBox();
+    const centre = [rest.x + rest.width / 2, rest.y + rest.height / 2];
+
+    // Far more Ctrl+wheel than it takes to reach 4.
+    await page.evaluate(([x, y]) => {
+      const photo = document.querySelector(".viewer-image");
+      for (let i = 0; i < 20; i += 1)
+        photo.dispatchEvent(
+          new WheelEvent("wheel", {
+            bubbles: true,
+            cancelable: true,
+            ctrlKey: true,
+            deltaY: -120,
+            clientX: x,
+            clientY: y,
+          }),
+        );
+      return true;
+    }, centre);
+    await settled(page);
+    const zoomed = await photo.boundingBox();
+    assert.ok(Math.abs(zoomed.width - rest.width * 4) < 1.5, `zoomed to ${zoomed.width / rest.width}, not 4`);
+
+    // Dragging far past every edge leaves the zoomed photo covering its resting place.
+    for (const [dx, dy] of [
+      [5000, 5000],
+      [-5000, -5000],
+    ]) {
+      await pointer(page, [
+        ["pointerdown", ...centre],
+        ["pointermove", centre[0] + dx / 2, centre[1] + dy / 2],
+        ["pointermove", centre[0] + dx, centre[1] + dy],
+        ["pointerup", centre[0] + dx, centre[1] + dy],
+      ]);
+      await settled(page);
+      const box = await photo.boundingBox();
+      assert.ok(
+        box.x <= rest.x + 0.5 && box.y <= rest.y + 0.5,
+        `photo left a gap at its start: ${JSON.stringify(box)}`,
+      );
+      assert.ok(
+        box.x + box.width >= rest.x + rest.width - 0.5 && box.y + box.height >= rest.y + rest.height - 0.5,
+        `photo left a gap at its end: ${JSON.stringify(box)}`,
+      );
+      // It went as far as it may: one edge meets the resting edge.
+      const edge = dx > 0 ? box.x - rest.x : rest.x + rest.width - (box.x + box.width);
+      assert.ok(Math.abs(edge) < 1, `panned short of the edge by ${edge}`);
+    }
+
+    // A click without movement goes back to the whole photo; another zooms to 2.5.
+    await pointer(page, [
+      ["pointerdown", ...centre],
+      ["pointerup", ...centre],
+    ]);
+    await settled(page);
+    assert.ok(Math.abs((await photo.boundingBox()).width - rest.width) < 1);
+    await pointer(page, [
+      ["pointerdown", ...centre],
+      ["pointerup", ...centre],
+    ]);
+    await settled(page);
+    assert.ok(Math.abs((await photo.boundingBox()).width - rest.width * 2.5) < 1.5);
+    await page.screenshot({ path: join(out, "media-viewer-zoomed.png") });
+
+    await page.keyboard.press("ArrowRight");
+    await page.getByText(fill(en["media.counter"], { n: 2, total: 4 })).waitFor(visible);
+    await page.keyboard.press("Escape");
+    await page.locator(".viewer").waitFor(gone);
+    await finish();
+  },
+
+  async "files and an album are drawn in English and Arabic"({ openPage, out }) {
+    for (const lang of ["en", "ar"]) {
+      const { page, finish } = await openFiles(openPage, lang);
+      const album = page.locator(".media-album");
+      await album.waitFor(visible);
+      const box = await album.boundingBox();
+      assert.ok(Math.abs(box.width - 360) < 1, `the album is ${box.width} px wide`);
+      await page.locator(".tl-scroll").screenshot({ path: join(out, `files-${lang}.png`) });
+      await openPhoto(page);
+      await page.screenshot({ path: join(out, `media-viewer-${lang}.png`) });
+      await finish();
+    }
+  },
+};
