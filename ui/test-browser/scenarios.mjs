@@ -613,3 +613,22 @@ export function chatWithFiles(locale = "en") {
   scenario.answers.file_save = [{ ok: true }];
   return scenario;
 }
+
+// A pick of photos numbered from `first` and a PDF, with one file refused as too large.
+export function pickedFiles(count = 12, first = 1) {
+  const staged = (n, name, preview) => ({
+    token: `eeeeeeee-0000-4000-8000-${String(n).padStart(12, "0")}`,
+    name,
+    size: 2048,
+    content_type: preview ? "image/png" : "application/pdf",
+    preview,
+  });
+  return {
+    items: [
+      ...Array.from({ length: count }, (_, n) => staged(first + n, `photo-${first + n}.png`, true)),
+      staged(99, "report.pdf", false),
+    ],
+    skipped: 0,
+    refused: [{ name: "film.mov", size: 700 * 1024 * 1024, code: "file.too_large" }],
+  };
+}

@@ -49,6 +49,11 @@ import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
 import { useDraftSync } from "./draftSync";
 import { editField, type TextEdit } from "./textEdit";
 import { useGrowingField } from "./useGrowingField";
+import { FileTray } from "./FileTray";
+import { pickFiles, stagePasted } from "./attachFiles";
+import { sendStagedFiles } from "./sendStagedFiles";
+import { takeStaged, useStaged } from "./stagedFiles";
+import { VoiceRecorder, useVoiceRecording } from "./VoiceRecorder";
 import "./composer.css";
 
 interface Offer {
@@ -116,6 +121,8 @@ export function Composer(props: ComposerProps) {
   const maySchedule = !chat.encrypted;
   const sendMenuHasItems = !saved || maySchedule;
   const local = Boolean(props.draftsLocal) || chat.encrypted;
+  const staged = useStaged(chat.id);
+  const recording = useVoiceRecording(chat, state.replyTo?.id ?? null, state.replyQuote);
   useDraftSync(chat.id);
   useGrowingField(area, state.draft);
 
@@ -319,7 +326,9 @@ export function Composer(props: ComposerProps) {
       }
       return;
     }
-    if (wait !== null || body === "" || length.kind === "tooLong") return;
+    if (recording.active || wait !== null || length.kind === "tooLong") return;
+    if (staged.length > 0) return sendFiles(body, silent, sendAt);
+    if (body === "") return;
     const replyTo = state.replyTo;
     const quote = state.replyQuote;
     const clientMsgId = crypto.randomUUID();
@@ -347,6 +356,51 @@ export function Composer(props: ComposerProps) {
       failure(caught);
     }
   };
+
+  const sendFiles = async (caption: string, silent: boolean, sendAt: Date | null) => {
+    const replyTo = state.replyTo;
+    const files = takeStaged(chat.id);
+    if (!local) rememberSavedDraft(chat.id, draftValue("", null, null));
+    changeComposer(chat.id, { draft: "", replyTo: null, replyQuote: null });
+    setCaret(0);
+    const sent = await sendStagedFiles(
+      {
+        chatId: chat.id,
+        files,
+        caption,
+        replyToId: replyTo?.id ?? null,
+        quote: state.replyQuote,
+        silent,
+        sendAt: sendAt?.toISOString() ?? null,
+      },
+      failure,
+    );
+    if (sent && sendAt)
+      showToast(
+        "ok",
+        text(saved ? "schedule.remindSet" : "schedule.scheduledFor", { when: formatDateTime(lang, sendAt) }),
+      );
+  };
+
+  // Ctrl+U attaches files and Ctrl+Shift+M starts or sends a voice note, from anywhere in the
+  // window, while no dialog is open and no edit runs.
+  useEffect(() => {
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      if (state.editing || document.querySelector("dialog[open]")) return;
+      const key = event.key.toLowerCase();
+      if (key === "u" && !event.shiftKey && !recording.active) {
+        event.preventDefault();
+        void pickFiles(chat.id);
+      } else if (key === "m" && event.shiftKey) {
+        event.preventDefault();
+        if (recording.active) recording.send();
+        else void recording.start();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [chat.id, state.editing, recording]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     const target = event.currentTarget;
@@ -409,7 +463,7 @@ export function Composer(props: ComposerProps) {
   };
 
   const tall = state.draft.includes("\n");
-  const nothingToSend = state.draft.trim() === "";
+  const nothingToSend = state.draft.trim() === "" && (staged.length === 0 || state.editing !== null);
   return (
     <div className={tall ? "composer composer-tall" : "composer"}>
       {props.offline && <p className="composer-note">{text("conn.keepTyping")}</p>}
@@ -484,6 +538,8 @@ export function Composer(props: ComposerProps) {
           ))}
         </ul>
       )}
+      {!state.editing && <FileTray chatId={chat.id} />}
+      {recording.active && <VoiceRecorder recording={recording} />}
       <div className="composer-row">
         {(chat.scheduled_count ?? 0) > 0 && !state.editing && (
           <button
@@ -496,6 +552,18 @@ export function Composer(props: ComposerProps) {
             onClick={() => setScheduledOpen(true)}
           >
             🕓<span className="badge">{chat.scheduled_count}</span>
+          </button>
+        )}
+        {!state.editing && (
+          <button
+            type="button"
+            className="composer-attach"
+            aria-label={text("composer.attach")}
+            title={text("composer.attach")}
+            disabled={recording.active}
+            onClick={() => void pickFiles(chat.id)}
+          >
+            📎
           </button>
         )}
         <button
@@ -546,9 +614,26 @@ export function Composer(props: ComposerProps) {
             }
             setDraft(typed, at);
           }}
+          onPaste={(event) => {
+            const files = [...event.clipboardData.files];
+            if (files.length === 0 || state.editing) return;
+            event.preventDefault();
+            void stagePasted(chat.id, files);
+          }}
           onSelect={(event) => setCaret(event.currentTarget.selectionStart)}
           onKeyDown={onKeyDown}
         />
+        {!state.editing && !recording.active && nothingToSend && (
+          <button
+            type="button"
+            className="composer-voice"
+            aria-label={text("composer.voice")}
+            title={text("composer.voice")}
+            onClick={() => void recording.start()}
+          >
+            🎤
+          </button>
+        )}
         {wait !== null && !state.editing ? (
           <button type="button" className="composer-send" disabled aria-label={text("mod.slowWait", { time: wait })}>
             {wait}

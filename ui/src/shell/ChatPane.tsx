@@ -19,6 +19,7 @@ import { Timeline } from "../timeline/Timeline";
 import { Avatar } from "../widgets/Avatar";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { NowPlayingBar } from "../voice/NowPlayingBar";
+import { DropZone } from "../composer/FileDrops";
 import { EmptyState } from "../widgets/EmptyState";
 import { shellStore, toggleInfo } from "../stores/shellStore";
 
@@ -95,6 +96,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       {isIncomingRequest(summary, meId) && <RequestCard chat={summary} />}
       <div className="chat-body">
         <Timeline key={id} chatId={id} meId={meId} />
+        <DropZone chatId={id} />
       </div>
       {blocked && summary.other_user ? (
         <BlockedLine person={summary.other_user} />

@@ -19,6 +19,7 @@ import { SearchPanel } from "../search/SearchPanel";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
 import { MediaViewer } from "../media-viewer/MediaViewer";
+import { useFileDrops } from "../composer/FileDrops";
 import { ThreadPanel } from "../threads/ThreadPanel";
 import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
@@ -27,6 +28,7 @@ import "./layout.css";
 
 export function SignedInShell({ me }: { me: Me }) {
   useShellEffects(me);
+  useFileDrops();
   const mode = useStore(shellStore, (s) => s.mode);
   const searchOpen = useStore(shellStore, (s) => s.search.open);
   const infoOpen = useStore(shellStore, (s) => s.info);

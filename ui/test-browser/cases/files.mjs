@@ -3,7 +3,8 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithFiles, fileIds } from "../scenarios.mjs";
+import { chatWithFiles, fileIds, pickedFiles } from "../scenarios.mjs";
+import { solidPngDataUrl } from "../png.mjs";
 import { fill, texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -189,3 +190,81 @@ export const cases = {
     }
   },
 };
+
+Object.assign(cases, {
+  async "attached files go as albums of six and six, then the PDF alone with the caption"({ openPage, out }) {
+    const scenario = chatWithFiles();
+    const picked = pickedFiles(12);
+    // The second pick brings one more photo, without the PDF again.
+    const more = { ...pickedFiles(1, 13), refused: [] };
+    more.items = more.items.slice(0, 1);
+    scenario.answers.files_pick = [{ ok: picked }, { ok: more }];
+    scenario.localFiles = {
+      ...scenario.localFiles,
+      ...Object.fromEntries(
+        [...picked.items, ...more.items].map((item) => [`s/${item.token}`, solidPngDataUrl(32, 32, [90, 90, 200])]),
+      ),
+    };
+    const { page, finish } = await openPage({ scenario });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    await page.getByRole("button", { name: en["composer.attach"] }).click();
+    const tray = page.getByRole("list", { name: en["composer.tray"] });
+    await tray.getByText("report.pdf").waitFor(visible);
+    const tooLarge = said(en["limits.tooLarge"], { name: "film.mov", size: "700 MB" }).replace("{maxFile}", "500 MB");
+    await page.getByText(tooLarge).waitFor(visible);
+    assert.equal(await tray.getByRole("listitem").count(), 13);
+    await tray.screenshot({ path: join(out, "composer-tray.png") });
+
+    await tray.getByRole("button", { name: said(en["composer.removeFile"], { name: "photo-12.png" }) }).click();
+    await called(page, "files_unstage");
+    assert.deepEqual(await argsOf(page, "files_unstage"), [{ token: picked.items[11].token }]);
+    await page.keyboard.press("Control+u");
+    await tray.getByText("photo-13.png").waitFor(visible);
+    assert.equal(await tray.getByRole("listitem").count(), 13);
+
+    await page.getByRole("textbox", { name: en["composer.label"] }).fill("Quarterly pictures");
+    await page.getByRole("button", { name: en["composer.send"], exact: true }).click();
+    await tray.waitFor(gone);
+    await called(page, "chat_send_file");
+    const albums = await argsOf(page, "chat_send_album");
+    assert.deepEqual(
+      albums.map((args) => [args.tokens.length, args.caption, args.options.reply_to_id]),
+      [
+        [6, null, null],
+        [6, null, null],
+      ],
+    );
+    assert.deepEqual(albums[1].tokens.at(-1), more.items[0].token, "the photos keep their order");
+    const singles = await argsOf(page, "chat_send_file");
+    assert.deepEqual(
+      singles.map((args) => [args.token, args.caption]),
+      [[picked.items[12].token, "Quarterly pictures"]],
+    );
+    const ids = [...albums, ...singles].map((args) => args.clientMsgId);
+    assert.equal(new Set(ids).size, ids.length, "every send has its own client id");
+    await finish();
+  },
+
+  async "files dropped on the window are staged in the open chat"({ openPage }) {
+    const { page, finish } = await openPage({ scenario: chatWithFiles() });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    await page.locator(".file-card").first().waitFor(visible);
+    await page.evaluate(() => window.__fake.emit("qz://drag", { kind: "over", count: 1, x: 300, y: 300 }));
+    await page.locator(".composer-drop").waitFor(visible);
+    const dropped = pickedFiles(0);
+    await page.evaluate(
+      (payload) => window.__fake.emit("qz://drag", { kind: "dropped", ...payload, skipped: 1, x: 300, y: 300 }),
+      dropped,
+    );
+    await page.locator(".composer-drop").waitFor(gone);
+    await page.getByRole("list", { name: en["composer.tray"] }).getByText("report.pdf").waitFor(visible);
+    await page.getByText(en["composer.filesSkipped"]).waitFor(visible);
+    await finish();
+  },
+});

@@ -1,0 +1,37 @@
+// Staging files for a chat: from the system's file dialog, pasted into the text area, or
+// dropped on the window. Files left out are explained in a toast.
+
+import { asCommandError, filesApi, type StagedFile } from "../commands";
+import { errorText, formatByteSize, t } from "../i18n";
+import { showToast } from "../widgets/toastStore";
+import { pickNotices, readPickResult } from "./pickResult.rules";
+import { addStaged } from "./stagedFiles";
+
+function failed(caught: unknown): void {
+  showToast("error", errorText(asCommandError(caught).code));
+}
+
+export function stagePicked(chatId: string, answer: unknown): void {
+  const result = readPickResult<StagedFile>(answer);
+  addStaged(chatId, result.items);
+  for (const notice of pickNotices(result, formatByteSize)) showToast("error", t(notice.key, notice.params));
+}
+
+export async function pickFiles(chatId: string): Promise<void> {
+  try {
+    stagePicked(chatId, await filesApi.pick());
+  } catch (caught) {
+    failed(caught);
+  }
+}
+
+export async function stagePasted(chatId: string, files: readonly File[]): Promise<void> {
+  for (const file of files) {
+    try {
+      const staged = await filesApi.stageBytes(file.name || "image.png", await file.arrayBuffer());
+      addStaged(chatId, [staged]);
+    } catch (caught) {
+      failed(caught);
+    }
+  }
+}
