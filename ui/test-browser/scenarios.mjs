@@ -632,3 +632,39 @@ export function pickedFiles(count = 12, first = 1) {
     refused: [{ name: "film.mov", size: 700 * 1024 * 1024, code: "file.too_large" }],
   };
 }
+
+// "Design team"'s panel with something shared in each tab: a photo, a PDF and two links, asked
+// in that order; picking a photo stages one.
+export function sharedInPanel(locale = "en") {
+  const sharedMessage = (seq, fields) => ({
+    ...historyMessage(seq, groupChat.group),
+    ...fields,
+  });
+  const photo = photoFile(fileIds.photo, 800, 600);
+  const pdf = attachment(fileIds.pdf, "budget.pdf", "application/pdf");
+  const links = sharedMessage(3, {
+    links: ["https://www.example.com/plan", "https://docs.test/b"],
+    link_preview: { title: "The plan", site_name: "Example" },
+  });
+  const staged = {
+    token: "eeeeeeee-0000-4000-8000-000000000077",
+    name: "me.png",
+    size: 10,
+    content_type: "image/png",
+    preview: true,
+  };
+  const scenario = groupPanel(locale, {
+    answers: {
+      chat_shared: [
+        { ok: { items: [sharedMessage(1, { kind: "file", body: null, attachments: [photo] })], has_more: false } },
+        { ok: { items: [sharedMessage(2, { kind: "file", body: null, attachments: [pdf] })], has_more: false } },
+        { ok: { items: [links], has_more: false } },
+      ],
+      files_cached: [{ ok: [] }],
+      photo_pick: [{ ok: staged }],
+      photo_set: [{ error: { code: "photo.too_large", request_id: null } }, { ok: null }],
+    },
+  });
+  scenario.localFiles = { [`a/${fileIds.photo}`]: solidPngDataUrl(400, 300, [40, 120, 200]) };
+  return { scenario, staged };
+}

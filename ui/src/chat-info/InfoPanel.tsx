@@ -26,6 +26,10 @@ import { PopupMenu } from "./PopupMenu";
 import { RenameDialog } from "./RenameDialog";
 import { untilWords } from "./restrictionWords";
 import { RulesSection } from "./RulesSection";
+import { SharedSection } from "./SharedSection";
+import { PhotoButton } from "../photos/PhotoButton";
+import { photoAllowed } from "../photos/photoAllowed";
+import { useMe } from "../settings/useMe";
 import "./chatInfo.css";
 
 const groupLike = new Set(["group", "channel", "other"]);
@@ -70,7 +74,17 @@ function PersonExtras({ user }: { user: User }) {
   );
 }
 
-function ActionsRow({ chat, canRename, title }: { chat: ConversationSummary; canRename: boolean; title: string }) {
+function ActionsRow({
+  chat,
+  canRename,
+  canPhoto,
+  title,
+}: {
+  chat: ConversationSummary;
+  canRename: boolean;
+  canPhoto: boolean;
+  title: string;
+}) {
   const text = useText();
   const [renaming, setRenaming] = useState(false);
   const muted = muteState(chat.settings.muted_until, Date.now()).kind !== "off";
@@ -97,7 +111,7 @@ function ActionsRow({ chat, canRename, title }: { chat: ConversationSummary; can
           }))}
         />
       )}
-      {/* The photo button goes here with the files views. */}
+      {canPhoto && <PhotoButton kind="chat" id={chat.id} hasPhoto={chat.photo != null} />}
       {canRename && (
         <button type="button" className="button" onClick={() => setRenaming(true)}>
           {text("info.rename")}
@@ -216,6 +230,7 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
     if (!chatStore.get().details.has(id)) chatApi.loadDetails([id]).catch(() => undefined);
   }, [id]);
   const group = chat ? groupLike.has(chat.kind) : false;
+  const myRole = useMe()?.role ?? null;
   const panelTitle = text(group ? "info.titleGroup" : "info.titleDm");
   const title = chat ? chatName(chat, text) : "";
   // The details carry the record as the last member change answered it; the row may lag behind.
@@ -247,14 +262,19 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
               <MuteLine chat={chat} />
             </div>
             {chat.kind !== "saved" && (
-              <ActionsRow chat={chat} title={title} canRename={group && ruleAllows(moderation, "edit_info")} />
+              <ActionsRow
+                chat={chat}
+                title={title}
+                canRename={group && ruleAllows(moderation, "edit_info")}
+                canPhoto={photoAllowed(chat.kind, myRole, ruleAllows(moderation, "edit_info"))}
+              />
             )}
             {chat.kind !== "saved" && <NotificationsSection chat={chat} group={group} />}
             {group && moderation && <RulesSection chatId={chat.id} kind={chat.kind} moderation={moderation} />}
             {group && details && (
               <MembersSection details={details} moderation={moderation} meId={meId} channel={chat.kind === "channel"} />
             )}
-            {/* The shared media, files, voice notes and links go here with the files views. */}
+            <SharedSection chatId={chat.id} meId={meId} />
             {chat.kind === "dm" && chat.other_user ? (
               <DirectFooter chat={chat} person={chat.other_user} />
             ) : group ? (

@@ -16,6 +16,7 @@ import {
 } from "./profile.rules";
 import { readStatus, statusInForce } from "./status.rules";
 import { MyLink } from "./MyLink";
+import { PhotoButton } from "../photos/PhotoButton";
 import { UsernameRow } from "./UsernameRow";
 import { applyAnswer, useMe } from "./useMe";
 import "./settings.css";
@@ -134,6 +135,7 @@ export function ProfileSection() {
           </p>
           <StatusLine me={me} />
         </div>
+        <PhotoButton kind="me" id={me.id} hasPhoto={me.photo != null} />
       </div>
       <div className="settings-card">
         <SavedField

@@ -1,9 +1,10 @@
-// Files in the timeline against the stand-in shell: a file card through its states and the
-// commands each button runs, and the media viewer's zoom and pan limits on a photo.
+// Files against the stand-in shell: a file card through its states and the commands each button
+// runs, the media viewer's zoom and pan limits on a photo, the composer's attached and dropped
+// files and how they are sent, and the chat panel's shared section and photo button.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithFiles, fileIds, pickedFiles } from "../scenarios.mjs";
+import { chatWithFiles, fileIds, groupChat, pickedFiles, sharedInPanel } from "../scenarios.mjs";
 import { solidPngDataUrl } from "../png.mjs";
 import { fill, texts } from "../texts.mjs";
 
@@ -265,6 +266,55 @@ Object.assign(cases, {
     await page.locator(".composer-drop").waitFor(gone);
     await page.getByRole("list", { name: en["composer.tray"] }).getByText("report.pdf").waitFor(visible);
     await page.getByText(en["composer.filesSkipped"]).waitFor(visible);
+    await finish();
+  },
+
+  async "the panel's shared tabs show media, files and links, and its photo button stages and sets a photo"({
+    openPage,
+    out,
+  }) {
+    const { scenario, staged } = sharedInPanel();
+    const { page, finish } = await openPage({ scenario });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Design team/ })
+      .click();
+    await page.keyboard.press("Control+i");
+    const panel = page.getByRole("complementary", { name: en["info.titleGroup"] });
+    await panel.waitFor(visible);
+    const tabs = panel.getByRole("tablist", { name: en["shared.title"] });
+    await panel.locator(`.media-tile[data-attachment-id="${fileIds.photo}"]`).waitFor(visible);
+
+    await tabs.getByRole("tab", { name: en["shared.media"] }).press("ArrowRight");
+    await card(panel, "budget.pdf").waitFor(visible);
+    assert.equal(await tabs.getByRole("tab", { name: en["shared.files"] }).getAttribute("aria-selected"), "true");
+    await tabs.getByRole("tab", { name: en["shared.files"] }).press("End");
+    const plan = panel.getByRole("button", { name: /The plan/ });
+    await plan.waitFor(visible);
+    await panel.getByRole("button", { name: /docs\.test/ }).waitFor(visible);
+    await plan.click();
+    await called(page, "open_link");
+    assert.deepEqual(await argsOf(page, "open_link"), [{ url: "https://www.example.com/plan" }]);
+    const asked = await argsOf(page, "chat_shared");
+    assert.deepEqual(
+      asked.map((args) => [args.kind, args.beforeSeq]),
+      [
+        ["media", null],
+        ["files", null],
+        ["links", null],
+      ],
+    );
+    await panel.screenshot({ path: join(out, "panel-shared-links.png") });
+
+    // The first set fails: its staged file is given back; the second goes through.
+    await panel.getByRole("button", { name: en["photo.add"] }).click();
+    await called(page, "files_unstage");
+    assert.deepEqual(await argsOf(page, "files_unstage"), [{ token: staged.token }]);
+    await panel.getByRole("button", { name: en["photo.add"] }).click();
+    await page.waitForFunction(() => window.__fake.calls.filter((c) => c.name === "photo_set").length === 2, null, {
+      timeout: 15_000,
+    });
+    assert.deepEqual((await argsOf(page, "photo_set"))[1], { kind: "chat", id: groupChat.group, token: staged.token });
     await finish();
   },
 });

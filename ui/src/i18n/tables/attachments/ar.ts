@@ -66,6 +66,7 @@ export const attachments: Record<keyof typeof en, string> = {
   "shared.empty.files": "لا توجد ملفات بعد.",
   "shared.empty.voice": "لا توجد رسائل صوتية بعد.",
   "shared.empty.links": "لا توجد روابط بعد.",
+  "shared.retry": "أعد المحاولة",
 
   "photo.add": "إضافة صورة",
   "photo.photo": "الصورة",

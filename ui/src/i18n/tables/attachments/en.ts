@@ -65,6 +65,7 @@ export const attachments = {
   "shared.empty.files": "No files yet.",
   "shared.empty.voice": "No voice notes yet.",
   "shared.empty.links": "No links yet.",
+  "shared.retry": "Try again",
 
   "photo.add": "Add photo",
   "photo.photo": "Photo",
