@@ -28,6 +28,8 @@ import { sameProps } from "./sameProps";
 import { useShownText } from "./useShownText";
 import { MessageAttachments } from "../attachments/MessageAttachments";
 import { mediaFrame } from "../attachments/media.rules";
+import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
+import type { LinkPreview } from "../attachments/linkPreview.rules";
 import "./bubble.css";
 
 export interface MessageBubbleProps {
@@ -323,6 +325,9 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}
           {view.kind === "text" && <FormattedText body={view.body} myUsername={props.myUsername} meId={meId} />}
+          {view.kind === "text" && view.linkPreview && (
+            <LinkPreviewCard preview={message.link_preview as LinkPreview} messageId={message.id} />
+          )}
         </div>
         <p className="bubble-meta">
           {Boolean(message.pinned_at) && !deleted && <span className="bubble-pin">{text("chat.pinnedMark")}</span>}

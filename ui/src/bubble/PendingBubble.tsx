@@ -1,4 +1,5 @@
-import { memo } from "react";
+import { memo, useState } from "react";
+import { localFileUrl, pendingItemId } from "../commands/localFile";
 import { chatApi } from "../commands";
 import { formatByteSize, formatDuration, formatTime, useLanguage, useText } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
@@ -10,6 +11,20 @@ import "./bubble.css";
 export interface PendingBubbleProps {
   entry: OutboxEntry;
   chat: SendRestriction;
+}
+
+// The picture of a file still uploading, served by the native side from the sent bytes.
+function LocalPreview({ clientMsgId, index }: { clientMsgId: string; index: number }) {
+  const [failed, setFailed] = useState(false);
+  if (failed) return null;
+  return (
+    <img
+      className="upload-preview"
+      src={localFileUrl("p", pendingItemId(clientMsgId, index))}
+      alt=""
+      onError={() => setFailed(true)}
+    />
+  );
 }
 
 function UploadView({ entry, onCancel }: { entry: OutboxEntry; onCancel: (() => void) | null }) {
@@ -43,6 +58,7 @@ function UploadView({ entry, onCancel }: { entry: OutboxEntry; onCancel: (() => 
       <div className="upload-view upload-rings">
         {items.map((item, index) => (
           <span key={index} className="upload-ring">
+            {visual(item) && <LocalPreview clientMsgId={entry.client_msg_id} index={index} />}
             <meter min={0} max={1} value={shares[index]} aria-label={item.filename} />
             {cancel(index)}
           </span>
