@@ -7,6 +7,9 @@ import { authStore, boot, listenToAuth } from "../stores/authStore";
 import { resetChat } from "../stores/chatStore";
 import { resetThreads } from "../stores/threadStore";
 import { startUpdateSchedule } from "../update/updateStore";
+import { resetStaged } from "../composer/stagedFiles";
+import { closeViewer } from "../media-viewer/mediaViewerStore";
+import { stopVoice } from "../voice/voicePlayer";
 
 function signedIn(): boolean {
   const { phase } = authStore.get();
@@ -23,6 +26,9 @@ function resetWhileSignedOut(): () => void {
     if (!now) {
       resetChat();
       resetThreads();
+      resetStaged();
+      stopVoice();
+      closeViewer();
     }
   };
   check();

@@ -1,0 +1,98 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { applyChatEvent, resetChat } from "../stores/chatStore";
+import type { Message } from "../stores/chatRecords";
+import { cycleRate, positionOf, seekTrack, stopVoice, toggleTrack, trackOf, voicePlayer } from "./voicePlayer";
+
+const note = (seq: number): Message => ({
+  id: `m${seq}`,
+  conversation_id: "c1",
+  seq,
+  sender_id: "u",
+  client_msg_id: null,
+  kind: "voice",
+  body: null,
+  thread_root_id: null,
+  attachments: [
+    {
+      id: `a${seq}`,
+      kind: "voice",
+      filename: "voice.m4a",
+      content_type: "audio/mp4",
+      size_bytes: 10,
+      duration_ms: 4000,
+      status: "ready",
+      encrypted: false,
+      has_thumb: false,
+      width: null,
+      height: null,
+    },
+  ],
+});
+
+describe("the voice player", () => {
+  beforeEach(() => {
+    vi.spyOn(HTMLMediaElement.prototype, "play").mockImplementation(function (this: HTMLMediaElement) {
+      this.dispatchEvent(new Event("play"));
+      return Promise.resolve();
+    });
+    vi.spyOn(HTMLMediaElement.prototype, "pause").mockImplementation(function (this: HTMLMediaElement) {
+      this.dispatchEvent(new Event("pause"));
+    });
+  });
+  afterEach(() => {
+    stopVoice();
+    resetChat();
+    localStorage.clear();
+    vi.restoreAllMocks();
+  });
+
+  it("remembers where a track was left when another starts, and goes back there", () => {
+    const [first, second] = [trackOf(note(1))!, trackOf(note(2))!];
+    toggleTrack(first);
+    seekTrack(first, 1500);
+    toggleTrack(second);
+    expect(voicePlayer.get().track?.attachmentId).toBe("a2");
+    expect(positionOf("a1")).toBe(1500);
+    toggleTrack(first);
+    expect(voicePlayer.get()).toMatchObject({ track: { attachmentId: "a1" }, at: 1500 });
+  });
+
+  it("only remembers a seek on a track that is not playing", () => {
+    toggleTrack(trackOf(note(1))!);
+    seekTrack(trackOf(note(2))!, 900);
+    expect(voicePlayer.get().track?.attachmentId).toBe("a1");
+    expect(positionOf("a2")).toBe(900);
+  });
+
+  it("plays the chat's next voice note when one ends, and empties after the last", () => {
+    applyChatEvent({
+      kind: "messages",
+      conversation_id: "c1",
+      messages: [note(1), { ...note(2), kind: "text" }, note(3)],
+      reset: true,
+      has_more_before: false,
+      has_more_after: false,
+    } as never);
+    toggleTrack(trackOf(note(1))!);
+    // The page's one audio element is the one `play` was called on.
+    const ended = () => {
+      const element = (HTMLMediaElement.prototype.play as unknown as { mock: { contexts: HTMLMediaElement[] } }).mock
+        .contexts[0]!;
+      element.dispatchEvent(new Event("ended"));
+    };
+    ended();
+    expect(voicePlayer.get()).toMatchObject({ track: { attachmentId: "a3" }, at: 0 });
+    ended();
+    expect(voicePlayer.get().track).toBeNull();
+  });
+
+  it("cycles the speed and keeps it", () => {
+    cycleRate();
+    expect(voicePlayer.get().rate).toBe(1.5);
+    expect(localStorage.getItem("qz.voiceSpeed")).toBe("1.5");
+    cycleRate();
+    cycleRate();
+    expect(voicePlayer.get().rate).toBe(1);
+  });
+});
