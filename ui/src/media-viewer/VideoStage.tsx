@@ -9,11 +9,48 @@ import { readJson, writeJson } from "../lib/pageStorage";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { showToast } from "../widgets/toastStore";
-import { playerSettings, rememberedStart, shouldRemember, type PlayerSettings } from "./player.rules";
+import {
+  playerKey,
+  playerSettings,
+  rememberedStart,
+  shouldRemember,
+  type PlayerAction,
+  type PlayerSettings,
+} from "./player.rules";
 
 const settingsKey = "qz.player";
 // Where each video was left, for the page's life.
 const positions = new Map<string, number>();
+
+function applyKey(video: HTMLVideoElement, action: PlayerAction): void {
+  const length = Number.isFinite(video.duration) ? video.duration : 0;
+  switch (action.kind) {
+    case "toggle":
+      if (video.paused) void video.play().catch(() => undefined);
+      else video.pause();
+      break;
+    case "seekBy":
+      video.currentTime = Math.min(length, Math.max(0, video.currentTime + action.seconds));
+      break;
+    case "seekTo":
+      video.currentTime = length * action.fraction;
+      break;
+    case "mute":
+      video.muted = !video.muted;
+      break;
+    case "volumeBy":
+      video.volume = Math.min(1, Math.max(0, Math.round((video.volume + action.step) * 100) / 100));
+      if (action.unmute) video.muted = false;
+      break;
+    case "fullScreen":
+      if (document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
+      else void video.requestFullscreen?.().catch(() => undefined);
+      break;
+    case "leaveFullScreen":
+      void document.exitFullscreen().catch(() => undefined);
+      break;
+  }
+}
 
 export function VideoStage({ item }: { item: Attachment }) {
   const text = useText();
@@ -49,10 +86,20 @@ export function VideoStage({ item }: { item: Attachment }) {
       const at = rememberedStart(positions.get(item.id), element.duration);
       if (at !== null) element.currentTime = at;
     };
+    const onKey = (event: KeyboardEvent) => {
+      const target = event.target as HTMLElement | null;
+      if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName))) return;
+      const action = playerKey(event.key, event.ctrlKey || event.altKey || event.metaKey);
+      if (!action || (action.kind === "leaveFullScreen" && !document.fullscreenElement)) return;
+      event.preventDefault();
+      applyKey(element, action);
+    };
+    window.addEventListener("keydown", onKey);
     element.addEventListener("volumechange", store);
     element.addEventListener("ratechange", store);
     element.addEventListener("loadedmetadata", start);
     return () => {
+      window.removeEventListener("keydown", onKey);
       element.removeEventListener("volumechange", store);
       element.removeEventListener("ratechange", store);
       element.removeEventListener("loadedmetadata", start);

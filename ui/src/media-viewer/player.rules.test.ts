@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { playerSettings, rememberedStart, shouldRemember } from "./player.rules";
+import { playerKey, playerSettings, rememberedStart, shouldRemember } from "./player.rules";
 
 describe("video player settings", () => {
   it.each([
@@ -22,4 +22,24 @@ describe("video player settings", () => {
     [59.5, 60, null],
     [undefined, 60, null],
   ])("a remembered %s of %s restarts at %s", (at, length, start) => expect(rememberedStart(at, length)).toBe(start));
+});
+
+describe("video player keys", () => {
+  it.each([
+    [" ", false, { kind: "toggle" }],
+    ["K", false, { kind: "toggle" }],
+    ["j", false, { kind: "seekBy", seconds: -10 }],
+    ["l", false, { kind: "seekBy", seconds: 10 }],
+    [",", false, { kind: "seekBy", seconds: -5 }],
+    [".", false, { kind: "seekBy", seconds: 5 }],
+    ["m", false, { kind: "mute" }],
+    ["f", false, { kind: "fullScreen" }],
+    ["Escape", false, { kind: "leaveFullScreen" }],
+    ["ArrowUp", false, { kind: "volumeBy", step: 0.1, unmute: true }],
+    ["ArrowDown", false, { kind: "volumeBy", step: -0.1, unmute: false }],
+    ["7", false, { kind: "seekTo", fraction: 0.7 }],
+    ["0", false, { kind: "seekTo", fraction: 0 }],
+    ["k", true, null],
+    ["x", false, null],
+  ])("%j (modified %s) does %j", (key, modified, action) => expect(playerKey(key, modified)).toEqual(action));
 });

@@ -28,3 +28,47 @@ export function rememberedStart(at: number | undefined, length: number): number 
   if (at === undefined || !Number.isFinite(length)) return null;
   return at < length - 1 ? at : null;
 }
+
+export type PlayerAction =
+  | { kind: "toggle" }
+  | { kind: "seekBy"; seconds: number }
+  | { kind: "seekTo"; fraction: number }
+  | { kind: "mute" }
+  | { kind: "fullScreen" }
+  | { kind: "leaveFullScreen" }
+  | { kind: "volumeBy"; step: number; unmute: boolean };
+
+// The player's keys; none with Ctrl, Alt or Cmd.
+export function playerKey(key: string, modified: boolean): PlayerAction | null {
+  if (modified) return null;
+  switch (key) {
+    case " ":
+    case "k":
+    case "K":
+      return { kind: "toggle" };
+    case "j":
+    case "J":
+      return { kind: "seekBy", seconds: -10 };
+    case "l":
+    case "L":
+      return { kind: "seekBy", seconds: 10 };
+    case ",":
+      return { kind: "seekBy", seconds: -5 };
+    case ".":
+      return { kind: "seekBy", seconds: 5 };
+    case "m":
+    case "M":
+      return { kind: "mute" };
+    case "f":
+    case "F":
+      return { kind: "fullScreen" };
+    case "Escape":
+      return { kind: "leaveFullScreen" };
+    case "ArrowUp":
+      return { kind: "volumeBy", step: 0.1, unmute: true };
+    case "ArrowDown":
+      return { kind: "volumeBy", step: -0.1, unmute: false };
+    default:
+      return /^[0-9]$/.test(key) ? { kind: "seekTo", fraction: Number(key) / 10 } : null;
+  }
+}
