@@ -543,14 +543,15 @@ export function organised(locale = "en") {
   return scenario;
 }
 
-// "Finance" opens on file messages: a PDF, a file being scanned, a refused program, a photo
-// and an album of three, with the pictures served as one-colour PNGs.
+// "Finance" opens on file messages: a PDF, a file being scanned, a refused program, a photo,
+// an album of three and a video, with the pictures served as one-colour PNGs.
 export const fileIds = {
   pdf: "dddddddd-0000-4000-8000-000000000001",
   scanning: "dddddddd-0000-4000-8000-000000000002",
   program: "dddddddd-0000-4000-8000-000000000003",
   photo: "dddddddd-0000-4000-8000-000000000004",
   album: [5, 6, 7].map((n) => `dddddddd-0000-4000-8000-00000000000${n}`),
+  video: "dddddddd-0000-4000-8000-000000000008",
 };
 
 function attachment(id, filename, content_type, fields = {}) {
@@ -587,6 +588,13 @@ export function chatWithFiles(locale = "en") {
     ],
     [photoFile(fileIds.photo, 800, 600)],
     fileIds.album.map((id, n) => photoFile(id, n === 1 ? 600 : 800, n === 1 ? 800 : 600)),
+    [
+      attachment(fileIds.video, "clip.mov", "application/octet-stream", {
+        width: 1280,
+        height: 720,
+        duration_ms: 83_000,
+      }),
+    ],
   ];
   const messages = files.map((attachments, n) => ({
     ...historyMessage(n + 2),

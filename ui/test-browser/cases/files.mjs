@@ -105,7 +105,7 @@ export const cases = {
   async "the media viewer zooms a photo no further than 4 and pans it only within its edges"({ openPage, out }) {
     const { page, finish } = await openFiles(openPage);
     const photo = await openPhoto(page);
-    await page.getByText(fill(en["media.counter"], { n: 1, total: 4 })).waitFor(visible);
+    await page.getByText(fill(en["media.counter"], { n: 1, total: 5 })).waitFor(visible);
     const rest = await photo.boundingBox();
     const centre = [rest.x + rest.width / 2, rest.y + rest.height / 2];
 
@@ -171,7 +171,7 @@ export const cases = {
     await page.screenshot({ path: join(out, "media-viewer-zoomed.png") });
 
     await page.keyboard.press("ArrowRight");
-    await page.getByText(fill(en["media.counter"], { n: 2, total: 4 })).waitFor(visible);
+    await page.getByText(fill(en["media.counter"], { n: 2, total: 5 })).waitFor(visible);
     await page.keyboard.press("Escape");
     await page.locator(".viewer").waitFor(gone);
     await finish();
@@ -315,6 +315,29 @@ Object.assign(cases, {
       timeout: 15_000,
     });
     assert.deepEqual((await argsOf(page, "photo_set"))[1], { kind: "chat", id: groupChat.group, token: staged.token });
+    await finish();
+  },
+
+  async "a video not yet on this computer is fetched as the viewer opens it, and can be stopped"({ openPage }) {
+    const { page, finish } = await openFiles(openPage);
+    const tile = page.locator(`.media-tile[data-attachment-id="${fileIds.video}"]`);
+    await tile.getByText("1:23 · 240 KB").waitFor(visible);
+    await tile.click();
+    await called(page, "file_fetch");
+    assert.deepEqual(await argsOf(page, "file_fetch"), [{ attachmentId: fileIds.video }]);
+    await chatEvent(page, {
+      kind: "download_progress",
+      attachment_id: fileIds.video,
+      received_bytes: 102_400,
+      total_bytes: 245_760,
+    });
+    const viewer = page.locator(".viewer");
+    await viewer.getByText("100 KB / 240 KB").waitFor(visible);
+    await viewer.getByRole("button", { name: en["file.cancelDownload"] }).click();
+    await called(page, "file_cancel_download");
+    assert.deepEqual(await argsOf(page, "file_cancel_download"), [{ attachmentId: fileIds.video }]);
+    await page.keyboard.press("Escape");
+    await viewer.waitFor(gone);
     await finish();
   },
 });
