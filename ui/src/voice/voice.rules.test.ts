@@ -1,33 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Message } from "../stores/chatRecords";
 import { barHeight, nextRate, nextVoiceMessage, playedBars, readRate, stalledAtEnd, waveformBars } from "./voice.rules";
-
-const voice = (seq: number, fields: Partial<Message> = {}, status = "ready"): Message => ({
-  id: `m${seq}`,
-  conversation_id: "c",
-  seq,
-  sender_id: "u",
-  client_msg_id: null,
-  kind: "voice",
-  body: null,
-  thread_root_id: null,
-  attachments: [
-    {
-      id: `a${seq}`,
-      kind: "voice",
-      filename: "voice.m4a",
-      content_type: "audio/mp4",
-      size_bytes: 10,
-      duration_ms: 2000,
-      status,
-      encrypted: false,
-      has_thumb: false,
-      width: null,
-      height: null,
-    },
-  ],
-  ...fields,
-});
+import { voiceNote } from "./voiceNote.fixture";
 
 describe("voice notes", () => {
   it("cuts the samples into 40 bars scaled to the loudest", () => {
@@ -76,11 +49,11 @@ describe("voice notes", () => {
 
   it("plays the next ready voice note of the chat, skipping others", () => {
     const messages = [
-      voice(1),
-      { ...voice(2), kind: "text" },
-      voice(3, { deleted_at: "2026-01-01T00:00:00Z" }),
-      voice(4, {}, "scanning"),
-      voice(5),
+      voiceNote(1),
+      { ...voiceNote(2), kind: "text" },
+      voiceNote(3, { deleted_at: "2026-01-01T00:00:00Z" }),
+      voiceNote(4, {}, "scanning"),
+      voiceNote(5),
     ];
     expect(nextVoiceMessage(messages, 1)?.id).toBe("m5");
     expect(nextVoiceMessage(messages, 5)).toBeNull();

@@ -1,34 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { applyChatEvent, resetChat } from "../stores/chatStore";
-import type { Message } from "../stores/chatRecords";
 import { cycleRate, positionOf, seekTrack, stopVoice, toggleTrack, trackOf, voicePlayer } from "./voicePlayer";
-
-const note = (seq: number): Message => ({
-  id: `m${seq}`,
-  conversation_id: "c1",
-  seq,
-  sender_id: "u",
-  client_msg_id: null,
-  kind: "voice",
-  body: null,
-  thread_root_id: null,
-  attachments: [
-    {
-      id: `a${seq}`,
-      kind: "voice",
-      filename: "voice.m4a",
-      content_type: "audio/mp4",
-      size_bytes: 10,
-      duration_ms: 4000,
-      status: "ready",
-      encrypted: false,
-      has_thumb: false,
-      width: null,
-      height: null,
-    },
-  ],
-});
+import { voiceNote } from "./voiceNote.fixture";
 
 describe("the voice player", () => {
   beforeEach(() => {
@@ -48,7 +22,7 @@ describe("the voice player", () => {
   });
 
   it("remembers where a track was left when another starts, and goes back there", () => {
-    const [first, second] = [trackOf(note(1))!, trackOf(note(2))!];
+    const [first, second] = [trackOf(voiceNote(1))!, trackOf(voiceNote(2))!];
     toggleTrack(first);
     seekTrack(first, 1500);
     toggleTrack(second);
@@ -59,8 +33,8 @@ describe("the voice player", () => {
   });
 
   it("only remembers a seek on a track that is not playing", () => {
-    toggleTrack(trackOf(note(1))!);
-    seekTrack(trackOf(note(2))!, 900);
+    toggleTrack(trackOf(voiceNote(1))!);
+    seekTrack(trackOf(voiceNote(2))!, 900);
     expect(voicePlayer.get().track?.attachmentId).toBe("a1");
     expect(positionOf("a2")).toBe(900);
   });
@@ -69,12 +43,12 @@ describe("the voice player", () => {
     applyChatEvent({
       kind: "messages",
       conversation_id: "c1",
-      messages: [note(1), { ...note(2), kind: "text" }, note(3)],
+      messages: [voiceNote(1), { ...voiceNote(2), kind: "text" }, voiceNote(3)],
       reset: true,
       has_more_before: false,
       has_more_after: false,
     } as never);
-    toggleTrack(trackOf(note(1))!);
+    toggleTrack(trackOf(voiceNote(1))!);
     // The page's one audio element is the one `play` was called on.
     const ended = () => {
       const element = (HTMLMediaElement.prototype.play as unknown as { mock: { contexts: HTMLMediaElement[] } }).mock
