@@ -80,7 +80,8 @@ function ViewerWindow({ meId }: { meId: string }) {
       if (asCommandError(caught).code !== "download.cancelled") failed(caught);
     }
   };
-  const senderName = sender === meId ? text("media.you") : (people.get(sender)?.display_name ?? "");
+  const senderName =
+    sender === meId ? text("media.you") : (people.get(sender)?.display_name ?? text("chat.unknownPerson"));
   return (
     <dialog
       ref={ref}

@@ -177,14 +177,31 @@ export const cases = {
     await finish();
   },
 
-  async "files and an album are drawn in English and Arabic"({ openPage, out }) {
+  async "files, an album, a drop and the tray are drawn in English and Arabic"({ openPage, out }) {
     for (const lang of ["en", "ar"]) {
-      const { page, finish } = await openFiles(openPage, lang);
+      const scenario = chatWithFiles(lang);
+      const dropped = pickedFiles(2);
+      for (const item of dropped.items.filter((file) => file.preview))
+        scenario.localFiles[`s/${item.token}`] = solidPngDataUrl(32, 32, [200, 160, 40]);
+      const { page, finish } = await openPage({ scenario });
+      await page
+        .locator(".sidebar")
+        .getByRole("button", { name: /Finance/ })
+        .click();
       const album = page.locator(".media-album");
       await album.waitFor(visible);
       const box = await album.boundingBox();
       assert.ok(Math.abs(box.width - 360) < 1, `the album is ${box.width} px wide`);
       await page.locator(".tl-scroll").screenshot({ path: join(out, `files-${lang}.png`) });
+      await page.evaluate(() => window.__fake.emit("qz://drag", { kind: "over", count: 3, x: 300, y: 300 }));
+      await page.locator(".composer-drop").waitFor(visible);
+      await page.locator(".chat-pane").screenshot({ path: join(out, `drop-${lang}.png`) });
+      await page.evaluate(
+        (payload) => window.__fake.emit("qz://drag", { kind: "dropped", ...payload, x: 1, y: 1 }),
+        dropped,
+      );
+      await page.locator(".composer-tray").waitFor(visible);
+      await page.locator(".composer").screenshot({ path: join(out, `composer-tray-${lang}.png`) });
       await openPhoto(page);
       await page.screenshot({ path: join(out, `media-viewer-${lang}.png`) });
       await finish();
