@@ -9,6 +9,7 @@ import { lookStore } from "../look";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { downloadPercent } from "./fileCard.rules";
+import { useLearntLength } from "./learntLengths";
 import { gifPlays, isVideo, baseContentType } from "./media.rules";
 
 export interface TileSize {
@@ -25,6 +26,7 @@ export function MediaTile({ item, size, onOpen }: { item: Attachment; size: Tile
   const gifsOn = useStore(lookStore, (state) => state.gifsPlay);
   const cached = useStore(chatStore, (state) => state.cached.has(item.id));
   const progress = useStore(chatStore, (state) => state.downloads.get(item.id) ?? null);
+  const learnt = useLearntLength(item.id);
   const [loaded, setLoaded] = useState(false);
   const [broken, setBroken] = useState(false);
   const video = isVideo(item);
@@ -62,7 +64,7 @@ export function MediaTile({ item, size, onOpen }: { item: Attachment; size: Tile
       {gif && !playing && <span className="media-badge">GIF</span>}
       {video && (
         <span className="media-badge">
-          {formatDuration((item.duration_ms ?? 0) / 1000)}
+          {formatDuration((item.duration_ms ?? learnt ?? 0) / 1000)}
           {!cached && ` · ${formatByteSize(item.size_bytes)}`}
         </span>
       )}

@@ -8,6 +8,7 @@ import { useStore } from "../lib/store";
 import { readJson, writeJson } from "../lib/pageStorage";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
+import { learnLength } from "../attachments/learntLengths";
 import { showToast } from "../widgets/toastStore";
 import {
   playerKey,
@@ -83,6 +84,7 @@ export function VideoStage({ item }: { item: Attachment }) {
         rate: element.playbackRate,
       } satisfies PlayerSettings);
     const start = () => {
+      learnLength(item.id, Math.round(element.duration * 1000));
       const at = rememberedStart(positions.get(item.id), element.duration);
       if (at !== null) element.currentTime = at;
     };
