@@ -1,5 +1,6 @@
 // The pixels of a screenshot, for cases that check what was drawn rather than what the page
-// says: 8-bit truecolour PNGs (with or without alpha, not interlaced), as browsers write them.
+// says: 8-bit truecolour PNGs (with or without alpha, not interlaced), as browsers write them;
+// and one-colour pictures for the pictures a case serves the page.
 
 import { readFileSync } from "node:fs";
 import { crc32, deflateSync, inflateSync } from "node:zlib";

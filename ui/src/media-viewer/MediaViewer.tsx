@@ -26,7 +26,7 @@ export function MediaViewer({ meId }: { meId: string }) {
 function ViewerWindow({ meId }: { meId: string }) {
   const text = useText();
   const lang = useLanguage();
-  const { items, index } = useStore(mediaViewerStore);
+  const { items, index, zoomFrom } = useStore(mediaViewerStore);
   const people = useStore(chatStore, userIndex);
   const [saved, setSaved] = useState<ReadonlySet<string>>(new Set());
   const ref = useRef<HTMLDialogElement>(null);
@@ -119,7 +119,7 @@ function ViewerWindow({ meId }: { meId: string }) {
         {isVideo(attachment) ? (
           <VideoStage key={attachment.id} item={attachment} />
         ) : (
-          <PhotoStage key={attachment.id} item={attachment} />
+          <PhotoStage key={attachment.id} item={attachment} zoomFrom={zoomFrom === attachment.id} />
         )}
       </div>
       {index > 0 && (

@@ -4,16 +4,46 @@
 import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { localFileUrl } from "../commands/localFile";
 import type { Attachment } from "../stores/chatRecords";
+import { tileShowsEnough, tileTransform } from "./growFromTile.rules";
 import { clickZoom, panBy, restingView, wheelZoom, zoomAt, type View } from "./zoom.rules";
 
 // A press that moves less than this is a click.
 export const clickSlopPx = 4;
 
-export function PhotoStage({ item }: { item: Attachment }) {
+const growMs = 220;
+
+function scrollingArea(element: Element): Element | null {
+  for (let at = element.parentElement; at; at = at.parentElement) {
+    const overflow = getComputedStyle(at).overflowY;
+    if (overflow === "auto" || overflow === "scroll") return at;
+  }
+  return null;
+}
+
+// The photo grows out of the tile it was opened from, when that tile shows well enough. The
+// layer around it moves, sharing its centre, so the zoom's own transform stays untouched.
+function growFromTile(photo: HTMLElement, layer: HTMLElement, attachmentId: string): void {
+  if (document.documentElement.dataset.motion === "reduced" || typeof layer.animate !== "function") return;
+  const box = photo.getBoundingClientRect();
+  if (box.width <= 0 || box.height <= 0) return;
+  for (const tile of document.querySelectorAll(`.media-tile[data-attachment-id="${CSS.escape(attachmentId)}"]`)) {
+    const area = scrollingArea(tile);
+    const tileBox = tile.getBoundingClientRect();
+    if (!area || !tileShowsEnough(tileBox, area.getBoundingClientRect())) continue;
+    layer.animate([{ transform: tileTransform(tileBox, box) }, { transform: "none" }], {
+      duration: growMs,
+      easing: "ease-out",
+    });
+    return;
+  }
+}
+
+export function PhotoStage({ item, zoomFrom }: { item: Attachment; zoomFrom: boolean }) {
   const photo = useRef<HTMLImageElement>(null);
   const [view, setShownView] = useState<View>(restingView);
   const [fullLoaded, setFullLoaded] = useState(false);
   const [thumbLoaded, setThumbLoaded] = useState(false);
+  const grown = useRef(!zoomFrom);
   const press = useRef<{ x: number; y: number; moved: boolean; view: View } | null>(null);
   // Events can come faster than renders: each one builds on the last view set, not the last drawn.
   const viewRef = useRef(view);
@@ -100,7 +130,13 @@ export function PhotoStage({ item }: { item: Attachment }) {
         draggable={false}
         data-zoom={view.zoom}
         style={{ transform: `translate(${view.x}px, ${view.y}px) scale(${view.zoom})` }}
-        onLoad={() => setFullLoaded(true)}
+        onLoad={(event) => {
+          setFullLoaded(true);
+          if (grown.current) return;
+          grown.current = true;
+          const layer = event.currentTarget.parentElement;
+          if (layer) growFromTile(event.currentTarget, layer, item.id);
+        }}
         onPointerDown={onPointerDown}
         onPointerMove={onPointerMove}
         onPointerUp={onPointerUp}

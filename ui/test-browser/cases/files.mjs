@@ -56,9 +56,17 @@ async function openPhoto(page) {
   await page.locator(`.media-tile[data-attachment-id="${fileIds.photo}"]`).click();
   const photo = page.locator(".viewer-image");
   await photo.waitFor(visible);
-  await page.waitForFunction(() => document.querySelector(".viewer-photo")?.dataset.shown === "full", null, {
-    timeout: 15_000,
-  });
+  // Shown in full, and done growing out of its tile.
+  await page.waitForFunction(
+    () =>
+      document.querySelector(".viewer-photo")?.dataset.shown === "full" &&
+      document
+        .querySelector(".viewer-photo")
+        .getAnimations()
+        .every((animation) => animation.playState !== "running"),
+    null,
+    { timeout: 15_000 },
+  );
   await settled(page);
   return photo;
 }
