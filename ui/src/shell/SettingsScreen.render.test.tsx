@@ -25,7 +25,17 @@ const me: Me = {
   username_changeable_at: null,
 };
 
-const built = new Set(["profile", "appearance", "general", "security", "privacy", "account", "blocked", "folders"]);
+const built = new Set([
+  "profile",
+  "appearance",
+  "general",
+  "security",
+  "privacy",
+  "account",
+  "blocked",
+  "folders",
+  "shortcuts",
+]);
 
 function drawSection(section: (typeof settingsSections)[number]) {
   installFakeNative();

@@ -20,6 +20,7 @@ import { GeneralSection } from "../settings/GeneralSection";
 import { PrivacySection } from "../settings/PrivacySection";
 import { ProfileSection } from "../settings/ProfileSection";
 import { SecuritySection } from "../settings/SecuritySection";
+import { ShortcutsSection } from "../settings/ShortcutsSection";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {
   profile: "settings.profile",
@@ -47,6 +48,7 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   account: AccountSection,
   blocked: BlockedSection,
   folders: FoldersSection,
+  shortcuts: ShortcutsSection,
 };
 
 function SectionView({ section }: { section: SettingsSection }) {
