@@ -6,7 +6,7 @@ export type Feature = "newChat" | "palette" | "sendFiles" | "voiceNotes";
 
 export const builtFeatures: Readonly<Record<Feature, boolean>> = {
   newChat: false,
-  palette: false,
+  palette: true,
   sendFiles: false,
   voiceNotes: false,
 };

@@ -53,7 +53,7 @@ function ChoiceRow<V extends string | number>({
 }
 
 // The account's language follows the page's; the answer is the new sign-in state.
-async function followLanguage(lang: Language): Promise<void> {
+export async function followLanguage(lang: Language): Promise<void> {
   try {
     applyAuth(asSignInState(await accountApi.setLocale(lang)));
   } catch {

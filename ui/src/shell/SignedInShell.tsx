@@ -60,7 +60,7 @@ export function SignedInShell({ me }: { me: Me }) {
           {view.side === "thread" && <ThreadPanel meId={me.id} />}
         </div>
       )}
-      {view.kind === "chats" && <RequestDialogs />}
+      {view.kind === "chats" && <RequestDialogs meId={me.id} />}
       {view.kind === "chats" && <ChatDialogs meId={me.id} />}
       {view.kind === "chats" && <MediaViewer meId={me.id} />}
       <Notices />

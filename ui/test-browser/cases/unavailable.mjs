@@ -21,6 +21,7 @@ const builtSections = new Set([
   "account",
   "blocked",
   "folders",
+  "shortcuts",
 ]);
 const gone = { state: "detached", timeout: 15_000 };
 
@@ -154,18 +155,6 @@ export const cases = {
     await finish();
   },
 
-  async "the palette says it is not available yet and closes by its button"({ openPage, out }) {
-    const { page, finish } = await openPage({ scenario: signedIn() });
-    await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
-    await page.keyboard.press("Control+k");
-    const dialog = page.getByRole("dialog", { name: en["palette.title"] });
-    await dialog.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
-    await shot(page, out, "palette");
-    await dialog.getByRole("button", { name: en["common.close"] }).click();
-    await dialog.waitFor(gone);
-    await finish();
-  },
-
   async "the chat information panel opens with Ctrl+I and closes by its button"({ openPage, out }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await openDesignTeam(page);
@@ -189,7 +178,8 @@ export const cases = {
 
     const empty = await openPage({ scenario: emptyAccount() });
     await empty.page.getByText(en["welcome.bodyNoChats"], { exact: true }).waitFor(visible);
-    assert.deepEqual(await offered(empty.page), []);
+    // Finding a chat or person is there from the start.
+    assert.deepEqual(await offered(empty.page), [en["welcome.find"]]);
     assert.equal(await empty.page.getByRole("heading", { name: en["welcome.getStarted"] }).count(), 0);
     // The empty list says the same, rather than asking for a chat this version cannot start.
     await empty.page.locator(".sidebar").getByText(en["chat.emptyListBodyNoNewChat"], { exact: true }).waitFor(visible);
@@ -199,7 +189,7 @@ export const cases = {
 
     const withChats = await openPage({ scenario: signedIn() });
     await withChats.page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
-    assert.deepEqual(await offered(withChats.page), []);
+    assert.deepEqual(await offered(withChats.page), [en["welcome.find"]]);
     await withChats.finish();
   },
 };
