@@ -32,11 +32,23 @@ import {
   resetShell,
   setPalette,
   shellStore,
+  showChat,
   showChatThread,
   toggleInfo,
 } from "../stores/shellStore";
 import { unreadTotal } from "./unreadTotal";
-import { windowKeyAction } from "./windowKeys.rules";
+import { listKeyTarget, nextFilterTab, windowKeyAction } from "./windowKeys.rules";
+import {
+  compareUnpinned,
+  filterChats,
+  folderIdOf,
+  foldersOf,
+  isUnread,
+  withKeptChat,
+  type ListFilter,
+} from "../chat-list/chatList.rules";
+import { listFilterStore, setListFilter } from "../chat-list/listFilterStore";
+import { compareChats } from "../stores/chatReads";
 
 interface Person {
   id: Uuid;
@@ -85,6 +97,25 @@ function archiveOpenChat(): void {
     .archive(summary.id, archiving)
     .then(() => showToast("ok", t(archiving ? "org.archived" : "org.unarchived")))
     .catch(changeFailed);
+}
+
+// The chats of the current list as the sidebar shows them: the saved-messages row first under
+// all chats, and the open chat kept in the list it was opened from.
+function currentListChats(myId: Uuid): Array<{ id: Uuid; unread: boolean }> {
+  const chat = chatStore.get();
+  const { filter, kept } = listFilterStore.get();
+  const chats = [...chat.conversations.values()];
+  const input = { chats, folders: foldersOf(chat.folders), myId, now: Date.now() };
+  const special = filter === "archived" || filter === "requests" || folderIdOf(filter) !== null;
+  const keptChat = kept && kept === chat.openId ? (chat.conversations.get(kept) ?? null) : null;
+  const saved = filter === "all" ? chats.filter((c) => c.kind === "saved") : [];
+  const listed = withKeptChat(filterChats(input, filter), keptChat, special ? compareUnpinned : compareChats);
+  return [...saved, ...listed].map((c) => ({ id: c.id, unread: isUnread(c) }));
+}
+
+function filterTabs(): ListFilter[] {
+  const folders = foldersOf(chatStore.get().folders);
+  return ["all", "unread", "groups", ...folders.map((f): ListFilter => `folder:${f.id}`)];
 }
 
 const popupSelector = "dialog[open], [role='dialog'], [role='alertdialog'], [role='menu'], [role='listbox']";
@@ -161,9 +192,17 @@ export function useShellEffects(me: Person): void {
         case "archive":
           archiveOpenChat();
           break;
-        default:
-          // Places in the list, filters and moves along it come with the chat list itself.
-          return;
+        case "nth":
+        case "move": {
+          const target = listKeyTarget(action, currentListChats(person.current.id), openId);
+          if (target && target !== openId) void showChat(target);
+          break;
+        }
+        case "filter": {
+          const tab = nextFilterTab(filterTabs(), listFilterStore.get().filter, action.step);
+          if (tab) setListFilter(tab);
+          break;
+        }
       }
       event.preventDefault();
     };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { KeyPress } from "../look/keys";
-import { windowKeyAction, type WindowKeyContext } from "./windowKeys.rules";
+import { listKeyTarget, nextFilterTab, windowKeyAction, type WindowKeyContext } from "./windowKeys.rules";
 
 const key = (k: string, code: string, mods: Partial<KeyPress> = {}): KeyPress => ({
   key: k,
@@ -93,5 +93,49 @@ describe("windowKeyAction", () => {
     ["any key while a dialog is open", ctrl(",", "Comma"), { dialogOpen: true }, null],
   ])("%s", (_, press, context, action) => {
     expect(windowKeyAction(press, { ...base, ...context }, false)).toEqual(action);
+  });
+});
+
+describe("listKeyTarget", () => {
+  const list = [
+    { id: "a", unread: false },
+    { id: "b", unread: true },
+    { id: "c", unread: false },
+    { id: "d", unread: true },
+  ];
+  const move = (step: 1 | -1, unreadOnly = false) => ({ kind: "move" as const, step, unreadOnly });
+  it.each<[string, Parameters<typeof listKeyTarget>[0], string | null, string | null]>([
+    ["Ctrl+1 opens the first chat", { kind: "nth", index: 0 }, "c", "a"],
+    ["Ctrl+9 past the end opens nothing", { kind: "nth", index: 8 }, null, null],
+    ["Ctrl+N on the open chat keeps it", { kind: "nth", index: 2 }, "c", "c"],
+    ["next after the open chat", move(1), "b", "c"],
+    ["next from the last goes round", move(1), "d", "a"],
+    ["previous from the first goes round", move(-1), "a", "d"],
+    ["next without an open chat is the first", move(1), null, "a"],
+    ["previous without an open chat is the last", move(-1), null, "d"],
+    ["next unread skips read chats", move(1, true), "b", "d"],
+    ["next unread goes round past the open one", move(1, true), "d", "b"],
+  ])("%s", (_, action, openId, target) => {
+    expect(listKeyTarget(action, list, openId)).toBe(target);
+  });
+
+  it.each<[string, typeof list, string]>([
+    ["the open chat alone", [{ id: "a", unread: true }], "a"],
+    ["no unread chat but the open one", list.map((chat) => ({ ...chat, unread: chat.id === "b" })), "b"],
+  ])("moving finds nothing with %s", (_, chats, openId) => {
+    expect(listKeyTarget(move(1, true), chats, openId)).toBeNull();
+  });
+});
+
+describe("nextFilterTab", () => {
+  const tabs = ["all", "unread", "groups", "folder:x"];
+  it.each<[string, 1 | -1, string | null]>([
+    ["all", 1, "unread"],
+    ["folder:x", 1, "all"],
+    ["all", -1, "folder:x"],
+    ["archived", 1, "all"],
+    ["archived", -1, "folder:x"],
+  ])("from %s by %i is %s", (current, step, next) => {
+    expect(nextFilterTab(tabs, current, step)).toBe(next);
   });
 });

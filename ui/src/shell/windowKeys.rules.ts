@@ -63,3 +63,32 @@ export function windowKeyAction(press: KeyPress, c: WindowKeyContext, mac: boole
   }
   return null;
 }
+
+// The chat a place or move key opens in the current list (ids in the list's order), or null.
+// Moves go round the list, skipping the open chat; the unread move takes the next unread one.
+export function listKeyTarget(
+  action: Extract<WindowKeyAction, { kind: "nth" | "move" }>,
+  list: readonly { id: string; unread: boolean }[],
+  openId: string | null,
+): string | null {
+  if (action.kind === "nth") return list[action.index]?.id ?? null;
+  const from = list.findIndex((chat) => chat.id === openId);
+  for (let n = 1; n <= list.length; n += 1) {
+    // Without an open chat in the list, Down starts at the top and Up at the bottom.
+    const start = from < 0 ? (action.step === 1 ? -1 : list.length) : from;
+    const at = (((start + action.step * n) % list.length) + list.length) % list.length;
+    const chat = list[at];
+    if (chat.id === openId) continue;
+    if (!action.unreadOnly || chat.unread) return chat.id;
+  }
+  return null;
+}
+
+// The next or previous filter tab, going round; from a view without tabs (archived chats,
+// requests) the first or the last tab.
+export function nextFilterTab<T>(tabs: readonly T[], current: T, step: 1 | -1): T | null {
+  if (tabs.length === 0) return null;
+  const at = tabs.indexOf(current);
+  if (at < 0) return step === 1 ? tabs[0] : tabs[tabs.length - 1];
+  return tabs[(((at + step) % tabs.length) + tabs.length) % tabs.length];
+}

@@ -1,11 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { chosenView, isSwallowedKey, isTextField } from "./webViewGuards";
 
-const key = (key: string, code: string, mods: { ctrlKey?: boolean; metaKey?: boolean } = {}) => ({
+const key = (key: string, code: string, mods: { ctrlKey?: boolean; metaKey?: boolean; shiftKey?: boolean } = {}) => ({
   key,
   code,
   ctrlKey: mods.ctrlKey ?? false,
   metaKey: mods.metaKey ?? false,
+  shiftKey: mods.shiftKey ?? false,
 });
 
 describe("web view guards", () => {
@@ -17,6 +18,8 @@ describe("web view guards", () => {
     ["Ctrl+S", key("s", "KeyS", { ctrlKey: true }), true],
     ["Ctrl+[", key("[", "BracketLeft", { ctrlKey: true }), true],
     ["Ctrl+] on another layout", key("ج", "BracketRight", { ctrlKey: true }), true],
+    ["Ctrl+Shift+] is the next filter's", key("}", "BracketRight", { ctrlKey: true, shiftKey: true }), false],
+    ["Ctrl+Shift+[ on another layout", key("ج", "BracketLeft", { ctrlKey: true, shiftKey: true }), false],
     ["Ctrl+R on an Arabic layout", key("ق", "KeyR", { ctrlKey: true }), true],
     ["R alone", key("r", "KeyR"), false],
     ["Ctrl+A", key("a", "KeyA", { ctrlKey: true }), false],

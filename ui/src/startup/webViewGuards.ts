@@ -4,11 +4,16 @@
 const swallowedKeys = new Set(["r", "p", "s", "[", "]"]);
 const swallowedCodes = new Set(["KeyR", "KeyP", "KeyS", "BracketLeft", "BracketRight"]);
 
-type KeyLike = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "metaKey">;
+type KeyLike = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "metaKey"> & { shiftKey?: boolean };
+
+// Ctrl with Shift and a bracket is no browser key but the window's next and previous filter.
+const isFolderKey = (event: KeyLike) =>
+  event.shiftKey === true && (event.code === "BracketLeft" || event.code === "BracketRight");
 
 export function isSwallowedKey(event: KeyLike): boolean {
   if (event.key === "F5") return true;
   if (!event.ctrlKey && !event.metaKey) return false;
+  if (isFolderKey(event)) return false;
   // The typed character, or the physical key on layouts that type another one there.
   return swallowedKeys.has(event.key.toLowerCase()) || swallowedCodes.has(event.code);
 }

@@ -1,6 +1,6 @@
 // The command palette and the shortcuts section: Ctrl+K on a layout without Latin letters, a
-// chat row and a person row run from the keyboard and the pointer, and both views in English
-// and Arabic.
+// chat row and a person row run from the keyboard and the pointer, the chat list's keys, and
+// both views in English and Arabic.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -24,14 +24,15 @@ function paletteScenario(locale) {
   return scenario;
 }
 
-// Ctrl with the key that carries K in the Latin layout, typed on the Arabic layout.
-const arabicCtrlK = (page) =>
-  page.evaluate(() => {
+// A key as the page receives it, at the focused element.
+const keyDown = (page, init) =>
+  page.evaluate((keyInit) => {
     const target = document.activeElement ?? document.body;
-    target.dispatchEvent(
-      new KeyboardEvent("keydown", { key: "ن", code: "KeyK", ctrlKey: true, bubbles: true, cancelable: true }),
-    );
-  });
+    target.dispatchEvent(new KeyboardEvent("keydown", { ...keyInit, bubbles: true, cancelable: true }));
+  }, init);
+
+// Ctrl with the key that carries K in the Latin layout, typed on the Arabic layout.
+const arabicCtrlK = (page) => keyDown(page, { key: "ن", code: "KeyK", ctrlKey: true });
 
 async function openPalette(openPage, locale) {
   const words = texts[locale];
@@ -135,5 +136,39 @@ export const cases = {
       await page.screenshot({ path: join(out, `shortcuts-${locale}.png`) });
       await finish();
     }
+  },
+
+  async "the list keys open chats by place and in turn, and step through the filter tabs"({ openPage }) {
+    const words = texts.en;
+    const { page, finish } = await openPage({ scenario: paletteScenario("en") });
+    await page.getByRole("heading", { name: words["shell.chats"], level: 1 }).waitFor(visible);
+    const opened = async (n, id) => {
+      await waitForCalls(page, "chat_open", n);
+      assert.deepEqual((await callsOf(page, "chat_open")).at(-1), { conversationId: id });
+    };
+    // All four chats share one time, so the list runs in id order.
+    await page.keyboard.press("Control+2");
+    await opened(1, mixedChats.arabicGroup);
+    await page.keyboard.press("Alt+ArrowDown");
+    await opened(2, mixedChats.latinPerson);
+    await page.keyboard.press("Alt+ArrowUp");
+    await opened(3, mixedChats.arabicGroup);
+    await page.keyboard.press("Alt+ArrowUp");
+    await page.keyboard.press("Alt+ArrowUp");
+    // Round past the top to the last chat.
+    await opened(5, mixedChats.arabicPerson);
+
+    const tabs = page.getByRole("tablist", { name: words["chat.filterLabel"] });
+    const chosen = () => tabs.locator("[aria-selected='true']").textContent();
+    await page.keyboard.press("Control+Shift+]");
+    await page.waitForFunction(
+      (name) => document.querySelector("[role='tab'][aria-selected='true']")?.textContent === name,
+      words["chat.filterUnread"],
+      { timeout: 15_000 },
+    );
+    await page.keyboard.press("Control+Shift+[");
+    await page.keyboard.press("Control+Shift+[");
+    assert.equal(await chosen(), words["chat.filterGroups"]);
+    await finish();
   },
 };
