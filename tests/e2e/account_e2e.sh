@@ -154,11 +154,12 @@ wait_until count_is POST /v1/auth/login/totp 1 || fail "the sign-in's two-step c
 wait_until count_above GET /v1/conversations 1 || fail "the chat list was not loaded after signing in"
 settle "after signing in"
 
-# --- A new display name: in the profile, past the sections below it and "Sign out", its field.
+# --- A new display name: in the profile, past the sections below it, "Sign out" and the photo
+# button, its field.
 keys ctrl+comma
 settle "in the settings in Arabic"
 click "${profile_ar[@]}"
-tabs 13
+tabs 14
 keys ctrl+a
 typed 'Maya Mills'
 keys Return

@@ -75,11 +75,11 @@ body_has POST /v1/conversations "$dana" || fail "the group was made without dana
 settle "in the new group"
 
 # --- The panel of a new group, which is moderated with alice its owner: from its heading, past
-# its close button, Mute, Rename, the sound, the mention switch, the four rules' choosers and
+# its close button, Mute, the photo button, Rename, the sound, the mention switch, the four rules' choosers and
 # slow mode, then Add and the members' options (alice's own row has none, then bob and dana by
 # name). A choice closes its menu and the focus with it, so each step starts again from the
 # heading.
-slow_mode=10 bob_options=12 dana_options=13
+slow_mode=11 bob_options=13 dana_options=14
 # Only the panel's side of the window, away from the toasts and the chat's own changes.
 panel_part() { convert "$1" -crop 330x800+950+0 +repage "$2"; }
 keys ctrl+i
@@ -137,14 +137,15 @@ settle "with dana removed"
 shot "$build/e2e-group-panel-en.png"
 
 # --- Bob blocked from the panel of the direct chat (the first row, the group without messages
-# being last): past the close button, Mute, the sound and "Add to contacts", "Block Bob
+# being last): past the close button, Mute, the sound, the shared section's tabs and its "Try
+# again" (the scenario server answers no shared items) and "Add to contacts", "Block Bob
 # Example"; the dialog opens on Cancel.
 # "Add to contacts" shows once the contact list is known, so the Tab count holds only from then.
 wait_until count_above GET /v1/me/contacts 0 || fail "the contact list was never read"
 click "${first_row[@]}"
 settle "in the direct chat"
 click "${panel_head_en[@]}"
-tabs 5
+tabs 7
 keys Return
 settle "on the block dialog"
 keys Tab Return
