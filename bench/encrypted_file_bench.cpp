@@ -53,33 +53,6 @@ void set_bytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes));
 }
 
-class MemoryReader final : public chat_e2e::ByteReader {
- public:
-  explicit MemoryReader(crypto::BytesView bytes) : left_(bytes) {}
-  chat_e2e::E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
-    const std::size_t take = std::min(out.size(), left_.size());
-    std::copy_n(left_.begin(), take, out.begin());
-    left_ = left_.subspan(take);
-    return take;
-  }
-
- private:
-  crypto::BytesView left_;
-};
-
-class MemoryWriter final : public chat_e2e::ByteWriter {
- public:
-  explicit MemoryWriter(std::vector<std::uint8_t>& out) : out_(out) { out_.clear(); }
-  chat_e2e::E2eStatus write(crypto::BytesView bytes) override {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
-    return {};
-  }
-  chat_e2e::E2eStatus flush() override { return {}; }
-
- private:
-  std::vector<std::uint8_t>& out_;
-};
-
 // The anchor: the same segments sealed in place under the same key, no format around them.
 void BM_RawAesGcmSeal(benchmark::State& state) {
   auto cipher = crypto::Aes256Gcm::with_key(key());
@@ -100,8 +73,9 @@ void BM_EncryptInMemory(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   out.reserve(chat_e2e::encrypted_file_size(file_bytes));
   for (auto _ : state) {
-    MemoryReader reader(plaintext());
-    MemoryWriter writer(out);
+    chat_e2e::MemoryReader reader(plaintext());
+    out.clear();
+    chat_e2e::MemoryWriter writer(out);
     if (!chat_e2e::encrypt_file(key(), reader, writer).ok()) state.SkipWithError("encrypt failed");
   }
   set_bytes(state);
@@ -109,8 +83,8 @@ void BM_EncryptInMemory(benchmark::State& state) {
 
 std::vector<std::uint8_t> encrypted() {
   std::vector<std::uint8_t> out;
-  MemoryReader reader(plaintext());
-  MemoryWriter writer(out);
+  chat_e2e::MemoryReader reader(plaintext());
+  chat_e2e::MemoryWriter writer(out);
   if (!chat_e2e::encrypt_file(key(), reader, writer).ok()) std::abort();
   return out;
 }
@@ -121,8 +95,9 @@ void BM_DecryptInMemory(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   out.reserve(file_bytes);
   for (auto _ : state) {
-    MemoryReader reader(file);
-    MemoryWriter writer(out);
+    chat_e2e::MemoryReader reader(file);
+    out.clear();
+    chat_e2e::MemoryWriter writer(out);
     if (!chat_e2e::decrypt_file(key(), reader, writer, file_bytes, digest).ok()) {
       state.SkipWithError("decrypt failed");
     }

@@ -20,10 +20,11 @@
 
 #include "bench/bench_session.hpp"
 #include "bench/bench_support.hpp"
+#include "chat-e2e/crypto/sha256.hpp"
 #include "core/api/api_client.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/files/file_download.hpp"
-#include "core/chat/files/sha256_stream.hpp"
+#include "core/chat/files/sha256_hex.hpp"
 #include "core/chat/files/upload_loop.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
@@ -149,9 +150,8 @@ int main(int argc, char** argv) {
 
     const core::Uuid file_id = ids.uuid();
     fake::FakeFile file{bytes};
-    chat::Sha256Stream digest;  // worked out here, so the server's record does not time it
-    digest.update(bytes);
-    file.sha256 = digest.finish_hex();
+    // Worked out here, so the server's record does not time it.
+    file.sha256 = chat::sha256_hex(crypto::sha256(crypto::label_bytes(bytes)));
     files.add_file(file_id.to_string(), std::move(file));
     start = Clock::now();
     const std::size_t downloaded = run(runtime, download(client, memory, file_id));

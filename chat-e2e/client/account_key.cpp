@@ -1,12 +1,9 @@
 #include "chat-e2e/client/account_key.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/formats/os_random.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -21,15 +18,7 @@ E2eResult<AccountKey> account_key_from_seed(crypto::BytesView seed) {
 
 E2eResult<AccountKey> account_key_generate() {
   crypto::SecretBytes seed(account_seed_bytes);
-  std::span<std::uint8_t> left(seed);
-  while (!left.empty()) {
-    const ssize_t got = getrandom(left.data(), left.size(), 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return E2eError::storage_failure(std::string("no randomness: ") + std::strerror(errno));
-    }
-    left = left.subspan(static_cast<std::size_t>(got));
-  }
+  if (auto drawn = os_random_fill(seed); !drawn.ok()) return drawn.take_error();
   return account_key_from_seed(seed);
 }
 

@@ -1,14 +1,16 @@
 #include "chat-e2e/client/file_jobs.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "chat-e2e/formats/os_random.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -45,20 +47,6 @@ class FdReader final : public ByteReader {
 
  private:
   int fd_;
-};
-
-class MemoryReader final : public ByteReader {
- public:
-  explicit MemoryReader(crypto::BytesView bytes) : left_(bytes) {}
-  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
-    const std::size_t take = std::min(out.size(), left_.size());
-    std::copy_n(left_.begin(), take, out.begin());
-    left_ = left_.subspan(take);
-    return take;
-  }
-
- private:
-  crypto::BytesView left_;
 };
 
 // Small writes gather in a buffer that is wiped when dropped, as it holds plaintext.
@@ -112,13 +100,10 @@ int create_new(const std::filesystem::path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
-std::string random_uuid() {
+// A version 4 UUID; none when the random source fails (it used to be asked again for ever).
+std::optional<std::string> random_uuid() {
   std::uint8_t bytes[16];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) got += static_cast<std::size_t>(n);
-  }
+  if (!os_random_fill(bytes).ok()) return std::nullopt;
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
   char text[37];
@@ -169,7 +154,9 @@ crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input
     ~WipeKey() { crypto::wipe(key.data(), key.size()); }
   } wipe_key{own_key};
 
-  const std::filesystem::path temporary = output.parent_path() / ("." + random_uuid() + ".part");
+  const std::optional<std::string> name = random_uuid();
+  if (!name) return file_failure(E2eError::storage_failure("no randomness for a temporary name"));
+  const std::filesystem::path temporary = output.parent_path() / ("." + *name + ".part");
   ::unlink(temporary.c_str());
   struct RemoveUnlessKept {
     const std::filesystem::path& path;

@@ -1,11 +1,9 @@
 #include "chat-e2e/client/mls_provider.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/formats/os_random.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 
 namespace zelto::chat_e2e {
@@ -14,23 +12,11 @@ namespace {
 constexpr std::size_t seed_half_bytes = 32;
 constexpr std::string_view personalisation = "zelto chat-e2e client random 1";
 
-bool system_random(std::span<std::uint8_t> out) {
-  while (!out.empty()) {
-    const ssize_t got = getrandom(out.data(), out.size(), 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out = out.subspan(static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<MlsProvider> MlsProvider::from_system() {
   crypto::SecretBytes entropy(seed_half_bytes), nonce(seed_half_bytes);
-  if (!system_random(entropy) || !system_random(nonce)) return std::nullopt;
+  if (!os_random_fill(entropy).ok() || !os_random_fill(nonce).ok()) return std::nullopt;
   return from_seed(entropy, nonce);
 }
 

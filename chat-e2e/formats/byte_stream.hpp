@@ -25,6 +25,27 @@ class ByteWriter {
   virtual E2eStatus flush() = 0;
 };
 
+// Bytes held in memory, read from the start.
+class MemoryReader final : public ByteReader {
+ public:
+  explicit MemoryReader(crypto::BytesView bytes) : left_(bytes) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override;
+
+ private:
+  crypto::BytesView left_;
+};
+
+// Appends to a buffer of the caller's; flushing does nothing.
+class MemoryWriter final : public ByteWriter {
+ public:
+  explicit MemoryWriter(crypto::Bytes& out) : out_(out) {}
+  E2eStatus write(crypto::BytesView bytes) override;
+  E2eStatus flush() override { return {}; }
+
+ private:
+  crypto::Bytes& out_;
+};
+
 // The storage failure "file: " and the I/O error's text.
 E2eError file_error_from_io(std::string_view text);
 

@@ -1,14 +1,12 @@
 #include "chat-e2e/formats/encrypted_file.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "chat-e2e/crypto/aes256_gcm.hpp"
 #include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/formats/os_random.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -42,6 +40,18 @@ E2eResult<std::size_t> fill(ByteReader& source, std::span<std::uint8_t> buffer) 
 
 }  // namespace
 
+E2eResult<std::size_t> MemoryReader::read(std::span<std::uint8_t> out) {
+  const std::size_t take = std::min(out.size(), left_.size());
+  std::copy_n(left_.begin(), take, out.begin());
+  left_ = left_.subspan(take);
+  return take;
+}
+
+E2eStatus MemoryWriter::write(crypto::BytesView bytes) {
+  out_.insert(out_.end(), bytes.begin(), bytes.end());
+  return {};
+}
+
 E2eError file_error_from_io(std::string_view text) {
   return E2eError::storage_failure("file: " + std::string(text));
 }
@@ -55,15 +65,7 @@ std::uint64_t encrypted_file_size(std::uint64_t plaintext_size) {
 E2eResult<EncryptedFileInfo> encrypt_file(const FileKey& key, ByteReader& source,
                                           ByteWriter& sink) {
   NoncePrefix prefix;
-  std::span<std::uint8_t> left(prefix);
-  while (!left.empty()) {
-    const ssize_t got = getrandom(left.data(), left.size(), 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return E2eError::storage_failure(std::string("no randomness: ") + std::strerror(errno));
-    }
-    left = left.subspan(static_cast<std::size_t>(got));
-  }
+  if (auto drawn = os_random_fill(prefix); !drawn.ok()) return drawn.take_error();
   return encrypt_file_with_prefix(key, prefix, source, sink);
 }
 

@@ -12,11 +12,12 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "chat-e2e/crypto/sha256.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/files/encrypted_file_fetch.hpp"
 #include "core/chat/files/part_file.hpp"
-#include "core/chat/files/sha256_stream.hpp"
+#include "core/chat/files/sha256_hex.hpp"
 #include "core/runtime/watch.hpp"
 #include "core/session/authorized_call.hpp"
 #include "core/session/session_end.hpp"
@@ -189,7 +190,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   core::ScopedTask<core::CoreResult<core::HttpResponse>> fetch(
       core::spawn_on(c.session().executor(), fetch_into(client, queue, shared_token, id)));
 
-  Sha256Stream digest;
+  crypto::Sha256Stream digest;
   core::ProgressThrottle throttle(c.session().clock());
   std::uint64_t received = 0;
   for (;;) {
@@ -201,7 +202,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
     }
     bool written = false;
     auto writing = [&] {
-      digest.update(bytes);
+      digest.update(crypto::label_bytes(bytes));
       written = part->write(bytes).ok();
     };
     co_await c.session().run_blocking(std::move(writing));
@@ -229,7 +230,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   if ((total && received != *total) || received != job.expected_size) {
     co_return core::fail(refusal(codes::network_offline));
   }
-  if (job.record.sha256 && !sha256_hex_matches(digest.finish_hex(), *job.record.sha256)) {
+  if (job.record.sha256 && !sha256_hex_matches(sha256_hex(digest.finish()), *job.record.sha256)) {
     co_return core::fail(refusal(codes::file_corrupt));
   }
   bool finished = false;

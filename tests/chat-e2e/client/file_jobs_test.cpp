@@ -52,40 +52,17 @@ std::string hex(crypto::BytesView bytes) {
   return out;
 }
 
-class MemoryWriter final : public ByteWriter {
- public:
-  E2eStatus write(crypto::BytesView bytes) override {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return {};
-  }
-  E2eStatus flush() override { return {}; }
-  Bytes out;
-};
-
-class BytesReader final : public ByteReader {
- public:
-  explicit BytesReader(const Bytes& bytes) : left_(bytes) {}
-  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
-    const std::size_t take = std::min(out.size(), left_.size());
-    std::copy_n(left_.begin(), take, out.begin());
-    left_ = left_.subspan(take);
-    return take;
-  }
-
- private:
-  crypto::BytesView left_;
-};
-
 Bytes encrypt_with_fixed_prefix(const Bytes& plaintext) {
   const NoncePrefix prefix = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6};
-  BytesReader reader(plaintext);
-  MemoryWriter writer;
+  MemoryReader reader(plaintext);
+  Bytes out;
+  MemoryWriter writer(out);
   auto info = encrypt_file_with_prefix(counting_key(), prefix, reader, writer);
   EXPECT_TRUE(info.ok());
   EXPECT_EQ(info.value().size, plaintext.size());
-  EXPECT_EQ(info.value().encrypted_size, writer.out.size());
+  EXPECT_EQ(info.value().encrypted_size, out.size());
   EXPECT_EQ(info.value().sha256, crypto::sha256(plaintext));
-  return writer.out;
+  return out;
 }
 
 TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_more) {
