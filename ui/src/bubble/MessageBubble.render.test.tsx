@@ -205,27 +205,38 @@ describe("keys on a focused message", () => {
   afterEach(resetComposers);
 
   it.each([
-    ["R starts a reply", message({}), "r", "reply"],
+    ["R starts a reply", message({}), "r", "KeyR", "reply"],
+    // The Arabic layout types "ق" on the R key and "ث" on the E key.
+    ["R starts a reply on the Arabic layout", message({}), "ق", "KeyR", "reply"],
     [
       "E edits an own message still in its edit window",
       message({ sender_id: me, editable_until: new Date(Date.now() + 60_000).toISOString() }),
       "e",
+      "KeyE",
+      "edit",
+    ],
+    [
+      "E edits on the Arabic layout",
+      message({ sender_id: me, editable_until: new Date(Date.now() + 60_000).toISOString() }),
+      "ث",
+      "KeyE",
       "edit",
     ],
     [
       "E does nothing once the edit window has passed",
       message({ sender_id: me, editable_until: "2020-01-01T00:00:00Z" }),
       "e",
+      "KeyE",
       "none",
     ],
-  ])("%s", (_name, msg, key, state) => {
+  ])("%s", (_name, msg, key, code, state) => {
     const page = renderPage(
       <MessageBubble message={msg} meId={me} chat={{ kind: "group", encrypted: false }} nameOf={nameOf} />,
     );
     act(() => {
       document
         .querySelector("article.bubble")!
-        .dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+        .dispatchEvent(new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true }));
     });
     const composer = composerOf("c1");
     expect(composer.replyTo ? "reply" : composer.editing ? "edit" : "none").toBe(state);

@@ -30,6 +30,7 @@ import { MessageAttachments } from "../attachments/MessageAttachments";
 import { mediaFrame } from "../attachments/media.rules";
 import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
 import type { LinkPreview } from "../attachments/linkPreview.rules";
+import { shortcutKey } from "../look/keys";
 import "./bubble.css";
 
 export interface MessageBubbleProps {
@@ -223,10 +224,12 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
     if (event.target !== event.currentTarget) return;
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
+    // The Latin letter of the physical key on layouts without Latin letters.
+    const letter = shortcutKey(event);
     if (event.key === "Escape") {
       event.preventDefault();
       focusComposer(message.conversation_id);
-    } else if (event.ctrlKey && !event.altKey && !event.shiftKey && event.key.toLowerCase() === "c") {
+    } else if (event.ctrlKey && !event.altKey && !event.shiftKey && letter === "c") {
       const selected = document.getSelection()?.toString() ?? "";
       if (selected === "" && typeof message.body === "string" && !deleted) {
         event.preventDefault();
@@ -235,16 +238,16 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
     } else if (event.key === "Enter") {
       const box = event.currentTarget.getBoundingClientRect();
       openMenu(event, box.left, box.bottom);
-    } else if (plain && event.key.toLowerCase() === "r" && !props.inThreadPanel && !deleted) {
+    } else if (plain && letter === "r" && !props.inThreadPanel && !deleted) {
       event.preventDefault();
       (props.onReply ?? replyInComposer)(message, null);
-    } else if (plain && event.key.toLowerCase() === "e" && own && message.kind === "text" && !props.inThreadPanel) {
+    } else if (plain && letter === "e" && own && message.kind === "text" && !props.inThreadPanel) {
       const until = typeof message.editable_until === "string" ? Date.parse(message.editable_until) : NaN;
       if (until > Date.now()) {
         event.preventDefault();
         (props.onEdit ?? editInComposer)(message);
       }
-    } else if (plain && event.key.toLowerCase() === "t" && !props.inThreadPanel && !deleted) {
+    } else if (plain && letter === "t" && !props.inThreadPanel && !deleted) {
       event.preventDefault();
       props.onOpenThread?.(message);
     }
