@@ -66,6 +66,33 @@ constexpr std::string_view script = R"js((() => {
     }
   };
 
+  // The page's standard web notifications go to the native notification plugin, which refuses
+  // every request of a page: the permission reads as its last answer ("denied" until one comes,
+  // and on a refusal), and a notification made is handed on and dropped when refused. Nothing is
+  // asked until the page uses them.
+  let notificationPermission = "denied";
+  class PageNotification extends EventTarget {
+    constructor(title, options) {
+      super();
+      this.title = String(title);
+      this.body = options && options.body !== undefined ? String(options.body) : "";
+      shell("notification:notify", { title: this.title, body: this.body }).catch(() => {});
+    }
+    static get permission() { return notificationPermission; }
+    static requestPermission(callback) {
+      return shell("notification:request_permission")
+          .then((answer) => (answer === "granted" ? "granted" : "denied"), () => "denied")
+          .then((answer) => {
+            notificationPermission = answer;
+            if (typeof callback === "function") callback(answer);
+            return answer;
+          });
+    }
+    close() {}
+  }
+  Object.defineProperty(window, "Notification",
+                        { value: PageNotification, writable: false, configurable: false });
+
   const convertFileSrc = (path, protocol = "qz-file") =>
       protocol + "://localhost/" + encodeURIComponent(path);
 

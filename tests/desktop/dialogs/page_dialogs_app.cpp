@@ -1,5 +1,6 @@
 // The program with a test page that asks two confirms and an alert, for the native boxes under
-// Xvfb. Each answer is logged as "checkpoint step=... answer=..." for the driver script.
+// Xvfb, after trying the web notifications. Each answer is logged as "checkpoint step=...
+// answer=..." for the driver script.
 
 #include <string>
 
@@ -19,6 +20,13 @@ const z = window.__zelto;
 const checkpoint = (step, extra) => z.invoke("test_checkpoint", Object.assign({ step }, extra || {}));
 (async () => {
   await z.invoke("window_ready");
+  // Web notifications: the native plugin refuses them, so they read as denied and one made is
+  // dropped without an error.
+  const before = Notification.permission;
+  const asked = await Notification.requestPermission();
+  let made = "made";
+  try { new Notification("Hello"); } catch (error) { made = "threw"; }
+  await checkpoint("notifications", { answer: [before, asked, made, Notification.permission].join("/") });
   await checkpoint("ready");
   // The page waits at each call until the box is answered.
   const first = confirm("Leave the group <b>Design</b>?");

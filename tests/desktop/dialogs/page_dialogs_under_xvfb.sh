@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page's confirm and alert as native boxes, under Xvfb on a private D-Bus session: the page
 # waits for each; a confirm answered with OK yields true, one cancelled yields false; the alert
-# has one button. Usage: page_dialogs_under_xvfb.sh <dialogs test program>
+# has one button. Web notifications read as denied. Usage: page_dialogs_under_xvfb.sh <dialogs test program>
 set -euo pipefail
 app=$1
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/display_session.sh"
@@ -27,6 +27,8 @@ answer_box() {
 }
 
 wait_until grep -q 'step=ready' "$log" || fail "the page never got ready"
+grep -q 'step=notifications answer=denied/denied/made/denied' "$log" ||
+  fail "web notifications did not read as the refusing plugin answers"
 answer_box Return first-confirm
 grep -q 'step=first-confirm answer=true' "$log" || fail "OK did not confirm"
 answer_box Escape second-confirm
