@@ -6,7 +6,9 @@
 # keep file and line), executables that are not position-independent, and none of the checks
 # of every single access for null, alignment and pointer overflow, whose data alone doubled the
 # programs' size; AddressSanitizer reports a null access anyway, and x86-64 does not fault on
-# alignment.
+# alignment. No vptr check either: the sanitized program exports its symbols, so JavaScriptCore,
+# built without RTTI, runs the program's checked copies of the standard library's inline code on
+# its own objects, which the check then takes for objects of no type.
 
 option(ZELTO_SANITIZE "Build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
        OFF)
@@ -14,7 +16,7 @@ option(ZELTO_SANITIZE "Build with AddressSanitizer, LeakSanitizer and UndefinedB
 if(ZELTO_SANITIZE)
   set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
-  set(zelto_sanitizers -fsanitize=address,undefined -fno-sanitize=alignment,null,pointer-overflow)
+  set(zelto_sanitizers -fsanitize=address,undefined -fno-sanitize=alignment,null,pointer-overflow,vptr)
   add_compile_options(${zelto_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -gz)
   add_link_options(${zelto_sanitizers} -no-pie -gz)
   set_property(DIRECTORY APPEND PROPERTY LABELS asan)
