@@ -11,6 +11,7 @@ import { showToast } from "../widgets/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
 import { asCommandError } from "../commands";
+import { matchesShortcut } from "../look/keys";
 import {
   composerKey,
   draftValue,
@@ -386,13 +387,12 @@ export function Composer(props: ComposerProps) {
   // window, while no dialog is open and no edit runs.
   useEffect(() => {
     const onKey = (event: globalThis.KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
       if (state.editing || document.querySelector("dialog[open]")) return;
-      const key = event.key.toLowerCase();
-      if (key === "u" && !event.shiftKey && !recording.active) {
+      // By the physical key too, so that they work on the Arabic layout.
+      if (matchesShortcut(event, "mod+u") && !recording.active) {
         event.preventDefault();
         void pickFiles(chat.id);
-      } else if (key === "m" && event.shiftKey) {
+      } else if (matchesShortcut(event, "mod+shift+m")) {
         event.preventDefault();
         if (recording.active) recording.send();
         else void recording.start();

@@ -247,7 +247,10 @@ Object.assign(cases, {
     await tray.getByRole("button", { name: said(en["composer.removeFile"], { name: "photo-12.png" }) }).click();
     await called(page, "files_unstage");
     assert.deepEqual(await argsOf(page, "files_unstage"), [{ token: picked.items[11].token }]);
-    await page.keyboard.press("Control+u");
+    // Ctrl+U as the Arabic layout types it: the physical key counts.
+    await page.evaluate(() =>
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "ع", code: "KeyU", ctrlKey: true, bubbles: true })),
+    );
     await tray.getByText("photo-13.png").waitFor(visible);
     assert.equal(await tray.getByRole("listitem").count(), 13);
 
