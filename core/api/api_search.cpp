@@ -27,7 +27,7 @@ boost::asio::awaitable<CoreResult<JsonText>> api_photo_set(const ApiClient& api,
                                                            std::string_view token,
                                                            PhotoTarget target,
                                                            std::optional<Uuid> attachment_id) {
-  const std::string path = "v1/" + photo_target_path(target) + "/photo";
+  const std::string path = photo_request_path(target);
   ApiRequest request = api_request_build(api, attachment_id ? "PUT" : "DELETE", path, token);
   if (attachment_id) {
     json::Writer body;

@@ -4,14 +4,14 @@
 
 namespace zelto::core {
 
-std::string photo_target_path(const PhotoTarget& target) {
+std::string photo_request_path(const PhotoTarget& target) {
   switch (target.kind) {
     case PhotoTarget::Kind::me:
-      return "me";
+      return "v1/me/photo";
     case PhotoTarget::Kind::space:
-      return "spaces/" + target.id.to_string();
+      return "v1/spaces/" + target.id.to_string() + "/photo";
     case PhotoTarget::Kind::conversation:
-      return "conversations/" + target.id.to_string();
+      return "v1/conversations/" + target.id.to_string() + "/photo";
   }
   std::abort();  // not a kind
 }

@@ -22,7 +22,8 @@ struct PhotoTarget {
   friend bool operator==(const PhotoTarget&, const PhotoTarget&) = default;
 };
 
-// What goes before "/photo" in the path: "me", "spaces/{id}" or "conversations/{id}".
-std::string photo_target_path(const PhotoTarget& target);
+// The photo's request path: "v1/me/photo", "v1/spaces/{id}/photo" or
+// "v1/conversations/{id}/photo".
+std::string photo_request_path(const PhotoTarget& target);
 
 }  // namespace zelto::core

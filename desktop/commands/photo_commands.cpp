@@ -52,7 +52,7 @@ asio::awaitable<void> replace_me(core::AccountSession& session, core::Me me) {
 // a failed refresh is logged, not answered: the person would otherwise make it a second time.
 asio::awaitable<void> photos_after_change(const ReadyCore& core, const PhotoTarget& target) {
   core::CoreResult<void> refreshed;
-  if (target.kind == PhotoTarget::Kind::chat) {
+  if (target.kind == PhotoTarget::Kind::conversation) {
     auto listing = chat::chat_refresh_list(*core.client);
     refreshed = co_await std::move(listing);
     bool held = false;

@@ -6,22 +6,10 @@ namespace zelto::desktop {
 
 core::Result<PhotoTarget, core::CoreError> photo_target_parse(std::string_view kind,
                                                               const core::Uuid& id) {
-  if (kind == "me") return PhotoTarget{PhotoTarget::Kind::me, id};
-  if (kind == "space") return PhotoTarget{PhotoTarget::Kind::space, id};
-  if (kind == "chat") return PhotoTarget{PhotoTarget::Kind::chat, id};
+  if (kind == "me") return PhotoTarget::me();
+  if (kind == "space") return PhotoTarget::space(id);
+  if (kind == "chat") return PhotoTarget::conversation(id);
   return core::fail(core::CoreError::api_local("request.invalid"));
-}
-
-std::string photo_request_path(const PhotoTarget& target) {
-  switch (target.kind) {
-    case PhotoTarget::Kind::me:
-      return "v1/me/photo";
-    case PhotoTarget::Kind::space:
-      return "v1/spaces/" + target.id.to_string() + "/photo";
-    case PhotoTarget::Kind::chat:
-      return "v1/conversations/" + target.id.to_string() + "/photo";
-  }
-  return "v1/me/photo";
 }
 
 core::Result<std::string, core::CoreError> photo_check(std::string_view name, std::uint64_t size) {

@@ -1,6 +1,6 @@
 #pragma once
-// Which photo a change is for, and which pictures may become one: PNG, JPEG or WebP by the
-// file name, from 1 byte to 5 MiB. Pictures are never decoded here.
+// Which photo a change is for, as the page names it, and which pictures may become one: PNG,
+// JPEG or WebP by the file name, from 1 byte to 5 MiB. Pictures are never decoded here.
 
 #include <cstdint>
 #include <string>
@@ -9,23 +9,17 @@
 #include "core/base/error.hpp"
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/photo_target.hpp"
 
 namespace zelto::desktop {
 
 inline constexpr std::uint64_t photo_max_bytes = 5'242'880;
 
-struct PhotoTarget {
-  enum class Kind { me, space, chat };
-  Kind kind = Kind::me;
-  core::Uuid id;  // unused for `me`
-};
+using core::PhotoTarget;
 
 // "me", "space" or "chat", exactly; any other kind is "request.invalid".
 core::Result<PhotoTarget, core::CoreError> photo_target_parse(std::string_view kind,
                                                               const core::Uuid& id);
-
-// The request path: "v1/me/photo", "v1/spaces/{id}/photo", "v1/conversations/{id}/photo".
-std::string photo_request_path(const PhotoTarget& target);
 
 // The content type, or "photo.type_invalid" (checked first), "photo.unreadable" (empty) or
 // "photo.too_large".

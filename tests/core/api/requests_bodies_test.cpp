@@ -143,14 +143,14 @@ TEST(SearchQueryPairs, follow_the_fixed_order_each_under_its_condition) {
   }
 }
 
-TEST(PhotoTargetPath, names_the_user_a_space_or_a_chat) {
+TEST(PhotoRequestPath, names_the_user_a_space_or_a_chat) {
   const Uuid space = id("55555555-5555-4555-8555-55555555555A");
   const Uuid chat = id("{22222222-2222-4222-8222-222222222222}");
-  EXPECT_EQ(photo_target_path(PhotoTarget::me()), "me");
-  EXPECT_EQ(photo_target_path(PhotoTarget::space(space)),
-            "spaces/55555555-5555-4555-8555-55555555555a");
-  EXPECT_EQ(photo_target_path(PhotoTarget::conversation(chat)),
-            "conversations/22222222-2222-4222-8222-222222222222");
+  EXPECT_EQ(photo_request_path(PhotoTarget::me()), "v1/me/photo");
+  EXPECT_EQ(photo_request_path(PhotoTarget::space(space)),
+            "v1/spaces/55555555-5555-4555-8555-55555555555a/photo");
+  EXPECT_EQ(photo_request_path(PhotoTarget::conversation(chat)),
+            "v1/conversations/22222222-2222-4222-8222-222222222222/photo");
 }
 
 }  // namespace
