@@ -115,22 +115,16 @@ std::string_view trim_tail(std::string_view candidate) {
   return candidate;
 }
 
-bool starts_with_www(std::string_view candidate) {
-  if (candidate.size() < www_prefix.size()) return false;
-  for (std::size_t i = 0; i < www_prefix.size(); ++i) {
-    const char c = candidate[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != www_prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string ascii_lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
+}
+
+bool starts_with_www(std::string_view candidate) {
+  return ascii_lower(candidate.substr(0, www_prefix.size())) == www_prefix;
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST(ForSend, sends_an_exact_copy_of_a_matching_draft_only) {
     c.change(entry);
     const auto sent = linkpreview_for_send(entry);
     ASSERT_EQ(sent.has_value(), c.sent);
-    if (sent) EXPECT_EQ(*sent, *entry.link_preview);
+    if (sent) {
+      EXPECT_EQ(*sent, *entry.link_preview);
+    }
   }
 }
 
