@@ -7,10 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <boost/asio/awaitable.hpp>
-
-#include "core/runtime/runtime.hpp"
-
 namespace zelto::linkpreview {
 
 inline constexpr std::size_t thumbnail_max_bytes = 26624;
@@ -24,12 +20,7 @@ struct Thumbnail {
 // A PNG, JPEG, GIF or WebP picture (recognised by its bytes; an animation by its first frame)
 // drawn over white and shrunk to 320, 240 or 160 pixels on its longest side, encoded at quality
 // 78, 65 or 50: the largest and best that fits. None for anything else, any failure, or no
-// encoding small enough. Blocking: run it with linkpreview_thumbnail_on_pool.
+// encoding small enough. Blocking: tasks run it with linkpreview_thumbnail_on_pool.
 std::optional<Thumbnail> linkpreview_thumbnail(std::string_view image);
-
-// linkpreview_thumbnail on the runtime's blocking pool. It cannot be interrupted: a caller that
-// stops waiting leaves it to run to its end.
-boost::asio::awaitable<std::optional<Thumbnail>> linkpreview_thumbnail_on_pool(
-    core::Runtime& runtime, std::string image);
 
 }  // namespace zelto::linkpreview

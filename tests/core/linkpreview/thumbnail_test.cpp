@@ -1,9 +1,11 @@
 // Thumbnails of preview images: sizes, qualities, the byte cap, and the blocking pool.
 
 #include "core/linkpreview/thumbnail.hpp"
+#include "core/linkpreview/thumbnail_on_pool.hpp"
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <future>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -170,6 +172,32 @@ TEST(Thumbnail, runs_on_the_blocking_pool) {
     co_return co_await std::move(op);
   };
   EXPECT_FALSE(boost::asio::co_spawn(runtime.executor(), refused(), boost::asio::use_future).get());
+}
+
+TEST(Thumbnail, lets_a_caller_stop_waiting_while_the_pool_is_busy) {
+  core::Runtime runtime(2, 1);
+  // The pool's one thread is held until the end of the test, so the thumbnail waits its turn.
+  std::promise<void> started, release;
+  auto hold = [&started, held = release.get_future().share()] {
+    started.set_value();
+    held.wait();
+  };
+  auto holding = [&]() -> boost::asio::awaitable<void> { co_await runtime.run_blocking(hold); };
+  auto holder = runtime.spawn(holding());
+  started.get_future().wait();
+
+  auto waiting = [&]() -> boost::asio::awaitable<std::optional<Thumbnail>> {
+    auto op = linkpreview_thumbnail_on_pool(runtime, png_of(gradient(64, 64)));
+    co_return co_await std::move(op);
+  };
+  auto caller = runtime.spawn(waiting());
+  caller.abort();
+  auto join = [&]() -> boost::asio::awaitable<bool> {
+    auto joined = co_await caller.join();
+    co_return joined.has_value();
+  };
+  EXPECT_FALSE(boost::asio::co_spawn(runtime.executor(), join(), boost::asio::use_future).get());
+  release.set_value();
 }
 
 }  // namespace
