@@ -177,5 +177,27 @@ TEST(ImageDecode, refuses_other_formats_and_damaged_data) {
   }
 }
 
+TEST(ImageDecode, survives_pictures_cut_anywhere) {
+  const RgbaPixels picture = gradient(20, 12);
+  const std::vector<std::pair<const char*, std::string>> formats = {
+      {"png", png_of(picture)},
+      {"jpeg", *jpeg_encode(without_alpha(picture), 80)},
+      {"gif", gif_of(20, 12, {gif_frame(0, 0, 20, 12, 40), gif_frame(2, 2, 4, 4, 90)})},
+      {"webp", webp_of(picture)},
+      {"webp_animation", webp_animation_of(20, 12, {{picture, 0, 0}, {solid(4, 4, {}), 2, 2}})},
+  };
+  for (const auto& [name, data] : formats) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(image_decode(data));
+    // A cut picture decodes or is refused; read under the sanitizers, it never reads past its end.
+    for (std::size_t length = 0; length < data.size(); ++length) {
+      const auto decoded = image_decode(std::string(data.substr(0, length)));
+      if (decoded) {
+        EXPECT_EQ(decoded->bytes.size(), std::size_t{decoded->width} * decoded->height * 4);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::linkpreview
