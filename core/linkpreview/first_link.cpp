@@ -133,10 +133,18 @@ std::optional<std::string> linkpreview_first_link(std::string_view text) {
   // Prefixes are looked for in a lower-cased copy of the same length; links are cut from the
   // text itself, so they keep their letter case.
   const std::string lower = ascii_lower(text);
+  // The next place of each prefix, found again only once the search has passed it: a text
+  // without one of them is not scanned to its end at every candidate.
+  std::array<std::size_t, link_prefixes.size()> next{};
+  for (std::size_t i = 0; i < link_prefixes.size(); ++i) next[i] = lower.find(link_prefixes[i]);
   std::size_t search = 0;
   while (search < text.size()) {
     std::size_t start = std::string::npos;
-    for (const auto prefix : link_prefixes) start = std::min(start, lower.find(prefix, search));
+    for (std::size_t i = 0; i < link_prefixes.size(); ++i) {
+      if (next[i] != std::string::npos && next[i] < search)
+        next[i] = lower.find(link_prefixes[i], search);
+      start = std::min(start, next[i]);
+    }
     if (start == std::string::npos) return std::nullopt;
 
     std::size_t end = start;

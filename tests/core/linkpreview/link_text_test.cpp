@@ -81,6 +81,9 @@ TEST(FirstLink, finds_the_first_acceptable_link_of_a_text) {
           {"https://user:pw@a.example/ www.b.example", "https://www.b.example/"},
           {long_link + " https://b.example/short", "https://b.example/short"},
           {"https://[::1 http://b.example", "http://b.example/"},
+          {"www.a www.b.example", "https://www.a/"},
+          {"xwww.a xhttp://b www.c.example https://d.example", "https://www.c.example/"},
+          {"https://a:b@c http://d@e www.f.example", "https://www.f.example/"},
       });
 }
 
