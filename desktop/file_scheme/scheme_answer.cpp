@@ -68,6 +68,12 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> kind_file(SchemeContext& co
     case FileKind::photo:
     case FileKind::link_preview:
       return scheme_remote_image(context, kind, target.id);
+    case FileKind::sticker:
+    case FileKind::sticker_lottie:
+    case FileKind::sticker_frames:
+    case FileKind::attachment_lottie:
+    case FileKind::attachment_frames:
+      return scheme_sticker_file(context, kind, target.id);
   }
   return scheme_remote_image(context, kind, target.id);
 }

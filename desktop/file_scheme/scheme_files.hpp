@@ -63,6 +63,11 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeC
 // once fetched.
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_attachment_file(SchemeContext& context,
                                                                             core::Uuid attachment);
+// Kinds k, j and w: a sticker's file, as it is or prepared for the page's players; kinds J and W:
+// the same of a sticker sent as an attachment.
+boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_sticker_file(SchemeContext& context,
+                                                                         FileKind kind,
+                                                                         core::Uuid id);
 // Kinds t, g and l: a picture of the server's, kept in memory once fetched.
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_remote_image(SchemeContext& context,
                                                                          FileKind kind,

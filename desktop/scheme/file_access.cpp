@@ -27,6 +27,10 @@ std::optional<std::string> files_memory_origin(FileKind kind, std::string_view c
   };
   if (content_type.starts_with("audio/") || listed(media)) return origin;
   if (kind == FileKind::staged && listed(pictures)) return origin;
+  const bool lottie_kind = kind == FileKind::sticker_lottie || kind == FileKind::attachment_lottie;
+  if (lottie_kind && content_type == "application/json") return origin;
+  const bool frames_kind = kind == FileKind::sticker_frames || kind == FileKind::attachment_frames;
+  if (frames_kind && content_type == "application/x-sticker-frames") return origin;
   return std::nullopt;
 }
 

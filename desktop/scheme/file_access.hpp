@@ -14,8 +14,9 @@ namespace zelto::desktop {
 // The page's own origin, byte for byte; none for any other origin or none at all.
 std::optional<std::string> files_origin_allowed(std::optional<std::string_view> origin);
 
-// The origin kept for an answer held in memory: media of any kind, and the pictures of staged
-// files (read by the page's canvas); any other content type is not for scripts.
+// The origin kept for an answer held in memory: media of any kind, the pictures of staged files
+// (read by the page's canvas), and the Lottie documents and frame tables of stickers (read by
+// the page's players); any other content type is not for scripts.
 std::optional<std::string> files_memory_origin(FileKind kind, std::string_view content_type,
                                                std::optional<std::string> origin);
 

@@ -38,6 +38,11 @@ std::optional<FileKind> files_kind_of(std::string_view text) {
     case 't':
     case 'g':
     case 'l':
+    case 'k':
+    case 'j':
+    case 'w':
+    case 'J':
+    case 'W':
       return static_cast<FileKind>(text.front());
     default:
       return std::nullopt;

@@ -15,13 +15,18 @@ namespace zelto::desktop {
 inline constexpr std::string_view file_scheme = "qz-file";
 
 enum class FileKind : char {
-  staged = 's',        // a staged file, by staging token
-  pending = 'p',       // a file of an outgoing message, by client message id (and index)
-  video = 'v',         // a cached video, streamed
-  attachment = 'a',    // an attachment's bytes, whole
-  thumbnail = 't',     // the server's thumbnail of an attachment
-  photo = 'g',         // a profile, space or chat photo
-  link_preview = 'l',  // a link preview's image
+  staged = 's',             // a staged file, by staging token
+  pending = 'p',            // a file of an outgoing message, by client message id (and index)
+  video = 'v',              // a cached video, streamed
+  attachment = 'a',         // an attachment's bytes, whole
+  thumbnail = 't',          // the server's thumbnail of an attachment
+  photo = 'g',              // a profile, space or chat photo
+  link_preview = 'l',       // a link preview's image
+  sticker = 'k',            // a sticker's file, by sticker id
+  sticker_lottie = 'j',     // a TGS sticker's Lottie document, by sticker id
+  sticker_frames = 'w',     // a WebM sticker's frame table, by sticker id
+  attachment_lottie = 'J',  // the same of a TGS sticker sent as a file, by attachment id
+  attachment_frames = 'W',  // the same of a WebM sticker sent as a file, by attachment id
 };
 
 // The path as it was read; the kind is checked apart, after the id, as requests are refused in

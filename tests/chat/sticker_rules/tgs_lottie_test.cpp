@@ -1,32 +1,17 @@
 #include "core/chat/stickers/tgs_lottie.hpp"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "chat/sticker_rules/gzip_member.hpp"
 #include "core/base/error.hpp"
 
 namespace zelto::chat {
 namespace {
 
-// One gzip member of `text`, as a TGS file holds it.
-std::string gzip(const std::string& text) {
-  z_stream stream{};
-  EXPECT_EQ(
-      deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY),
-      Z_OK);
-  std::string out(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
+using test::gzip;
 
 std::string lottie(const std::string& members) {
   return "{" + members + R"(,"assets":[],"markers":[{"tm":0}]})";

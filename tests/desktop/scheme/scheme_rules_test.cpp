@@ -58,10 +58,10 @@ TEST(FilesParseTarget, reads_kind_id_and_index_from_the_path) {
 }
 
 TEST(FilesKindOf, serves_one_letter_of_the_known_kinds) {
-  for (std::string letter : {"s", "p", "v", "a", "t", "g", "l"}) {
+  for (std::string letter : {"s", "p", "v", "a", "t", "g", "l", "k", "j", "w", "J", "W"}) {
     EXPECT_EQ(files_kind_of(letter), static_cast<FileKind>(letter[0])) << letter;
   }
-  for (std::string text : {"x", "ab", "", "A", "S"}) {
+  for (std::string text : {"x", "ab", "", "A", "S", "K"}) {
     EXPECT_EQ(files_kind_of(text), std::nullopt) << text;
   }
 }
@@ -206,6 +206,14 @@ TEST(FilesMemoryOrigin, keeps_the_origin_for_media_and_staged_pictures_only) {
       {FileKind::staged, "image/svg+xml", false},
       {FileKind::attachment, "application/x-tgsticker", false},
       {FileKind::attachment, "Audio/mp4", false},
+      {FileKind::sticker_lottie, "application/json", true},
+      {FileKind::attachment_lottie, "application/json", true},
+      {FileKind::attachment, "application/json", false},
+      {FileKind::sticker_frames, "application/x-sticker-frames", true},
+      {FileKind::attachment_frames, "application/x-sticker-frames", true},
+      {FileKind::sticker_lottie, "application/x-sticker-frames", false},
+      {FileKind::sticker, "image/png", false},
+      {FileKind::sticker, "video/webm", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.kind)) + " " + c.type);
