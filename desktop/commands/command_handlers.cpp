@@ -25,6 +25,7 @@
 #include "desktop/commands/send_commands.hpp"
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/space_commands.hpp"
+#include "desktop/commands/sticker_send_commands.hpp"
 #include "desktop/commands/thread_commands.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 #include "desktop/commands/update_commands.hpp"
@@ -61,6 +62,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, search_command_handlers(context));
   add_area(handlers, send_command_handlers(context));
   add_area(handlers, file_send_command_handlers(context));
+  add_area(handlers, sticker_send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));

@@ -9,7 +9,6 @@ namespace zelto::desktop {
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
       "chat_link_preview",
-      "chat_send_sticker",
       "sticker_add",
       "sticker_delete",
       "sticker_set_emoji",
