@@ -6,7 +6,7 @@
 #include "core/base/random.hpp"
 #include "core/chat/deletion/deletion_history.hpp"
 #include "core/chat/files/file_transfers.hpp"
-#include "core/chat/scheduled/scheduled_lists.hpp"
+#include "core/chat/stickers/sticker_lists.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
 #include "core/session/secret_store.hpp"
@@ -71,7 +71,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto events = std::make_shared<ChatEventSink>(sink, inputs.emit);
   auto client = chat::CoreClient::create(config, session, std::move(events));
   chat::ChatPorts ports;
-  ports.lists = std::make_shared<chat::ScheduledLists>();
+  ports.lists = std::make_shared<chat::StickerLists>();
   ports.history = std::make_shared<chat::DeletionHistory>();
   auto files = std::make_shared<chat::FileMemory>();
   ports.files = std::make_shared<chat::FileTransfers>(client, files);

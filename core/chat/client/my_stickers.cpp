@@ -1,27 +1,26 @@
 #include "core/chat/client/my_stickers.hpp"
 
+#include <utility>
+
+#include "core/json/json_record.hpp"
+
 namespace zelto::chat {
 
-void write_json(core::json::Writer& writer, StickerPackVisibility visibility) {
-  writer.value(visibility == StickerPackVisibility::shared ? "shared" : "private");
+namespace json = core::json;
+
+json::Status read_json(json::Reader& reader, MyStickers& mine) {
+  if (json::Status object = core::sticker_record_object(reader, "MyStickers"); !object) {
+    return object;
+  }
+  MyStickers read;
+  json::Status status =
+      json::read_struct(reader, "MyStickers", json::required("picker", read.picker),
+                        json::required("packs", read.packs));
+  if (status) mine = std::move(read);
+  return status;
 }
 
-void write_json(core::json::Writer& writer, const StickerPackView& p) {
-  writer.begin_object();
-  writer.field("id", p.id);
-  writer.field("owner_id", p.owner_id);
-  writer.field("title", p.title);
-  writer.field("visibility", p.visibility);
-  writer.field("company", p.company);
-  writer.field("source", p.source);
-  writer.field("sticker_count", p.sticker_count);
-  writer.field("stickers", p.stickers);
-  writer.field("created_at", p.created_at);
-  writer.field("updated_at", p.updated_at);
-  writer.end_object();
-}
-
-void write_json(core::json::Writer& writer, const MyStickers& mine) {
+void write_json(json::Writer& writer, const MyStickers& mine) {
   writer.begin_object();
   writer.field("picker", mine.picker);
   writer.field("packs", mine.packs);

@@ -132,9 +132,9 @@ std::vector<Case> golden_cases() {
   Folder folder{id(PACK), 2,  {id(CHAT)}, "Work", "briefcase", {"group"},
                 {},       {}, {id(MSG)},  true,   false,       true};
 
-  StickerPackView pack{
-      id(PACK), id(USER), "Cats",      StickerPackVisibility::shared, false,
-      "upload", 1,        {sticker()}, "2026-01-01T00:00:00Z",        "2026-01-02T00:00:00Z"};
+  core::StickerPack pack{
+      id(PACK), id(USER), "Cats",      core::PackVisibility::shared, false,
+      "upload", 1,        {sticker()}, "2026-01-01T00:00:00Z",       "2026-01-02T00:00:00Z"};
 
   AlertSummary alert;
   alert.title = "Team";
