@@ -26,6 +26,8 @@
 #include "desktop/commands/shell_commands.hpp"
 #include "desktop/commands/space_commands.hpp"
 #include "desktop/commands/sticker_send_commands.hpp"
+#include "desktop/commands/sticker_commands.hpp"
+#include "desktop/commands/sticker_pack_commands.hpp"
 #include "desktop/commands/thread_commands.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 #include "desktop/commands/update_commands.hpp"
@@ -64,6 +66,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, file_send_command_handlers(context));
   add_area(handlers, sticker_send_command_handlers(context));
   add_area(handlers, space_command_handlers(context));
+  add_area(handlers, sticker_command_handlers(context));
+  add_area(handlers, sticker_pack_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));
   add_area(handlers, organise_command_handlers(context));

@@ -1,0 +1,12 @@
+#pragma once
+// The commands on sticker packs: making, reading, changing and deleting one, adding it to the
+// picker or taking it out, ordering its stickers and browsing the shared packs.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet sticker_pack_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop
