@@ -53,6 +53,7 @@
 #include "tests/fake_server/search_routes.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
 #include "tests/fake_server/space_routes.hpp"
+#include "tests/fake_server/sticker_routes.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 #include "tests/fake_server/thread_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
@@ -268,6 +269,8 @@ int main(int argc, char** argv) {
     MemberRoutes membership{chats};
     SpaceRoutes spaces{chats};
     SafetyRoutes safety{chats};
+    StickerModel stickers;
+    StickerRoutes sticker_routes{chats, stickers};
     UploadRoutes uploads;
     FileRoutes files;
     if (world == "alice") fill_world(auth, chats);
@@ -301,6 +304,7 @@ int main(int argc, char** argv) {
     install_member_routes(server, membership);
     install_space_routes(server, spaces);
     install_safety_routes(server, safety);
+    install_sticker_routes(server, sticker_routes);
     install_thread_routes(server, threads);
     install_scheduled_routes(server, scheduled);
     install_deletion_routes(server, deletion);
