@@ -474,6 +474,18 @@ TEST_F(StickerCommands, a_refused_change_answers_the_servers_code_and_reloads_no
   EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
 }
 
+TEST_F(StickerCommands, a_session_ending_answer_ends_the_session_and_reloads_nothing) {
+  routes_.fail_next("POST", "v1/sticker-packs",
+                    fake::FakeResponse::problem(401, "auth.unauthenticated"));
+  const std::size_t loads = server_.requests_to("GET", "/v1/stickers/mine").size();
+  EXPECT_EQ(shell_->call("sticker_pack_create", {{"title", "Cats"}, {"visibility", "shared"}})
+                .value["code"],
+            "auth.unauthenticated");
+  EXPECT_EQ(server_.requests_to("GET", "/v1/stickers/mine").size(), loads);
+  EXPECT_EQ(shell_->call("stickers_refresh").value["code"], "client.wrong_state")
+      << "the account is signed out";
+}
+
 TEST_F(StickerCommands, a_bad_title_is_refused_before_anything_else_and_signed_out_sends_nothing) {
   const std::size_t before = server_.requests().size();
   for (const std::string& title : {std::string(), std::string(" \t\n"), std::string(65, 'a')}) {
