@@ -1,0 +1,18 @@
+#pragma once
+// Whether the link-preview client follows one redirect.
+
+#include <vector>
+
+#include "core/base/result.hpp"
+#include "core/linkpreview/link_preview_error.hpp"
+#include "core/net/url.hpp"
+
+namespace zelto::core {
+
+// `requested`: the URLs requested so far in this fetch, the first one included. Follows while at
+// most 3 were requested (so 3 redirects at most; the fourth is Http "too many redirects"), and
+// only to a URL the address rules allow (else Blocked).
+Result<void, LinkPreviewError> linkpreview_redirect_policy(const Url& target,
+                                                           const std::vector<Url>& requested);
+
+}  // namespace zelto::core
