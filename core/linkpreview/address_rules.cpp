@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::Url;
 namespace {
 
 struct Block4 {
@@ -98,4 +100,4 @@ bool linkpreview_url_allowed(const Url& url) {
   return domain_allowed(host);
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -6,7 +6,7 @@
 
 #include "core/net/url.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 // False inside 0/8, 10/8, 100.64/10, 127/8, 169.254/16, 172.16/12, 192.0.0/24, 192.0.2/24,
 // 192.168/16, 198.18/15, 198.51.100/24, 203.0.113/24, 224/4 and 240/4.
@@ -18,6 +18,6 @@ bool linkpreview_address_allowed(const boost::asio::ip::address& address);
 
 // http or https, no explicit port other than 80 and 443, and a host that is an allowed address
 // or a domain other than localhost and the names under it.
-bool linkpreview_url_allowed(const Url& url);
+bool linkpreview_url_allowed(const core::Url& url);
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

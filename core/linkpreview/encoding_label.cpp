@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 namespace {
 
 struct Label {
@@ -273,4 +273,4 @@ std::optional<std::string_view> encoding_for_label(std::string_view label) {
   return it->encoding;
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

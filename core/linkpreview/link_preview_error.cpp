@@ -2,7 +2,9 @@
 
 #include "core/base/overloaded.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::Overloaded;
 
 std::string LinkPreviewError::text() const {
   return std::visit(Overloaded{
@@ -26,4 +28,4 @@ std::string LinkPreviewError::debug_text() const {
                     kind_);
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

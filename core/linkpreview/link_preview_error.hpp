@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 class LinkPreviewError {
  public:
@@ -20,8 +20,8 @@ class LinkPreviewError {
   using Kind = std::variant<Blocked, NotHtml, Empty, Timeout, Http>;
 
   template <class K>
-  requires std::is_constructible_v<Kind, K&&>
-  LinkPreviewError(K&& kind) : kind_(std::forward<K>(kind)) {}  // NOLINT: implicit by design
+  requires std::is_constructible_v<Kind, K&&> LinkPreviewError(K&& kind)
+      : kind_(std::forward<K>(kind)) {}  // NOLINT: implicit by design
 
   static LinkPreviewError blocked() { return Blocked{}; }
   static LinkPreviewError http(std::string message) { return Http{std::move(message)}; }
@@ -41,4 +41,4 @@ class LinkPreviewError {
   Kind kind_;
 };
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -12,7 +12,9 @@
 #include "core/linkpreview/encoding_label.hpp"
 #include "core/linkpreview/utf8_append.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::trim_white_space;
 namespace {
 
 constexpr std::size_t charset_search_bytes = 2048;
@@ -138,4 +140,4 @@ std::string linkpreview_decode_page(std::string_view bytes, std::string_view con
   return decode(bytes, encoding);
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

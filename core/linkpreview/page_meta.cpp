@@ -9,7 +9,12 @@
 #include "core/base/utf8_valid.hpp"
 #include "core/linkpreview/page_text.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::is_unicode_white_space;
+using core::trim_white_space;
+using core::utf8_decode_at;
+using core::Utf8Sequence;
 namespace {
 
 constexpr std::size_t title_limit = 200;
@@ -225,4 +230,4 @@ PageMeta linkpreview_page_meta(std::string_view text) {
   return meta;
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 struct PageMeta {
   std::optional<std::string> title;        // at most 200 characters
@@ -23,4 +23,4 @@ struct PageMeta {
 // Graph value wins, then the Twitter card's, then the plain one. Never fails.
 PageMeta linkpreview_page_meta(std::string_view text);
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -7,7 +7,11 @@
 #include "core/base/utf8_valid.hpp"
 #include "core/linkpreview/utf8_append.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::is_unicode_white_space;
+using core::utf8_decode_at;
+using core::Utf8Sequence;
 namespace {
 
 // The ";" must come within this many bytes from the "&".
@@ -152,4 +156,4 @@ std::optional<std::string> linkpreview_clean_text(std::string_view text, std::si
   return out;
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 // Decodes the few named references pages use in their meta tags and every numeric reference of
 // a Unicode scalar value, in one pass; any other "&" stays as written.
@@ -17,4 +17,4 @@ std::string linkpreview_decode_references(std::string_view raw);
 // `limit` - 1 of them and gets U+2026. None when nothing is left.
 std::optional<std::string> linkpreview_clean_text(std::string_view text, std::size_t limit);
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -2,7 +2,11 @@
 
 #include "core/linkpreview/address_rules.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::fail;
+using core::Result;
+using core::Url;
 namespace {
 
 constexpr std::size_t max_requested_before_redirect = 3;
@@ -18,4 +22,4 @@ Result<void, LinkPreviewError> linkpreview_redirect_policy(const Url& target,
   return {};
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

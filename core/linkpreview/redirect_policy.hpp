@@ -7,12 +7,12 @@
 #include "core/linkpreview/link_preview_error.hpp"
 #include "core/net/url.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 // `requested`: the URLs requested so far in this fetch, the first one included. Follows while at
 // most 3 were requested (so 3 redirects at most; the fourth is Http "too many redirects"), and
 // only to a URL the address rules allow (else Blocked).
-Result<void, LinkPreviewError> linkpreview_redirect_policy(const Url& target,
-                                                           const std::vector<Url>& requested);
+core::Result<void, LinkPreviewError> linkpreview_redirect_policy(
+    const core::Url& target, const std::vector<core::Url>& requested);
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -4,7 +4,10 @@
 
 #include "core/linkpreview/address_rules.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::fail;
+using core::Result;
 
 boost::asio::awaitable<Result<ResolvedAddresses, LinkPreviewError>> linkpreview_resolver(
     const HostLookup& lookup, std::string name) {
@@ -33,4 +36,4 @@ boost::asio::awaitable<Result<ResolvedAddresses, LinkPreviewError>> linkpreview_
   co_return kept;
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

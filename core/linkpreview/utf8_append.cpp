@@ -1,6 +1,6 @@
 #include "core/linkpreview/utf8_append.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -20,4 +20,4 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

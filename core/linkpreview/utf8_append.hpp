@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
 
 // `c` must be a Unicode scalar value.
 void append_utf8(std::string& out, char32_t c);
 
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

@@ -1,11 +1,13 @@
 #include "core/net/http_client.hpp"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -125,6 +127,7 @@ using Completion = void(error_code, CoreResult<HttpResponse>);
 struct Transfer {
   EasyPtr easy;
   SlistPtr header_lines;
+  SlistPtr resolve_lines;
   HttpRequest request;  // owns the body curl sends from
   HttpResponse response;
   std::size_t max_body_bytes = 0;
@@ -364,6 +367,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   static int on_socket(CURL*, curl_socket_t fd, int what, void* user, void*);
   static int on_timer(CURLM*, long timeout_ms, void* user);
   static CURLcode on_ssl_context(CURL*, void* ssl_context, void* user);
+  static curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address);
 };
 
 void HttpClientService::add(const std::shared_ptr<HttpClient::Impl>& impl) {
@@ -423,6 +427,37 @@ CoreResult<std::shared_ptr<Transfer>> HttpClient::Impl::prepare(HttpRequest requ
   }
   return t;
 }
+
+namespace {
+
+// "host:port:addr1,addr2" for curl's own address cache, from the URL curl is given.
+bool resolve_line(Transfer& t) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return false;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(parsed, &curl_url_cleanup);
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, t.request.url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    return false;
+  }
+  std::string line(host);
+  curl_free(host);
+  if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) return false;
+  line += ':';
+  line += port;
+  curl_free(port);
+  char separator = ':';
+  for (const auto& address : t.request.host_addresses) {
+    line += separator;
+    line += address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    separator = ',';
+  }
+  t.resolve_lines.reset(curl_slist_append(nullptr, line.c_str()));
+  return t.resolve_lines != nullptr;
+}
+
+}  // namespace
 
 // On the strand: every curl call of a client happens there.
 bool HttpClient::Impl::configure(Transfer& t) {
@@ -488,6 +523,18 @@ bool HttpClient::Impl::configure(Transfer& t) {
   if (!extra_roots.empty()) {
     set(CURLOPT_SSL_CTX_FUNCTION, &Impl::on_ssl_context);
     set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
+  }
+  if (options.no_proxy) {
+    set(CURLOPT_PROXY, "");  // an empty proxy also silences the environment's
+    set(CURLOPT_NOPROXY, "*");
+  }
+  if (options.connect_step) {
+    set(CURLOPT_OPENSOCKETFUNCTION, &Impl::on_open_socket);
+    set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(this));
+  }
+  if (!r.host_addresses.empty()) {
+    if (!resolve_line(t)) return false;
+    set(CURLOPT_RESOLVE, t.resolve_lines.get());
   }
   set(CURLOPT_HEADERFUNCTION, &on_header);
   set(CURLOPT_HEADERDATA, static_cast<void*>(&t));
@@ -695,6 +742,29 @@ void HttpClient::Impl::wait_ready(const std::shared_ptr<SocketWatch>& w, bool re
         }
         if (auto still = weak_watch.lock()) self->watch(still);
       }));
+}
+
+// The connect step may send the connection elsewhere: curl connects to the address it leaves in
+// `address`.
+curl_socket_t HttpClient::Impl::on_open_socket(void* user, curlsocktype purpose,
+                                               curl_sockaddr* address) {
+  auto& self = *static_cast<Impl*>(user);
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+  asio::ip::tcp::endpoint asked;
+  if (address->family == AF_INET && address->addrlen >= sizeof(sockaddr_in)) {
+    std::memcpy(asked.data(), &address->addr, sizeof(sockaddr_in));
+  } else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6)) {
+    std::memcpy(asked.data(), &address->addr, sizeof(sockaddr_in6));
+  } else {
+    return CURL_SOCKET_BAD;
+  }
+  const auto target = self.options.connect_step(asked);
+  if (!target) return CURL_SOCKET_BAD;
+  // curl's address buffer holds any socket address (it is a sockaddr_storage underneath).
+  std::memcpy(&address->addr, target->data(), target->size());
+  address->addrlen = static_cast<unsigned int>(target->size());
+  address->family = target->protocol().family();
+  return ::socket(address->family, address->socktype, address->protocol);
 }
 
 int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, void*) {

@@ -15,6 +15,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "core/base/error.hpp"
 
@@ -55,6 +57,9 @@ struct HttpRequest {
   std::optional<std::string> body;
   std::optional<HttpBodyPieces> body_pieces;  // only with a body
   std::optional<HttpAnswerSink> answer_sink;
+  // When given, the addresses (in the order to try) of the URL's host: the library then looks
+  // nothing up itself.
+  std::vector<boost::asio::ip::address> host_addresses;
 };
 
 struct HttpResponse {
@@ -83,6 +88,14 @@ struct HttpClientOptions {
   // Extra trust roots in PEM (tests add their own CA); the system's roots stay trusted and
   // verification is never switched off.
   std::string extra_ca_pem;
+  // Set: proxies are never used, whatever the environment (http_proxy, all_proxy...) names.
+  bool no_proxy = false;
+  // When given, asked before every connection the library opens, on the client's strand: the
+  // address to connect to in place of the one given, or none to refuse the connection. It must
+  // not block.
+  std::function<std::optional<boost::asio::ip::tcp::endpoint>(
+      const boost::asio::ip::tcp::endpoint&)>
+      connect_step;
 };
 
 class HttpClient {

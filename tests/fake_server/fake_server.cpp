@@ -104,7 +104,9 @@ class FakeServer::Impl {
   void start() {
     if (started_) throw std::runtime_error("fake server: started twice");
     ca_ = options_.ca ? options_.ca : std::make_shared<const TestCa>(TestCa::create());
-    const TestLeaf leaf = ca_->issue_leaf();
+    LeafOptions leaf_options;
+    if (!options_.certificate_names.empty()) leaf_options.dns_names = options_.certificate_names;
+    const TestLeaf leaf = ca_->issue_leaf(leaf_options);
     tls_.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                      ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
     tls_.use_certificate_chain(asio::buffer(leaf.cert_pem));

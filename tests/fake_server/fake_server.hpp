@@ -171,6 +171,8 @@ struct FakeServerOptions {
   // Signs the server's certificate; a CA of its own is made when empty. Share one to let a
   // client that trusts it talk to several servers.
   std::shared_ptr<const TestCa> ca;
+  // The host names the server's certificate carries (empty: localhost); 127.0.0.1 is always in it.
+  std::vector<std::string> certificate_names;
   bool plain_http = false;  // also listen for plain HTTP, on a port of its own
   std::uint16_t port = 0;   // 0: an ephemeral port
   std::size_t max_body_bytes = 64u << 20;

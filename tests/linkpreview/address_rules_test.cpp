@@ -13,7 +13,11 @@
 #include "core/runtime/runtime.hpp"
 #include "linkpreview/run_awaitable.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
+using core::Result;
+using core::Runtime;
+using core::Url;
 namespace {
 
 namespace ip = boost::asio::ip;
@@ -144,7 +148,7 @@ HostLookup table_lookup(LookupRecord& record) {
       co_return ResolvedAddresses{ip::make_address("192.168.1.1"), ip::make_address("fd00::1")};
     }
     if (name == "empty.example") co_return ResolvedAddresses{};
-    co_return fail(std::string("Name or service not known"));
+    co_return core::fail(std::string("Name or service not known"));
   };
 }
 
@@ -204,4 +208,4 @@ TEST(RedirectPolicy, follows_three_allowed_redirects_and_refuses_the_rest) {
 }
 
 }  // namespace
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

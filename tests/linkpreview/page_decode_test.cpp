@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
 namespace {
 
 // "Привет" in windows-1251, and "日本" in Shift_JIS.
@@ -64,4 +65,4 @@ TEST(PageDecode, picks_the_encoding_from_header_page_or_default) {
 }
 
 }  // namespace
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview

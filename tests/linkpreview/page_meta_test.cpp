@@ -6,7 +6,8 @@
 
 #include "core/linkpreview/page_text.hpp"
 
-namespace zelto::core {
+namespace zelto::linkpreview {
+
 namespace {
 
 std::optional<std::string> none;
@@ -159,4 +160,4 @@ TEST(PageMeta, title_of_250_characters_is_cut_to_200) {
 }
 
 }  // namespace
-}  // namespace zelto::core
+}  // namespace zelto::linkpreview
