@@ -14,6 +14,7 @@
 #include "desktop/commands/file_send_commands.hpp"
 #include "desktop/commands/group_commands.hpp"
 #include "desktop/commands/link_commands.hpp"
+#include "desktop/commands/link_preview_commands.hpp"
 #include "desktop/commands/message_commands.hpp"
 #include "desktop/commands/notify_commands.hpp"
 #include "desktop/commands/organise_commands.hpp"
@@ -73,6 +74,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, organise_command_handlers(context));
   add_area(handlers, update_command_handlers(context));
   add_area(handlers, link_command_handlers(context));
+  add_area(handlers, link_preview_command_handlers(context));
   return handlers;
 }
 

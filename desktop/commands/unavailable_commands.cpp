@@ -8,7 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "chat_link_preview",
       "sticker_add",
       "sticker_pick",
       "sticker_import_telegram",
