@@ -27,7 +27,7 @@ struct CollectedSticker {
 
 std::optional<CollectedSticker> collected_sticker(const ChatState& state, const Uuid& id) {
   if (!state.stickers) return std::nullopt;
-  for (const StickerPackView& pack : state.stickers->packs) {
+  for (const core::StickerPack& pack : state.stickers->packs) {
     for (const core::Sticker& sticker : pack.stickers) {
       if (sticker.id == id) return CollectedSticker{sticker, pack.stickers};
     }

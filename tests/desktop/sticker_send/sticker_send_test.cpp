@@ -73,7 +73,7 @@ class StickerSend : public testing_support::SignedInClientTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(shell_->call("chat_refresh").ok);
     client_->chat().with([](chat::ChatState& s) {
-      chat::StickerPackView pack;
+      core::StickerPack pack;
       pack.id = *core::Uuid::parse(pack_id);
       pack.stickers = {sticker(own_sticker)};
       s.stickers = chat::MyStickers{{pack.id}, {pack}};
