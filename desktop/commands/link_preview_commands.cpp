@@ -7,7 +7,7 @@
 
 #include "core/linkpreview/link_preview_card.hpp"
 #include "core/linkpreview/system_lookup.hpp"
-#include "core/linkpreview/thumbnail.hpp"
+#include "core/linkpreview/thumbnail_on_pool.hpp"
 #include "desktop/commands/client_command.hpp"
 
 namespace zelto::desktop {
