@@ -152,6 +152,7 @@ struct Transfer {
     for (auto& header : request.headers) {
       if (header.sensitive) wipe(header.value);
     }
+    if (request.url_sensitive) wipe(request.url);
   }
 
   void complete(error_code ec, CoreResult<HttpResponse> result) {
@@ -419,9 +420,10 @@ CoreResult<std::shared_ptr<Transfer>> HttpClient::Impl::prepare(HttpRequest requ
   if (!is_token(r.method)) return fail(request_failed());
   for (const auto& header : r.headers) {
     if (!is_token(header.name) || !is_header_value(header.value)) {
-      log::debug(log_target, "request refused: invalid header",
-                 {{"header", header.sensitive ? std::string_view("(sensitive)")
-                                              : std::string_view(header.name)}});
+      if (!options.quiet)
+        log::debug(log_target, "request refused: invalid header",
+                   {{"header", header.sensitive ? std::string_view("(sensitive)")
+                                                : std::string_view(header.name)}});
       return fail(request_failed());
     }
   }
@@ -688,8 +690,10 @@ CoreResult<HttpResponse> HttpClient::Impl::outcome(Transfer& t, CURLcode code) {
   TransportFailure failure{
       static_cast<int>(code), t.response_started,
       t.error_text[0] != '\0' ? std::string(t.error_text) : std::string(curl_easy_strerror(code))};
-  log::debug(log_target, "request failed",
-             {{"curl_code", static_cast<int>(code)}, {"detail", failure.detail}});
+  if (!options.quiet) {
+    log::debug(log_target, "request failed",
+               {{"curl_code", static_cast<int>(code)}, {"detail", failure.detail}});
+  }
   return fail(api_error_from_transport(failure));
 }
 

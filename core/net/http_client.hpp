@@ -60,6 +60,7 @@ struct HttpRequest {
   // When given, the addresses (in the order to try) of the URL's host: the library then looks
   // nothing up itself.
   std::vector<boost::asio::ip::address> host_addresses;
+  bool url_sensitive = false;  // the URL holds a secret: wiped once the request is done
 };
 
 struct HttpResponse {
@@ -96,6 +97,8 @@ struct HttpClientOptions {
   std::function<std::optional<boost::asio::ip::tcp::endpoint>(
       const boost::asio::ip::tcp::endpoint&)>
       connect_step;
+  // Writes no log line of its own: for clients whose URLs carry a secret.
+  bool quiet = false;
 };
 
 class HttpClient {
