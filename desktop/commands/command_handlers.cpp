@@ -29,6 +29,7 @@
 #include "desktop/commands/sticker_send_commands.hpp"
 #include "desktop/commands/sticker_commands.hpp"
 #include "desktop/commands/sticker_pack_commands.hpp"
+#include "desktop/commands/sticker_add_commands.hpp"
 #include "desktop/commands/thread_commands.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 #include "desktop/commands/update_commands.hpp"
@@ -69,6 +70,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, space_command_handlers(context));
   add_area(handlers, sticker_command_handlers(context));
   add_area(handlers, sticker_pack_command_handlers(context));
+  add_area(handlers, sticker_add_command_handlers(context));
   add_area(handlers, thread_command_handlers(context));
   add_area(handlers, deletion_command_handlers(context));
   add_area(handlers, organise_command_handlers(context));

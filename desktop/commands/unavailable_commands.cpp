@@ -9,7 +9,6 @@ namespace zelto::desktop {
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
       "sticker_add",
-      "sticker_pick",
       "sticker_import_telegram",
       "call_start",
       "call_start_group",

@@ -11,6 +11,13 @@
 
 namespace zelto::desktop {
 
+// A named filter of the open dialog: the files whose names end in one of the extensions (no
+// dot, lower case; matched in any letter case).
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
 struct SaveDialogRequest {
   std::string proposed_name;
   std::optional<std::filesystem::path> start_folder;
@@ -25,6 +32,9 @@ class FileDialogs {
 
   // Existing files, several selectable; no title, filter or starting folder.
   virtual void open_files(const std::string& window_label, PathsChosen chosen) = 0;
+  // Existing files, several selectable, under the one filter; no title or starting folder.
+  virtual void open_filtered_files(const std::string& window_label, const FileFilter& filter,
+                                   PathsChosen chosen) = 0;
   // One picture, under a "Pictures" filter of jpg, jpeg, png and webp.
   virtual void open_picture(const std::string& window_label, PathChosen chosen) = 0;
   // Where to save; asks before an existing file is replaced.

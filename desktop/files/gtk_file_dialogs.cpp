@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace zelto::desktop {
@@ -48,7 +49,39 @@ void on_one_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   call->chosen(std::move(path));
 }
 
+// "*.png" as "*.[pP][nN][gG]": GTK's patterns match letter case as written.
+std::string any_case_pattern(const std::string& extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter) {
+      pattern += c;
+      continue;
+    }
+    const char lower = static_cast<char>(c | 0x20);
+    pattern += {'[', lower, static_cast<char>(lower - 'a' + 'A'), ']'};
+  }
+  return pattern;
+}
+
 }  // namespace
+
+void GtkFileDialogs::open_filtered_files(const std::string& window_label, const FileFilter& filter,
+                                         PathsChosen chosen) {
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      nullptr, window_of_(window_label), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), TRUE);
+  GtkFileFilter* named = gtk_file_filter_new();
+  gtk_file_filter_set_name(named, filter.name.c_str());
+  for (const std::string& extension : filter.extensions) {
+    gtk_file_filter_add_pattern(named, any_case_pattern(extension).c_str());
+  }
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), named);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  auto* call = new DialogCall<PathsChosen>{std::move(chosen)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_open_response), call);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
 
 void GtkFileDialogs::open_files(const std::string& window_label, PathsChosen chosen) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(

@@ -18,6 +18,8 @@ class GtkFileDialogs final : public FileDialogs {
   explicit GtkFileDialogs(WindowOf window_of) : window_of_(std::move(window_of)) {}
 
   void open_files(const std::string& window_label, PathsChosen chosen) override;
+  void open_filtered_files(const std::string& window_label, const FileFilter& filter,
+                           PathsChosen chosen) override;
   void open_picture(const std::string& window_label, PathChosen chosen) override;
   void save_file(const std::string& window_label, const SaveDialogRequest& request,
                  PathChosen chosen) override;

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/commands/command_handlers.hpp"
@@ -64,6 +65,7 @@ class SignedInShellTest : public ::testing::Test {
     inputs.run_blocking = core::runtime_blocking_runner(shell_->runtime);
     inputs.extra_ca_pem = server_.ca_pem();
     inputs.keychain = keychain_;
+    inputs.clock = clock_;
     inputs.emit = shell_->context.emit;
     BuiltCore built = desk_setup_core(inputs);
     if (built.notify) shell_->states.register_notify(built.notify);
@@ -77,6 +79,8 @@ class SignedInShellTest : public ::testing::Test {
   fake::FakeServer server_;
   std::shared_ptr<core::session_testing::MemoryKeychain> keychain_ =
       std::make_shared<core::session_testing::MemoryKeychain>();
+  // The core's clock; null: the system clock. Set before `start_signed_in`.
+  std::shared_ptr<core::Clock> clock_;
   std::unique_ptr<ShellHarness> shell_;
   std::filesystem::path home_;
   std::string home_text_;

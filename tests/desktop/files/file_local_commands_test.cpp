@@ -32,6 +32,9 @@ struct AnsweringDialogs final : FileDialogs {
   std::vector<SaveDialogRequest> save_requests;
 
   void open_files(const std::string&, PathsChosen chosen) override { chosen(files); }
+  void open_filtered_files(const std::string&, const FileFilter&, PathsChosen chosen) override {
+    chosen(files);
+  }
   void open_picture(const std::string&, PathChosen chosen) override { chosen(picture); }
   void save_file(const std::string&, const SaveDialogRequest& request, PathChosen chosen) override {
     save_requests.push_back(request);
@@ -182,6 +185,7 @@ TEST(FilesPick, stages_regular_files_refuses_some_and_skips_the_rest) {
 // A dialog that goes away without an answer counts as cancelled.
 struct ForgettingDialogs final : FileDialogs {
   void open_files(const std::string&, PathsChosen) override {}
+  void open_filtered_files(const std::string&, const FileFilter&, PathsChosen) override {}
   void open_picture(const std::string&, PathChosen) override {}
   void save_file(const std::string&, const SaveDialogRequest&, PathChosen) override {}
 };

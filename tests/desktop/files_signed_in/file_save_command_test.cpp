@@ -37,6 +37,9 @@ struct SaveDialog final : FileDialogs {
   std::vector<std::string> proposed;
 
   void open_files(const std::string&, PathsChosen chosen) override { chosen({}); }
+  void open_filtered_files(const std::string&, const FileFilter&, PathsChosen chosen) override {
+    chosen({});
+  }
   void open_picture(const std::string&, PathChosen chosen) override { chosen(std::nullopt); }
   void save_file(const std::string&, const SaveDialogRequest& request, PathChosen chosen) override {
     proposed.push_back(request.proposed_name);

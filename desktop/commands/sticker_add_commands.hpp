@@ -1,0 +1,12 @@
+#pragma once
+// The commands that turn the person's own files into stickers: picking them, adding one to a
+// pack, and importing a whole Telegram sticker set.
+
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+HandlerSet sticker_add_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

@@ -1,0 +1,99 @@
+#pragma once
+// A signed-in client with the upload and sticker-registration routes of the fake server and a
+// clock the test moves: each pause of the core is measured in steps of 100 ms.
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "core/runtime/clock.hpp"
+#include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
+#include "tests/fake_server/sticker_upload_routes.hpp"
+#include "tests/fake_server/upload_routes.hpp"
+#include "tests/support/signed_in_client.hpp"
+
+namespace zelto::desktop::testing_support {
+
+inline const std::string sticker_pack_id = "5c1c0000-0000-4000-8000-0000000000a1";
+
+// The sticker the fake server makes of a whole upload.
+inline fake::FakeResponse sticker_of_upload(const std::string& pack_id,
+                                            const fake::FakeUpload& upload,
+                                            const std::string& emoji) {
+  // The upload's UUID with another first group.
+  nlohmann::ordered_json sticker{
+      {"id", "5d1c0000" + upload.id.substr(8)},
+      {"pack_id", pack_id},
+      {"emoji", emoji},
+      {"format", "static"},
+      {"content_type", "image/webp"},
+      {"width", 512},
+      {"height", 512},
+      {"size_bytes", upload.bytes.size()},
+      {"sha256", "00"}};
+  return fake::FakeResponse::json(201, sticker.dump());
+}
+
+class StickerClientTest : public SignedInClientTest {
+ protected:
+  using SignedInClientTest::SignedInClientTest;
+
+  void start_with_stickers() {
+    clock_ = manual_;
+    fake::install_upload_routes(server_, uploads_);
+    fake::install_sticker_upload_routes(server_, stickers_);
+    start_client();
+  }
+
+  // Runs `task` on the commands' runtime, moving the clock on while the task sleeps; `pauses`
+  // gets the length of each sleep.
+  template <class T>
+  T run_moving_clock(boost::asio::awaitable<T> task,
+                     std::vector<std::chrono::milliseconds>* pauses = nullptr) {
+    std::promise<T> done;
+    auto finished = done.get_future();
+    auto run = [](boost::asio::awaitable<T> task,
+                  std::promise<T> done) -> boost::asio::awaitable<void> {
+      done.set_value(co_await std::move(task));
+    };
+    shell_->runtime.spawn(run(std::move(task), std::move(done)));
+    auto ended = [&] {
+      return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    while (!ended()) {
+      if (manual_->sleepers() == 0) {
+        std::this_thread::yield();
+        continue;
+      }
+      auto pause = std::chrono::milliseconds(0);
+      while (manual_->sleepers() != 0) {
+        manual_->advance(std::chrono::milliseconds(100));
+        pause += std::chrono::milliseconds(100);
+      }
+      if (pauses) pauses->push_back(pause);
+    }
+    return finished.get();
+  }
+
+  std::size_t requests_of(std::string_view method, std::string_view prefix) {
+    std::size_t n = 0;
+    for (const auto& request : server_.requests()) {
+      n += request.method == method && request.path.starts_with(prefix);
+    }
+    return n;
+  }
+
+  std::shared_ptr<core::ManualClock> manual_ = std::make_shared<core::ManualClock>();
+  fake::UploadRoutes uploads_;
+  fake::StickerUploadRoutes stickers_{chats_, uploads_, sticker_of_upload};
+};
+
+}  // namespace zelto::desktop::testing_support
