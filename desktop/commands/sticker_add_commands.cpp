@@ -7,9 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/chat/stickers/my_stickers_fetch.hpp"
+#include "core/chat/stickers/sticker_file_rules.hpp"
 #include "core/chat/stickers/sticker_pick_rules.hpp"
+#include "core/chat/stickers/sticker_upload.hpp"
+#include "core/chat/telegram/telegram_import.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/sticker_pack.hpp"
 #include "desktop/commands/command_task.hpp"
+#include "desktop/commands/core_setup.hpp"
 #include "desktop/commands/dialog_answer.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/staging.hpp"
@@ -20,6 +26,9 @@ namespace {
 
 namespace asio = boost::asio;
 using Paths = std::vector<std::filesystem::path>;
+
+// The Telegram Bot API that a sticker set is imported from.
+constexpr std::string_view telegram_bot_api_base = "https://api.telegram.org";
 
 FileFilter sticker_filter() {
   return {"Stickers and pictures", {"png", "webp", "jpg", "jpeg", "gif", "tgs", "webm"}};
@@ -72,6 +81,37 @@ asio::awaitable<CommandOutcome> sticker_pick(ShellContext& context, std::string 
   co_return RawJson::from_writer(writer.take());
 }
 
+asio::awaitable<CommandOutcome> sticker_add(std::shared_ptr<const ReadyCore> core,
+                                            StagedEntry entry, core::Uuid pack_id,
+                                            std::string emoji) {
+  if (auto checked = chat::stickers_check_file(entry.name, entry.size); !checked) {
+    co_return command_failure(checked.error());
+  }
+  auto uploading = chat::stickers_upload(*core->client, pack_id, std::move(entry.name),
+                                         std::move(emoji), std::move(entry.source));
+  auto sticker = co_await std::move(uploading);
+  if (!sticker) co_return command_failure(sticker.error());
+  auto reloading = chat::stickers_reload_mine(*core->client);
+  co_await std::move(reloading);
+  core::json::Writer writer;
+  write_json(writer, *sticker);
+  co_return RawJson::from_writer(writer.take());
+}
+asio::awaitable<CommandOutcome> sticker_import_telegram(std::shared_ptr<const ReadyCore> core,
+                                                        std::string link, std::string token,
+                                                        core::PackVisibility visibility) {
+  auto importing = chat::telegram_import_set(*core->client, std::move(link), std::move(token),
+                                             visibility, {std::string(telegram_bot_api_base), {}});
+  auto imported = co_await std::move(importing);
+  if (!imported) co_return command_failure(imported.error());
+  core::json::Writer writer;
+  writer.begin_object();
+  writer.field("pack", imported->pack);
+  writer.field("skipped", imported->skipped);
+  writer.end_object();
+  co_return RawJson::from_writer(writer.take());
+}
+
 }  // namespace
 
 HandlerSet sticker_add_command_handlers(ShellContext& context) {
@@ -79,6 +119,26 @@ HandlerSet sticker_add_command_handlers(ShellContext& context) {
   handlers["sticker_pick"] = [&context](CommandCall call, Reply reply) {
     answer_from_task(context.runtime, std::move(reply),
                      sticker_pick(context, call.invocation.window_label));
+  };
+  handlers["sticker_add"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    // Out of the registry from here on, whatever the outcome: a failed file is
+    // picked again.
+    auto entry = context.states.staging()->take(*call.args.uuid("token"));
+    if (!entry) return reply.fail(command_error_json(CommandError::from(entry.error())));
+    answer_from_task(context.runtime, std::move(reply),
+                     sticker_add(*core, std::move(entry).value(), *call.args.uuid("packId"),
+                                 std::string(*call.args.text("emoji"))));
+  };
+  handlers["sticker_import_telegram"] = [&context](CommandCall call, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) return reply.fail(command_error_json(core.error()));
+    // The table lets only "private" and "shared" through.
+    const auto visibility = core::pack_visibility_from_text(*call.args.text("visibility"));
+    answer_from_task(context.runtime, std::move(reply),
+                     sticker_import_telegram(*core, *call.args.text("link"),
+                                             *call.args.text("token"), *visibility));
   };
   return handlers;
 }

@@ -8,8 +8,6 @@ namespace zelto::desktop {
 
 std::span<const std::string_view> unavailable_commands() {
   static constexpr std::string_view names[] = {
-      "sticker_add",
-      "sticker_import_telegram",
       "call_start",
       "call_start_group",
       "call_join",

@@ -98,7 +98,7 @@ FakeResponse FakeBotApi::file(const CapturedRequest& request) {
   if (!token_ok(request)) return refusal(401, "Unauthorized");
   const std::string file_id(request.query_value("file_id").value_or(""));
   const FakeBotSticker* sticker = find_file(file_id);
-  if (sticker == nullptr) return refusal(400, "Bad Request: invalid file_id");
+  if (sticker == nullptr) return refusal(400, "Bad Request: file not found");
   ordered_json result{{"file_id", file_id},
                       {"file_size", sticker->file_size.value_or(sticker->bytes.size())}};
   if (const std::string path = path_of(*sticker); !path.empty()) result["file_path"] = path;

@@ -4,7 +4,8 @@
 //   GET /bot{token}/getFile?file_id=F      {"ok":true,"result":{file_id,file_size,file_path}}
 //   GET /file/bot{token}/{file_path}       the file's bytes
 // Another token is 401 {"ok":false,"error_code":401}; an unknown set is 400 with the
-// description "Bad Request: STICKERSET_INVALID", an unknown file 400, an unknown path 404.
+// description "Bad Request: STICKERSET_INVALID", an unknown file 400 "Bad Request: file not
+// found", an unknown path 404.
 // Faults: scripted answers per method ("getStickerSet", "getFile", "file") that come before
 // the model, and an answer that every call of a method gets from its n-th call on.
 // Threads: handlers run on the server thread, state behind a mutex.

@@ -29,16 +29,15 @@ inline fake::FakeResponse sticker_of_upload(const std::string& pack_id,
                                             const fake::FakeUpload& upload,
                                             const std::string& emoji) {
   // The upload's UUID with another first group.
-  nlohmann::ordered_json sticker{
-      {"id", "5d1c0000" + upload.id.substr(8)},
-      {"pack_id", pack_id},
-      {"emoji", emoji},
-      {"format", "static"},
-      {"content_type", "image/webp"},
-      {"width", 512},
-      {"height", 512},
-      {"size_bytes", upload.bytes.size()},
-      {"sha256", "00"}};
+  nlohmann::ordered_json sticker{{"id", "5d1c0000" + upload.id.substr(8)},
+                                 {"pack_id", pack_id},
+                                 {"emoji", emoji},
+                                 {"format", "static"},
+                                 {"content_type", "image/webp"},
+                                 {"width", 512},
+                                 {"height", 512},
+                                 {"size_bytes", upload.bytes.size()},
+                                 {"sha256", "00"}};
   return fake::FakeResponse::json(201, sticker.dump());
 }
 
@@ -65,6 +64,28 @@ class StickerClientTest : public SignedInClientTest {
       done.set_value(co_await std::move(task));
     };
     shell_->runtime.spawn(run(std::move(task), std::move(done)));
+    move_clock_until_ready(finished, pauses);
+    return finished.get();
+  }
+
+  // A command, with the clock moved on as above.
+  Answer call_moving_clock(const std::string& name, nlohmann::json args,
+                           std::vector<std::chrono::milliseconds>* pauses = nullptr) {
+    auto answer = std::async(std::launch::async, [&] { return shell_->call(name, args); });
+    move_clock_until_ready(answer, pauses);
+    return answer.get();
+  }
+
+  std::size_t requests_of(std::string_view method, std::string_view prefix) {
+    std::size_t n = 0;
+    for (const auto& request : server_.requests()) {
+      n += request.method == method && request.path.starts_with(prefix);
+    }
+    return n;
+  }
+
+  template <class Future>
+  void move_clock_until_ready(Future& finished, std::vector<std::chrono::milliseconds>* pauses) {
     auto ended = [&] {
       return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     };
@@ -80,15 +101,6 @@ class StickerClientTest : public SignedInClientTest {
       }
       if (pauses) pauses->push_back(pause);
     }
-    return finished.get();
-  }
-
-  std::size_t requests_of(std::string_view method, std::string_view prefix) {
-    std::size_t n = 0;
-    for (const auto& request : server_.requests()) {
-      n += request.method == method && request.path.starts_with(prefix);
-    }
-    return n;
   }
 
   std::shared_ptr<core::ManualClock> manual_ = std::make_shared<core::ManualClock>();
