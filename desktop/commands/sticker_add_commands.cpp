@@ -87,8 +87,9 @@ asio::awaitable<CommandOutcome> sticker_add(std::shared_ptr<const ReadyCore> cor
   if (auto checked = chat::stickers_check_file(entry.name, entry.size); !checked) {
     co_return command_failure(checked.error());
   }
-  auto uploading = chat::stickers_upload(*core->client, pack_id, std::move(entry.name),
-                                         std::move(emoji), std::move(entry.source));
+  auto uploading =
+      chat::stickers_upload(*core->client, core->session->clock(), pack_id, std::move(entry.name),
+                            std::move(emoji), std::move(entry.source));
   auto sticker = co_await std::move(uploading);
   if (!sticker) co_return command_failure(sticker.error());
   auto reloading = chat::stickers_reload_mine(*core->client);

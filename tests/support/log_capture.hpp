@@ -1,7 +1,8 @@
 #pragma once
 // The log lines of this test program. A process has one logger, so every test in it that looks
-// at log output shares this capture: it installs the logger on first use (info and above, no
-// colour, a fixed time) and keeps what was written until taken.
+// at log output shares this capture: it installs the logger on first use (info and above, or
+// every level with `every_level`; no colour, a fixed time) and keeps what was written until
+// taken.
 
 #include <chrono>
 #include <mutex>
@@ -16,7 +17,12 @@ namespace zelto::core::testing_support {
 class LogCapture {
  public:
   static LogCapture& get() {
-    static LogCapture capture;
+    static LogCapture capture(LogFilter::fallback_info());
+    return capture;
+  }
+  // Trace and debug too, for tests that look for what must never be logged at any level.
+  static LogCapture& every_level() {
+    static LogCapture capture(LogFilter::parse("trace").value());
     return capture;
   }
 
@@ -29,9 +35,9 @@ class LogCapture {
   }
 
  private:
-  LogCapture() {
+  explicit LogCapture(LogFilter filter) {
     LogConfig config;
-    config.filter = LogFilter::fallback_info();
+    config.filter = std::move(filter);
     config.colour = false;
     config.sink = [this](std::string_view line) {
       const std::lock_guard lock(mutex_);

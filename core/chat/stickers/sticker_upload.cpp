@@ -60,7 +60,8 @@ std::string registration_body(const Uuid& attachment, const std::string& emoji) 
 
 }  // namespace
 
-asio::awaitable<core::CoreResult<core::Sticker>> stickers_upload(CoreClient& client, Uuid pack_id,
+asio::awaitable<core::CoreResult<core::Sticker>> stickers_upload(CoreClient& client,
+                                                                 core::Clock& clock, Uuid pack_id,
                                                                  std::string file_name,
                                                                  std::string emoji,
                                                                  core::StagedSource content) {
@@ -124,7 +125,7 @@ asio::awaitable<core::CoreResult<core::Sticker>> stickers_upload(CoreClient& cli
         core::err_code(sticker.error()) != core::codes::file_not_ready) {
       co_return sticker;
     }
-    co_await session.clock().sleep_for(pause);
+    co_await clock.sleep_for(pause);
     pause *= 2;
   }
 }

@@ -95,8 +95,9 @@ asio::awaitable<core::CoreResult<void>> import_one(CoreClient& client, const Tel
   if (!bytes) co_return core::fail(std::move(bytes).error());
   auto shared = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
   bytes->clear();
-  auto uploading = stickers_upload(client, pack_id, upload_name_of(sticker), std::move(emoji),
-                                   core::StagedSource(std::move(shared)));
+  auto uploading =
+      stickers_upload(client, client.session().clock(), pack_id, upload_name_of(sticker),
+                      std::move(emoji), core::StagedSource(std::move(shared)));
   auto uploaded = co_await std::move(uploading);
   if (!uploaded) co_return core::fail(std::move(uploaded).error());
   co_return core::CoreResult<void>{};

@@ -12,9 +12,9 @@
 #include <boost/asio/use_future.hpp>
 
 #include "core/runtime/runtime.hpp"
-#include "tests/chat/telegram/trace_log.hpp"
 #include "tests/fake_server/fake_bot_api.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -99,8 +99,8 @@ TEST_F(TelegramBotClient, a_download_is_taken_up_to_524288_bytes) {
 }
 
 TEST_F(TelegramBotClient, no_answer_is_one_code_logged_without_token_or_address) {
-  ASSERT_TRUE(testing_support::TraceLog::get().installed());
-  testing_support::TraceLog::get().take();
+  ASSERT_TRUE(core::testing_support::LogCapture::every_level().installed());
+  core::testing_support::LogCapture::every_level().take();
   fake::FakeResponse cut = fake::FakeResponse::text(200, std::string(1000, 'x'));
   cut.fault = fake::FakeFault::close_mid_body;
   cut.body_bytes_before_fault = 10;
@@ -146,7 +146,7 @@ TEST_F(TelegramBotClient, no_answer_is_one_code_logged_without_token_or_address)
     EXPECT_EQ(api->status, 400);
     EXPECT_FALSE(api->request_id);
   }
-  const std::string log = testing_support::TraceLog::get().take();
+  const std::string log = core::testing_support::LogCapture::every_level().take();
   EXPECT_NE(log.find("telegram request failed"), std::string::npos) << log;
   EXPECT_EQ(log.find(token), std::string::npos) << log;
   EXPECT_EQ(log.find(token.substr(5)), std::string::npos) << log;

@@ -14,7 +14,6 @@
 namespace zelto::desktop {
 namespace {
 
-using namespace std::chrono_literals;
 using nlohmann::json;
 
 class StickerAddCommand : public testing_support::StickerClientTest {
@@ -42,10 +41,8 @@ class StickerAddCommand : public testing_support::StickerClientTest {
 TEST_F(StickerAddCommand, adds_the_file_after_four_answers_that_it_is_not_ready) {
   stickers_.set_not_ready(4);
   const std::string token = stage("sticker.webp", 1000);
-  std::vector<std::chrono::milliseconds> pauses;
-  auto answer = call_moving_clock("sticker_add", add_args(token, ""), &pauses);
+  auto answer = call_moving_clock("sticker_add", add_args(token, ""));
   ASSERT_TRUE(answer.ok) << answer.value;
-  EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{400ms, 800ms, 1600ms, 3200ms}));
   EXPECT_EQ(stickers_.registrations().size(), 5u);
   EXPECT_EQ(answer.value.size(), 9u);
   EXPECT_EQ(answer.value["pack_id"], testing_support::sticker_pack_id);

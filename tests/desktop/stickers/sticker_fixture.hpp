@@ -5,9 +5,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -41,12 +43,44 @@ inline fake::FakeResponse sticker_of_upload(const std::string& pack_id,
   return fake::FakeResponse::json(201, sticker.dump());
 }
 
+// A clock whose sleeps end at once, each moving it on by its length and noted down: for code
+// that only waits between its own requests.
+class SkippingClock final : public core::Clock {
+ public:
+  system_time now() const override { return system_time{} + (steady_now() - steady_time{}); }
+  steady_time steady_now() const override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  boost::asio::awaitable<void> sleep_until(steady_time deadline) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (deadline > now_) {
+        sleeps_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now_));
+        now_ = deadline;
+      }
+    }
+    co_return;
+  }
+  std::vector<std::chrono::milliseconds> take_sleeps() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(sleeps_, {});
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  steady_time now_{};
+  std::vector<std::chrono::milliseconds> sleeps_;
+};
+
 class StickerClientTest : public SignedInClientTest {
  protected:
   using SignedInClientTest::SignedInClientTest;
 
-  void start_with_stickers() {
-    clock_ = manual_;
+  // With `core_clock` the core runs on the moved clock too; the core's own background work
+  // then sleeps on it as well, so only a clock of the test's own measures pauses exactly.
+  void start_with_stickers(bool core_clock = true) {
+    if (core_clock) clock_ = manual_;
     fake::install_upload_routes(server_, uploads_);
     fake::install_sticker_upload_routes(server_, stickers_);
     start_client();

@@ -26,16 +26,16 @@ core::StagedSource bytes_of(const std::string& text) {
 class StickerUpload : public testing_support::StickerClientTest {
  protected:
   StickerUpload() : StickerClientTest("zelto-sticker-upload") {}
-  void SetUp() override { start_with_stickers(); }
+  void SetUp() override { start_with_stickers(false); }
 
   core::CoreResult<core::Sticker> upload(std::string name, core::StagedSource content,
-                                         std::string emoji = "😺",
-                                         std::vector<std::chrono::milliseconds>* pauses = nullptr) {
-    return run_moving_clock(
-        chat::stickers_upload(*client_, *core::Uuid::parse(testing_support::sticker_pack_id),
-                              std::move(name), std::move(emoji), std::move(content)),
-        pauses);
+                                         std::string emoji = "😺") {
+    return run_moving_clock(chat::stickers_upload(
+        *client_, pauses_, *core::Uuid::parse(testing_support::sticker_pack_id), std::move(name),
+        std::move(emoji), std::move(content)));
   }
+
+  testing_support::SkippingClock pauses_;
 };
 
 TEST_F(StickerUpload, sends_the_file_in_one_patch_and_registers_it_with_the_emoji_unchanged) {
@@ -74,9 +74,8 @@ TEST_F(StickerUpload, a_file_not_ready_yet_is_registered_again_four_times_at_mos
     SCOPED_TRACE(c.not_ready);
     stickers_.set_not_ready(c.not_ready);
     const auto before = stickers_.registrations().size();
-    std::vector<std::chrono::milliseconds> pauses;
-    auto sticker = upload("s.png", bytes_of("png"), "😺", &pauses);
-    EXPECT_EQ(pauses, c.pauses);
+    auto sticker = upload("s.png", bytes_of("png"));
+    EXPECT_EQ(pauses_.take_sleeps(), c.pauses);
     EXPECT_EQ(stickers_.registrations().size() - before, c.pauses.size() + 1);
     if (c.code.empty()) {
       EXPECT_TRUE(sticker.ok());

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/chat/telegram/trace_log.hpp"
 #include "tests/desktop/stickers/sticker_fixture.hpp"
 #include "tests/fake_server/fake_bot_api.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -92,7 +92,7 @@ class TelegramImport : public testing_support::StickerClientTest {
   TelegramImport() : StickerClientTest("zelto-telegram-import") {}
 
   void SetUp() override {
-    chat::testing_support::TraceLog::get();
+    core::testing_support::LogCapture::every_level();
     packs_.install(server_);
     fake::install_fake_bot_api(bot_server_, bot_);
     bot_server_.start();
@@ -263,6 +263,16 @@ TEST_F(TelegramImport, a_stop_after_some_stickers_keeps_the_pack_with_them) {
   EXPECT_TRUE(packs_.deleted().empty());
 }
 
+TEST_F(TelegramImport, a_pack_that_cannot_be_read_back_is_answered_as_it_was_made) {
+  bot_.add_set("Cats", set_of(2));
+  packs_.fail_fetches();
+  auto imported = import();
+  ASSERT_TRUE(imported.ok()) << core::err_code(imported.error());
+  EXPECT_EQ(imported->pack.sticker_count, 0u);
+  EXPECT_EQ(imported->skipped, 0u);
+  EXPECT_EQ(taken(), 2u);
+}
+
 TEST_F(TelegramImport, a_session_ended_by_the_server_stops_the_import) {
   bot_.add_set("Cats", set_of(3));
   for (std::string code : {"auth.unauthenticated", "auth.session_revoked"}) {
@@ -333,15 +343,15 @@ TEST_F(TelegramImport, what_the_set_must_be_is_known_before_any_pack_exists) {
 }
 
 TEST_F(TelegramImport, the_log_holds_neither_the_token_nor_a_bot_api_address) {
-  ASSERT_TRUE(chat::testing_support::TraceLog::get().installed());
-  chat::testing_support::TraceLog::get().take();
+  ASSERT_TRUE(core::testing_support::LogCapture::every_level().installed());
+  core::testing_support::LogCapture::every_level().take();
   bot_.add_set("Cats", set_of(4));
   // A closed connection is tried again once by the HTTP library: every download fails.
   bot_.answer_from("file", 1, fake::FakeResponse::close_without_answer());
   auto imported = run_moving_clock(
       chat::telegram_import_set(*client_, "Cats", bot_token, core::PackVisibility::shared,
                                 {bot_server_.base_url(), bot_server_.ca_pem()}));
-  const std::string log = chat::testing_support::TraceLog::get().take();
+  const std::string log = core::testing_support::LogCapture::every_level().take();
   EXPECT_NE(log.find("telegram request failed"), std::string::npos) << log;
   EXPECT_NE(log.find("telegram import stopped"), std::string::npos) << log;
   EXPECT_EQ(log.find(bot_token), std::string::npos) << log;
