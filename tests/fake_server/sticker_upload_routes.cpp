@@ -4,6 +4,17 @@
 
 namespace zelto::fake {
 
+StickerAdd sticker_model_add(StickerModel& model) {
+  return [&model](const std::string& pack_id, const FakeUpload& upload, const std::string& emoji) {
+    FakeSticker sticker;
+    sticker.emoji = emoji;
+    sticker.size_bytes = static_cast<std::int64_t>(upload.bytes.size());
+    auto added = model.add_sticker(pack_id, std::move(sticker));
+    if (!added) return FakeResponse::problem(404, "sticker_pack.not_found");
+    return FakeResponse::json(201, StickerModel::sticker_json(*added));
+  };
+}
+
 void StickerUploadRoutes::set_not_ready(int count) {
   std::lock_guard lock(mutex_);
   not_ready_ = count;

@@ -16,6 +16,7 @@
 
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/sticker_model.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 
 namespace zelto::fake {
@@ -29,6 +30,10 @@ struct StickerRegistration {
 // Makes the sticker from a whole upload: the answer to give (the Sticker or a refusal).
 using StickerAdd = std::function<FakeResponse(const std::string& pack_id, const FakeUpload& upload,
                                               const std::string& emoji)>;
+
+// The model's add operation: the sticker appended to the pack, sized as the upload; 404
+// "sticker_pack.not_found" for a pack the model does not hold.
+StickerAdd sticker_model_add(StickerModel& model);
 
 class StickerUploadRoutes {
  public:

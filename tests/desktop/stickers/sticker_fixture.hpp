@@ -26,23 +26,6 @@ namespace zelto::desktop::testing_support {
 
 inline const std::string sticker_pack_id = "5c1c0000-0000-4000-8000-0000000000a1";
 
-// The sticker the fake server makes of a whole upload.
-inline fake::FakeResponse sticker_of_upload(const std::string& pack_id,
-                                            const fake::FakeUpload& upload,
-                                            const std::string& emoji) {
-  // The upload's UUID with another first group.
-  nlohmann::ordered_json sticker{{"id", "5d1c0000" + upload.id.substr(8)},
-                                 {"pack_id", pack_id},
-                                 {"emoji", emoji},
-                                 {"format", "static"},
-                                 {"content_type", "image/webp"},
-                                 {"width", 512},
-                                 {"height", 512},
-                                 {"size_bytes", upload.bytes.size()},
-                                 {"sha256", "00"}};
-  return fake::FakeResponse::json(201, sticker.dump());
-}
-
 // A clock whose sleeps end at once, each moving it on by its length and noted down: for code
 // that only waits between its own requests.
 class SkippingClock final : public core::Clock {
@@ -81,6 +64,10 @@ class StickerClientTest : public SignedInClientTest {
   // then sleeps on it as well, so only a clock of the test's own measures pauses exactly.
   void start_with_stickers(bool core_clock = true) {
     if (core_clock) clock_ = manual_;
+    fake::FakePack pack;
+    pack.id = sticker_pack_id;
+    pack.owner_id = core::session_testing::alice_id;
+    model_.add_pack(std::move(pack));
     fake::install_upload_routes(server_, uploads_);
     fake::install_sticker_upload_routes(server_, stickers_);
     start_client();
@@ -139,7 +126,8 @@ class StickerClientTest : public SignedInClientTest {
 
   std::shared_ptr<core::ManualClock> manual_ = std::make_shared<core::ManualClock>();
   fake::UploadRoutes uploads_;
-  fake::StickerUploadRoutes stickers_{chats_, uploads_, sticker_of_upload};
+  fake::StickerModel model_;
+  fake::StickerUploadRoutes stickers_{chats_, uploads_, fake::sticker_model_add(model_)};
 };
 
 }  // namespace zelto::desktop::testing_support
