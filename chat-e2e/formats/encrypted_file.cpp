@@ -5,7 +5,7 @@
 
 #include "chat-e2e/crypto/aes256_gcm.hpp"
 #include "chat-e2e/crypto/secret_bytes.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/sha256_worker.hpp"
 #include "chat-e2e/formats/os_random.hpp"
 
 namespace zelto::chat_e2e {
@@ -78,34 +78,41 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
-  crypto::Sha256Stream digest;
-  // The segment and the read-ahead that tells whether it is the last.
-  crypto::SecretBytes current(file_segment_bytes), ahead(file_segment_bytes);
-  auto filled = fill(source, current);
+  // The segment and the read-ahead that tells whether it is the last, each with room for its
+  // tag so that both go out in one write. The read-ahead is hashed while the segment is sealed
+  // in place. Declared before the digest, whose thread stops before they are wiped and freed.
+  crypto::SecretBytes current(chunk_bytes), ahead(chunk_bytes);
+  crypto::Sha256Worker digest;
+  auto filled = fill(source, std::span(current).first(file_segment_bytes));
   if (!filled.ok()) return filled.take_error();
   std::size_t current_size = filled.value();
-  std::array<std::uint8_t, tag_bytes> tag;
+  std::uint64_t current_hashed = digest.add(std::span(current).first(current_size));
   for (std::uint32_t index = 0;; ++index) {
     std::size_t ahead_size = 0;
+    std::uint64_t ahead_hashed = 0;
     if (current_size == file_segment_bytes) {
-      auto read = fill(source, ahead);
+      auto read = fill(source, std::span(ahead).first(file_segment_bytes));
       if (!read.ok()) return read.take_error();
       ahead_size = read.value();
+      if (ahead_size > 0) ahead_hashed = digest.add(std::span(ahead).first(ahead_size));
     }
     const bool last = ahead_size == 0;
     const std::span<std::uint8_t> segment(current.data(), current_size);
-    digest.update(segment);
+    const std::span<std::uint8_t, tag_bytes> tag(current.data() + current_size, tag_bytes);
+    digest.wait(current_hashed);  // sealing overwrites the plaintext
     if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
       return E2eError::storage_failure("could not encrypt");
     }
-    if (auto out = sink.write(segment); !out.ok()) return out.take_error();
-    if (auto out = sink.write(tag); !out.ok()) return out.take_error();
+    if (auto out = sink.write(std::span(current).first(current_size + tag_bytes)); !out.ok()) {
+      return out.take_error();
+    }
     info.size += current_size;
     info.encrypted_size += current_size + tag_bytes;
     if (last) break;
     if (index == last_index) return E2eError::storage_failure("file too large");
     std::swap(current, ahead);
     current_size = ahead_size;
+    current_hashed = ahead_hashed;
   }
   if (auto flushed = sink.flush(); !flushed.ok()) return flushed.take_error();
   info.sha256 = digest.finish();
@@ -125,28 +132,37 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
   auto cipher = crypto::Aes256Gcm::with_key(key);
   if (!cipher) return damaged("changed, reordered or cut short");
 
-  crypto::Sha256Stream digest;
   std::uint64_t total = 0;
-  crypto::SecretBytes current(chunk_bytes), next(chunk_bytes);
-  auto first = fill(source, current);
+  // Three chunks in turn: the one opened, the read-ahead, and the one before, whose plaintext
+  // may still be being hashed while it is written. A chunk is read into again only once its
+  // hashing is done. Declared before the digest, whose thread stops before they are freed.
+  std::array<crypto::SecretBytes, 3> chunks;
+  for (auto& chunk : chunks) chunk.resize(chunk_bytes);
+  std::array<std::uint64_t, 3> hashed{};  // the digest's number for each chunk's last plaintext
+  crypto::Sha256Worker digest;
+  std::size_t current = 0;
+  auto first = fill(source, chunks[current]);
   if (!first.ok()) return first.take_error();
   std::size_t current_size = first.value();
   if (current_size < tag_bytes) return damaged("cut short");
   for (std::uint32_t index = 0;; ++index) {
+    const std::size_t next = (current + 1) % chunks.size();
     std::size_t next_size = 0;
     if (current_size == chunk_bytes) {
-      auto read = fill(source, next);
+      digest.wait(hashed[next]);
+      auto read = fill(source, chunks[next]);
       if (!read.ok()) return read.take_error();
       next_size = read.value();
     }
     const bool last = next_size == 0;
     const std::size_t text_size = current_size - tag_bytes;
-    const std::span<std::uint8_t> text(current.data(), text_size);
-    const std::span<const std::uint8_t, tag_bytes> tag(current.data() + text_size, tag_bytes);
+    std::uint8_t* const at = chunks[current].data();
+    const std::span<std::uint8_t> text(at, text_size);
+    const std::span<const std::uint8_t, tag_bytes> tag(at + text_size, tag_bytes);
     if (!cipher->open(nonce_for(prefix, index, last), text, tag)) {
       return damaged("changed, reordered or cut short");
     }
-    digest.update(text);
+    hashed[current] = digest.add(text);
     total += text_size;
     if (total > expected_size) return damaged("larger than the message says");
     if (auto out = sink.write(text); !out.ok()) return out.take_error();
@@ -154,7 +170,7 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
     if (next_size < tag_bytes) return damaged("cut short");
     // No file of this format has more segments: the next nonce would repeat the first.
     if (index == last_index) return damaged("larger than the message says");
-    std::swap(current, next);
+    current = next;
     current_size = next_size;
   }
   if (total != expected_size || digest.finish() != expected_sha256) {

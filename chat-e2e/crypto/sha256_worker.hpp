@@ -1,0 +1,49 @@
+#pragma once
+// SHA-256 on a thread of its own over pieces handed to it in order, so that a file's segments
+// are hashed while the caller seals or opens the segment beside them. A piece's bytes are lent
+// to the thread from `add` until `wait` returns for it: the caller neither changes nor frees them
+// meanwhile (reading them is fine). All else the two threads share sits behind one mutex, and
+// the stream itself is touched by the thread alone until it is joined.
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "chat-e2e/crypto/sha256.hpp"
+
+namespace zelto::crypto {
+
+class Sha256Worker {
+ public:
+  // Without a thread (the system refused one) every piece is hashed in `add`, on the caller's.
+  Sha256Worker();
+  // Drops the pieces not started and waits for the one being hashed.
+  ~Sha256Worker();
+  Sha256Worker(const Sha256Worker&) = delete;
+  Sha256Worker& operator=(const Sha256Worker&) = delete;
+
+  // Queues the piece after the ones before it; the number `wait` knows it by, from 1.
+  std::uint64_t add(BytesView piece);
+  // Returns once the pieces up to `number` are hashed; at once for 0.
+  void wait(std::uint64_t number);
+  // The digest of every piece added, once they are all hashed. Call it once.
+  std::array<std::uint8_t, sha256_bytes> finish();
+
+ private:
+  void run();
+  void stop();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<BytesView> queue_;
+  std::uint64_t added_ = 0;
+  std::uint64_t hashed_ = 0;
+  bool stopping_ = false;
+  Sha256Stream stream_;
+  std::thread thread_;  // last, so that it starts once the rest exists
+};
+
+}  // namespace zelto::crypto
