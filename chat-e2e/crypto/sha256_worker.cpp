@@ -1,5 +1,6 @@
 #include "chat-e2e/crypto/sha256_worker.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 namespace zelto::crypto {
@@ -25,16 +26,16 @@ std::uint64_t Sha256Worker::add(BytesView piece) {
   return ++added_;
 }
 
-void Sha256Worker::wait(std::uint64_t number) {
+void Sha256Worker::wait(std::uint64_t number, std::uint64_t more) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return hashed_ >= number; });
+  if (hashed_ >= number) return;
+  wanted_ = std::min(number + more, added_);
+  changed_.wait(lock, [&] { return hashed_ >= wanted_; });
+  wanted_ = 0;
 }
 
 std::array<std::uint8_t, sha256_bytes> Sha256Worker::finish() {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return hashed_ == added_; });
-  }
+  wait(added_);
   stop();
   return stream_.finish();
 }
@@ -50,7 +51,8 @@ void Sha256Worker::run() {
     lock.lock();
     queue_.pop_front();
     ++hashed_;
-    changed_.notify_all();
+    // Waking the caller for less than it waits for would only trade places more often.
+    if (wanted_ != 0 && hashed_ >= wanted_) changed_.notify_all();
   }
 }
 

@@ -27,8 +27,10 @@ class Sha256Worker {
 
   // Queues the piece after the ones before it; the number `wait` knows it by, from 1.
   std::uint64_t add(BytesView piece);
-  // Returns once the pieces up to `number` are hashed; at once for 0.
-  void wait(std::uint64_t number);
+  // Returns once the pieces up to `number` are hashed; at once for 0. When it has to sleep, it
+  // sleeps until `more` pieces after it are done too (those added so far), so that a caller
+  // waiting on every piece is woken once for several.
+  void wait(std::uint64_t number, std::uint64_t more = 0);
   // The digest of every piece added, once they are all hashed. Call it once.
   std::array<std::uint8_t, sha256_bytes> finish();
 
@@ -41,6 +43,7 @@ class Sha256Worker {
   std::deque<BytesView> queue_;
   std::uint64_t added_ = 0;
   std::uint64_t hashed_ = 0;
+  std::uint64_t wanted_ = 0;  // what the caller sleeps for; 0 when it does not
   bool stopping_ = false;
   Sha256Stream stream_;
   std::thread thread_;  // last, so that it starts once the rest exists

@@ -15,6 +15,8 @@ constexpr std::uint8_t magic[4] = {'Q', 'Z', 'E', '1'};
 constexpr std::size_t tag_bytes = crypto::aes256gcm_tag_bytes;
 constexpr std::size_t chunk_bytes = file_segment_bytes + tag_bytes;
 constexpr std::uint32_t last_index = 4'294'967'294;
+// Segments in flight between the caller's thread and the hashing one, in either direction.
+constexpr std::size_t pipeline_chunks = 8;
 
 E2eError damaged(const char* detail) { return E2eError::malformed("encrypted file", detail); }
 
@@ -78,41 +80,53 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
-  // The segment and the read-ahead that tells whether it is the last, each with room for its
-  // tag so that both go out in one write. The read-ahead is hashed while the segment is sealed
-  // in place. Declared before the digest, whose thread stops before they are wiped and freed.
-  crypto::SecretBytes current(chunk_bytes), ahead(chunk_bytes);
+  // A ring of segments read ahead, each with room for its tag so that both go out in one write.
+  // The digest's thread hashes the ones read ahead while the oldest is sealed in place, and has
+  // some in hand whenever this thread is late. Declared before the digest, whose thread stops
+  // before they are wiped and freed.
+  std::array<crypto::SecretBytes, pipeline_chunks> ring;
+  for (auto& chunk : ring) chunk.resize(chunk_bytes);
+  std::array<std::size_t, pipeline_chunks> sizes{};
+  std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
   crypto::Sha256Worker digest;
-  auto filled = fill(source, std::span(current).first(file_segment_bytes));
-  if (!filled.ok()) return filled.take_error();
-  std::size_t current_size = filled.value();
-  std::uint64_t current_hashed = digest.add(std::span(current).first(current_size));
+  std::size_t oldest = 0, held = 0;
+  bool ended = false;  // the input gave a short segment or none
+  auto read_ahead = [&]() -> E2eStatus {
+    const std::size_t at = (oldest + held) % pipeline_chunks;
+    auto read = fill(source, std::span(ring[at]).first(file_segment_bytes));
+    if (!read.ok()) return read.take_error();
+    const std::size_t size = read.value();
+    ended = size < file_segment_bytes;
+    // An empty read after a full segment makes that one the last; an empty file is one segment.
+    if (size == 0 && held > 0) return {};
+    sizes[at] = size;
+    hashed[at] = digest.add(std::span(ring[at]).first(size));
+    ++held;
+    return {};
+  };
+  if (auto first = read_ahead(); !first.ok()) return first.take_error();
   for (std::uint32_t index = 0;; ++index) {
-    std::size_t ahead_size = 0;
-    std::uint64_t ahead_hashed = 0;
-    if (current_size == file_segment_bytes) {
-      auto read = fill(source, std::span(ahead).first(file_segment_bytes));
-      if (!read.ok()) return read.take_error();
-      ahead_size = read.value();
-      if (ahead_size > 0) ahead_hashed = digest.add(std::span(ahead).first(ahead_size));
+    while (!ended && held < pipeline_chunks) {
+      if (auto read = read_ahead(); !read.ok()) return read.take_error();
     }
-    const bool last = ahead_size == 0;
-    const std::span<std::uint8_t> segment(current.data(), current_size);
-    const std::span<std::uint8_t, tag_bytes> tag(current.data() + current_size, tag_bytes);
-    digest.wait(current_hashed);  // sealing overwrites the plaintext
+    const bool last = ended && held == 1;
+    const std::size_t size = sizes[oldest];
+    std::uint8_t* const at = ring[oldest].data();
+    const std::span<std::uint8_t> segment(at, size);
+    const std::span<std::uint8_t, tag_bytes> tag(at + size, tag_bytes);
+    digest.wait(hashed[oldest], pipeline_chunks / 2);  // sealing overwrites the plaintext
     if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
       return E2eError::storage_failure("could not encrypt");
     }
-    if (auto out = sink.write(std::span(current).first(current_size + tag_bytes)); !out.ok()) {
+    if (auto out = sink.write(std::span(ring[oldest]).first(size + tag_bytes)); !out.ok()) {
       return out.take_error();
     }
-    info.size += current_size;
-    info.encrypted_size += current_size + tag_bytes;
+    info.size += size;
+    info.encrypted_size += size + tag_bytes;
     if (last) break;
     if (index == last_index) return E2eError::storage_failure("file too large");
-    std::swap(current, ahead);
-    current_size = ahead_size;
-    current_hashed = ahead_hashed;
+    oldest = (oldest + 1) % pipeline_chunks;
+    --held;
   }
   if (auto flushed = sink.flush(); !flushed.ok()) return flushed.take_error();
   info.sha256 = digest.finish();
@@ -133,12 +147,13 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
   if (!cipher) return damaged("changed, reordered or cut short");
 
   std::uint64_t total = 0;
-  // Three chunks in turn: the one opened, the read-ahead, and the one before, whose plaintext
-  // may still be being hashed while it is written. A chunk is read into again only once its
-  // hashing is done. Declared before the digest, whose thread stops before they are freed.
-  std::array<crypto::SecretBytes, 3> chunks;
+  // Chunks in turn: the one opened, the read-ahead, and the ones before, whose plaintext the
+  // digest's thread may still be hashing (this one writes it meanwhile). A chunk is read into again only
+  // once its hashing is done. Declared before the digest, whose thread stops before they are
+  // wiped and freed.
+  std::array<crypto::SecretBytes, pipeline_chunks> chunks;
   for (auto& chunk : chunks) chunk.resize(chunk_bytes);
-  std::array<std::uint64_t, 3> hashed{};  // the digest's number for each chunk's last plaintext
+  std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
   crypto::Sha256Worker digest;
   std::size_t current = 0;
   auto first = fill(source, chunks[current]);
@@ -149,7 +164,7 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
     const std::size_t next = (current + 1) % chunks.size();
     std::size_t next_size = 0;
     if (current_size == chunk_bytes) {
-      digest.wait(hashed[next]);
+      digest.wait(hashed[next], pipeline_chunks / 2);
       auto read = fill(source, chunks[next]);
       if (!read.ok()) return read.take_error();
       next_size = read.value();
