@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -81,6 +83,114 @@ TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_mor
   }
   pclose(peer);
   EXPECT_EQ(seen, 3) << "the node peer did not run";
+}
+
+// Past the segments the format keeps in flight between its two threads (eight), and a segment
+// more: node's bytes still.
+TEST(EncryptedFile, matches_node_past_the_segments_in_flight) {
+  FILE* peer = popen(ZELTO_NODE " " ZELTO_FILE_PEER " 524288 524289 1114117", "r");
+  ASSERT_NE(peer, nullptr);
+  char digest[65], plain_digest[65];
+  unsigned long size = 0, file_size = 0;
+  int seen = 0;
+  while (std::fscanf(peer, "%lu %lu %64s %64s", &size, &file_size, digest, plain_digest) == 4) {
+    SCOPED_TRACE(size);
+    const Bytes plaintext = pattern(size);
+    const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
+    EXPECT_EQ(encrypted.size(), file_size);
+    EXPECT_EQ(hex(crypto::sha256(encrypted)), digest);
+    EXPECT_EQ(hex(crypto::sha256(plaintext)), plain_digest);
+    MemoryReader reader(encrypted);
+    Bytes decrypted;
+    MemoryWriter writer(decrypted);
+    auto done = decrypt_file(counting_key(), reader, writer, size, crypto::sha256(plaintext));
+    ASSERT_TRUE(done.ok()) << done.error().text();
+    EXPECT_EQ(decrypted, plaintext);
+    ++seen;
+  }
+  pclose(peer);
+  EXPECT_EQ(seen, 3) << "the node peer did not run";
+}
+
+// Hands out at most `piece` bytes a read and fails once `fail_at` bytes are read.
+class PieceReader final : public ByteReader {
+ public:
+  PieceReader(const Bytes& bytes, std::size_t piece, std::size_t fail_at = SIZE_MAX)
+      : bytes_(bytes), piece_(piece), fail_at_(fail_at) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    if (at_ >= fail_at_) return file_error_from_io("read failed");
+    const std::size_t take = std::min({out.size(), piece_, bytes_.size() - at_, fail_at_ - at_});
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), take, out.begin());
+    at_ += take;
+    return take;
+  }
+
+ private:
+  const Bytes& bytes_;
+  std::size_t piece_, fail_at_, at_ = 0;
+};
+
+// Fails the write that would pass `fail_at` bytes.
+class FailingWriter final : public ByteWriter {
+ public:
+  explicit FailingWriter(std::size_t fail_at) : fail_at_(fail_at) {}
+  E2eStatus write(crypto::BytesView bytes) override {
+    if (written_ + bytes.size() > fail_at_) return file_error_from_io("write failed");
+    written_ += bytes.size();
+    return {};
+  }
+  E2eStatus flush() override { return {}; }
+
+ private:
+  std::size_t fail_at_, written_ = 0;
+};
+
+TEST(EncryptedFile, reads_in_small_pieces_give_the_same_file) {
+  const Bytes plaintext = pattern(10 * 65'536 + 3);
+  const NoncePrefix prefix = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6};
+  PieceReader reader(plaintext, 1000);
+  Bytes out;
+  MemoryWriter writer(out);
+  auto info = encrypt_file_with_prefix(counting_key(), prefix, reader, writer);
+  ASSERT_TRUE(info.ok());
+  EXPECT_EQ(info.value().sha256, crypto::sha256(plaintext));
+  EXPECT_EQ(out, encrypt_with_fixed_prefix(plaintext));
+
+  PieceReader encrypted(out, 999);
+  Bytes decrypted;
+  MemoryWriter plain(decrypted);
+  ASSERT_TRUE(decrypt_file(counting_key(), encrypted, plain, plaintext.size(), info.value().sha256)
+                  .ok());
+  EXPECT_EQ(decrypted, plaintext);
+}
+
+// Failures while the hashing thread holds segments end the job with the I/O error.
+TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
+  const Bytes plaintext = pattern(20 * 65'536);
+  const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
+  const FileDigest digest = crypto::sha256(plaintext);
+  const std::size_t midway = 5 * 65'536 + 100;
+  const struct {
+    const char* name;
+    bool encrypting;
+    std::size_t read_fails_at, write_fails_at;
+    const char* text;
+  } cases[] = {
+      {"encrypting, a read", true, midway, SIZE_MAX, "storage: file: read failed"},
+      {"encrypting, a write", true, SIZE_MAX, midway, "storage: file: write failed"},
+      {"decrypting, a read", false, midway, SIZE_MAX, "storage: file: read failed"},
+      {"decrypting, a write", false, SIZE_MAX, midway, "storage: file: write failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PieceReader reader(c.encrypting ? plaintext : encrypted, SIZE_MAX, c.read_fails_at);
+    FailingWriter writer(c.write_fails_at);
+    const E2eError error =
+        c.encrypting
+            ? encrypt_file(counting_key(), reader, writer).error()
+            : decrypt_file(counting_key(), reader, writer, plaintext.size(), digest).error();
+    EXPECT_EQ(error.text(), c.text);
+  }
 }
 
 class FileJobsTest : public StateFolderTest {
