@@ -148,9 +148,9 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
 
   std::uint64_t total = 0;
   // Chunks in turn: the one opened, the read-ahead, and the ones before, whose plaintext the
-  // digest's thread may still be hashing (this one writes it meanwhile). A chunk is read into again only
-  // once its hashing is done. Declared before the digest, whose thread stops before they are
-  // wiped and freed.
+  // digest's thread may still be hashing (this one writes it meanwhile). A chunk is read into
+  // again only once its hashing is done. Declared before the digest, whose thread stops before
+  // they are wiped and freed.
   std::array<crypto::SecretBytes, pipeline_chunks> chunks;
   for (auto& chunk : chunks) chunk.resize(chunk_bytes);
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each

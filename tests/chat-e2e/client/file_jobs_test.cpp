@@ -67,49 +67,57 @@ Bytes encrypt_with_fixed_prefix(const Bytes& plaintext) {
   return out;
 }
 
-TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_more) {
-  FILE* peer = popen(ZELTO_NODE " " ZELTO_FILE_PEER " 0 65536 65537", "r");
+// What node's peer writes for one plaintext size.
+struct NodeFile {
+  unsigned long size = 0, file_size = 0;
+  std::string digest, plain_digest;
+};
+
+// Runs the peer for the sizes given (separated by spaces) and checks each of its files.
+template <class Check>
+void expect_node_files(const std::string& sizes, int count, Check check) {
+  FILE* peer = popen((std::string(ZELTO_NODE " " ZELTO_FILE_PEER " ") + sizes).c_str(), "r");
   ASSERT_NE(peer, nullptr);
   char digest[65], plain_digest[65];
-  unsigned long size = 0, file_size = 0;
+  NodeFile file;
   int seen = 0;
-  while (std::fscanf(peer, "%lu %lu %64s %64s", &size, &file_size, digest, plain_digest) == 4) {
-    SCOPED_TRACE(size);
-    const Bytes encrypted = encrypt_with_fixed_prefix(pattern(size));
-    EXPECT_EQ(encrypted.size(), file_size);
-    EXPECT_EQ(encrypted.size(), encrypted_file_size(size));
-    EXPECT_EQ(hex(crypto::sha256(encrypted)), digest);
+  while (std::fscanf(peer, "%lu %lu %64s %64s", &file.size, &file.file_size, digest,
+                     plain_digest) == 4) {
+    SCOPED_TRACE(file.size);
+    file.digest = digest;
+    file.plain_digest = plain_digest;
+    check(file);
     ++seen;
   }
   pclose(peer);
-  EXPECT_EQ(seen, 3) << "the node peer did not run";
+  EXPECT_EQ(seen, count) << "the node peer did not run";
+}
+
+TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_more) {
+  expect_node_files("0 65536 65537", 3, [](const NodeFile& node) {
+    const Bytes encrypted = encrypt_with_fixed_prefix(pattern(node.size));
+    EXPECT_EQ(encrypted.size(), node.file_size);
+    EXPECT_EQ(encrypted.size(), encrypted_file_size(node.size));
+    EXPECT_EQ(hex(crypto::sha256(encrypted)), node.digest);
+  });
 }
 
 // Past the segments the format keeps in flight between its two threads (eight), and a segment
-// more: node's bytes still.
+// more: node's bytes still, and they decrypt.
 TEST(EncryptedFile, matches_node_past_the_segments_in_flight) {
-  FILE* peer = popen(ZELTO_NODE " " ZELTO_FILE_PEER " 524288 524289 1114117", "r");
-  ASSERT_NE(peer, nullptr);
-  char digest[65], plain_digest[65];
-  unsigned long size = 0, file_size = 0;
-  int seen = 0;
-  while (std::fscanf(peer, "%lu %lu %64s %64s", &size, &file_size, digest, plain_digest) == 4) {
-    SCOPED_TRACE(size);
-    const Bytes plaintext = pattern(size);
+  expect_node_files("524288 524289 1114117", 3, [](const NodeFile& node) {
+    const Bytes plaintext = pattern(node.size);
     const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
-    EXPECT_EQ(encrypted.size(), file_size);
-    EXPECT_EQ(hex(crypto::sha256(encrypted)), digest);
-    EXPECT_EQ(hex(crypto::sha256(plaintext)), plain_digest);
+    EXPECT_EQ(encrypted.size(), node.file_size);
+    EXPECT_EQ(hex(crypto::sha256(encrypted)), node.digest);
+    EXPECT_EQ(hex(crypto::sha256(plaintext)), node.plain_digest);
     MemoryReader reader(encrypted);
     Bytes decrypted;
     MemoryWriter writer(decrypted);
-    auto done = decrypt_file(counting_key(), reader, writer, size, crypto::sha256(plaintext));
+    auto done = decrypt_file(counting_key(), reader, writer, node.size, crypto::sha256(plaintext));
     ASSERT_TRUE(done.ok()) << done.error().text();
     EXPECT_EQ(decrypted, plaintext);
-    ++seen;
-  }
-  pclose(peer);
-  EXPECT_EQ(seen, 3) << "the node peer did not run";
+  });
 }
 
 // Hands out at most `piece` bytes a read and fails once `fail_at` bytes are read.
@@ -159,8 +167,8 @@ TEST(EncryptedFile, reads_in_small_pieces_give_the_same_file) {
   PieceReader encrypted(out, 999);
   Bytes decrypted;
   MemoryWriter plain(decrypted);
-  ASSERT_TRUE(decrypt_file(counting_key(), encrypted, plain, plaintext.size(), info.value().sha256)
-                  .ok());
+  ASSERT_TRUE(
+      decrypt_file(counting_key(), encrypted, plain, plaintext.size(), info.value().sha256).ok());
   EXPECT_EQ(decrypted, plaintext);
 }
 
