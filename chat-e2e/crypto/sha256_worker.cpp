@@ -5,29 +5,32 @@
 
 namespace zelto::crypto {
 
-Sha256Worker::Sha256Worker() {
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error&) {
-    // Hashing on the caller's thread is slower, never wrong.
-  }
-}
-
 Sha256Worker::~Sha256Worker() { stop(); }
 
 std::uint64_t Sha256Worker::add(BytesView piece) {
-  if (!thread_.joinable()) {
-    stream_.update(piece);
-    return hashed_ = ++added_;
-  }
   std::lock_guard lock(mutex_);
   queue_.push_back(piece);
+  // A file of one segment is hashed on the caller's thread: starting one would cost more.
+  if (!thread_.joinable() && !refused_ && queue_.size() > 1) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      refused_ = true;  // hashing on the caller's thread is slower, never wrong
+    }
+  }
   changed_.notify_all();
   return ++added_;
 }
 
 void Sha256Worker::wait(std::uint64_t number, std::uint64_t more) {
   std::unique_lock lock(mutex_);
+  if (!thread_.joinable()) {
+    for (; hashed_ < number; ++hashed_) {
+      stream_.update(queue_.front());
+      queue_.pop_front();
+    }
+    return;
+  }
   if (hashed_ >= number) return;
   wanted_ = std::min(number + more, added_);
   changed_.wait(lock, [&] { return hashed_ >= wanted_; });

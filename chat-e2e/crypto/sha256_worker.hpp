@@ -1,9 +1,9 @@
 #pragma once
 // SHA-256 on a thread of its own over pieces handed to it in order, so that a file's segments
 // are hashed while the caller seals or opens the segment beside them. A piece's bytes are lent
-// to the thread from `add` until `wait` returns for it: the caller neither changes nor frees them
-// meanwhile (reading them is fine). All else the two threads share sits behind one mutex, and
-// the stream itself is touched by the thread alone until it is joined.
+// from `add` until `wait` returns for it: the caller neither changes nor frees them meanwhile
+// (reading them is fine). All else the two threads share sits behind one mutex, and the stream
+// is touched by the thread alone from its start, in `add`, until it is joined.
 
 #include <array>
 #include <condition_variable>
@@ -18,8 +18,9 @@ namespace zelto::crypto {
 
 class Sha256Worker {
  public:
-  // Without a thread (the system refused one) every piece is hashed in `add`, on the caller's.
-  Sha256Worker();
+  // The thread starts with the second piece. Until then, or when the system refuses a thread,
+  // `wait` hashes the pieces on the caller's thread.
+  Sha256Worker() = default;
   // Drops the pieces not started and waits for the one being hashed.
   ~Sha256Worker();
   Sha256Worker(const Sha256Worker&) = delete;
@@ -45,8 +46,9 @@ class Sha256Worker {
   std::uint64_t hashed_ = 0;
   std::uint64_t wanted_ = 0;  // what the caller sleeps for; 0 when it does not
   bool stopping_ = false;
+  bool refused_ = false;  // the system gave no thread: never ask again
   Sha256Stream stream_;
-  std::thread thread_;  // last, so that it starts once the rest exists
+  std::thread thread_;
 };
 
 }  // namespace zelto::crypto

@@ -84,8 +84,7 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   // The digest's thread hashes the ones read ahead while the oldest is sealed in place, and has
   // some in hand whenever this thread is late. Declared before the digest, whose thread stops
   // before they are wiped and freed.
-  std::array<crypto::SecretBytes, pipeline_chunks> ring;
-  for (auto& chunk : ring) chunk.resize(chunk_bytes);
+  std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
   std::array<std::size_t, pipeline_chunks> sizes{};
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
   crypto::Sha256Worker digest;
@@ -93,6 +92,7 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   bool ended = false;  // the input gave a short segment or none
   auto read_ahead = [&]() -> E2eStatus {
     const std::size_t at = (oldest + held) % pipeline_chunks;
+    ring[at].resize(chunk_bytes);
     auto read = fill(source, std::span(ring[at]).first(file_segment_bytes));
     if (!read.ok()) return read.take_error();
     const std::size_t size = read.value();
@@ -151,11 +151,11 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
   // digest's thread may still be hashing (this one writes it meanwhile). A chunk is read into
   // again only once its hashing is done. Declared before the digest, whose thread stops before
   // they are wiped and freed.
-  std::array<crypto::SecretBytes, pipeline_chunks> chunks;
-  for (auto& chunk : chunks) chunk.resize(chunk_bytes);
-  std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
+  std::array<crypto::SecretBytes, pipeline_chunks> chunks;  // each allocated once used
+  std::array<std::uint64_t, pipeline_chunks> hashed{};      // the digest's number for each
   crypto::Sha256Worker digest;
   std::size_t current = 0;
+  chunks[current].resize(chunk_bytes);
   auto first = fill(source, chunks[current]);
   if (!first.ok()) return first.take_error();
   std::size_t current_size = first.value();
@@ -165,6 +165,7 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
     std::size_t next_size = 0;
     if (current_size == chunk_bytes) {
       digest.wait(hashed[next], pipeline_chunks / 2);
+      chunks[next].resize(chunk_bytes);
       auto read = fill(source, chunks[next]);
       if (!read.ok()) return read.take_error();
       next_size = read.value();
