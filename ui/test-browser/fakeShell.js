@@ -2,6 +2,9 @@
 // scripts. A scenario (plain data) scripts the answers: for each command a list of
 // {ok: value} or {error: record}, the last one repeating; unscripted commands answer null.
 // `after` names events sent once a command has answered; `localFiles` serves local files. Calls are kept in window.__fake.calls.
+// `streamedFiles` answers the page's own requests for local files as the program's scheme does:
+// path → {type, base64, statuses}, the listed statuses answered first, one a request, then the
+// bytes by range (206, or 416 past the end).
 
 export function installFakeShell(scenario) {
   const listeners = new Map();
@@ -12,7 +15,27 @@ export function installFakeShell(scenario) {
     for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, id: envelope++, payload });
   };
   const done = () => Promise.resolve(null);
-  window.__fake = { calls, emit, background: null, zoom: null };
+  window.__fake = { calls, emit, background: null, zoom: null, fileRequests: [] };
+  const streamed = scenario.streamedFiles ?? {};
+  const schemeUrl = (path, protocol) => `${protocol}://localhost/${encodeURIComponent(path)}`;
+  const pageFetch = window.fetch.bind(window);
+  window.fetch = (input, init) => {
+    const url = typeof input === "string" ? input : input.url;
+    const path = Object.keys(streamed).find((known) => url === schemeUrl(known, "qz-file"));
+    if (path === undefined) return pageFetch(input, init);
+    const file = streamed[path];
+    const range = new Headers(init?.headers).get("Range");
+    window.__fake.fileRequests.push({ path, range });
+    const status = file.statuses?.shift();
+    if (status !== undefined) return Promise.resolve(new Response(null, { status }));
+    const bytes = Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0));
+    const asked = /^bytes=(\d+)-(\d+)$/.exec(range ?? "");
+    if (!asked) return Promise.resolve(new Response(bytes, { status: 200, headers: { "Content-Type": file.type } }));
+    const start = Number(asked[1]);
+    if (start >= bytes.length) return Promise.resolve(new Response(null, { status: 416 }));
+    const piece = bytes.slice(start, Math.min(Number(asked[2]), bytes.length - 1) + 1);
+    return Promise.resolve(new Response(piece, { status: 206, headers: { "Content-Type": file.type } }));
+  };
 
   Object.defineProperty(window, "__zelto", {
     value: Object.freeze({
@@ -36,8 +59,7 @@ export function installFakeShell(scenario) {
       emit: done,
       emitTo: done,
       // A scenario may serve local files (as data URLs) by their scheme path, such as "a/<id>".
-      convertFileSrc: (path, protocol = "qz-file") =>
-        scenario.localFiles?.[path] ?? `${protocol}://localhost/${encodeURIComponent(path)}`,
+      convertFileSrc: (path, protocol = "qz-file") => scenario.localFiles?.[path] ?? schemeUrl(path, protocol),
       window: Object.freeze({
         show: done,
         setFocus: done,

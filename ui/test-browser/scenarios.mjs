@@ -1,5 +1,6 @@
 // What the stand-in shell answers in each case: one signed-in person and two chats.
 
+import { readFileSync } from "node:fs";
 import { solidPngDataUrl } from "./png.mjs";
 
 export const me = (locale) => ({
@@ -552,6 +553,7 @@ export const fileIds = {
   photo: "dddddddd-0000-4000-8000-000000000004",
   album: [5, 6, 7].map((n) => `dddddddd-0000-4000-8000-00000000000${n}`),
   video: "dddddddd-0000-4000-8000-000000000008",
+  voice: "dddddddd-0000-4000-8000-000000000009",
 };
 
 function attachment(id, filename, content_type, fields = {}) {
@@ -619,6 +621,60 @@ export function chatWithFiles(locale = "en") {
   );
   scenario.answers.files_cached = [{ ok: [] }];
   scenario.answers.file_save = [{ ok: true }];
+  return scenario;
+}
+
+// Two seconds of a 64×48 test pattern (VP9 in MP4), the clip the real-view tests play.
+const clipBase64 = () =>
+  readFileSync(new URL("../../tests/desktop/file_scheme_view/clip.mp4", import.meta.url)).toString("base64");
+
+// The chat with files, its video on this computer and served by range; `statuses` are answered
+// first, one a request (409: gone from the cache).
+export function chatWithCachedVideo(statuses = []) {
+  const scenario = chatWithFiles();
+  // Downloaded earlier: the native side tells the page so as the chat opens.
+  scenario.after.chat_open.push({
+    event: "qz://chat",
+    payload: { kind: "cached", attachment_ids: [fileIds.video], cached: true },
+  });
+  scenario.streamedFiles = { [`v/${fileIds.video}`]: { type: "video/mp4", base64: clipBase64(), statuses } };
+  return scenario;
+}
+
+// One second of a 440 Hz tone as 8 kHz 8-bit WAV.
+function toneBase64() {
+  const rate = 8000;
+  const samples = Buffer.from(
+    Array.from({ length: rate }, (_, n) => 128 + Math.round(100 * Math.sin((2 * Math.PI * 440 * n) / rate))),
+  );
+  const head = Buffer.alloc(44);
+  head.write("RIFF", 0);
+  head.writeUInt32LE(36 + samples.length, 4);
+  head.write("WAVEfmt ", 8);
+  head.writeUInt32LE(16, 16);
+  head.writeUInt16LE(1, 20);
+  head.writeUInt16LE(1, 22);
+  head.writeUInt32LE(rate, 24);
+  head.writeUInt32LE(rate, 28);
+  head.writeUInt16LE(1, 32);
+  head.writeUInt16LE(8, 34);
+  head.write("data", 36);
+  head.writeUInt32LE(samples.length, 40);
+  return Buffer.concat([head, samples]).toString("base64");
+}
+
+// The chat with files and, last, a voice note of one second whose bytes are served.
+export function chatWithVoiceNote() {
+  const scenario = chatWithFiles();
+  const opened = scenario.after.chat_open[0].payload;
+  const note = {
+    ...historyMessage(opened.messages.length + 1),
+    kind: "voice",
+    body: null,
+    attachments: [attachment(fileIds.voice, "voice.wav", "audio/wav", { kind: "voice", duration_ms: 1000 })],
+  };
+  opened.messages = [...opened.messages, note];
+  scenario.streamedFiles = { [`a/${fileIds.voice}`]: { type: "audio/wav", base64: toneBase64() } };
   return scenario;
 }
 

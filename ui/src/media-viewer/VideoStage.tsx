@@ -1,10 +1,13 @@
-// A video in the viewer: fetched into the file cache first, then played from it.
+// A video in the viewer: fetched into the file cache first, then read from it into a blob and
+// played from that.
 
 import { useEffect, useRef, useState } from "react";
 import { asCommandError, filesApi } from "../commands";
 import { localFileUrl } from "../commands/localFile";
 import { errorText, formatByteSize, useText } from "../i18n";
+import { LocalFileStatus, readRangedBlob } from "../lib/rangedBlob";
 import { useStore } from "../lib/store";
+import { useBlobUrl } from "../lib/useBlobUrl";
 import { readJson, writeJson } from "../lib/pageStorage";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
@@ -22,6 +25,19 @@ import {
 const settingsKey = "qz.player";
 // Where each video was left, for the page's life.
 const positions = new Map<string, number>();
+
+// A video the store holds as cached may have left the cache folder since (409): it is
+// downloaded again, once, and read anew.
+async function cachedVideo(attachmentId: string, signal: AbortSignal): Promise<Blob> {
+  const url = localFileUrl("v", attachmentId);
+  try {
+    return await readRangedBlob(url, signal);
+  } catch (caught) {
+    if (!(caught instanceof LocalFileStatus) || caught.status !== 409) throw caught;
+  }
+  await filesApi.fetch(attachmentId);
+  return readRangedBlob(url, signal);
+}
 
 function applyKey(video: HTMLVideoElement, action: PlayerAction): void {
   const length = Number.isFinite(video.duration) ? video.duration : 0;
@@ -59,6 +75,8 @@ export function VideoStage({ item }: { item: Attachment }) {
   const progress = useStore(chatStore, (state) => state.downloads.get(item.id) ?? null);
   const [broken, setBroken] = useState(false);
   const video = useRef<HTMLVideoElement>(null);
+  const bytes = useBlobUrl(cached ? item.id : null, (signal) => cachedVideo(item.id, signal));
+  const url = bytes.state === "ready" ? bytes.url : null;
 
   useEffect(() => {
     if (cached) return;
@@ -70,8 +88,8 @@ export function VideoStage({ item }: { item: Attachment }) {
 
   useEffect(() => {
     const element = video.current;
-    if (!cached || !element) return;
-    const settings = readJson("qz.player", playerSettings);
+    if (!url || !element) return;
+    const settings = readJson(settingsKey, playerSettings);
     if (settings) {
       element.volume = settings.volume;
       element.muted = settings.muted;
@@ -108,9 +126,9 @@ export function VideoStage({ item }: { item: Attachment }) {
       if (shouldRemember(element.currentTime, element.duration)) positions.set(item.id, element.currentTime);
       else positions.delete(item.id);
     };
-  }, [cached, item.id]);
+  }, [url, item.id]);
 
-  if (!cached) {
+  if (!cached || (bytes.state === "loading" && progress)) {
     const total = progress?.total ?? item.size_bytes;
     return (
       <div className="viewer-video-wait">
@@ -128,12 +146,13 @@ export function VideoStage({ item }: { item: Attachment }) {
       </div>
     );
   }
-  if (broken) return <p className="viewer-note">{text("media.cantPlay")}</p>;
+  if (broken || bytes.state === "failed") return <p className="viewer-note">{text("media.cantPlay")}</p>;
+  if (!url) return <p className="viewer-note">{text("media.loadingVideo")}</p>;
   return (
     <video
       ref={video}
       className="viewer-video"
-      src={localFileUrl("v", item.id)}
+      src={url}
       controls
       autoPlay
       onClick={(event) => event.stopPropagation()}

@@ -4,8 +4,14 @@ import { applyChatEvent, resetChat } from "../stores/chatStore";
 import { cycleRate, positionOf, seekTrack, stopVoice, toggleTrack, trackOf, voicePlayer } from "./voicePlayer";
 import { voiceNote } from "./voiceNote.fixture";
 
+// The page reads each track's bytes itself, then plays them.
+const played = () => vi.waitFor(() => expect(HTMLMediaElement.prototype.play).toHaveBeenCalled());
+
 describe("the voice player", () => {
   beforeEach(() => {
+    vi.stubGlobal("fetch", () =>
+      Promise.resolve(new Response(new Uint8Array(8), { headers: { "Content-Type": "audio/mp4" } })),
+    );
     vi.spyOn(HTMLMediaElement.prototype, "play").mockImplementation(function (this: HTMLMediaElement) {
       this.dispatchEvent(new Event("play"));
       return Promise.resolve();
@@ -19,6 +25,7 @@ describe("the voice player", () => {
     resetChat();
     localStorage.clear();
     vi.restoreAllMocks();
+    vi.unstubAllGlobals();
   });
 
   it("remembers where a track was left when another starts, and goes back there", () => {
@@ -39,7 +46,7 @@ describe("the voice player", () => {
     expect(positionOf("a2")).toBe(900);
   });
 
-  it("plays the chat's next voice note when one ends, and empties after the last", () => {
+  it("plays the chat's next voice note when one ends, and empties after the last", async () => {
     applyChatEvent({
       kind: "messages",
       conversation_id: "c1",
@@ -49,6 +56,7 @@ describe("the voice player", () => {
       has_more_after: false,
     } as never);
     toggleTrack(trackOf(voiceNote(1))!);
+    await played();
     // The page's one audio element is the one `play` was called on.
     const ended = () => {
       const element = (HTMLMediaElement.prototype.play as unknown as { mock: { contexts: HTMLMediaElement[] } }).mock
@@ -59,6 +67,14 @@ describe("the voice player", () => {
     expect(voicePlayer.get()).toMatchObject({ track: { attachmentId: "a3" }, at: 0 });
     ended();
     expect(voicePlayer.get().track).toBeNull();
+  });
+
+  it("marks the track failed when its bytes cannot be read, and plays nothing", async () => {
+    vi.stubGlobal("fetch", () => Promise.resolve(new Response(null, { status: 404 })));
+    toggleTrack(trackOf(voiceNote(1))!);
+    await vi.waitFor(() => expect(voicePlayer.get().failed).toBe("a1"));
+    expect(voicePlayer.get().playing).toBe(false);
+    expect(HTMLMediaElement.prototype.play).not.toHaveBeenCalled();
   });
 
   it("cycles the speed and keeps it", () => {

@@ -2,6 +2,7 @@
 // position of every other track.
 
 import { localFileUrl } from "../commands/localFile";
+import { readRangedBlob } from "../lib/rangedBlob";
 import { createStore } from "../lib/store";
 import { readText, writeText } from "../lib/pageStorage";
 import { chatStore } from "../stores/chatStore";
@@ -39,6 +40,17 @@ const positions = new Map<string, number>();
 let audio: HTMLAudioElement | null = null;
 let ticker: ReturnType<typeof setInterval> | null = null;
 let stall = { at: -1, since: 0 };
+// The current track's bytes: the web view's media player cannot load the local-file scheme, so
+// the page reads the file into a blob, kept while the track is the current one.
+let loading: AbortController | null = null;
+let trackUrl: string | null = null;
+
+function dropTrackBytes(): void {
+  loading?.abort();
+  loading = null;
+  if (trackUrl) URL.revokeObjectURL(trackUrl);
+  trackUrl = null;
+}
 
 export function trackOf(message: Message): VoiceTrack | null {
   const item = attachmentsOf(message)[0];
@@ -86,13 +98,29 @@ function watchForStall(): void {
 
 function start(track: VoiceTrack, fromMs: number): void {
   const player = element();
-  player.src = localFileUrl("a", track.attachmentId);
-  player.playbackRate = voicePlayer.get().rate;
-  player.currentTime = fromMs / 1000;
+  player.pause();
+  dropTrackBytes();
   voicePlayer.set({ track, at: fromMs, failed: null });
-  stall = { at: -1, since: Date.now() };
-  watchForStall();
-  void player.play().catch(() => undefined);
+  const load = new AbortController();
+  loading = load;
+  readRangedBlob(localFileUrl("a", track.attachmentId), load.signal).then(
+    (blob) => {
+      if (load.signal.aborted) return;
+      loading = null;
+      trackUrl = URL.createObjectURL(blob);
+      player.src = trackUrl;
+      player.playbackRate = voicePlayer.get().rate;
+      player.currentTime = voicePlayer.get().at / 1000;
+      stall = { at: -1, since: Date.now() };
+      watchForStall();
+      void player.play().catch(() => undefined);
+    },
+    () => {
+      if (load.signal.aborted) return;
+      loading = null;
+      voicePlayer.set({ failed: track.attachmentId, playing: false });
+    },
+  );
 }
 
 export function toggleTrack(track: VoiceTrack): void {
@@ -133,6 +161,7 @@ export function stopVoice(): void {
   if (track) positions.delete(track.attachmentId);
   audio?.pause();
   audio?.removeAttribute("src");
+  dropTrackBytes();
   voicePlayer.set({ track: null, playing: false, at: 0 });
 }
 
