@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { playerKey, playerSettings, rememberedStart, shouldRemember } from "./player.rules";
+import {
+  controlOwnsKey,
+  playerKey,
+  playerSettings,
+  rememberedStart,
+  shouldRemember,
+  type KeyTarget,
+} from "./player.rules";
 
 describe("video player settings", () => {
   it.each([
@@ -42,4 +49,20 @@ describe("video player keys", () => {
     ["k", true, null],
     ["x", false, null],
   ])("%j (modified %s) does %j", (key, modified, action) => expect(playerKey(key, modified)).toEqual(action));
+});
+
+describe("keys left to the focused control", () => {
+  it.each<[KeyTarget, string, boolean]>([
+    ["text", "k", true],
+    ["text", " ", true],
+    ["range", "ArrowUp", true],
+    ["range", "Home", true],
+    ["range", " ", false],
+    ["range", "m", false],
+    ["button", " ", true],
+    ["button", "ArrowUp", false],
+    ["list", "ArrowDown", true],
+    ["list", "k", false],
+    ["other", " ", false],
+  ])("%s with %j: %s", (target, key, owned) => expect(controlOwnsKey(target, key)).toBe(owned));
 });

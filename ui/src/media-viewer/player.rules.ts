@@ -6,7 +6,7 @@ export interface PlayerSettings {
   rate: number;
 }
 
-const rates = [0.5, 0.75, 1, 1.25, 1.5, 2];
+export const playerRates = [0.5, 0.75, 1, 1.25, 1.5, 2];
 
 // Reads `qz.player`, each field falling back to its default when missing or out of range.
 export function playerSettings(value: unknown): PlayerSettings | undefined {
@@ -15,7 +15,7 @@ export function playerSettings(value: unknown): PlayerSettings | undefined {
   return {
     volume: typeof volume === "number" && volume >= 0 && volume <= 1 ? volume : 1,
     muted: muted === true,
-    rate: typeof rate === "number" && rates.includes(rate) ? rate : 1,
+    rate: typeof rate === "number" && playerRates.includes(rate) ? rate : 1,
   };
 }
 
@@ -71,4 +71,34 @@ export function playerKey(key: string, modified: boolean): PlayerAction | null {
     default:
       return /^[0-9]$/.test(key) ? { kind: "seekTo", fraction: Number(key) / 10 } : null;
   }
+}
+
+// What has the focus when a key comes, as far as the player's keys care.
+export type KeyTarget = "text" | "range" | "button" | "list" | "other";
+
+// Keys the focused control acts on itself, which the player leaves to it: everything in a text
+// field, a slider's arrows and page keys, a button's Space, a list's Space and arrows.
+export function controlOwnsKey(target: KeyTarget, key: string): boolean {
+  switch (target) {
+    case "text":
+      return true;
+    case "range":
+      return /^(Arrow|Page|Home$|End$)/.test(key);
+    case "button":
+      return key === " ";
+    case "list":
+      return key === " " || key.startsWith("Arrow");
+    case "other":
+      return false;
+  }
+}
+
+export function keyTargetOf(element: Element | null): KeyTarget {
+  if (!(element instanceof HTMLElement)) return "other";
+  if (element.isContentEditable || element.tagName === "TEXTAREA") return "text";
+  if (element.tagName === "SELECT") return "list";
+  if (element.tagName === "BUTTON") return "button";
+  if (!(element instanceof HTMLInputElement)) return "other";
+  if (element.type === "range") return "range";
+  return /^(button|checkbox|radio|submit|reset)$/.test(element.type) ? "button" : "text";
 }

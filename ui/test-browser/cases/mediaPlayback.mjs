@@ -3,6 +3,7 @@
 // video gone from the cache downloaded again, and the voice player.
 
 import assert from "node:assert/strict";
+import { join } from "node:path";
 import { chatWithCachedVideo, chatWithVoiceNote, fileIds } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
@@ -60,6 +61,60 @@ export const cases = {
       assert.deepEqual(await argsOf(page, "file_fetch"), fetched, `after ${statuses}`);
       await finish();
     }
+  },
+
+  async "the viewer's own control bar plays, pauses, sets volume and speed, and they are kept"({ openPage, out }) {
+    const { page, finish } = await openChat(openPage, chatWithCachedVideo());
+    const tile = page.locator(`.media-tile[data-attachment-id="${fileIds.video}"]`);
+    await tile.click();
+    await videoShown(page);
+    const video = page.locator(".viewer-video");
+    assert.equal(await video.getAttribute("controls"), null);
+    // The clip lasts two seconds: looping, it is still playing when the bar is pressed.
+    await video.evaluate((element) => (element.loop = true));
+    const bar = page.getByRole("group", { name: en["player.controls"] });
+    const read = () =>
+      video.evaluate((element) => ({ paused: element.paused, volume: element.volume, rate: element.playbackRate }));
+
+    await bar.getByRole("button", { name: en["player.pause"], exact: true }).click();
+    await bar.getByRole("button", { name: en["player.play"], exact: true }).waitFor(visible);
+    assert.equal((await read()).paused, true);
+    // Space on the focused play button is the button's own press, not a second toggle.
+    await bar.getByRole("button", { name: en["player.play"], exact: true }).press(" ");
+    await bar.getByRole("button", { name: en["player.pause"], exact: true }).waitFor(visible);
+    await page.keyboard.press("k");
+    await bar.getByRole("button", { name: en["player.play"], exact: true }).waitFor(visible);
+
+    // The volume slider's arrows set the volume by 0.05 and never page the viewer.
+    const volume = bar.getByRole("slider", { name: en["player.volume"] });
+    for (let step = 0; step < 4; step += 1) await volume.press("ArrowLeft");
+    await bar.getByLabel(en["player.speed"]).evaluate((select) => {
+      select.value = "1.5";
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await page.keyboard.press("m");
+    await bar.getByRole("button", { name: en["player.unmute"], exact: true }).waitFor(visible);
+    const now = await read();
+    // WebKitGTK keeps the volume in single precision.
+    await page.screenshot({ path: join(out, "viewer-video-controls.png") });
+    assert.deepEqual({ ...now, volume: Math.round(now.volume * 100) / 100 }, { paused: true, volume: 0.8, rate: 1.5 });
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("qz.player")));
+    assert.deepEqual(
+      { ...stored, volume: Math.round(stored.volume * 100) / 100 },
+      { volume: 0.8, muted: true, rate: 1.5 },
+    );
+
+    await page.keyboard.press("Escape");
+    await page.locator(".viewer").waitFor({ state: "detached", timeout: 15_000 });
+    await tile.click();
+    await videoShown(page);
+    assert.deepEqual(
+      await page
+        .locator(".viewer-video")
+        .evaluate((element) => [Math.round(element.volume * 100) / 100, element.muted, element.playbackRate]),
+      [0.8, true, 1.5],
+    );
+    await finish();
   },
 
   async "a voice note plays from the bytes the page read"({ openPage }) {

@@ -56,6 +56,7 @@ export const attachments: Record<keyof typeof en, string> = {
   "media.video": "فيديو",
   "media.album": "ألبوم، الصور: {n}",
 
+
   "shared.title": "المحتوى المشترك",
   "shared.media": "الوسائط",
   "shared.files": "الملفات",
@@ -74,6 +75,7 @@ export const attachments: Record<keyof typeof en, string> = {
   "photo.remove": "إزالة الصورة",
   "photo.uploading": "جارٍ الرفع…",
 
+  "player.controls": "عناصر التحكم في الفيديو",
   "player.play": "تشغيل",
   "player.pause": "إيقاف مؤقت",
   "player.seek": "الانتقال",

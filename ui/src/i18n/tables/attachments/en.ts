@@ -55,6 +55,7 @@ export const attachments = {
   "media.video": "Video",
   "media.album": "Album, {n} photos",
 
+
   "shared.title": "Shared",
   "shared.media": "Media",
   "shared.files": "Files",
@@ -73,6 +74,7 @@ export const attachments = {
   "photo.remove": "Remove photo",
   "photo.uploading": "Uploading…",
 
+  "player.controls": "Video controls",
   "player.play": "Play",
   "player.pause": "Pause",
   "player.seek": "Seek",
