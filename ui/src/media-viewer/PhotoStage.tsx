@@ -5,6 +5,7 @@ import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { localFileUrl } from "../commands/localFile";
 import type { Attachment } from "../stores/chatRecords";
 import { tileShowsEnough, tileTransform } from "./growFromTile.rules";
+import { beforeViewerCloses } from "./mediaViewerStore";
 import { clickZoom, panBy, restingView, wheelZoom, zoomAt, type View } from "./zoom.rules";
 
 // A press that moves less than this is a click.
@@ -20,22 +21,47 @@ function scrollingArea(element: Element): Element | null {
   return null;
 }
 
-// The photo grows out of the tile it was opened from, when that tile shows well enough. The
-// layer around it moves, sharing its centre, so the zoom's own transform stays untouched.
-function growFromTile(photo: HTMLElement, layer: HTMLElement, attachmentId: string): void {
-  if (document.documentElement.dataset.motion === "reduced" || typeof layer.animate !== "function") return;
-  const box = photo.getBoundingClientRect();
-  if (box.width <= 0 || box.height <= 0) return;
+const motionAllowed = (layer: HTMLElement) =>
+  document.documentElement.dataset.motion !== "reduced" && typeof layer.animate === "function";
+
+// Where the tile of the attachment is, when it shows well enough inside its scrolling area.
+function shownTile(attachmentId: string): DOMRect | null {
   for (const tile of document.querySelectorAll(`.media-tile[data-attachment-id="${CSS.escape(attachmentId)}"]`)) {
     const area = scrollingArea(tile);
     const tileBox = tile.getBoundingClientRect();
-    if (!area || !tileShowsEnough(tileBox, area.getBoundingClientRect())) continue;
-    layer.animate([{ transform: tileTransform(tileBox, box) }, { transform: "none" }], {
-      duration: growMs,
-      easing: "ease-out",
-    });
-    return;
+    if (area && tileShowsEnough(tileBox, area.getBoundingClientRect())) return tileBox;
   }
+  return null;
+}
+
+// The photo grows out of the tile it was opened from, when that tile shows well enough. The
+// layer around it moves, sharing its centre, so the zoom's own transform stays untouched.
+function growFromTile(photo: HTMLElement, layer: HTMLElement, attachmentId: string): void {
+  if (!motionAllowed(layer)) return;
+  const box = photo.getBoundingClientRect();
+  const tile = shownTile(attachmentId);
+  if (!tile || box.width <= 0 || box.height <= 0) return;
+  layer.animate([{ transform: tileTransform(tile, box) }, { transform: "none" }], {
+    duration: growMs,
+    easing: "ease-out",
+  });
+}
+
+// On closing, the photo shrinks back into its tile while that still shows; null when it can't.
+function shrinkIntoTile(photo: HTMLElement, layer: HTMLElement, attachmentId: string): Promise<void> | null {
+  if (!motionAllowed(layer)) return null;
+  const box = photo.getBoundingClientRect();
+  const tile = shownTile(attachmentId);
+  if (!tile || box.width <= 0 || box.height <= 0) return null;
+  const shrinking = layer.animate([{ transform: "none" }, { transform: tileTransform(tile, box) }], {
+    duration: growMs,
+    easing: "ease-in",
+    fill: "forwards",
+  });
+  return shrinking.finished.then(
+    () => undefined,
+    () => undefined,
+  );
 }
 
 export function PhotoStage({ item, zoomFrom }: { item: Attachment; zoomFrom: boolean }) {
@@ -44,6 +70,15 @@ export function PhotoStage({ item, zoomFrom }: { item: Attachment; zoomFrom: boo
   const [fullLoaded, setFullLoaded] = useState(false);
   const [thumbLoaded, setThumbLoaded] = useState(false);
   const grown = useRef(!zoomFrom);
+  // Only the photo that grew out of its tile shrinks back into it.
+  useEffect(() => {
+    if (!zoomFrom) return;
+    return beforeViewerCloses(() => {
+      const element = photo.current;
+      const layer = element?.parentElement;
+      return element && layer && grown.current ? shrinkIntoTile(element, layer, item.id) : null;
+    });
+  }, [zoomFrom, item.id]);
   const press = useRef<{ x: number; y: number; moved: boolean; view: View } | null>(null);
   // Events can come faster than renders: each one builds on the last view set, not the last drawn.
   const viewRef = useRef(view);

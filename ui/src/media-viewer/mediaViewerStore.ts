@@ -37,8 +37,27 @@ export function openViewer(messages: readonly Message[], attachmentId: string, z
   mediaViewerStore.set({ items, index, open: true, zoomFrom });
 }
 
+// What runs as the viewer closes (the photo shrinking back into its tile), which closing awaits.
+type Closing = () => Promise<void> | null;
+let closingStep: Closing | null = null;
+let closing: Promise<void> | null = null;
+
+export function beforeViewerCloses(step: Closing): () => void {
+  closingStep = step;
+  return () => {
+    if (closingStep === step) closingStep = null;
+  };
+}
+
 export function closeViewer(): void {
-  mediaViewerStore.set({ open: false, zoomFrom: null });
+  const done = () => mediaViewerStore.set({ open: false, zoomFrom: null });
+  if (closing) return;
+  const step = mediaViewerStore.get().open ? closingStep?.() : null;
+  if (!step) return done();
+  closing = step.then(() => {
+    closing = null;
+    done();
+  });
 }
 
 export function stepViewer(by: number): void {
