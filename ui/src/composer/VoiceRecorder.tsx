@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { asCommandError, chatApi, filesApi, sendOptions } from "../commands";
 import { errorText, formatDuration, t, useText } from "../i18n";
+import { audioCapture, deviceChoice } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { limitsStore } from "../stores/limitsStore";
@@ -80,7 +81,7 @@ export function useVoiceRecording(
     let stream: MediaStream;
     try {
       if (typeof MediaRecorder === "undefined" || !navigator.mediaDevices) throw new TypeError("no recorder");
-      stream = await navigator.mediaDevices.getUserMedia({ audio: true });
+      stream = await navigator.mediaDevices.getUserMedia({ audio: audioCapture(deviceChoice.get()) });
     } catch (caught) {
       showToast("error", t(micFailure(caught)));
       return;

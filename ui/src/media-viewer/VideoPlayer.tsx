@@ -3,6 +3,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { learnLength } from "../attachments/learntLengths";
+import { deviceChoice, routeToSpeaker } from "../lib/deviceChoice";
 import { readJson, writeJson } from "../lib/pageStorage";
 import {
   controlOwnsKey,
@@ -130,6 +131,7 @@ export function VideoPlayer({
       applyKey(video, box, action);
     };
     apply();
+    void routeToSpeaker(video, deviceChoice.get());
     // Asked for, not left to `autoplay`, which WebKitGTK leaves paused on a blob it has loaded.
     void video.play().catch(() => undefined);
     window.addEventListener("keydown", onKey);

@@ -2,6 +2,7 @@
 // position of every other track.
 
 import { localFileUrl } from "../commands/localFile";
+import { deviceChoice, routeToSpeaker } from "../lib/deviceChoice";
 import { readRangedBlob } from "../lib/rangedBlob";
 import { createStore } from "../lib/store";
 import { readText, writeText } from "../lib/pageStorage";
@@ -74,6 +75,9 @@ function element(): HTMLAudioElement {
   if (audio) return audio;
   audio = new Audio();
   audio.preload = "auto";
+  const player = audio;
+  void routeToSpeaker(player, deviceChoice.get());
+  deviceChoice.subscribe(() => void routeToSpeaker(player, deviceChoice.get()));
   audio.addEventListener("timeupdate", () => voicePlayer.set({ at: Math.round((audio?.currentTime ?? 0) * 1000) }));
   audio.addEventListener("play", () => voicePlayer.set({ playing: true }));
   audio.addEventListener("pause", () => voicePlayer.set({ playing: false }));

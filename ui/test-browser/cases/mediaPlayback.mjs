@@ -9,6 +9,7 @@ import { chatWithCachedVideo, chatWithFiles, chatWithVoiceNote, fileIds } from "
 import { texts } from "../texts.mjs";
 
 const en = texts.en;
+const microphones = { audioinput: "chosen-microphone", audiooutput: "", videoinput: "" };
 const visible = { state: "visible", timeout: 15_000 };
 
 const argsOf = (page, name) =>
@@ -157,8 +158,17 @@ export const cases = {
     }
   },
 
-  async "a voice note plays from the bytes the page read"({ openPage }) {
-    const { page, finish } = await openChat(openPage, chatWithVoiceNote());
+  async "a voice note plays from the bytes the page read, on the default speaker when the chosen one is gone"({
+    openPage,
+  }) {
+    const { page, finish } = await openPage({
+      scenario: chatWithVoiceNote(),
+      settings: { "qz.devices": JSON.stringify({ audioinput: "", audiooutput: "gone-speaker", videoinput: "" }) },
+    });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
     const row = page.locator(".voice-row");
     await row.getByRole("button", { name: en["voice.play"], exact: true }).click();
     await row.getByRole("button", { name: en["voice.pause"], exact: true }).waitFor(visible);
@@ -166,6 +176,46 @@ export const cases = {
       (await page.evaluate(() => window.__fake.fileRequests)).filter((asked) => asked.range !== null),
       [{ path: `a/${fileIds.voice}`, range: "bytes=0-4194303" }],
     );
+    await finish();
+  },
+
+  async "a voice note is recorded from the chosen microphone"({ openPage }) {
+    const { page, finish } = await openPage({
+      scenario: chatWithVoiceNote(),
+      settings: { "qz.devices": JSON.stringify(microphones) },
+    });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    // The capture is the page's own tone, so no device is needed; what was asked for is kept.
+    await page.evaluate(() => {
+      window.__asked = [];
+      navigator.mediaDevices.getUserMedia = async (constraints) => {
+        window.__asked.push(constraints);
+        const context = new AudioContext();
+        const tone = context.createOscillator();
+        const out = context.createMediaStreamDestination();
+        tone.connect(out);
+        tone.start();
+        return out.stream;
+      };
+    });
+    await page.getByRole("button", { name: en["composer.voice"], exact: true }).click();
+    const recording = page.getByRole("group", { name: en["composer.recording"] });
+    await recording.waitFor(visible);
+    assert.deepEqual(await page.evaluate(() => window.__asked), [
+      {
+        audio: {
+          echoCancellation: true,
+          noiseSuppression: true,
+          autoGainControl: true,
+          deviceId: { ideal: microphones.audioinput },
+        },
+      },
+    ]);
+    await page.keyboard.press("Escape");
+    await recording.waitFor({ state: "detached", timeout: 15_000 });
     await finish();
   },
 };
