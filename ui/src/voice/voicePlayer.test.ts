@@ -77,6 +77,19 @@ describe("the voice player", () => {
     expect(HTMLMediaElement.prototype.play).not.toHaveBeenCalled();
   });
 
+  it("plays a track once its bytes are in, a second press meanwhile changing nothing", async () => {
+    let answer: (response: Response) => void = () => undefined;
+    vi.stubGlobal("fetch", () => new Promise<Response>((resolve) => (answer = resolve)));
+    const track = trackOf(voiceNote(1))!;
+    toggleTrack(track);
+    toggleTrack(track);
+    expect(HTMLMediaElement.prototype.play).not.toHaveBeenCalled();
+    answer(new Response(new Uint8Array(8)));
+    await played();
+    expect(HTMLMediaElement.prototype.play).toHaveBeenCalledOnce();
+    expect(voicePlayer.get()).toMatchObject({ track: { attachmentId: "a1" }, playing: true, failed: null });
+  });
+
   it("cycles the speed and keeps it", () => {
     cycleRate();
     expect(voicePlayer.get().rate).toBe(1.5);

@@ -130,6 +130,8 @@ function start(track: VoiceTrack, fromMs: number): void {
 export function toggleTrack(track: VoiceTrack): void {
   const current = voicePlayer.get().track;
   if (current?.attachmentId === track.attachmentId) {
+    // Still reading its bytes: it plays once they are in.
+    if (loading) return;
     const player = element();
     if (player.paused) void player.play().catch(() => undefined);
     else player.pause();

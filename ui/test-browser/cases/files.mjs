@@ -1,6 +1,7 @@
 // Files against the stand-in shell: a file card through its states and the commands each button
-// runs, the media viewer's zoom and pan limits on a photo, the composer's attached and dropped
-// files and how they are sent, and the chat panel's shared section and photo button.
+// runs, the media viewer's zoom and pan limits on a photo and its shrinking back into its tile,
+// the composer's attached and dropped files and how they are sent, and the chat panel's shared
+// section and photo button.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -22,8 +23,8 @@ const argsOf = (page, name) =>
 const called = (page, name) =>
   page.waitForFunction((command) => window.__fake.calls.some((c) => c.name === command), name, { timeout: 15_000 });
 
-async function openFiles(openPage, lang = "en") {
-  const opened = await openPage({ scenario: chatWithFiles(lang) });
+async function openFiles(openPage, lang = "en", settings = {}) {
+  const opened = await openPage({ scenario: chatWithFiles(lang), settings });
   await opened.page
     .locator(".sidebar")
     .getByRole("button", { name: /Finance/ })
@@ -344,6 +345,27 @@ Object.assign(cases, {
     });
     assert.deepEqual((await argsOf(page, "photo_set"))[1], { kind: "chat", id: groupChat.group, token: staged.token });
     await finish();
+  },
+
+  async "a photo shrinks back into its tile as the viewer closes, unless motion is reduced"({ openPage }) {
+    for (const motion of ["full", "reduced"]) {
+      const { page, finish } = await openFiles(openPage, "en", { "qz.look": JSON.stringify({ motion }) });
+      await openPhoto(page);
+      // Read in the same task as the press: where the shrinking photo ends.
+      const ends = await page.evaluate(() => {
+        document.querySelector(".viewer-close").click();
+        // Closed at once, the photo may already be gone.
+        const photo = document.querySelector(".viewer-photo");
+        return (photo?.getAnimations() ?? []).map((animation) => animation.effect.getKeyframes().at(-1).transform);
+      });
+      if (motion === "reduced") assert.deepEqual(ends, []);
+      else {
+        assert.equal(ends.length, 1);
+        assert.match(ends[0], /^translate\(.+\) scale\(0\.\d+\)$/);
+      }
+      await page.locator(".viewer").waitFor(gone);
+      await finish();
+    }
   },
 
   async "a video not yet on this computer is fetched as the viewer opens it, and can be stopped"({ openPage }) {

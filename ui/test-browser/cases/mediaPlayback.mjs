@@ -1,11 +1,11 @@
 // Videos and voice notes played from the bytes the page reads itself through the local-file
 // scheme (the web view's media player cannot load that scheme): the viewer's video by range, a
-// video gone from the cache downloaded again, its control bar, and the voice player; and the
-// viewer's photo shrinking back into its tile as it closes.
+// video gone from the cache downloaded again, its control bar, and the voice player with the
+// chosen devices.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatWithCachedVideo, chatWithFiles, chatWithVoiceNote, fileIds } from "../scenarios.mjs";
+import { chatWithCachedVideo, chatWithVoiceNote, fileIds } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -87,6 +87,15 @@ export const cases = {
     await page.keyboard.press("k");
     await bar.getByRole("button", { name: en["player.play"], exact: true }).waitFor(visible);
 
+    // The time under the pointer, halfway along the two-second clip's seek bar.
+    const seek = bar.getByRole("slider", { name: en["player.seek"] });
+    await seek.evaluate((input) => {
+      const box = input.getBoundingClientRect();
+      const at = { bubbles: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+      input.dispatchEvent(new PointerEvent("pointermove", at));
+    });
+    assert.equal(await bar.locator(".viewer-seek-tip").textContent(), "0:01");
+
     // The volume slider's arrows set the volume by 0.05 and never page the viewer.
     const volume = bar.getByRole("slider", { name: en["player.volume"] });
     for (let step = 0; step < 4; step += 1) await volume.press("ArrowLeft");
@@ -117,45 +126,6 @@ export const cases = {
       [0.8, true, 1.5],
     );
     await finish();
-  },
-
-  async "a photo shrinks back into its tile as the viewer closes, unless motion is reduced"({ openPage }) {
-    for (const motion of ["full", "reduced"]) {
-      const { page, finish } = await openPage({
-        scenario: chatWithFiles(),
-        settings: { "qz.look": JSON.stringify({ motion }) },
-      });
-      await page
-        .locator(".sidebar")
-        .getByRole("button", { name: /Finance/ })
-        .click();
-      const tile = page.locator(`.media-tile[data-attachment-id="${fileIds.photo}"]`);
-      await tile.click();
-      await page.waitForFunction(
-        () =>
-          document.querySelector(".viewer-photo")?.dataset.shown === "full" &&
-          document
-            .querySelector(".viewer-photo")
-            .getAnimations()
-            .every((animation) => animation.playState !== "running"),
-        null,
-        { timeout: 15_000 },
-      );
-      // Read in the same task as the press: where the shrinking photo ends.
-      const ends = await page.evaluate(() => {
-        document.querySelector(".viewer-close").click();
-        // Closed at once, the photo may already be gone.
-        const photo = document.querySelector(".viewer-photo");
-        return (photo?.getAnimations() ?? []).map((animation) => animation.effect.getKeyframes().at(-1).transform);
-      });
-      if (motion === "reduced") assert.deepEqual(ends, []);
-      else {
-        assert.equal(ends.length, 1);
-        assert.match(ends[0], /^translate\(.+\) scale\(0\.\d+\)$/);
-      }
-      await page.locator(".viewer").waitFor({ state: "detached", timeout: 15_000 });
-      await finish();
-    }
   },
 
   async "a voice note plays from the bytes the page read, on the default speaker when the chosen one is gone"({
