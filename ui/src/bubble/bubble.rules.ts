@@ -3,6 +3,7 @@
 import { translate, type TextKey, type TextParams } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { withoutFences } from "../format/format.rules";
+import { messageSticker, type StickerRef } from "../stickers/stickerMessage";
 
 export interface Reaction {
   emoji: string;
@@ -39,7 +40,7 @@ export type BodyView =
   | { kind: "encrypted" }
   | { kind: "poll"; poll: Poll }
   | { kind: "hidden"; caption: string | null }
-  | { kind: "sticker" }
+  | { kind: "sticker"; sticker: StickerRef }
   | { kind: "media"; caption: string | null }
   | { kind: "text"; body: string; linkPreview: boolean };
 
@@ -52,11 +53,11 @@ export function bodyView(message: Message, unacceptedRequest: boolean): BodyView
   if (message.kind === "encrypted") return { kind: "encrypted" };
   const poll = messagePoll(message);
   if (poll) return { kind: "poll", poll };
-  const sticker = message.sticker != null;
+  const sticker = messageSticker(message);
   const media = message.kind === "file" || message.kind === "voice";
   const caption = str(message.body) || null;
   if (unacceptedRequest && (sticker || media)) return { kind: "hidden", caption: sticker ? null : caption };
-  if (sticker) return { kind: "sticker" };
+  if (sticker) return { kind: "sticker", sticker };
   if (media) return { kind: "media", caption };
   return {
     kind: "text",

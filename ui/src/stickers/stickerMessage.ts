@@ -1,0 +1,35 @@
+import type { Message } from "../stores/chatRecords";
+import { attachmentsOf } from "../attachments/media.rules";
+
+export type StickerFormat = "static" | "webp_anim" | "lottie" | "webm";
+
+// A sticker to draw: one of the person's stickers by its id, or a sticker sent as a file.
+export interface StickerRef {
+  id: string;
+  from: "sticker" | "attachment";
+  format: StickerFormat;
+  emoji: string;
+}
+
+const formats: readonly string[] = ["static", "webp_anim", "lottie", "webm"];
+const stickerName = /^sticker\.[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\.(png|webp|tgs|webm)$/i;
+
+// The sticker a message shows, or null when it is no sticker.
+export function messageSticker(message: Message): StickerRef | null {
+  const sticker = message.sticker as { id?: unknown; format?: unknown; emoji?: unknown } | null | undefined;
+  if (sticker != null) {
+    const format = typeof sticker.format === "string" && formats.includes(sticker.format) ? sticker.format : "static";
+    const emoji = typeof sticker.emoji === "string" ? sticker.emoji : "";
+    // A record without an id still is a sticker: it shows its emoji.
+    const id = typeof sticker.id === "string" ? sticker.id : "";
+    return { id, from: "sticker", format: format as StickerFormat, emoji };
+  }
+  if (message.kind !== "file" || (typeof message.body === "string" && message.body !== "")) return null;
+  const attachments = attachmentsOf(message);
+  const only = attachments.length === 1 ? attachments[0] : undefined;
+  const match = only ? stickerName.exec(only.filename) : null;
+  if (!only || !match) return null;
+  const extension = match[1]!.toLowerCase();
+  const format = extension === "tgs" ? "lottie" : extension === "webm" ? "webm" : "static";
+  return { id: only.id, from: "attachment", format, emoji: "" };
+}
