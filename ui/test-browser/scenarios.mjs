@@ -732,3 +732,76 @@ export function sharedInPanel(locale = "en") {
   scenario.localFiles = { [`a/${fileIds.photo}`]: solidPngDataUrl(400, 300, [40, 120, 200]) };
   return { scenario, staged };
 }
+
+// ---- stickers ----
+
+const stickerId = (n) => `5c5c5c5c-0000-4000-8000-${String(n).padStart(12, "0")}`;
+const packId = (n) => `9a9a9a9a-0000-4000-8000-${String(n).padStart(12, "0")}`;
+const packSticker = (n, pack, emoji, format = "static") => ({ id: stickerId(n), pack_id: packId(pack), emoji, format });
+
+// The person's packs: the picker lists "Office" (two stickers), an empty pack and "Cats" (three);
+// "Dogs" is added but left out of the picker.
+export const stickerPacks = {
+  picker: [packId(2), packId(3), packId(1)],
+  packs: [
+    {
+      id: packId(1),
+      title: "Cats",
+      stickers: [packSticker(1, 1, "🐱"), packSticker(2, 1, "😺"), packSticker(3, 1, "")],
+    },
+    { id: packId(2), title: "Office", stickers: [packSticker(4, 2, "📎"), packSticker(5, 2, "☕")] },
+    { id: packId(3), title: "Empty", stickers: [] },
+    { id: packId(4), title: "Dogs", stickers: [packSticker(6, 4, "🐶")] },
+  ].map((pack) => ({
+    owner_id: me("en").id,
+    visibility: "private",
+    company: false,
+    sticker_count: pack.stickers.length,
+    ...pack,
+  })),
+};
+
+// "Finance" with one message, the sticker packs above (or none) and `moderation` as its record.
+export function chatWithStickers({ packs = stickerPacks, moderation = null } = {}) {
+  const scenario = chatOfSize(1);
+  scenario.after.chat_snapshot = scenario.after.chat_snapshot.map((event) =>
+    event.payload.kind === "conversations"
+      ? {
+          ...event,
+          payload: {
+            ...event.payload,
+            items: event.payload.items.map((row) => (row.title === "Finance" ? { ...row, moderation } : row)),
+          },
+        }
+      : event,
+  );
+  scenario.after.chat_snapshot.push({ event: "qz://chat", payload: { kind: "stickers", mine: packs } });
+  const colour = (n) => [(n * 70) % 256, 140, 255 - ((n * 40) % 256)];
+  scenario.localFiles = Object.fromEntries(
+    packs.packs.flatMap((pack) => pack.stickers).map((s, n) => [`k/${s.id}`, solidPngDataUrl(64, 64, colour(n))]),
+  );
+  return scenario;
+}
+
+// "Finance" opens on one sticker message for each of `stickers` (each a message's `sticker`, or
+// the `attachment` of a sticker sent as a file); `localBytes` serves what they are drawn from.
+export function chatOfStickers(stickers, localBytes) {
+  const scenario = chatOfSize(1);
+  const messages = stickers.map((sent, n) => ({
+    ...historyMessage(n + 2),
+    kind: sent.attachment ? "file" : "text",
+    body: null,
+    sticker: sent.attachment ? null : sent,
+    attachments: sent.attachment ? [attachment(sent.attachment.id, sent.attachment.filename, "image/png")] : [],
+  }));
+  scenario.after.chat_open = [
+    {
+      ...page(1, 1, true, false),
+      payload: { ...page(1, 1, true, false).payload, messages: [historyMessage(1), ...messages] },
+    },
+  ];
+  scenario.localBytes = localBytes;
+  return scenario;
+}
+
+export { stickerId };

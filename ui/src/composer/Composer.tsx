@@ -7,6 +7,7 @@ import { readText } from "../lib/pageStorage";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useSlowMode } from "./useSlowMode";
+import { StickerTab } from "./StickerTab";
 import { showToast } from "../widgets/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
@@ -116,6 +117,7 @@ export function Composer(props: ComposerProps) {
   const [scheduledOpen, setScheduledOpen] = useState(false);
   const [emoji, setEmoji] = useState<EmojiEntry[] | null>(null);
   const [pickerOpen, setPickerOpen] = useState(false);
+  const [pickerTab, setPickerTab] = useState<"emoji" | "stickers">("emoji");
   const saved = chat.kind === "saved";
   const lang = useLanguage();
   // Scheduled messages are kept by the server, which cannot read an encrypted chat's.
@@ -189,6 +191,10 @@ export function Composer(props: ComposerProps) {
   } | null;
   const canModerate = props.canModerate ?? moderation?.can_moderate === true;
   const { wait, noteSend } = useSlowMode(chat.id, moderation, canModerate);
+  const closePicker = () => {
+    setPickerOpen(false);
+    area.current?.focus();
+  };
 
   const length = lengthState(state.draft);
   const dismissed = dismissedAt === caret;
@@ -576,18 +582,42 @@ export function Composer(props: ComposerProps) {
           🙂
         </button>
         {pickerOpen && (
-          <div className="composer-picker">
-            <EmojiPicker
-              onClose={() => {
-                setPickerOpen(false);
-                area.current?.focus();
-              }}
-              onPick={(char) => {
-                const field = area.current;
-                if (field)
-                  editText(field, () => ({ start: field.selectionStart, end: field.selectionEnd, insert: char }));
-              }}
-            />
+          <div
+            className="composer-picker"
+            onKeyDown={(event) => {
+              if (event.key === "Escape") {
+                event.stopPropagation();
+                closePicker();
+              }
+            }}
+          >
+            {!state.editing && (
+              <div className="composer-picker-tabs" role="tablist">
+                {(["emoji", "stickers"] as const).map((tab) => (
+                  <button
+                    key={tab}
+                    type="button"
+                    role="tab"
+                    aria-selected={pickerTab === tab}
+                    onClick={() => setPickerTab(tab)}
+                  >
+                    {text(tab === "emoji" ? "stickers.emojiLabel" : "stickers.title")}
+                  </button>
+                ))}
+              </div>
+            )}
+            {pickerTab === "stickers" && !state.editing ? (
+              <StickerTab chatId={chat.id} meId={meId} wait={wait} noteSend={noteSend} onClose={closePicker} />
+            ) : (
+              <EmojiPicker
+                onClose={closePicker}
+                onPick={(char) => {
+                  const field = area.current;
+                  if (field)
+                    editText(field, () => ({ start: field.selectionStart, end: field.selectionEnd, insert: char }));
+                }}
+              />
+            )}
           </div>
         )}
         <textarea
