@@ -5,6 +5,7 @@
 // `streamedFiles` answers the page's own requests for local files as the program's scheme does:
 // path → {type, base64, statuses}, the listed statuses answered first, one a request, then the
 // bytes by range (206, or 416 past the end).
+// `localBytes` serves local files the page reads as bytes ({base64, type} or a bare {status}).
 
 export function installFakeShell(scenario) {
   const listeners = new Map();
@@ -36,6 +37,29 @@ export function installFakeShell(scenario) {
     const piece = bytes.slice(start, Math.min(Number(asked[2]), bytes.length - 1) + 1);
     return Promise.resolve(new Response(piece, { status: 206, headers: { "Content-Type": file.type } }));
   };
+  // Each file gets a blob URL (which pictures and videos may load under the page's policy); the
+  // page's fetch of it is answered here, as the program's scheme answers it, with the status given.
+  // Written inside, since the shell reaches the page as this one function's text.
+  function serveLocalBytes(files) {
+    const urls = new Map();
+    const answers = new Map();
+    for (const [path, file] of Object.entries(files)) {
+      const bytes = file.base64 ? Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0)) : new Uint8Array();
+      const url = URL.createObjectURL(new Blob([bytes], { type: file.type ?? "application/octet-stream" }));
+      urls.set(path, url);
+      answers.set(url, { bytes, status: file.status ?? 200, type: file.type ?? "application/octet-stream" });
+    }
+    if (answers.size === 0) return urls;
+    const pageFetch = window.fetch.bind(window);
+    window.fetch = (input, init) => {
+      const answer = answers.get(typeof input === "string" ? input : input instanceof URL ? input.href : input.url);
+      if (!answer) return pageFetch(input, init);
+      const body = answer.status === 200 ? answer.bytes : null;
+      return Promise.resolve(new Response(body, { status: answer.status, headers: { "Content-Type": answer.type } }));
+    };
+    return urls;
+  }
+  const servedBytes = serveLocalBytes(scenario.localBytes ?? {});
 
   Object.defineProperty(window, "__zelto", {
     value: Object.freeze({
@@ -59,7 +83,8 @@ export function installFakeShell(scenario) {
       emit: done,
       emitTo: done,
       // A scenario may serve local files (as data URLs) by their scheme path, such as "a/<id>".
-      convertFileSrc: (path, protocol = "qz-file") => scenario.localFiles?.[path] ?? schemeUrl(path, protocol),
+      convertFileSrc: (path, protocol = "qz-file") =>
+        scenario.localFiles?.[path] ?? servedBytes.get(path) ?? schemeUrl(path, protocol),
       window: Object.freeze({
         show: done,
         setFocus: done,

@@ -1,8 +1,13 @@
 // Stickers against the stand-in shell: the composer's Stickers tab (its order, sending a pick,
-// slow mode, no packs).
+// slow mode, no packs) and the timeline drawing a vector sticker made from a TGS, a video sticker
+// from VP8 frames made by ImageMagick, and the fallback of one that cannot be cleaned.
 
 import assert from "node:assert/strict";
-import { chatWithStickers, me, stickerId } from "../scenarios.mjs";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { gunzipSync, gzipSync } from "node:zlib";
+import { readPng } from "../driver/pngCrop.mjs";
+import { chatOfStickers, chatWithStickers, me, stickerId } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -59,6 +64,163 @@ const sendName = (emoji) => (emoji ? said(en["stickers.sendEmoji"], { emoji }) :
 // A click with Shift held, the same in both engines.
 const shiftClick = (locator) =>
   locator.evaluate((el) => el.dispatchEvent(new MouseEvent("click", { bubbles: true, shiftKey: true })));
+
+// ---- drawing ----
+
+// A vector animation of one blue square; its opacity carries an expression that, were it ever
+// run, would hide the square.
+const blueSquare = {
+  v: "5.7.0",
+  fr: 30,
+  ip: 0,
+  op: 30,
+  w: 64,
+  h: 64,
+  layers: [
+    {
+      ty: 1,
+      ind: 1,
+      ip: 0,
+      op: 30,
+      st: 0,
+      sw: 64,
+      sh: 64,
+      sc: "#1e90ff",
+      ks: {
+        o: { a: 0, k: 100, x: "var $bm_rt; $bm_rt = 0;" },
+        r: { a: 0, k: 0 },
+        p: { a: 0, k: [32, 32, 0] },
+        a: { a: 0, k: [32, 32, 0] },
+        s: { a: 0, k: [100, 100, 100] },
+      },
+    },
+  ],
+};
+
+// The same square nested 70 levels deep, past what the cleaning walks.
+function tooDeep() {
+  let inner = { x: "time" };
+  for (let n = 0; n < 70; n++) inner = { k: inner };
+  return { ...blueSquare, layers: [{ ...blueSquare.layers[0], deep: inner }] };
+}
+
+// A VP8 key frame of a 64 px picture drawn by ImageMagick: the frame a lossy WebP carries.
+function vp8KeyFrame(...draw) {
+  const webp = execFileSync("convert", ["-size", "64x64", ...draw, "-quality", "95", "webp:-"]);
+  assert.equal(webp.toString("latin1", 12, 16), "VP8 ", "a lossy WebP of one frame");
+  return { key: true, data: webp.subarray(20, 20 + webp.readUInt32LE(16)) };
+}
+
+// Two frames of an orange square, and of its alpha: the left half opaque (white), the right
+// half clear (black).
+function vp8Frames() {
+  const picture = vp8KeyFrame("xc:rgb(255,128,0)");
+  const alpha = vp8KeyFrame("xc:black", "-fill", "white", "-draw", "rectangle 0,0 31,63");
+  return { picture: [picture, picture], alpha: [alpha, alpha] };
+}
+
+const frameStepMs = 40;
+
+// The frame clip the native side makes of a video sticker: big-endian header, then each frame.
+function frameClip({ picture, alpha }, size) {
+  const header = Buffer.alloc(7);
+  header.writeUInt8(0, 0);
+  header.writeUInt16BE(size, 1);
+  header.writeUInt16BE(size, 3);
+  header.writeUInt16BE(picture.length, 5);
+  const frames = picture.map((chunk, n) => {
+    const head = Buffer.alloc(13);
+    head.writeUInt32BE(n * frameStepMs, 0);
+    head.writeUInt8((chunk.key ? 1 : 0) | (alpha[n].key ? 2 : 0), 4);
+    head.writeUInt32BE(chunk.data.length, 5);
+    head.writeUInt32BE(alpha[n].data.length, 9);
+    return Buffer.concat([head, chunk.data, alpha[n].data]);
+  });
+  return Buffer.concat([header, ...frames]);
+}
+
+// A WebM file of the picture frames, the sticker file the plain video plays.
+function webmFile({ picture }, size) {
+  const element = (id, ...parts) => {
+    const body = Buffer.concat(parts);
+    const length = Buffer.alloc(8);
+    length.writeBigUInt64BE(BigInt(body.length));
+    length[0] = 0x01;
+    return Buffer.concat([Buffer.from(id, "hex"), length, body]);
+  };
+  const uint = (value) => {
+    const bytes = [];
+    for (let left = value; bytes.length === 0 || left > 0; left = Math.floor(left / 256)) bytes.unshift(left % 256);
+    return Buffer.from(bytes);
+  };
+  const float = (value) => {
+    const bytes = Buffer.alloc(8);
+    bytes.writeDoubleBE(value);
+    return bytes;
+  };
+  const block = (chunk, n) => element("a3", Buffer.from([0x81, 0, n * frameStepMs, chunk.key ? 0x80 : 0]), chunk.data);
+  return Buffer.concat([
+    element(
+      "1a45dfa3",
+      element("4286", uint(1)),
+      element("42f7", uint(1)),
+      element("42f2", uint(4)),
+      element("42f3", uint(8)),
+      element("4282", Buffer.from("webm")),
+      element("4287", uint(2)),
+      element("4285", uint(2)),
+    ),
+    element(
+      "18538067",
+      element(
+        "1549a966",
+        element("2ad7b1", uint(1_000_000)),
+        element("4489", float(picture.length * frameStepMs)),
+        element("4d80", Buffer.from("test")),
+        element("5741", Buffer.from("test")),
+      ),
+      element(
+        "1654ae6b",
+        element(
+          "ae",
+          element("d7", uint(1)),
+          element("73c5", uint(1)),
+          element("83", uint(1)),
+          element("86", Buffer.from("V_VP8")),
+          element("e0", element("b0", uint(size)), element("ba", uint(size))),
+        ),
+      ),
+      element("1f43b675", element("e7", uint(0)), ...picture.map(block)),
+    ),
+  ]);
+}
+
+const isBlue = ([r, g, b]) => r < 90 && g > 100 && g < 190 && b > 200;
+const isOrange = ([r, g, b]) => r > 200 && g > 80 && g < 180 && b < 90;
+
+// Screenshots the element until `holds` (given the colour at a point as fractions of its box)
+// or the wait runs out, and answers that colour reader.
+async function shotUntil(locator, path, holds) {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    const image = readPng(await locator.screenshot({ path }));
+    const at = (x, y) => {
+      const row = image.rows[Math.floor(y * (image.height - 1))];
+      const start = Math.floor(x * (image.width - 1)) * image.channels;
+      return [row[start], row[start + 1], row[start + 2]];
+    };
+    if (holds(at) || Date.now() > deadline) return at;
+  }
+}
+
+// Whether the player's chunk was fetched, or null where the engine lists no fetches of the page's
+// own scheme in its resource timing (WebKit).
+const lottieLoaded = (page) =>
+  page.evaluate(() => {
+    const names = performance.getEntriesByType("resource").map((entry) => entry.name);
+    if (!names.some((name) => /\/assets\/index-/.test(name))) return null;
+    return names.some((name) => /\/assets\/lottie_light-/.test(name));
+  });
 
 export const cases = {
   async "the Stickers tab lists recent stickers, then the picker's packs in order, and a pick goes out at once as a reply"({
@@ -135,6 +297,67 @@ export const cases = {
     await tab.getByText(en["stickers.emptyTitle"], { exact: true }).waitFor(visible);
     await tab.getByRole("button", { name: en["stickers.manage"], exact: true }).click();
     await page.getByRole("heading", { name: en["settings.stickers"], exact: true, level: 2 }).waitFor(visible);
+    await finish();
+  },
+
+  async "the timeline draws a sticker from a TGS and a video sticker, and one too deep to clean shows its emoji"({
+    openPage,
+    policy,
+    out,
+  }) {
+    assert.doesNotMatch(policy, /unsafe-eval/);
+    const size = 64;
+    const frames = vp8Frames();
+
+    const tgs = gzipSync(Buffer.from(JSON.stringify(blueSquare)));
+    const ids = { lottie: stickerId(11), webm: stickerId(12), deep: stickerId(13) };
+    const scenario = chatOfStickers(
+      [
+        { id: ids.lottie, format: "lottie", emoji: "🎈" },
+        { id: ids.webm, format: "webm", emoji: "🎬" },
+        { id: ids.deep, format: "lottie", emoji: "🐙" },
+      ],
+      {
+        // As the program serves them: a TGS's animation inflated, a video sticker's frame clip and file.
+        [`j/${ids.lottie}`]: { base64: gunzipSync(tgs).toString("base64"), type: "application/json" },
+        [`w/${ids.webm}`]: { base64: frameClip(frames, size).toString("base64") },
+        [`k/${ids.webm}`]: { base64: webmFile(frames, size).toString("base64"), type: "video/webm" },
+        [`j/${ids.deep}`]: { base64: Buffer.from(JSON.stringify(tooDeep())).toString("base64") },
+      },
+    );
+    const { page, finish } = await openPage({ scenario });
+    const loadedFirst = await lottieLoaded(page);
+    assert.notEqual(loadedFirst, true, "the player waits for its first sticker");
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    const inMessage = (seq) => page.locator(`.tl-msg[data-seq="${seq}"] .sticker-view`);
+    const [lottie, video, deep] = [inMessage(2), inMessage(3), inMessage(4)];
+
+    await lottie.locator(".sticker-lottie[data-ready] svg").waitFor({ state: "attached", timeout: 15_000 });
+    if (loadedFirst !== null) assert.equal(await lottieLoaded(page), true, "the player's chunk came with the sticker");
+    const square = await shotUntil(lottie, join(out, `sticker-tgs-${page.engine}.png`), (at) => isBlue(at(0.5, 0.5)));
+    assert.ok(isBlue(square(0.5, 0.5)), "the TGS sticker draws its square, the expression never run");
+
+    // WebKit decodes the frame clip onto a canvas; chromium plays the sticker file as video.
+    const path = page.engine === "webkit" ? "canvas" : "video";
+    await video.locator(path).waitFor({ state: "attached", timeout: 15_000 });
+    const clip = await shotUntil(video, join(out, `sticker-webm-${page.engine}.png`), (at) => isOrange(at(0.25, 0.5)));
+    assert.ok(isOrange(clip(0.25, 0.5)), "the video sticker draws its picture");
+    if (path === "canvas") {
+      const behind = await page
+        .locator('.tl-msg[data-seq="3"] .bubble')
+        .evaluate((el) => getComputedStyle(el).backgroundColor.match(/\d+/g).slice(0, 3).map(Number));
+      const right = clip(0.75, 0.5);
+      assert.ok(
+        right.every((channel, n) => Math.abs(channel - behind[n]) < 16),
+        `its alpha clears the right half: ${right} over the bubble's ${behind}`,
+      );
+    }
+
+    await deep.getByText("🐙", { exact: true }).waitFor(visible);
+    assert.equal(await deep.getAttribute("data-failed"), "true");
     await finish();
   },
 };
