@@ -31,11 +31,8 @@ import { mediaFrame } from "../attachments/media.rules";
 import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
 import type { LinkPreview } from "../attachments/linkPreview.rules";
 import { shortcutKey } from "../look/keys";
-import { StickerView } from "../stickers";
+import { StickerView, timelineStickerSize } from "../stickers";
 import "./bubble.css";
-
-// The side of a sticker in the timeline.
-const stickerSize = 160;
 
 export interface MessageBubbleProps {
   message: Message;
@@ -328,7 +325,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             </>
           )}
           {view.kind === "media" && <MessageAttachments message={message} />}
-          {view.kind === "sticker" && <StickerView sticker={view.sticker} size={stickerSize} autoplay />}
+          {view.kind === "sticker" && <StickerView sticker={view.sticker} size={timelineStickerSize} autoplay />}
           {view.kind === "media" && view.caption && (
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}

@@ -6,6 +6,7 @@ import type { OutboxEntry } from "../stores/chatRecords";
 import { failedReason, uploadShares, type SendRestriction } from "./bubble.rules";
 import { showFailure } from "./failure";
 import { useShownText } from "./useShownText";
+import { StickerView, stickerRecord, timelineStickerSize } from "../stickers";
 import "./bubble.css";
 
 export interface PendingBubbleProps {
@@ -88,6 +89,7 @@ export const PendingBubble = memo(function PendingBubble({ entry, chat }: Pendin
   const state = entry.state.kind;
   const created = typeof entry.created_at === "string" ? new Date(entry.created_at) : new Date();
   const uploading = entry.attachment != null || entry.attachments.length > 0;
+  const sticker = stickerRecord(entry.sticker);
   const discard = () => void chatApi.discard(entry.client_msg_id).catch(showFailure);
   return (
     <div className="bubble-column bubble-own">
@@ -96,6 +98,7 @@ export const PendingBubble = memo(function PendingBubble({ entry, chat }: Pendin
         data-client-msg-id={entry.client_msg_id}
       >
         {uploading && <UploadView entry={entry} onCancel={state === "failed" ? null : discard} />}
+        {sticker && <StickerView sticker={sticker} size={timelineStickerSize} autoplay />}
         {entry.body !== "" && (
           <p className="bubble-plain" dir="auto">
             {entry.body}

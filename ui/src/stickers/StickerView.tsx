@@ -16,6 +16,9 @@ export interface StickerViewProps {
 
 const noPicture = "🖼️";
 
+// The side of a sticker in the timeline, sent or still going out.
+export const timelineStickerSize = 160;
+
 // One sticker in any of its four formats, loaded once it comes near the screen; a sticker that
 // cannot be shown shows its emoji. Another sticker starts afresh.
 export function StickerView(props: StickerViewProps) {

@@ -1,2 +1,2 @@
-export { StickerView, type StickerViewProps } from "./StickerView";
-export { messageSticker, type StickerRef, type StickerFormat } from "./stickerMessage";
+export { StickerView, timelineStickerSize, type StickerViewProps } from "./StickerView";
+export { messageSticker, stickerRecord, type StickerRef, type StickerFormat } from "./stickerMessage";

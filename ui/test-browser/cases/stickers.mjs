@@ -227,7 +227,21 @@ export const cases = {
     openPage,
   }) {
     const recent = [{ id: stickerId(2), format: "static", emoji: "😺" }];
-    const { page, finish } = await openFinance(openPage, chatWithStickers(), { [recentKey]: JSON.stringify(recent) });
+    const scenario = chatWithStickers();
+    // The sticker going out shows in the timeline as the native side queues it.
+    const outgoing = {
+      client_msg_id: "0e0e0e0e-0000-4000-8000-000000000001",
+      conversation_id: finance,
+      body: "",
+      state: { kind: "sending" },
+      attachment: null,
+      attachments: [],
+      sticker: { id: stickerId(5), format: "static", emoji: "☕" },
+    };
+    scenario.after.chat_send_sticker = [
+      { event: "qz://chat", payload: { kind: "pending", conversation_id: finance, items: [outgoing] } },
+    ];
+    const { page, finish } = await openFinance(openPage, scenario, { [recentKey]: JSON.stringify(recent) });
     let tab = await openStickerTab(page);
     assert.deepEqual(await sections(tab), [
       [en["stickers.recent"], [sendName("😺")]],
@@ -256,6 +270,7 @@ export const cases = {
     assert.equal(sent.options.reply_quote, null);
     await tab.waitFor(gone);
     await replyBar.waitFor(gone);
+    await page.locator(".bubble-pending .sticker-view img").waitFor(visible);
 
     // The pick leads the recent stickers; Shift keeps the picker open for another.
     tab = await openStickerTab(page);
