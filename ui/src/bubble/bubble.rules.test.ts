@@ -268,6 +268,15 @@ describe("messagePreview", () => {
     ],
     ["sticker with emoji", message({ sticker: { id: "s", emoji: "🙂" } }), "\u2068🙂\u2069 Sticker"],
     [
+      "sticker sent as a file",
+      message({
+        kind: "file",
+        body: null,
+        attachments: [file("image/png", "sticker.0f8e3a52-9c1d-4b7e-8a2f-6d5c4b3a2910.png")],
+      }),
+      "Sticker",
+    ],
+    [
       "album",
       message({ kind: "file", body: null, attachments: [file("image/png"), file("image/jpeg")] }),
       "Album, 2 photos",

@@ -315,7 +315,7 @@ export function messagePreview(message: Message, durationText: (ms: number) => s
   }
   const poll = messagePoll(message);
   if (poll) return { key: "poll.preview", params: { question: oneLine(poll.question) } };
-  const sticker = message.sticker as { emoji?: string | null } | null | undefined;
+  const sticker = messageSticker(message);
   if (sticker)
     return sticker.emoji
       ? { key: "stickers.preview", params: { emoji: sticker.emoji } }
