@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useText } from "../i18n";
 import { ClipPlayer, clipDecodable, clipDecodingAvailable } from "./clipPlayer";
 import { loadLottie } from "./loadLottie";
 import { stickerAnimation, stickerClip, stickerFileUrl } from "./stickerFiles";
@@ -26,6 +27,7 @@ export function StickerView(props: StickerViewProps) {
 }
 
 function StickerBox({ sticker, size, autoplay = false }: StickerViewProps) {
+  const text = useText();
   const box = useRef<HTMLSpanElement>(null);
   const onScreen = useOnScreen(box);
   const [hovered, setHovered] = useState(false);
@@ -48,7 +50,7 @@ function StickerBox({ sticker, size, autoplay = false }: StickerViewProps) {
       ref={box}
       className="sticker-view"
       role="img"
-      aria-label={sticker.emoji || undefined}
+      aria-label={sticker.emoji ? text("stickers.a11y", { emoji: sticker.emoji }) : text("stickers.a11yPlain")}
       data-format={sticker.format}
       data-failed={failed || undefined}
       style={{ width: size, height: size, fontSize: size * 0.6 }}

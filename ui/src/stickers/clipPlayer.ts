@@ -44,6 +44,7 @@ export class ClipPlayer {
   private closed = false;
   private drewFirst = false;
   private shownAt = 0; // the timestamp of the frame on the canvas
+  private request = 0; // the animation frame asked for
 
   constructor(
     private readonly clip: FrameClip,
@@ -73,17 +74,18 @@ export class ClipPlayer {
     if (this.closed || this.playing) return;
     this.playing = true;
     this.loopStart = performance.now() - this.shownAt;
-    requestAnimationFrame(this.tick);
+    this.request = requestAnimationFrame(this.tick);
   }
 
   pause(): void {
     this.playing = false;
+    cancelAnimationFrame(this.request);
   }
 
   close(): void {
     if (this.closed) return;
     this.closed = true;
-    this.playing = false;
+    this.pause();
     for (const decoder of [this.picture, this.alpha]) if (decoder && decoder.state !== "closed") decoder.close();
     for (const frame of [...this.pictures, ...this.alphas, ...this.ready.flatMap((d) => [d.picture, d.alpha])])
       frame?.close();
@@ -146,6 +148,6 @@ export class ClipPlayer {
       }
       if (elapsed >= due.timestampMs) this.show();
     }
-    requestAnimationFrame(this.tick);
+    this.request = requestAnimationFrame(this.tick);
   };
 }
