@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { clipCodec, clipLoopMs, FrameClipError, readFrameClip } from "./frameClip";
 
-interface FrameSpec {
+interface FrameParts {
   at: number;
   flags?: number;
   picture?: number[];
@@ -13,7 +13,7 @@ function clipBytes(
   codec: number,
   width: number,
   height: number,
-  frames: FrameSpec[],
+  frames: FrameParts[],
   count = frames.length,
 ): Uint8Array {
   const bytes: number[] = [codec, width >> 8, width & 255, height >> 8, height & 255, count >> 8, count & 255];
