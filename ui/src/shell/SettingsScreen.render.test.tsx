@@ -34,6 +34,7 @@ const built = new Set([
   "account",
   "blocked",
   "folders",
+  "stickers",
   "shortcuts",
 ]);
 

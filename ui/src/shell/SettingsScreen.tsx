@@ -21,6 +21,7 @@ import { PrivacySection } from "../settings/PrivacySection";
 import { ProfileSection } from "../settings/ProfileSection";
 import { SecuritySection } from "../settings/SecuritySection";
 import { ShortcutsSection } from "../settings/ShortcutsSection";
+import { StickersSection } from "../settings/stickers/StickersSection";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {
   profile: "settings.profile",
@@ -48,6 +49,7 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   account: AccountSection,
   blocked: BlockedSection,
   folders: FoldersSection,
+  stickers: StickersSection,
   shortcuts: ShortcutsSection,
 };
 

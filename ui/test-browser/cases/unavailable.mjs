@@ -21,6 +21,7 @@ const builtSections = new Set([
   "account",
   "blocked",
   "folders",
+  "stickers",
   "shortcuts",
 ]);
 const gone = { state: "detached", timeout: 15_000 };

@@ -1,0 +1,192 @@
+// The stickers settings: the person's own packs, the packs of the picker in its order, and the
+// shared packs to find; with the dialogs that make, import and edit packs.
+
+import { useEffect, useId, useState, type ReactNode } from "react";
+import { stickersApi } from "../../commands";
+import { useText } from "../../i18n";
+import { useStore } from "../../lib/store";
+import { chatStore } from "../../stores/chatStore";
+import { movedTo } from "../../folders/dragOrder.rules";
+import { Dialog } from "../../widgets/Dialog";
+import { showToast } from "../../widgets/toastStore";
+import { useMe } from "../useMe";
+import { FindPacks } from "./FindPacks";
+import { ImportDialog } from "./ImportDialog";
+import { NewPackDialog } from "./NewPackDialog";
+import { PackEditor } from "./PackEditor";
+import { ownPacks, pickerPacks, type StickerPack } from "./packs";
+import { StickerThumb } from "./StickerThumb";
+import { toastFailure } from "./toastFailure";
+import "./stickers.css";
+
+type Open =
+  { kind: "new" } | { kind: "import" } | { kind: "edit"; pack: StickerPack } | { kind: "delete"; pack: StickerPack };
+
+function DeletePackDialog({ pack, onClose }: { pack: StickerPack; onClose: () => void }) {
+  const text = useText();
+  const titleId = useId();
+  const remove = async () => {
+    onClose();
+    try {
+      await stickersApi.deletePack(pack.id);
+      showToast("ok", text("stickers.packDeleted"));
+    } catch (caught) {
+      toastFailure(caught);
+    }
+  };
+  return (
+    <Dialog labelledBy={titleId} onClose={onClose}>
+      <h2 id={titleId}>{text("stickers.deletePackName", { name: pack.title })}</h2>
+      <p>{text("stickers.deletePackBody")}</p>
+      <div className="dialog-actions">
+        <button type="button" className="button" onClick={onClose}>
+          {text("common.cancel")}
+        </button>
+        <button type="button" className="button danger" onClick={() => void remove()}>
+          {text("common.delete")}
+        </button>
+      </div>
+    </Dialog>
+  );
+}
+
+// A pack's first sticker, animated while the pointer is over its row.
+function PackRow({ pack, children }: { pack: StickerPack; children: ReactNode }) {
+  const [hovered, setHovered] = useState(false);
+  return (
+    <li
+      className="sticker-pack-row"
+      data-pack-id={pack.id}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+    >
+      <StickerThumb sticker={pack.stickers[0]} size={40} animate={hovered} />
+      {children}
+    </li>
+  );
+}
+
+export function StickersSection() {
+  const text = useText();
+  const me = useMe();
+  const mine = useStore(chatStore, (s) => s.stickers);
+  const [open, setOpen] = useState<Open | null>(null);
+  const own = ownPacks(mine, me?.id);
+  const picker = pickerPacks(mine);
+  const close = () => setOpen(null);
+  const edit = (pack: StickerPack) => setOpen({ kind: "edit", pack });
+
+  useEffect(() => {
+    void stickersApi.refresh().catch(() => undefined);
+  }, []);
+
+  const move = (index: number, by: -1 | 1) =>
+    void stickersApi
+      .reorder(
+        movedTo(
+          picker.map((pack) => pack.id),
+          index,
+          index + by,
+        ),
+      )
+      .catch(toastFailure);
+
+  return (
+    <section className="settings-section stickers-section" aria-labelledby="stickers-title">
+      <h2 id="stickers-title" className="settings-title">
+        {text("stickers.title")}
+      </h2>
+      <p className="settings-row-note">{text("stickers.note")}</p>
+
+      <div className="stickers-head">
+        <h3 className="settings-subtitle">{text("stickers.myPacks")}</h3>
+        <button type="button" className="button" onClick={() => setOpen({ kind: "import" })}>
+          {text("stickers.import")}
+        </button>
+        <button type="button" className="button primary" onClick={() => setOpen({ kind: "new" })}>
+          {text("stickers.newPack")}
+        </button>
+      </div>
+      {own.length === 0 ? (
+        <p className="settings-row-note">{text("stickers.noPacks")}</p>
+      ) : (
+        <ul className="settings-card sticker-packs" aria-label={text("stickers.myPacks")}>
+          {own.map((pack) => (
+            <PackRow key={pack.id} pack={pack}>
+              <span className="sticker-pack-text">
+                <bdi className="sticker-pack-title">{pack.title}</bdi>
+                <span className="settings-row-note">
+                  {text("stickers.count", { n: pack.sticker_count })}
+                  {" · "}
+                  {text(pack.visibility === "shared" ? "stickers.shared" : "stickers.private")}
+                  {pack.company && ` · ${text("stickers.company")}`}
+                </span>
+              </span>
+              <button type="button" className="button" onClick={() => edit(pack)}>
+                {text("stickers.edit")}
+              </button>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={text("stickers.deletePackName", { name: pack.title })}
+                title={text("stickers.deletePackName", { name: pack.title })}
+                onClick={() => setOpen({ kind: "delete", pack })}
+              >
+                ✕
+              </button>
+            </PackRow>
+          ))}
+        </ul>
+      )}
+
+      <h3 className="settings-subtitle">{text("stickers.inPicker")}</h3>
+      {picker.length === 0 ? (
+        <p className="settings-row-note">{text("stickers.pickerEmpty")}</p>
+      ) : (
+        <ul className="settings-card sticker-packs" aria-label={text("stickers.inPicker")}>
+          {picker.map((pack, index) => (
+            <PackRow key={pack.id} pack={pack}>
+              <bdi className="sticker-pack-text sticker-pack-title">{pack.title}</bdi>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={text("stickers.moveUp", { name: pack.title })}
+                disabled={index === 0}
+                onClick={() => move(index, -1)}
+              >
+                ↑
+              </button>
+              <button
+                type="button"
+                className="icon-button"
+                aria-label={text("stickers.moveDown", { name: pack.title })}
+                disabled={index === picker.length - 1}
+                onClick={() => move(index, 1)}
+              >
+                ↓
+              </button>
+              {!pack.company && (
+                <button
+                  type="button"
+                  className="icon-button"
+                  aria-label={text("stickers.removeFromPicker", { name: pack.title })}
+                  title={text("stickers.removeFromPicker", { name: pack.title })}
+                  onClick={() => void stickersApi.setAdded(pack.id, false).catch(toastFailure)}
+                >
+                  ✕
+                </button>
+              )}
+            </PackRow>
+          ))}
+        </ul>
+      )}
+
+      <FindPacks picker={mine?.picker ?? []} />
+
+      {open?.kind === "new" && <NewPackDialog onClose={close} onCreated={edit} />}
+      {open?.kind === "import" && <ImportDialog onClose={close} onImported={edit} />}
+      {open?.kind === "edit" && <PackEditor pack={open.pack} onClose={close} />}
+      {open?.kind === "delete" && <DeletePackDialog pack={open.pack} onClose={close} />}
+    </section>
+  );
+}
