@@ -805,3 +805,95 @@ export function chatOfStickers(stickers, localBytes) {
 }
 
 export { stickerId };
+// The sticker settings: two packs of Layla's ("Office cats", shared, three stickers; "Deadlines",
+// private, 118), a company pack and a colleague's pack in her picker, and a shared pack she has
+// not added. Picking stickers stages a 40 × 30 picture, a .tgs animation and three files more.
+const packId = (n) => `99999999-0000-4000-8000-00000000000${n}`;
+export const stickerPackIds = {
+  cats: packId(1),
+  deadlines: packId(2),
+  company: packId(3),
+  dogs: packId(4),
+  memes: packId(5),
+};
+const sticker = (pack, n, emoji = "") => ({
+  id: `98989898-0000-4000-800${pack}-${String(n).padStart(12, "0")}`,
+  format: "static",
+  emoji,
+});
+
+function stickerPack(n, title, fields = {}) {
+  const stickers = fields.stickers ?? [sticker(n, 1, "🙂")];
+  return {
+    id: packId(n),
+    owner_id: me("en").id,
+    title,
+    visibility: "private",
+    company: false,
+    source: "upload",
+    sticker_count: stickers.length,
+    created_at: "2026-05-01T09:00:00Z",
+    updated_at: "2026-05-01T09:00:00Z",
+    ...fields,
+    stickers,
+  };
+}
+
+const colleague = "55555555-0000-4000-8000-000000000002";
+export const settingsStickerPacks = {
+  cats: stickerPack(1, "Office cats", {
+    visibility: "shared",
+    stickers: [sticker(1, 1, "😺"), sticker(1, 2, ""), sticker(1, 3, "😹")],
+  }),
+  deadlines: stickerPack(2, "Deadlines", { stickers: Array.from({ length: 118 }, (_, i) => sticker(2, i + 1, "⏰")) }),
+  company: stickerPack(3, "Zelto basics", { owner_id: colleague, visibility: "shared", company: true }),
+  dogs: stickerPack(4, "Sam's dogs", { owner_id: colleague, visibility: "shared" }),
+  memes: stickerPack(5, "Team memes", { owner_id: colleague, visibility: "shared" }),
+};
+
+export const stagedStickerToken = (n) => `eeeeeeee-0000-4000-9000-${String(n).padStart(12, "0")}`;
+
+export function stickerSettings(locale = "en") {
+  const scenario = restoredSignedIn(locale);
+  const { cats, deadlines, company, dogs, memes } = settingsStickerPacks;
+  scenario.after.chat_snapshot = [
+    ...chatEvents,
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "stickers",
+        mine: { picker: [company.id, cats.id, dogs.id], packs: [cats, deadlines, company, dogs] },
+      },
+    },
+  ];
+  const staged = (n, name, content_type) => ({
+    token: stagedStickerToken(n),
+    name,
+    size: 2048,
+    content_type,
+    preview: true,
+  });
+  scenario.answers.sticker_packs_browse = [
+    { ok: [dogs, memes, company] },
+    { error: { code: "network.offline", request_id: null } },
+  ];
+  scenario.answers.sticker_pick = [
+    {
+      ok: [
+        staged(1, "whiteboard.png", "image/png"),
+        staged(2, "wave.tgs", "application/x-tgsticker"),
+        staged(3, "three.png", "image/png"),
+        staged(4, "four.png", "image/png"),
+        staged(5, "five.png", "image/png"),
+      ],
+    },
+  ];
+  scenario.answers.files_stage_bytes = [{ ok: staged(9, "sticker.webp", "image/webp") }];
+  scenario.answers.sticker_add = [{ ok: sticker(2, 119) }];
+  scenario.answers.sticker_pack_create = [{ ok: stickerPack(6, "Standup", { stickers: [] }) }];
+  scenario.answers.sticker_import_telegram = [
+    { ok: { pack: stickerPack(7, "Hot cherry", { source: "telegram" }), skipped: 3 } },
+  ];
+  scenario.localFiles = { [`s/${stagedStickerToken(1)}`]: solidPngDataUrl(40, 30, [230, 120, 30]) };
+  return scenario;
+}
