@@ -807,7 +807,8 @@ export function chatOfStickers(stickers, localBytes) {
 export { stickerId };
 // The sticker settings: two packs of Layla's ("Office cats", shared, three stickers; "Deadlines",
 // private, 118), a company pack and a colleague's pack in her picker, and a shared pack she has
-// not added. Picking stickers stages a 40 × 30 picture, a .tgs animation and three files more.
+// not added. Picking stickers stages a picture (40 × 30 unless said), a .tgs animation and three
+// animations more.
 const packId = (n) => `99999999-0000-4000-8000-00000000000${n}`;
 export const stickerPackIds = {
   cats: packId(1),
@@ -853,7 +854,7 @@ export const settingsStickerPacks = {
 
 export const stagedStickerToken = (n) => `eeeeeeee-0000-4000-9000-${String(n).padStart(12, "0")}`;
 
-export function stickerSettings(locale = "en") {
+export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
   const scenario = restoredSignedIn(locale);
   const { cats, deadlines, company, dogs, memes } = settingsStickerPacks;
   scenario.after.chat_snapshot = [
@@ -882,9 +883,9 @@ export function stickerSettings(locale = "en") {
       ok: [
         staged(1, "whiteboard.png", "image/png"),
         staged(2, "wave.tgs", "application/x-tgsticker"),
-        staged(3, "three.png", "image/png"),
-        staged(4, "four.png", "image/png"),
-        staged(5, "five.png", "image/png"),
+        staged(3, "three.webm", "video/webm"),
+        staged(4, "four.tgs", "application/x-tgsticker"),
+        staged(5, "five.webm", "video/webm"),
       ],
     },
   ];
@@ -894,6 +895,6 @@ export function stickerSettings(locale = "en") {
   scenario.answers.sticker_import_telegram = [
     { ok: { pack: stickerPack(7, "Hot cherry", { source: "telegram" }), skipped: 3 } },
   ];
-  scenario.localFiles = { [`s/${stagedStickerToken(1)}`]: solidPngDataUrl(40, 30, [230, 120, 30]) };
+  scenario.localFiles = { [`s/${stagedStickerToken(1)}`]: solidPngDataUrl(...picture, [230, 120, 30]) };
   return scenario;
 }

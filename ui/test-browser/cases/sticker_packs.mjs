@@ -252,4 +252,48 @@ export const cases = {
     }
     await finish();
   },
+
+  async "the sticker maker adds a picture that fits as it is with its emoji, and gives back a skipped file and those left at closing"({
+    openPage,
+  }) {
+    const { page, finish } = await openPage({ scenario: stickerSettings("en", { picture: [400, 400] }) });
+    const main = await openStickers(page);
+    const editor = await openEditor(page, main, stickerPackIds.cats);
+    await editor.getByRole("button", { name: en["stickers.addStickers"] }).click();
+    const maker = page.getByRole("dialog", { name: said(en["stickers.makingOf"], { n: 1, of: 5 }) });
+    const crop = maker.getByRole("button", { name: en["stickers.crop"], exact: true });
+    await crop.waitFor(visible);
+    const area = maker.getByRole("slider", { name: en["stickers.cropArea"] });
+    assert.equal(await area.count(), 0, "used whole unless the person crops");
+    await crop.click();
+    await area.waitFor(visible);
+    await maker.getByRole("button", { name: en["stickers.useWhole"], exact: true }).click();
+    await area.waitFor(gone);
+
+    await maker.getByRole("button", { name: en["stickers.emojiPick"], exact: true }).click();
+    await maker.getByRole("searchbox", { name: en["emoji.search"] }).fill("cat");
+    const cell = maker.locator(".emoji-cell").first();
+    await cell.waitFor(visible);
+    const emoji = await cell.textContent();
+    await cell.click();
+    await maker.getByRole("button", { name: said(en["stickers.emojiChosen"], { emoji }) }).waitFor(visible);
+    await maker.getByRole("button", { name: en["stickers.add"], exact: true }).click();
+
+    const second = page.getByRole("dialog", { name: said(en["stickers.makingOf"], { n: 2, of: 5 }) });
+    await second.getByRole("button", { name: en["stickers.emojiPick"], exact: true }).waitFor(visible);
+    await second.getByRole("button", { name: en["stickers.skip"], exact: true }).click();
+    await page.getByRole("dialog", { name: said(en["stickers.makingOf"], { n: 3, of: 5 }) }).waitFor(visible);
+    await page.keyboard.press("Escape");
+    await waitForCalls(page, "files_unstage", 4);
+    assert.deepEqual(await callsOf(page, "sticker_add"), [
+      { packId: stickerPackIds.cats, token: stagedStickerToken(1), emoji },
+    ]);
+    assert.deepEqual(await callsOf(page, "files_stage_bytes"), [], "nothing made anew");
+    assert.deepEqual(
+      await callsOf(page, "files_unstage"),
+      [2, 3, 4, 5].map((n) => ({ token: stagedStickerToken(n) })),
+    );
+    await editor.waitFor(visible);
+    await finish();
+  },
 };

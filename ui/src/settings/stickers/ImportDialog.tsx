@@ -11,6 +11,7 @@ import { showToast } from "../../widgets/toastStore";
 import { DialogActions } from "../dialogParts";
 import { SwitchRow } from "../SwitchRow";
 import type { StickerPack } from "./packs";
+import { ShareSwitch } from "./ShareSwitch";
 import { toastFailure } from "./toastFailure";
 
 interface Imported {
@@ -113,13 +114,7 @@ export function ImportDialog({
           {text("stickers.importTokenHint")}
         </p>
         <SwitchRow label={text("stickers.importRights")} on={rights} disabled={busy} onChange={setRights} />
-        <SwitchRow
-          label={text("stickers.shareLabel")}
-          note={text("stickers.shareNote")}
-          on={shared}
-          disabled={busy}
-          onChange={setShared}
-        />
+        <ShareSwitch shared={shared} disabled={busy} onChange={setShared} />
         {busy && progress && progress.total > 0 && (
           <div className="sticker-import-progress">
             <progress value={progress.done} max={progress.total} aria-label={text("stickers.importing", progress)} />

@@ -5,9 +5,9 @@ import { stickersApi } from "../../commands";
 import { useText } from "../../i18n";
 import { Dialog } from "../../widgets/Dialog";
 import { DialogActions } from "../dialogParts";
-import { SwitchRow } from "../SwitchRow";
 import { maxPackTitle, packTitle } from "./pack.rules";
 import type { StickerPack } from "./packs";
+import { ShareSwitch } from "./ShareSwitch";
 import { toastFailure } from "./toastFailure";
 
 export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (pack: StickerPack) => void }) {
@@ -52,13 +52,7 @@ export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onC
           disabled={busy}
           onChange={(event) => setTyped(event.target.value)}
         />
-        <SwitchRow
-          label={text("stickers.shareLabel")}
-          note={text("stickers.shareNote")}
-          on={shared}
-          disabled={busy}
-          onChange={setShared}
-        />
+        <ShareSwitch shared={shared} disabled={busy} onChange={setShared} />
         <DialogActions
           label={text("stickers.create")}
           kind="primary"

@@ -7,11 +7,11 @@ import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
-import { SwitchRow } from "../SwitchRow";
 import { DialogEmojiPicker, useEmojiEscape } from "./DialogEmojiPicker";
 import { filesThatFit, maxPackStickers, maxPackTitle, renamedTitle } from "./pack.rules";
 import { packById, type StickerPack, type StickerRecord } from "./packs";
 import { StickerMaker } from "./StickerMaker";
+import { ShareSwitch } from "./ShareSwitch";
 import { StickerTile } from "./StickerTile";
 import { toastFailure } from "./toastFailure";
 import { movedTo } from "../../folders/dragOrder.rules";
@@ -93,10 +93,8 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
               }
             }}
           />
-          <SwitchRow
-            label={text("stickers.shareLabel")}
-            note={text("stickers.shareNote")}
-            on={pack.visibility === "shared"}
+          <ShareSwitch
+            shared={pack.visibility === "shared"}
             onChange={(on) => void update({ visibility: on ? "shared" : "private" }).catch(toastFailure)}
           />
           <ul className="sticker-grid">

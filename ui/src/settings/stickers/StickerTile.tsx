@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useText } from "../../i18n";
 import type { StickerRecord } from "./packs";
 import { StickerThumb } from "./StickerThumb";
+import { useHovered } from "./useHovered";
 
 export function StickerTile({
   sticker,
@@ -21,7 +22,7 @@ export function StickerTile({
   onRemove: () => void;
 }) {
   const text = useText();
-  const [hovered, setHovered] = useState(false);
+  const { hovered, ...hover } = useHovered();
   // Where the menu opens: under its button, fixed, so the editor's scrolling box does not cut it.
   const [open, setOpen] = useState<CSSProperties | null>(null);
   const menu = useRef<HTMLDivElement>(null);
@@ -42,12 +43,7 @@ export function StickerTile({
     run();
   };
   return (
-    <li
-      className="sticker-tile"
-      data-sticker-id={sticker.id}
-      onMouseEnter={() => setHovered(true)}
-      onMouseLeave={() => setHovered(false)}
-    >
+    <li className="sticker-tile" data-sticker-id={sticker.id} {...hover}>
       <StickerThumb sticker={sticker} size={88} animate={hovered} />
       {sticker.emoji ? (
         <span className="sticker-tile-emoji">{sticker.emoji}</span>
