@@ -850,6 +850,7 @@ export const settingsStickerPacks = {
   company: stickerPack(3, "Zelto basics", { owner_id: colleague, visibility: "shared", company: true }),
   dogs: stickerPack(4, "Sam's dogs", { owner_id: colleague, visibility: "shared" }),
   memes: stickerPack(5, "Team memes", { owner_id: colleague, visibility: "shared" }),
+  imported: stickerPack(7, "Hot cherry", { source: "telegram" }),
 };
 
 export const stagedStickerToken = (n) => `eeeeeeee-0000-4000-9000-${String(n).padStart(12, "0")}`;
@@ -892,9 +893,21 @@ export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
   scenario.answers.files_stage_bytes = [{ ok: staged(9, "sticker.webp", "image/webp") }];
   scenario.answers.sticker_add = [{ ok: sticker(2, 119) }];
   scenario.answers.sticker_pack_create = [{ ok: stickerPack(6, "Standup", { stickers: [] }) }];
-  scenario.answers.sticker_import_telegram = [
-    { ok: { pack: stickerPack(7, "Hot cherry", { source: "telegram" }), skipped: 3 } },
+  scenario.answers.sticker_import_telegram = [{ ok: { pack: stickerPacks.imported, skipped: 3 } }];
+  // Every sticker is drawn from a one-colour picture of its pack's own colour.
+  const colours = [
+    [240, 170, 60],
+    [200, 60, 60],
+    [60, 120, 200],
+    [120, 80, 40],
+    [90, 170, 90],
+    [220, 40, 90],
   ];
-  scenario.localFiles = { [`s/${stagedStickerToken(1)}`]: solidPngDataUrl(...picture, [230, 120, 30]) };
+  scenario.localFiles = Object.fromEntries(
+    Object.values(stickerPacks).flatMap((pack, n) =>
+      pack.stickers.map((s) => [`k/${s.id}`, solidPngDataUrl(64, 64, colours[n])]),
+    ),
+  );
+  scenario.localFiles[`s/${stagedStickerToken(1)}`] = solidPngDataUrl(...picture, [230, 120, 30]);
   return scenario;
 }

@@ -7,18 +7,16 @@ import { useText } from "../../i18n";
 import type { StickerPack } from "./packs";
 import { StickerThumb } from "./StickerThumb";
 import { toastFailure } from "./toastFailure";
-import { useHovered } from "./useHovered";
 
 const searchDelayMs = 250;
 
 function FoundPack({ pack, inPicker }: { pack: StickerPack; inPicker: boolean }) {
   const text = useText();
-  const { hovered, ...hover } = useHovered();
   return (
-    <li className="sticker-pack-row" data-pack-id={pack.id} {...hover}>
+    <li className="sticker-pack-row" data-pack-id={pack.id}>
       <span className="sticker-found-preview">
         {pack.stickers.slice(0, 4).map((sticker) => (
-          <StickerThumb key={sticker.id} sticker={sticker} size={36} animate={hovered} />
+          <StickerThumb key={sticker.id} sticker={sticker} size={36} />
         ))}
       </span>
       <span className="sticker-pack-text">

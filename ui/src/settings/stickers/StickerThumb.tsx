@@ -1,25 +1,15 @@
-// A sticker drawn small, standing in until the stickers' own view is part of the page: the
-// sticker's emoji on a tile of the given size.
+// One of a pack's stickers drawn small; a pack without stickers shows an empty tile there.
 
-import { useText } from "../../i18n";
+import { StickerView } from "../../stickers";
+import type { StickerFormat } from "../../stickers";
 import type { StickerRecord } from "./packs";
 
-export function StickerThumb({
-  sticker,
-  size,
-}: {
-  sticker: StickerRecord | undefined;
-  size: 36 | 40 | 88;
-  animate?: boolean;
-}) {
-  const text = useText();
+export function StickerThumb({ sticker, size }: { sticker: StickerRecord | undefined; size: 36 | 40 | 88 }) {
+  if (!sticker) return <span className={`sticker-thumb sticker-thumb-${size}`} aria-hidden="true" />;
   return (
-    <span
-      className={`sticker-thumb sticker-thumb-${size}`}
-      role="img"
-      aria-label={sticker?.emoji ? text("stickers.a11y", { emoji: sticker.emoji }) : text("stickers.a11yPlain")}
-    >
-      {sticker?.emoji || ""}
-    </span>
+    <StickerView
+      sticker={{ id: sticker.id, from: "sticker", format: sticker.format as StickerFormat, emoji: sticker.emoji }}
+      size={size}
+    />
   );
 }

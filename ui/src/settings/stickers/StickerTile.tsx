@@ -4,7 +4,6 @@ import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useText } from "../../i18n";
 import type { StickerRecord } from "./packs";
 import { StickerThumb } from "./StickerThumb";
-import { useHovered } from "./useHovered";
 
 export function StickerTile({
   sticker,
@@ -22,7 +21,6 @@ export function StickerTile({
   onRemove: () => void;
 }) {
   const text = useText();
-  const { hovered, ...hover } = useHovered();
   // Where the menu opens: under its button, fixed, so the editor's scrolling box does not cut it.
   const [open, setOpen] = useState<CSSProperties | null>(null);
   const menu = useRef<HTMLDivElement>(null);
@@ -43,8 +41,8 @@ export function StickerTile({
     run();
   };
   return (
-    <li className="sticker-tile" data-sticker-id={sticker.id} {...hover}>
-      <StickerThumb sticker={sticker} size={88} animate={hovered} />
+    <li className="sticker-tile" data-sticker-id={sticker.id}>
+      <StickerThumb sticker={sticker} size={88} />
       {sticker.emoji ? (
         <span className="sticker-tile-emoji">{sticker.emoji}</span>
       ) : (

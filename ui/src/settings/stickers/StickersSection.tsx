@@ -17,7 +17,6 @@ import { PackEditor } from "./PackEditor";
 import { ownPacks, pickerPacks, type StickerPack } from "./packs";
 import { StickerThumb } from "./StickerThumb";
 import { toastFailure } from "./toastFailure";
-import { useHovered } from "./useHovered";
 import "./stickers.css";
 
 type Open =
@@ -53,10 +52,9 @@ function DeletePackDialog({ pack, onClose }: { pack: StickerPack; onClose: () =>
 
 // A pack's first sticker, animated while the pointer is over its row.
 function PackRow({ pack, children }: { pack: StickerPack; children: ReactNode }) {
-  const { hovered, ...hover } = useHovered();
   return (
-    <li className="sticker-pack-row" data-pack-id={pack.id} {...hover}>
-      <StickerThumb sticker={pack.stickers[0]} size={40} animate={hovered} />
+    <li className="sticker-pack-row" data-pack-id={pack.id}>
+      <StickerThumb sticker={pack.stickers[0]} size={40} />
       {children}
     </li>
   );
