@@ -27,6 +27,33 @@ const painted = (page) =>
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
   );
 
+// The pointer events of a mouse drag from the element's middle by (dx, dy), in steps.
+const drag = (locator, dx, dy) =>
+  locator.evaluate(
+    async (el, [byX, byY]) => {
+      const box = el.getBoundingClientRect();
+      const [x, y] = [box.left + box.width / 2, box.top + box.height / 2];
+      const send = (type, step) =>
+        el.dispatchEvent(
+          new PointerEvent(type, {
+            bubbles: true,
+            button: 0,
+            buttons: type === "pointerup" ? 0 : 1,
+            clientX: x + (byX * step) / 4,
+            clientY: y + (byY * step) / 4,
+            pointerId: 1,
+          }),
+        );
+      send("pointerdown", 0);
+      for (let step = 1; step <= 4; step += 1) {
+        send("pointermove", step);
+        await new Promise((done) => requestAnimationFrame(done));
+      }
+      send("pointerup", 4);
+    },
+    [dx, dy],
+  );
+
 async function openStickers(page, lang = "en") {
   const words = texts[lang];
   await page.getByRole("heading", { name: words["shell.chats"], level: 1 }).waitFor(visible);
@@ -64,6 +91,14 @@ export const cases = {
       await page.screenshot({ path: join(out, `sticker-settings-${lang}.png`) });
       if (lang === "ar") {
         assert.equal(await page.evaluate(() => document.documentElement.dir), "rtl");
+        await main
+          .getByRole("list", { name: words["stickers.myPacks"] })
+          .locator(`[data-pack-id="${stickerPackIds.cats}"]`)
+          .getByRole("button", { name: words["stickers.edit"], exact: true })
+          .click();
+        await page.getByRole("dialog", { name: words["stickers.editPack"] }).waitFor(visible);
+        await painted(page);
+        await page.screenshot({ path: join(out, "sticker-pack-editor-ar.png") });
         await finish();
         continue;
       }
@@ -220,7 +255,13 @@ export const cases = {
     assert.equal(await area.getAttribute("aria-valuetext"), "40 × 30");
     for (let i = 0; i < 8; i += 1) await area.press("Alt+Shift+ArrowLeft");
     assert.equal(await area.getAttribute("aria-valuetext"), "16 × 30");
-    await area.press("Shift+ArrowRight");
+    // Dragged by its lower right grip it keeps 16 pixels a side; dragged far right it stays inside.
+    await drag(maker.locator(".crop-grip-se"), -200, -200);
+    assert.equal(await area.getAttribute("aria-valuetext"), "16 × 16");
+    await drag(area, 1000, 1000);
+    // The stage shows the 40 pixels wide picture 320 wide: 24 pixels in is 192 on the stage.
+    assert.deepEqual(await area.evaluate((el) => [el.style.left, el.style.top]), ["192px", "112px"]);
+    await area.press("Shift+ArrowLeft");
     await painted(page);
     await page.screenshot({ path: join(out, `sticker-maker-crop-${page.engine}.png`) });
     await maker.getByRole("button", { name: en["stickers.add"], exact: true }).click();
@@ -244,8 +285,8 @@ export const cases = {
       const path = join(out, "sticker-made-webkit.png");
       writeFileSync(path, bytes);
       const made = readPng(path);
-      assert.deepEqual([made.width, made.height], [273, 512]);
-      assert.deepEqual(made.rgb(136, 256), [230, 120, 30], "the picture's own colour");
+      assert.deepEqual([made.width, made.height], [512, 512]);
+      assert.deepEqual(made.rgb(256, 256), [230, 120, 30], "the picture's own colour");
     } else {
       assert.equal(bytes.subarray(0, 4).toString("latin1"), "RIFF");
       assert.equal(bytes.subarray(8, 12).toString("latin1"), "WEBP");

@@ -41,7 +41,13 @@ export function CropStage({
     if (!crop || event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
-    (event.currentTarget as HTMLElement).setPointerCapture?.(event.pointerId);
+    // The drag goes on when the pointer leaves the rectangle; a pointer the engine no longer
+    // knows cannot be captured, and the drag then follows it while it stays over the rectangle.
+    try {
+      event.currentTarget.setPointerCapture(event.pointerId);
+    } catch {
+      // Moves still arrive while over the rectangle.
+    }
     drag.current = { corner, x: event.clientX, y: event.clientY, from: crop };
   };
   const follow = (event: PointerEvent<HTMLElement>) => {
