@@ -1,7 +1,7 @@
 // One pack's editor: its name, whether it is shared, its stickers with their menus, and the
 // tile that adds pictures through the sticker maker while the pack has room.
 
-import { useId, useState } from "react";
+import { useId, useRef, useState } from "react";
 import { filesApi, stickersApi, type StagedFile } from "../../commands";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
@@ -24,17 +24,30 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
   const [answered, setAnswered] = useState(opened);
   const pack = useStore(chatStore, (s) => packById(s.stickers, opened.id)) ?? answered;
   const [typed, setTyped] = useState<string | null>(null);
+  const sending = useRef<string | null>(null);
   const [emojiFor, setEmojiFor] = useState<StickerRecord | null>(null);
   const [queue, setQueue] = useState<StagedFile[] | null>(null);
   const escape = useEmojiEscape();
 
+  const answer = (value: unknown) => {
+    if (value && typeof value === "object") setAnswered(value as StickerPack);
+  };
   const update = (changes: Parameters<typeof stickersApi.updatePack>[1]) =>
-    stickersApi.updatePack(pack.id, changes).then((answer) => setAnswered(answer as StickerPack));
+    stickersApi.updatePack(pack.id, changes).then(answer);
 
+  // The typed name stays until the change is answered; a refused one gives way to the stored.
   const rename = () => {
     const title = renamedTitle(typed ?? pack.title, pack.title);
-    setTyped(null);
-    if (title !== null) void update({ title }).catch(toastFailure);
+    if (title === null) return setTyped(null);
+    // Enter and the blur that may follow send one change.
+    if (sending.current === title) return;
+    sending.current = title;
+    update({ title })
+      .catch(toastFailure)
+      .finally(() => {
+        sending.current = null;
+        setTyped(null);
+      });
   };
 
   const order = (index: number, by: -1 | 1) => {
@@ -43,10 +56,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
       index,
       index + by,
     );
-    void stickersApi
-      .orderPack(pack.id, ids)
-      .then((answer) => setAnswered(answer as StickerPack))
-      .catch(toastFailure);
+    void stickersApi.orderPack(pack.id, ids).then(answer).catch(toastFailure);
   };
 
   const pick = async () => {
