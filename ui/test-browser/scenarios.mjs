@@ -809,13 +809,13 @@ export { stickerId };
 // private, 118), a company pack and a colleague's pack in her picker, and a shared pack she has
 // not added. Picking stickers stages a picture (40 × 30 unless said), a .tgs animation and three
 // animations more.
-const packId = (n) => `99999999-0000-4000-8000-00000000000${n}`;
+const settingsPackId = (n) => `99999999-0000-4000-8000-00000000000${n}`;
 export const stickerPackIds = {
-  cats: packId(1),
-  deadlines: packId(2),
-  company: packId(3),
-  dogs: packId(4),
-  memes: packId(5),
+  cats: settingsPackId(1),
+  deadlines: settingsPackId(2),
+  company: settingsPackId(3),
+  dogs: settingsPackId(4),
+  memes: settingsPackId(5),
 };
 const sticker = (pack, n, emoji = "") => ({
   id: `98989898-0000-4000-800${pack}-${String(n).padStart(12, "0")}`,
@@ -826,7 +826,7 @@ const sticker = (pack, n, emoji = "") => ({
 function stickerPack(n, title, fields = {}) {
   const stickers = fields.stickers ?? [sticker(n, 1, "🙂")];
   return {
-    id: packId(n),
+    id: settingsPackId(n),
     owner_id: me("en").id,
     title,
     visibility: "private",

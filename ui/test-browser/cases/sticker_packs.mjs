@@ -189,7 +189,9 @@ export const cases = {
     ]);
 
     // The grid: a sticker without emoji reads so; its menu moves it and removes it.
-    const [first, second, third] = settingsStickerPacks.cats.stickers.map((s) => cats.locator(`[data-sticker-id="${s.id}"]`));
+    const [first, second, third] = settingsStickerPacks.cats.stickers.map((s) =>
+      cats.locator(`[data-sticker-id="${s.id}"]`),
+    );
     await second.getByRole("img", { name: en["stickers.noEmoji"] }).waitFor(visible);
     await first.getByRole("button", { name: en["stickers.stickerMenu"] }).click();
     const menu = first.getByRole("menu", { name: en["stickers.stickerMenu"] });
