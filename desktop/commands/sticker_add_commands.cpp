@@ -84,7 +84,7 @@ asio::awaitable<CommandOutcome> sticker_pick(ShellContext& context, std::string 
 asio::awaitable<CommandOutcome> sticker_add(std::shared_ptr<const ReadyCore> core,
                                             StagedEntry entry, core::Uuid pack_id,
                                             std::string emoji) {
-  if (auto checked = chat::stickers_check_file(entry.name, entry.size); !checked) {
+  if (auto checked = chat::sticker_file_check(entry.name, entry.size); !checked) {
     co_return command_failure(checked.error());
   }
   auto uploading =
