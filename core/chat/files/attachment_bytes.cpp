@@ -1,11 +1,9 @@
 #include "core/chat/files/attachment_bytes.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +11,7 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/chat/files/encrypted_file_fetch.hpp"
+#include "core/chat/files/inline_body.hpp"
 #include "core/chat/files/inline_type.hpp"
 #include "core/session/session_end.hpp"
 #include "core/transfer/file_checks.hpp"
@@ -28,54 +27,6 @@ namespace codes = core::codes;
 core::CoreError refusal(std::string_view code) {
   return core::CoreError::api_local(std::string(code));
 }
-
-// Visible ASCII and tabs only; anything else counts as no type.
-std::string usable_content_type(std::optional<std::string_view> header) {
-  if (!header) return {};
-  for (const char c : *header) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && (byte < 0x20 || byte > 0x7E)) return {};
-  }
-  return std::string(*header);
-}
-
-// The answer's body, collected on the HTTP client's strand within the type's cap: a type not
-// shown inline or a stated length over the cap is refused before a byte of the body is read.
-struct InlineBody {
-  std::mutex mutex;
-  std::string content_type;
-  std::string bytes;
-  std::uint64_t cap = 0;
-  bool refused = false;
-
-  bool on_head(const core::HttpResponse& head) {
-    std::lock_guard lock(mutex);
-    content_type = usable_content_type(head.header("content-type"));
-    const std::optional<std::uint64_t> type_cap = files_inline_type(content_type);
-    if (!type_cap) return !(refused = true);
-    cap = *type_cap;
-    if (auto stated = head.header("content-length")) {
-      std::uint64_t length = 0;
-      const auto [end, ec] =
-          std::from_chars(stated->data(), stated->data() + stated->size(), length);
-      if (ec == std::errc() && end == stated->data() + stated->size()) {
-        if (length > cap) return !(refused = true);
-        bytes.reserve(length);
-      }
-    }
-    return true;
-  }
-
-  bool on_piece(std::string_view piece) {
-    std::lock_guard lock(mutex);
-    if (piece.size() > cap - bytes.size()) {
-      bytes.clear();
-      return !(refused = true);
-    }
-    bytes.append(piece);
-    return true;
-  }
-};
 
 asio::awaitable<core::CoreResult<MediaBytes>> decrypted_copy_bytes(CoreClient& client,
                                                                    fs::path path) {
@@ -119,12 +70,10 @@ asio::awaitable<core::CoreResult<MediaBytes>> files_attachment_bytes(
   std::optional<core::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
 
-  auto body = std::make_shared<InlineBody>();
-  core::HttpAnswerSink sink;
-  sink.head = [body](const core::HttpResponse& head) { return body->on_head(head); };
-  sink.piece = [body](std::string_view piece) { return body->on_piece(piece); };
+  auto body = std::make_shared<InlineBody>(
+      [](std::string_view content_type) { return files_inline_type(content_type); });
   auto fetching = core::transfer_download(client.session().api().transfer, token->view(),
-                                          attachment_id, std::move(sink));
+                                          attachment_id, InlineBody::sink(body));
   core::CoreResult<core::HttpResponse> answer = co_await std::move(fetching);
   if (!answer) {
     bool revoked = false;
@@ -134,10 +83,8 @@ asio::awaitable<core::CoreResult<MediaBytes>> files_attachment_bytes(
     }
     co_return core::fail(std::move(answer).error());
   }
-  std::lock_guard lock(body->mutex);
-  if (body->refused) co_return core::fail(refusal(codes::file_not_inline));
-  MediaBytes media{body->content_type, std::make_shared<const std::string>(std::move(body->bytes))};
-  memory->attachment_cache.put(attachment_id, media);
+  core::CoreResult<MediaBytes> media = body->take();
+  if (media) memory->attachment_cache.put(attachment_id, *media);
   co_return media;
 }
 
