@@ -893,7 +893,7 @@ export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
   scenario.answers.files_stage_bytes = [{ ok: staged(9, "sticker.webp", "image/webp") }];
   scenario.answers.sticker_add = [{ ok: sticker(2, 119) }];
   scenario.answers.sticker_pack_create = [{ ok: stickerPack(6, "Standup", { stickers: [] }) }];
-  scenario.answers.sticker_import_telegram = [{ ok: { pack: stickerPacks.imported, skipped: 3 } }];
+  scenario.answers.sticker_import_telegram = [{ ok: { pack: settingsStickerPacks.imported, skipped: 3 } }];
   // Every sticker is drawn from a one-colour picture of its pack's own colour.
   const colours = [
     [240, 170, 60],
@@ -904,7 +904,7 @@ export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
     [220, 40, 90],
   ];
   scenario.localFiles = Object.fromEntries(
-    Object.values(stickerPacks).flatMap((pack, n) =>
+    Object.values(settingsStickerPacks).flatMap((pack, n) =>
       pack.stickers.map((s) => [`k/${s.id}`, solidPngDataUrl(64, 64, colours[n])]),
     ),
   );
