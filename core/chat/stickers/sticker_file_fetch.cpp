@@ -18,7 +18,6 @@
 namespace zelto::chat {
 namespace {
 
-
 bool sticker_type_of_answer(std::string_view content_type) {
   for (std::string_view type : sticker_file_types) {
     if (sticker_type_is(content_type, type)) return true;

@@ -58,8 +58,9 @@ class StickerSend : public testing_support::SignedInClientTest {
   void SetUp() override {
     fake::install_message_routes(server_, messages_);
     fake::install_sticker_file_routes(server_, stickers_);
-    stickers_.add_info(other_sticker, R"({"sticker":)" + sticker_json(other_sticker) +
-                                          R"(,"pack":{"stickers":[]}})");
+    // A pack that is not shared comes as null.
+    stickers_.add_info(other_sticker,
+                       R"({"sticker":)" + sticker_json(other_sticker) + R"(,"pack":null})");
     for (const auto& [id, encrypted] : {std::pair{plain_id, false}, std::pair{secret_id, true}}) {
       fake::ChatConversation chat;
       chat.id = id;
