@@ -783,6 +783,44 @@ export function chatWithStickers({ packs = stickerPacks, moderation = null } = {
   return scenario;
 }
 
+// Packs a colleague made: one shared, one the company gives everyone.
+const packMaker = "55555555-0000-4000-8000-000000000009";
+const colleaguePack = (n, title, company) => ({
+  id: packId(n),
+  owner_id: packMaker,
+  title,
+  visibility: "shared",
+  company,
+  sticker_count: 2,
+  stickers: [packSticker(10 * n + 1, n, "🐦"), packSticker(10 * n + 2, n, "🦉")],
+});
+export const sharedPack = colleaguePack(5, "Birds", false);
+export const companyPack = colleaguePack(6, "Zelto", true);
+
+// "Finance" opens on a sticker of `pack` (a pack that is not shared when null), which
+// `sticker_info` answers with; `picker` lists the packs of the person's picker, or the picker is
+// not loaded when null. Adding or taking out a pack answers with the picker changed.
+export function chatWithPackCard(pack, { picker = stickerPacks.picker, locale = "en" } = {}) {
+  const packs = { picker: picker ?? [], packs: [...stickerPacks.packs, sharedPack, companyPack] };
+  const scenario = speaking(chatWithStickers({ packs }), locale);
+  if (picker === null)
+    scenario.after.chat_snapshot = scenario.after.chat_snapshot.filter((e) => e.payload.kind !== "stickers");
+  const sent = pack?.stickers[0] ?? packSticker(99, 99, "🦊");
+  scenario.after.chat_open = chatOfStickers([sent], {}).after.chat_open;
+  scenario.localFiles[`k/${sent.id}`] ??= solidPngDataUrl(64, 64, [200, 90, 30]);
+  scenario.answers.sticker_info = [{ ok: { sticker: sent, pack } }];
+  scenario.answers.sticker_pack_added = [{ ok: null }];
+  if (pack) {
+    const changed = packs.picker.includes(pack.id)
+      ? packs.picker.filter((id) => id !== pack.id)
+      : [...packs.picker, pack.id];
+    scenario.after.sticker_pack_added = [
+      { event: "qz://chat", payload: { kind: "stickers", mine: { ...packs, picker: changed } } },
+    ];
+  }
+  return scenario;
+}
+
 // "Finance" opens on one sticker message for each of `stickers` (each a message's `sticker`, or
 // the `attachment` of a sticker sent as a file); `localBytes` serves what they are drawn from.
 export function chatOfStickers(stickers, localBytes) {

@@ -31,7 +31,7 @@ import { mediaFrame } from "../attachments/media.rules";
 import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
 import type { LinkPreview } from "../attachments/linkPreview.rules";
 import { shortcutKey } from "../look/keys";
-import { StickerView, timelineStickerSize } from "../stickers";
+import { PressableSticker } from "../stickers/PressableSticker";
 import "./bubble.css";
 
 export interface MessageBubbleProps {
@@ -325,7 +325,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             </>
           )}
           {view.kind === "media" && <MessageAttachments message={message} />}
-          {view.kind === "sticker" && <StickerView sticker={view.sticker} size={timelineStickerSize} autoplay />}
+          {view.kind === "sticker" && <PressableSticker sticker={view.sticker} />}
           {view.kind === "media" && view.caption && (
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}

@@ -7,7 +7,16 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { gunzipSync, gzipSync } from "node:zlib";
 import { readPng } from "../driver/pngCrop.mjs";
-import { chatOfStickers, chatWithStickers, me, stickerId } from "../scenarios.mjs";
+import {
+  chatOfStickers,
+  chatWithPackCard,
+  chatWithStickers,
+  companyPack,
+  me,
+  sharedPack,
+  stickerId,
+  stickerPacks,
+} from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -222,6 +231,25 @@ const lottieLoaded = (page) =>
     return names.some((name) => /\/assets\/lottie_light-/.test(name));
   });
 
+// Opens "Finance" and presses its sticker; the pack card is the dialog it opens.
+async function openPackCard(openPage, scenario) {
+  const opened = await openFinance(openPage, scenario);
+  const lang = scenario.answers.auth_restore[0].ok.me.locale;
+  await opened.page
+    .locator(".tl-msg")
+    .getByRole("button", { name: texts[lang]["stickers.viewPack"], exact: true })
+    .click();
+  const card = opened.page.getByRole("dialog");
+  await card.waitFor(visible);
+  await calledTimes(opened.page, "sticker_info", 1);
+  return { ...opened, card };
+}
+
+const packFooters = [
+  ["a company pack is in everyone's picker", companyPack, "stickers.forEveryone"],
+  ["one's own pack is one's own", stickerPacks.packs[0], "stickers.yourPack"],
+];
+
 export const cases = {
   async "the Stickers tab lists recent stickers, then the picker's packs in order, and a pick goes out at once as a reply"({
     openPage,
@@ -373,6 +401,70 @@ export const cases = {
 
     await deep.getByText("🐙", { exact: true }).waitFor(visible);
     assert.equal(await deep.getAttribute("data-failed"), "true");
+    await finish();
+  },
+
+  async "pressing a timeline sticker opens its pack card, which adds a colleague's pack and takes it out again"({
+    openPage,
+    out,
+  }) {
+    const { page, card, finish } = await openPackCard(openPage, chatWithPackCard(sharedPack));
+    assert.deepEqual(await argsOf(page, "sticker_info"), [{ id: sharedPack.stickers[0].id }]);
+    await card.getByRole("heading", { name: sharedPack.title }).waitFor(visible);
+    assert.equal(
+      await card.locator(".dialog-note").first().textContent(),
+      fill(en["stickers.count"], { n: sharedPack.sticker_count }),
+    );
+    const drawn = card.locator(".pack-card-stickers .sticker-view");
+    assert.equal(await drawn.count(), sharedPack.stickers.length);
+    assert.equal(Math.round((await drawn.first().boundingBox()).width), 88);
+    assert.deepEqual(await argsOf(page, "stickers_refresh"), [], "the picker's packs are loaded already");
+    await card.screenshot({ path: join(out, "sticker-pack-card-en.png") });
+
+    await card.getByRole("button", { name: en["stickers.addToPicker"], exact: true }).click();
+    await page.getByText(said(en["stickers.packAdded"], { name: sharedPack.title }), { exact: true }).waitFor(visible);
+    await card.getByRole("button", { name: en["stickers.takeOut"], exact: true }).click();
+    await page
+      .getByText(said(en["stickers.packTakenOut"], { name: sharedPack.title }), { exact: true })
+      .waitFor(visible);
+    assert.deepEqual(await argsOf(page, "sticker_pack_added"), [
+      { id: sharedPack.id, on: true },
+      { id: sharedPack.id, on: false },
+    ]);
+    await page.keyboard.press("Escape");
+    await card.waitFor(gone);
+    await finish();
+  },
+
+  async "a pack card offers neither adding nor taking out a company pack or one's own pack"({ openPage }) {
+    for (const [what, pack, footer] of packFooters) {
+      const { card, finish } = await openPackCard(openPage, chatWithPackCard(pack));
+      await card.getByText(en[footer], { exact: true }).waitFor(visible);
+      const note = await card.locator(".dialog-note").first().textContent();
+      assert.equal(note.includes(en["stickers.company"]), pack.company, what);
+      for (const key of ["stickers.addToPicker", "stickers.takeOut"]) {
+        assert.equal(await card.getByRole("button", { name: en[key], exact: true }).count(), 0, what);
+      }
+      await finish();
+    }
+  },
+
+  async "a sticker whose pack is not shared shows on its own, and the card loads the picker's packs"({ openPage }) {
+    const { page, card, finish } = await openPackCard(openPage, chatWithPackCard(null, { picker: null }));
+    await card.getByText(en["stickers.packHidden"], { exact: true }).waitFor(visible);
+    const drawn = card.locator(".sticker-view");
+    assert.equal(await drawn.count(), 1);
+    assert.equal(Math.round((await drawn.boundingBox()).width), 120);
+    assert.deepEqual(await argsOf(page, "stickers_refresh"), [{}]);
+    await finish();
+  },
+
+  async "the pack card reads right to left in Arabic"({ openPage, out }) {
+    const ar = texts.ar;
+    const { card, finish } = await openPackCard(openPage, chatWithPackCard(sharedPack, { locale: "ar" }));
+    await card.getByRole("button", { name: ar["stickers.addToPicker"], exact: true }).waitFor(visible);
+    assert.equal(await card.evaluate((el) => getComputedStyle(el).direction), "rtl");
+    await card.screenshot({ path: join(out, "sticker-pack-card-ar.png") });
     await finish();
   },
 };
