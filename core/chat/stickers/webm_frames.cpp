@@ -20,7 +20,7 @@ constexpr std::uint32_t max_side_pixels = 512;
 constexpr std::uint64_t max_time_ms = 3050;
 constexpr std::uint64_t nanoseconds_per_ms = 1'000'000;
 
-// Element IDs with their marker bits, as the Matroska specification writes them.
+// Element IDs with their marker bits, as they stand in the file.
 namespace ids {
 constexpr std::uint64_t segment = 0x18538067;
 constexpr std::uint64_t info = 0x1549A966;
