@@ -27,3 +27,14 @@ export const texts = { en: table("en"), ar: table("ar") };
 export function fill(text, params = {}) {
   return text.replace(/\{([A-Za-z0-9_]+)\}/g, (whole, name) => (name in params ? String(params[name]) : whole));
 }
+
+// A sentence as the page shows it: the strings filled in are isolated in their own direction,
+// numbers are not.
+export function said(text, params = {}) {
+  return fill(
+    text,
+    Object.fromEntries(
+      Object.entries(params).map(([key, value]) => [key, typeof value === "string" ? `\u2068${value}\u2069` : value]),
+    ),
+  );
+}

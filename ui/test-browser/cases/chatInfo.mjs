@@ -7,14 +7,12 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { blockedOmar, groupChat, groupPanel, me, omar, ownerModeration, sami } from "../scenarios.mjs";
-import { fill, texts } from "../texts.mjs";
+import { fill, said, texts } from "../texts.mjs";
 
 const en = texts.en;
 
 // A text as the page shows it: the values filled in are people's words, each kept in its own
 // direction by an isolate.
-const said = (text, params) =>
-  fill(text, Object.fromEntries(Object.entries(params).map(([key, value]) => [key, `\u2068${value}\u2069`])));
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
 const fail = (code) => ({ error: { code, request_id: null } });

@@ -7,14 +7,12 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { chatWithFiles, fileIds, groupChat, pickedFiles, sharedInPanel } from "../scenarios.mjs";
 import { solidPngDataUrl } from "../png.mjs";
-import { fill, texts } from "../texts.mjs";
+import { fill, said, texts } from "../texts.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
 // A text as the page shows it, each value filled in kept in its own direction by an isolate.
-const said = (text, params) =>
-  fill(text, Object.fromEntries(Object.entries(params).map(([key, value]) => [key, `\u2068${value}\u2069`])));
 const chatEvent = (page, payload) => page.evaluate((sent) => window.__fake.emit("qz://chat", sent), payload);
 
 const argsOf = (page, name) =>

@@ -8,20 +8,12 @@ import { join } from "node:path";
 import { stagedStickerToken, stickerPackIds, settingsStickerPacks, stickerSettings } from "../scenarios.mjs";
 import { readPng } from "../png.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
-import { fill, texts } from "../texts.mjs";
+import { said, texts } from "../texts.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
 // A text as the page shows it: each name filled in kept in its own direction by an isolate.
-const said = (text, params) =>
-  fill(
-    text,
-    Object.fromEntries(
-      Object.entries(params).map(([key, value]) => [key, typeof value === "string" ? `\u2068${value}\u2069` : value]),
-    ),
-  );
-
 const painted = (page) =>
   page.evaluate(
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),

@@ -17,7 +17,7 @@ import {
   stickerId,
   stickerPacks,
 } from "../scenarios.mjs";
-import { fill, texts } from "../texts.mjs";
+import { fill, said, texts } from "../texts.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -67,8 +67,6 @@ const sections = (tab) =>
     ]),
   );
 // A text as the page shows it, each value filled in kept in its own direction by an isolate.
-const said = (text, params) =>
-  fill(text, Object.fromEntries(Object.entries(params).map(([key, value]) => [key, `\u2068${value}\u2069`])));
 const sendName = (emoji) => (emoji ? said(en["stickers.sendEmoji"], { emoji }) : en["stickers.send"]);
 // A click with Shift held, the same in both engines.
 const shiftClick = (locator) =>
