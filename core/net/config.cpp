@@ -3,34 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/base/utf8_valid.hpp"
+#include "core/base/text_trim.hpp"
 #include "core/net/percent_encode.hpp"
 
 namespace zelto::core {
 namespace {
-
-// The White_Space property of Unicode.
-bool is_unicode_white_space(char32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000;
-}
-
-std::string_view trim_unicode_white_space(std::string_view text) {
-  std::size_t begin = text.size();
-  std::size_t end = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(text, pos);
-    const std::size_t length = sequence.length == 0 ? 1 : sequence.length;
-    if (sequence.length == 0 || !is_unicode_white_space(sequence.code_point)) {
-      if (begin == text.size()) begin = pos;
-      end = pos + length;
-    }
-    pos += length;
-  }
-  if (begin >= end) return {};
-  return text.substr(begin, end - begin);
-}
 
 bool is_unreserved(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
@@ -40,7 +17,7 @@ bool is_unreserved(unsigned char byte) {
 }  // namespace
 
 CoreResult<Url> config_check_server_url(std::string_view address) {
-  std::optional<Url> url = Url::parse(trim_unicode_white_space(address));
+  std::optional<Url> url = Url::parse(trim_white_space(address));
   if (!url) return fail(CoreError::bad_config("server address is not a valid URL"));
   if (url->scheme() != "https") return fail(CoreError::bad_config("server address must use https"));
   // The standard keeps no difference between an empty password and none.
@@ -65,7 +42,7 @@ Url config_api_url(const Url& base_url, std::string_view path) {
 
 QueryPairs api_page_query(std::string_view search, const std::optional<std::string>& cursor) {
   QueryPairs pairs;
-  if (!trim_unicode_white_space(search).empty()) pairs.emplace_back("q", std::string(search));
+  if (!trim_white_space(search).empty()) pairs.emplace_back("q", std::string(search));
   if (cursor) pairs.emplace_back("cursor", *cursor);
   return pairs;
 }
