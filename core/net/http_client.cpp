@@ -51,6 +51,8 @@ constexpr std::size_t max_active_transfers = 6;
 // The headers of one answer; the body has its own bound in the options.
 constexpr std::size_t max_header_bytes = 256 << 10;
 
+static_assert(HttpAnswerBacklog::largest_piece == CURL_MAX_WRITE_SIZE);
+
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -137,6 +139,8 @@ struct Transfer {
   std::size_t body_sent = 0;   // of a body handed over in pieces
   bool sink_stopped = false;   // the answer sink ended the transfer
   bool sink_receives = false;  // the final answer is a 2xx going to the sink
+  // Called from the sink's backlog once its writer has caught up with a paused transfer.
+  std::function<void()> resume;
 
   bool response_started = false;  // a status line of the answer still awaited has arrived
   bool in_headers = false;
@@ -254,6 +258,9 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t length = size * count;
   if (t.sink_receives) {
+    const auto& backlog = t.request.answer_sink->backlog;
+    // Refused, curl keeps the piece and hands it over again once the transfer is resumed.
+    if (backlog && !backlog->take(length, t.resume)) return CURL_WRITEFUNC_PAUSE;
     const auto& piece = t.request.answer_sink->piece;
     if (piece && !piece(std::string_view(data, length))) {
       t.sink_stopped = true;
@@ -354,6 +361,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   void activate(std::shared_ptr<Transfer> transfer);
   void admit_waiting();
   void abort(const std::shared_ptr<Transfer>& transfer);
+  void resume(const std::shared_ptr<Transfer>& transfer);
   void shutdown();
 
   void socket_action(curl_socket_t fd, int flags);
@@ -584,6 +592,16 @@ void HttpClient::Impl::activate(std::shared_ptr<Transfer> transfer) {
     transfer->complete({}, fail(request_failed()));
     return;
   }
+  if (transfer->request.answer_sink && transfer->request.answer_sink->backlog) {
+    // Runs on the writer's thread: the transfer goes on on the strand.
+    transfer->resume = [weak_self = weak_from_this(), weak_transfer = std::weak_ptr(transfer)] {
+      auto self = weak_self.lock();
+      if (!self) return;
+      asio::post(self->strand, [self, weak_transfer] {
+        if (auto t = weak_transfer.lock()) self->resume(t);
+      });
+    };
+  }
   CURL* easy = transfer->easy.get();
   transfers.emplace(easy, transfer);
   if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
@@ -613,6 +631,15 @@ void HttpClient::Impl::abort(const std::shared_ptr<Transfer>& transfer) {
   release(*transfer);
   transfer->complete(asio::error::operation_aborted, fail(request_failed()));
   admit_waiting();
+}
+
+// Only here, on the strand that drives the transfer pool, may a paused transfer go on. curl may
+// hand the kept piece over at once, from within curl_easy_pause.
+void HttpClient::Impl::resume(const std::shared_ptr<Transfer>& transfer) {
+  auto it = transfers.find(transfer->easy.get());
+  if (it == transfers.end() || it->second != transfer) return;
+  curl_easy_pause(transfer->easy.get(), CURLPAUSE_CONT);
+  finish_done_transfers();
 }
 
 void HttpClient::Impl::shutdown() {

@@ -19,6 +19,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "core/base/error.hpp"
+#include "core/net/http_answer_backlog.hpp"
 
 namespace zelto::core {
 
@@ -45,9 +46,12 @@ struct HttpBodyPieces {
 // final answer's headers are in (the body is then never read), `piece` for each part of the body
 // as it arrives. A stopped answer comes back with its status and headers and body_complete false.
 // Answers outside 200-299 keep their body in HttpResponse::body, bounded as usual.
+// A sink whose pieces are written elsewhere gives a backlog, which its writer keeps told of what
+// it has written: the transfer then pauses while the writer is too far behind.
 struct HttpAnswerSink {
   std::function<bool(const HttpResponse& head)> head;
   std::function<bool(std::string_view piece)> piece;
+  std::shared_ptr<HttpAnswerBacklog> backlog;
 };
 
 struct HttpRequest {
@@ -81,7 +85,8 @@ struct HttpClientOptions {
   // From the start of connecting until the answer's body has been read; 0: no limit.
   std::chrono::milliseconds request_timeout{30'000};
   // The longest time without a byte moving either way; 0: no limit. Lets a long transfer that
-  // keeps moving run to its end.
+  // keeps moving run to its end. Time paused for a sink's writer (HttpAnswerBacklog) does not
+  // count.
   std::chrono::seconds stall_timeout{0};
   bool https_only = true;  // also for every redirection
   long max_redirects = 10;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "core/chat/files/encrypted_file_fetch.hpp"
 #include "core/chat/files/part_file.hpp"
 #include "core/chat/files/sha256_hex.hpp"
+#include "core/net/http_answer_backlog.hpp"
 #include "core/runtime/watch.hpp"
 #include "core/session/authorized_call.hpp"
 #include "core/session/session_end.hpp"
@@ -50,8 +52,9 @@ struct DownloadJob {
 };
 
 // The body on its way from the HTTP client's strand, where it must not block, to the task that
-// writes it on the blocking pool. The expected size bounds it: a stated length that differs is
-// refused before the body is read, and a body without one is stopped once it grows past it.
+// writes it on the blocking pool. The client's backlog bounds what waits here for the writer.
+// The expected size bounds the whole: a stated length that differs is refused before the body is
+// read, and a body without one is stopped once it grows past it.
 class BodyQueue {
  public:
   explicit BodyQueue(std::uint64_t expected_size) : expected_size_(expected_size) {}
@@ -60,6 +63,7 @@ class BodyQueue {
     core::HttpAnswerSink sink;
     sink.head = [self](const core::HttpResponse& head) { return self->on_head(head); };
     sink.piece = [self](std::string_view piece) { return self->on_piece(piece); };
+    sink.backlog = self->backlog_;
     return sink;
   }
 
@@ -70,6 +74,8 @@ class BodyQueue {
     bytes.swap(pending_);
     return {std::move(bytes), ended_};
   }
+  // The writer has written that many of the bytes taken.
+  void written(std::size_t bytes) { backlog_->written(bytes); }
   core::WatchReceiver<std::uint64_t> arrivals() const { return arrivals_.subscribe(); }
 
   // The transfer is over, whatever its outcome.
@@ -80,10 +86,13 @@ class BodyQueue {
     }
     arrivals_.modify([](std::uint64_t& n) { ++n; });
   }
-  // The writer failed: the transfer stops at its next piece.
+  // The writer failed: the transfer stops at its next piece, also when it waits for the writer.
   void stop(core::CoreError error) {
-    std::lock_guard lock(mutex_);
-    if (!stopped_) stopped_ = std::move(error);
+    {
+      std::lock_guard lock(mutex_);
+      if (!stopped_) stopped_ = std::move(error);
+    }
+    backlog_->writer_gone();
   }
 
   std::optional<core::CoreError> stopped() const {
@@ -127,6 +136,8 @@ class BodyQueue {
   }
 
   const std::uint64_t expected_size_;
+  const std::shared_ptr<core::HttpAnswerBacklog> backlog_ =
+      std::make_shared<core::HttpAnswerBacklog>();
   mutable std::mutex mutex_;
   std::string pending_;
   std::uint64_t received_ = 0;
@@ -211,6 +222,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
       break;
     }
     received += bytes.size();
+    queue->written(bytes.size());
     const std::optional<std::uint64_t> total = queue->total();
     if (throttle.due(total && received == *total)) {
       c.sink().notify_on_client_event(events::DownloadProgress{id, received, total});

@@ -11,6 +11,7 @@
 #include <future>
 #include <string>
 
+#include "core/net/http_answer_backlog.hpp"
 #include "tests/desktop/files_signed_in/file_download_fixture.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"
 #include "tests/fake_server/answer_hold.hpp"
@@ -72,6 +73,20 @@ TEST_F(FileFetch, a_body_without_a_stated_length_is_reported_without_a_total) {
   EXPECT_EQ(fetch(), (Answer{true, nullptr}));
   EXPECT_EQ(read_text(cache_path()), "no length here");
   EXPECT_EQ(chat_events("download_progress").front()["total_bytes"], nullptr);
+}
+
+// The client hands the writer on the blocking pool only a bounded backlog, pausing the transfer
+// while the writer is behind, with and without a stated length.
+TEST_F(FileFetch, a_file_many_times_the_clients_backlog_arrives_whole) {
+  std::string bytes(48 * core::HttpAnswerBacklog::bound + 12'345, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 997);
+  for (const bool stated_length : {true, false}) {
+    files_.add_file(file_id, {bytes, "application/octet-stream", stated_length});
+    EXPECT_EQ(fetch(), (Answer{true, nullptr}));
+    EXPECT_TRUE(read_text(cache_path()) == bytes) << "stated length: " << stated_length;
+    fs::remove(cache_path());
+  }
+  EXPECT_EQ(file_gets(), 2u);
 }
 
 TEST_F(FileFetch, two_fetches_at_once_make_one_get) {
