@@ -1,5 +1,8 @@
 #include "core/base/uuid.hpp"
 
+#include <array>
+#include <cstdint>
+
 namespace zelto::core {
 
 namespace {
@@ -8,29 +11,36 @@ constexpr std::string_view hex_digits = "0123456789abcdef";
 constexpr std::string_view urn_prefix = "urn:uuid:";
 constexpr std::size_t hyphenated_size = 36;
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hexadecimal digit, -1 for any other byte: a table, as UUIDs are parsed
+// for every row a search or a list reads.
+constexpr std::array<std::int8_t, 256> hex_values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  return values;
+}();
 
-bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+// Where each byte's two digits start in the hyphenated 8-4-4-4-12 form.
+constexpr std::array<std::uint8_t, 16> hyphenated_byte_at = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                             19, 21, 24, 26, 28, 30, 32, 34};
 
 // 32 hex digits, with hyphens at the four positions of the 36-character form when hyphenated.
 std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
-  Uuid::Bytes bytes{};
-  std::size_t digit = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (hyphenated && is_hyphen_position(i)) {
-      if (text[i] != '-') return std::nullopt;
-      continue;
-    }
-    int value = hex_value(text[i]);
-    if (value < 0) return std::nullopt;
-    bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] << 4 | value);
-    ++digit;
+  if (hyphenated && (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')) {
+    return std::nullopt;
   }
+  Uuid::Bytes bytes{};
+  int invalid = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t at = hyphenated ? hyphenated_byte_at[i] : 2 * i;
+    const int high = hex_values[static_cast<unsigned char>(text[at])];
+    const int low = hex_values[static_cast<unsigned char>(text[at + 1])];
+    invalid |= high | low;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  if (invalid < 0) return std::nullopt;
   return Uuid::from_bytes(bytes);
 }
 
