@@ -95,12 +95,14 @@ sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
 
 // A match the walk has read, with what orders it: newest first, then the highest `seq`, then the
 // lowest row number, as the full sort leaves ties. The row itself is read as the answer would
-// read it, and its failure only counts when it stays among the answer.
+// read it, and its failure only counts when it stays among the answer: the failure is kept aside,
+// so the heap moves plain values.
 struct Found {
   std::int64_t created_at_ms = 0;
   std::int64_t seq = 0;
   std::int64_t n = 0;
-  sqlite::SqlResult<LocalSearchRow> row;
+  LocalSearchRow row;
+  std::optional<std::size_t> failure;  // into the walk's failures
 };
 
 bool comes_first(const Found& a, const Found& b) {
@@ -156,6 +158,8 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
   const bool limited = limit > 0;
   // A heap whose front is the kept match that comes last.
   std::vector<Found> kept;
+  if (limited) kept.reserve(room + 1);
+  std::vector<sqlite::Error> failures;
   std::optional<std::int64_t> bounded_span;
   for (;;) {
     const int rc = sqlite3_step(statement);
@@ -163,7 +167,7 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
     if (rc != SQLITE_ROW) return core::fail(db_error(db.raw()));
     if (!is_integer(statement, 2) || !is_integer(statement, 3)) return Walked();
     Found found{sqlite3_column_int64(statement, 3), sqlite3_column_int64(statement, 2),
-                sqlite3_column_int64(statement, 4), LocalSearchRow{}};
+                sqlite3_column_int64(statement, 4), LocalSearchRow{}, std::nullopt};
     if (limited && kept.size() == room) {
       const std::int64_t span = found.n >> span_shift;
       if (span != bounded_span) {
@@ -175,8 +179,13 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
       }
       if (!comes_first(found, kept.front())) continue;
     }
-    found.row = read_row(statement);
-    kept.push_back(std::move(found));
+    if (auto row = read_row(statement)) {
+      found.row = *row;
+    } else {
+      found.failure = failures.size();
+      failures.push_back(std::move(row).error());
+    }
+    kept.push_back(found);
     std::push_heap(kept.begin(), kept.end(), comes_first);
     if (limited && kept.size() > room) {
       std::pop_heap(kept.begin(), kept.end(), comes_first);
@@ -187,9 +196,9 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
   std::sort(kept.begin(), kept.end(), comes_first);
   std::vector<LocalSearchRow> rows;
   rows.reserve(kept.size());
-  for (Found& found : kept) {
-    if (!found.row) return core::fail(std::move(found.row).error());
-    rows.push_back(*found.row);
+  for (const Found& found : kept) {
+    if (found.failure) return core::fail(std::move(failures[*found.failure]));
+    rows.push_back(found.row);
   }
   return Walked(std::move(rows));
 }
