@@ -56,13 +56,21 @@ sqlite::SqlResult<void> bind(sqlite3* db, sqlite3_stmt* statement, int index,
   return {};
 }
 
+// A column read once through its value: each sqlite3_column_ call checks the statement and its
+// connection again, and a search reads several columns of every match. The connection is only
+// ever used by one thread at a time, so the unprotected value is read in place.
+sqlite3_value* column_value(sqlite3_stmt* statement, int column) {
+  return sqlite3_column_value(statement, column);
+}
+
 sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
-  if (sqlite3_column_type(statement, column) != SQLITE_TEXT) {
+  sqlite3_value* value = column_value(statement, column);
+  if (sqlite3_value_type(value) != SQLITE_TEXT) {
     return core::fail(column_error(column, "is not text"));
   }
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(bytes ? bytes : "",
-                              static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                              static_cast<std::size_t>(sqlite3_value_bytes(value)));
   // Every form a UUID is written in is ASCII, so only text that is none needs the UTF-8 check.
   if (std::optional<Uuid> id = Uuid::parse(text)) return *id;
   if (!core::is_valid_utf8(text)) return core::fail(column_error(column, "is not UTF-8"));
@@ -70,20 +78,27 @@ sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
 }
 
 sqlite::SqlResult<std::int64_t> integer_column(sqlite3_stmt* statement, int column) {
-  if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
+  sqlite3_value* value = column_value(statement, column);
+  if (sqlite3_value_type(value) != SQLITE_INTEGER) {
     return core::fail(column_error(column, "is not an integer"));
   }
-  return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+  return static_cast<std::int64_t>(sqlite3_value_int64(value));
 }
 
-sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
-  LocalSearchRow row;
+// Columns 0 and 1 of a row into `row`.
+sqlite::SqlResult<void> read_ids(sqlite3_stmt* statement, LocalSearchRow& row) {
   auto id = uuid_column(statement, 0);
   if (!id) return core::fail(std::move(id).error());
   row.id = *id;
   auto conversation = uuid_column(statement, 1);
   if (!conversation) return core::fail(std::move(conversation).error());
   row.conversation_id = *conversation;
+  return {};
+}
+
+sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
+  LocalSearchRow row;
+  if (auto ids = read_ids(statement, row); !ids) return core::fail(std::move(ids).error());
   auto seq = integer_column(statement, 2);
   if (!seq) return core::fail(std::move(seq).error());
   row.seq = *seq;
@@ -116,10 +131,6 @@ struct ResetWhenDone {
   ~ResetWhenDone() { sqlite3_reset(statement); }
 };
 
-bool is_integer(sqlite3_stmt* statement, int column) {
-  return sqlite3_column_type(statement, column) == SQLITE_INTEGER;
-}
-
 // The newest time of the messages numbered up to the end of `span`; none when the spans do not
 // tell it as an integer.
 sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(sqlite::Db& db, std::int64_t span) {
@@ -131,8 +142,9 @@ sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(sqlite::Db& db, std:
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE) return std::optional<std::int64_t>();
   if (rc != SQLITE_ROW) return core::fail(db_error(db.raw()));
-  if (!is_integer(statement, 0)) return std::optional<std::int64_t>();
-  return std::optional<std::int64_t>(sqlite3_column_int64(statement, 0));
+  auto newest = integer_column(statement, 0);
+  if (!newest) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(*newest);
 }
 
 // The answer read from the index newest row first: once `limit` matches are kept, a span of row
@@ -165,9 +177,10 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return core::fail(db_error(db.raw()));
-    if (!is_integer(statement, 2) || !is_integer(statement, 3)) return Walked();
-    Found found{sqlite3_column_int64(statement, 3), sqlite3_column_int64(statement, 2),
-                sqlite3_column_int64(statement, 4), LocalSearchRow{}, std::nullopt};
+    auto seq = integer_column(statement, 2);
+    auto created = integer_column(statement, 3);
+    if (!seq || !created) return Walked();
+    Found found{*created, *seq, sqlite3_column_int64(statement, 4), LocalSearchRow{}, std::nullopt};
     if (limited && kept.size() == room) {
       const std::int64_t span = found.n >> span_shift;
       if (span != bounded_span) {
@@ -179,11 +192,12 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
       }
       if (!comes_first(found, kept.front())) continue;
     }
-    if (auto row = read_row(statement)) {
-      found.row = *row;
-    } else {
+    // The time and number are already read as integers, so only the ids can fail.
+    found.row.seq = found.seq;
+    found.row.created_at_ms = found.created_at_ms;
+    if (auto ids = read_ids(statement, found.row); !ids) {
       found.failure = failures.size();
-      failures.push_back(std::move(row).error());
+      failures.push_back(std::move(ids).error());
     }
     kept.push_back(found);
     std::push_heap(kept.begin(), kept.end(), comes_first);
