@@ -126,6 +126,43 @@ bool comes_first(const Found& a, const Found& b) {
   return a.n < b.n;
 }
 
+// The matches kept so far, at most `room` of them when limited. They mostly arrive in the
+// answer's own order (the walk reads newest rows first), so they stay a plain list in that order
+// until one arrives out of it; from then on they are a heap whose front comes last.
+class Kept {
+ public:
+  explicit Kept(std::optional<std::size_t> room) : room_(room) {
+    if (room_) matches_.reserve(*room_ + 1);
+  }
+
+  bool full() const { return room_ && matches_.size() == *room_; }
+  const Found& last() const { return in_order_ ? matches_.back() : matches_.front(); }
+
+  void add(const Found& found) {
+    if (in_order_ && !matches_.empty() && comes_first(found, matches_.back())) {
+      in_order_ = false;
+      std::make_heap(matches_.begin(), matches_.end(), comes_first);
+    }
+    matches_.push_back(found);
+    if (!in_order_) std::push_heap(matches_.begin(), matches_.end(), comes_first);
+    if (room_ && matches_.size() > *room_) {
+      if (!in_order_) std::pop_heap(matches_.begin(), matches_.end(), comes_first);
+      matches_.pop_back();
+    }
+  }
+
+  // In the answer's order.
+  std::vector<Found> sorted() && {
+    if (!in_order_) std::sort_heap(matches_.begin(), matches_.end(), comes_first);
+    return std::move(matches_);
+  }
+
+ private:
+  std::optional<std::size_t> room_;
+  std::vector<Found> matches_;
+  bool in_order_ = true;
+};
+
 struct ResetWhenDone {
   sqlite3_stmt* statement;
   ~ResetWhenDone() { sqlite3_reset(statement); }
@@ -166,11 +203,7 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
     return core::fail(std::move(bound).error());
   }
 
-  const auto room = static_cast<std::size_t>(limit);
-  const bool limited = limit > 0;
-  // A heap whose front is the kept match that comes last.
-  std::vector<Found> kept;
-  if (limited) kept.reserve(room + 1);
+  Kept kept(limit > 0 ? std::optional(static_cast<std::size_t>(limit)) : std::nullopt);
   std::vector<sqlite::Error> failures;
   std::optional<std::int64_t> bounded_span;
   for (;;) {
@@ -181,16 +214,16 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
     auto created = integer_column(statement, 3);
     if (!seq || !created) return Walked();
     Found found{*created, *seq, sqlite3_column_int64(statement, 4), LocalSearchRow{}, std::nullopt};
-    if (limited && kept.size() == room) {
+    if (kept.full()) {
       const std::int64_t span = found.n >> span_shift;
       if (span != bounded_span) {
         bounded_span = span;
         auto newest = newest_up_to(db, span);
         if (!newest) return core::fail(std::move(newest).error());
         if (!*newest) return Walked();
-        if (**newest < kept.front().created_at_ms) break;
+        if (**newest < kept.last().created_at_ms) break;
       }
-      if (!comes_first(found, kept.front())) continue;
+      if (!comes_first(found, kept.last())) continue;
     }
     // The time and number are already read as integers, so only the ids can fail.
     found.row.seq = found.seq;
@@ -199,18 +232,13 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
       found.failure = failures.size();
       failures.push_back(std::move(ids).error());
     }
-    kept.push_back(found);
-    std::push_heap(kept.begin(), kept.end(), comes_first);
-    if (limited && kept.size() > room) {
-      std::pop_heap(kept.begin(), kept.end(), comes_first);
-      kept.pop_back();
-    }
+    kept.add(found);
   }
 
-  std::sort(kept.begin(), kept.end(), comes_first);
+  const std::vector<Found> answer = std::move(kept).sorted();
   std::vector<LocalSearchRow> rows;
-  rows.reserve(kept.size());
-  for (const Found& found : kept) {
+  rows.reserve(answer.size());
+  for (const Found& found : answer) {
     if (found.failure) return core::fail(std::move(failures[*found.failure]));
     rows.push_back(found.row);
   }
