@@ -38,7 +38,7 @@ std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
     const int high = hex_values[static_cast<unsigned char>(text[at])];
     const int low = hex_values[static_cast<unsigned char>(text[at + 1])];
     invalid |= high | low;
-    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    bytes[i] = static_cast<std::uint8_t>((high & 0xF) << 4 | (low & 0xF));
   }
   if (invalid < 0) return std::nullopt;
   return Uuid::from_bytes(bytes);
