@@ -89,13 +89,17 @@ session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
 
 # --- The anchor: the bare engine on an empty page, without the back-forward page cache as the
-# program's views; the cache model of one document MiniBrowser has no switch for. It is measured
-# before the program and after it, and the mean is the anchor: other programs on the machine that
-# map the same libraries lower every PSS while they run.
+# program's views and, on a machine without a render node, without acceleration as they are (the
+# engine's variable for it has the effect of that policy); the cache model of one document
+# MiniBrowser has no switch for. It is measured before the program and after it, and the mean is
+# the anchor: other programs on the machine that map the same libraries lower every PSS while
+# they run.
 anchor_args=(--enable-page-cache=false)
+anchor_env=()
+compgen -G '/dev/dri/renderD*' >/dev/null || anchor_env=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
 bare_engine() {
-  "$minibrowser" "${anchor_args[@]}" about:blank >>"$work/minibrowser.log" \
-    2>&1 {to_server}>&- {from_server}<&- &
+  env "${anchor_env[@]}" "$minibrowser" "${anchor_args[@]}" about:blank \
+    >>"$work/minibrowser.log" 2>&1 {to_server}>&- {from_server}<&- &
   browser=$!
   pids+=("$browser")
   wait_until window_of MiniBrowser || fail "MiniBrowser's window never showed"
@@ -112,7 +116,8 @@ bare_engine
 sleep 5
 kill "$browser"
 wait "$browser" 2>/dev/null || true
-echo "anchor: MiniBrowser ${anchor_args[*]} about:blank (not taken: the cache model of one document)"
+echo "anchor: ${anchor_env[*]:+${anchor_env[*]} }MiniBrowser ${anchor_args[*]} about:blank" \
+  "(not taken: the cache model of one document)"
 anchor_before=$(bare_engine_mib)
 cat "$work/last-sample.txt"
 

@@ -32,7 +32,9 @@ WebKitWebView* WebData::create_view() const {
   gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                             "user-content-manager", content.get(), nullptr));
-  apply_lean_view_settings(webkit_web_view_get_settings(view));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  apply_lean_view_settings(settings);
+  apply_paint_settings(settings, has_render_node());
   return view;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one persistent web data store both windows share: local storage, cookies and caches
 // live under the program's data and cache folders and survive restarts. Its engine settings are
-// the lean ones of engine_settings.hpp.
+// the lean ones of engine_settings.hpp, with the paint settings of this machine.
 
 #include <filesystem>
 #include <memory>
