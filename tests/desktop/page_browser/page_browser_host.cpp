@@ -1,9 +1,9 @@
 // The page in WebKitGTK as the program embeds it, for the page's browser cases over WebDriver:
 // the page scheme answered by the program's asset server (its policy header and nonces), the
-// program's navigation policy, permission hook and engine settings, the main window's size. In
-// place of the page bridge, a user script named on the command line runs at document start (the
-// cases' stand-in shell). Only this host allows automation; WebKitWebDriver starts it once per
-// session, and it ends when the session closes its window.
+// program's navigation policy, permission hook and engine settings (acceleration aside), the main
+// window's size. In place of the page bridge, a user script named on the command line runs at
+// document start (the cases' stand-in shell). Only this host allows automation; WebKitWebDriver
+// starts it once per session, and it ends when the session closes its window.
 
 #include <csignal>
 #include <cstdio>
@@ -65,6 +65,8 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
                                             "user-content-manager", content.get(),
                                             "is-controlled-by-automation", TRUE, nullptr));
+  // Not the program's paint settings: WebKitWebDriver's screenshots of a view painting without
+  // acceleration never come back.
   apply_lean_view_settings(webkit_web_view_get_settings(view));
   install_permission_hook(view, page_origin);
   install_navigation_policy(view, page_origin);
