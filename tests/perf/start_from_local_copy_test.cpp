@@ -92,7 +92,7 @@ TEST_F(StartFromLocalCopy, without_a_page_the_connection_goes_on_after_a_few_sec
 TEST_F(StartFromLocalCopy, a_page_that_had_the_list_first_holds_nothing_back) {
   // The page was quicker: its snapshot restored the copy and handed the list over.
   run(chat_snapshot(*client));
-  ASSERT_EQ(lists_sent(sink->events()), 2u);
+  ASSERT_EQ(lists_sent(sink->events()), 1u);
   std::future<bool> preparing = prepare();
   ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
   EXPECT_TRUE(preparing.get());

@@ -52,19 +52,24 @@ bool chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
   return true;
 }
 
-boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client) {
+boost::asio::awaitable<std::optional<events::Conversations>> chat_take_local_copy(
+    CoreClient& client) {
   std::optional<core::Snapshot> copy;
   {
     auto guard = co_await core::session_lock(client.session());
     copy = std::exchange(guard->local_copy, std::nullopt);
   }
-  if (!copy) co_return false;
+  if (!copy) co_return std::nullopt;
 
-  std::optional<events::Conversations> list = client.chat().with([&](ChatState& state) {
+  co_return client.chat().with([&](ChatState& state) {
     std::optional<events::Conversations> restored;
     if (chat_restore_snapshot(state, std::move(*copy))) restored.emplace().items = list_of(state);
     return restored;
   });
+}
+
+boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client) {
+  std::optional<events::Conversations> list = co_await chat_take_local_copy(client);
   if (!list) co_return false;
   chat_emit_client_event(client, std::move(*list));
   co_return true;

@@ -1,6 +1,6 @@
-// What the page receives when it sets up its chat screen: the restore of a kept copy, then the
-// connection, presence, list, loaded lists and policy, straight from the client's state and
-// without touching what the emitter keeps.
+// What the page receives when it sets up its chat screen: the restore of a kept copy into the
+// state, then the connection, presence, list, loaded lists and policy, straight from the client's
+// state and without touching what the emitter keeps.
 
 #include "core/chat/list/chat_snapshot.hpp"
 
@@ -36,23 +36,24 @@ std::vector<core::Uuid> ids_of(std::vector<core::ConversationSummary> rows) {
   return ids;
 }
 
-TEST_F(ChatSnapshot, the_first_after_a_restart_restores_the_kept_copy_and_then_sends_it_again) {
+TEST_F(ChatSnapshot, the_first_after_a_restart_restores_the_kept_copy_and_sends_the_list_once) {
   core::Snapshot copy;
   copy.me.id = uuid(alice_id);
   copy.conversations = {row(chat_id(1), "2026-01-01T10:00:00Z"), row(chat_id(2), std::nullopt)};
   copy.timelines = {{chat_id(1), {message(chat_id(1), 1), message(chat_id(1), 2)}, true}};
   copy.read_receipts = false;
   leave_pending(std::move(copy));
+  client->local_copy_changed = false;
 
   run(chat_snapshot(*client));
 
   const auto events = sink->take();
-  EXPECT_EQ(kinds_of(events), (std::vector<std::string>{"conversations", "connection", "online",
-                                                        "conversations", "policy"}));
+  EXPECT_EQ(kinds_of(events),
+            (std::vector<std::string>{"connection", "online", "conversations", "policy"}));
   const auto lists = events_of<events::Conversations>(events);
-  ASSERT_EQ(lists.size(), 2u);
+  ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(ids_of(lists[0].items), (std::vector<core::Uuid>{chat_id(1), chat_id(2)}));
-  EXPECT_EQ(ids_of(lists[1].items), ids_of(lists[0].items));
+  EXPECT_TRUE(client->local_copy_changed) << "the restored list counts as a change to keep";
   EXPECT_FALSE(events_of<events::Policy>(events)[0].read_receipts) << "as the copy kept it";
   EXPECT_TRUE(state([](const ChatState& s) {
     return s.timelines.at(chat_id(1)).messages.size() == 2 &&
