@@ -148,6 +148,85 @@ describe("timeline", () => {
     ).toEqual(range(18, 25));
   });
 
+  it.each<[string, Array<[number, string]>, Array<[number, string]>]>([
+    [
+      "an older page",
+      [
+        [3, "new"],
+        [4, "new"],
+      ],
+      [
+        [3, "new"],
+        [4, "new"],
+        [10, "held"],
+        [11, "held"],
+        [12, "held"],
+      ],
+    ],
+    [
+      "a newer page",
+      [[13, "new"]],
+      [
+        [10, "held"],
+        [11, "held"],
+        [12, "held"],
+        [13, "new"],
+      ],
+    ],
+    [
+      "a page over the held ones",
+      [
+        [9, "new"],
+        [11, "new"],
+        [14, "new"],
+      ],
+      [
+        [9, "new"],
+        [10, "held"],
+        [11, "new"],
+        [12, "held"],
+        [14, "new"],
+      ],
+    ],
+    [
+      "a page out of order, twice the same seq",
+      [
+        [14, "new"],
+        [11, "first"],
+        [2, "new"],
+        [11, "second"],
+      ],
+      [
+        [2, "new"],
+        [10, "held"],
+        [11, "second"],
+        [12, "held"],
+        [14, "new"],
+      ],
+    ],
+    [
+      "an empty page",
+      [],
+      [
+        [10, "held"],
+        [11, "held"],
+        [12, "held"],
+      ],
+    ],
+  ])("merges %s by seq, the later message of a seq winning", (_what, page, merged) => {
+    const state = apply(
+      withTimeline(10, 12),
+      goldenEvent("messages", {
+        messages: page.map(([seq, body]) => goldenMessage(seq, { body })),
+        reset: false,
+      }),
+    );
+    const held = (seq: number) => [seq, state.timelines.get(chat)?.messages.find((m) => m.seq === seq)?.body];
+    expect(seqs(state)?.map(held)).toEqual(
+      merged.map(([seq, body]) => [seq, body === "held" ? goldenMessage(seq).body : body]),
+    );
+  });
+
   it("replaces the timeline on reset, even with an older page", () => {
     const state = apply(
       withTimeline(10, 20),

@@ -196,11 +196,38 @@ export function savedSummaryFromDetails(details: Conversation): ConversationSumm
   };
 }
 
-// Ascending by seq with one message per seq; a later message of the same seq wins.
+// Ascending by seq with one message per seq; a later message of the same seq wins. `held` is
+// already in that order (it came from here), so a page is merged in one pass over both, and a
+// page wholly before or after what is held is only joined on: a long chat is paged through many
+// times.
 export function mergeBySeq(held: readonly Message[], incoming: readonly Message[]): Message[] {
+  const page = inSeqOrder(incoming);
+  if (held.length === 0) return [...page];
+  if (page.length === 0) return [...held];
+  if (page[0].seq > held[held.length - 1].seq) return held.concat(page);
+  if (page[page.length - 1].seq < held[0].seq) return page.concat(held);
+  const merged: Message[] = [];
+  let h = 0;
+  let p = 0;
+  while (h < held.length || p < page.length) {
+    const older = h < held.length && (p === page.length || held[h].seq < page[p].seq);
+    if (older) merged.push(held[h++]);
+    else {
+      if (h < held.length && held[h].seq === page[p].seq) h += 1;
+      merged.push(page[p++]);
+    }
+  }
+  return merged;
+}
+
+// Ascending by seq with one message per seq, the later of the same seq winning; as it stands
+// when it already is (a page mostly comes in order).
+function inSeqOrder(messages: readonly Message[]): readonly Message[] {
+  let ordered = true;
+  for (let i = 1; i < messages.length && ordered; i += 1) ordered = messages[i - 1].seq < messages[i].seq;
+  if (ordered) return messages;
   const bySeq = new Map<number, Message>();
-  for (const message of held) bySeq.set(message.seq, message);
-  for (const message of incoming) bySeq.set(message.seq, message);
+  for (const message of messages) bySeq.set(message.seq, message);
   return [...bySeq.values()].sort((a, b) => a.seq - b.seq);
 }
 
