@@ -5,7 +5,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Uuid } from "../commands";
-import { t, useText } from "../i18n";
+import { useText } from "../i18n";
 import { Spacer } from "../lib/Spacer";
 import { useStore } from "../lib/store";
 import { chatName, readByAll, typingPeople, userIndex } from "../stores/chatReads";
@@ -22,6 +22,7 @@ import { useListedItems } from "./useListedItems";
 import { usePaging } from "./usePaging";
 import { useReadMarks } from "./useReadMarks";
 import { useScrollAnchor } from "./useScrollAnchor";
+import { useNameOf } from "./useNameOf";
 import { useTimelineWindow } from "./useTimelineWindow";
 import "./timeline.css";
 import { badgeText } from "../widgets/badgeText";
@@ -55,11 +56,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     return () => clearInterval(timer);
   }, [typingNames.length]);
 
-  const nameOf = useCallback(
-    (userId: string) =>
-      userIndex({ conversations, details, people }).get(userId)?.display_name ?? t("chat.unknownPerson"),
-    [conversations, details, people],
-  );
+  const nameOf = useNameOf(userIndex({ conversations, details, people }));
   const readUpTo = useCallback(
     (seq: number) => readReceipts && readByAll({ details }, chatId, seq, meId),
     [readReceipts, details, chatId, meId],
@@ -81,14 +78,17 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const lastReadSeq = summary?.last_read_seq ?? 0;
   const unreadMentions = useMemo(() => mentionSeqs(messages, lastReadSeq, meId), [messages, lastReadSeq, meId]);
 
-  // One object for all items while nothing they read changed, so unchanged items do not redraw.
+  // One object for all items while nothing they read changed, so unchanged items do not redraw:
+  // of the chat, only what the rows show (not its unread count, nor its last message).
   const dayNow = Math.floor(now / 60_000) * 60_000;
+  const chatKind = summary?.kind;
+  const encrypted = summary?.encrypted;
   const context = useMemo<ItemContext | null>(
     () =>
-      summary
+      chatKind !== undefined && encrypted !== undefined
         ? {
             meId,
-            chat: summary,
+            chat: { id: chatId, kind: chatKind, encrypted },
             now: dayNow,
             nameOf,
             readUpTo,
@@ -97,7 +97,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
             selected,
           }
         : null,
-    [meId, summary, dayNow, nameOf, readUpTo, jumpTo, selected],
+    [meId, chatId, chatKind, encrypted, dayNow, nameOf, readUpTo, jumpTo, selected],
   );
 
   if (!ready) {

@@ -10,7 +10,7 @@ import { askForward, askReport } from "../dialogs/dialogStore";
 
 export interface ItemContext {
   meId: string;
-  chat: ConversationSummary;
+  chat: Pick<ConversationSummary, "id" | "kind" | "encrypted">;
   now: number;
   nameOf: (userId: string) => string;
   readUpTo: (seq: number) => boolean;

@@ -7,6 +7,7 @@ import {
   dayKeys,
   firstScroll,
   isAtBottom,
+  keptItems,
   leaveAnchor,
   markReadSeq,
   heldOutbox,
@@ -124,6 +125,20 @@ describe("runs and separators", () => {
   ];
   it.each(cases)("%s", (_, change, expected) => {
     expect(shape(change)).toBe(expected);
+  });
+});
+
+describe("items worked out anew", () => {
+  it("keeps the objects of the items that show the same, and only those", () => {
+    const held = [msg(5, "ann", noon), msg(6, "ann", noon + min), msg(7, "bob", noon + 2 * min)];
+    const prev = timelineItems(input(held));
+    const edited = msg(7, "bob", noon + 2 * min, { body: "edited" });
+    // An older page of the same sender in front: the day now starts earlier, and 5 no longer
+    // starts its run, so it loses its name; 7 was edited.
+    const next = keptItems(prev, timelineItems(input([msg(4, "ann", noon - min), held[0], held[1], edited])));
+    const kept = next.filter((item) => prev.includes(item)).map((item) => item.key);
+    expect(kept).toEqual([held[1].id, `gap:${held[2].id}`]);
+    expect(keptItems([], prev)).toBe(prev);
   });
 });
 

@@ -23,9 +23,18 @@ export type TimelineItem =
     }
   | { type: "pending"; key: string; entry: OutboxEntry };
 
+// Read once per message: a message is never changed in place (an edit is a new object), and the
+// items of a long chat are worked out anew on every page of history.
+const parsedTimes = new WeakMap<Message, number>();
+
 export function createdAt(message: Message): number {
-  const millis = typeof message.created_at === "string" ? Date.parse(message.created_at) : Number.NaN;
-  return Number.isNaN(millis) ? 0 : millis;
+  let millis = parsedTimes.get(message);
+  if (millis === undefined) {
+    millis = typeof message.created_at === "string" ? Date.parse(message.created_at) : Number.NaN;
+    if (Number.isNaN(millis)) millis = 0;
+    parsedTimes.set(message, millis);
+  }
+  return millis;
 }
 
 export function isDeleted(message: Message): boolean {
@@ -151,6 +160,42 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
     for (const entry of input.pending) items.push({ type: "pending", key: `p:${entry.client_msg_id}`, entry });
   }
   return items;
+}
+
+// `next` with each item that shows the same as in `prev` replaced by that earlier object, so a
+// drawn row whose item did not change is not drawn again when the list is worked out anew (a page
+// of history came, a message arrived).
+export function keptItems(prev: readonly TimelineItem[], next: TimelineItem[]): TimelineItem[] {
+  if (prev.length === 0) return next;
+  const before = new Map<string, TimelineItem>();
+  for (const item of prev) before.set(item.key, item);
+  for (let i = 0; i < next.length; i += 1) {
+    const old = before.get(next[i].key);
+    if (old && showsSame(old, next[i])) next[i] = old;
+  }
+  return next;
+}
+
+function showsSame(a: TimelineItem, b: TimelineItem): boolean {
+  switch (a.type) {
+    case "start":
+      return b.type === "start" && a.note === b.note;
+    case "day":
+      return b.type === "day" && a.at === b.at;
+    case "nd":
+    case "gap":
+      return a.type === b.type;
+    case "pending":
+      return b.type === "pending" && a.entry === b.entry;
+    case "msg":
+      return (
+        b.type === "msg" &&
+        a.message === b.message &&
+        a.showName === b.showName &&
+        a.showAvatar === b.showAvatar &&
+        a.leaving === b.leaving
+      );
+  }
 }
 
 // --- scrolling arithmetic (CSS pixels) ---

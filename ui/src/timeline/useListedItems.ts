@@ -7,6 +7,7 @@ import type { ConversationSummary, Message, OutboxEntry } from "../stores/chatRe
 import type { Timeline } from "../stores/chatState";
 import {
   heldOutbox,
+  keptItems,
   leavingMessages,
   leavingMs,
   outboxHoldMs,
@@ -72,19 +73,23 @@ export function useListedItems({
   const groupLike = summary
     ? summary.kind === "group" || summary.kind === "channel" || summary.kind === "other"
     : false;
+  const lastItems = useRef<readonly TimelineItem[]>([]);
   const items = useMemo(
     () =>
-      timelineItems({
-        messages: shown,
-        pending,
-        leaving: leavingIds,
-        myId: meId,
-        groupLike,
-        dividerAfter,
-        hasMoreBefore: timeline?.hasMoreBefore ?? true,
-        startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
-        now: Date.now(),
-      }),
+      keptItems(
+        lastItems.current,
+        timelineItems({
+          messages: shown,
+          pending,
+          leaving: leavingIds,
+          myId: meId,
+          groupLike,
+          dividerAfter,
+          hasMoreBefore: timeline?.hasMoreBefore ?? true,
+          startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
+          now: Date.now(),
+        }),
+      ),
     [
       shown,
       pending,
@@ -97,6 +102,9 @@ export function useListedItems({
       summary?.encrypted,
     ],
   );
+  useEffect(() => {
+    lastItems.current = items;
+  }, [items]);
   return { messages, shown, pending, items };
 }
 
