@@ -1,19 +1,75 @@
 // The measured heights of a list's drawn items (the elements with a `data-key` inside the box),
-// kept by key after each render, so that spacers match the items once they scroll away.
+// kept by key, so that spacers match the items once they scroll away. An item is read once when
+// it is first drawn; after that a size observer tells of its changes, read in one batch after
+// the engine's own layout, so a render does not read back every drawn item.
 
-import { useLayoutEffect, useRef, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 
-export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObject<Map<string, number>> {
-  const heights = useRef(new Map<string, number>());
+// The heights by key, and which keys were measured anew since the list last asked, so a long
+// list need not look up every key on every render.
+export class MeasuredHeights extends Map<string, number> {
+  private changed = new Set<string>();
+
+  override set(key: string, px: number): this {
+    if (this.get(key) !== px) this.changed?.add(key);
+    return super.set(key, px);
+  }
+
+  takeChanged(): ReadonlySet<string> {
+    const changed = this.changed;
+    this.changed = new Set();
+    return changed;
+  }
+}
+
+export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObject<MeasuredHeights> {
+  const heights = useRef(new MeasuredHeights());
+  const watch = useRef<{ observer: ResizeObserver | null; seen: WeakMap<Element, number> } | null>(null);
+
   useLayoutEffect(() => {
-    box.current?.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
-      // Margins count: a spacer stands for the whole place the item took.
-      const style = getComputedStyle(el);
-      heights.current.set(
-        el.dataset.key!,
-        el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd),
-      );
+    const root = box.current;
+    if (!root) return;
+    if (!watch.current) {
+      const seen = new WeakMap<Element, number>();
+      const observer =
+        typeof ResizeObserver === "undefined"
+          ? null
+          : new ResizeObserver((entries) => {
+              for (const entry of entries) {
+                const el = entry.target as HTMLElement;
+                if (!el.isConnected) {
+                  observer?.unobserve(el);
+                  continue;
+                }
+                // The first report of each item repeats what was read when it was drawn.
+                if (seen.get(el) === el.offsetHeight) continue;
+                seen.set(el, el.offsetHeight);
+                heights.current.set(el.dataset.key!, outerHeight(el));
+              }
+            });
+      watch.current = { observer, seen };
+    }
+    const { observer, seen } = watch.current;
+    root.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
+      if (observer && seen.has(el)) return;
+      seen.set(el, el.offsetHeight);
+      heights.current.set(el.dataset.key!, outerHeight(el));
+      observer?.observe(el);
     });
   });
+
+  useEffect(
+    () => () => {
+      watch.current?.observer?.disconnect();
+      watch.current = null;
+    },
+    [],
+  );
   return heights;
+}
+
+// Margins count: a spacer stands for the whole place the item took.
+function outerHeight(el: HTMLElement): number {
+  const style = getComputedStyle(el);
+  return el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd);
 }

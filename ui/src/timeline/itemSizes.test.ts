@@ -1,21 +1,40 @@
 import { describe, expect, it } from "vitest";
-import { itemSizes } from "./itemSizes";
+import { MeasuredHeights } from "../lib/useMeasuredHeights";
+import { ItemSizes } from "./itemSizes";
 import type { TimelineItem } from "./timeline.rules";
 
 const gap = (key: string): TimelineItem => ({ type: "gap", key });
 const day = (key: string): TimelineItem => ({ type: "day", key, at: 0 });
+const heights = (entries: Array<[string, number]>) => {
+  const measured = new MeasuredHeights();
+  for (const [key, px] of entries) measured.set(key, px);
+  return measured;
+};
+const everywhere = { from: 0, to: 0 };
 
 describe("timeline item sizes", () => {
   it("takes measured heights, then the average of the item's kind, then the guess", () => {
     const items = [gap("g1"), gap("g2"), gap("g3"), day("d1"), day("d2")];
-    const measured = new Map([
+    const measured = heights([
       ["g1", 10],
       ["g2", 14],
     ]);
-    expect(itemSizes(items, measured, 64)).toEqual([10, 14, 12, 64, 64]);
+    expect(new ItemSizes(64).of(items, measured, everywhere)).toEqual([10, 14, 12, 64, 64]);
   });
 
   it("keeps a measured height of nothing", () => {
-    expect(itemSizes([gap("g1"), gap("g2")], new Map([["g1", 0]]), 64)).toEqual([0, 0]);
+    expect(new ItemSizes(64).of([gap("g1"), gap("g2")], heights([["g1", 0]]), everywhere)).toEqual([0, 0]);
+  });
+
+  it("follows heights measured later, near the drawn rows or far from them, as a fresh count would", () => {
+    const items = [gap("g1"), gap("g2"), gap("g3"), day("d1"), day("d2"), gap("g4")];
+    const measured = heights([["g1", 10]]);
+    const sizes = new ItemSizes(64);
+    expect(sizes.of(items, measured, everywhere)).toEqual([10, 10, 10, 64, 64, 10]);
+    measured.set("g1", 20);
+    measured.set("d2", 30);
+    measured.set("g4", 8);
+    expect(sizes.of(items, measured, { from: 3, to: 5 })).toEqual([20, 14, 14, 30, 30, 8]);
+    expect(sizes.of(items, measured, everywhere)).toEqual(new ItemSizes(64).of(items, measured, everywhere));
   });
 });

@@ -2,30 +2,76 @@
 // average of the drawn items of its kind (a gap is far lower than a message), else a fixed guess.
 // Close guesses keep the spacers near the real height of what they stand for, so a fast scroll
 // that draws only some of the items lands where the person aimed.
+//
+// Worked out on every render of a list of thousands of items, so the sizes are kept from one
+// render to the next: while the items stay the same, only the heights measured since are read.
 
+import type { MeasuredHeights } from "../lib/useMeasuredHeights";
 import type { TimelineItem } from "./timeline.rules";
 
-export function itemSizes(
-  items: readonly TimelineItem[],
-  measured: ReadonlyMap<string, number>,
-  fallbackPx: number,
-): number[] {
-  const sizes = new Array<number>(items.length);
-  const sum = new Map<TimelineItem["type"], { px: number; count: number }>();
-  for (let i = 0; i < items.length; i += 1) {
-    const px = measured.get(items[i].key);
-    sizes[i] = px ?? -1;
-    if (px === undefined) continue;
-    const kind = sum.get(items[i].type);
-    if (kind) {
-      kind.px += px;
-      kind.count += 1;
-    } else sum.set(items[i].type, { px, count: 1 });
+const kinds: readonly TimelineItem["type"][] = ["start", "day", "nd", "gap", "msg", "pending"];
+
+export class ItemSizes {
+  private items: readonly TimelineItem[] | null = null;
+  private kindOf = new Uint8Array(0);
+  // NaN where not measured yet.
+  private measured = new Float64Array(0);
+  private sum = new Float64Array(kinds.length);
+  private count = new Uint32Array(kinds.length);
+  private sizes: number[] = [];
+  private keyIndex: Map<string, number> | null = null;
+
+  constructor(private readonly fallbackPx: number) {}
+
+  // `near` is where in the list the heights measured since last time most likely are (the rows
+  // last drawn), to find them without an index of every key.
+  of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): number[] {
+    const changed = heights.takeChanged();
+    if (items !== this.items) this.readAll(items, heights);
+    else if (changed.size > 0) for (const key of changed) this.put(this.indexOf(key, near), heights.get(key));
+    else return this.sizes;
+    const sizes = new Array<number>(items.length);
+    for (let i = 0; i < items.length; i += 1) {
+      const px = this.measured[i];
+      if (!Number.isNaN(px)) sizes[i] = px;
+      else {
+        const kind = this.kindOf[i];
+        sizes[i] = this.count[kind] > 0 ? this.sum[kind] / this.count[kind] : this.fallbackPx;
+      }
+    }
+    this.sizes = sizes;
+    return sizes;
   }
-  for (let i = 0; i < items.length; i += 1) {
-    if (sizes[i] >= 0) continue;
-    const kind = sum.get(items[i].type);
-    sizes[i] = kind ? kind.px / kind.count : fallbackPx;
+
+  private readAll(items: readonly TimelineItem[], heights: ReadonlyMap<string, number>) {
+    this.items = items;
+    this.keyIndex = null;
+    this.kindOf = new Uint8Array(items.length);
+    this.measured = new Float64Array(items.length).fill(Number.NaN);
+    this.sum.fill(0);
+    this.count.fill(0);
+    for (let i = 0; i < items.length; i += 1) {
+      this.kindOf[i] = kinds.indexOf(items[i].type);
+      // A list just opened has nothing measured: no key need be looked up.
+      if (heights.size > 0) this.put(i, heights.get(items[i].key));
+    }
   }
-  return sizes;
+
+  private put(index: number, px: number | undefined) {
+    if (index < 0 || px === undefined) return;
+    const kind = this.kindOf[index];
+    const old = this.measured[index];
+    if (!Number.isNaN(old)) this.sum[kind] -= old;
+    else this.count[kind] += 1;
+    this.sum[kind] += px;
+    this.measured[index] = px;
+  }
+
+  private indexOf(key: string, near: { from: number; to: number }): number {
+    const items = this.items!;
+    for (let i = Math.max(0, near.from); i < Math.min(items.length, near.to); i += 1)
+      if (items[i].key === key) return i;
+    if (!this.keyIndex) this.keyIndex = new Map(items.map((item, i) => [item.key, i]));
+    return this.keyIndex.get(key) ?? -1;
+  }
 }

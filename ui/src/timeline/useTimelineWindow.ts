@@ -7,7 +7,7 @@ import { useMeasuredHeights } from "../lib/useMeasuredHeights";
 import { estimatedItemPx, type TimelineItem } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
 import { drawMargin, type ScrollPosition } from "./drawnScroll";
-import { itemSizes } from "./itemSizes";
+import { ItemSizes } from "./itemSizes";
 
 export type DrawnRange = ReturnType<typeof windowRange>;
 
@@ -17,6 +17,8 @@ export function useTimelineWindow(
 ): (items: readonly TimelineItem[], scroll: ScrollPosition | null) => DrawnRange {
   const heights = useMeasuredHeights(viewport);
   const lastFirst = useRef<{ key: string; y: number } | null>(null);
+  const sized = useRef<ItemSizes | null>(null);
+  const lastRange = useRef({ from: 0, to: 0 });
 
   // The snapshot's height follows every render, as drawing more or fewer items changes it too.
   useLayoutEffect(() => {
@@ -25,7 +27,8 @@ export function useTimelineWindow(
 
   // Called while rendering the list, once it is ready.
   return (items, scroll) => {
-    const sizes = itemSizes(items, heights.current, estimatedItemPx);
+    sized.current ??= new ItemSizes(estimatedItemPx);
+    const sizes = sized.current.of(items, heights.current, lastRange.current);
     let total = 0;
     for (const px of sizes) total += px;
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
@@ -50,12 +53,14 @@ export function useTimelineWindow(
       const index = items.indexOf(firstMsg);
       lastFirst.current = { key: firstMsg.key, y: sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
     }
-    return windowRange(
+    const range = windowRange(
       sizes,
       at.top,
       at.client,
       drawMargin(scroll),
       dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
     );
+    lastRange.current = range;
+    return range;
   };
 }
