@@ -24,7 +24,11 @@ export class MeasuredHeights extends Map<string, number> {
 
 export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObject<MeasuredHeights> {
   const heights = useRef(new MeasuredHeights());
-  const watch = useRef<{ observer: ResizeObserver | null; seen: WeakMap<Element, number> } | null>(null);
+  const watch = useRef<{
+    observer: ResizeObserver | null;
+    seen: WeakMap<Element, number>;
+    watched: Set<Element>;
+  } | null>(null);
 
   useLayoutEffect(() => {
     const root = box.current;
@@ -37,24 +41,29 @@ export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObjec
           : new ResizeObserver((entries) => {
               for (const entry of entries) {
                 const el = entry.target as HTMLElement;
-                if (!el.isConnected) {
-                  observer?.unobserve(el);
-                  continue;
-                }
+                if (!el.isConnected) continue;
                 // The first report of each item repeats what was read when it was drawn.
                 if (seen.get(el) === el.offsetHeight) continue;
                 seen.set(el, el.offsetHeight);
                 heights.current.set(el.dataset.key!, outerHeight(el));
               }
             });
-      watch.current = { observer, seen };
+      watch.current = { observer, seen, watched: new Set() };
     }
-    const { observer, seen } = watch.current;
+    const { observer, seen, watched } = watch.current;
+    // Items no longer drawn are let go, or a long scroll would leave thousands watched.
+    for (const el of watched) {
+      if (el.isConnected) continue;
+      observer?.unobserve(el);
+      watched.delete(el);
+    }
     root.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
-      if (observer && seen.has(el)) return;
+      if (observer && watched.has(el)) return;
       seen.set(el, el.offsetHeight);
       heights.current.set(el.dataset.key!, outerHeight(el));
-      observer?.observe(el);
+      if (!observer) return;
+      observer.observe(el);
+      watched.add(el);
     });
   });
 
