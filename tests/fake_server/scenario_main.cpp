@@ -1,5 +1,6 @@
 // A fake server with a small world in it, for driving the real program from a script:
 //   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS] [--world demo]
+//                 [--video MP4_PATH]
 // Accounts alice (password "alice-password") and bob, the person dana (found by username), a
 // direct chat and a group with a few messages (and N more groups of bob's with alice in them and
 // one message each, older than those, for measuring a long list; with --long-chat, a group "Long
@@ -7,6 +8,7 @@
 // (greeting alice, and pinged while idle as the company server does), reading, sync, sending,
 // membership, threads, scheduled messages, deleting and organising. With --world demo, the
 // demo's world (demo_world.hpp) instead of alice's, and its live messages sent a while apart.
+// With --video, the group "Clips" heads alice's list, bob's one message in it that video.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob and sends it on every live socket
@@ -14,6 +16,7 @@
 //   count METHOD PATH                 how many requests came for that method and path
 //   last-body METHOD PATH             the body of the latest of them, on one line ("-": none)
 //   sockets                           how many live sockets are open
+//   upload ID                         what the server holds of that upload (upload_line)
 //   signup-code EMAIL                 the code the server mailed to that address last
 //   totp-code                         the code an authenticator shows for two-step sign-in
 //   quit                              stops (as does the end of stdin)
@@ -28,6 +31,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -49,6 +53,7 @@
 #include "tests/fake_server/reading_routes.hpp"
 #include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/safety_routes.hpp"
+#include "tests/fake_server/scenario_files.hpp"
 #include "tests/fake_server/scheduled_routes.hpp"
 #include "tests/fake_server/search_routes.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
@@ -172,7 +177,7 @@ void publish(FakeServer& server, const std::string& type, const std::string& dat
 const std::string totp_code = "482916";
 
 std::string run_command(const std::string& line, FakeServer& server, ChatModel& chats,
-                        const AccountModel& accounts, int& published) {
+                        const AccountModel& accounts, const UploadRoutes& uploads, int& published) {
   std::istringstream words(line);
   std::string command;
   words >> command;
@@ -220,6 +225,12 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
     std::replace(body.begin(), body.end(), '\n', ' ');
     return body.empty() ? "-" : body;
   }
+  if (command == "upload") {
+    std::string id;
+    words >> id;
+    if (id.empty()) return "error: upload ID";
+    return upload_line(uploads, id);
+  }
   if (command == "sockets") {
     int open = 0;
     for (const auto& socket : server.websockets()) open += socket->is_open() ? 1 : 0;
@@ -243,16 +254,19 @@ int main(int argc, char** argv) {
   int list_delay_ms = 0;
   int long_chat = 0;
   std::string world = "alice";
+  std::string video_path;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string_view(argv[i]) == "--chats") projects = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--list-delay") list_delay_ms = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--long-chat") long_chat = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--world") world = argv[i + 1];
+    if (std::string_view(argv[i]) == "--video") video_path = argv[i + 1];
   }
-  if (argc < 2 || argc % 2 != 0 || long_chat > 30 * 1440 || (world != "alice" && world != "demo")) {
+  if (argc < 2 || argc % 2 != 0 || long_chat > 30 * 1440 || (world != "alice" && world != "demo") ||
+      (!video_path.empty() && world != "alice")) {
     std::fprintf(stderr,
                  "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
-                 "[--world alice|demo]\n",
+                 "[--world alice|demo] [--video MP4_PATH (alice's world)]\n",
                  argv[0]);
     return 2;
   }
@@ -274,6 +288,15 @@ int main(int argc, char** argv) {
     UploadRoutes uploads;
     FileRoutes files;
     if (world == "alice") fill_world(auth, chats);
+    if (!video_path.empty()) {
+      std::ifstream in(video_path, std::ios::binary);
+      if (!in.is_open()) {
+        std::fprintf(stderr, "could not read %s\n", video_path.c_str());
+        return 1;
+      }
+      std::string video{std::istreambuf_iterator<char>(in), {}};
+      add_video_chat(chats, files, alice_id, bob_id, std::move(video));
+    }
     accounts.set_totp_code(totp_code);
     add_projects(chats, projects);
     if (long_chat > 0) add_long_chat(chats, long_chat);
@@ -339,7 +362,7 @@ int main(int argc, char** argv) {
         if (stop.stop_requested()) return;
         std::lock_guard mine(turn);
         run_command("publish-message " + message.chat_id + " " + message.text, server, chats,
-                    accounts, published);
+                    accounts, uploads, published);
       }
     });
     std::string line;
@@ -347,7 +370,7 @@ int main(int argc, char** argv) {
       if (line.empty()) continue;
       if (line == "quit") break;
       std::lock_guard mine(turn);
-      std::cout << run_command(line, server, chats, accounts, published) << std::endl;
+      std::cout << run_command(line, server, chats, accounts, uploads, published) << std::endl;
     }
     trickle.request_stop();
     trickle.join();

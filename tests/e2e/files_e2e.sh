@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Files in the real program against the scenario server, under Xvfb with a private D-Bus session
+# and an unlocked gnome-keyring, driven with the keyboard and clicks as a person would; the
+# server's record says what was sent and the program's log what the page read through the
+# local-file scheme. Signed in as alice, one case a run:
+#   video  bob's MP4 in the chat "Clips" opened in the media viewer: downloaded into the file
+#          cache, read back by range requests of kind v, each answered 206, and played from
+#          them to its end (e2e-video-viewer.png).
+#   voice  a voice note recorded in the direct chat from WebKit's mock microphone (the program
+#          given is a test host of it that records from the mock devices) and sent: it arrives
+#          as audio/mp4, an MP4 file named voice.m4a, in a message of kind voice.
+# Usage: files_e2e.sh video|voice <program> <scenario server> <build folder> <MP4 file>
+# Ends with 77 when a tool it needs is missing.
+set -euo pipefail
+case=$1
+app=$2
+scenario=$3
+build=$4
+video=$5
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
+
+session_program_reexec "$@"
+session_program_desktop
+export QZ_LOG=info,zelto::desktop::file_scheme=debug
+server_args=("$work/ca.pem")
+[ "$case" = video ] && server_args+=(--video "$video")
+session_scenario "$scenario" "${server_args[@]}"
+# Xvfb keeps no copy of the server's pipes.
+session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
+
+keys() { xdotool key --delay 50 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
+settle() { wait_until settled || fail "the page never settled $1"; }
+body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
+# The local-file answers the program logged for a kind and attachment, one a line.
+answers_of() { { grep -F 'local file answered' "$work/first.log" || true; } | grep -F "path=/$1%2F$2" || true; }
+
+# The first row of the chat list, where the chat with the newest message stands.
+first_row=(180 120)
+direct=c0000000-0000-4000-8000-00000000d001
+video_attachment=a0000000-0000-4000-8000-00000000c11f
+# The composer's text area, and the video's tile in the open chat.
+composer=(800 780)
+video_tile=(590 580)
+posts=/v1/conversations/$direct/messages
+
+start_program first
+wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
+wait_until start_screen_gone || fail "the sign-in page never settled"
+typed alice
+keys Tab
+typed alice-password
+keys Return
+wait_until count_is POST /v1/auth/login 1 || fail "no sign-in request reached the server"
+wait_until count_above GET /v1/conversations 0 || fail "the chat list was not loaded"
+# The start screen shows again while the signed-in page loads.
+wait_until start_screen_gone || fail "the chats never showed after signing in"
+click "${first_row[@]}"
+settle "in the first chat"
+
+# The attachment the message posted in the direct chat names.
+posted_attachment() {
+  ask last-body POST "$posts" | grep -oE '"attachment_id": ?"[0-9a-f-]+"' | grep -oE '[0-9a-f-]{36}'
+}
+
+case $case in
+video)
+  click "${video_tile[@]}"
+  downloaded() { count_is GET "/v1/files/$video_attachment" 1; }
+  wait_until downloaded || fail "opening the video did not download it"
+  ranged() { answers_of v "$video_attachment" | grep -qE 'range="bytes=0-[0-9]+" status=206'; }
+  wait_until ranged || fail "the video was not read by range requests: $(answers_of v "$video_attachment")"
+  # Played to its end, the viewer holds the clip's last frame, its white ball in the middle of
+  # the screen (where the loading note has a few white letters at most).
+  played() {
+    settled && [ "$(convert "$work/settle-b.png" -crop 64x48+608+410 +repage -fuzz 10% \
+      -fill black +opaque white -fill white -opaque white -format '%[fx:mean*w*h]' info:)" -gt 600 ]
+  }
+  wait_until played || fail "the video never played to its end"
+  cp "$work/settle-b.png" "$build/e2e-video-viewer.png"
+  answers_of v "$video_attachment" | grep -vq 'status=206' &&
+    fail "a read of the video was not answered 206: $(answers_of v "$video_attachment")"
+  echo "video answers: $(answers_of v "$video_attachment" | sed 's/.*path=/path=/')"
+  ;;
+voice)
+  click "${composer[@]}"
+  settle "in the composer"
+  shot "$work/composing.png"
+  keys ctrl+shift+m
+  recording() { settled && ! same_picture "$work/composing.png" "$work/settle-b.png"; }
+  wait_until recording || fail "the recording never started"
+  # The note's length: more than the second a voice note needs at least.
+  sleep 2
+  keys ctrl+shift+m
+  wait_until count_is POST "$posts" 1 || fail "the voice note was not sent"
+  body_has POST "$posts" '"kind": *"voice"' || fail "the voice note was sent as another kind"
+  attachment=$(posted_attachment) || fail "the message names no attachment"
+  held=$(ask upload "$attachment")
+  # Named and typed as the page recorded it, held whole, and an MP4 file.
+  whole() {
+    [[ $held =~ ^voice\.m4a\ audio/mp4\ voice\ ([0-9]+)\ ([0-9]+)\ ftyp$ ]] &&
+      [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] && [ "${BASH_REMATCH[1]}" -gt 0 ]
+  }
+  whole || fail "the server holds of the voice note: $held"
+  echo "voice note: $held"
+  ;;
+*) fail "no case $case" ;;
+esac
+stop_program
+echo quit >&"$to_server"
+echo "PASS"
