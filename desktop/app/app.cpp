@@ -229,6 +229,10 @@ class App {
         });
 
     gobject_ptr<WebKitWebView> view = gobject_ref_sink(web_data_->create_view());
+    if (options_.mock_capture_devices) {
+      webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view.get()),
+                                                      TRUE);
+    }
     install_permission_hook(view.get(), page_origin);
     install_navigation_policy(view.get(), page_origin);
     install_page_dialogs(view.get());

@@ -20,6 +20,8 @@ struct AppOptions {
   std::string page_url;
   // Asked first with every command; answers true when it took the call.
   std::function<bool(Invocation&, Reply&)> extra_commands;
+  // The web view records from WebKit's mock microphone and camera, not the computer's.
+  bool mock_capture_devices = false;
 };
 
 // Runs the program to its end and exits the process with its status. A second launch hands

@@ -87,7 +87,8 @@ voice)
   settle "in the composer"
   shot "$work/composing.png"
   keys ctrl+shift+m
-  recording() { settled && ! same_picture "$work/composing.png" "$work/settle-b.png"; }
+  # The recording's clock and level meter never settle.
+  recording() { shot "$work/recording.png" && ! same_picture "$work/composing.png" "$work/recording.png"; }
   wait_until recording || fail "the recording never started"
   # The note's length: more than the second a voice note needs at least.
   sleep 2
