@@ -53,6 +53,7 @@ import { editField, type TextEdit } from "./textEdit";
 import { useGrowingField } from "./useGrowingField";
 import { FileTray } from "./FileTray";
 import { pickFiles, stagePasted } from "./attachFiles";
+import { pastedFiles } from "./pastedFiles";
 import { sendStagedFiles } from "./sendStagedFiles";
 import { takeStaged, useStaged } from "./stagedFiles";
 import { VoiceRecorder, useVoiceRecording } from "./VoiceRecorder";
@@ -645,10 +646,11 @@ export function Composer(props: ComposerProps) {
             setDraft(typed, at);
           }}
           onPaste={(event) => {
-            const files = [...event.clipboardData.files];
-            if (files.length === 0 || state.editing) return;
+            if (state.editing) return;
+            const files = pastedFiles(event.clipboardData, navigator.clipboard);
+            if (!files) return;
             event.preventDefault();
-            void stagePasted(chat.id, files);
+            void files.then((pasted) => stagePasted(chat.id, pasted));
           }}
           onSelect={(event) => setCaret(event.currentTarget.selectionStart)}
           onKeyDown={onKeyDown}
