@@ -138,7 +138,9 @@ FakeResponse FileRoutes::file(const CapturedRequest& request) {
   if (uploads_ != nullptr) {
     auto upload = uploads_->upload(id);
     if (upload && !upload->deleted && upload->bytes.size() == upload->length) {
-      return serve(path, request, upload->bytes, "application/octet-stream", true);
+      const std::string type = upload_metadata_value(*upload, "filetype");
+      return serve(path, request, upload->bytes, type.empty() ? "application/octet-stream" : type,
+                   true);
     }
   }
   if (auto next = scripted(path)) {

@@ -58,6 +58,18 @@ std::string fresh_id(char prefix, std::uint64_t n) {
   return text;
 }
 
+// The attachment ids a post names, in its order.
+std::vector<std::string> named_attachments(const Json& body) {
+  std::vector<std::string> ids;
+  if (const auto one = text_of(body, "attachment_id")) ids.push_back(*one);
+  if (const auto many = body.find("attachment_ids"); many != body.end() && many->is_array()) {
+    for (const auto& id : *many) {
+      if (id.is_string()) ids.push_back(id.get<std::string>());
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 void MessageRoutes::set_slow_mode(std::string conversation_id, bool on) {
@@ -92,6 +104,12 @@ void MessageRoutes::hold_next(std::shared_ptr<FakeHold> hold) {
 void MessageRoutes::before_answer(std::function<void(const std::string&)> hook) {
   std::lock_guard lock(mutex_);
   before_answer_ = std::move(hook);
+}
+
+void MessageRoutes::attach_with(
+    std::function<std::optional<std::string>(const std::string&)> record) {
+  std::lock_guard lock(mutex_);
+  attachment_record_ = std::move(record);
 }
 
 std::vector<std::string> MessageRoutes::scheduled() const {
@@ -148,9 +166,20 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
   const std::string& chat_id = request.segments[0];
   const std::string client_msg_id = (*body)["client_msg_id"].get<std::string>();
   std::uint64_t n = 0;
+  std::function<std::optional<std::string>(const std::string&)> attachment_record;
   {
     std::lock_guard lock(mutex_);
     n = ++counter_;
+    attachment_record = attachment_record_;
+  }
+  std::optional<Json> attachments;
+  if (attachment_record) {
+    attachments = Json::array();
+    for (const auto& id : named_attachments(*body)) {
+      const auto record = attachment_record(id);
+      if (!record) return FakeResponse::problem(400, "validation.invalid");
+      attachments->push_back(Json::parse(*record));
+    }
   }
   std::string answer;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
@@ -178,6 +207,7 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
     for (const char* key : {"reply_to_id", "reply_quote", "silent"}) {
       if (body->contains(key)) message.extra_json[key] = (*body)[key].dump();
     }
+    if (attachments) message.extra_json["attachments"] = attachments->dump();
     chat->messages.push_back(message);
     answer = model_.message_json(chat_id, message);
   });

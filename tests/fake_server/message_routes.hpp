@@ -2,7 +2,9 @@
 // The server's side of sending, on top of the chat model:
 //   POST v1/conversations/{id}/messages   {"client_msg_id","kind","body",...}: stores the message
 //        (next seq, rev 1, the bearer's account as sender) and answers it; a client_msg_id
-//        already stored in that chat answers the stored message again and stores nothing
+//        already stored in that chat answers the stored message again and stores nothing; with
+//        `attach_with`, the attachments its "attachment_id" or "attachment_ids" name are stored
+//        with it (an id the hook does not know is 400 "validation.invalid")
 //   POST v1/conversations/{id}/scheduled  {...,"send_at"}: answers a scheduled message record
 // Both answer 404 "conversation.not_found" for a chat the account is not in, 400
 // "validation.invalid" for a body without a UUID client_msg_id or a kind, and refuse with 429
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +45,9 @@ class MessageRoutes {
   // message's JSON text. It may wait for the client as long as the client needs nothing from
   // the server meanwhile (e.g. while the test applies the realtime echo of the message).
   void before_answer(std::function<void(const std::string& message_json)> hook);
+  // The attachment record (JSON text) of an attachment id a post names, nullopt for an id the
+  // server does not hold. Called on the server thread, outside the routes' locks.
+  void attach_with(std::function<std::optional<std::string>(const std::string& id)> record);
   // Every scheduled record answered so far, as JSON text.
   std::vector<std::string> scheduled() const;
 
@@ -59,6 +65,7 @@ class MessageRoutes {
   bool unreachable_ = false;
   std::deque<FakeResponse> failures_;
   std::function<void(const std::string&)> before_answer_;
+  std::function<std::optional<std::string>(const std::string&)> attachment_record_;
   std::shared_ptr<FakeHold> hold_;
   std::vector<std::string> scheduled_;
   std::uint64_t counter_ = 0;

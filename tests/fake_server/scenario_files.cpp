@@ -1,10 +1,7 @@
 #include "tests/fake_server/scenario_files.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -13,30 +10,6 @@ namespace zelto::fake {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string base64_decoded(const std::string& text) {
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                   reinterpret_cast<const unsigned char*>(text.data()),
-                                   static_cast<int>(text.size()));
-  if (size < 0) return {};
-  const auto padding = static_cast<int>(text.size() - text.find_last_not_of('=') - 1);
-  bytes.resize(static_cast<std::size_t>(size - std::min(padding, 2)));
-  return bytes;
-}
-
-// "key base64,key base64,...": the value of one key, decoded ("" when absent).
-std::string metadata_value(const std::string& metadata, const std::string& key) {
-  std::istringstream pairs(metadata);
-  std::string pair;
-  while (std::getline(pairs, pair, ',')) {
-    const auto space = pair.find(' ');
-    if (pair.substr(0, space) == key && space != std::string::npos) {
-      return base64_decoded(pair.substr(space + 1));
-    }
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -76,15 +49,29 @@ void add_video_chat(ChatModel& chats, FileRoutes& files, const std::string& alic
   chats.add_conversation(std::move(chat));
 }
 
+std::optional<std::string> upload_attachment(const UploadRoutes& uploads, const std::string& id) {
+  const auto upload = uploads.upload(id);
+  if (!upload || upload->deleted) return std::nullopt;
+  const std::string type = upload_metadata_value(*upload, "filetype");
+  const Json record = {{"id", id},
+                       {"kind", upload_metadata_value(*upload, "kind")},
+                       {"filename", upload_metadata_value(*upload, "filename")},
+                       {"content_type", type.empty() ? Json(nullptr) : Json(type)},
+                       {"size_bytes", upload->length},
+                       {"status", upload->bytes.size() == upload->length ? "ready" : "uploading"},
+                       {"created_at", "2025-03-01T12:00:00Z"}};
+  return record.dump();
+}
+
 std::string upload_line(const UploadRoutes& uploads, const std::string& id) {
   const auto upload = uploads.upload(id);
   if (!upload) return "error: no upload " + id;
   std::string box = upload->bytes.size() >= 8 ? upload->bytes.substr(4, 4) : "-";
   if (!std::all_of(box.begin(), box.end(), [](char c) { return std::isalpha(c) != 0; })) box = "-";
-  return metadata_value(upload->metadata, "filename") + " " +
-         metadata_value(upload->metadata, "filetype") + " " +
-         metadata_value(upload->metadata, "kind") + " " + std::to_string(upload->length) + " " +
-         std::to_string(upload->bytes.size()) + " " + box;
+  return upload_metadata_value(*upload, "filename") + " " +
+         upload_metadata_value(*upload, "filetype") + " " + upload_metadata_value(*upload, "kind") +
+         " " + std::to_string(upload->length) + " " + std::to_string(upload->bytes.size()) + " " +
+         box;
 }
 
 }  // namespace zelto::fake

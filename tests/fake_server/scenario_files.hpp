@@ -2,6 +2,7 @@
 // The scenario server's files: a chat in which bob sent a video, and what the server holds of an
 // upload, for a script to read.
 
+#include <optional>
 #include <string>
 
 #include "tests/fake_server/chat_model.hpp"
@@ -17,6 +18,10 @@ void add_video_chat(ChatModel& chats, FileRoutes& files, const std::string& alic
 
 inline const std::string video_chat_id = "c0000000-0000-4000-8000-00000000c11f";
 inline const std::string video_attachment_id = "a0000000-0000-4000-8000-00000000c11f";
+
+// The attachment record of an upload, as a sent message carries it: named, typed and of the kind
+// its metadata gives, "ready" once every byte is held; nullopt for an unknown or deleted upload.
+std::optional<std::string> upload_attachment(const UploadRoutes& uploads, const std::string& id);
 
 // What the server holds of an upload, on one line: "NAME TYPE KIND LENGTH HELD BOX", its name,
 // type and kind from its metadata, its length, the bytes held, and the type of the first MP4 box

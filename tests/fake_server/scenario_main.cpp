@@ -6,7 +6,8 @@
 // one message each, older than those, for measuring a long list; with --long-chat, a group "Long
 // history" of N messages, the newest chat of all, for measuring a long timeline), the live socket
 // (greeting alice, and pinged while idle as the company server does), reading, sync, sending,
-// membership, threads, scheduled messages, deleting and organising. With --world demo, the
+// membership (a sent message carrying the uploads it names), threads, scheduled messages, deleting
+// and organising. With --world demo, the
 // demo's world (demo_world.hpp) instead of alice's, and its live messages sent a while apart.
 // With --video, the group "Clips" heads alice's list, bob's one message in it that video.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
@@ -336,6 +337,8 @@ int main(int argc, char** argv) {
     install_file_routes(server, files, &uploads);
     // As the real server does, a stored message also goes out on the live sockets (the sender's
     // own included, where it meets the answer to the post).
+    sending.attach_with(
+        [&uploads](const std::string& id) { return upload_attachment(uploads, id); });
     sending.before_answer(
         [&server](const std::string& message) { publish(server, "message.created", message); });
     server.start();

@@ -1,8 +1,11 @@
 #include "tests/fake_server/upload_routes.hpp"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 #include <utility>
 
 namespace zelto::fake {
@@ -24,6 +27,17 @@ std::string upload_id(std::uint64_t n) {
   return text;
 }
 
+std::string base64_decoded(const std::string& text) {
+  std::string bytes(text.size() / 4 * 3 + 3, '\0');
+  const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                   reinterpret_cast<const unsigned char*>(text.data()),
+                                   static_cast<int>(text.size()));
+  if (size < 0) return {};
+  const auto padding = static_cast<int>(text.size() - text.find_last_not_of('=') - 1);
+  bytes.resize(static_cast<std::size_t>(size - std::min(padding, 2)));
+  return bytes;
+}
+
 FakeResponse with_offset(FakeResponse response, const FakeUpload& upload) {
   return std::move(response)
       .with_header("Tus-Resumable", "1.0.0")
@@ -32,6 +46,18 @@ FakeResponse with_offset(FakeResponse response, const FakeUpload& upload) {
 }
 
 }  // namespace
+
+std::string upload_metadata_value(const FakeUpload& upload, const std::string& key) {
+  std::istringstream pairs(upload.metadata);
+  std::string pair;
+  while (std::getline(pairs, pair, ',')) {
+    const auto space = pair.find(' ');
+    if (pair.substr(0, space) == key && space != std::string::npos) {
+      return base64_decoded(pair.substr(space + 1));
+    }
+  }
+  return {};
+}
 
 void UploadRoutes::script_next(std::string method, FakeResponse response) {
   std::lock_guard lock(mutex_);

@@ -35,6 +35,9 @@ struct FakeUpload {
   bool deleted = false;
 };
 
+// One key's value in an upload's metadata ("key base64,key base64,..."), decoded; "" when absent.
+std::string upload_metadata_value(const FakeUpload& upload, const std::string& key);
+
 class UploadRoutes {
  public:
   // The next request of that method answers `response` instead of the model (queued in order).
