@@ -9,7 +9,11 @@
 #   voice  a voice note recorded in the direct chat from WebKit's mock microphone (the program
 #          given is a test host of it that records from the mock devices) and sent: it arrives
 #          as audio/mp4, an MP4 file named voice.m4a, in a message of kind voice.
-# Usage: files_e2e.sh video|voice <program> <scenario server> <build folder> <MP4 file>
+#   paste  a picture on the X clipboard (offered as image/png only, as a screenshot tool does),
+#          pasted with Ctrl+V into the direct chat's composer and sent: the server holds it
+#          whole as image.png, the message names it, and the page shows it from the sent
+#          message through kind a (e2e-pasted-picture.png).
+# Usage: files_e2e.sh video|voice|paste <program> <scenario server> <build folder> <MP4 file>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
 case=$1
@@ -19,6 +23,7 @@ build=$4
 video=$5
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
+[ "$case" = paste ] && ! command -v xclip >/dev/null && { echo "SKIP: xclip is missing"; exit 77; }
 session_program_reexec "$@"
 session_program_desktop
 export QZ_LOG=info,zelto::desktop::file_scheme=debug
@@ -60,7 +65,7 @@ settle "in the first chat"
 
 # The attachment the message posted in the direct chat names.
 posted_attachment() {
-  ask last-body POST "$posts" | grep -oE '"attachment_id": ?"[0-9a-f-]+"' | grep -oE '[0-9a-f-]{36}'
+  ask last-body POST "$posts" | grep -oE '"attachment_ids?": ?\[?"[0-9a-f-]+"' | grep -oE '[0-9a-f-]{36}'
 }
 
 case $case in
@@ -104,6 +109,41 @@ voice)
   }
   whole || fail "the server holds of the voice note: $held"
   echo "voice note: $held"
+  ;;
+paste)
+  # A magenta picture, a colour nothing else on the page has.
+  convert -size 240x160 xc:'#ff00ff' "$work/pasted.png"
+  xclip -quiet -selection clipboard -target image/png -in "$work/pasted.png" \
+    >"$work/xclip.log" 2>&1 {to_server}>&- {from_server}<&- &
+  pids+=("$!")
+  offered() { xclip -selection clipboard -target TARGETS -out | grep -qx image/png; }
+  wait_until offered || fail "the picture never reached the clipboard"
+  click "${composer[@]}"
+  settle "in the composer"
+  keys ctrl+v
+  # The pasted picture waits in the tray above the composer, which grows with it.
+  settle "with the picture pasted"
+  shot "$work/staged.png"
+  keys Return
+  wait_until count_is POST "$posts" 1 || fail "the pasted picture was not sent"
+  attachment=$(posted_attachment) || fail "the message names no attachment: $(ask last-body POST "$posts")"
+  held=$(ask upload "$attachment")
+  whole() {
+    [[ $held =~ ^image\.png\ image/png\ [a-z]+\ ([0-9]+)\ ([0-9]+)\ -$ ]] &&
+      [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] &&
+      [ "${BASH_REMATCH[1]}" -eq "$(stat -c %s "$work/pasted.png")" ]
+  }
+  whole || fail "the server holds of the pasted picture: $held"
+  shown() { answers_of a "$attachment" | grep -q 'status=200'; }
+  wait_until shown || fail "the sent picture was not read through kind a: $(answers_of a "$attachment")"
+  # Its tile in the timeline: a large patch of the picture's magenta.
+  drawn() {
+    settled && [ "$(convert "$work/settle-b.png" -fuzz 5% -fill black +opaque '#ff00ff' \
+      -fill white -opaque '#ff00ff' -format '%[fx:mean*w*h]' info:)" -gt 20000 ]
+  }
+  wait_until drawn || fail "the sent picture is not on the screen"
+  cp "$work/settle-b.png" "$build/e2e-pasted-picture.png"
+  echo "pasted picture: $held; $(answers_of a "$attachment" | sed 's/.*path=/path=/' | head -n1)"
   ;;
 *) fail "no case $case" ;;
 esac
