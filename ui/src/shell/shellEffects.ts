@@ -36,6 +36,7 @@ import {
   showChatThread,
   toggleInfo,
 } from "../stores/shellStore";
+import { pasteOutsideFields } from "./pasteOutsideFields";
 import { unreadTotal } from "./unreadTotal";
 import { listKeyTarget, nextFilterTab, windowKeyAction } from "./windowKeys.rules";
 import {
@@ -208,6 +209,7 @@ export function useShellEffects(me: Person): void {
     };
     window.addEventListener("keydown", remember, { capture: true });
     window.addEventListener("keydown", onKey);
+    window.addEventListener("paste", pasteOutsideFields);
     return () => {
       chat.unlisten();
       links.unlisten();
@@ -215,6 +217,7 @@ export function useShellEffects(me: Person): void {
       window.removeEventListener("online", online);
       window.removeEventListener("keydown", remember, { capture: true });
       window.removeEventListener("keydown", onKey);
+      window.removeEventListener("paste", pasteOutsideFields);
       resetE2eStatus();
       resetShell();
       resetDialogs();

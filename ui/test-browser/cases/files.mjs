@@ -296,6 +296,38 @@ Object.assign(cases, {
     await finish();
   },
 
+  async "a paste outside the text fields adds its text to the open chat's draft and stages its files"({ openPage }) {
+    const scenario = chatWithFiles();
+    scenario.answers.files_stage_bytes = [{ ok: pickedFiles(0).items[0] }];
+    const { page, finish } = await openPage({ scenario });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    await page.locator(".file-card").first().waitFor(visible);
+    const composer = page.getByRole("textbox", { name: en["composer.label"] });
+    await composer.fill("Figures");
+    // Pasted onto the timeline, as when the message list has the focus.
+    const paste = (parts) =>
+      page.evaluate(({ text, file }) => {
+        const data = new DataTransfer();
+        if (text) data.setData("text/plain", text);
+        if (file) data.items.add(new File(["%PDF"], file, { type: "application/pdf" }));
+        document
+          .querySelector(".file-card")
+          .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+      }, parts);
+    await page.evaluate(() => document.activeElement.blur());
+    await paste({ text: " for March" });
+    await page.waitForFunction(() => document.activeElement?.tagName === "TEXTAREA", null, { timeout: 15_000 });
+    assert.equal(await composer.inputValue(), "Figures for March");
+    await paste({ file: "report.pdf" });
+    await page.getByRole("list", { name: en["composer.tray"] }).getByText("report.pdf").waitFor(visible);
+    assert.equal((await argsOf(page, "files_stage_bytes")).length, 1);
+    assert.equal(await composer.inputValue(), "Figures for March");
+    await finish();
+  },
+
   async "the panel's shared tabs show media, files and links, and its photo button stages and sets a photo"({
     openPage,
     out,
