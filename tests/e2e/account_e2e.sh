@@ -27,11 +27,8 @@ session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 email=carol@example.com
 password=Winter-garden-42
 
-keys() { xdotool key --delay 50 "$@"; }
-typed() { xdotool type --delay 30 "$1"; }
 # N presses of Tab.
 tabs() { local n; for ((n = 0; n < $1; n++)); do keys Tab; done; }
-settle() { wait_until settled || fail "the page never settled $1"; }
 # The page has settled on something other than the picture in the file.
 changed_from() { settled && ! same_picture "$1" "$work/settle-b.png"; }
 # The page has settled on a QR code that reads as the authenticator's link. A button that

@@ -33,10 +33,6 @@ session_scenario "$scenario" "${server_args[@]}"
 # Xvfb keeps no copy of the server's pipes.
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 
-keys() { xdotool key --delay 50 "$@"; }
-typed() { xdotool type --delay 30 "$1"; }
-settle() { wait_until settled || fail "the page never settled $1"; }
-body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
 # The local-file answers the program logged for a kind and attachment, one a line.
 answers_of() { { grep -F 'local file answered' "$work/first.log" || true; } | grep -F "path=/$1%2F$2" || true; }
 
@@ -50,16 +46,7 @@ video_tile=(590 580)
 posts=/v1/conversations/$direct/messages
 
 start_program first
-wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
-wait_until start_screen_gone || fail "the sign-in page never settled"
-typed alice
-keys Tab
-typed alice-password
-keys Return
-wait_until count_is POST /v1/auth/login 1 || fail "no sign-in request reached the server"
-wait_until count_above GET /v1/conversations 0 || fail "the chat list was not loaded"
-# The start screen shows again while the signed-in page loads.
-wait_until start_screen_gone || fail "the chats never showed after signing in"
+sign_in_with_keyboard alice alice-password
 click "${first_row[@]}"
 settle "in the first chat"
 

@@ -23,11 +23,7 @@ session_scenario "$scenario" "$work/ca.pem"
 # Xvfb keeps no copy of the server's pipes.
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 
-keys() { xdotool key --delay 50 "$@"; }
-typed() { xdotool type --delay 30 "$1"; }
 tabs() { local n; for ((n = 0; n < $1; n++)); do keys Tab; done; }
-settle() { wait_until settled || fail "the page never settled $1"; }
-body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
 
 # The places clicked are those of the page's layout in a 1280x800 window: the panel's heading,
 # which stays in place as the panel's body scrolls (at the right in English), the first row of
@@ -43,15 +39,7 @@ dana=da1a0000-0000-4000-8000-000000000003
 
 # --- Signed in as alice with the keyboard: the login field has the focus.
 start_program first
-wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
-wait_until start_screen_gone || fail "the sign-in page never settled"
-typed alice
-keys Tab
-typed alice-password
-keys Return
-wait_until count_is POST /v1/auth/login 1 || fail "no sign-in request reached the server"
-wait_until count_above GET /v1/conversations 0 || fail "the chat list was not loaded"
-settle "after signing in"
+sign_in_with_keyboard alice alice-password
 
 # --- A new group: each person found by username and picked from the head of the list (the
 # field takes the focus back), then the group's name below the picker; Enter creates it.

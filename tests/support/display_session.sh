@@ -202,3 +202,26 @@ settled() {
   shot "$work/settle-b.png"
   same_picture "$work/settle-a.png" "$work/settle-b.png"
 }
+settle() { wait_until settled || fail "the page never settled $1"; }
+
+# Keys and text as a person types them into the window that has the focus.
+keys() { xdotool key --delay 50 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
+
+# Whether the last request of METHOD PATH had a body holding TEXT.
+body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
+
+# Signs in as LOGIN PASSWORD with the keyboard on the sign-in page of a first start (the login
+# field has the focus), then waits for the chats: the start screen shows again while the
+# signed-in page loads, so a page merely settled may still be that screen.
+sign_in_with_keyboard() {
+  wait_until count_above GET /v1/signup/config 0 || fail "the sign-in page never asked for the sign-up policy"
+  wait_until start_screen_gone || fail "the sign-in page never settled"
+  typed "$1"
+  keys Tab
+  typed "$2"
+  keys Return
+  wait_until count_is POST /v1/auth/login 1 || fail "no sign-in request reached the server"
+  wait_until count_above GET /v1/conversations 0 || fail "the chat list was not loaded"
+  wait_until start_screen_gone || fail "the chats never showed after signing in"
+}
