@@ -224,10 +224,12 @@ export class Locator {
   }
 
   // Polls the locator until `done(state)` holds; several matches end the wait at once unless
-  // the wait is for none.
+  // the wait is for none. An element that leaves the page while WebKitWebDriver hands it back
+  // is asked for again.
   async #until(what, timeout, done) {
     return this.page.until(`${this.description} ${what}`, timeout, async () => {
-      const found = await this.page.evaluate(inspect, this.chain);
+      const found = await stayed(this.page.evaluate(inspect, this.chain));
+      if (found === leftThePage) return leftThePage;
       if (!found) return { wait: "the page is loading" };
       if (done(found)) return { value: found };
       if (found.count > 1) throw this.#strictError(found.count);
