@@ -71,9 +71,10 @@ session_home() {
 }
 
 # A private Xvfb of the given screen size, its number in DISPLAY. Polled finely: some tests
-# start one per case.
+# start one per case. It never resets: by default the server resets as its last client leaves,
+# and a program started again just then (a restart into an update) finds no display.
 session_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   local deadline=$((SECONDS + ${wait_seconds:-20}))
   until [ -s "$work/display" ]; do
