@@ -5,10 +5,10 @@
 
 namespace zelto::core {
 
-bool HttpAnswerBacklog::take(std::size_t bytes, std::function<void()> resume) {
+bool HttpAnswerBacklog::take(std::size_t bytes, const std::function<void()>& resume) {
   std::lock_guard lock(mutex_);
   if (!writer_gone_ && held_ > 0 && bytes > bound - std::min(bound, held_)) {
-    resume_ = std::move(resume);
+    resume_ = resume;
     return false;
   }
   held_ += bytes;

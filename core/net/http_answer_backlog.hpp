@@ -31,7 +31,7 @@ class HttpAnswerBacklog {
   // answers true when it fits under the bound (or nothing is held). Otherwise counts nothing,
   // answers false, and calls `resume` once, on the writer's thread, as soon as the writer has
   // left room for the largest piece.
-  bool take(std::size_t bytes, std::function<void()> resume);
+  bool take(std::size_t bytes, const std::function<void()>& resume);
 
  private:
   mutable std::mutex mutex_;
