@@ -1,8 +1,12 @@
 // The local message search over a stored history of 100,000 messages in a real encrypted
 // "state.db": each query of a fixed set on its own, beside the bare full-text query that asks the
-// index alone for as many rows on the same connection (the two take turns, so a busy machine
-// slows both alike), with the ratio of their medians; then the median and the worst time of one
-// query over the whole set. The history is made once per run, from a fixed seed.
+// index alone for as many rows on the same connection (they take turns, so a busy machine slows
+// all alike), with the ratio of their medians; then the median and the worst time of one query
+// over the whole set. The history is made once per run, from a fixed seed.
+//
+// The bare query runs twice: in the index's own order, oldest row first, and newest row first as
+// the search answers. Walking the index backwards costs FTS5 about twice as much, so the first
+// ratio carries that cost and the second shows what the search adds to the index's own answer.
 
 #include <benchmark/benchmark.h>
 
@@ -157,16 +161,25 @@ std::optional<std::size_t> run_query(StoredHistory& history, const Query& query)
   return rows->size();
 }
 
+enum class IndexOrder { oldest_first, newest_first };
+
+constexpr std::string_view bare_oldest_first_sql =
+    "SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 LIMIT ?2";
+constexpr std::string_view bare_newest_first_sql =
+    "SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 ORDER BY rowid DESC "
+    "LIMIT ?2";
+
 // The index's own answer to what the search hands it, row numbers only, with the same limit.
-std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& query) {
+std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& query,
+                                          IndexOrder order) {
   const std::optional<std::string> expression = chat::search_match_expression(query.key);
   if (!expression) return std::size_t{0};
   const std::string index_expression =
       chat::search_index_expression(search_of(history, query, *expression));
   auto found = history.store.with_connection(
       history.user, history.key, [&](sqlite::Db& db) -> sqlite::SqlResult<std::size_t> {
-        auto statement =
-            db.cached("SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 LIMIT ?2");
+        auto statement = db.cached(order == IndexOrder::oldest_first ? bare_oldest_first_sql
+                                                                     : bare_newest_first_sql);
         if (!statement) return core::fail(std::move(statement).error());
         sqlite::Statement& bare = **statement;
         sqlite::SqlResult<void> bound = bare.bind_text(1, index_expression);
@@ -210,18 +223,25 @@ void one_query(benchmark::State& state, const Query& query) {
   bool failed = false;
   std::vector<double> search_ms;
   std::vector<double> bare_ms;
+  std::vector<double> bare_newest_ms;
   for (auto _ : state) {
     // Each first in turn.
-    const bool bare_first = search_ms.size() % 2 == 1;
-    if (bare_first)
-      bare_ms.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query); }));
-    search_ms.push_back(elapsed_ms([&] {
-      const std::optional<std::size_t> rows = run_query(history, query);
-      failed |= !rows;
-      found = rows.value_or(0);
-    }));
-    if (!bare_first)
-      bare_ms.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query); }));
+    const std::size_t round = search_ms.size() % 3;
+    const auto bare = [&](IndexOrder order, std::vector<double>& times) {
+      times.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query, order); }));
+    };
+    const auto search = [&] {
+      search_ms.push_back(elapsed_ms([&] {
+        const std::optional<std::size_t> rows = run_query(history, query);
+        failed |= !rows;
+        found = rows.value_or(0);
+      }));
+    };
+    if (round == 0) search();
+    bare(IndexOrder::oldest_first, bare_ms);
+    if (round == 1) search();
+    bare(IndexOrder::newest_first, bare_newest_ms);
+    if (round == 2) search();
     state.SetIterationTime(search_ms.back() / 1000.0);
     if (failed) {
       state.SkipWithError("the search failed");
@@ -231,6 +251,8 @@ void one_query(benchmark::State& state, const Query& query) {
   state.counters["rows"] = static_cast<double>(found);
   state.counters["bare_ms"] = median(bare_ms);
   state.counters["ratio"] = median(search_ms) / median(bare_ms);
+  state.counters["bare_newest_ms"] = median(bare_newest_ms);
+  state.counters["ratio_newest"] = median(search_ms) / median(bare_newest_ms);
 }
 
 void query_set(benchmark::State& state) {
