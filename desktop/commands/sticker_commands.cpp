@@ -26,7 +26,7 @@ HandlerSet sticker_command_handlers(ShellContext& context) {
     return answer_null(std::move(work), std::move(client));
   });
   handlers["sticker_info"] = with_client_args(context, [](Client client, const Arguments& args) {
-    auto work = chat::stickers_fetch_one(*client, id_of(args));
+    auto work = chat::api_sticker_info(*client, id_of(args));
     return answer_sticker_record(std::move(work), std::move(client));
   });
   handlers["sticker_set_emoji"] =

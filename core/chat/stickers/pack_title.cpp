@@ -12,7 +12,7 @@ bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 }  // namespace
 
-core::CoreResult<std::string> stickers_check_pack_title(std::string_view title) {
+core::CoreResult<std::string> sticker_pack_title_check(std::string_view title) {
   std::string kept;
   kept.reserve(title.size());
   for (std::size_t pos = 0; pos < title.size();) {

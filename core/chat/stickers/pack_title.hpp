@@ -14,6 +14,6 @@ inline constexpr std::size_t pack_title_max_chars = 64;
 // Drops every control character (below U+0020, and U+007F to U+009F) wherever it stands, so the
 // text on either side joins, then trims Unicode white space at both ends. An empty result or one
 // above the limit is the local refusal "sticker_pack.title_invalid".
-core::CoreResult<std::string> stickers_check_pack_title(std::string_view title);
+core::CoreResult<std::string> sticker_pack_title_check(std::string_view title);
 
 }  // namespace zelto::chat

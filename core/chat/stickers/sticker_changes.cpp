@@ -31,8 +31,8 @@ void show_picker_order(CoreClient& client, const std::vector<core::Uuid>& pack_i
 
 }  // namespace
 
-asio::awaitable<core::CoreResult<core::StickerInfo>> stickers_fetch_one(CoreClient& client,
-                                                                        core::Uuid sticker_id) {
+asio::awaitable<core::CoreResult<core::StickerInfo>> api_sticker_info(CoreClient& client,
+                                                                      core::Uuid sticker_id) {
   auto calling = core::chat_authorized_call<core::StickerInfo>(client.session(), "GET",
                                                                sticker_path(sticker_id));
   co_return co_await std::move(calling);

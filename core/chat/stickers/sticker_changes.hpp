@@ -16,8 +16,8 @@
 namespace zelto::chat {
 
 // GET v1/stickers/{id}; changes nothing here.
-boost::asio::awaitable<core::CoreResult<core::StickerInfo>> stickers_fetch_one(
-    CoreClient& client, core::Uuid sticker_id);
+boost::asio::awaitable<core::CoreResult<core::StickerInfo>> api_sticker_info(CoreClient& client,
+                                                                             core::Uuid sticker_id);
 
 // PATCH v1/stickers/{id} {"emoji"} with the emoji trimmed and otherwise unchecked (white space
 // alone goes as ""; the server decides). Reloads after a success and answers the server's

@@ -25,7 +25,7 @@ std::string pack_path(const core::Uuid& pack_id) {
 
 asio::awaitable<core::CoreResult<StickerPack>> stickers_create_pack(
     CoreClient& client, std::string title, std::string source, core::PackVisibility visibility) {
-  core::CoreResult<std::string> checked = stickers_check_pack_title(title);
+  core::CoreResult<std::string> checked = sticker_pack_title_check(title);
   if (!checked) co_return core::fail(std::move(checked).error());
   auto calling = core::chat_authorized_call<StickerPack>(
       client.session(), "POST", "v1/sticker-packs", new_pack_body(*checked, visibility, source));
@@ -50,7 +50,7 @@ asio::awaitable<core::CoreResult<StickerPack>> stickers_update_pack(
     CoreClient& client, core::Uuid pack_id, std::optional<std::string> title,
     std::optional<core::PackVisibility> visibility) {
   if (title) {
-    core::CoreResult<std::string> checked = stickers_check_pack_title(*title);
+    core::CoreResult<std::string> checked = sticker_pack_title_check(*title);
     if (!checked) co_return core::fail(std::move(checked).error());
     title = std::move(checked).value();
   }

@@ -69,7 +69,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& cli
   if (collected) {
     sticker = std::move(collected->sticker);
   } else {
-    auto reading = stickers_fetch_one(client, send.sticker_id);
+    auto reading = api_sticker_info(client, send.sticker_id);
     core::CoreResult<core::StickerInfo> info = co_await std::move(reading);
     if (!info) co_return core::fail(std::move(info).error());
     sticker = std::move(info->sticker);

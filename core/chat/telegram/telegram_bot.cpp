@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/base/error_codes.hpp"
-#include "core/chat/telegram/telegram_request_error.hpp"
+#include "core/chat/telegram/telegram_request_failed.hpp"
 #include "core/net/form_urlencoded.hpp"
 
 #include <openssl/crypto.h>
@@ -66,10 +66,10 @@ asio::awaitable<core::CoreResult<T>> telegram_call(const TelegramBot& bot, std::
       bot_url({bot.base, "/bot", bot.token.view(), "/", method, "?", query});
   auto sending = bot.client->send(bot_get(url));
   auto answer = co_await std::move(sending);
-  if (!answer) co_return core::fail(telegram_request_error(answer.error(), url.view()));
+  if (!answer) co_return core::fail(telegram_request_failed(answer.error(), url.view()));
   if (!answer->body_complete) {
     co_return core::fail(
-        telegram_request_error(core::CoreError::protocol("body cut off"), url.view()));
+        telegram_request_failed(core::CoreError::protocol("body cut off"), url.view()));
   }
   co_return telegram_read_reply<T>(answer->status, answer->body);
 }
@@ -101,14 +101,14 @@ asio::awaitable<core::CoreResult<std::string>> telegram_download(const TelegramB
                                              }};
   auto sending = bot.client->send(std::move(request));
   auto answer = co_await std::move(sending);
-  if (!answer) co_return core::fail(telegram_request_error(answer.error(), url.view()));
+  if (!answer) co_return core::fail(telegram_request_failed(answer.error(), url.view()));
   if (answer->status < 200 || answer->status > 299) {
     co_return core::fail(refused(core::codes::telegram_unreachable));
   }
   if (*too_large) co_return core::fail(refused(core::codes::sticker_too_large));
   if (!answer->body_complete) {
     co_return core::fail(
-        telegram_request_error(core::CoreError::protocol("body cut off"), url.view()));
+        telegram_request_failed(core::CoreError::protocol("body cut off"), url.view()));
   }
   co_return std::move(*bytes);
 }

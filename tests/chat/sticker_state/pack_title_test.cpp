@@ -61,7 +61,7 @@ TEST(PackTitle, cleans_or_refuses_each_title) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    core::CoreResult<std::string> checked = stickers_check_pack_title(c.title);
+    core::CoreResult<std::string> checked = sticker_pack_title_check(c.title);
     if (c.cleaned) {
       ASSERT_TRUE(checked);
       EXPECT_EQ(*checked, *c.cleaned);

@@ -10,6 +10,6 @@ namespace zelto::chat {
 
 // Logs "telegram request failed" at info with the failure's text, `url` cut out of it, and
 // gives the local refusal "telegram.unreachable".
-core::CoreError telegram_request_error(const core::CoreError& failure, std::string_view url);
+core::CoreError telegram_request_failed(const core::CoreError& failure, std::string_view url);
 
 }  // namespace zelto::chat

@@ -1,4 +1,4 @@
-#include "core/chat/telegram/telegram_request_error.hpp"
+#include "core/chat/telegram/telegram_request_failed.hpp"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 
 namespace zelto::chat {
 
-core::CoreError telegram_request_error(const core::CoreError& failure, std::string_view url) {
+core::CoreError telegram_request_failed(const core::CoreError& failure, std::string_view url) {
   if (core::log::enabled(core::LogLevel::info, "telegram")) {
     std::string text(core::err_code(failure));
     if (!failure.message().empty()) text += ": " + std::string(failure.message());
