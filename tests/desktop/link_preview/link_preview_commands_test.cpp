@@ -51,13 +51,20 @@ TEST_F(LinkPreviewCommands, answers_the_card_of_the_first_link_without_an_accoun
 TEST_F(LinkPreviewCommands, every_failed_fetch_answers_null) {
   use_ready_core();
   network.server().script("GET", "/gone", {FakeResponse::text(404, "", "text/html")});
+  network.server().script("GET", "/partial",
+                          {FakeResponse::text(203, "<title>Not ours</title>", "text/html")});
+  network.server().script("GET", "/nothing", {FakeResponse::empty(204)});
+  // Names that resolve only to private addresses are refused like private literals.
   for (const char* text :
-       {"no link", "http://127.0.0.1/", "http://a.example/gone", "http://nowhere.example/"}) {
+       {"no link", "http://127.0.0.1/", "http://private.example/", "http://localhost./",
+        "http://a.example/gone", "http://a.example/partial", "http://a.example/nothing",
+        "http://nowhere.example/"}) {
     SCOPED_TRACE(text);
     const Answer answer = harness.call("chat_link_preview", {{"text", text}});
     EXPECT_TRUE(answer.ok);
     EXPECT_TRUE(answer.value.is_null());
   }
+  EXPECT_EQ(network.server().requests().size(), 3u);
 }
 
 TEST_F(LinkPreviewCommands, a_core_that_failed_answers_its_error) {
