@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "chat-e2e/client/chat_groups.hpp"
+#include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/group_membership.hpp"
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
+#include "chat-e2e/mls/external_join.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
 #include "state_folder.hpp"
 
@@ -193,6 +195,38 @@ TEST_P(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_fa
       lone.encrypt(crypto::label_bytes("x"), {}, ana_->provider.random()).value());
   auto unknown = process(*ben_, {{"x:5", stray.value()}});
   EXPECT_EQ(std::get<inbox::Failed>(unknown[0]).reason, "unknown group");
+}
+
+// Cy joins from the group's GroupInfo by an external commit, which Ben then reads.
+TEST_P(ServerItemsTest, an_external_commit_is_taken_only_from_someone_of_the_chat) {
+  trust(*ben_, *ana_, ana);
+  trust(*ben_, *cy_, cy);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  auto info_bytes = client_group_info(*ana_, group_);
+  ASSERT_TRUE(info_bytes.ok());
+  const auto info =
+      std::get<mls::GroupInfo>(mls::decode_mls_message(info_bytes.value()).value().body);
+  auto cy_signer = client_load_signer(*cy_).value();
+  const std::string cy_text = identity_to_string(cy_signer.identity);
+  auto join = mls::Group::join_external(
+      info, mls::Credential{crypto::Bytes(cy_text.begin(), cy_text.end())}, cy_signer.key_pair,
+      std::nullopt, cy_->provider.random());
+  ASSERT_TRUE(join.ok()) << join.error().text;
+  const crypto::Bytes commit = mls::encode_mls_message(join.value().commit).value();
+
+  // The roster lists Ana and Ben only: Cy is an outsider.
+  ASSERT_TRUE(client_set_roster(*ben_, group_, {ana, ben}).ok());
+  auto refused = process(*ben_, {{"c:2", commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::Refused>(refused[0]));
+  EXPECT_EQ(std::get<inbox::Refused>(refused[0]).reason,
+            "an outsider tried to join by external commit");
+
+  // On the roster, the same commit is taken and Cy listed as added.
+  ASSERT_TRUE(client_set_roster(*ben_, group_, {ana, ben, cy}).ok());
+  auto taken = process(*ben_, {{"c:3", commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(taken[0]));
+  EXPECT_EQ(std::get<inbox::MembersChanged>(taken[0]).added, std::vector<std::string>{cy_text});
 }
 
 TEST_P(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
