@@ -167,6 +167,17 @@ TEST_P(GroupMembershipTest, removing_takes_all_listed_members_or_none) {
 
   ASSERT_TRUE(client_commit_accepted(*ana_, group_).ok());
   EXPECT_EQ(stored().members().size(), 2u);
+
+  // Ben's leaf stays blank between Ana's and Cy's: the identities pass over it in leaf order.
+  const auto members = client_group_member_identities(*ana_, group_);
+  ASSERT_TRUE(members.ok());
+  std::vector<std::string> identities;
+  for (const crypto::Bytes& id : members.value()) identities.emplace_back(id.begin(), id.end());
+  EXPECT_EQ(identities,
+            (std::vector<std::string>{identity_to_string(client_own_identity(*ana_).value()),
+                                      identity_to_string(device(cy, cy_phone))}));
+  EXPECT_EQ(client_group_member_identities(*ana_, crypto::Bytes{1, 2}).error().text(),
+            "unknown group");
 }
 
 TEST_P(GroupMembershipTest, revoked_members_are_removed_but_this_device_is_passed_over) {
