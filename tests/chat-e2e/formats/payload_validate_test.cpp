@@ -184,6 +184,10 @@ TEST(PayloadDecode, the_reader_refuses_what_the_fields_cannot_hold) {
          w.text("voice"), w.boolean(false);
        }),
        "want 32 bytes"},
+      {"text that is not UTF-8", body_with([](CborWriter& w) {
+         w.map(2), w.text("t"), w.text("text"), w.text("text"), w.text("\xc3(");
+       }),
+       "text is not UTF-8"},
       {"an unknown tag", body_with([](CborWriter& w) { w.map(1), w.text("t"), w.text("gif"); }),
        "unknown body tag"},
       {"no tag",
