@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chat-e2e/client/device_signer.hpp"
+#include "chat-e2e/client/mls_provider.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/mls/group_info_export.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
@@ -86,6 +87,24 @@ TEST_F(ChatGroupsTest, a_chats_group_is_named_after_it_and_holds_this_device_alo
 
   open(true);
   EXPECT_EQ(load(new_group()).suite().id(), 1);
+}
+
+// The random tail from a generator of fixed seed: the first 16 bytes of HMAC_DRBG over SHA-256
+// with that entropy and nonce and the client's personalisation, as Python's hmac module works
+// them out by SP 800-90A.
+TEST_F(ChatGroupsTest, a_chats_group_id_from_a_fixed_seed_is_the_independent_generators) {
+  crypto::Bytes entropy(32), nonce(32);
+  for (std::uint8_t i = 0; i < 32; ++i) {
+    entropy[i] = i;
+    nonce[i] = 0x20 + i;
+  }
+  client_->provider = MlsProvider::from_seed(entropy, nonce);
+  const std::string head = std::string("qz-chat/1:") + chat + ":";
+  crypto::Bytes expected(head.begin(), head.end());
+  const crypto::Bytes tail = {0x66, 0x0f, 0xde, 0x00, 0x4f, 0x32, 0xa5, 0x9b,
+                              0xb3, 0xb9, 0xf8, 0x1e, 0x05, 0x0d, 0xb3, 0x21};
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(new_group(), expected);
 }
 
 TEST_F(ChatGroupsTest, a_chat_id_that_is_not_a_lowercase_uuid_stores_nothing) {
