@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "chat-e2e/client/account_key.hpp"
 #include "chat-e2e/client/device_certificate.hpp"
+#include "chat-e2e/crypto/ed25519.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -128,6 +130,15 @@ TEST(DeviceCertificate, bytes_and_signature_match_an_independent_signer) {
   const crypto::Bytes certificate = from_hex(golden_certificate);
   EXPECT_TRUE(
       trust_verify_device_certificate(account, identity.value(), 16, signature_key(), certificate));
+
+  // This side's account key from the same seed has the same public key and signs the same bytes
+  // into the same certificate (Ed25519 signatures are deterministic).
+  const auto key = account_key_from_seed(crypto::Bytes(32, 0x42));
+  ASSERT_TRUE(key.ok());
+  EXPECT_EQ(key.value().public_key, account);
+  EXPECT_EQ(crypto::ed25519_sign(key.value().seed, tbs.value()).value(), certificate);
+  EXPECT_EQ(account_key_from_seed(crypto::Bytes(31, 0x42)).error().text(),
+            "malformed account key: 31");
 
   // The neutral element as key and as R with S = 0 satisfies the equation for any message; only
   // the small-order rule refuses it.
