@@ -83,6 +83,22 @@ TEST_P(GroupMembershipTest, adding_two_people_journals_one_commit_with_its_welco
   EXPECT_EQ(stored().members().size(), 3u);
 }
 
+TEST_P(GroupMembershipTest, a_refused_add_leaves_the_group_as_it_was_for_the_next_try) {
+  trust(*ben_, ben);
+  trust(*cy_, cy);
+  ASSERT_TRUE(client_add_members(*ana_, group_, {package_of(*ben_)}, {ben}).ok());
+  ASSERT_TRUE(client_commit_refused(*ana_, group_).ok());
+  EXPECT_EQ(stored().epoch(), 0u);
+  EXPECT_EQ(stored().members().size(), 1u);
+  EXPECT_FALSE(stored().has_pending_commit());
+  EXPECT_EQ(count("SELECT count(*) FROM e2e_outbox_commit"), 0);
+
+  auto again = client_add_members(*ana_, group_, {package_of(*ben_), package_of(*cy_)}, {ben, cy});
+  ASSERT_TRUE(again.ok()) << again.error().text();
+  EXPECT_EQ(client_commit_accepted(*ana_, group_).value(), 1u);
+  EXPECT_EQ(stored().members().size(), 3u);
+}
+
 TEST_P(GroupMembershipTest, each_unfit_key_package_is_refused_and_nothing_is_pending) {
   trust(*ben_, ben);
   trust(*cy_, cy);
