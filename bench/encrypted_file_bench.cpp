@@ -1,7 +1,8 @@
 // The encrypted file format's throughput beside raw AES-256-GCM over the same 64 KiB segments
 // with the same key, in the same run: encrypting and decrypting 64 MiB in memory, and between
 // files in a temporary folder through the jobs. The ratios at the end are the format's speed
-// over the bare cipher's (the goal: at least 0.5).
+// over the bare cipher's (the goal: at least 0.5); SHA-256 alone over the plaintext is the
+// ceiling of the in-memory ones, as the format hashes beside the cipher on a second thread.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -69,6 +70,19 @@ void BM_RawAesGcmSeal(benchmark::State& state) {
   set_bytes(state);
 }
 
+// The format's other half alone: one SHA-256 over the whole plaintext, fed segment by segment
+// through the same streaming hash. Overlapped with the cipher, it bounds the format's speed.
+void BM_Sha256Alone(benchmark::State& state) {
+  for (auto _ : state) {
+    crypto::Sha256Stream stream;
+    for (std::size_t at = 0; at < file_bytes; at += segment) {
+      stream.update(std::span(plaintext()).subspan(at, segment));
+    }
+    benchmark::DoNotOptimize(stream.finish());
+  }
+  set_bytes(state);
+}
+
 void BM_EncryptInMemory(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   out.reserve(chat_e2e::encrypted_file_size(file_bytes));
@@ -128,6 +142,7 @@ void BM_DecryptFileJob(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawAesGcmSeal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sha256Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -139,8 +154,8 @@ BENCHMARK(BM_DecryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   const int result = zelto::bench::run_with_ratios(argc, argv, [](const auto& reporter) {
     // Speed over the bare cipher's: the bare time over the format's.
-    for (const char* run :
-         {"BM_EncryptInMemory", "BM_DecryptInMemory", "BM_EncryptFileJob", "BM_DecryptFileJob"}) {
+    for (const char* run : {"BM_Sha256Alone", "BM_EncryptInMemory", "BM_DecryptInMemory",
+                            "BM_EncryptFileJob", "BM_DecryptFileJob"}) {
       const auto figure = reporter.seconds(run);
       const auto anchor = reporter.seconds("BM_RawAesGcmSeal");
       if (figure && anchor)
