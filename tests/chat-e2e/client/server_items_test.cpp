@@ -52,9 +52,10 @@ class ServerItemsTest : public StateFolderTest, public ::testing::WithParamInter
     EXPECT_TRUE(client_commit_accepted(*ana_, group_).ok());
     return added.value();
   }
-  // An application message from Ana's group state.
-  crypto::Bytes ana_says(std::string_view text) {
-    mls::Group group = std::move(*mls_load_group(ana_->conn, group_).value());
+  // An application message from Ana's state of the group (by default the chat's).
+  crypto::Bytes ana_says(std::string_view text) { return ana_says_in(group_, text); }
+  crypto::Bytes ana_says_in(const crypto::Bytes& group_id, std::string_view text) {
+    mls::Group group = std::move(*mls_load_group(ana_->conn, group_id).value());
     auto message = group.encrypt(crypto::label_bytes(text), {}, ana_->provider.random());
     EXPECT_TRUE(message.ok());
     EXPECT_TRUE(mls_store_group(ana_->conn, group).ok());
@@ -146,6 +147,39 @@ TEST_P(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
   auto body = ben_->conn.prepare("SELECT body FROM e2e_inbox WHERE kind = 'removed'");
   ASSERT_TRUE(body.value().step().value());
   EXPECT_EQ(body.value().column_text(0), "{}");
+}
+
+TEST_P(ServerItemsTest, a_group_waiting_for_keys_holds_back_only_its_own_items) {
+  trust(*ben_, *ana_, ana);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *add(*ben_, ben).welcome}).ok());
+  const crypto::Bytes other =
+      client_create_group(*ana_, "5a8b1c2d-0000-4000-8000-000000000002").value();
+  auto other_start =
+      client_add_members(*ana_, other, client_make_key_packages(*ben_, 1).value(), {ben});
+  ASSERT_TRUE(other_start.ok()) << other_start.error().text();
+  ASSERT_TRUE(client_commit_accepted(*ana_, other).ok());
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:2", *other_start.value().welcome}).ok());
+  const OutboxCommit add_cy = add(*cy_, cy);
+  const std::vector<ServerItem> batch = {
+      {"a:1", add_cy.commit_msg}, {"b:1", ana_says_in(other, "b")}, {"a:2", ana_says("a")}};
+
+  // Ben does not know Cy: the chat's group waits, the other group's message is read.
+  auto first = process(*ben_, batch);
+  ASSERT_TRUE(std::holds_alternative<inbox::NeedKeys>(first[0]));
+  ASSERT_TRUE(std::holds_alternative<inbox::Message>(first[1]));
+  ASSERT_TRUE(std::holds_alternative<inbox::NeedKeys>(first[2]));
+  EXPECT_EQ(std::get<inbox::NeedKeys>(first[2]).user_ids, std::vector<std::string>{cy});
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_processed WHERE item_id LIKE 'a:%'"), 0);
+
+  // Meanwhile Ben's own commit waits on the server; Ana's, merged first, takes its place.
+  trust(*ben_, *cy_, cy);
+  ASSERT_TRUE(client_remove_devices(*ben_, group_, {client_own_identity(*ana_).value()}).ok());
+  auto second = process(*ben_, batch);
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(second[0]));
+  EXPECT_TRUE(std::holds_alternative<inbox::Duplicate>(second[1]));
+  EXPECT_TRUE(std::holds_alternative<inbox::Message>(second[2]));
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_outbox_commit"), 0);
+  EXPECT_FALSE(mls_load_group(ben_->conn, group_).value()->has_pending_commit());
 }
 
 TEST_P(ServerItemsTest, an_item_still_uncertified_after_everyone_was_learned_is_refused) {
