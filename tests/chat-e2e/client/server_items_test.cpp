@@ -231,36 +231,53 @@ TEST_P(ServerItemsTest, what_is_not_a_message_of_a_known_group_is_recorded_as_fa
   EXPECT_EQ(std::get<inbox::Failed>(unknown[0]).reason, "unknown group");
 }
 
-// Cy joins from the group's GroupInfo by an external commit, which Ben then reads.
+// A device joining by external commit from a member's GroupInfo, which Ben then reads.
 TEST_P(ServerItemsTest, an_external_commit_is_taken_only_from_someone_of_the_chat) {
   trust(*ben_, *ana_, ana);
   trust(*ben_, *cy_, cy);
   const OutboxCommit start = add(*ben_, ben);
   ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
-  auto info_bytes = client_group_info(*ana_, group_);
-  ASSERT_TRUE(info_bytes.ok());
-  const auto info =
-      std::get<mls::GroupInfo>(mls::decode_mls_message(info_bytes.value()).value().body);
-  auto cy_signer = client_load_signer(*cy_).value();
-  const std::string cy_text = identity_to_string(cy_signer.identity);
-  auto join = mls::Group::join_external(
-      info, mls::Credential{crypto::Bytes(cy_text.begin(), cy_text.end())}, cy_signer.key_pair,
-      std::nullopt, cy_->provider.random());
-  ASSERT_TRUE(join.ok()) << join.error().text;
-  const crypto::Bytes commit = mls::encode_mls_message(join.value().commit).value();
+  auto join_from = [](E2eClient& joiner, const crypto::Bytes& info_bytes) {
+    const auto info = std::get<mls::GroupInfo>(mls::decode_mls_message(info_bytes).value().body);
+    auto signer = client_load_signer(joiner).value();
+    const std::string text = identity_to_string(signer.identity);
+    auto join =
+        mls::Group::join_external(info, mls::Credential{crypto::Bytes(text.begin(), text.end())},
+                                  signer.key_pair, std::nullopt, joiner.provider.random());
+    EXPECT_TRUE(join.ok()) << join.error().text;
+    return std::pair(text, mls::encode_mls_message(join.value().commit).value());
+  };
+  const auto [cy_text, commit] = join_from(*cy_, client_group_info(*ana_, group_).value());
 
-  // The roster lists Ana and Ben only: Cy is an outsider.
-  ASSERT_TRUE(client_set_roster(*ben_, group_, {ana, ben}).ok());
-  auto refused = process(*ben_, {{"c:2", commit}});
-  ASSERT_TRUE(std::holds_alternative<inbox::Refused>(refused[0]));
-  EXPECT_EQ(std::get<inbox::Refused>(refused[0]).reason,
-            "an outsider tried to join by external commit");
+  // Without a roster only the members' people may join; with one listing Ana and Ben only, Cy is
+  // an outsider all the same.
+  for (const std::vector<std::string>& roster :
+       {std::vector<std::string>{}, std::vector<std::string>{ana, ben}}) {
+    ASSERT_TRUE(client_set_roster(*ben_, group_, roster).ok());
+    const std::string id = "c:" + std::to_string(2 + roster.size());
+    auto refused = process(*ben_, {{id, commit}});
+    ASSERT_TRUE(std::holds_alternative<inbox::Refused>(refused[0]));
+    EXPECT_EQ(std::get<inbox::Refused>(refused[0]).reason,
+              "an outsider tried to join by external commit");
+  }
 
   // On the roster, the same commit is taken and Cy listed as added.
   ASSERT_TRUE(client_set_roster(*ben_, group_, {ana, ben, cy}).ok());
-  auto taken = process(*ben_, {{"c:3", commit}});
+  auto taken = process(*ben_, {{"c:5", commit}});
   ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(taken[0]));
   EXPECT_EQ(std::get<inbox::MembersChanged>(taken[0]).added, std::vector<std::string>{cy_text});
+
+  // Without a roster again, another device of Cy's, who now has one in the group, is taken.
+  E2eClient cy_laptop = open_device(folder_ / "cy-laptop.db", cy,
+                                    "00000000-0000-4000-8000-0000000000c2", GetParam(), now_ms);
+  trust(*ben_, cy_laptop, cy);
+  ASSERT_TRUE(client_set_roster(*ben_, group_, {}).ok());
+  const auto [laptop_text, laptop_commit] =
+      join_from(cy_laptop, client_group_info(*ben_, group_).value());
+  auto laptop = process(*ben_, {{"c:6", laptop_commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(laptop[0]));
+  EXPECT_EQ(std::get<inbox::MembersChanged>(laptop[0]).added,
+            std::vector<std::string>{laptop_text});
 }
 
 TEST_P(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
