@@ -149,6 +149,22 @@ TEST_P(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
   EXPECT_EQ(body.value().column_text(0), "{}");
 }
 
+// A message that fails is rolled back before it is recorded: the key it used stays for the
+// genuine one.
+TEST_P(ServerItemsTest, a_message_that_fails_to_open_leaves_the_group_as_it_was) {
+  trust(*ben_, *ana_, ana);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *add(*ben_, ben).welcome}).ok());
+  const crypto::Bytes hello = ana_says("hello");
+  crypto::Bytes tampered = hello;
+  tampered.back() ^= 0x01;  // the ciphertext's tag ends the message
+
+  auto outcomes = process(*ben_, {{"c:1", tampered}, {"c:2", hello}});
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(outcomes[0]));
+  EXPECT_EQ(std::get<inbox::Failed>(outcomes[0]).reason.rfind("mls: ", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<inbox::Message>(outcomes[1]));
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_processed WHERE outcome = 'failed'"), 1);
+}
+
 TEST_P(ServerItemsTest, a_group_waiting_for_keys_holds_back_only_its_own_items) {
   trust(*ben_, *ana_, ana);
   ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *add(*ben_, ben).welcome}).ok());
