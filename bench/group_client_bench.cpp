@@ -46,6 +46,29 @@ fs::path fresh_folder() {
   return pattern;
 }
 
+// A device of the bare MLS layer: its signature keys and one key package under `identity`.
+struct BareDevice {
+  mls::SignatureKeyPair keys;
+  mls::NewKeyPackage bundle;
+};
+
+BareDevice bare_device(const mls::CipherSuite& suite, const std::string& identity,
+                       crypto::RandomSource& random) {
+  auto keys = mls::generate_signature_key_pair(random).value();
+  auto bundle =
+      mls::make_key_package(suite, mls::Credential{crypto::Bytes(identity.begin(), identity.end())},
+                            keys, mls::Lifetime{0, 4'000'000'000}, random)
+          .value();
+  return {std::move(keys), std::move(bundle)};
+}
+
+// Ana's group of the bare layer, of her alone.
+mls::Group bare_group(const mls::CipherSuite& suite, crypto::RandomSource& random) {
+  const BareDevice ana = bare_device(suite, "chat:" + uuid_of(1, 0) + ":" + uuid_of(1, 1), random);
+  return mls::Group::create(suite, crypto::label_bytes("bench group"), ana.bundle, ana.keys, random)
+      .value();
+}
+
 E2eClient device(const fs::path& path, int person, bool classic) {
   std::array<std::uint8_t, state_key_bytes> key{};
   key.fill(0x5a);
@@ -63,6 +86,7 @@ E2eClient device(const fs::path& path, int person, bool classic) {
 // certified keys a trust store learns for them.
 struct Others {
   std::vector<mls::NewKeyPackage> bundles;
+  std::vector<mls::KeyPackage> key_packages;  // the bundles' public parts, for the bare layer
   std::vector<crypto::Bytes> packages;
   std::vector<std::string> users;
   std::vector<std::pair<std::string, crypto::Bytes>> trusted;  // identity, signature key
@@ -79,16 +103,14 @@ const Others& others_of(bool classic) {
   for (int i = 0; i < others; ++i) {
     const std::string user = uuid_of(100 + i, 0);
     const std::string identity = "chat:" + user + ":" + uuid_of(100 + i, 1);
-    auto keys = mls::generate_signature_key_pair(random).value();
-    auto bundle = mls::make_key_package(
-                      suite, mls::Credential{crypto::Bytes(identity.begin(), identity.end())}, keys,
-                      mls::Lifetime{0, 4'000'000'000}, random)
-                      .value();
-    o.packages.push_back(mls::encode_mls_message(mls::MLSMessage{bundle.key_package}).value());
+    BareDevice made_device = bare_device(suite, identity, random);
+    o.packages.push_back(
+        mls::encode_mls_message(mls::MLSMessage{made_device.bundle.key_package}).value());
     o.users.push_back(user);
-    o.trusted.emplace_back(identity, keys.public_key);
-    o.bundles.push_back(std::move(bundle));
-    o.keys.push_back(std::move(keys));
+    o.trusted.emplace_back(identity, made_device.keys.public_key);
+    o.key_packages.push_back(made_device.bundle.key_package);
+    o.bundles.push_back(std::move(made_device.bundle));
+    o.keys.push_back(std::move(made_device.keys));
   }
   return made.emplace(classic, std::move(o)).first->second;
 }
@@ -128,18 +150,9 @@ void BM_BareGroupOf100(benchmark::State& state) {
   const Others& o = others_of(classic);
   crypto::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
-  std::vector<mls::KeyPackage> packages;
-  for (const auto& bundle : o.bundles) packages.push_back(bundle.key_package);
   for (auto _ : state) {
-    const std::string identity = "chat:" + uuid_of(1, 0) + ":" + uuid_of(1, 1);
-    auto keys = mls::generate_signature_key_pair(random).value();
-    auto own = mls::make_key_package(
-                   suite, mls::Credential{crypto::Bytes(identity.begin(), identity.end())}, keys,
-                   mls::Lifetime{0, 4'000'000'000}, random)
-                   .value();
-    auto group =
-        mls::Group::create(suite, crypto::label_bytes("bench group"), own, keys, random).value();
-    auto commit = group.commit_adds(packages, 1'767'000'000, random);
+    mls::Group group = bare_group(suite, random);
+    auto commit = group.commit_adds(o.key_packages, 1'767'000'000, random);
     if (!commit.ok()) state.SkipWithError(commit.error().text.c_str());
     benchmark::DoNotOptimize(commit);
   }
@@ -151,17 +164,9 @@ void BM_BareJoinBy100Welcome(benchmark::State& state) {
   const Others& o = others_of(classic);
   crypto::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
-  std::vector<mls::KeyPackage> packages;
-  for (const auto& bundle : o.bundles) packages.push_back(bundle.key_package);
-  const std::string identity = "chat:" + uuid_of(1, 0) + ":" + uuid_of(1, 1);
-  auto keys = mls::generate_signature_key_pair(random).value();
-  auto own =
-      mls::make_key_package(suite, mls::Credential{crypto::Bytes(identity.begin(), identity.end())},
-                            keys, mls::Lifetime{0, 4'000'000'000}, random)
-          .value();
-  auto group =
-      mls::Group::create(suite, crypto::label_bytes("bench group"), own, keys, random).value();
-  const mls::Welcome welcome = *group.commit_adds(packages, 1'767'000'000, random).value()->welcome;
+  mls::Group group = bare_group(suite, random);
+  const mls::Welcome welcome =
+      *group.commit_adds(o.key_packages, 1'767'000'000, random).value()->welcome;
   for (auto _ : state) {
     auto staged = mls::StagedWelcome::stage(welcome, o.bundles.back(), o.keys.back());
     if (!staged.ok()) state.SkipWithError(staged.error().text.c_str());
