@@ -170,6 +170,17 @@ export function chatOfSize(total) {
   return scenario;
 }
 
+// "Finance" opens on one message holding a web link, an e-mail address and a phone number.
+export const messageLinks = { url: "https://example.org/plan?q=1", email: "omar@example.org", phone: "+966501234567" };
+export function chatWithLinks() {
+  const scenario = restoredSignedIn("en");
+  const { url, email, phone } = messageLinks;
+  const opened = page(1, 1, true, false);
+  opened.payload.messages[0].body = `The plan ${url} or write to ${email} or call ${phone}`;
+  scenario.after.chat_open = [opened];
+  return scenario;
+}
+
 // Chats named and written in Latin and Arabic letters, each last message ending in a full stop;
 // the chat with Omar opens on a message of his with an emoji and two reactions.
 export const omar = { id: "55555555-0000-4000-8000-000000000003", name: "Omar Khalid" };

@@ -1,4 +1,4 @@
-import { memo, useState } from "react";
+import { memo, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { currentAuth, hasMe } from "../stores/authStore";
@@ -7,6 +7,7 @@ import { CodeBlock } from "./CodeBlock";
 import { MentionCard } from "./MentionCard";
 import { inlineRuns, mentionUsername, splitBlocks, type TextRun } from "./format.rules";
 import { useCopied } from "./useCopied";
+import { useOpensAbove } from "./useOpensAbove";
 import "./format.css";
 
 export interface FormattedTextProps {
@@ -62,16 +63,23 @@ function ContactRun({ run }: { run: Extract<TextRun, { kind: "email" | "phone" }
       >
         {run.text}
       </button>
-      {open && (
-        <span className="run-contact-menu" role="menu">
-          <button type="button" role="menuitem" onClick={phone ? doCopy : contact}>
-            {text(phone ? "contact.copyNumber" : "contact.write")}
-          </button>
-          <button type="button" role="menuitem" onClick={phone ? contact : doCopy}>
-            {text(phone ? "contact.call" : "contact.copyAddress")}
-          </button>
-        </span>
-      )}
+      {open && <ContactMenu phone={phone} onContact={contact} onCopy={doCopy} />}
+    </span>
+  );
+}
+
+function ContactMenu({ phone, onContact, onCopy }: { phone: boolean; onContact: () => void; onCopy: () => void }) {
+  const text = useText();
+  const menu = useRef<HTMLSpanElement>(null);
+  const above = useOpensAbove(menu);
+  return (
+    <span ref={menu} className="run-contact-menu" role="menu" data-above={above || undefined}>
+      <button type="button" role="menuitem" onClick={phone ? onCopy : onContact}>
+        {text(phone ? "contact.copyNumber" : "contact.write")}
+      </button>
+      <button type="button" role="menuitem" onClick={phone ? onContact : onCopy}>
+        {text(phone ? "contact.call" : "contact.copyAddress")}
+      </button>
     </span>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
@@ -10,6 +10,7 @@ import { asCommandError } from "../commands";
 import { showToast } from "../widgets/toastStore";
 import { focusComposer } from "../composer/composerStore";
 import { lookUpMention } from "./mentionLookup";
+import { useOpensAbove } from "./useOpensAbove";
 
 type Found = { kind: "looking" } | { kind: "found"; user: User } | { kind: "missing" };
 
@@ -25,6 +26,8 @@ export function MentionCard({
 }) {
   const text = useText();
   const [found, setFound] = useState<Found>({ kind: "looking" });
+  const card = useRef<HTMLSpanElement>(null);
+  const above = useOpensAbove(card);
   useEffect(() => {
     let live = true;
     setFound({ kind: "looking" });
@@ -50,7 +53,9 @@ export function MentionCard({
 
   return (
     <span
+      ref={card}
       className="mention-card"
+      data-above={above || undefined}
       role="dialog"
       aria-label={text("mention.open", { name: username })}
       onKeyDown={(event) => {

@@ -3,7 +3,8 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { chatOfSize } from "../scenarios.mjs";
+import { callsOf, waitForCalls } from "../calls.mjs";
+import { chatOfSize, chatWithLinks, messageLinks } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const en = texts.en;
@@ -80,6 +81,35 @@ function assertNewestInView(at, what) {
 }
 
 export const cases = {
+  async "a message's web link, e-mail address and phone number open on the desktop, the page staying"({
+    openPage,
+    out,
+  }) {
+    const { page, finish } = await openPage({ scenario: chatWithLinks() });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    const message = page.locator('.tl-msg[data-seq="1"]');
+    const { url, email, phone } = messageLinks;
+    const address = await page.evaluate(() => location.href);
+    await message.getByRole("link", { name: url }).click();
+    await waitForCalls(page, "open_link");
+    assert.deepEqual(await callsOf(page, "open_link"), [{ url }]);
+    await message.getByRole("button", { name: email }).click();
+    await message.getByRole("menuitem", { name: en["contact.write"] }).click();
+    await message.getByRole("button", { name: phone }).click();
+    // The newest message's menu opens above its number, clear of the composer.
+    await page.screenshot({ path: join(out, "message-contact-menu.png") });
+    await message.getByRole("menuitem", { name: en["contact.call"] }).click();
+    await waitForCalls(page, "open_contact", 2);
+    assert.deepEqual(await callsOf(page, "open_contact"), [
+      { kind: "email", value: email },
+      { kind: "phone", value: phone },
+    ]);
+    assert.equal(await page.evaluate(() => location.href), address);
+    await finish();
+  },
   async "a long chat opens at its end and stays there as the banner and the composer's note come and go"({
     openPage,
     out,
