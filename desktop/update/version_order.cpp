@@ -116,9 +116,9 @@ std::strong_ordering compare_identifiers(const std::vector<std::string_view>& a,
   return a.size() <=> b.size();
 }
 
-// An empty list (no pre-release, no build) ranks above any list.
-std::strong_ordering compare_tail(const std::vector<std::string_view>& a,
-                                  const std::vector<std::string_view>& b) {
+// No pre-release ranks above any pre-release.
+std::strong_ordering compare_pre_release(const std::vector<std::string_view>& a,
+                                         const std::vector<std::string_view>& b) {
   if (a.empty() != b.empty()) {
     return a.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   }
@@ -134,8 +134,9 @@ bool updater_compare_versions(std::string_view a, std::optional<std::string_view
   if (!left || !right) return false;
   auto order = std::tie(left->major, left->minor, left->patch) <=>
                std::tie(right->major, right->minor, right->patch);
-  if (order == 0) order = compare_tail(left->pre_release, right->pre_release);
-  if (order == 0) order = compare_tail(left->build, right->build);
+  if (order == 0) order = compare_pre_release(left->pre_release, right->pre_release);
+  // Build metadata as identifiers alone: the empty list, a release without a build, comes first.
+  if (order == 0) order = compare_identifiers(left->build, right->build);
   return order < 0;
 }
 

@@ -47,8 +47,9 @@ TEST(UpdaterCompareVersions, orders_by_semantic_version_precedence) {
       {"1.0.0-rc.1", "1.0.0", true},
       {"1.0.0-beta.11", "1.0.0-beta.2", false},
       // Build metadata is a last tie-break by the same rules, none ranking below any.
-      {"1.0.0+build.1", "1.0.0", true},
-      {"1.0.0", "1.0.0+build.1", false},
+      {"1.0.0", "1.0.0+build.1", true},
+      {"1.0.0+build.1", "1.0.0", false},
+      {"1.0.0-rc.1", "1.0.0-rc.1+1", true},
       {"1.0.0+build.1", "1.0.0+build.2", true},
       {"1.0.0+2", "1.0.0+10", true},
       {"1.0.0+002", "1.0.0+10", true},  // build metadata may have leading zeros
