@@ -5,7 +5,9 @@ import { accountApi, asCommandError } from "../commands";
 import { errorText, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { showToast } from "../widgets/toastStore";
+import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
+import { useStore } from "../lib/store";
 import type { Me } from "../stores/authStore";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { StatusDialog } from "../settings/StatusDialog";
@@ -25,6 +27,8 @@ export function ProfileMenu({ me }: { me: Me }) {
   const { open, menu, button, toggle, onMenuKeyDown, act } = useMenuButton();
   const [editing, setEditing] = useState(false);
   const hasStatus = statusInForce(readStatus(me.custom_status), Date.now());
+  // The person is online to the others while the live connection stands.
+  const online = useStore(chatStore, (s) => s.status === "online");
   return (
     <div className="profile-menu-anchor">
       <button
@@ -35,6 +39,7 @@ export function ProfileMenu({ me }: { me: Me }) {
         aria-label={text("profile.menu")}
         aria-haspopup="menu"
         aria-expanded={open}
+        data-online={online || undefined}
         onClick={toggle}
       >
         <Avatar id={me.id} name={me.display_name} size="sm" />

@@ -173,7 +173,10 @@ export const cases = {
     await finish();
   },
 
-  async "a status set for today at 23:30 ends at midnight, and the person's menu clears it"({ openPage, out }) {
+  async "the person's avatar shows the online dot, a status set for today at 23:30 ends at midnight, and the menu clears it"({
+    openPage,
+    out,
+  }) {
     const leave = { emoji: "🌴", text: en["status.pick.leave"] };
     const { page, finish } = await openPage({
       scenario: accountSettings("en", {
@@ -188,6 +191,18 @@ export const cases = {
     await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
     const menuButton = page.getByRole("button", { name: en["profile.menu"], exact: true });
     const menu = page.getByRole("menu", { name: en["profile.menu"] });
+    // The avatar's online dot follows the live connection.
+    const dotShown = (shown) =>
+      page.waitForFunction(
+        (want) => (document.querySelector(".avatar-button")?.dataset.online === "true") === want,
+        shown,
+        { timeout: 15_000 },
+      );
+    await dotShown(true);
+    await page.evaluate(() => window.__fake.emit("qz://chat", { kind: "connection", status: "offline" }));
+    await dotShown(false);
+    await page.evaluate(() => window.__fake.emit("qz://chat", { kind: "connection", status: "online" }));
+    await dotShown(true);
     await menuButton.click();
     await menu.getByRole("menuitem", { name: en["status.set"], exact: true }).click();
     const dialog = page.getByRole("dialog", { name: en["status.title"] });
