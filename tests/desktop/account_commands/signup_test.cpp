@@ -101,6 +101,24 @@ TEST_F(AccountCommandsTest, a_refused_token_is_cleared_and_a_restart_forgets_it)
   EXPECT_TRUE(server.requests_to("POST", "/v1/signup/complete").empty());
 }
 
+TEST_F(AccountCommandsTest, a_sign_up_that_asks_for_a_code_uses_the_token_up) {
+  start();
+  ASSERT_TRUE(call("signup_email", {{"email", "n@example.com"}, {"locale", "en"}}).ok);
+  ASSERT_TRUE(call("signup_verify",
+                   {{"email", "n@example.com"}, {"code", accounts.mailed_code("n@example.com")}})
+                  .ok);
+  auth.fail_next("v1/signup/complete",
+                 fake::FakeResponse::json(200, R"({"status":"mfa_required","mfa_token":"mfa-1"})"));
+  const json args = {
+      {"username", "newbie"}, {"displayName", "N"}, {"password", "pw"}, {"locale", "en"}};
+  auto answer = call("signup_complete", args);
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value, json::parse(R"({"kind":"needs_code"})"));
+  server.clear();
+  EXPECT_EQ(call("signup_complete", args).value["code"], "client.wrong_state");
+  EXPECT_TRUE(server.requests_to("POST", "/v1/signup/complete").empty());
+}
+
 TEST_F(AccountCommandsTest, the_waiting_list_and_a_completion_while_signed_in) {
   signed_in("alice", "pass word");
   ASSERT_TRUE(call("signup_waitlist", {{"email", " W@Example.com "}}).ok);
