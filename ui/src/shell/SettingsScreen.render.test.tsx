@@ -29,6 +29,7 @@ const built = new Set([
   "profile",
   "appearance",
   "general",
+  "devices",
   "security",
   "privacy",
   "account",

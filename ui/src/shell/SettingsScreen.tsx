@@ -16,6 +16,7 @@ import { backToChats, openSettings, settingsSections, shellStore, type SettingsS
 import { signOutChoice } from "./signOutChoice";
 import { AccountSection } from "../settings/AccountSection";
 import { BlockedSection } from "../settings/BlockedSection";
+import { DevicesSection } from "../settings/DevicesSection";
 import { GeneralSection } from "../settings/GeneralSection";
 import { PrivacySection } from "../settings/PrivacySection";
 import { ProfileSection } from "../settings/ProfileSection";
@@ -50,6 +51,7 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   blocked: BlockedSection,
   folders: FoldersSection,
   stickers: StickersSection,
+  devices: DevicesSection,
   shortcuts: ShortcutsSection,
 };
 

@@ -16,6 +16,7 @@ const builtSections = new Set([
   "profile",
   "appearance",
   "general",
+  "devices",
   "security",
   "privacy",
   "account",
