@@ -117,6 +117,12 @@ export const cases = {
     // Back to the system's default.
     await choose(reopened, "");
     assert.equal((await storedChoice(page)).audioinput, "");
+    if (choosable) {
+      // The speaker test goes to the chosen speaker; one the engine cannot open falls back quietly.
+      await choose(again.getByLabel(en["call.speaker"], { exact: true }), speakers.deviceId);
+      assert.equal((await storedChoice(page)).audiooutput, speakers.deviceId);
+      await again.getByRole("button", { name: en["devices.play"], exact: true }).click();
+    }
     await finish();
   },
 
