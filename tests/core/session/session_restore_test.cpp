@@ -208,6 +208,9 @@ TEST_F(AuthorizedCallTest, server_answers_stamp_the_last_contact_transport_failu
 TEST_F(AuthorizedCallTest, refresh_answer_never_reaches_a_later_session) {
   stored_alice();
   ASSERT_TRUE(restore().ok());
+  // The restore asked for the record too. Only the refresh's own request may count below: else
+  // the refresh could start after bob has signed in, and ask with his token.
+  server.clear();
   // The answer is held back until the session has been signed out.
   model.fail_next(
       "v1/me",
