@@ -179,7 +179,12 @@ wait_until count_above GET /v1/conversations "$lists_before" || fail "the restor
 wait_until count_above GET /v1/me "$me_before" || fail "the restored session did not ask who it is"
 wait_until start_screen_gone || fail "the restored page never settled"
 count_is POST /v1/auth/login 1 || fail "the restored session signed in again"
-same_picture "$work/named.png" "$work/settle-b.png" || fail "the restarted program does not show the chats as they were with the new name"
+# The page may settle before the live connection is back, and the avatar's online dot with it;
+# the dot's smoothed edge can come out a shade apart from one start to the next.
+shows_as_named() {
+  settled && compare -metric AE -fuzz 5% "$work/named.png" "$work/settle-b.png" null: >/dev/null 2>&1
+}
+wait_until shows_as_named || fail "the restarted program does not show the chats as they were with the new name"
 stop_program
 echo quit >&"$to_server"
 echo "PASS"
