@@ -44,7 +44,13 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const [visitedMention, setVisitedMention] = useState(0);
   const view = useRef(newTimelineView(Boolean(summary?.settings?.marked_unread)));
 
-  const { messages, shown, pending, items } = useListedItems({ summary, timeline, outbox, dividerAfter, meId });
+  const { messages, shown, pending, items, earlier, buildMore } = useListedItems({
+    summary,
+    timeline,
+    outbox,
+    dividerAfter,
+    meId,
+  });
   const typingNames = typingPeople({ typing }, chatId, meId, now).map(
     (mark) => userIndex({ conversations, details, people }).get(mark.userId)?.display_name ?? "",
   );
@@ -117,7 +123,10 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     );
   }
 
-  const range = drawnRange(items, scroll);
+  const range = drawnRange(items, earlier, scroll);
+  // The view reaches above the built items: React draws again at once with more built, before
+  // anything of this render is shown.
+  if (range.more > 0) buildMore(range.more);
 
   const onKeyDown = (event: React.KeyboardEvent) => {
     if (

@@ -1,10 +1,21 @@
 import { describe, expect, it } from "vitest";
 import { MeasuredHeights } from "../lib/useMeasuredHeights";
 import { ItemSizes } from "./itemSizes";
+import type { OutboxEntry } from "../stores/chatRecords";
+import { goldenMessage } from "../testing/goldenEvents";
 import type { TimelineItem } from "./timeline.rules";
 
 const gap = (key: string): TimelineItem => ({ type: "gap", key });
 const day = (key: string): TimelineItem => ({ type: "day", key, at: 0 });
+const message = (key: string): TimelineItem => ({
+  type: "msg",
+  key,
+  message: goldenMessage(1),
+  showName: false,
+  showAvatar: false,
+  leaving: false,
+});
+const pending = (key: string): TimelineItem => ({ type: "pending", key, entry: {} as OutboxEntry });
 const heights = (entries: Array<[string, number]>) => {
   const measured = new MeasuredHeights();
   for (const [key, px] of entries) measured.set(key, px);
@@ -36,5 +47,28 @@ describe("timeline item sizes", () => {
     measured.set("g4", 8);
     expect(sizes.of(items, measured, { from: 3, to: 5 })).toEqual([20, 14, 14, 30, 30, 8]);
     expect(sizes.of(items, measured, everywhere)).toEqual(new ItemSizes(64).of(items, measured, everywhere));
+  });
+
+  it("gives a message not built the share of the built ones, its day and gaps with it", () => {
+    const sizes = new ItemSizes(64);
+    expect(sizes.messagePx).toBe(64);
+    const items = [
+      { type: "start", key: "start", note: "plain" } as const,
+      day("d1"),
+      message("m1"),
+      gap("g1"),
+      message("m2"),
+      pending("p"),
+    ];
+    const measured = heights([
+      ["start", 500],
+      ["d1", 20],
+      ["m1", 50],
+      ["g1", 10],
+      ["m2", 40],
+      ["p", 300],
+    ]);
+    sizes.of(items, measured, everywhere);
+    expect(sizes.messagePx).toBe(60);
   });
 });

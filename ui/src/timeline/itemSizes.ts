@@ -10,6 +10,9 @@ import type { MeasuredHeights } from "../lib/useMeasuredHeights";
 import type { TimelineItem } from "./timeline.rules";
 
 const kinds: readonly TimelineItem["type"][] = ["start", "day", "nd", "gap", "msg", "pending"];
+const startKind = kinds.indexOf("start");
+const msgKind = kinds.indexOf("msg");
+const pendingKind = kinds.indexOf("pending");
 
 export class ItemSizes {
   private items: readonly TimelineItem[] | null = null;
@@ -20,8 +23,17 @@ export class ItemSizes {
   private count = new Uint32Array(kinds.length);
   private sizes: number[] = [];
   private keyIndex: Map<string, number> | null = null;
+  private perMessage: number;
 
-  constructor(private readonly fallbackPx: number) {}
+  constructor(private readonly fallbackPx: number) {
+    this.perMessage = fallbackPx;
+  }
+
+  // What a message whose items are not built yet takes, with the separators and gaps around it:
+  // the same share as the built messages take, from the sizes last worked out.
+  get messagePx(): number {
+    return this.perMessage;
+  }
 
   // `near` is where in the list the heights measured since last time most likely are (the rows
   // last drawn), to find them without an index of every key.
@@ -31,15 +43,18 @@ export class ItemSizes {
     else if (changed.size > 0) for (const key of changed) this.put(this.indexOf(key, near), heights.get(key));
     else return this.sizes;
     const sizes = new Array<number>(items.length);
+    let aroundMessages = 0;
+    let messages = 0;
     for (let i = 0; i < items.length; i += 1) {
       const px = this.measured[i];
+      const kind = this.kindOf[i];
       if (!Number.isNaN(px)) sizes[i] = px;
-      else {
-        const kind = this.kindOf[i];
-        sizes[i] = this.count[kind] > 0 ? this.sum[kind] / this.count[kind] : this.fallbackPx;
-      }
+      else sizes[i] = this.count[kind] > 0 ? this.sum[kind] / this.count[kind] : this.fallbackPx;
+      if (kind === msgKind) messages += 1;
+      if (kind !== startKind && kind !== pendingKind) aroundMessages += sizes[i];
     }
     this.sizes = sizes;
+    this.perMessage = messages > 0 ? aroundMessages / messages : this.fallbackPx;
     return sizes;
   }
 

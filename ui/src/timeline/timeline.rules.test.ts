@@ -3,6 +3,7 @@ import type { Message, OutboxEntry } from "../stores/chatRecords";
 import { goldenMessage } from "../testing/goldenEvents";
 import {
   type ItemsInput,
+  builtFrom,
   dayKey,
   dayKeys,
   firstScroll,
@@ -139,6 +140,50 @@ describe("items worked out anew", () => {
     const kept = next.filter((item) => prev.includes(item)).map((item) => item.key);
     expect(kept).toEqual([held[1].id, `gap:${held[2].id}`]);
     expect(keptItems([], prev)).toBe(prev);
+  });
+});
+
+describe("items built from a message on", () => {
+  // Runs across a day, a divider, a start note and a pending entry: every kind of item and every
+  // rule that looks at the message before.
+  const chat = [
+    msg(1, "ann", noon - 25 * 60 * min),
+    msg(2, "ann", noon - 24 * 60 * min),
+    msg(3, "ann", noon - 2 * min),
+    msg(4, me, noon - min),
+    msg(5, "bob", noon),
+    msg(6, "bob", noon + min),
+    msg(7, "bob", noon + 9 * min),
+  ];
+  const whole = { hasMoreBefore: false, dividerAfter: 4, pending: [entry("x")] } as const;
+  const all = timelineItems(input(chat, whole));
+  it.each(chat.map((m, from) => [m.seq, from]))(
+    "from message %i on, they are the whole list's items from that message's own on",
+    (_, from) => {
+      const built = timelineItems(input(chat, { ...whole, from }));
+      const cut = all.length - built.length;
+      expect(built).toEqual(all.slice(cut));
+      // Cut right after the message before, so its day, divider and gap are kept.
+      expect(cut === 0 ? "none" : all[cut - 1].type).toBe(from === 0 ? "none" : "msg");
+      expect(built.flatMap((item) => (item.type === "msg" ? [item.message.seq] : []))).toEqual(
+        chat.slice(from).map((m) => m.seq),
+      );
+    },
+  );
+});
+
+describe("the messages built", () => {
+  const seqs = (n: number) => Array.from({ length: n }, (_, i) => ({ seq: i * 2 + 1 }));
+  it.each([
+    ["a short chat, all of it", seqs(50), null, -1, 0],
+    ["a long chat, its newest", seqs(1000), null, -1, 800],
+    ["back to the message asked for", seqs(1000), 201, -1, 100],
+    ["a seq no longer held, from the next one", seqs(1000), 200, -1, 100],
+    ["never fewer than the newest", seqs(1000), 1999, -1, 800],
+    ["back to the divider", seqs(1000), null, 30, 30],
+    ["a seq older than all, everything", seqs(1000), -5, -1, 0],
+  ] as const)("%s", (_, messages, fromSeq, divider, expected) => {
+    expect(builtFrom(messages, fromSeq, divider)).toBe(expected);
   });
 });
 

@@ -88,44 +88,59 @@ export interface ItemsInput {
   hasMoreBefore: boolean;
   startNote: "e2e" | "plain" | "saved";
   now: number;
+  // The first message whose items are built; those before it are left out (see builtFrom).
+  from?: number;
 }
 
-// `at` and `day` are the messages' times and days, read once for the whole list: a long chat has
-// thousands of them.
-function continuesRun(prev: Message, next: Message, at: readonly number[], day: readonly string[], i: number): boolean {
+// `at` and `day` are the times and days of the messages from `first` on, read once for the
+// whole list: a long chat has thousands of them.
+function continuesRun(
+  prev: Message,
+  next: Message,
+  at: readonly number[],
+  day: readonly string[],
+  i: number,
+  first: number,
+): boolean {
   return (
     prev.sender_id === next.sender_id &&
     prev.kind !== "system" &&
-    day[i - 1] === day[i] &&
-    Math.abs(at[i] - at[i - 1]) < runGapMs
+    day[i - 1 - first] === day[i - first] &&
+    Math.abs(at[i - first] - at[i - 1 - first]) < runGapMs
   );
 }
 
+// The index of the first unread message from someone else, before which the divider stands, or
+// -1. Reads no times, so it is cheap over the whole chat.
+export function dividerIndex(messages: readonly Message[], dividerAfter: number | null, myId: Uuid): number {
+  if (dividerAfter === null) return -1;
+  return messages.findIndex((m) => m.seq > dividerAfter && m.sender_id !== myId);
+}
+
+// The items of the messages from `from` on (all by default), each as it is in the items of the
+// whole list: a message's separators, gap, name and avatar depend only on its neighbours, so the
+// message before `from` is read but not listed. The start note belongs to the first message.
 export function timelineItems(input: ItemsInput): TimelineItem[] {
   const { messages, myId } = input;
+  const from = Math.min(Math.max(0, input.from ?? 0), messages.length);
   const items: TimelineItem[] = [];
-  if (!input.hasMoreBefore) items.push({ type: "start", key: "start", note: input.startNote });
-  let dividerPlaced = false;
-  const starts: boolean[] = [];
-  const at = messages.map(createdAt);
+  if (!input.hasMoreBefore && from === 0) items.push({ type: "start", key: "start", note: input.startNote });
+  const divider = dividerIndex(messages, input.dividerAfter, myId);
+  const first = Math.max(0, from - 1);
+  const at = messages.slice(first).map(createdAt);
   const days = dayKeys(at);
-  messages.forEach((message, i) => {
+  // Whether each message from `first` on starts a run.
+  const starts: boolean[] = [];
+  for (let i = first; i < messages.length; i += 1) {
+    const message = messages[i];
     const prev = messages[i - 1];
-    const day = days[i];
-    if (!prev || days[i - 1] !== day) items.push({ type: "day", key: `day:${day}`, at: at[i] });
-    let afterDivider = false;
-    if (
-      !dividerPlaced &&
-      input.dividerAfter !== null &&
-      message.seq > input.dividerAfter &&
-      message.sender_id !== myId
-    ) {
-      items.push({ type: "nd", key: "nd" });
-      dividerPlaced = true;
-      afterDivider = true;
-    }
-    const start = !prev || afterDivider || !continuesRun(prev, message, at, days, i);
+    const day = days[i - first];
+    const afterDivider = i === divider;
+    const start = !prev || afterDivider || !continuesRun(prev, message, at, days, i, first);
     starts.push(start);
+    if (i < from) continue;
+    if (!prev || days[i - 1 - first] !== day) items.push({ type: "day", key: `day:${day}`, at: at[i - first] });
+    if (afterDivider) items.push({ type: "nd", key: "nd" });
     if (start && prev && !afterDivider) items.push({ type: "gap", key: `gap:${message.id}` });
     items.push({
       type: "msg",
@@ -135,15 +150,15 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
       showAvatar: false,
       leaving: input.leaving.has(message.id),
     });
-  });
+  }
   // Names on run starts and avatars on run ends, for other people in group-like chats.
   if (input.groupLike) {
-    let m = 0;
+    let m = from;
     for (const item of items) {
       if (item.type !== "msg") continue;
       const own = item.message.sender_id === myId;
-      const end = m === messages.length - 1 || starts[m + 1];
-      item.showName = !own && starts[m];
+      const end = m === messages.length - 1 || starts[m + 1 - first];
+      item.showName = !own && starts[m - first];
       item.showAvatar = !own && end;
       m += 1;
     }
@@ -160,6 +175,28 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
     for (const entry of input.pending) items.push({ type: "pending", key: `p:${entry.client_msg_id}`, entry });
   }
   return items;
+}
+
+// How many of the newest messages a chat just opened builds items for: more than its first
+// frames draw, however small the messages.
+export const firstBuiltMessages = 200;
+
+// The index of the first message whose items are built: the newest `firstBuiltMessages`, and
+// further back from the message of `fromSeq` (null before the view asked for more) and from the
+// divider, which the first scroll goes to. The messages are in seq order.
+export function builtFrom(messages: readonly { seq: number }[], fromSeq: number | null, divider: number): number {
+  let from = Math.max(0, messages.length - firstBuiltMessages);
+  if (fromSeq !== null) {
+    let low = 0;
+    let high = messages.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (messages[mid].seq < fromSeq) low = mid + 1;
+      else high = mid;
+    }
+    from = Math.min(from, low);
+  }
+  return divider >= 0 ? Math.min(from, divider) : from;
 }
 
 // `next` with each item that shows the same as in `prev` replaced by that earlier object, so a

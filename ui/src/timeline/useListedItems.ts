@@ -1,11 +1,15 @@
 // What the timeline lists: the shown messages, deleted ones collapsing out for a moment, sent
 // entries held until their message arrives, and the items (days, notes, dividers) around them.
+// Items are built only for the newest messages and further back as the view asks
+// (`buildMore`), so a chat of thousands opens as fast as a short one.
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { Uuid } from "../commands";
 import type { ConversationSummary, Message, OutboxEntry } from "../stores/chatRecords";
 import type { Timeline } from "../stores/chatState";
 import {
+  builtFrom,
+  dividerIndex,
   heldOutbox,
   keptItems,
   leavingMessages,
@@ -23,7 +27,11 @@ export interface ListedItems {
   messages: readonly Message[];
   shown: readonly Message[];
   pending: readonly OutboxEntry[];
+  // The items of the messages from `shown[earlier]` on.
   items: readonly TimelineItem[];
+  earlier: number;
+  // Builds the items of `count` more messages before the built ones.
+  buildMore: (count: number) => void;
 }
 
 export function useListedItems({
@@ -73,6 +81,14 @@ export function useListedItems({
   const groupLike = summary
     ? summary.kind === "group" || summary.kind === "channel" || summary.kind === "other"
     : false;
+  const [fromSeq, setFromSeq] = useState<number | null>(null);
+  const from = useMemo(
+    () => builtFrom(shown, fromSeq, dividerIndex(shown, dividerAfter, meId)),
+    [shown, fromSeq, dividerAfter, meId],
+  );
+  const buildMore = (count: number) => {
+    if (from > 0 && count > 0) setFromSeq(shown[Math.max(0, from - count)].seq);
+  };
   const lastItems = useRef<readonly TimelineItem[]>([]);
   const items = useMemo(
     () =>
@@ -88,6 +104,7 @@ export function useListedItems({
           hasMoreBefore: timeline?.hasMoreBefore ?? true,
           startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
           now: Date.now(),
+          from,
         }),
       ),
     [
@@ -100,12 +117,13 @@ export function useListedItems({
       timeline?.hasMoreBefore,
       summary?.kind,
       summary?.encrypted,
+      from,
     ],
   );
   useEffect(() => {
     lastItems.current = items;
   }, [items]);
-  return { messages, shown, pending, items };
+  return { messages, shown, pending, items, earlier: from, buildMore };
 }
 
 function sameKeys(a: ReadonlyMap<string, unknown>, b: ReadonlyMap<string, unknown>): boolean {

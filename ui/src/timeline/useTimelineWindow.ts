@@ -1,5 +1,5 @@
 // Which items are drawn: those near the viewport, with spacers of the measured (or estimated)
-// height standing for the rest.
+// height standing for the rest, and for the messages above whose items are not built yet.
 
 import { useLayoutEffect, useRef, type RefObject } from "react";
 import { windowRange } from "../lib/listWindow";
@@ -9,12 +9,14 @@ import type { TimelineView } from "./timelineView";
 import { drawMargin, type ScrollPosition } from "./drawnScroll";
 import { ItemSizes } from "./itemSizes";
 
-export type DrawnRange = ReturnType<typeof windowRange>;
+// `more`: how many messages before the built ones the view reaches into, to build and draw
+// again; 0 when the drawn items cover it.
+export type DrawnRange = ReturnType<typeof windowRange> & { more: number };
 
 export function useTimelineWindow(
   viewport: RefObject<HTMLDivElement | null>,
   view: RefObject<TimelineView>,
-): (items: readonly TimelineItem[], scroll: ScrollPosition | null) => DrawnRange {
+): (items: readonly TimelineItem[], earlier: number, scroll: ScrollPosition | null) => DrawnRange {
   const heights = useMeasuredHeights(viewport);
   const lastFirst = useRef<{ key: string; y: number } | null>(null);
   const sized = useRef<ItemSizes | null>(null);
@@ -26,10 +28,11 @@ export function useTimelineWindow(
   });
 
   // Called while rendering the list, once it is ready.
-  return (items, scroll) => {
+  return (items, earlier, scroll) => {
     sized.current ??= new ItemSizes(estimatedItemPx);
     const sizes = sized.current.of(items, heights.current, lastRange.current);
-    let total = 0;
+    const earlierPx = earlier * sized.current.messagePx;
+    let total = earlierPx;
     for (const px of sizes) total += px;
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
     // When older items were put in front since the last scroll, the place in view moved down by
@@ -38,7 +41,7 @@ export function useTimelineWindow(
     let shift = 0;
     if (scroll && firstMsg && lastFirst.current && lastFirst.current.key !== firstMsg.key) {
       const index = items.findIndex((item) => item.key === lastFirst.current!.key);
-      if (index > 0) shift = sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
+      if (index > 0) shift = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
     }
     // A measured item changes the guess for all items of its kind not drawn, so the list's height
     // can change under the scroll position last read: at the end, draw the end; elsewhere never
@@ -51,16 +54,29 @@ export function useTimelineWindow(
     };
     if (firstMsg) {
       const index = items.indexOf(firstMsg);
-      lastFirst.current = { key: firstMsg.key, y: sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
+      lastFirst.current = { key: firstMsg.key, y: earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
     }
+    const margin = drawMargin(scroll);
     const range = windowRange(
       sizes,
-      at.top,
+      at.top - earlierPx,
       at.client,
-      drawMargin(scroll),
+      margin,
       dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
     );
     lastRange.current = range;
-    return range;
+    return {
+      ...range,
+      before: range.before + earlierPx,
+      more: earlierToBuild(earlier, earlierPx - (at.top - margin), sized.current.messagePx, items.length),
+    };
   };
+}
+
+// How many of the `earlier` messages to build when the view reaches `reach` px into them: enough
+// to cover it, and at least as many as there are items built already, so that a scroll to the
+// top of a long chat builds its items a few times over, not once a screen.
+export function earlierToBuild(earlier: number, reach: number, messagePx: number, builtItems: number): number {
+  if (earlier === 0 || reach <= 0) return 0;
+  return Math.min(earlier, Math.max(Math.ceil(reach / messagePx), builtItems));
 }

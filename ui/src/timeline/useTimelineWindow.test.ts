@@ -1,0 +1,14 @@
+import { describe, expect, it } from "vitest";
+import { earlierToBuild } from "./useTimelineWindow";
+
+describe("how many earlier messages the view builds", () => {
+  it.each([
+    ["none are left", 0, 5000, 50, 100, 0],
+    ["the view stays below them", 900, 0, 50, 100, 0],
+    ["a reach into them builds as many again as are built", 900, 10, 50, 100, 100],
+    ["a reach far into them covers it", 900, 10_000, 50, 100, 200],
+    ["never more than there are", 900, 1_000_000, 50, 100, 900],
+  ])("%s", (_, earlier, reach, messagePx, builtItems, expected) => {
+    expect(earlierToBuild(earlier, reach, messagePx, builtItems)).toBe(expected);
+  });
+});
