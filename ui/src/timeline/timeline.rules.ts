@@ -67,6 +67,8 @@ export function dayKeys(times: readonly number[]): string[] {
 // Outbox entries of the chat's own timeline (thread replies only when also sent to the chat),
 // minus those whose message has arrived.
 export function shownOutbox(entries: readonly OutboxEntry[], messages: readonly Message[]): OutboxEntry[] {
+  // Most chats have nothing waiting: no need to look through thousands of messages.
+  if (entries.length === 0) return [];
   const arrived = new Set(messages.map((m) => m.client_msg_id).filter((id) => id));
   return entries.filter(
     (entry) => (!entry.thread_root_id || entry.also_in_chat === true) && !arrived.has(entry.client_msg_id),
@@ -335,9 +337,10 @@ export function heldOutbox(
   held: ReadonlyMap<Uuid, { entry: OutboxEntry; since: number }>,
   now: number,
 ): Map<Uuid, { entry: OutboxEntry; since: number }> {
+  const kept = new Map<Uuid, { entry: OutboxEntry; since: number }>();
+  if (held.size === 0 && prev.length === 0) return kept;
   const arrived = new Set(messages.map((m) => m.client_msg_id));
   const listed = new Set(next.map((e) => e.client_msg_id));
-  const kept = new Map<Uuid, { entry: OutboxEntry; since: number }>();
   for (const [id, hold] of held) {
     if (now - hold.since < outboxHoldMs && !arrived.has(id) && !listed.has(id)) kept.set(id, hold);
   }

@@ -11,6 +11,7 @@ import {
   builtFrom,
   dividerIndex,
   heldOutbox,
+  isDeleted,
   keptItems,
   leavingMessages,
   leavingMs,
@@ -22,6 +23,11 @@ import {
 } from "./timeline.rules";
 
 const noMessages: readonly Message[] = [];
+const noIds: ReadonlySet<Uuid> = new Set();
+
+function shownIds(messages: readonly Message[]): Set<Uuid> {
+  return new Set(messages.filter((m) => !m.deleted_at).map((m) => m.id));
+}
 
 export interface ListedItems {
   messages: readonly Message[];
@@ -52,14 +58,17 @@ export function useListedItems({
   const [held, setHeld] = useState<ReadonlyMap<Uuid, { entry: OutboxEntry; since: number }>>(new Map());
   const [tick, setTick] = useState(0);
   const prevOutbox = useRef<readonly OutboxEntry[]>(outbox ?? []);
-  const shownBefore = useRef<ReadonlySet<Uuid>>(new Set());
+  const messagesBefore = useRef<readonly Message[]>(noMessages);
   useLayoutEffect(() => {
     const at = Date.now();
     const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
-    const nextLeaving = leavingMessages(shownBefore.current, messages, leaving, at, reduced);
+    // Only a deleted message asks whether it was shown before: most lists have none, and a long
+    // chat would otherwise gather thousands of ids on every change.
+    const wasShown = messages.some(isDeleted) ? shownIds(messagesBefore.current) : noIds;
+    const nextLeaving = leavingMessages(wasShown, messages, leaving, at, reduced);
     const nextHeld = heldOutbox(prevOutbox.current, outbox ?? [], messages, held, at);
     prevOutbox.current = outbox ?? [];
-    shownBefore.current = new Set(messages.filter((m) => !m.deleted_at).map((m) => m.id));
+    messagesBefore.current = messages;
     if (!sameKeys(nextLeaving, leaving)) setLeaving(nextLeaving);
     if (!sameKeys(nextHeld, held)) setHeld(nextHeld);
     // The maps themselves are what this effect writes.
