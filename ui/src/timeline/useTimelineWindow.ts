@@ -18,7 +18,7 @@ export function useTimelineWindow(
   view: RefObject<TimelineView>,
 ): (items: readonly TimelineItem[], earlier: number, scroll: ScrollPosition | null) => DrawnRange {
   const heights = useMeasuredHeights(viewport);
-  const lastFirst = useRef<{ key: string; y: number } | null>(null);
+  const lastFirst = useRef<{ key: string; y: number; earlier: number } | null>(null);
   const sized = useRef<ItemSizes | null>(null);
   const lastRange = useRef({ from: 0, to: 0 });
 
@@ -35,13 +35,15 @@ export function useTimelineWindow(
     let total = earlierPx;
     for (const px of sizes) total += px;
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
-    // When older items were put in front since the last scroll, the place in view moved down by
-    // their height: draw around where it is now, so the messages in view stay drawn.
+    // When older items were put in front since the last scroll (or older messages, not built
+    // yet), the place in view moved down by their height: draw around where it is now, so the
+    // messages in view stay drawn.
     const firstMsg = items.find((item) => item.type === "msg");
+    const last = lastFirst.current;
     let shift = 0;
-    if (scroll && firstMsg && lastFirst.current && lastFirst.current.key !== firstMsg.key) {
-      const index = items.findIndex((item) => item.key === lastFirst.current!.key);
-      if (index > 0) shift = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - lastFirst.current.y;
+    if (scroll && firstMsg && last && (last.key !== firstMsg.key || last.earlier !== earlier)) {
+      const index = items.findIndex((item) => item.key === last.key);
+      if (index >= 0) shift = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - last.y;
     }
     // A measured item changes the guess for all items of its kind not drawn, so the list's height
     // can change under the scroll position last read: at the end, draw the end; elsewhere never
@@ -52,10 +54,6 @@ export function useTimelineWindow(
       top: scroll && !view.current.atBottom ? Math.min(end, scroll.top + Math.max(0, shift)) : end,
       client,
     };
-    if (firstMsg) {
-      const index = items.indexOf(firstMsg);
-      lastFirst.current = { key: firstMsg.key, y: earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) };
-    }
     const margin = drawMargin(scroll);
     const range = windowRange(
       sizes,
@@ -64,12 +62,18 @@ export function useTimelineWindow(
       margin,
       dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
     );
-    lastRange.current = range;
-    return {
-      ...range,
-      before: range.before + earlierPx,
-      more: earlierToBuild(earlier, earlierPx - (at.top - margin), sized.current.messagePx, items.length),
-    };
+    const more = earlierToBuild(earlier, earlierPx - (at.top - margin), sized.current.messagePx, items.length);
+    // A render that asks for more is drawn again at once and never shown: what is kept for the
+    // next render is what the shown one drew.
+    if (more === 0) {
+      if (firstMsg) {
+        const index = items.indexOf(firstMsg);
+        const y = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0);
+        lastFirst.current = { key: firstMsg.key, y, earlier };
+      }
+      lastRange.current = range;
+    }
+    return { ...range, before: range.before + earlierPx, more };
   };
 }
 
