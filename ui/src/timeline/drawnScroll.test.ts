@@ -23,6 +23,11 @@ describe("the drawn scroll position", () => {
     else expect(next).toEqual({ top, client, hurried: expected });
   });
 
+  it("at the end keeps the position while the end moves, but not when the viewport resizes", () => {
+    expect(scrolledTo(hurried, 7000, 600, true)).toBe(hurried);
+    expect(scrolledTo(settled, 5000, 500, true)).toEqual({ top: 5000, client: 500, hurried: false });
+  });
+
   it("draws wide once the scroll rests where it is", () => {
     expect(rested(hurried, 5040, 600)).toEqual({ top: 5040, client: 600, hurried: false });
     expect(drawMargin(rested(hurried, 5040, 600))).toBe(settledMarginPx);

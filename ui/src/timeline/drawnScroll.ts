@@ -25,11 +25,13 @@ export function drawMargin(scroll: ScrollPosition | null): number {
 }
 
 // The position after the view scrolled to `top` with a viewport `client` high: the same object
-// when the drawn rows still cover it; hurried when the move left the wide margin behind.
-export function scrolledTo(now: ScrollPosition | null, top: number, client: number): ScrollPosition {
+// when the drawn rows still cover it; hurried when the move left the wide margin behind. At the
+// end the list draws its end wherever the top was, so the end following what was added below (a
+// chat just opened whose rows took their real heights) draws nothing anew either.
+export function scrolledTo(now: ScrollPosition | null, top: number, client: number, atEnd = false): ScrollPosition {
   if (now === null) return { top, client, hurried: true };
   const moved = Math.abs(now.top - top);
-  if (now.client === client && moved < (now.hurried ? hurriedStepPx : settledStepPx)) return now;
+  if (now.client === client && (atEnd || moved < (now.hurried ? hurriedStepPx : settledStepPx))) return now;
   return { top, client, hurried: now.hurried || moved >= settledMarginPx };
 }
 

@@ -71,7 +71,8 @@ export function useScrollAnchor({
   const measure = () => {
     const el = viewport.current;
     if (!el) return;
-    setScroll((now) => scrolledTo(now, el.scrollTop, el.clientHeight));
+    const atEnd = view.current.atBottom;
+    setScroll((now) => scrolledTo(now, el.scrollTop, el.clientHeight, atEnd));
     clearTimeout(restTimer.current);
     restTimer.current = setTimeout(() => {
       // On a busy machine frames can come further apart than the wait: the scroll rests only
