@@ -49,6 +49,27 @@ describe("timeline item sizes", () => {
     expect(sizes.of(items, measured, everywhere)).toEqual(new ItemSizes(64).of(items, measured, everywhere));
   });
 
+  it("reads only the items put in front of the same ones, as a fresh count would", () => {
+    const built = [day("d2"), message("m3"), gap("g3"), message("m4")];
+    const items = [day("d1"), message("m1"), gap("g1"), message("m2"), ...built];
+    // g1 drawn before, when it was built the last time.
+    const measured = heights([
+      ["m3", 40],
+      ["g3", 6],
+      ["g1", 8],
+    ]);
+    const sizes = new ItemSizes(64);
+    sizes.of(built, measured, everywhere);
+    // Heights measured since, of an item put in front and of one built before, far from the
+    // rows last drawn.
+    measured.set("m1", 50);
+    measured.set("m4", 60);
+    expect(sizes.of(items, measured, { from: 0, to: 1 })).toEqual(new ItemSizes(64).of(items, measured, everywhere));
+    measured.set("d2", 20);
+    expect(sizes.of(items, measured, { from: 6, to: 8 })).toEqual([20, 50, 8, 50, 20, 40, 6, 60]);
+    expect(sizes.messagePx).toBe((20 + 50 + 8 + 50 + 20 + 40 + 6 + 60) / 4);
+  });
+
   it("gives a message not built the share of the built ones, its day and gaps with it", () => {
     const sizes = new ItemSizes(64);
     expect(sizes.messagePx).toBe(64);

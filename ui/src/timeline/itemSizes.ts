@@ -4,7 +4,8 @@
 // that draws only some of the items lands where the person aimed.
 //
 // Worked out on every render of a list of thousands of items, so the sizes are kept from one
-// render to the next: while the items stay the same, only the heights measured since are read.
+// render to the next: while the items stay the same, only the heights measured since are read,
+// and when older items were put in front of the same ones, only theirs.
 
 import type { MeasuredHeights } from "../lib/useMeasuredHeights";
 import type { TimelineItem } from "./timeline.rules";
@@ -22,6 +23,7 @@ export class ItemSizes {
   private sum = new Float64Array(kinds.length);
   private count = new Uint32Array(kinds.length);
   private sizes: number[] = [];
+  // Each key's place counted from the end, which items put in front do not move.
   private keyIndex: Map<string, number> | null = null;
   private perMessage: number;
 
@@ -39,9 +41,14 @@ export class ItemSizes {
   // last drawn), to find them without an index of every key.
   of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): number[] {
     const changed = heights.takeChanged();
-    if (items !== this.items) this.readAll(items, heights);
-    else if (changed.size > 0) for (const key of changed) this.put(this.indexOf(key, near), heights.get(key));
-    else return this.sizes;
+    const added = this.addedInFront(items);
+    if (added < 0) this.readAll(items, heights);
+    else if (added > 0 || changed.size > 0) {
+      if (added > 0) this.readFront(items, added, heights);
+      // `near` was read from the items before those put in front.
+      const at = { from: near.from + added, to: near.to + added };
+      for (const key of changed) this.put(this.indexOf(key, at), heights.get(key));
+    } else return this.sizes;
     const sizes = new Array<number>(items.length);
     let aroundMessages = 0;
     let messages = 0;
@@ -72,6 +79,32 @@ export class ItemSizes {
     }
   }
 
+  // How many items `items` has in front of the ones last read, which follow them unchanged
+  // (the same objects); -1 when they are not all there.
+  private addedInFront(items: readonly TimelineItem[]): number {
+    const old = this.items;
+    if (items === old) return 0;
+    if (!old || items.length <= old.length) return -1;
+    const added = items.length - old.length;
+    for (let i = 0; i < old.length; i += 1) if (items[added + i] !== old[i]) return -1;
+    return added;
+  }
+
+  private readFront(items: readonly TimelineItem[], added: number, heights: ReadonlyMap<string, number>) {
+    this.items = items;
+    const kindOf = new Uint8Array(items.length);
+    kindOf.set(this.kindOf, added);
+    this.kindOf = kindOf;
+    const measured = new Float64Array(items.length).fill(Number.NaN, 0, added);
+    measured.set(this.measured, added);
+    this.measured = measured;
+    for (let i = 0; i < added; i += 1) {
+      this.kindOf[i] = kinds.indexOf(items[i].type);
+      this.keyIndex?.set(items[i].key, items.length - i);
+      this.put(i, heights.get(items[i].key));
+    }
+  }
+
   private put(index: number, px: number | undefined) {
     if (index < 0 || px === undefined) return;
     const kind = this.kindOf[index];
@@ -86,7 +119,8 @@ export class ItemSizes {
     const items = this.items!;
     for (let i = Math.max(0, near.from); i < Math.min(items.length, near.to); i += 1)
       if (items[i].key === key) return i;
-    if (!this.keyIndex) this.keyIndex = new Map(items.map((item, i) => [item.key, i]));
-    return this.keyIndex.get(key) ?? -1;
+    if (!this.keyIndex) this.keyIndex = new Map(items.map((item, i) => [item.key, items.length - i]));
+    const fromEnd = this.keyIndex.get(key);
+    return fromEnd === undefined ? -1 : items.length - fromEnd;
   }
 }

@@ -19,6 +19,8 @@ import {
   shownMessages,
   shownOutbox,
   timelineItems,
+  onlyOlder,
+  withOlderItems,
 } from "./timeline.rules";
 
 const me = "me";
@@ -170,6 +172,33 @@ describe("items built from a message on", () => {
       );
     },
   );
+
+  // Every seam: a day, a divider, a run going on across it (names and avatars) or broken by a gap.
+  it.each(chat.map((m, from) => [m.seq, from]))(
+    "from message %i on, older items joined in front of those built later are the same",
+    (_, from) => {
+      const wanted = timelineItems(input(chat, { ...whole, from }));
+      for (let builtAt = from + 1; builtAt < chat.length; builtAt += 1) {
+        const built = timelineItems(input(chat, { ...whole, from: builtAt }));
+        const joined = withOlderItems(input(chat, { ...whole, from }), built, builtAt);
+        expect(joined, `built from message ${chat[builtAt].seq} on`).toEqual(wanted);
+        // The built objects stay as they are, so their rows are not drawn again.
+        expect(joined.slice(joined.length - built.length).every((item, i) => item === built[i])).toBe(true);
+      }
+    },
+  );
+
+  it("joins only when nothing but an earlier start changed", () => {
+    const built = input(chat, { ...whole, from: 4 });
+    expect(onlyOlder(built, { ...built, from: 2, now: built.now + min })).toBe(true);
+    expect(onlyOlder(built, { ...built, from: 4 })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 5 })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 2, messages: [...chat] })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 2, pending: [] })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 2, leaving: new Set() })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 2, dividerAfter: 5 })).toBe(false);
+    expect(onlyOlder(built, { ...built, from: 2, hasMoreBefore: true })).toBe(false);
+  });
 });
 
 describe("the messages built", () => {

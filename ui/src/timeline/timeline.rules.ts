@@ -92,6 +92,9 @@ export interface ItemsInput {
   now: number;
   // The first message whose items are built; those before it are left out (see builtFrom).
   from?: number;
+  // One past the last message whose items are built (all by default): the pending entries come
+  // only with the last message.
+  to?: number;
 }
 
 // `at` and `day` are the times and days of the messages from `first` on, read once for the
@@ -119,28 +122,31 @@ export function dividerIndex(messages: readonly Message[], dividerAfter: number 
   return messages.findIndex((m) => m.seq > dividerAfter && m.sender_id !== myId);
 }
 
-// The items of the messages from `from` on (all by default), each as it is in the items of the
-// whole list: a message's separators, gap, name and avatar depend only on its neighbours, so the
-// message before `from` is read but not listed. The start note belongs to the first message.
+// The items of the messages from `from` to `to` (all by default), each as it is in the items of
+// the whole list: a message's separators, gap, name and avatar depend only on its neighbours, so
+// the messages just before `from` and at `to` are read but not listed. The start note belongs to
+// the first message.
 export function timelineItems(input: ItemsInput): TimelineItem[] {
   const { messages, myId } = input;
   const from = Math.min(Math.max(0, input.from ?? 0), messages.length);
+  const to = Math.min(Math.max(from, input.to ?? messages.length), messages.length);
   const items: TimelineItem[] = [];
   if (!input.hasMoreBefore && from === 0) items.push({ type: "start", key: "start", note: input.startNote });
   const divider = dividerIndex(messages, input.dividerAfter, myId);
   const first = Math.max(0, from - 1);
-  const at = messages.slice(first).map(createdAt);
+  const read = Math.min(messages.length, to + 1);
+  const at = messages.slice(first, read).map(createdAt);
   const days = dayKeys(at);
-  // Whether each message from `first` on starts a run.
+  // Whether each message read starts a run.
   const starts: boolean[] = [];
-  for (let i = first; i < messages.length; i += 1) {
+  for (let i = first; i < read; i += 1) {
     const message = messages[i];
     const prev = messages[i - 1];
     const day = days[i - first];
     const afterDivider = i === divider;
     const start = !prev || afterDivider || !continuesRun(prev, message, at, days, i, first);
     starts.push(start);
-    if (i < from) continue;
+    if (i < from || i >= to) continue;
     if (!prev || days[i - 1 - first] !== day) items.push({ type: "day", key: `day:${day}`, at: at[i - first] });
     if (afterDivider) items.push({ type: "nd", key: "nd" });
     if (start && prev && !afterDivider) items.push({ type: "gap", key: `gap:${message.id}` });
@@ -165,7 +171,7 @@ export function timelineItems(input: ItemsInput): TimelineItem[] {
       m += 1;
     }
   }
-  if (input.pending.length > 0) {
+  if (input.pending.length > 0 && to === messages.length) {
     const last = messages[messages.length - 1];
     const recentOwn =
       last !== undefined &&
@@ -213,6 +219,31 @@ export function keptItems(prev: readonly TimelineItem[], next: TimelineItem[]): 
     if (old && showsSame(old, next[i])) next[i] = old;
   }
   return next;
+}
+
+// Whether `next` asks for nothing but the items of messages older than those `built` has: the
+// same messages and everything else the same, from an earlier message on.
+export function onlyOlder(built: ItemsInput, next: ItemsInput): boolean {
+  return (
+    (next.from ?? 0) < (built.from ?? 0) &&
+    next.to === built.to &&
+    next.messages === built.messages &&
+    next.pending === built.pending &&
+    next.leaving === built.leaving &&
+    next.myId === built.myId &&
+    next.groupLike === built.groupLike &&
+    next.dividerAfter === built.dividerAfter &&
+    next.hasMoreBefore === built.hasMoreBefore &&
+    next.startNote === built.startNote
+  );
+}
+
+// The items of `input` when `built` holds those of the messages from `builtFrom` on: only the
+// older messages' are worked out (with the first built message read, for the seam) and put in
+// front of the built objects as they are, so a long chat's step back costs what it adds and no
+// drawn row is drawn again.
+export function withOlderItems(input: ItemsInput, built: readonly TimelineItem[], builtFrom: number): TimelineItem[] {
+  return timelineItems({ ...input, to: builtFrom }).concat(built);
 }
 
 function showsSame(a: TimelineItem, b: TimelineItem): boolean {

@@ -15,10 +15,13 @@ import {
   keptItems,
   leavingMessages,
   leavingMs,
+  onlyOlder,
   outboxHoldMs,
   shownMessages,
   shownOutbox,
   timelineItems,
+  withOlderItems,
+  type ItemsInput,
   type TimelineItem,
 } from "./timeline.rules";
 
@@ -98,40 +101,41 @@ export function useListedItems({
   const buildMore = (count: number) => {
     if (from > 0 && count > 0) setFromSeq(shown[Math.max(0, from - count)].seq);
   };
-  const lastItems = useRef<readonly TimelineItem[]>([]);
-  const items = useMemo(
-    () =>
-      keptItems(
-        lastItems.current,
-        timelineItems({
-          messages: shown,
-          pending,
-          leaving: leavingIds,
-          myId: meId,
-          groupLike,
-          dividerAfter,
-          hasMoreBefore: timeline?.hasMoreBefore ?? true,
-          startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
-          now: Date.now(),
-          from,
-        }),
-      ),
-    [
-      shown,
+  const lastBuilt = useRef<{ input: ItemsInput; items: readonly TimelineItem[] } | null>(null);
+  const built = useMemo(() => {
+    const input: ItemsInput = {
+      messages: shown,
       pending,
-      leavingIds,
-      meId,
+      leaving: leavingIds,
+      myId: meId,
       groupLike,
       dividerAfter,
-      timeline?.hasMoreBefore,
-      summary?.kind,
-      summary?.encrypted,
+      hasMoreBefore: timeline?.hasMoreBefore ?? true,
+      startNote: summary?.kind === "saved" ? "saved" : summary?.encrypted ? "e2e" : "plain",
+      now: Date.now(),
       from,
-    ],
-  );
+    };
+    const last = lastBuilt.current;
+    // A step back through a long chat builds only the older messages' items.
+    if (last && onlyOlder(last.input, input))
+      return { input, items: withOlderItems(input, last.items, last.input.from ?? 0) };
+    return { input, items: keptItems(last?.items ?? [], timelineItems(input)) };
+  }, [
+    shown,
+    pending,
+    leavingIds,
+    meId,
+    groupLike,
+    dividerAfter,
+    timeline?.hasMoreBefore,
+    summary?.kind,
+    summary?.encrypted,
+    from,
+  ]);
   useEffect(() => {
-    lastItems.current = items;
-  }, [items]);
+    lastBuilt.current = built;
+  }, [built]);
+  const items = built.items;
   return { messages, shown, pending, items, earlier: from, buildMore };
 }
 
