@@ -34,6 +34,11 @@ function dateFormat(lang: Language, options: Intl.DateTimeFormatOptions): Intl.D
   return format;
 }
 
+// Any other date form, with the options as Intl takes them (a time zone among them).
+export function formatDateWith(lang: Language, when: Date | number, options: Intl.DateTimeFormatOptions): string {
+  return dateFormat(lang, options).format(when);
+}
+
 export function formatTime(lang: Language, when: Date): string {
   return dateFormat(lang, { hour: "numeric", minute: "2-digit" }).format(when);
 }

@@ -11,6 +11,7 @@ export {
   regionalLocale,
   formatTime,
   formatDateTime,
+  formatDateWith,
   formatLongDate,
   formatWeekday,
   formatWeekdayDate,

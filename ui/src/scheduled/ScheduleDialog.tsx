@@ -4,6 +4,7 @@
 
 import { useId, useMemo, useState, type KeyboardEvent } from "react";
 import { directionOf, formatDateTime, formatLongDate, useLanguage, useText } from "../i18n";
+import { timeFieldInput, timeText } from "../lib/timeOfDay";
 import { Dialog } from "../widgets/Dialog";
 import {
   chosenTime,
@@ -13,10 +14,8 @@ import {
   problemText,
   quickChoices,
   selectableDay,
-  timeFieldInput,
   timePresets,
   timeProblem,
-  timeText,
   weekStart,
 } from "./schedule.rules";
 import "./scheduled.css";

@@ -5,9 +5,7 @@ import {
   dayGroup,
   defaultTime,
   monthWeeks,
-  parseTime,
   quickChoices,
-  timeFieldInput,
   timeProblem,
   weekStart,
 } from "./schedule.rules";
@@ -70,35 +68,6 @@ describe("the quick choices", () => {
 });
 
 describe("the time field", () => {
-  it.each<[string, { hours: number; minutes: number } | null]>([
-    ["9", { hours: 9, minutes: 0 }],
-    ["09", { hours: 9, minutes: 0 }],
-    ["930", { hours: 9, minutes: 30 }],
-    ["1430", { hours: 14, minutes: 30 }],
-    ["14:30", { hours: 14, minutes: 30 }],
-    ["14.30", { hours: 14, minutes: 30 }],
-    ["0:05", { hours: 0, minutes: 5 }],
-    ["23:59", { hours: 23, minutes: 59 }],
-    ["24", null],
-    ["12:60", null],
-    ["14:3", null],
-    ["143", { hours: 1, minutes: 43 }],
-    ["14::30", null],
-    [":30", null],
-    ["", null],
-  ])("%j reads as %j", (text, time) => {
-    expect(parseTime(text)).toEqual(time);
-  });
-
-  it.each<[string, string]>([
-    ["14:30", "14:30"],
-    ["1a4b:3c0", "14:30"],
-    ["14:300", "14:30"],
-    ["9.15 pm", "9.15"],
-  ])("typing %j keeps %j", (typed, kept) => {
-    expect(timeFieldInput(typed)).toBe(kept);
-  });
-
   it("puts the time on the chosen day", () => {
     expect(chosenTime(day(22), "7.5")).toBeNull();
     expect(chosenTime(day(22), "745")).toEqual(day(22, 7, 45));

@@ -2,6 +2,7 @@
 // time field, and the times it refuses before anything is sent.
 
 import type { TextKey } from "../i18n";
+import { parseTime } from "../lib/timeOfDay";
 
 const minuteMs = 60_000;
 const dayMs = 24 * 60 * minuteMs;
@@ -50,25 +51,6 @@ export function timeProblem(when: Date, now: Date): TimeProblem | null {
   if (ahead < earliestAheadMs) return "in_past";
   if (ahead > latestAheadMs) return "too_far";
   return null;
-}
-
-// What the time field lets through as it is typed: digits, a colon or a dot, five at most.
-export function timeFieldInput(text: string): string {
-  return text.replace(/[^\d:.]/g, "").slice(0, 5);
-}
-
-// Hours alone ("9", "09"), or hours and two digits of minutes with or without ":" or "." between.
-export function parseTime(text: string): { hours: number; minutes: number } | null {
-  const match = /^(\d{1,2})(?:[:.]?(\d{2}))?$/.exec(text.trim());
-  if (!match) return null;
-  const hours = Number(match[1]);
-  const minutes = match[2] === undefined ? 0 : Number(match[2]);
-  if (hours > 23 || minutes > 59) return null;
-  return { hours, minutes };
-}
-
-export function timeText(hours: number, minutes: number): string {
-  return `${String(hours).padStart(2, "0")}:${String(minutes).padStart(2, "0")}`;
 }
 
 // The chosen day at the typed time, or null when the time cannot be read.
