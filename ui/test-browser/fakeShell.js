@@ -1,6 +1,8 @@
 // The stand-in for the program's injected script interface, run in the page before its own
 // scripts. A scenario (plain data) scripts the answers: for each command a list of
 // {ok: value} or {error: record}, the last one repeating; unscripted commands answer null.
+// An entry with `held: true` waits until the case calls window.__fake.release(name), so the page
+// can be seen while the command runs.
 // `after` names events sent once a command has answered; `localFiles` serves local files. Calls are kept in window.__fake.calls.
 // `streamedFiles` answers the page's own requests for local files as the program's scheme does:
 // path → {type, base64, statuses}, the listed statuses answered first, one a request, then the
@@ -16,7 +18,14 @@ export function installFakeShell(scenario) {
     for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, id: envelope++, payload });
   };
   const done = () => Promise.resolve(null);
-  window.__fake = { calls, emit, background: null, zoom: null, fileRequests: [] };
+  const held = new Map();
+  const release = (name) => {
+    const waiting = held.get(name) ?? [];
+    held.delete(name);
+    waiting.forEach((settle) => settle());
+    return waiting.length;
+  };
+  window.__fake = { calls, emit, release, background: null, zoom: null, fileRequests: [] };
   const streamed = scenario.streamedFiles ?? {};
   const schemeUrl = (path, protocol) => `${protocol}://localhost/${encodeURIComponent(path)}`;
   const pageFetch = window.fetch.bind(window);
@@ -72,7 +81,9 @@ export function installFakeShell(scenario) {
         const after = scenario.after?.[name];
         if (after && index === 0) setTimeout(() => after.forEach((e) => emit(e.event, e.payload)), 0);
         if (!entry) return Promise.resolve(null);
-        return "error" in entry ? Promise.reject(entry.error) : Promise.resolve(entry.ok);
+        const answer = () => ("error" in entry ? Promise.reject(entry.error) : Promise.resolve(entry.ok));
+        if (!entry.held) return answer();
+        return new Promise((resolve) => held.set(name, [...(held.get(name) ?? []), resolve])).then(answer);
       },
       listen(event, handler) {
         const set = listeners.get(event) ?? new Set();

@@ -1,6 +1,6 @@
 // The account settings against the stand-in shell: the username dialog's checks, the status's
-// end, privacy choices taken back on failure, two-step sign-in on and off, and the signed-in
-// devices with their sign-out.
+// end, privacy choices taken back on failure, two-step sign-in on and off, the signed-in
+// devices with their sign-out, and the general section's settings and updates.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -568,6 +568,56 @@ export const cases = {
       { ...prefs, open_at_login: true },
       { ...prefs, open_at_login: true },
     ]);
+    await finish();
+  },
+
+  async "the updates row says how the last check went, checks again, and restarts into a ready update"({
+    openPage,
+    out,
+  }) {
+    const current = { current: "0.5.0", version: null, critical: false, below: false };
+    const { page, finish } = await openPage({
+      scenario: accountSettings("en", {
+        answers: {
+          general_prefs: ok({ open_at_login: true, start_hidden: false, tray: true }),
+          // The first is the check ten seconds after start.
+          update_check: [
+            fail("network.offline"),
+            { held: true, ok: current },
+            { ok: { ...current, version: "0.6.0" } },
+          ],
+        },
+      }),
+    });
+    const main = await openSection(page, "en", "settings.general");
+    await main.getByRole("heading", { name: en["update.title"], level: 3 }).waitFor(visible);
+    const check = main.getByRole("button", { name: en["update.check"], exact: true });
+    await callCount(page, "update_check", 1);
+    await main.getByText(en["update.failed"], { exact: true }).waitFor(visible);
+
+    await check.click();
+    await main.getByText(en["update.checking"], { exact: true }).waitFor(visible);
+    assert.equal(await check.getAttribute("disabled"), "");
+    await page.evaluate(() => window.__fake.release("update_check"));
+    const latest = main.getByText(before(en["update.latest"]));
+    await latest.waitFor(visible);
+    assert.match(await latest.textContent(), /\d{1,2}:\d{2}/);
+    await main.getByText("0.5.0", { exact: true }).waitFor(visible);
+    assert.equal(await check.getAttribute("disabled"), null);
+    await painted(page);
+    await page.screenshot({ path: join(out, "settings-general-updates-en.png") });
+
+    await check.click();
+    const status = main.getByRole("status");
+    await page.waitForFunction(
+      (start) => document.querySelector("main [role='status']")?.textContent.startsWith(start),
+      before(en["update.readyVersion"]),
+      { timeout: 15_000 },
+    );
+    assert.ok((await status.textContent()).includes("0.6.0"));
+    await check.waitFor(gone);
+    await main.getByRole("button", { name: en["update.restart"], exact: true }).click();
+    await callCount(page, "update_restart", 1);
     await finish();
   },
 };
