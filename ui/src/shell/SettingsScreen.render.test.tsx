@@ -25,20 +25,6 @@ const me: Me = {
   username_changeable_at: null,
 };
 
-const built = new Set([
-  "profile",
-  "appearance",
-  "general",
-  "devices",
-  "security",
-  "privacy",
-  "account",
-  "blocked",
-  "folders",
-  "stickers",
-  "shortcuts",
-]);
-
 function drawSection(section: (typeof settingsSections)[number]) {
   installFakeNative();
   applyAuth({ kind: "signed_in", me });
@@ -60,13 +46,10 @@ describe("SettingsScreen", () => {
     vi.unstubAllGlobals();
   });
 
-  // No section stands blank: it has its view, or its title over the unavailable state.
-  it.each(settingsSections.map((section) => [section, !built.has(section)] as const))(
-    "the %s section, unavailable: %s",
-    (section, unavailable) => {
-      const drawn = drawSection(section);
-      expect(drawn.title).toBe(drawn.current);
-      expect(drawn.unavailable).toBe(unavailable);
-    },
-  );
+  // Every section has its own view under the title the list marks as current.
+  it.each(settingsSections)("the %s section", (section) => {
+    const drawn = drawSection(section);
+    expect(drawn.title).toBe(drawn.current);
+    expect(drawn.unavailable).toBe(false);
+  });
 });

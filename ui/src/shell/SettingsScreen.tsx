@@ -11,13 +11,13 @@ import { signOut } from "../stores/authStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";
 import { Dialog } from "../widgets/Dialog";
-import { UnavailableState } from "../widgets/UnavailableState";
 import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
 import { signOutChoice } from "./signOutChoice";
 import { AccountSection } from "../settings/AccountSection";
 import { BlockedSection } from "../settings/BlockedSection";
 import { DevicesSection } from "../settings/DevicesSection";
 import { GeneralSection } from "../settings/GeneralSection";
+import { NotifySection } from "../settings/NotifySection";
 import { PrivacySection } from "../settings/PrivacySection";
 import { ProfileSection } from "../settings/ProfileSection";
 import { SecuritySection } from "../settings/SecuritySection";
@@ -39,9 +39,7 @@ const sectionTitles: Record<SettingsSection, TextKey> = {
   shortcuts: "settings.shortcuts",
 };
 
-// The sections this version of the app has; every other one shows its title and the
-// unavailable state until its view lands here.
-const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
+const sectionViews: Record<SettingsSection, ComponentType> = {
   profile: ProfileSection,
   appearance: AppearanceSection,
   general: GeneralSection,
@@ -52,20 +50,9 @@ const sectionViews: Partial<Record<SettingsSection, ComponentType>> = {
   folders: FoldersSection,
   stickers: StickersSection,
   devices: DevicesSection,
+  notifications: NotifySection,
   shortcuts: ShortcutsSection,
 };
-
-function SectionView({ section }: { section: SettingsSection }) {
-  const text = useText();
-  const View = sectionViews[section];
-  if (View) return <View />;
-  return (
-    <>
-      <h2 className="settings-title">{text(sectionTitles[section])}</h2>
-      <UnavailableState />
-    </>
-  );
-}
 
 function SignOutDialog({ onClose }: { onClose: () => void }) {
   const text = useText();
@@ -101,6 +88,7 @@ function SignOutDialog({ onClose }: { onClose: () => void }) {
 export function SettingsScreen() {
   const text = useText();
   const section = useStore(shellStore, (s) => s.section);
+  const SectionView = sectionViews[section];
   const [info, setInfo] = useState<{ version: string; platform: string } | null>(null);
   const [askSignOut, setAskSignOut] = useState(false);
 
@@ -164,7 +152,7 @@ export function SettingsScreen() {
         )}
       </nav>
       <main className="settings-main">
-        <SectionView key={section} section={section} />
+        <SectionView key={section} />
       </main>
       {askSignOut && <SignOutDialog onClose={() => setAskSignOut(false)} />}
     </div>

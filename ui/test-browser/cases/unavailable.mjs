@@ -1,5 +1,6 @@
 // The areas whose features this version of the app lacks: each keeps its title and its way back
-// and says the feature is not available yet, and the welcome offers nothing that leads there.
+// and says the feature is not available yet, and the welcome offers nothing that leads there;
+// every settings section has its view.
 // The stand-in shell refuses every command the program refuses, as the program does.
 
 import assert from "node:assert/strict";
@@ -9,22 +10,7 @@ import { restoredSignedIn } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const en = texts.en;
-const ar = texts.ar;
 const visible = { state: "visible", timeout: 15_000 };
-// The settings sections this version has.
-const builtSections = new Set([
-  "profile",
-  "appearance",
-  "general",
-  "devices",
-  "security",
-  "privacy",
-  "account",
-  "blocked",
-  "folders",
-  "stickers",
-  "shortcuts",
-]);
 const gone = { state: "detached", timeout: 15_000 };
 
 // The program's own list of the commands it answers with the unavailable error.
@@ -67,58 +53,24 @@ async function shot(page, out, area) {
 }
 
 export const cases = {
-  async "every settings section without its view says it is not available yet, and Escape leaves"({ openPage, out }) {
+  async "every settings section shows its own view under its title, and Escape leaves"({ openPage }) {
     const { page, finish } = await openPage({ scenario: signedIn() });
     await page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
     await page.keyboard.press("Control+,");
     const sections = page.getByRole("navigation", { name: en["settings.title"] }).getByRole("list").getByRole("button");
     const main = page.getByRole("main");
     const count = await sections.count();
-    const unavailable = [];
     for (let i = 0; i < count; i += 1) {
       const button = sections.nth(i);
       const title = await button.textContent();
       await button.click();
       await main.getByRole("heading", { name: title, exact: true, level: 2 }).waitFor(visible);
       const section = await page.locator(".settings").getAttribute("data-section");
-      if (builtSections.has(section)) {
-        // A built section may still meet a refused command, but in its own view.
-        assert.equal(await main.locator(".empty-state").count(), 0, `${section} is built`);
-        continue;
-      }
-      await main.getByText(en["error.client.unavailable"], { exact: true }).waitFor(visible);
-      await shot(page, out, `settings-${section}`);
-      unavailable.push(section);
+      // A section may still meet a command this build refuses, but in its own view.
+      assert.equal(await main.locator(".empty-state").count(), 0, `${section} is built`);
     }
-    assert.equal(unavailable.length, count - builtSections.size, `unavailable: ${unavailable}`);
     await page.keyboard.press("Escape");
     await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
-    await finish();
-  },
-
-  async "an unavailable settings section in Arabic, lined up at the start side"({ openPage, out }) {
-    const { page, finish } = await openPage({ scenario: signedIn("ar") });
-    await page.getByRole("heading", { name: ar["shell.chats"], level: 1 }).waitFor(visible);
-    await page.keyboard.press("Control+,");
-    await page
-      .getByRole("navigation", { name: ar["settings.title"] })
-      .getByRole("button", { name: ar["settings.notifications"] })
-      .click();
-    const main = page.getByRole("main");
-    const heading = main.getByRole("heading", { name: ar["settings.notifications"], level: 2 });
-    const state = main.getByText(ar["error.client.unavailable"], { exact: true });
-    await heading.waitFor(visible);
-    await state.waitFor(visible);
-    assert.equal(await page.evaluate(() => document.documentElement.dir), "rtl");
-    const edge = async (locator) =>
-      locator.evaluate((el) => {
-        const range = document.createRange();
-        range.selectNodeContents(el);
-        return range.getBoundingClientRect().right;
-      });
-    const [headingEdge, stateEdge] = [await edge(heading), await edge(state)];
-    assert.ok(Math.abs(headingEdge - stateEdge) <= 2, `title ends at ${headingEdge}, the state at ${stateEdge}`);
-    await shot(page, out, "settings-notifications-ar");
     await finish();
   },
 
