@@ -158,10 +158,12 @@ export const cases = {
       .locator(".sidebar")
       .getByRole("button", { name: /Finance/ })
       .click();
-    // The capture is the page's own tone, so no device is needed; what was asked for is kept.
+    // The capture is the page's own tone, so no device is needed; what was asked for is kept. It
+    // goes on the prototype: WebKit may collect the wrapper of `navigator.mediaDevices` when
+    // nothing holds it and hand out a new one, without the properties set on the old.
     await page.evaluate(() => {
       window.__asked = [];
-      navigator.mediaDevices.getUserMedia = async (constraints) => {
+      MediaDevices.prototype.getUserMedia = async (constraints) => {
         window.__asked.push(constraints);
         const context = new AudioContext();
         const tone = context.createOscillator();
