@@ -60,7 +60,9 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
   const open = new Set();
 
   // One fresh session per page, with the stand-in shell and the stored settings in place before
-  // the page's first script. `finish` fails on any policy violation or console error.
+  // the page's first script. `finish` fails on any policy violation or console error, and on any
+  // file that failed to load but those of `failedLoads`, the addresses a case makes fail on
+  // purpose, each of which must have failed.
   async function openPage({ scenario, settings = {}, colorScheme = "light", locale = "en-GB" }) {
     const session = await browser.open({ colorScheme, locale, script: initScript({ scenario, settings }) });
     open.add(session);
@@ -68,13 +70,19 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
     await session.driver.get(browser.address);
     const page = new Page(session.driver, engine);
     const response = await documentResponse(page);
-    const finish = async () => {
+    const finish = async ({ failedLoads = [] } = {}) => {
       const seen = await page
         .evaluate(() => [...(window.__violations ?? []).map((v) => `policy: ${v}`), ...(window.__problems ?? [])])
         .catch(() => ["page gone"]);
       open.delete(session);
       await session.close();
-      assert.deepEqual(seen, [], "the page broke its policy or logged errors");
+      const meant = failedLoads.map((url) => `load failed: ${url}`);
+      for (const line of meant) assert.ok(seen.includes(line), `expected "${line}"`);
+      assert.deepEqual(
+        seen.filter((line) => !meant.includes(line)),
+        [],
+        "the page broke its policy or logged errors",
+      );
     };
     return { page, response, finish };
   }

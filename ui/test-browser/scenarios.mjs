@@ -184,7 +184,7 @@ export function chatWithLinks() {
 // Chats named and written in Latin and Arabic letters, each last message ending in a full stop;
 // the chat with Omar opens on a message of his with an emoji and two reactions.
 export const omar = { id: "55555555-0000-4000-8000-000000000003", name: "Omar Khalid" };
-const sara = { id: "55555555-0000-4000-8000-000000000004", name: "سارة أحمد" };
+export const sara = { id: "55555555-0000-4000-8000-000000000004", name: "سارة أحمد" };
 
 function person(who) {
   return { id: who.id, username: who.name.split(" ")[0].toLowerCase(), display_name: who.name, photo: null };
@@ -250,6 +250,31 @@ export function mixedDirectionChats(locale) {
       },
     },
   ];
+  return scenario;
+}
+
+// The chats of `mixedDirectionChats` with photos: the stand-in serves the signed-in person's and
+// Omar's (each one colour), and answers the "Design team" group's with a 404.
+export const photos = {
+  me: { id: "99999999-0000-4000-8000-000000000001", colour: [200, 60, 150] },
+  omar: { id: "99999999-0000-4000-8000-000000000002", colour: [30, 90, 210] },
+  team: { id: "99999999-0000-4000-8000-000000000003" },
+};
+export function chatsWithPhotos(locale) {
+  const scenario = mixedDirectionChats(locale);
+  const list = scenario.after.chat_snapshot.find((e) => e.payload.kind === "conversations").payload;
+  list.items = list.items.map((item) => {
+    if (item.id === mixedChats.latinPerson)
+      return { ...item, other_user: { ...item.other_user, photo: { id: photos.omar.id } } };
+    if (item.id === mixedChats.latinGroup) return { ...item, photo: { id: photos.team.id } };
+    return item;
+  });
+  scenario.answers.auth_restore = [{ ok: { kind: "signed_in", me: { ...me(locale), photo: { id: photos.me.id } } } }];
+  scenario.localFiles = {
+    [`g/${photos.me.id}`]: solidPngDataUrl(64, 64, photos.me.colour),
+    [`g/${photos.omar.id}`]: solidPngDataUrl(64, 64, photos.omar.colour),
+  };
+  scenario.localBytes = { [`g/${photos.team.id}`]: { status: 404 } };
   return scenario;
 }
 

@@ -2,7 +2,7 @@ import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { chatApi } from "../commands";
 import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
-import { Avatar } from "../widgets/Avatar";
+import { PersonAvatar } from "../photos/PersonAvatar";
 import { focusComposer } from "../composer/composerStore";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
@@ -170,7 +170,7 @@ function ThreadBar({
     <button type="button" className="bubble-thread-bar" onClick={() => onOpen?.(message)}>
       <span className="bubble-thread-avatars">
         {thread.repliers.slice(0, 3).map((id) => (
-          <Avatar key={id} id={id} name={nameOf(id)} size="sm" />
+          <PersonAvatar key={id} id={id} name={nameOf(id)} size="sm" />
         ))}
       </span>
       <span>

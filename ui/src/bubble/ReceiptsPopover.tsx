@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
 import { formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
-import { Avatar } from "../widgets/Avatar";
+import { PersonAvatar } from "../photos/PersonAvatar";
 import {
   applyReceiptsPage,
   emptyReceipts,
@@ -92,7 +92,7 @@ export function ReceiptsPopover({
               const at = readTime(reader.read_at);
               return (
                 <li key={reader.user_id}>
-                  <Avatar id={reader.user_id} name={nameOf(reader.user_id)} size="sm" />
+                  <PersonAvatar id={reader.user_id} name={nameOf(reader.user_id)} size="sm" />
                   <bdi>{nameOf(reader.user_id)}</bdi>
                   {at && (
                     <span className="receipts-time">
@@ -107,7 +107,7 @@ export function ReceiptsPopover({
             })
           : state.notRead.map((id) => (
               <li key={id}>
-                <Avatar id={id} name={nameOf(id)} size="sm" />
+                <PersonAvatar id={id} name={nameOf(id)} size="sm" />
                 <bdi>{nameOf(id)}</bdi>
               </li>
             ))}

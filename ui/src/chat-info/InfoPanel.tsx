@@ -8,10 +8,12 @@ import { chatApi } from "../commands";
 import { t, useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import type { Conversation, ConversationSummary, User } from "../stores/chatRecords";
+import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { Icon } from "../widgets/icons";
 import { askBlock, askReport } from "../dialogs/dialogStore";
 import { ClearChatDialog } from "../folders/ClearChatDialog";
@@ -253,7 +255,7 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
         {chat && (
           <div className="info-body">
             <div className="info-hero">
-              <Avatar id={chat.id} name={title} size="lg" />
+              <Avatar id={chat.id} name={title} photoUrl={photoUrl(chatPhotoId(chat))} size="lg" />
               <h3 className="info-hero-title">
                 <bdi>{title}</bdi>
               </h3>

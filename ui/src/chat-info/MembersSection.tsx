@@ -9,6 +9,7 @@ import { useStore } from "../lib/store";
 import type { Conversation, Member } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { Dialog } from "../widgets/Dialog";
 import { setAddMembers } from "../dialogs/dialogStore";
 import { ConfirmDialog } from "./ConfirmDialog";
@@ -74,7 +75,7 @@ function MemberRow({
   const tag = member.role === "owner" ? "info.owner" : member.admin ? "mod.admin" : null;
   return (
     <div className="info-member" tabIndex={-1} data-online={online || undefined}>
-      <Avatar id={member.user.id} name={name} size="sm" />
+      <Avatar id={member.user.id} name={name} photoUrl={photoUrl(member.user.photo?.id)} size="sm" />
       <div className="info-member-text">
         <bdi className="info-member-name">{member.user.id === meId ? text("info.you", { name }) : name}</bdi>
         <span className="info-member-user ltr">@{member.user.username}</span>

@@ -7,6 +7,7 @@ import { Icon } from "../widgets/icons";
 import { EmptyState } from "../widgets/EmptyState";
 import { openSettings, showChat } from "../stores/shellStore";
 import type { ConversationSummary } from "../stores/chatRecords";
+import { chatPeerOnline } from "../stores/chatAvatar";
 import { chatName, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
@@ -68,6 +69,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const typing = useStore(chatStore, (s) => s.typing);
   const details = useStore(chatStore, (s) => s.details);
   const people = useStore(chatStore, (s) => s.people);
+  const present = useStore(chatStore, (s) => s.online);
   const { filter, kept } = useStore(listFilterStore);
   const [menuFor, setMenuFor] = useState<Uuid | null>(null);
 
@@ -183,6 +185,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
             myId={me.id}
             isOpen={chat.id === openId}
             pinnedHere={pins.has(chat.id)}
+            online={chatPeerOnline(chat, present)}
             now={now}
             onOpen={open}
             onMenu={setMenuFor}

@@ -3,7 +3,9 @@
 import { memo } from "react";
 import { firstWord, formatListTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
+import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
 import type { TypingAction } from "../stores/chatState";
 import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
@@ -58,6 +60,7 @@ export const ChatRow = memo(function ChatRow(props: {
   myId: string;
   isOpen: boolean;
   pinnedHere: boolean;
+  online: boolean; // a direct chat whose other person is online
   now: number;
   onOpen: (id: string) => void;
   onMenu: (id: string) => void;
@@ -88,10 +91,12 @@ export const ChatRow = memo(function ChatRow(props: {
         }
       }}
     >
-      <Avatar id={chat.id} name={name} />
+      <Avatar id={chat.id} name={name} photoUrl={photoUrl(chatPhotoId(chat))} online={props.online} />
       <span className="chat-row-text">
         <span className="chat-row-top">
           <bdi className="chat-row-name">{name}</bdi>
+          {/* The avatar is hidden from assistive technology; its dot is told in words here. */}
+          {props.online && <span className="visually-hidden">{text("chat.online")}</span>}
           {chat.kind === "dm" && chat.other_user?.custom_status?.emoji && (
             <span className="chat-row-status">{chat.other_user.custom_status.emoji}</span>
           )}

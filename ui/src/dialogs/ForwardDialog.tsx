@@ -7,10 +7,12 @@ import { t, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import type { Message } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
+import { chatPhotoId } from "../stores/chatAvatar";
 import { chatStore } from "../stores/chatStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { showChat } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { Dialog } from "../widgets/Dialog";
 import { showToast } from "../widgets/toastStore";
 import { failureText } from "../chat-info/panelActions";
@@ -75,7 +77,7 @@ export function ForwardDialog({ messages }: { messages: readonly Message[] }) {
                 aria-busy={busy}
                 onClick={() => void forward(chat.id)}
               >
-                <Avatar id={chat.id} name={titleOf(chat)} size="sm" />
+                <Avatar id={chat.id} name={titleOf(chat)} photoUrl={photoUrl(chatPhotoId(chat))} size="sm" />
                 <bdi>{titleOf(chat)}</bdi>
               </button>
             </li>

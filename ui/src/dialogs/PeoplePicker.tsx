@@ -9,6 +9,7 @@ import { useStore } from "../lib/store";
 import type { User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { namedUsername, pickerRows } from "./picker.rules";
 
@@ -162,7 +163,7 @@ export function PeoplePicker({
               disabled={disabled}
               onClick={() => pick(user)}
             >
-              <Avatar id={user.id} name={user.display_name} size="sm" />
+              <Avatar id={user.id} name={user.display_name} photoUrl={photoUrl(user.photo?.id)} size="sm" />
               <span className="picker-row-text">
                 <bdi>{user.display_name}</bdi>
                 <span className="picker-row-note ltr">@{user.username}</span>

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
@@ -66,7 +67,7 @@ export function MentionCard({
       {found.kind === "missing" && <span>{text("mention.missing", { name: username })}</span>}
       {found.kind === "found" && (
         <>
-          <Avatar id={found.user.id} name={found.user.display_name} />
+          <Avatar id={found.user.id} name={found.user.display_name} photoUrl={photoUrl(found.user.photo?.id)} />
           <bdi className="mention-card-name">{found.user.display_name}</bdi>
           <span className="mention-card-username">@{found.user.username}</span>
           {found.user.id !== meId && (

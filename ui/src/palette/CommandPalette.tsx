@@ -12,11 +12,13 @@ import { openMessageResult, openPersonResult } from "../search/openResult";
 import { searchQuery } from "../search/searchQuery";
 import { readSearchPage, type Highlight } from "../search/searchResult";
 import { useSenderNames } from "../search/useSenderNames";
+import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName, orderedChats } from "../stores/chatReads";
 import type { Message, User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { openNewChat, openSearch, openSettings, setPalette, showChat } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { Dialog } from "../widgets/Dialog";
 import {
   actionShortcuts,
@@ -233,7 +235,12 @@ export function CommandPalette({ meId }: { meId: string }) {
               >
                 {row.kind === "chat" && (
                   <>
-                    <Avatar id={row.chat.id} name={nameOf(row.chat)} size="sm" />
+                    <Avatar
+                      id={row.chat.id}
+                      name={nameOf(row.chat)}
+                      photoUrl={photoUrl(chatPhotoId(row.chat))}
+                      size="sm"
+                    />
                     <span className="palette-main">{nameOf(row.chat)}</span>
                     <span className="palette-note">
                       {row.chat.kind === "dm" && row.chat.other_user ? (
@@ -246,7 +253,12 @@ export function CommandPalette({ meId }: { meId: string }) {
                 )}
                 {row.kind === "person" && (
                   <>
-                    <Avatar id={row.user.id} name={row.user.display_name} size="sm" />
+                    <Avatar
+                      id={row.user.id}
+                      name={row.user.display_name}
+                      photoUrl={photoUrl(row.user.photo?.id)}
+                      size="sm"
+                    />
                     <span className="palette-main">{row.user.display_name}</span>
                     <span className="palette-note">
                       <Username name={row.user.username} />

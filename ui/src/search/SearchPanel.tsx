@@ -10,6 +10,8 @@ import type { Message, User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { closeSearch, shellStore } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
+import { PersonAvatar } from "../photos/PersonAvatar";
 import { Icon } from "../widgets/icons";
 import { bodyExcerpt, markedPieces, type ExcerptPiece } from "./excerpt";
 import { openMessageResult, openPersonResult } from "./openResult";
@@ -209,7 +211,7 @@ export function SearchPanel({ meId }: { meId: string }) {
             📄
           </span>
         ) : (
-          <Avatar id={item.sender_id} name={sender} size="sm" />
+          <PersonAvatar id={item.sender_id} name={sender} size="sm" />
         )}
         <span className="search-row-main">
           <span className="search-row-head">
@@ -247,7 +249,7 @@ export function SearchPanel({ meId }: { meId: string }) {
       onClick={() => openRow(index)}
       onMouseEnter={() => setActive(index)}
     >
-      <Avatar id={person.id} name={person.display_name} size="sm" />
+      <Avatar id={person.id} name={person.display_name} photoUrl={photoUrl(person.photo?.id)} size="sm" />
       <span className="search-row-main">
         <bdi className="search-sender">{person.display_name}</bdi>
         <span className="search-in ltr">{person.username}</span>

@@ -7,6 +7,7 @@ import { regionalLocale, t, useLanguage, useText, type Language } from "../i18n"
 import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { runWithToast } from "../chat-info/panelActions";
 import "./settings.css";
 
@@ -39,7 +40,7 @@ export function BlockedSection() {
         <ul className="settings-card blocked-list" aria-label={text("blocked.title")}>
           {blocks.map(({ user, blocked_at }) => (
             <li key={user.id} className="settings-row">
-              <Avatar id={user.id} name={user.display_name} size="sm" />
+              <Avatar id={user.id} name={user.display_name} photoUrl={photoUrl(user.photo?.id)} size="sm" />
               <div className="settings-row-text">
                 <bdi className="settings-row-label">{user.display_name}</bdi>
                 <span className="settings-row-note">

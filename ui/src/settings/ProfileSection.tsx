@@ -4,6 +4,7 @@ import { useEffect, useState } from "react";
 import { accountApi, asCommandError } from "../commands";
 import { errorTextKey, useText, type TextKey } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { showToast } from "../widgets/toastStore";
 import type { Me } from "../stores/authStore";
 import {
@@ -127,7 +128,7 @@ export function ProfileSection() {
         {text("settings.profile")}
       </h2>
       <div className="settings-card profile-card">
-        <Avatar id={me.id} name={me.display_name} size="lg" />
+        <Avatar id={me.id} name={me.display_name} photoUrl={photoUrl(me.photo?.id)} size="lg" />
         <div className="profile-card-text">
           <p className="profile-card-name">{me.display_name}</p>
           <p className="profile-card-username">

@@ -6,6 +6,7 @@ import { BlockedLine } from "../composer/BlockedLine";
 import { t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { chatName, memberCount, userIndex } from "../stores/chatReads";
+import { chatPhotoId } from "../stores/chatAvatar";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
@@ -17,6 +18,7 @@ import { SelectionBar } from "../timeline/SelectionBar";
 import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { NowPlayingBar } from "../voice/NowPlayingBar";
 import { DropZone } from "../composer/FileDrops";
@@ -70,7 +72,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
         <SelectionBar chat={summary} meId={meId} />
       ) : (
         <header className="chat-head">
-          <Avatar id={summary.id} name={name} />
+          <Avatar id={summary.id} name={name} photoUrl={photoUrl(chatPhotoId(summary))} />
           <button type="button" className="chat-head-title" onClick={toggleInfo}>
             <bdi id="chat-title">{name}</bdi>
             {subtitle && (

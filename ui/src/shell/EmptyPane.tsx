@@ -1,11 +1,13 @@
 // The chat pane's place while no chat is open: the connection banner and the welcome.
 
 import { firstWord, formatWeekdayDate, useLanguage, useText } from "../i18n";
+import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName, orderedChats } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
 import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { isBuilt } from "../lib/builtFeatures";
@@ -55,7 +57,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
                 return (
                   <li key={chat.id}>
                     <button type="button" className="chat-row" onClick={() => void showChat(chat.id)}>
-                      <Avatar id={chat.id} name={name} />
+                      <Avatar id={chat.id} name={name} photoUrl={photoUrl(chatPhotoId(chat))} />
                       <bdi className="chat-row-name">{name}</bdi>
                       <span className="badge">{badgeText(chat.unread_count)}</span>
                     </button>

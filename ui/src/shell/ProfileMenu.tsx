@@ -4,6 +4,7 @@ import { useState } from "react";
 import { accountApi, asCommandError } from "../commands";
 import { errorText, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
+import { photoUrl } from "../photos/photoUrl";
 import { showToast } from "../widgets/toastStore";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
@@ -42,7 +43,7 @@ export function ProfileMenu({ me }: { me: Me }) {
         data-online={online || undefined}
         onClick={toggle}
       >
-        <Avatar id={me.id} name={me.display_name} size="sm" />
+        <Avatar id={me.id} name={me.display_name} photoUrl={photoUrl(me.photo?.id)} size="sm" />
       </button>
       {open && (
         <div
@@ -53,7 +54,7 @@ export function ProfileMenu({ me }: { me: Me }) {
           onKeyDown={onMenuKeyDown}
         >
           <div className="profile-menu-who">
-            <Avatar id={me.id} name={me.display_name} size="md" />
+            <Avatar id={me.id} name={me.display_name} photoUrl={photoUrl(me.photo?.id)} size="md" />
             <div>
               <p className="profile-card-name">{me.display_name}</p>
               <p className="settings-row-note">

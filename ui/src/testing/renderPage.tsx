@@ -5,13 +5,18 @@ import { createRoot } from "react-dom/client";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-export function renderPage(node: ReactNode): { html: () => string; unmount: () => void } {
+export function renderPage(node: ReactNode): {
+  html: () => string;
+  rerender: (next: ReactNode) => void;
+  unmount: () => void;
+} {
   const host = document.createElement("div");
   document.body.append(host);
   const root = createRoot(host);
   act(() => root.render(node));
   return {
     html: () => host.innerHTML,
+    rerender: (next) => act(() => root.render(next)),
     unmount: () => {
       act(() => root.unmount());
       host.remove();

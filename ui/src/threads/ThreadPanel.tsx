@@ -10,7 +10,7 @@ import { chatName, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeThread, threadFocused, threadStore } from "../stores/threadStore";
 import type { OpenThread } from "../stores/threadState";
-import { Avatar } from "../widgets/Avatar";
+import { PersonAvatar } from "../photos/PersonAvatar";
 import { Icon } from "../widgets/icons";
 import { showToast } from "../widgets/toastStore";
 import {
@@ -257,7 +257,7 @@ export function ThreadPanel({ meId }: { meId: string }) {
                 >
                   {row.message.sender_id !== meId &&
                     (row.showAvatar ? (
-                      <Avatar id={row.message.sender_id} name={nameOf(row.message.sender_id)} size="sm" />
+                      <PersonAvatar id={row.message.sender_id} name={nameOf(row.message.sender_id)} size="sm" />
                     ) : (
                       <span className="tl-avatar-space" />
                     ))}

@@ -3,7 +3,7 @@
 import { memo } from "react";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
-import { Avatar } from "../widgets/Avatar";
+import { PersonAvatar } from "../photos/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import type { TimelineItem } from "./timeline.rules";
 import { askForward, askReport } from "../dialogs/dialogStore";
@@ -105,7 +105,11 @@ function MessageItem({
     >
       {groupLike &&
         !own &&
-        (showAvatar ? <Avatar id={message.sender_id} name={name} size="sm" /> : <span className="tl-avatar-space" />)}
+        (showAvatar ? (
+          <PersonAvatar id={message.sender_id} name={name} size="sm" />
+        ) : (
+          <span className="tl-avatar-space" />
+        ))}
       <MessageBubble
         message={message}
         meId={context.meId}
