@@ -8,7 +8,7 @@ import { EmptyState } from "../widgets/EmptyState";
 import { openSettings, showChat } from "../stores/shellStore";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { chatPeerOnline } from "../stores/chatAvatar";
-import { chatName, typingPeople, userIndex } from "../stores/chatReads";
+import { chatName, typingNames, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
 import { useStore } from "../lib/store";
@@ -147,10 +147,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const users = userIndex({ conversations, details, people });
 
   const peopleOf = (chat: ConversationSummary): RowPeople => ({
-    typing: typingPeople({ typing }, chat.id, me.id, now).map((mark) => ({
-      name: users.get(mark.userId)?.display_name ?? "",
-      action: mark.action,
-    })),
+    typing: typingNames({ typing }, users, chat.id, me.id, now),
     senderName:
       isGroupLike(chat) && chat.last_message && details.has(chat.id)
         ? firstWord(users.get(chat.last_message.sender_id)?.display_name ?? "") || null

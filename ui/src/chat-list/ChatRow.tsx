@@ -1,18 +1,18 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { firstWord, formatListTime, readTime, useLanguage, useText } from "../i18n";
+import { formatListTime, readTime, useLanguage, useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
-import type { TypingAction } from "../stores/chatState";
 import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
 
 export interface RowPeople {
-  typing: ReadonlyArray<{ name: string; action: TypingAction }>;
+  typing: readonly TypingPerson[];
   senderName: string | null; // first word of the last message's sender in group-like chats
 }
 
@@ -27,20 +27,9 @@ function preview(message: Message, text: Text): string {
   return "";
 }
 
-const typingKeys = {
-  one: { typing: "chat.typingOne", recording_voice: "chat.recordingOne", uploading: "chat.uploadingOne" },
-  row: { typing: "chat.typingRow", recording_voice: "chat.recordingRow", uploading: "chat.uploadingRow" },
-} as const;
-
 function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolean, myId: string, text: Text) {
-  if (people.typing.length > 1) return { typing: true, line: text("chat.typingMany") };
-  if (people.typing.length === 1) {
-    const { name, action } = people.typing[0];
-    const line = isGroupLike(chat)
-      ? text(typingKeys.one[action], { name: firstWord(name) })
-      : text(typingKeys.row[action]);
-    return { typing: true, line };
-  }
+  const typing = typingLine(people.typing, isGroupLike(chat), text);
+  if (typing !== null) return { typing: true, line: typing };
   const draft = chat.encrypted ? null : chat.draft?.text;
   if (!isOpen && draft)
     return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };

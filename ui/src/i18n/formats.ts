@@ -39,8 +39,11 @@ export function formatDateWith(lang: Language, when: Date | number, options: Int
   return dateFormat(lang, options).format(when);
 }
 
-export function formatTime(lang: Language, when: Date): string {
-  return dateFormat(lang, { hour: "numeric", minute: "2-digit" }).format(when);
+// A rule that reads the day in a named zone passes it; the rest go by this computer's zone.
+const inZone = (timeZone?: string): Intl.DateTimeFormatOptions => (timeZone ? { timeZone } : {});
+
+export function formatTime(lang: Language, when: Date, timeZone?: string): string {
+  return dateFormat(lang, { hour: "numeric", minute: "2-digit", ...inZone(timeZone) }).format(when);
 }
 
 export function formatDateTime(lang: Language, when: Date): string {
@@ -62,8 +65,18 @@ export function formatWeekdayDate(lang: Language, when: Date): string {
   return dateFormat(lang, { weekday: "long", day: "numeric", month: "long" }).format(when);
 }
 
-export function formatWeekday(lang: Language, when: Date): string {
-  return dateFormat(lang, { weekday: "long" }).format(when);
+export function formatWeekday(lang: Language, when: Date, timeZone?: string): string {
+  return dateFormat(lang, { weekday: "long", ...inZone(timeZone) }).format(when);
+}
+
+// The date of a day label: the day and the month's name, and the year when it is not this one.
+export function formatDayDate(lang: Language, when: Date, withYear: boolean, timeZone?: string): string {
+  return dateFormat(lang, {
+    day: "numeric",
+    month: "long",
+    ...(withYear ? { year: "numeric" } : {}),
+    ...inZone(timeZone),
+  }).format(when);
 }
 
 const dayMs = 86_400_000;
@@ -87,11 +100,7 @@ export function formatDayLabel(
   if (days === 0) return todayText;
   if (days === 1) return yesterdayText;
   if (days >= 2 && days <= 6) return formatWeekday(lang, when);
-  const sameYear = when.getFullYear() === now.getFullYear();
-  return dateFormat(
-    lang,
-    sameYear ? { day: "numeric", month: "long" } : { day: "numeric", month: "long", year: "numeric" },
-  ).format(when);
+  return formatDayDate(lang, when, when.getFullYear() !== now.getFullYear());
 }
 
 // The time column of the chat list.

@@ -16,6 +16,7 @@ export {
   formatWeekday,
   formatWeekdayDate,
   formatDayLabel,
+  formatDayDate,
   formatListTime,
   formatNameList,
   formatByteSize,

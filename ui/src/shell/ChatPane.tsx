@@ -1,12 +1,10 @@
-// The open chat: its header with the info toggle, the timeline and the composer under it.
+// The open chat: its header, the timeline and the composer under it.
 
 import { useCallback } from "react";
 import { Composer } from "../composer";
 import { BlockedLine } from "../composer/BlockedLine";
 import { t, useText } from "../i18n";
-import { Icon } from "../widgets/icons";
-import { chatName, memberCount, userIndex } from "../stores/chatReads";
-import { chatPhotoId } from "../stores/chatAvatar";
+import { userIndex } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
@@ -17,20 +15,15 @@ import { PinnedBar } from "../timeline/PinnedBar";
 import { SelectionBar } from "../timeline/SelectionBar";
 import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
-import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { NowPlayingBar } from "../voice/NowPlayingBar";
 import { DropZone } from "../composer/FileDrops";
 import { EmptyState } from "../widgets/EmptyState";
-import { shellStore, toggleInfo } from "../stores/shellStore";
-
-const groupLike = new Set(["group", "channel", "other"]);
+import { ChatHead } from "./ChatHead";
 
 export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const text = useText();
   const summary = useStore(chatStore, (s) => s.conversations.get(id));
-  const info = useStore(shellStore, (s) => s.info);
   const me = useStore(chatStore, (s) => s.details.get(id)?.members.find((m) => m.user.id === meId));
   const selecting = useStore(selectionStore, (s) => s.chatId === id && s.ids.size > 0);
   const details = useStore(chatStore, (s) => s.details.get(id));
@@ -57,40 +50,9 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
     return null;
   }, [id, meId]);
   if (!summary) return <EmptyState title={text("chat.loadingHistory")} />;
-  const name = chatName(summary, text);
-  const group = groupLike.has(summary.kind);
-  const subtitle =
-    summary.kind === "saved"
-      ? text("chat.savedHint")
-      : group
-        ? text("chat.members", { n: memberCount(summary, details) })
-        : (summary.other_user?.username ?? "");
-  const infoLabel = text(group ? "info.titleGroup" : "info.titleDm");
   return (
     <section className="chat-pane" aria-labelledby="chat-title">
-      {selecting ? (
-        <SelectionBar chat={summary} meId={meId} />
-      ) : (
-        <header className="chat-head">
-          <Avatar id={summary.id} name={name} photoUrl={photoUrl(chatPhotoId(summary))} />
-          <button type="button" className="chat-head-title" onClick={toggleInfo}>
-            <bdi id="chat-title">{name}</bdi>
-            {subtitle && (
-              <span className={summary.kind === "dm" ? "chat-head-sub ltr" : "chat-head-sub"}>{subtitle}</span>
-            )}
-          </button>
-          <button
-            type="button"
-            className="icon-button"
-            aria-pressed={info}
-            aria-label={infoLabel}
-            title={infoLabel}
-            onClick={toggleInfo}
-          >
-            <Icon name="info" />
-          </button>
-        </header>
-      )}
+      {selecting ? <SelectionBar chat={summary} meId={meId} /> : <ChatHead chat={summary} meId={meId} />}
       <ConnectionBanner />
       <NowPlayingBar chatId={id} />
       <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />

@@ -74,6 +74,20 @@ export function typingPeople(
   return people;
 }
 
+// The same people by their display names (from the user index), empty for one not known yet.
+export function typingNames(
+  state: Pick<ChatState, "typing">,
+  users: IdMap<User>,
+  chatId: Uuid,
+  myId: Uuid,
+  now: number,
+): Array<{ name: string; action: TypingAction }> {
+  return typingPeople(state, chatId, myId, now).map((mark) => ({
+    name: users.get(mark.userId)?.display_name ?? "",
+    action: mark.action,
+  }));
+}
+
 export function readByAll(state: Pick<ChatState, "details">, chatId: Uuid, seq: number, myId: Uuid): boolean {
   const others = state.details.get(chatId)?.members.filter((member) => member.user.id !== myId);
   if (!others || others.length === 0) return false;

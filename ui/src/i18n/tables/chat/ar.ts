@@ -42,6 +42,7 @@ export const chat: Record<keyof typeof en, string> = {
   "chat.today": "اليوم",
   "chat.yesterday": "أمس",
   "chat.online": "متصل الآن",
+  "chat.statusThenLine": "{status} · {line}",
   "chat.members": "الأعضاء: {n}",
   "chat.newMessages": "رسائل جديدة",
   "chat.jumpLatest": "أحدث الرسائل",

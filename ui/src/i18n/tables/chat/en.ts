@@ -41,6 +41,7 @@ export const chat = {
   "chat.today": "Today",
   "chat.yesterday": "Yesterday",
   "chat.online": "Online",
+  "chat.statusThenLine": "{status} · {line}",
   "chat.members": "{n} members",
   "chat.newMessages": "New messages",
   "chat.jumpLatest": "Latest messages",
