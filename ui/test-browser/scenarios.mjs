@@ -253,6 +253,44 @@ export function mixedDirectionChats(locale) {
   return scenario;
 }
 
+// The chats of `mixedDirectionChats` and a channel "Releases" with its topic, for the open chat's
+// header; Sara's record carries a status with an emoji and a text, set until cleared.
+export const channelChat = {
+  id: "cccccccc-0000-4000-8000-000000000015",
+  title: "Releases",
+  topic: "Plans and release notes",
+};
+export const saraStatus = { emoji: "🌴", text: { en: "On leave", ar: "في إجازة" } };
+export function chatHeads(locale) {
+  const scenario = mixedDirectionChats(locale);
+  const list = scenario.after.chat_snapshot.find((e) => e.payload.kind === "conversations").payload;
+  list.items = list.items.map((item) =>
+    item.id === mixedChats.arabicPerson
+      ? {
+          ...item,
+          other_user: {
+            ...item.other_user,
+            custom_status: { emoji: saraStatus.emoji, text: saraStatus.text[locale], expires_at: null },
+          },
+        }
+      : item,
+  );
+  list.items.push({
+    ...chat(channelChat.id, channelChat.title, 0),
+    kind: "channel",
+    member_count: 40,
+    channel: {
+      space_id: null,
+      visibility: "public",
+      is_default: false,
+      topic: channelChat.topic,
+      read_only: false,
+      can_post: true,
+    },
+  });
+  return scenario;
+}
+
 // The chats of `mixedDirectionChats` with photos: the stand-in serves the signed-in person's and
 // Omar's (each one colour), and answers the "Design team" group's with a 404.
 export const photos = {
