@@ -19,13 +19,17 @@ export async function startEngines(script, scriptTimeout) {
   return browsers;
 }
 
-// Run in the page: notes the moment the pointer next goes down on it in window.__pressedAt.
+// Run in the page: notes the moment the pointer next goes down on it in window.__pressedAt, and
+// the click that follows in window.__clickedAt. The driver sends the press and the release as two
+// steps, so the time between them is its own, not the page's.
 export function notePress() {
   window.__pressedAt = null;
+  window.__clickedAt = null;
   document.addEventListener("pointerdown", () => (window.__pressedAt = performance.now()), {
     capture: true,
     once: true,
   });
+  document.addEventListener("click", () => (window.__clickedAt = performance.now()), { capture: true, once: true });
 }
 
 export const median = (values) => {

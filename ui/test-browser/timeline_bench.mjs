@@ -1,12 +1,19 @@
 // Opening a chat of 10,000 messages and scrolling it to the top, in Debian's chromium and in
 // WebKitGTK (the engine the program ships) with the stand-in shell. Reports, per engine, each run
-// and the median of the runs: the time from the click on the chat to the first frame that shows
+// and the median of the runs: the time from the press on the chat to the first frame that shows
 // its newest message, beside its anchor from the same run, the same for a chat of 3 messages;
 // and the longest frame while the chat is scrolled from the end to its first message, beside its
 // anchor, the longest frame while the same page sits still for as many frames; each figure also
 // as a ratio to its anchor. Then WebKit's medians as a ratio to Chromium's. The engines take turns
 // run by run, so both see the same load on a shared machine. A measurement, not a test: nothing
 // is asserted about the times.
+//
+// The first figure includes two delays of the driver's: the press and the release reach the page
+// as two steps, and the page is asked to look for the newest message only once the driver has
+// answered the click, so a page that showed it sooner still counts until the frame after that
+// question. Beside it comes the page's own share: from the click event to the first frame after
+// the newest message came into the document, seen by a watch set up before the press, with the
+// driver's time from the press to the click.
 //
 //   node test-browser/timeline_bench.mjs --policy-tool PATH [--host PATH] [--dist DIR] [--runs N]
 //                                        [--messages N]
@@ -32,6 +39,35 @@ function timeToNewest(newest) {
       } else {
         requestAnimationFrame(check);
       }
+    };
+    check();
+  });
+}
+
+// Run in the page before the press: notes in window.__newestFrameAt the moment of the first frame
+// after the newest message came into the document, where `timeToNewest` ends when it is asked
+// before that frame.
+function watchNewest(newest) {
+  window.__newestFrameAt = null;
+  const selector = `.tl-msg[data-seq="${newest}"]`;
+  const seen = new MutationObserver(() => {
+    if (!document.querySelector(selector)) return;
+    seen.disconnect();
+    requestAnimationFrame(() => (window.__newestFrameAt = performance.now()));
+  });
+  seen.observe(document, { childList: true, subtree: true });
+}
+
+// Resolves with the milliseconds from the click to the moment `watchNewest` noted, and from the
+// press to the click.
+function clickTimes() {
+  return new Promise((done) => {
+    const check = () => {
+      if (window.__newestFrameAt === null) return requestAnimationFrame(check);
+      done({
+        fromClick: window.__newestFrameAt - window.__clickedAt,
+        pressToClick: window.__clickedAt - window.__pressedAt,
+      });
     };
     check();
   });
@@ -71,8 +107,10 @@ async function measure(openPage, total, scroll) {
   const row = page.locator(".sidebar").getByRole("button", { name: /Finance/ });
   await row.waitFor({ state: "visible", timeout: 15_000 });
   await page.evaluate(notePress);
+  await page.evaluate(watchNewest, total);
   await row.click();
   const firstPaint = await page.evaluate(timeToNewest, total);
+  const { fromClick, pressToClick } = await page.evaluate(clickTimes);
   let frames = null;
   if (scroll) {
     const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
@@ -80,7 +118,7 @@ async function measure(openPage, total, scroll) {
     frames = { longest: moving.longest, still: sitting.longest, count: moving.frames, slow: moving.slow };
   }
   await finish();
-  return { firstPaint, frames };
+  return { firstPaint, fromClick, pressToClick, frames };
 }
 
 const results = Object.fromEntries(engines.map((engine) => [engine, []]));
@@ -88,12 +126,25 @@ for (let run = 1; run <= runs; run += 1) {
   for (const engine of engines) {
     const anchor = await measure(browsers[engine].openPage, anchorMessages, false);
     const big = await measure(browsers[engine].openPage, messages, true);
-    const result = { firstPaint: big.firstPaint, anchorPaint: anchor.firstPaint, ...big.frames };
+    const result = {
+      firstPaint: big.firstPaint,
+      anchorPaint: anchor.firstPaint,
+      fromClick: big.fromClick,
+      anchorFromClick: anchor.fromClick,
+      pressToClick: big.pressToClick,
+      anchorPressToClick: anchor.pressToClick,
+      ...big.frames,
+    };
     results[engine].push(result);
     console.log(
       `${engine} run ${run}: first paint ${ms(result.firstPaint)} (${anchorMessages} messages: ${ms(result.anchorPaint)}, ` +
         `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames, ${result.slow} over 33 ms ` +
         `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
+    );
+    console.log(
+      `${engine} run ${run}: page's share, from the click event: ${ms(result.fromClick)} (${anchorMessages} messages: ` +
+        `${ms(result.anchorFromClick)}, ${times(result.fromClick, result.anchorFromClick)}); the driver's press to click ` +
+        `${ms(result.pressToClick)} (${anchorMessages} messages: ${ms(result.anchorPressToClick)})`,
     );
   }
 }
@@ -105,6 +156,9 @@ for (const engine of engines) {
   const m = {
     firstPaint: of("firstPaint"),
     anchorPaint: of("anchorPaint"),
+    fromClick: of("fromClick"),
+    anchorFromClick: of("anchorFromClick"),
+    pressToClick: of("pressToClick"),
     longest: of("longest"),
     still: of("still"),
   };
@@ -114,6 +168,12 @@ for (const engine of engines) {
       `(${anchorMessages} messages: ${ms(m.anchorPaint)}, ${times(m.firstPaint, m.anchorPaint)}), ` +
       `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)})`,
   );
+  console.log(
+    `${engine}: median page's share, from the click event: ${ms(m.fromClick)} (${anchorMessages} messages: ` +
+      `${ms(m.anchorFromClick)}, ${times(m.fromClick, m.anchorFromClick)}); the driver's press to click ${ms(m.pressToClick)}`,
+  );
 }
 const ratio = (figure) => times(medians.webkit[figure], medians.chromium[figure]);
-console.log(`webkit to chromium: first paint ${ratio("firstPaint")}, longest frame ${ratio("longest")}`);
+console.log(
+  `webkit to chromium: first paint ${ratio("firstPaint")}, from the click ${ratio("fromClick")}, longest frame ${ratio("longest")}`,
+);
