@@ -27,3 +27,11 @@ export function heldRowMoved(box: HTMLElement, held: HeldRow): number {
   const row = box.querySelector<HTMLElement>(`.tl-msg[data-seq="${held.seq}"]`);
   return row ? rowOffset(box, row) - held.offset : 0;
 }
+
+// Whether the drawn rows reach the top of the view: the spacer standing for the rows left out
+// above is empty, or lies wholly above the view.
+export function drawnToTop(box: HTMLElement): boolean {
+  const spacer = box.querySelector<HTMLElement>(".tl-spacer");
+  if (!spacer || spacer.offsetHeight === 0) return true;
+  return spacer.getBoundingClientRect().bottom <= box.getBoundingClientRect().top;
+}

@@ -11,7 +11,7 @@ import { chatStore } from "../stores/chatStore";
 import { showToast } from "../widgets/toastStore";
 import { anchorCache } from "./anchorCache";
 import { rested, restMs, scrolledTo, type ScrollPosition } from "./drawnScroll";
-import { holdTopRow, type HeldRow } from "./messageRows";
+import { drawnToTop, holdTopRow, type HeldRow } from "./messageRows";
 import {
   dividerScrollTop,
   firstScroll,
@@ -85,7 +85,17 @@ export function useScrollAnchor({
       );
     }, restMs);
   };
-  useEffect(() => () => clearTimeout(restTimer.current), []);
+  // A chat just opened at its end is shown with the rows its first render drew when they fill the
+  // view: the scroll is read, and the rows past the view's edge drawn, after that first frame
+  // rather than in a second render before it.
+  const afterFirstFrame = useRef(0);
+  useEffect(
+    () => () => {
+      clearTimeout(restTimer.current);
+      cancelAnimationFrame(afterFirstFrame.current);
+    },
+    [],
+  );
   const toEnd = () => {
     const el = viewport.current;
     if (el) el.scrollTop = el.scrollHeight;
@@ -187,6 +197,7 @@ export function useScrollAnchor({
     const hasMoreAfter = timeline.hasMoreAfter;
     const before = v.snapshot;
     meantToScroll.current = true;
+    let shownAsDrawn = false;
     if (!v.firstDone) {
       v.firstDone = true;
       const anchor = anchorCache.get(chatId) ?? null;
@@ -203,6 +214,7 @@ export function useScrollAnchor({
         box.scrollTop += offsetOf(elementOf(first.anchor.seq)!) - first.anchor.offset;
       } else {
         toEnd();
+        shownAsDrawn = first.kind === "end" && drawnToTop(box);
         if (first.kind === "jump") {
           v.pendingAnchor = first.anchor;
           chatApi.jumpTo(chatId, first.anchor.seq).catch(() => {
@@ -241,7 +253,9 @@ export function useScrollAnchor({
     if (!fills && older === "idle" && timeline.hasMoreBefore) loadOlder();
     if (!fills && newer === "idle" && hasMoreAfter) loadNewer();
     if (hasMoreAfter) setShowJump(true);
-    measure();
+    // An update asked for in the frame's own callbacks is drawn after that frame is painted.
+    if (shownAsDrawn) afterFirstFrame.current = requestAnimationFrame(measure);
+    else measure();
     tryMarkRead();
     // Only a change of what is listed asks for this.
     // eslint-disable-next-line react-hooks/exhaustive-deps
