@@ -239,6 +239,11 @@ describe("what is shown", () => {
     expect(shownMessages(list, new Set(["m-3"])).map((m) => m.seq)).toEqual([1, 3]);
   });
 
+  it("shows_a_timeline_without_deleted_messages_as_it_stands", () => {
+    const list = [msg(1, "a", noon), msg(2, "a", noon)];
+    expect(shownMessages(list, new Set())).toBe(list);
+  });
+
   it("shows_outbox_entries_of_the_chat_whose_message_has_not_arrived", () => {
     const entries = [
       entry("a"),

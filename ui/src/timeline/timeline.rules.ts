@@ -75,8 +75,10 @@ export function shownOutbox(entries: readonly OutboxEntry[], messages: readonly 
   );
 }
 
-// Deleted messages are left out, except those still collapsing out of view.
-export function shownMessages(messages: readonly Message[], leaving: ReadonlySet<Uuid>): Message[] {
+// Deleted messages are left out, except those still collapsing out of view. A timeline without a
+// deleted message is shown as it stands, not copied message by message.
+export function shownMessages(messages: readonly Message[], leaving: ReadonlySet<Uuid>): readonly Message[] {
+  if (!messages.some(isDeleted)) return messages;
   return messages.filter((m) => !isDeleted(m) || leaving.has(m.id));
 }
 
@@ -342,18 +344,16 @@ export function typingLine(
   return names.length === 1 ? text("chat.typingOne", { name: names[0] }) : text("chat.typingMany");
 }
 
-// Unread mentions of the person, oldest first.
+// Unread mentions of the person, oldest first. The messages are in seq order, so only those after
+// the read line are looked at, from the end.
 export function mentionSeqs(messages: readonly Message[], lastReadSeq: number, myId: Uuid): number[] {
-  return messages
-    .filter(
-      (m) =>
-        m.seq > lastReadSeq &&
-        !isDeleted(m) &&
-        m.sender_id !== myId &&
-        Array.isArray(m.mentions) &&
-        (m.mentions as unknown[]).includes(myId),
-    )
-    .map((m) => m.seq);
+  const seqs: number[] = [];
+  for (let i = messages.length - 1; i >= 0 && messages[i].seq > lastReadSeq; i -= 1) {
+    const m = messages[i];
+    if (Array.isArray(m.mentions) && (m.mentions as unknown[]).includes(myId) && m.sender_id !== myId && !isDeleted(m))
+      seqs.push(m.seq);
+  }
+  return seqs.reverse();
 }
 
 export const outboxHoldMs = 1500;

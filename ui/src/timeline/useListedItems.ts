@@ -27,6 +27,7 @@ import {
 
 const noMessages: readonly Message[] = [];
 const noIds: ReadonlySet<Uuid> = new Set();
+const noneLeaving: ReadonlyMap<Uuid, number> = new Map();
 
 function shownIds(messages: readonly Message[]): Set<Uuid> {
   return new Set(messages.filter((m) => !m.deleted_at).map((m) => m.id));
@@ -65,10 +66,12 @@ export function useListedItems({
   useLayoutEffect(() => {
     const at = Date.now();
     const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
-    // Only a deleted message asks whether it was shown before: most lists have none, and a long
-    // chat would otherwise gather thousands of ids on every change.
-    const wasShown = messages.some(isDeleted) ? shownIds(messagesBefore.current) : noIds;
-    const nextLeaving = leavingMessages(wasShown, messages, leaving, at, reduced);
+    // Only a deleted message asks whether it was shown before, or can be leaving: most lists have
+    // none, and a long chat would otherwise be gone through again, or its ids gathered, on every
+    // change.
+    const anyDeleted = messages.some(isDeleted);
+    const wasShown = anyDeleted ? shownIds(messagesBefore.current) : noIds;
+    const nextLeaving = anyDeleted ? leavingMessages(wasShown, messages, leaving, at, reduced) : noneLeaving;
     const nextHeld = heldOutbox(prevOutbox.current, outbox ?? [], messages, held, at);
     prevOutbox.current = outbox ?? [];
     messagesBefore.current = messages;
