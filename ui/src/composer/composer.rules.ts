@@ -75,8 +75,12 @@ export interface MentionQuery {
   query: string;
 }
 
+// Most drafts hold no at sign, nor a colon below: the patterns, dear to compile for their letter
+// classes, are run only on a text they could match, not on every draft (an empty one included,
+// on every chat's first frame).
 export function mentionQuery(text: string, caret: number): MentionQuery | null {
   const before = text.slice(0, caret);
+  if (!before.includes("@")) return null;
   const match = /(^|\s)@([\p{L}\p{N}._-]{0,32})$/u.exec(before);
   if (!match) return null;
   return { start: caret - match[2]!.length - 1, query: match[2]! };
@@ -126,6 +130,7 @@ export function mentionEdit(text: string, start: number, caret: number, word: st
 
 export function emojiQuery(text: string, caret: number): { start: number; query: string } | null {
   const before = text.slice(0, caret);
+  if (!before.includes(":")) return null;
   const match = /(^|[\s([{"«]):([\p{L}\p{M}\p{N}_+-]{2,40})$/u.exec(before);
   if (!match) return null;
   const start = caret - match[2]!.length - 1;

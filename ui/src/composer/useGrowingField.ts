@@ -35,11 +35,18 @@ function twinOf(field: HTMLTextAreaElement, style: CSSStyleDeclaration) {
 // browser.
 function fit(field: HTMLTextAreaElement): void {
   const style = getComputedStyle(field);
+  // Read while the style is still up to date: once the twin is in and the height set, each read
+  // would work the page's style or layout out anew.
+  const borders = px(style.borderBlockStartWidth) + px(style.borderBlockEndWidth);
+  const highest = style.getPropertyValue("max-block-size");
   const twin = twinOf(field, style);
   try {
-    const borders = px(style.borderBlockStartWidth) + px(style.borderBlockEndWidth);
-    field.style.setProperty("block-size", `${twin.heightOf(field.value) + borders}px`);
-    if (field.scrollHeight <= field.clientHeight) return;
+    const height = twin.heightOf(field.value) + borders;
+    field.style.setProperty("block-size", `${height}px`);
+    // Below its highest the field holds its text without scrolling.
+    const fits =
+      highest === "none" || (highest.endsWith("px") ? height <= px(highest) : field.scrollHeight <= field.clientHeight);
+    if (fits) return;
     const caret = field.selectionDirection === "backward" ? field.selectionStart : field.selectionEnd;
     const bottom = twin.heightOf(textToCaretLine(field.value, caret));
     const top = bottom - px(style.paddingBlockEnd) - px(style.lineHeight);
