@@ -17,6 +17,9 @@
 //   count METHOD PATH                 how many requests came for that method and path
 //   last-body METHOD PATH             the body of the latest of them, on one line ("-": none)
 //   sockets                           how many live sockets are open
+//   close-sockets                     closes every open live socket (1012, the server restarts)
+//   refuse-sockets / accept-sockets   refuses every new live socket (503) until accepting again,
+//                                     so the program's reconnection attempts fail
 //   upload ID                         what the server holds of that upload (upload_line)
 //   signup-code EMAIL                 the code the server mailed to that address last
 //   totp-code                         the code an authenticator shows for two-step sign-in
@@ -178,7 +181,8 @@ void publish(FakeServer& server, const std::string& type, const std::string& dat
 const std::string totp_code = "482916";
 
 std::string run_command(const std::string& line, FakeServer& server, ChatModel& chats,
-                        const AccountModel& accounts, const UploadRoutes& uploads, int& published) {
+                        RealtimeModel& live, const AccountModel& accounts,
+                        const UploadRoutes& uploads, int& published) {
   std::istringstream words(line);
   std::string command;
   words >> command;
@@ -236,6 +240,22 @@ std::string run_command(const std::string& line, FakeServer& server, ChatModel& 
     int open = 0;
     for (const auto& socket : server.websockets()) open += socket->is_open() ? 1 : 0;
     return std::to_string(open);
+  }
+  if (command == "close-sockets") {
+    for (const auto& socket : server.websockets()) {
+      if (socket->is_open()) socket->send_close(1012, "service restart");
+    }
+    return "ok";
+  }
+  if (command == "refuse-sockets") {
+    live.set_upgrade_gate([](const CapturedRequest&) -> std::optional<FakeResponse> {
+      return FakeResponse::problem(503, "server.unavailable");
+    });
+    return "ok";
+  }
+  if (command == "accept-sockets") {
+    live.set_upgrade_gate({});
+    return "ok";
   }
   if (command == "signup-code") {
     std::string email;
@@ -364,7 +384,7 @@ int main(int argc, char** argv) {
         wake.wait_for(lock, stop, demo_live_interval, [] { return false; });
         if (stop.stop_requested()) return;
         std::lock_guard mine(turn);
-        run_command("publish-message " + message.chat_id + " " + message.text, server, chats,
+        run_command("publish-message " + message.chat_id + " " + message.text, server, chats, live,
                     accounts, uploads, published);
       }
     });
@@ -373,7 +393,8 @@ int main(int argc, char** argv) {
       if (line.empty()) continue;
       if (line == "quit") break;
       std::lock_guard mine(turn);
-      std::cout << run_command(line, server, chats, accounts, uploads, published) << std::endl;
+      std::cout << run_command(line, server, chats, live, accounts, uploads, published)
+                << std::endl;
     }
     trickle.request_stop();
     trickle.join();
