@@ -45,14 +45,16 @@ constexpr std::string_view script = R"js((() => {
     return post({ kind: "invoke", name, args: args === undefined || args === null ? {} : args });
   };
 
+  // Every event reaches every listener of this page, so listening needs no word with the shell:
+  // a round trip here would wait behind the page's first paint, and so would all that waits for
+  // the listener, such as the chat list's snapshot.
   const listeners = new Map();
   let nextListener = 1;
   const listen = async (event, handler) => {
-    await shell("event:listen", { event });
     const id = nextListener++;
-    listeners.set(id, { event, handler });
+    listeners.set(id, { event: String(event), handler });
     return () => {
-      if (listeners.delete(id)) shell("event:unlisten", { event, id }).catch(() => {});
+      listeners.delete(id);
     };
   };
   const deliver = (envelope) => {
