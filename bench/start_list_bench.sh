@@ -7,7 +7,10 @@
 # from the same run, the window shown and the local copy's read (the program's own figure), and
 # the moment the program handed the list to the page (from its log), which parts the program's
 # time from the page's; the server's list answer is held back (--list-delay) so that a list
-# that waits for the network shows as such. Then the medians.
+# that waits for the network shows as such. Before each run the bare engine is timed the same
+# way: Debian's MiniBrowser with the program's paint settings, showing a local page of text
+# where the row's name would be, the least any page of this engine can take here. Then the
+# medians, and the list's time as a ratio to the bare engine's.
 # Usage: bench/start_list_bench.sh [--runs N] [--chats N] [--list-delay MS] [BUILD_FOLDER]
 #   (defaults: 5 runs, 1000 chats, the list answered after 3000 ms, build/)
 set -euo pipefail
@@ -22,6 +25,7 @@ while [ "$#" -gt 0 ]; do
   esac
 done
 app=$build/desktop/app/zelto
+minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
 scenario=$build/tests/fake_server/fake-scenario
 probe=$build/bench/zelto_bench_list_paint_probe
 source "$root/tests/support/display_session.sh"
@@ -30,6 +34,7 @@ if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
   for tool in Xvfb xdotool dbus-run-session gdbus gnome-keyring-daemon unshare mount; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
   done
+  [ -x "$minibrowser" ] || { echo "$minibrowser is missing (package libwebkit2gtk-4.1-0)" >&2; exit 1; }
   for built in "$app" "$scenario" "$probe"; do
     [ -x "$built" ] || { echo "build $built first (ninja -C build)" >&2; exit 1; }
   done
@@ -67,11 +72,26 @@ sleep $((list_delay / 1000 + 3))
 kill -TERM "$program"
 wait "$program" || fail "the program did not end cleanly"
 
+# --- The bare engine's page: titled as the program's window, which the probe looks for, and
+# dark text all over, so that the rectangle holds some below MiniBrowser's own tool bar too. It
+# paints as the program's views do: without acceleration on a machine without a render node.
+bare_page=$work/bare.html
+{
+  echo '<!doctype html><title>Zelto</title>'
+  echo '<body style="margin:0;background:#fff;color:#111;font:600 28px sans-serif;line-height:34px">'
+  for line in $(seq 1 30); do echo "Chat $line Chat $line Chat $line Chat $line<br>"; done
+} >"$bare_page"
+bare_env=()
+compgen -G '/dev/dri/renderD*' >/dev/null || bare_env=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
+
 # --- The runs. The first row's name sits here in a 1280x800 window, right of its avatar.
 first_row=70,95,260,50
-printf '%-4s %10s %12s %10s %10s\n' run window_ms copy_read_ms sent_ms painted_ms
+printf '%-4s %10s %10s %12s %10s %10s\n' run bare_ms window_ms copy_read_ms sent_ms painted_ms
 results=()
 for run in $(seq 1 "$runs"); do
+  bare=$(env "${bare_env[@]}" "$probe" "$first_row" -- "$minibrowser" "file://$bare_page" 2>&1 \
+    {to_server}>&- {from_server}<&- || true)
+  bare_ms=$(grep -o 'painted_ms=[^ ]*' <<<"$bare" | tail -n1 | cut -d= -f2)
   log=$work/run-$run.log
   "$probe" "$first_row" -- "$app" >"$log" 2>&1 {to_server}>&- {from_server}<&- || true
   figures=$(grep -o 'window_ms=[^ ]* painted_ms=[^ ]*' "$log" | tail -n1)
@@ -87,9 +107,9 @@ for run in $(seq 1 "$runs"); do
   if [ -n "$sent_at" ] && [ -n "$started_ms" ]; then
     sent_ms=$(($(date -d "$sent_at" +%s%3N) - started_ms))
   fi
-  printf '%-4s %10s %12.1f %10s %10s\n' "$run" "${window_ms:-none}" "$copy_ms" "$sent_ms" \
-    "${painted_ms:-none}"
-  results+=("${window_ms:-nan} $copy_ms ${painted_ms:-nan} $sent_ms")
+  printf '%-4s %10s %10s %12.1f %10s %10s\n' "$run" "${bare_ms:-none}" "${window_ms:-none}" \
+    "$copy_ms" "$sent_ms" "${painted_ms:-none}"
+  results+=("${window_ms:-nan} $copy_ms ${painted_ms:-nan} $sent_ms ${bare_ms:-nan}")
 done
 
 median() {
@@ -102,4 +122,7 @@ echo "  start to list painted        $(column_of 3) ms"
 echo "  start to window shown        $(column_of 1) ms"
 echo "  local copy read              $(column_of 2) ms"
 echo "  start to list sent to page   $(column_of 4) ms"
+echo "  bare engine, start to text   $(column_of 5) ms"
+awk -v list="$(column_of 3)" -v bare="$(column_of 5)" \
+  'BEGIN { printf "  list painted / bare engine  %.2fx\n", list / bare }'
 echo quit >&"$to_server"
