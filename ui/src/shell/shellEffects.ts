@@ -1,7 +1,7 @@
 // What the signed-in window starts when it appears and stops when it goes: the chat events,
 // links, chat openings, the online signal, the unread mark and the window keys.
 
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 import {
   accountApi,
   asCommandError,
@@ -126,7 +126,9 @@ export function useShellEffects(me: Person): void {
   const person = useRef(me);
   person.current = me;
 
-  useEffect(() => {
+  // Before the signed-in window is first painted: a key pressed once it shows is heard, and the
+  // chat list's snapshot is asked for while the window paints.
+  useLayoutEffect(() => {
     callApi.abandon().catch(() => undefined);
     const chat = listenToChat();
     void readPeopleListsOnce();

@@ -1,6 +1,7 @@
 // The main window's start, once for its whole life: restore the session, follow the native
 // sign-in state, forget the chat state whenever nobody is signed in, show the window, and run
-// the update schedule.
+// the update schedule. The session comes first, before the page's first render: its answer
+// reads the secret store and the local copy, which can then run while the script draws.
 
 import { announceReady, shellBridge } from "../bridge";
 import { authStore, boot, listenToAuth } from "../stores/authStore";
@@ -46,14 +47,23 @@ async function announceWindowReady(): Promise<void> {
   }
 }
 
-let started = false;
+let sessionStarted = false;
 
-export function startMainWindow(): void {
-  if (started) return;
-  started = true;
+export function startSession(): void {
+  if (sessionStarted) return;
+  sessionStarted = true;
   void boot();
   listenToAuth();
   resetWhileSignedOut();
+}
+
+let started = false;
+
+// Once the page has drawn.
+export function startMainWindow(): void {
+  if (started) return;
+  started = true;
+  startSession();
   void announceWindowReady();
   startUpdateSchedule();
 }
