@@ -35,6 +35,7 @@ import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
 import { WindowedList } from "../lib/WindowedList";
 import { isBuilt } from "../lib/builtFeatures";
+import { warmFallbackGlyphs } from "../look/fallbackGlyphs";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
@@ -119,6 +120,10 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
     // Only a new open chat or a new filter decides; later changes of the chat do not.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [openId, filter]);
+
+  useEffect(() => {
+    if (loaded) warmFallbackGlyphs();
+  }, [loaded]);
 
   // The saved-messages chat is made once the list is there, again after a failure.
   const savedAsked = useRef(false);
