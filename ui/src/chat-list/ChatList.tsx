@@ -106,6 +106,12 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const rowOrder = useMemo(() => lists.rows.map((chat) => chat.id), [lists.rows]);
   useRowMovement(pinDrag.containerProps.ref, rowOrder, "data-chat");
 
+  // The same function on every render, so that a row that did not change is not drawn again.
+  const open = useCallback((id: Uuid) => {
+    setMenuFor(null);
+    void showChat(id);
+  }, []);
+
   // A folder that went away sends the list back to all chats.
   useEffect(() => {
     if (folderId !== null && folderList !== null && !folder) setListFilter("all");
@@ -158,11 +164,6 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
         ? firstWord(users.get(chat.last_message.sender_id)?.display_name ?? "") || null
         : null,
   });
-
-  const open = (id: Uuid) => {
-    setMenuFor(null);
-    void showChat(id);
-  };
 
   const special = filter === "archived" || filter === "requests";
   const { rows, saved, requests, archived } = lists;

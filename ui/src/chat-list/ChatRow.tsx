@@ -43,7 +43,7 @@ function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolea
   return { line: body };
 }
 
-export const ChatRow = memo(function ChatRow(props: {
+interface ChatRowProps {
   chat: ConversationSummary;
   people: RowPeople;
   myId: string;
@@ -53,7 +53,33 @@ export const ChatRow = memo(function ChatRow(props: {
   now: number;
   onOpen: (id: string) => void;
   onMenu: (id: string) => void;
-}) {
+}
+
+// The list builds each row's people anew on every render: a row is drawn again only when what
+// they say changed, so that opening a chat draws the two rows whose state changed, not all.
+function samePeople(a: RowPeople, b: RowPeople): boolean {
+  return (
+    a.senderName === b.senderName &&
+    a.typing.length === b.typing.length &&
+    a.typing.every((person, i) => person.name === b.typing[i].name && person.action === b.typing[i].action)
+  );
+}
+
+function sameRow(a: ChatRowProps, b: ChatRowProps): boolean {
+  return (
+    a.chat === b.chat &&
+    a.myId === b.myId &&
+    a.isOpen === b.isOpen &&
+    a.pinnedHere === b.pinnedHere &&
+    a.online === b.online &&
+    a.now === b.now &&
+    a.onOpen === b.onOpen &&
+    a.onMenu === b.onMenu &&
+    samePeople(a.people, b.people)
+  );
+}
+
+export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
   const text = useText();
   const lang = useLanguage();
   const { chat, now } = props;
@@ -120,4 +146,4 @@ export const ChatRow = memo(function ChatRow(props: {
       </span>
     </button>
   );
-});
+}, sameRow);

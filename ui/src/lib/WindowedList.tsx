@@ -44,7 +44,9 @@ export function WindowedList<T>({
   const box = useRef<HTMLUListElement>(null);
   const heights = useMeasuredHeights(box);
   const [scroll, setScroll] = useState(() => ({ top: 0, client: window.innerHeight }));
-  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+  // Read by the next render, which scrolling or a change of the items brings: an item can only
+  // take the focus while it is drawn, so the focus itself needs no render of the list.
+  const focusedKey = useRef<string | null>(null);
   const focusWanted = useRef<string | null>(null);
 
   const keys = items.map(itemKey);
@@ -52,7 +54,7 @@ export function WindowedList<T>({
   // start in a list of like rows.
   const estimate = typicalHeight(heights.current, estimatePx);
   const sizes = keys.map((key) => heights.current.get(key) ?? estimate);
-  const kept = [focusedKey, selectedKey, focusWanted.current, ...keptKeys]
+  const kept = [focusedKey.current, selectedKey, focusWanted.current, ...keptKeys]
     .filter((key) => key !== null)
     .map((key) => keys.indexOf(key));
   const parts = windowParts(sizes, scroll.top, scroll.client, drawMarginPx, kept);
@@ -135,9 +137,11 @@ export function WindowedList<T>({
       aria-label={label}
       onScroll={measure}
       onKeyDown={onKeyDown}
-      onFocus={(event) => setFocusedKey(itemAt(event.target, box.current, "*"))}
+      onFocus={(event) => {
+        focusedKey.current = itemAt(event.target, box.current, "*");
+      }}
       onBlur={(event) => {
-        if (!box.current?.contains(event.relatedTarget as Node | null)) setFocusedKey(null);
+        if (!box.current?.contains(event.relatedTarget as Node | null)) focusedKey.current = null;
       }}
     >
       {parts.flatMap((part, n) =>
