@@ -11,9 +11,10 @@
 // The first figure includes two delays of the driver's: the press and the release reach the page
 // as two steps, and the page is asked to look for the newest message only once the driver has
 // answered the click, so a page that showed it sooner still counts until the frame after that
-// question. Beside it comes the page's own share: from the click event to the first frame after
-// the newest message came into the document, seen by a watch set up before the press, with the
-// driver's time from the press to the click.
+// question. Beside it come the figures of a watch set up before the press, which sees the first
+// frame after the newest message came into the document: from the press, the driver's gap
+// between the press and the release included, and the page's own share, from the click event,
+// with that gap.
 //
 //   node test-browser/timeline_bench.mjs --policy-tool PATH [--host PATH] [--dist DIR] [--runs N]
 //                                        [--messages N]
@@ -58,13 +59,14 @@ function watchNewest(newest) {
   seen.observe(document, { childList: true, subtree: true });
 }
 
-// Resolves with the milliseconds from the click to the moment `watchNewest` noted, and from the
-// press to the click.
+// Resolves with the milliseconds from the press and from the click to the moment `watchNewest`
+// noted, and from the press to the click.
 function clickTimes() {
   return new Promise((done) => {
     const check = () => {
       if (window.__newestFrameAt === null) return requestAnimationFrame(check);
       done({
+        fromPress: window.__newestFrameAt - window.__pressedAt,
         fromClick: window.__newestFrameAt - window.__clickedAt,
         pressToClick: window.__clickedAt - window.__pressedAt,
       });
@@ -110,7 +112,7 @@ async function measure(openPage, total, scroll) {
   await page.evaluate(watchNewest, total);
   await row.click();
   const firstPaint = await page.evaluate(timeToNewest, total);
-  const { fromClick, pressToClick } = await page.evaluate(clickTimes);
+  const { fromPress, fromClick, pressToClick } = await page.evaluate(clickTimes);
   let frames = null;
   if (scroll) {
     const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
@@ -118,7 +120,7 @@ async function measure(openPage, total, scroll) {
     frames = { longest: moving.longest, still: sitting.longest, count: moving.frames, slow: moving.slow };
   }
   await finish();
-  return { firstPaint, fromClick, pressToClick, frames };
+  return { firstPaint, fromPress, fromClick, pressToClick, frames };
 }
 
 const results = Object.fromEntries(engines.map((engine) => [engine, []]));
@@ -129,6 +131,8 @@ for (let run = 1; run <= runs; run += 1) {
     const result = {
       firstPaint: big.firstPaint,
       anchorPaint: anchor.firstPaint,
+      fromPress: big.fromPress,
+      anchorFromPress: anchor.fromPress,
       fromClick: big.fromClick,
       anchorFromClick: anchor.fromClick,
       pressToClick: big.pressToClick,
@@ -142,7 +146,9 @@ for (let run = 1; run <= runs; run += 1) {
         `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
     );
     console.log(
-      `${engine} run ${run}: page's share, from the click event: ${ms(result.fromClick)} (${anchorMessages} messages: ` +
+      `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
+        `messages: ${ms(result.anchorFromPress)}, ${times(result.fromPress, result.anchorFromPress)}); ` +
+        `page's share, from the click event: ${ms(result.fromClick)} (${anchorMessages} messages: ` +
         `${ms(result.anchorFromClick)}, ${times(result.fromClick, result.anchorFromClick)}); the driver's press to click ` +
         `${ms(result.pressToClick)} (${anchorMessages} messages: ${ms(result.anchorPressToClick)})`,
     );
@@ -156,6 +162,8 @@ for (const engine of engines) {
   const m = {
     firstPaint: of("firstPaint"),
     anchorPaint: of("anchorPaint"),
+    fromPress: of("fromPress"),
+    anchorFromPress: of("anchorFromPress"),
     fromClick: of("fromClick"),
     anchorFromClick: of("anchorFromClick"),
     pressToClick: of("pressToClick"),
@@ -169,11 +177,12 @@ for (const engine of engines) {
       `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)})`,
   );
   console.log(
-    `${engine}: median page's share, from the click event: ${ms(m.fromClick)} (${anchorMessages} messages: ` +
+    `${engine}: median watched from before the press: from the press ${ms(m.fromPress)} (${anchorMessages} messages: ` +
+      `${ms(m.anchorFromPress)}, ${times(m.fromPress, m.anchorFromPress)}); page's share, from the click event: ${ms(m.fromClick)} (${anchorMessages} messages: ` +
       `${ms(m.anchorFromClick)}, ${times(m.fromClick, m.anchorFromClick)}); the driver's press to click ${ms(m.pressToClick)}`,
   );
 }
 const ratio = (figure) => times(medians.webkit[figure], medians.chromium[figure]);
 console.log(
-  `webkit to chromium: first paint ${ratio("firstPaint")}, from the click ${ratio("fromClick")}, longest frame ${ratio("longest")}`,
+  `webkit to chromium: first paint ${ratio("firstPaint")}, watched from the press ${ratio("fromPress")}, from the click ${ratio("fromClick")}, longest frame ${ratio("longest")}`,
 );
