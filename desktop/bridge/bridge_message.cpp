@@ -132,7 +132,11 @@ std::string event_delivery_script(std::string_view event, const RawJson& payload
   writer.key("payload");
   writer.raw(payload.text());
   writer.end_object();
-  std::string script = "window.__zelto_deliver&&window.__zelto_deliver(";
+  // A bare call with one JSON argument: the engine reads a script of that shape as data instead
+  // of compiling it, several times faster for a large payload, and a list of a thousand chats
+  // leaves some 10 MiB less in the page's process. A page without the bridge's function only
+  // throws, where it would have got nothing anyway.
+  std::string script = "window.__zelto_deliver(";
   // Escaped to ASCII so no line separator character can end the script early.
   append_ascii(script, writer.take());
   script += ");";

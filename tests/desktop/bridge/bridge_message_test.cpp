@@ -104,7 +104,7 @@ TEST(BridgeEvents, delivery_script_is_ascii_and_carries_the_payload) {
   std::string script =
       event_delivery_script("qz://chat", RawJson::from_writer("{\"text\":\"a\u2028b \xd8\xa7\"}"));
   for (unsigned char c : script) EXPECT_LT(c, 0x80);
-  EXPECT_EQ(script, R"(window.__zelto_deliver&&window.__zelto_deliver()"
+  EXPECT_EQ(script, R"(window.__zelto_deliver()"
                     R"({"event":"qz://chat","payload":{"text":"a\u2028b \u0627"}});)");
 }
 
@@ -113,7 +113,7 @@ TEST(BridgeEvents, delivery_script_is_ascii_and_carries_the_payload) {
 TEST(BridgeEvents, delivery_script_escapes_like_an_ascii_dump) {
   auto dumped_script = [](std::string_view event, const json& payload) {
     json envelope{{"event", event}, {"payload", payload}};
-    return "window.__zelto_deliver&&window.__zelto_deliver(" +
+    return "window.__zelto_deliver(" +
            envelope.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
   };
   const json payloads[] = {
