@@ -3,8 +3,8 @@
 namespace zelto::desktop {
 namespace {
 
-// Every native answer resolves with {ok, value} or {ok: false, error}; the error value is
-// rejected unchanged so the page can tell a CommandError record from a shell text.
+// Every native answer resolves with the JSON text of {ok, value} or {ok: false, error}; the error
+// value is rejected unchanged so the page can tell a CommandError record from a shell text.
 constexpr std::string_view script = R"js((() => {
   "use strict";
   if (window.__zelto || !window.webkit || !window.webkit.messageHandlers ||
@@ -13,7 +13,8 @@ constexpr std::string_view script = R"js((() => {
 
   const orNull = (value) => (value === undefined ? null : value);
   const post = async (message) => {
-    const envelope = await channel.postMessage(JSON.stringify(message));
+    const answer = await channel.postMessage(JSON.stringify(message));
+    const envelope = typeof answer === "string" ? JSON.parse(answer) : null;
     if (envelope && envelope.ok === true) return orNull(envelope.value);
     throw envelope ? envelope.error : "the shell gave no answer";
   };

@@ -48,8 +48,10 @@ class PendingAnswer {
   PendingAnswer(const PendingAnswer&) = delete;
   PendingAnswer& operator=(const PendingAnswer&) = delete;
 
+  // As text, which the page parses: made into values here, a large answer would be built in
+  // this process's own script heap only to be copied over value by value.
   void send(const RawJson& envelope) {
-    gobject_ptr<JSCValue> value(jsc_value_new_from_json(context_.get(), envelope.text().c_str()));
+    gobject_ptr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.text().c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 

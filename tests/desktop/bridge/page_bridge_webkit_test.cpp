@@ -315,8 +315,8 @@ TEST_F(PageBridgeWebKit, native_and_window_to_window_events_reach_listeners) {
 TEST_F(PageBridgeWebKit, pages_of_other_origins_are_not_answered) {
   json answer = run(foreign_.view, R"(
       try {
-        return {value: await window.webkit.messageHandlers.zelto.postMessage(
-            JSON.stringify({kind: "invoke", name: "echo", args: {}}))};
+        return {value: JSON.parse(await window.webkit.messageHandlers.zelto.postMessage(
+            JSON.stringify({kind: "invoke", name: "echo", args: {}})))};
       } catch (e) { return {error: String(e)}; })");
   EXPECT_EQ(answer,
             json({{"value", {{"ok", false}, {"error", "this page may not call the shell"}}}}));
