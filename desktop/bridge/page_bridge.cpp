@@ -7,6 +7,7 @@
 
 #include "desktop/base/glib_main_thread.hpp"
 #include "desktop/base/gobject_ptr.hpp"
+#include "desktop/base/heap_trim.hpp"
 #include "desktop/bridge/bridge_message.hpp"
 #include "desktop/bridge/bridge_script.hpp"
 #include "desktop/bridge/permissions.hpp"
@@ -53,6 +54,7 @@ class PendingAnswer {
   void send(const RawJson& envelope) {
     gobject_ptr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.text().c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
+    page_hand_over_trim().handed_over(envelope.text().size());
   }
 
  private:
@@ -101,6 +103,7 @@ struct ViewBridge {
     if (!state || !from_bundle(*state)) return;
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
+    page_hand_over_trim().handed_over(script.size());
   }
 };
 
