@@ -7,7 +7,7 @@
 namespace zelto::core {
 
 // Hands every heap's whole free pages back to the system, the worker threads' heaps too. Takes
-// about a millisecond; call it after large work, not on a hot path.
+// up to a few milliseconds with a thousand chats; call it after large work, not on a hot path.
 void return_free_heap_pages();
 
 }  // namespace zelto::core
