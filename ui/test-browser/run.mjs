@@ -2,7 +2,7 @@
 // sends. Every case fails on any policy violation or console error.
 //
 //   node test-browser/run.mjs [--engine chromium|webkit] --policy-tool PATH [--host PATH]
-//                             [--out DIR] [--dist DIR] [--grep PATTERN]
+//                             [--out DIR] [--dist DIR] [--grep PATTERN] [--shard K/N]
 //
 // PATH is the program that prints the header (zelto_page_policy of the C++ build); the page
 // must have been built (into dist/ unless --dist names another folder). The engine is chromium
@@ -36,8 +36,16 @@ for (const file of readdirSync(join(here, "cases"))
 
 // --grep PATTERN runs only the cases whose names match it.
 const grep = option("--grep");
-const chosen = Object.entries(cases).filter(([name]) => !grep || new RegExp(grep).test(name));
-if (chosen.length === 0) throw new Error(`no case matches ${grep}`);
+const matching = Object.entries(cases).filter(([name]) => !grep || new RegExp(grep).test(name));
+if (matching.length === 0) throw new Error(`no case matches ${grep}`);
+
+// --shard K/N runs every Nth of those from the Kth, so that N runs side by side share them.
+const shard = option("--shard", "1/1");
+const [shardIndex, shardCount] = (/^(\d+)\/(\d+)$/.exec(shard) ?? []).slice(1).map(Number);
+if (!(shardCount >= 1 && shardIndex >= 1 && shardIndex <= shardCount)) {
+  throw new Error(`--shard wants K/N with 1 <= K <= N, not ${shard}`);
+}
+const chosen = matching.filter((_, index) => index % shardCount === shardIndex - 1);
 
 const { openPage, policy, closePages, close } = await startBrowser({
   engine,
