@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { ConversationSummary, FolderList } from "../stores/chatRecords";
 import { goldenEvent } from "../testing/goldenEvents";
 import {
@@ -120,6 +120,21 @@ describe("filters", () => {
       "all",
     );
     expect(ids(list)).toEqual(["b", quiet.id, "a"]);
+  });
+
+  it("reads each chat's time once, however often the sorts compare it", () => {
+    const many = Array.from({ length: 300 }, (_, n) => chat(`c${n}`, { last_message_at: at((n * 37) % 300) }));
+    const parse = vi.spyOn(Date, "parse");
+    try {
+      const first = filterChats({ ...input, chats: many }, "all");
+      const again = filterChats({ ...input, chats: [...many].reverse() }, "all");
+      expect(parse).toHaveBeenCalledTimes(many.length);
+      expect(ids(again)).toEqual(ids(first));
+      const minutes = first.map((c) => (now - Date.parse(c.last_message_at ?? "")) / 60_000);
+      expect(minutes).toEqual([...minutes].sort((a, b) => a - b));
+    } finally {
+      parse.mockRestore();
+    }
   });
 });
 

@@ -2,7 +2,7 @@
 
 import type { Uuid } from "../commands";
 import type { ConversationSummary, FolderList } from "../stores/chatRecords";
-import { compareChats, uuidV7Millis } from "../stores/chatReads";
+import { compareChats, recency } from "../stores/chatReads";
 
 export type ListFilter = "all" | "unread" | "groups" | "archived" | "requests" | `folder:${string}`;
 
@@ -46,11 +46,6 @@ export function isArchived(chat: ConversationSummary): boolean {
 
 export function isIncomingRequest(chat: Pick<ConversationSummary, "request">, myId: Uuid): boolean {
   return chat.request !== null && chat.request !== undefined && chat.request.by_user_id !== myId;
-}
-
-function recency(chat: ConversationSummary): number {
-  const millis = chat.last_message_at ? Date.parse(chat.last_message_at) : Number.NaN;
-  return Number.isNaN(millis) ? uuidV7Millis(chat.id) : millis;
 }
 
 // The list order without the pin step.

@@ -23,12 +23,26 @@ export function uuidV7Millis(id: string): number {
   return parseInt(hex.slice(0, 12), 16);
 }
 
-function recency(summary: ConversationSummary): number {
+function readRecency(summary: Pick<ConversationSummary, "id" | "last_message_at">): number {
   if (summary.last_message_at) {
     const millis = Date.parse(summary.last_message_at);
     if (!Number.isNaN(millis)) return millis;
   }
   return uuidV7Millis(summary.id);
+}
+
+// Read once per row: a sort of a thousand chats asks for it some 17,000 times, and reading the
+// date was most of its cost. The store never changes a row in place, it puts a new one.
+const recencies = new WeakMap<ConversationSummary, number>();
+
+// A chat's place in time, newest highest: its last message's, else the time inside its id.
+export function recency(summary: ConversationSummary): number {
+  let known = recencies.get(summary);
+  if (known === undefined) {
+    known = readRecency(summary);
+    recencies.set(summary, known);
+  }
+  return known;
 }
 
 // Pinned chats by their position, then the saved-messages chat, then the newest first, then by id.
