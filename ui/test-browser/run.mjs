@@ -55,7 +55,9 @@ const { openPage, policy, closePages, close } = await startBrowser({
   script: "run.mjs",
 });
 console.log(`# ${engine}`);
-const counts = { passed: 0, failed: 0, skipped: 0 };
+const counts = { passed: 0, skipped: 0 };
+// Each failed case's name and first line of its error, named again at the end of the output.
+const failures = [];
 for (const [name, run] of chosen) {
   const reason = run.skipIn?.[engine];
   if (reason) {
@@ -70,7 +72,7 @@ for (const [name, run] of chosen) {
     counts.passed += 1;
     console.log(`ok - ${name} ${took()}`);
   } catch (error) {
-    counts.failed += 1;
+    failures.push(`${name}: ${String(error?.message ?? error).split("\n")[0]}`);
     console.log(
       `not ok - ${name} ${took()}\n  ${String(error?.stack ?? error)
         .split("\n")
@@ -81,5 +83,6 @@ for (const [name, run] of chosen) {
 }
 await close();
 console.log(`screenshots in ${out}`);
-console.log(`${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
-process.exit(counts.failed ? 1 : 0);
+for (const failure of failures) console.log(`failed - ${failure}`);
+console.log(`${counts.passed} passed, ${failures.length} failed, ${counts.skipped} skipped`);
+process.exit(failures.length ? 1 : 0);

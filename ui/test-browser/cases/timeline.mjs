@@ -219,43 +219,48 @@ export const cases = {
     const { page, finish } = await openChat(openPage, { total });
     // Up to the first message a screen at a time, then back down to the end: each step notes the
     // first message in view, and two frames later (drawn and laid out again) where it went. On the
-    // way down every message moves by the step, whether it stayed drawn or came back.
-    const trip = await page.evaluate(
-      () =>
-        new Promise((done) => {
-          const box = document.querySelector(".tl-scroll");
-          const rows = () => [...box.querySelectorAll(".tl-msg[data-seq]")];
-          const firstInView = () => {
-            const top = box.getBoundingClientRect().top;
-            const row = rows().find((m) => m.getBoundingClientRect().bottom > top + 1);
-            return row && { seq: row.dataset.seq, top: row.getBoundingClientRect().top };
-          };
-          const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
-          (async () => {
-            let mostDrawn = 0;
-            let worstJump = 0;
-            let steps = 0;
-            while (!(box.scrollTop <= 0 && box.querySelector('.tl-msg[data-seq="1"]')) && steps++ < 2000) {
-              box.scrollTop -= box.clientHeight;
-              await frame();
-              mostDrawn = Math.max(mostDrawn, rows().length);
-            }
-            const reachedTop = box.scrollTop <= 0;
-            while (box.scrollHeight - box.scrollTop - box.clientHeight > 1 && steps++ < 4000) {
-              const before = firstInView();
-              const from = box.scrollTop;
-              box.scrollTop += box.clientHeight;
-              const moved = box.scrollTop - from;
-              await frame();
-              mostDrawn = Math.max(mostDrawn, rows().length);
-              const row = before && box.querySelector(`.tl-msg[data-seq="${before.seq}"]`);
-              if (row)
-                worstJump = Math.max(worstJump, Math.abs(row.getBoundingClientRect().top - (before.top - moved)));
-            }
-            done({ reachedTop, mostDrawn, worstJump });
-          })();
-        }),
-    );
+    // way down every message moves by the step, whether it stayed drawn or came back. The trip goes
+    // a few dozen steps per evaluation, so that no one evaluation nears the script timeout on a
+    // busy machine.
+    await page.evaluate(() => {
+      const box = document.querySelector(".tl-scroll");
+      const rows = () => [...box.querySelectorAll(".tl-msg[data-seq]")];
+      const firstInView = () => {
+        const top = box.getBoundingClientRect().top;
+        const row = rows().find((m) => m.getBoundingClientRect().bottom > top + 1);
+        return row && { seq: row.dataset.seq, top: row.getBoundingClientRect().top };
+      };
+      const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+      const trip = { up: true, reachedTop: false, done: false, mostDrawn: 0, worstJump: 0, steps: 0 };
+      const atTop = () => box.scrollTop <= 0 && box.querySelector('.tl-msg[data-seq="1"]');
+      const atEnd = () => box.scrollHeight - box.scrollTop - box.clientHeight <= 1;
+      window.__tripOn = async (count) => {
+        for (let taken = 0; taken < count && !trip.done; taken += 1) {
+          if (trip.up && (atTop() || trip.steps >= 2000)) {
+            trip.up = false;
+            trip.reachedTop = box.scrollTop <= 0;
+          }
+          if (!trip.up && (atEnd() || trip.steps >= 4000)) {
+            trip.done = true;
+            break;
+          }
+          trip.steps += 1;
+          const before = trip.up ? null : firstInView();
+          const from = box.scrollTop;
+          box.scrollTop += trip.up ? -box.clientHeight : box.clientHeight;
+          const moved = box.scrollTop - from;
+          await frame();
+          trip.mostDrawn = Math.max(trip.mostDrawn, rows().length);
+          const row = before && box.querySelector(`.tl-msg[data-seq="${before.seq}"]`);
+          if (row)
+            trip.worstJump = Math.max(trip.worstJump, Math.abs(row.getBoundingClientRect().top - (before.top - moved)));
+        }
+        return trip;
+      };
+    });
+    let trip;
+    do trip = await page.evaluate((count) => window.__tripOn(count), 25);
+    while (!trip.done);
     assert.ok(trip.reachedTop, "the first message was reached");
     assert.ok(trip.mostDrawn < 150, `at most ${trip.mostDrawn} of ${total} messages were in the page at once`);
     assert.ok(trip.worstJump <= 2, `on the way down nothing jumped (${trip.worstJump}px at worst)`);
