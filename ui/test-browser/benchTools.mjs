@@ -7,14 +7,22 @@ import { engines, option, startBrowser } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// Both engines, from --policy-tool, --host and --dist.
+// Both engines, from --policy-tool, --host and --dist; WebKit paints as the program does.
 export async function startEngines(script, scriptTimeout) {
   const tool = option("--policy-tool", process.env.ZELTO_PAGE_POLICY_TOOL);
   const host = option("--host");
   const dist = resolve(option("--dist", join(here, "..", "dist")));
   const browsers = {};
   for (const engine of engines) {
-    browsers[engine] = await startBrowser({ engine, tool, dist, host: host && resolve(host), script, scriptTimeout });
+    browsers[engine] = await startBrowser({
+      engine,
+      tool,
+      dist,
+      host: host && resolve(host),
+      script,
+      scriptTimeout,
+      programPaint: true,
+    });
   }
   return browsers;
 }

@@ -37,9 +37,18 @@ export function option(name, fallback) {
 
 // `tool` prints the program's policy header (zelto_page_policy of the C++ build); `dist` holds the
 // built page; `host` is the WebKit host (zelto_page_browser_host, by default beside the tool).
-// `scriptTimeout` bounds each evaluation in the page. Exits with status 2 when the tool, the page
-// or the engine's name is missing.
-export async function startBrowser({ engine = "chromium", tool, dist, host, script, scriptTimeout = 60_000 }) {
+// `scriptTimeout` bounds each evaluation in the page. `programPaint` has WebKit paint as the
+// program does, without acceleration on a machine without a GPU (no screenshots then). Exits with
+// status 2 when the tool, the page or the engine's name is missing.
+export async function startBrowser({
+  engine = "chromium",
+  tool,
+  dist,
+  host,
+  script,
+  scriptTimeout = 60_000,
+  programPaint = false,
+}) {
   if (!engines.includes(engine)) {
     console.error(`${script}: --engine is one of ${engines.join(", ")}, not ${engine}`);
     process.exit(2);
@@ -56,7 +65,12 @@ export async function startBrowser({ engine = "chromium", tool, dist, host, scri
   const browser =
     engine === "chromium"
       ? await launchChromium({ dist, policy, viewport, scriptTimeout })
-      : await launchWebKit({ dist, host: host ?? join(dirname(tool), "zelto_page_browser_host"), scriptTimeout });
+      : await launchWebKit({
+          dist,
+          host: host ?? join(dirname(tool), "zelto_page_browser_host"),
+          scriptTimeout,
+          programPaint,
+        });
   const open = new Set();
 
   // One fresh session per page, with the stand-in shell and the stored settings in place before

@@ -1,12 +1,12 @@
 // Opening a chat of 10,000 messages and scrolling it to the top, in Debian's chromium and in
-// WebKitGTK (the engine the program ships) with the stand-in shell. Reports, per engine, each run
-// and the median of the runs: the time from the press on the chat to the first frame that shows
-// its newest message, beside its anchor from the same run, the same for a chat of 3 messages;
-// and the longest frame while the chat is scrolled from the end to its first message, beside its
-// anchor, the longest frame while the same page sits still for as many frames; each figure also
-// as a ratio to its anchor. Then WebKit's medians as a ratio to Chromium's. The engines take turns
-// run by run, so both see the same load on a shared machine. A measurement, not a test: nothing
-// is asserted about the times.
+// WebKitGTK (the engine the program ships, painting as the program does) with the stand-in
+// shell. Reports, per engine, each run and the median of the runs: the time from the press on the
+// chat to the first frame that shows its newest message, beside its anchor from the same run, the
+// same for a chat of 3 messages; and the longest frame while the chat is scrolled from the end to
+// its first message, beside its anchor, the longest frame while the same page sits still for as
+// many frames; each figure also as a ratio to its anchor. Then WebKit's medians as a ratio to
+// Chromium's. The engines take turns run by run, so both see the same load on a shared machine.
+// A measurement, not a test: nothing is asserted about the times.
 //
 // The first figure includes two delays of the driver's: the press and the release reach the page
 // as two steps, and the page is asked to look for the newest message only once the driver has

@@ -20,6 +20,8 @@ std::optional<HostOptions> parse_host_options(const std::vector<std::string>& ar
       options.script_file = value;
     } else if (name == "--color-scheme" && (value == "light" || value == "dark")) {
       options.dark = value == "dark";
+    } else if (name == "--paint" && (value == "accelerated" || value == "program")) {
+      options.program_paint = value == "program";
     } else if (name == "--languages") {
       std::istringstream list(value);
       for (std::string language; std::getline(list, language, ',');) {

@@ -2,7 +2,7 @@
 // The page browser host's command line: what one browser session shows and how.
 //
 //   zelto_page_browser_host --page DIR --script FILE [--color-scheme light|dark]
-//                           [--languages LANG[,LANG...]]
+//                           [--languages LANG[,LANG...]] [--paint accelerated|program]
 
 #include <optional>
 #include <string>
@@ -15,6 +15,9 @@ struct HostOptions {
   std::string script_file;  // run in every page at document start, in place of the bridge
   bool dark = false;        // GTK's dark preference, which the page sees as prefers-color-scheme
   std::vector<std::string> languages;  // preferred languages, first the most wanted
+  // The program's paint settings, which leave out acceleration on a machine without a GPU: for
+  // measuring frames as the program draws them. WebKitWebDriver's screenshots need acceleration.
+  bool program_paint = false;
 };
 
 // Nothing, with `error` set, for an unknown or incomplete option or a missing --page/--script.

@@ -1,9 +1,10 @@
 // The page in WebKitGTK as the program embeds it, for the page's browser cases over WebDriver:
 // the page scheme answered by the program's asset server (its policy header and nonces), the
-// program's navigation policy, permission hook and engine settings (acceleration aside), the main
-// window's size. In place of the page bridge, a user script named on the command line runs at
-// document start (the cases' stand-in shell). Only this host allows automation; WebKitWebDriver
-// starts it once per session, and it ends when the session closes its window.
+// program's navigation policy, permission hook and engine settings (its paint settings only with
+// --paint program), the main window's size. In place of the page bridge, a user script named on
+// the command line runs at document start (the cases' stand-in shell). Only this host allows
+// automation; WebKitWebDriver starts it once per session, and it ends when the session closes
+// its window.
 
 #include <csignal>
 #include <cstdio>
@@ -41,6 +42,7 @@ struct Host {
   int width = 0;
   int height = 0;
   int open_windows = 0;
+  bool program_paint = false;
 };
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
@@ -65,9 +67,11 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
                                             "user-content-manager", content.get(),
                                             "is-controlled-by-automation", TRUE, nullptr));
-  // Not the program's paint settings: WebKitWebDriver's screenshots of a view painting without
-  // acceleration never come back.
-  apply_lean_view_settings(webkit_web_view_get_settings(view));
+  // The program's paint settings only when asked: WebKitWebDriver's screenshots of a view painting
+  // without acceleration never come back.
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  apply_lean_view_settings(settings);
+  if (host->program_paint) apply_paint_settings(settings, has_render_node());
   install_permission_hook(view, page_origin);
   install_navigation_policy(view, page_origin);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), nullptr);
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
   auto script = zelto::core::read_whole_file(options->script_file);
   if (!script) return fail("cannot read " + options->script_file);
   host.script = std::move(*script);
+  host.program_paint = options->program_paint;
   const WindowConfig* window = app_config().window("main");
   if (window == nullptr) return fail("no window \"main\" in the configuration");
   host.width = window->width;

@@ -30,7 +30,7 @@ async function startXvfb() {
   return { display, stop: () => xvfb.kill() };
 }
 
-export async function launchWebKit({ dist, host, scriptTimeout }) {
+export async function launchWebKit({ dist, host, scriptTimeout, programPaint }) {
   if (!host || !existsSync(host)) {
     throw new Error(`no page browser host at ${host}; build zelto_page_browser_host or give --host`);
   }
@@ -71,7 +71,10 @@ export async function launchWebKit({ dist, host, scriptTimeout }) {
       browserName: hostName,
       "webkitgtk:browserOptions": {
         binary: host,
-        args: ["--page", dist, "--script", file, "--color-scheme", colorScheme, "--languages", locale],
+        args: [
+          ...["--page", dist, "--script", file, "--color-scheme", colorScheme, "--languages", locale],
+          ...["--paint", programPaint ? "program" : "accelerated"],
+        ],
       },
     });
     const session = await createSession(capabilities);
