@@ -1,7 +1,8 @@
-// A button that opens a short menu of choices under it; a choice, Escape or a press elsewhere
-// closes it.
+// A button that opens a short menu of choices under it, or above it where it would not be seen
+// whole below; a choice, Escape or a press elsewhere closes it.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { opensUpward, visibleSpan } from "./popupMenuPlace";
 
 export interface MenuChoice {
   key: string;
@@ -22,7 +23,15 @@ export function PopupMenu({
   choices: readonly MenuChoice[];
 }) {
   const [open, setOpen] = useState(false);
+  const [upward, setUpward] = useState(false);
   const box = useRef<HTMLDivElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  // Placed before the menu is first painted.
+  useLayoutEffect(() => {
+    const button = box.current?.querySelector("button");
+    if (!open || !menu.current || !button) return;
+    setUpward(opensUpward(button.getBoundingClientRect(), menu.current.offsetHeight, visibleSpan(button)));
+  }, [open]);
   useEffect(() => {
     if (!open) return;
     box.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
@@ -56,7 +65,7 @@ export function PopupMenu({
         {buttonText ?? "⋯"}
       </button>
       {open && (
-        <div className="row-menu info-menu" role="menu" aria-label={label}>
+        <div ref={menu} className="row-menu info-menu" role="menu" aria-label={label} data-upward={upward || undefined}>
           {choices.map((choice) => (
             <button
               key={choice.key}

@@ -176,8 +176,15 @@ export const cases = {
     const menuButton = pause.getByRole("button", { name: en["pause.pause"], exact: true });
     const choose = async (choice) => {
       await menuButton.click();
-      await pause.getByRole("menu", { name: en["pause.title"] }).waitFor(visible);
+      const menu = pause.getByRole("menu", { name: en["pause.title"] });
+      await menu.waitFor(visible);
       await painted(page);
+      // The row sits near the window's end: the menu opens above it, seen whole.
+      const place = await menu.evaluate((element) => {
+        const { top, bottom } = element.getBoundingClientRect();
+        return { top, bottom, window: innerHeight };
+      });
+      assert.ok(place.top >= 0 && place.bottom <= place.window, `the menu is seen whole: ${JSON.stringify(place)}`);
       if (choice === "pause.morning")
         await page.screenshot({ path: join(out, "settings-notifications-pause-menu.png") });
       await pause.getByRole("menuitem", { name: en[choice], exact: true }).click();
