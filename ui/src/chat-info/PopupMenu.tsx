@@ -25,10 +25,11 @@ export function PopupMenu({
   const [open, setOpen] = useState(false);
   const [upward, setUpward] = useState(false);
   const box = useRef<HTMLDivElement>(null);
+  const toggle = useRef<HTMLButtonElement>(null);
   const menu = useRef<HTMLDivElement>(null);
   // Placed before the menu is first painted.
   useLayoutEffect(() => {
-    const button = box.current?.querySelector("button");
+    const button = toggle.current;
     if (!open || !menu.current || !button) return;
     setUpward(opensUpward(button.getBoundingClientRect(), menu.current.offsetHeight, visibleSpan(button)));
   }, [open]);
@@ -54,6 +55,7 @@ export function PopupMenu({
       }}
     >
       <button
+        ref={toggle}
         type="button"
         className={className}
         aria-haspopup="menu"
