@@ -36,6 +36,7 @@
 #include "core/net/tls_client_config_impl.hpp"
 #include "core/runtime/async_mutex.hpp"
 #include "core/runtime/channel.hpp"
+#include "core/runtime/own_strand.hpp"
 
 namespace zelto::core {
 
@@ -273,7 +274,7 @@ asio::awaitable<CoreResult<void>> RealtimeConnection::Impl::open_within(Target t
     self->connect(std::move(target));
   });
   using namespace asio::experimental::awaitable_operators;
-  auto race = co_await (opened_.receive() || clock_->sleep_for(timings_.open_timeout));
+  auto race = co_await on_own_strand(opened_.receive() || clock_->sleep_for(timings_.open_timeout));
   if (race.index() == 1) {
     // The opening ends with an error once its socket is gone; nobody waits for it.
     asio::post(strand_, [self = shared_from_this()] { self->teardown(); });
@@ -312,7 +313,7 @@ asio::awaitable<RealtimeConnection::Impl::Next> RealtimeConnection::Impl::next_i
     Clock::steady_time deadline) {
   if (!pending()) {
     using namespace asio::experimental::awaitable_operators;
-    auto race = co_await (incoming_.receive() || clock_->sleep_until(deadline));
+    auto race = co_await on_own_strand(incoming_.receive() || clock_->sleep_until(deadline));
     if (race.index() == 0) co_return took(std::get<0>(std::move(race)));
     if (!pending()) co_return Next{Next::What::idle, {}};
   }

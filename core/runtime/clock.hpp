@@ -15,6 +15,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
+#include "core/runtime/own_strand.hpp"
+
 namespace zelto::core {
 
 namespace asio = boost::asio;
@@ -117,7 +119,7 @@ template <class T>
 asio::awaitable<DeadlineResult<T>> with_deadline(Clock& clock, Clock::duration timeout,
                                                  asio::awaitable<T> op) {
   using namespace asio::experimental::awaitable_operators;
-  auto race = co_await (detail::capture(std::move(op)) || clock.sleep_for(timeout));
+  auto race = co_await on_own_strand(detail::capture(std::move(op)) || clock.sleep_for(timeout));
   if (race.index() == 1) {
     if constexpr (std::is_void_v<T>) {
       co_return false;

@@ -13,6 +13,7 @@
 #include "core/chat/client/chat_reset.hpp"
 #include "core/chat/local_copy/local_copy_saver.hpp"
 #include "core/chat/realtime/reconnect_delay.hpp"
+#include "core/runtime/own_strand.hpp"
 #include "core/runtime/task.hpp"
 
 namespace zelto::chat {
@@ -40,14 +41,14 @@ asio::awaitable<Wake> on_timer(core::Clock& clock, nanoseconds wait) {
 
 // The first of the waits to end; the others are cancelled.
 asio::awaitable<Wake> first_of(asio::awaitable<Wake> a, asio::awaitable<Wake> b) {
-  auto race = std::move(a) || std::move(b);
+  auto race = core::on_own_strand(std::move(a) || std::move(b));
   auto won = co_await std::move(race);
   co_return std::visit([](Wake wake) { return wake; }, won);
 }
 
 asio::awaitable<Wake> first_of(asio::awaitable<Wake> a, asio::awaitable<Wake> b,
                                asio::awaitable<Wake> c) {
-  auto race = std::move(a) || std::move(b) || std::move(c);
+  auto race = core::on_own_strand(std::move(a) || std::move(b) || std::move(c));
   auto won = co_await std::move(race);
   co_return std::visit([](Wake wake) { return wake; }, won);
 }

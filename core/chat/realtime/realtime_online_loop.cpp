@@ -20,6 +20,7 @@
 #include "core/chat/client/chat_online.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/events/server_event.hpp"
+#include "core/runtime/own_strand.hpp"
 #include "core/session/session_end.hpp"
 
 namespace zelto::chat {
@@ -86,7 +87,7 @@ void keep(std::optional<T>& slot, std::exception_ptr error, T value, bool& faile
 }
 
 // Waits for the first source to be ready. The others are cancelled, but one that completed
-// before its cancellation took hold keeps its result in `ready`.
+// before its cancellation took hold keeps its result in `ready`. Awaited on a strand of its own.
 asio::awaitable<void> wait_for_sources(OnlineLoopParts& parts, bool typing_open, Ready& ready) {
   auto executor = co_await asio::this_coro::executor;
   auto read = asio::co_spawn(executor, next_frame(parts.connection), asio::deferred);
@@ -126,7 +127,7 @@ asio::awaitable<ConnectionOutcome> realtime_online_loop(OnlineLoopParts parts) {
   Ready ready;
   bool typing_open = true;
   for (;;) {
-    if (ready.empty()) co_await wait_for_sources(parts, typing_open, ready);
+    if (ready.empty()) co_await core::on_own_strand(wait_for_sources(parts, typing_open, ready));
     switch (pick(ready, session.random())) {
       case Source::read: {
         ReadResult read = std::move(*ready.read);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,8 +14,10 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "core/runtime/runtime.hpp"
 #include "runtime_test_support.hpp"
 
 namespace zelto::core {
@@ -210,6 +213,23 @@ TEST(WithDeadline, void_operation_reports_whether_it_finished) {
   run_ready(io);
   EXPECT_EQ(results, (std::vector<bool>{true, false}));
   EXPECT_EQ(clock.sleepers(), 0u);
+}
+
+// One advance wakes both sides of the race at once, and on a multi-threaded runtime they resume
+// on two threads: the side that wins cancels the other while that one is finishing too. Run many
+// times, for the sanitizers to see any overlap.
+TEST(WithDeadline, both_sides_waking_together_on_many_threads_end_the_race_once) {
+  Runtime runtime(4, 1);
+  ManualClock clock;
+  for (int round = 0; round < 2000; ++round) {
+    auto raced = asio::co_spawn(runtime.executor(), with_deadline(clock, 1h, clock.sleep_for(1h)),
+                                asio::use_future);
+    ASSERT_TRUE(testing::eventually([&] { return clock.sleepers() == 2; })) << "round " << round;
+    clock.advance(1h);
+    ASSERT_EQ(raced.wait_for(10s), std::future_status::ready) << "round " << round;
+    raced.get();  // either side may win
+    ASSERT_TRUE(testing::eventually([&] { return clock.sleepers() == 0; })) << "round " << round;
+  }
 }
 
 }  // namespace
