@@ -33,6 +33,7 @@
 
 #include "core/base/log.hpp"
 #include "core/net/api_error.hpp"
+#include "core/net/socket_watch.hpp"
 
 namespace zelto::core {
 namespace {
@@ -167,24 +168,6 @@ struct Transfer {
     });
     handler.reset();
   }
-};
-
-// One watched socket of curl. The descriptor never owns the file: curl opens and closes it.
-struct SocketWatch {
-  SocketWatch(const asio::strand<asio::any_io_executor>& strand, curl_socket_t fd)
-      : descriptor(strand), fd(fd) {}
-  ~SocketWatch() {
-    error_code ignored;
-    descriptor.cancel(ignored);
-    descriptor.release();
-  }
-
-  asio::posix::stream_descriptor descriptor;
-  curl_socket_t fd;
-  int wanted = 0;  // CURL_POLL_IN / CURL_POLL_OUT bits
-  bool read_waiting = false;
-  bool write_waiting = false;
-  bool recheck_posted = false;
 };
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -801,7 +784,11 @@ curl_socket_t HttpClient::Impl::on_open_socket(void* user, curlsocktype purpose,
 int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, void*) {
   auto& self = *static_cast<Impl*>(user);
   if (what == CURL_POLL_REMOVE) {
-    self.sockets.erase(fd);
+    // Stopped here, not when the last holder lets go: a running wait may still hold it.
+    if (auto it = self.sockets.find(fd); it != self.sockets.end()) {
+      it->second->stop();
+      self.sockets.erase(it);
+    }
     return 0;
   }
   auto& slot = self.sockets[fd];
