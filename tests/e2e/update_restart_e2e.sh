@@ -37,8 +37,11 @@ wait "$first" || status=$?
 grep -q 'step=still-running' "$log" && fail "the page ran on after update_restart"
 grep -qE 'local copy (not written|write failed)|could not write the local copy' "$log" &&
   fail "the local copy was not written"
-[ -n "$(find "$XDG_DATA_HOME" -name 'state.db*' -newer "$work/go")" ] ||
+if [ -z "$(find "$XDG_DATA_HOME" -name 'state.db*' -newer "$work/go")" ]; then
+  # What there is, to tell a copy never written from one written only before the restart.
+  ls -l --time-style=full-iso "$work/go" $(find "$XDG_DATA_HOME" -name 'state.db*') >&2 || true
   fail "the account's local copy was not written at the restart"
+fi
 cmp -s "$host" "$APPIMAGE" || fail "the AppImage does not hold the update"
 [ -x "$APPIMAGE" ] || fail "the installed update is not executable"
 
