@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <future>
+#include <optional>
 #include <utility>
 
 #include <boost/asio/this_coro.hpp>
@@ -48,16 +49,19 @@ asio::awaitable<void> desk_exit_save(core::Clock& clock, LocalCopySave save,
   auto write = save(gate);
   auto task = core::spawn_on(executor, std::move(write));
   try {
-    auto joined = co_await core::with_deadline(clock, timeout, task.join());
-    if (joined.has_value()) co_return;
-    if (gate->give_up()) {
-      // Still waiting for the core lock or the like: stop it where it stands.
-      task.abort();
-      core::log::info(log_target, "local copy not written before the exit deadline");
-      co_return;
+    std::optional<bool> joined = co_await core::with_deadline(clock, timeout, task.join());
+    if (!joined) {
+      if (gate->give_up()) {
+        // Still waiting for the core lock or the like: stop it where it stands.
+        task.abort();
+        core::log::info(log_target, "local copy not written before the exit deadline");
+        co_return;
+      }
+      // The database write is under way; cutting it off could lose the copy.
+      joined = co_await task.join();
     }
-    // The database write is under way; cutting it off could lose the copy.
-    co_await task.join();
+    // A write ended by a cancellation leaves no value, and nothing written.
+    if (!*joined) core::log::info(log_target, "local copy not written: its write was stopped");
   } catch (const std::exception& e) {
     core::log::info(log_target, "local copy write failed", {{"error", e.what()}});
   } catch (...) {

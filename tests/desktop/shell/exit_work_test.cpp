@@ -2,15 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <boost/system/system_error.hpp>
 
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -36,6 +40,11 @@ asio::awaitable<void> slow_write(core::ManualClock& clock, std::shared_ptr<Write
   w->began = true;
   if (during > 0s) co_await clock.sleep_for(during);
   w->written = true;
+}
+
+asio::awaitable<void> failing_write(std::exception_ptr error) {
+  std::rethrow_exception(error);
+  co_return;
 }
 
 void wait_for_sleepers(const core::ManualClock& clock, std::size_t n) {
@@ -86,12 +95,30 @@ TEST_F(ExitWork, waits_past_the_deadline_for_a_write_already_at_the_database) {
   EXPECT_TRUE(write->written);
 }
 
-TEST_F(ExitWork, a_failing_write_does_not_stop_the_exit) {
-  LocalCopySave save = [](std::shared_ptr<ExitWriteGate>) -> asio::awaitable<void> {
-    throw std::runtime_error("disk full");
-    co_return;
+TEST_F(ExitWork, a_failing_or_stopped_write_does_not_stop_the_exit_and_is_logged) {
+  struct Case {
+    const char* name;
+    std::exception_ptr error;
+    const char* logged;
   };
-  run_exit_work(runtime, clock, save);
+  const Case cases[] = {
+      {"failing", std::make_exception_ptr(std::runtime_error("disk full")),
+       "local copy write failed error=\"disk full\""},
+      {"stopped",
+       std::make_exception_ptr(boost::system::system_error(asio::error::operation_aborted)),
+       "local copy not written: its write was stopped"},
+  };
+  auto& logs = core::testing_support::LogCapture::get();
+  ASSERT_TRUE(logs.installed());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.take();
+    LocalCopySave save = [error = c.error](std::shared_ptr<ExitWriteGate>) {
+      return failing_write(error);
+    };
+    run_exit_work(runtime, clock, save);
+    EXPECT_NE(logs.take().find(c.logged), std::string::npos);
+  }
 }
 
 TEST(ExitWriteGate, lets_exactly_one_side_win) {
