@@ -264,7 +264,7 @@ FakeResponse SpaceRoutes::join(const CapturedRequest& request) {
 }
 
 FakeResponse SpaceRoutes::members(const CapturedRequest& request) {
-  return on_space(request, [&](FakeSpace& space, const std::string& viewer) -> FakeResponse {
+  return on_space(request, [&](FakeSpace& space, const std::string&) -> FakeResponse {
     std::vector<Json> items;
     model_.read([&](const std::vector<ChatConversation>&, const std::vector<ChatUser>& users) {
       for (const auto& [id, role] : space.members) {

@@ -119,7 +119,9 @@ TEST_F(LinkPreviewCardTest, reads_only_web_pages_by_their_content_type) {
     if (*content_type == '\0') page.headers.clear();
     network.server().script("GET", "/", {page});
     EXPECT_EQ(card("http://a.example/").has_value(), read);
-    if (!read) EXPECT_NE(DebugLines::get().take().find("not a web page"), std::string::npos);
+    if (!read) {
+      EXPECT_NE(DebugLines::get().take().find("not a web page"), std::string::npos);
+    }
   }
 }
 

@@ -142,7 +142,9 @@ TEST_F(PeerMessages, its_group_info_is_signed_by_the_committer_and_holds_the_tre
   // Its external public key extension holds the bare key, without the length prefix of an
   // HPKEPublicKey, so our reader refuses it rather than read a wrong key.
   for (const auto& extension : group_info.extensions) {
-    if (extension.type == external_pub_extension_type) EXPECT_EQ(extension.data.size(), 32u);
+    if (extension.type == external_pub_extension_type) {
+      EXPECT_EQ(extension.data.size(), 32u);
+    }
   }
   EXPECT_FALSE(external_pub(group_info).ok());
 

@@ -80,7 +80,9 @@ TEST(OpenThread, hiding_or_clearing_its_root_closes_it_and_a_hidden_reply_leaves
       (void)chat_clear_loaded(state, team, c.position);
     }
     EXPECT_EQ(state.open_thread.has_value(), c.stays_open);
-    if (state.open_thread) EXPECT_EQ(state.open_thread->replies.size(), c.replies_left);
+    if (state.open_thread) {
+      EXPECT_EQ(state.open_thread->replies.size(), c.replies_left);
+    }
   }
 }
 

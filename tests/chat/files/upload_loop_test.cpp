@@ -257,7 +257,9 @@ TEST_F(UploadLoopTest, FailuresEndOrRepeatTheAttemptAsTheirKindSays) {
     EXPECT_EQ(outcome_text(run_loop()), c.outcome);
     EXPECT_EQ(slept, c.slept);
     EXPECT_EQ(count_of("HEAD"), c.heads);
-    if (c.outcome == "done") EXPECT_EQ(uploads.uploads().back().bytes, bytes_of(10, 'q'));
+    if (c.outcome == "done") {
+      EXPECT_EQ(uploads.uploads().back().bytes, bytes_of(10, 'q'));
+    }
   }
 }
 

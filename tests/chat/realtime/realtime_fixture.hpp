@@ -50,7 +50,9 @@ class RealtimeRunTest : public ChatClientFixture {
 
   // Signed in afresh with an encrypted history on disk, so that keeping or erasing it shows.
   void sign_in() {
-    if (signed_in()) ASSERT_TRUE(run(core::session_sign_out(*session, false)).ok());
+    if (signed_in()) {
+      ASSERT_TRUE(run(core::session_sign_out(*session, false)).ok());
+    }
     files->deleted.clear();
     keychain->item.reset();
     auto signed_in =

@@ -118,7 +118,9 @@ TEST_F(RealtimeRunTest, the_first_frame_decides_whether_the_connection_comes_abo
         break;
     }
     const std::string written = log_text();
-    if (!c.logged.empty()) EXPECT_THAT(written, HasSubstr(c.logged));
+    if (!c.logged.empty()) {
+      EXPECT_THAT(written, HasSubstr(c.logged));
+    }
     EXPECT_THAT(written, Not(HasSubstr("realtime connection lost")));
     EXPECT_EQ(contains(sink->events(), online), c.goes_online);
   }
@@ -175,9 +177,15 @@ TEST_F(RealtimeRunTest, ticket_and_opening_failures_end_the_attempt_as_they_shou
     }
     EXPECT_EQ(start_attempt().get(), c.outcome);
     EXPECT_EQ(signed_in(), c.still_signed_in);
-    if (!c.still_signed_in) EXPECT_TRUE(history_erased());
-    if (!c.logged.empty()) EXPECT_THAT(log_text(), HasSubstr(c.logged));
-    if (c.ticket) EXPECT_TRUE(server.requests_to("GET", "/v1/realtime").empty());
+    if (!c.still_signed_in) {
+      EXPECT_TRUE(history_erased());
+    }
+    if (!c.logged.empty()) {
+      EXPECT_THAT(log_text(), HasSubstr(c.logged));
+    }
+    if (c.ticket) {
+      EXPECT_TRUE(server.requests_to("GET", "/v1/realtime").empty());
+    }
   }
 }
 
@@ -225,7 +233,9 @@ TEST_F(RealtimeRunTest, the_policy_request_goes_on_or_stops_the_attempt_as_its_a
     }
     EXPECT_EQ(server.requests_to("POST", "/v1/realtime/ticket").size(), c.ticket_asked ? 1u : 0u);
     EXPECT_EQ(outcome, c.ticket_asked ? ConnectionOutcome::failed : ConnectionOutcome::signed_out);
-    if (!c.ticket_asked) EXPECT_TRUE(history_kept());
+    if (!c.ticket_asked) {
+      EXPECT_TRUE(history_kept());
+    }
   }
   EXPECT_EQ(session->max_offline_secs.load(), 3600u);
 }

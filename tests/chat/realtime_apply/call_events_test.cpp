@@ -89,8 +89,8 @@ TEST_F(CallEventsTest, a_group_call_rings_only_when_someone_else_started_it_and_
     members[0].user = core::User{uuid(alice_id), "alice", "Alice"};
     members[1].user = core::User{uuid(bob_id), "bob", "Bob"};
   });
-  for (const Case c : {Case{alice_id, true, true, false}, Case{alice_id, false, true, false},
-                       Case{bob_id, true, false, true}, Case{bob_id, false, false, false}}) {
+  for (const Case& c : {Case{alice_id, true, true, false}, Case{alice_id, false, true, false},
+                        Case{bob_id, true, false, true}, Case{bob_id, false, false, false}}) {
     SCOPED_TRACE(c.by + (c.ring ? " ring" : " quiet"));
     apply(frame("call.group_started",
                 group_data("active", R"(,"by":)" + quote(c.by) + R"(,"ring":)" +

@@ -52,7 +52,9 @@ TEST_F(ConversationEventsTest, a_given_last_message_patches_the_row_and_loads_no
     ASSERT_EQ(kinds_of(events), std::vector<std::string>{"conversation"});
     const auto& item = std::get<events::Conversation>(events[0]).item;
     EXPECT_EQ(item.last_message.has_value(), c.has_message);
-    if (c.has_message) EXPECT_EQ(item.last_message->seq, 7);
+    if (c.has_message) {
+      EXPECT_EQ(item.last_message->seq, 7);
+    }
     EXPECT_EQ(item.last_message_at, c.time);
     state([&](const ChatState& s) { EXPECT_EQ(s.conversations.at(uuid(chat_id(1))), item); });
   }
@@ -256,7 +258,9 @@ TEST_F(ConversationEventsTest, drafts_of_other_sessions_are_stored_and_announced
       }
       if (c.thread_open) {
         EXPECT_EQ(s.open_thread->draft.has_value(), !c.cleared);
-        if (!c.cleared) EXPECT_EQ(s.open_thread->draft->text, "new");
+        if (!c.cleared) {
+          EXPECT_EQ(s.open_thread->draft->text, "new");
+        }
       }
     });
   }

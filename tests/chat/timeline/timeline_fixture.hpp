@@ -22,7 +22,7 @@ inline const Uuid bob = uuid(bob_id);
 
 // "<prefix>-0000-4000-8000-<n as 12 digits>", a readable id per number.
 inline std::string id_text(const char* prefix, long long n) {
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%s-0000-4000-8000-%012lld", prefix, n);
   return text;
 }

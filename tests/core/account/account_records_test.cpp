@@ -114,7 +114,9 @@ TEST(LocaleFromValue, takes_the_two_names_exactly_in_either_form) {
     SCOPED_TRACE(c.in);
     auto locale = locale_from_value(c.in);
     EXPECT_EQ(locale.ok(), !c.out.empty());
-    if (locale.ok()) EXPECT_EQ(json::to_json(*locale), c.out);
+    if (locale.ok()) {
+      EXPECT_EQ(json::to_json(*locale), c.out);
+    }
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(LocalCopyTest, rows_that_cannot_be_trusted_are_dropped) {
     capture.take();
     const std::optional<Snapshot> loaded = store_load_snapshot(store, user_a, key);
     EXPECT_EQ(loaded.has_value(), c.loads);
-    if (loaded && c.name == "no read_receipts") EXPECT_TRUE(loaded->read_receipts);
+    if (loaded && c.name == "no read_receipts") {
+      EXPECT_TRUE(loaded->read_receipts);
+    }
     if (capture.installed()) {
       EXPECT_EQ(capture.take().find(out_of_date) != std::string::npos, c.logged);
     }

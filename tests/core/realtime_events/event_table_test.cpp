@@ -97,8 +97,8 @@ TEST(ServerEventTable, each_type_gives_its_own_event_in_table_order) {
 TEST(ServerEventTable, data_that_does_not_read_fails_the_frame_with_the_type_in_the_message) {
   for (const Row& row : rows) {
     if (!row.carries_record) continue;
-    for (const std::string text : {frame(row.type, "null"), R"({"type":")" + row.type + "\"}",
-                                   frame(row.type, R"("text")"), frame(row.type, "[]")}) {
+    for (const std::string& text : {frame(row.type, "null"), R"({"type":")" + row.type + "\"}",
+                                    frame(row.type, R"("text")"), frame(row.type, "[]")}) {
       std::string message = refusal(text);
       EXPECT_TRUE(message.starts_with("realtime " + row.type + ": ")) << text << "\n" << message;
     }
@@ -110,7 +110,7 @@ TEST(ServerEventTable, data_that_does_not_read_fails_the_frame_with_the_type_in_
 TEST(ServerEventTable, types_that_carry_nothing_drop_any_data_unread) {
   for (const Row& row : rows) {
     if (row.carries_record || row.type == "e2e.item" || row.type == "e2e.device.added") continue;
-    for (const std::string text :
+    for (const std::string& text :
          {R"({"type":")" + row.type + "\"}", frame(row.type, "null"), frame(row.type, "[1,[2]]"),
           frame(row.type, "-4.5e3"), frame(row.type, R"("x")"),
           frame(row.type, R"({"conversation_id":"not a uuid","seq":"x"})"),
@@ -147,8 +147,8 @@ TEST(ServerEventTable, engine_notices_arrive_with_an_empty_record_when_their_dat
     ASSERT_TRUE(item) << c.data;
     EXPECT_EQ(*item, c.item) << c.data;
   }
-  for (const std::string data : {std::string("null"), std::string(R"({"device_id":7})"),
-                                 std::string(R"({"device_id":"x"})"), std::string("[[]]")}) {
+  for (const std::string& data : {std::string("null"), std::string(R"({"device_id":7})"),
+                                  std::string(R"({"device_id":"x"})"), std::string("[[]]")}) {
     auto device = decoded_as<E2eDeviceData>(frame("e2e.device.added", data));
     ASSERT_TRUE(device) << data;
     EXPECT_EQ(device->device_id, std::nullopt) << data;

@@ -114,7 +114,9 @@ TEST(SignupMode, accepts_only_its_exact_values) {
     std::string json = R"({"mode":)" + std::string(c.mode) + R"(,"waitlist_open":true})";
     auto settings = json::read_document<ModeOnly>(json);
     ASSERT_EQ(settings.ok(), c.read.has_value()) << json;
-    if (c.read) EXPECT_EQ(settings->mode, *c.read);
+    if (c.read) {
+      EXPECT_EQ(settings->mode, *c.read);
+    }
   }
 }
 

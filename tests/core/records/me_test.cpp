@@ -92,7 +92,9 @@ TEST(MeRecord, role_reads_unknown_texts_as_other_but_refuses_non_strings) {
     json.replace(json.find(R"("member")"), 8, c.role);
     auto me = json::read_document<Me>(json);
     ASSERT_EQ(me.ok(), c.read.has_value()) << json;
-    if (c.read) EXPECT_EQ(me->role, *c.read) << json;
+    if (c.read) {
+      EXPECT_EQ(me->role, *c.read) << json;
+    }
   }
 }
 
@@ -110,7 +112,9 @@ TEST(MeRecord, locale_accepts_only_its_exact_values) {
     json.replace(json.find(R"("en")"), 4, c.locale);
     auto me = json::read_document<Me>(json);
     ASSERT_EQ(me.ok(), c.read.has_value()) << json;
-    if (c.read) EXPECT_EQ(me->locale, *c.read) << json;
+    if (c.read) {
+      EXPECT_EQ(me->locale, *c.read) << json;
+    }
   }
 }
 

@@ -161,7 +161,9 @@ TEST(ModerationUpdate, argument_gives_exactly_the_set_keys_in_the_body) {
   for (const Case& c : cases) {
     auto update = json::read_document<ModerationUpdate>(c.argument);
     ASSERT_EQ(update.ok(), c.body.has_value()) << c.argument;
-    if (update.ok()) EXPECT_EQ(json::to_json(*update), *c.body) << c.argument;
+    if (update.ok()) {
+      EXPECT_EQ(json::to_json(*update), *c.body) << c.argument;
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST(PageRecord, absent_or_null_cursor_is_the_last_page) {
   for (const Case& c : cases) {
     auto page = json::read_document<Page<Member>>(c.text);
     ASSERT_EQ(page.ok(), c.ok) << c.text;
-    if (page.ok()) EXPECT_EQ(page->next_cursor, c.cursor) << c.text;
+    if (page.ok()) {
+      EXPECT_EQ(page->next_cursor, c.cursor) << c.text;
+    }
   }
   EXPECT_TRUE(reads<Page<ChannelCard>>(R"({"items":[]})"));
   EXPECT_TRUE(reads<Page<SpaceMember>>(R"({"items":[]})"));

@@ -57,7 +57,9 @@ TEST(UserRecord, status_accepts_only_its_exact_values) {
   for (const Case& c : cases) {
     auto user = json::read_document<User>(user_json({}, c.status));
     ASSERT_EQ(user.ok(), c.read.has_value()) << c.status;
-    if (c.read) EXPECT_EQ(user->status, *c.read);
+    if (c.read) {
+      EXPECT_EQ(user->status, *c.read);
+    }
   }
 }
 
@@ -82,7 +84,9 @@ TEST(UserRecord, last_seen_null_absent_and_never_are_three_different_inputs) {
   for (const Case& c : cases) {
     auto user = json::read_document<User>(user_json(c.extra));
     ASSERT_EQ(user.ok(), c.ok) << c.extra;
-    if (c.ok) EXPECT_EQ(user->last_seen, c.last_seen) << c.extra;
+    if (c.ok) {
+      EXPECT_EQ(user->last_seen, c.last_seen) << c.extra;
+    }
   }
 }
 

@@ -51,7 +51,7 @@ class SourceFileOps : public ::testing::Test {
 StagedSource bytes_source(std::string bytes) {
   return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
 }
-StagedSource path_source(fs::path path) { return std::move(path); }
+StagedSource path_source(fs::path path) { return path; }
 
 TEST_F(SourceFileOps, StatsAndReadsRangesOfBothSources) {
   const std::string content = "0123456789";

@@ -41,7 +41,9 @@ TEST(CommandTable, commands_on_the_shell_the_notify_state_or_the_pending_link_ru
       return s == SharedState::shell || s == SharedState::notify_state ||
              s == SharedState::pending_link;
     });
-    if (main_state) EXPECT_NE(spec.runs, Runs::task) << spec.name;
+    if (main_state) {
+      EXPECT_NE(spec.runs, Runs::task) << spec.name;
+    }
   }
 }
 

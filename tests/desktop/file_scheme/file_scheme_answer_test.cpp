@@ -183,8 +183,12 @@ TEST_F(FileSchemeAnswer, answers_each_kind_with_its_status_range_and_origin) {
     EXPECT_EQ(answer.body.view(), c.body);
     EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"),
               c.cross_origin ? std::string(page) : "(none)");
-    if (c.status >= 400) EXPECT_TRUE(c.status == 416 || answer.headers.empty());
-    if (c.status < 300) EXPECT_EQ(header(answer, "X-Content-Type-Options"), "nosniff");
+    if (c.status >= 400) {
+      EXPECT_TRUE(c.status == 416 || answer.headers.empty());
+    }
+    if (c.status < 300) {
+      EXPECT_EQ(header(answer, "X-Content-Type-Options"), "nosniff");
+    }
   }
 }
 

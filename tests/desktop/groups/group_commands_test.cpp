@@ -413,7 +413,7 @@ TEST_F(GroupCommands, a_large_chat_gets_its_members_from_the_pages) {
     big.created_by = alice_id;
     big.members = {{alice_id, "owner", 0, false}};
     for (std::size_t i = 1; i < c.members; ++i) {
-      char user[40];
+      char user[48];
       std::snprintf(user, sizeof user, "05e20000-0000-4000-8000-%012zu", i);
       big.members.push_back({user, "member", 0, false});
     }

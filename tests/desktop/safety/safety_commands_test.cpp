@@ -138,7 +138,9 @@ TEST_F(SafetyCommands, each_command_sends_its_request_with_the_canonical_id) {
     ASSERT_EQ(sent.size(), before + 1) << answer.value;
     EXPECT_EQ(sent.back().body, "");
     EXPECT_EQ(sent.back().query, c.query);
-    if (c.command != "people_find") EXPECT_EQ(answer.value, nullptr);
+    if (c.command != "people_find") {
+      EXPECT_EQ(answer.value, nullptr);
+    }
   }
   auto found = shell_->call("people_find", {{"query", " bob "}});
   ASSERT_TRUE(found.ok) << found.value;
@@ -209,7 +211,7 @@ TEST_F(SafetyCommands, an_unreadable_list_fails_its_refresh_and_keeps_the_held_o
   const json held = shell_->call("people_blocks").value;
   ASSERT_EQ(held.size(), 1u);
   const std::string bob_json = chats_.user_json({bob_id, "bob", "Bob"});
-  for (const std::string body :
+  for (const std::string& body :
        {std::string("{}"), std::string(R"({"items":[]} x)"),
         R"({"items":[{"user":)" + bob_json + "}]}",
         R"({"items":[{"user":)" + bob_json + R"(,"blocked_at":"t"},{"blocked_at":"t"}]})"}) {

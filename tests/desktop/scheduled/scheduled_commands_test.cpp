@@ -297,7 +297,9 @@ TEST_F(ScheduledCommands, a_record_merges_unless_its_entry_changed_later) {
     EXPECT_EQ(list_ids(), c.list_after);
     const json items = last_scheduled()["items"];
     for (const json& item : items) {
-      if (item["id"] == later_id) EXPECT_EQ(item["send_at"], c.later_send_at);
+      if (item["id"] == later_id) {
+        EXPECT_EQ(item["send_at"], c.later_send_at);
+      }
     }
   }
 }
@@ -393,7 +395,9 @@ TEST_F(ScheduledCommands, a_timed_send_reaches_the_list_loaded_or_not) {
   for (const bool loaded : {false, true}) {
     SCOPED_TRACE(loaded ? "list loaded" : "no list yet");
     client_->chat().with([](chat::ChatState& s) { s.scheduled.clear(); });
-    if (loaded) ASSERT_TRUE(shell_->call("chat_scheduled", {{"conversationId", team_id}}).ok);
+    if (loaded) {
+      ASSERT_TRUE(shell_->call("chat_scheduled", {{"conversationId", team_id}}).ok);
+    }
     server_.clear();
     const std::string client_msg_id =
         loaded ? "c1000000-0000-4000-8000-000000000002" : "c1000000-0000-4000-8000-000000000001";
