@@ -53,6 +53,11 @@ struct SessionState {
   AuthState auth;
   std::optional<OpenAccount> account;
   bool unconfirmed = false;
+  // The restore started with the program, while the page is still loading: kept until the
+  // page's first restore takes it, a failure as it came. Once the page has asked, the early one
+  // no longer runs.
+  std::optional<CoreResult<void>> early_restore;
+  bool restore_asked = false;
 };
 
 // Runs a blocking job on the blocking pool and resumes the awaiting task once it has ended; an

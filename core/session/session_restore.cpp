@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/base/log.hpp"
@@ -35,6 +37,9 @@ bool same_secret(const std::optional<SecretString>& held, const SecretString& ot
   return held && held->view() == other.view();
 }
 
+boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& session,
+                                                             SessionGuard& guard);
+
 }  // namespace
 
 bool local_copy_past_limit(std::int64_t checked_at, std::uint64_t max_offline_secs,
@@ -52,6 +57,27 @@ bool local_copy_past_limit(std::int64_t checked_at, std::uint64_t max_offline_se
 
 boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& session) {
   auto guard = co_await session_lock(session);
+  guard->restore_asked = true;
+  if (std::optional<CoreResult<void>> early = std::exchange(guard->early_restore, std::nullopt)) {
+    if (!*early) co_return fail(std::move(*early).error());
+    co_return guard->auth;
+  }
+  co_return co_await restore_locked(session, guard);
+}
+
+boost::asio::awaitable<void> auth_restore_early(AccountSession& session) {
+  auto guard = co_await session_lock(session);
+  if (guard->restore_asked) co_return;
+  guard->restore_asked = true;
+  auto restored = co_await restore_locked(session, guard);
+  guard->early_restore =
+      restored ? CoreResult<void>{} : CoreResult<void>(fail(std::move(restored).error()));
+}
+
+namespace {
+
+boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& session,
+                                                             SessionGuard& guard) {
   AccountFiles* store = session.store();
 
   auto read = session.keychain().read();
@@ -142,6 +168,8 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& sessi
   }
   co_return guard->auth;
 }
+
+}  // namespace
 
 boost::asio::awaitable<CoreResult<void>> session_refresh_me(AccountSession& session) {
   auto token = co_await session_token(session);

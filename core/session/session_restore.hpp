@@ -22,6 +22,11 @@ bool local_copy_past_limit(std::int64_t checked_at, std::uint64_t max_offline_se
 
 boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& session);
 
+// The restore run as the program starts, so that the stored session and the local copy are read
+// while the page loads: the page's first restore then answers with the state it left, or its
+// failure. It does nothing once the page has asked.
+boost::asio::awaitable<void> auth_restore_early(AccountSession& session);
+
 // Reloads the signed-in person's record. The new record replaces the old one only while the
 // same session is still signed in.
 boost::asio::awaitable<CoreResult<void>> session_refresh_me(AccountSession& session);

@@ -276,6 +276,7 @@ class App {
     parts.core.executor = runtime_->executor();
     parts.core.run_blocking = core::runtime_blocking_runner(*runtime_);
     parts.started_at_login = started_at_login(arguments);
+    parts.restore_at_start = true;
     parts.core.main_focused = [active = main_active_] { return active->load(); };
     desk_setup(*shell_context_, std::move(parts));
     if (auto link = lone_link(arguments)) take_link(*link);

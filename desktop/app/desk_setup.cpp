@@ -6,6 +6,7 @@
 #include "core/chat/realtime/background_loop.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
 #include "core/net/tls_client_config.hpp"
+#include "core/session/session_restore.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/commands/auth_watcher.hpp"
 #include "desktop/links/scheme_registration.hpp"
@@ -55,6 +56,15 @@ void start_auth_watcher(ShellContext& context, const Core& core,
   context.runtime.spawn(desk_watch_auth(std::move(changes), std::move(targets)));
 }
 
+boost::asio::awaitable<void> restore_early(std::shared_ptr<core::AccountSession> session) {
+  co_await core::auth_restore_early(*session);
+}
+
+// The stored session and its local copy are read while the page loads, instead of once it asks.
+void start_restore(ShellContext& context, const Core& core) {
+  if (const ReadyCore* ready = core.ready()) context.runtime.spawn(restore_early(ready->session));
+}
+
 // Runs until the process ends; its handle is dropped at once.
 void start_background_chat(ShellContext& context, const Core& core, std::string extra_ca_pem) {
   const ReadyCore* ready = core.ready();
@@ -98,6 +108,7 @@ void desk_setup(ShellContext& context, SetupParts parts) {
   if (built.notify) context.states.register_notify(built.notify);
   context.states.register_core(built.core);
   start_auth_watcher(context, *built.core, built.notify);
+  if (parts.restore_at_start) start_restore(context, *built.core);
   start_background_chat(context, *built.core, parts.core.extra_ca_pem);
 
   setup_shell(context, parts);

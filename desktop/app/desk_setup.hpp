@@ -13,6 +13,9 @@ namespace zelto::desktop {
 struct SetupParts {
   CoreInputs core;
   bool started_at_login = false;
+  // The stored session and its local copy read at once, while the page loads; off for a caller
+  // that restores only when asked.
+  bool restore_at_start = false;
 };
 
 void desk_setup(ShellContext& context, SetupParts parts);

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -29,6 +30,10 @@ void apply_paint_settings(WebKitSettings* settings, bool render_node) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+}
+
+void choose_paint_mode_at_start(bool render_node) {
+  if (!render_node) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
 }
 
 }  // namespace zelto::desktop

@@ -21,4 +21,10 @@ bool has_render_node(const std::filesystem::path& dri = "/dev/dri");
 // off there. With one, the engine's own policy stands.
 void apply_paint_settings(WebKitSettings* settings, bool render_node);
 
+// The same choice told to the engine before it starts, so that without a render node it does not
+// set up a software GL display in the program's own process either, which every start waited
+// some 150 ms for. A value already in the environment stays. Changes the environment: call it
+// before any thread starts.
+void choose_paint_mode_at_start(bool render_node);
+
 }  // namespace zelto::desktop

@@ -173,6 +173,52 @@ TEST_F(RestoreTest, restore_finding_no_session_drops_the_old_token_and_code_step
       << "a dropped code step never signs in";
 }
 
+// The restore the program starts before the page loads, and the page's first restore after it.
+TEST_F(RestoreTest, early_restore_answers_the_pages_first_restore_once) {
+  const std::string issued = stored_alice();
+  give_copy(10);
+  run(auth_restore_early(*session));
+  EXPECT_TRUE(state().is<AuthState::SignedIn>()) << "signed in before the page asks";
+  const int reads = keychain->reads;
+
+  auto first = restore();
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->me()->username, "alice-offline");
+  EXPECT_EQ(keychain->reads, reads) << "the page's first restore reads nothing again";
+  EXPECT_TRUE(server.requests().empty());
+  auto copy_left = [this]() -> boost::asio::awaitable<bool> {
+    auto guard = co_await session_lock(*session);
+    co_return guard->local_copy.has_value();
+  };
+  EXPECT_TRUE(run(copy_left())) << "the chat code still takes the copy";
+
+  ASSERT_TRUE(restore().ok());
+  EXPECT_EQ(server.requests_to("GET", "/v1/me").size(), 1u) << "later restores run as before";
+  EXPECT_EQ(token(), issued);
+}
+
+TEST_F(RestoreTest, early_restore_failure_is_the_pages_answer_and_the_next_restore_runs) {
+  stored_alice();
+  keychain->failing = true;
+  run(auth_restore_early(*session));
+  keychain->failing = false;
+  auto first = restore();
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(err_code(first.error()), "client.storage");
+  auto next = restore();
+  ASSERT_TRUE(next.ok());
+  EXPECT_TRUE(next->is<AuthState::SignedIn>());
+}
+
+TEST_F(RestoreTest, early_restore_after_the_page_asked_does_nothing) {
+  stored_alice();
+  ASSERT_TRUE(restore().ok());
+  const int reads = keychain->reads;
+  run(auth_restore_early(*session));
+  EXPECT_EQ(keychain->reads, reads);
+  EXPECT_EQ(server.requests_to("GET", "/v1/me").size(), 1u);
+}
+
 class AuthorizedCallTest : public RestoreTest {};
 
 TEST_F(AuthorizedCallTest, revocation_from_any_request_ends_the_session) {

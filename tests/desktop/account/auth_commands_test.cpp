@@ -54,7 +54,7 @@ class AuthCommandsTest : public testing::Test {
   }
 
   // A fresh program over the same home and secret store, as after a restart.
-  ShellHarness& start() {
+  ShellHarness& start(bool restore_at_start = false) {
     shell_.reset();
     shell_ = std::make_unique<ShellHarness>();
     SetupParts parts;
@@ -66,6 +66,7 @@ class AuthCommandsTest : public testing::Test {
     parts.core.run_blocking = core::runtime_blocking_runner(shell_->runtime);
     parts.core.extra_ca_pem = server_.ca_pem();
     parts.core.keychain = keychain_;
+    parts.restore_at_start = restore_at_start;
     desk_setup(shell_->context, std::move(parts));
     shell_->use(all_command_handlers(shell_->context));
     return *shell_;
@@ -138,6 +139,19 @@ TEST_F(AuthCommandsTest, a_restart_restores_the_session_from_the_secret_store) {
   ASSERT_TRUE(restored.ok) << restored.value;
   EXPECT_EQ(restored.value["kind"], "signed_in");
   EXPECT_EQ(restored.value["me"]["id"], alice_id);
+}
+
+TEST_F(AuthCommandsTest, a_restore_at_start_is_there_before_the_page_asks_and_is_its_answer) {
+  ASSERT_TRUE(start().call("auth_sign_in", {{"login", "alice"}, {"password", "pass word"}}).ok);
+  server_.clear();
+  ShellHarness& again = start(/*restore_at_start=*/true);
+  auto events = again.events_named("qz://auth", 1);
+  ASSERT_EQ(events.size(), 1u) << "the restore reaches the page without being asked";
+  EXPECT_EQ(events.back().payload["kind"], "signed_in");
+  auto restored = again.call("auth_restore");
+  ASSERT_TRUE(restored.ok) << restored.value;
+  EXPECT_EQ(restored.value, events.back().payload);
+  EXPECT_EQ(server_.requests_to("GET", "/v1/me").size(), 1u) << "asked once, at start";
 }
 
 TEST_F(AuthCommandsTest, a_core_that_could_not_be_built_answers_its_config_error) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -37,6 +38,23 @@ TEST_F(EngineSettingsWebKit, acceleration_is_off_only_without_a_render_node) {
             WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(with.get()),
             webkit_settings_get_hardware_acceleration_policy(fresh.get()));
+}
+
+TEST(PaintModeAtStart, compositing_is_off_only_without_a_render_node_and_a_set_value_stays) {
+  constexpr const char* name = "WEBKIT_DISABLE_COMPOSITING_MODE";
+  const auto value = [&]() -> std::string {
+    const char* set = std::getenv(name);
+    return set ? set : "(unset)";
+  };
+  unsetenv(name);
+  choose_paint_mode_at_start(true);
+  EXPECT_EQ(value(), "(unset)");
+  choose_paint_mode_at_start(false);
+  EXPECT_EQ(value(), "1");
+  setenv(name, "0", 1);
+  choose_paint_mode_at_start(false);
+  EXPECT_EQ(value(), "0");
+  unsetenv(name);
 }
 
 TEST_F(EngineSettingsWebKit, the_context_caches_for_one_document) {
