@@ -136,8 +136,19 @@ click "${panel_head_en[@]}"
 tabs 7
 keys Return
 settle "on the block dialog"
+shot "$work/block-dialog.png"
 keys Tab Return
 wait_until count_is PUT "/v1/me/blocks/$bob" 1 || fail "bob was not blocked"
+# The server has the block before the page has its answer: until then the dialog stays, busy and
+# still, and takes the keys that follow. Its title leaving the screen tells the page is done.
+dialog_title() { convert "$1" -crop 200x30+360+330 +repage "$2"; }
+block_dialog_gone() {
+  shot "$work/after-block.png"
+  dialog_title "$work/block-dialog.png" "$work/title-before.png"
+  dialog_title "$work/after-block.png" "$work/title-now.png"
+  ! same_picture "$work/title-before.png" "$work/title-now.png"
+}
+wait_until block_dialog_gone || fail "the block dialog never closed"
 settle "with bob blocked"
 shot "$build/e2e-blocked-line.png"
 keys ctrl+comma
