@@ -37,9 +37,6 @@ bool same_secret(const std::optional<SecretString>& held, const SecretString& ot
   return held && held->view() == other.view();
 }
 
-boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& session,
-                                                             SessionGuard& guard);
-
 }  // namespace
 
 bool local_copy_past_limit(std::int64_t checked_at, std::uint64_t max_offline_secs,
@@ -53,25 +50,6 @@ bool local_copy_past_limit(std::int64_t checked_at, std::uint64_t max_offline_se
   const std::uint64_t age =
       static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(checked_at);
   return std::min<std::uint64_t>(age, static_cast<std::uint64_t>(max)) > max_offline_secs;
-}
-
-boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& session) {
-  auto guard = co_await session_lock(session);
-  guard->restore_asked = true;
-  if (std::optional<CoreResult<void>> early = std::exchange(guard->early_restore, std::nullopt)) {
-    if (!*early) co_return fail(std::move(*early).error());
-    co_return guard->auth;
-  }
-  co_return co_await restore_locked(session, guard);
-}
-
-boost::asio::awaitable<void> auth_restore_early(AccountSession& session) {
-  auto guard = co_await session_lock(session);
-  if (guard->restore_asked) co_return;
-  guard->restore_asked = true;
-  auto restored = co_await restore_locked(session, guard);
-  guard->early_restore =
-      restored ? CoreResult<void>{} : CoreResult<void>(fail(std::move(restored).error()));
 }
 
 namespace {
@@ -170,6 +148,25 @@ boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& ses
 }
 
 }  // namespace
+
+boost::asio::awaitable<CoreResult<AuthState>> auth_restore(AccountSession& session) {
+  auto guard = co_await session_lock(session);
+  guard->restore_asked = true;
+  if (std::optional<CoreResult<void>> early = std::exchange(guard->early_restore, std::nullopt)) {
+    if (!*early) co_return fail(std::move(*early).error());
+    co_return guard->auth;
+  }
+  co_return co_await restore_locked(session, guard);
+}
+
+boost::asio::awaitable<void> auth_restore_early(AccountSession& session) {
+  auto guard = co_await session_lock(session);
+  if (guard->restore_asked) co_return;
+  guard->restore_asked = true;
+  auto restored = co_await restore_locked(session, guard);
+  guard->early_restore =
+      restored ? CoreResult<void>{} : CoreResult<void>(fail(std::move(restored).error()));
+}
 
 boost::asio::awaitable<CoreResult<void>> session_refresh_me(AccountSession& session) {
   auto token = co_await session_token(session);

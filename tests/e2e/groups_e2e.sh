@@ -142,9 +142,9 @@ wait_until count_is PUT "/v1/me/blocks/$bob" 1 || fail "bob was not blocked"
 # The server has the block before the page has its answer: until then the dialog stays, busy and
 # still, and takes the keys that follow. Its title leaving the screen tells the page is done.
 dialog_title() { convert "$1" -crop 200x30+360+330 +repage "$2"; }
+dialog_title "$work/block-dialog.png" "$work/title-before.png"
 block_dialog_gone() {
   shot "$work/after-block.png"
-  dialog_title "$work/block-dialog.png" "$work/title-before.png"
   dialog_title "$work/after-block.png" "$work/title-now.png"
   ! same_picture "$work/title-before.png" "$work/title-now.png"
 }
