@@ -49,7 +49,8 @@ export class ItemSizes {
       const at = { from: near.from + added, to: near.to + added };
       for (const key of changed) this.put(this.indexOf(key, at), heights.get(key));
     } else return this.sizes;
-    const sizes = new Array<number>(items.length);
+    // Filled in place while the list keeps its length: this runs on every frame of a scroll.
+    const sizes = this.sizes.length === items.length ? this.sizes : new Array<number>(items.length);
     let aroundMessages = 0;
     let messages = 0;
     for (let i = 0; i < items.length; i += 1) {

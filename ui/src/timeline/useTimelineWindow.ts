@@ -43,7 +43,7 @@ export function useTimelineWindow(
     let shift = 0;
     if (scroll && firstMsg && last && (last.key !== firstMsg.key || last.earlier !== earlier)) {
       const index = items.findIndex((item) => item.key === last.key);
-      if (index >= 0) shift = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0) - last.y;
+      if (index >= 0) shift = earlierPx + sumBefore(sizes, index) - last.y;
     }
     // A measured item changes the guess for all items of its kind not drawn, so the list's height
     // can change under the scroll position last read: at the end, draw the end; elsewhere never
@@ -68,7 +68,7 @@ export function useTimelineWindow(
     if (more === 0) {
       if (firstMsg) {
         const index = items.indexOf(firstMsg);
-        const y = earlierPx + sizes.slice(0, index).reduce((sum, h) => sum + h, 0);
+        const y = earlierPx + sumBefore(sizes, index);
         lastFirst.current = { key: firstMsg.key, y, earlier };
       }
       lastRange.current = range;
@@ -77,10 +77,20 @@ export function useTimelineWindow(
   };
 }
 
+function sumBefore(sizes: readonly number[], end: number): number {
+  let sum = 0;
+  for (let i = 0; i < end; i += 1) sum += sizes[i];
+  return sum;
+}
+
+// At most this many messages are built ahead of the view at once: each message costs microseconds
+// to build, and a frame must not wait for thousands of them.
+export const buildAheadMessages = 400;
+
 // How many of the `earlier` messages to build when the view reaches `reach` px into them: enough
-// to cover it, and at least as many as there are items built already, so that a scroll to the
-// top of a long chat builds its items a few times over, not once a screen.
+// to cover it, and as many as there are items built already, up to `buildAheadMessages`, so that
+// a scroll to the top of a long chat builds its items in steps of hundreds, not once a screen.
 export function earlierToBuild(earlier: number, reach: number, messagePx: number, builtItems: number): number {
   if (earlier === 0 || reach <= 0) return 0;
-  return Math.min(earlier, Math.max(Math.ceil(reach / messagePx), builtItems));
+  return Math.min(earlier, Math.max(Math.ceil(reach / messagePx), Math.min(builtItems, buildAheadMessages)));
 }
