@@ -32,8 +32,7 @@ export function useTimelineWindow(
     sized.current ??= new ItemSizes(estimatedItemPx);
     const sizes = sized.current.of(items, heights.current, lastRange.current);
     const earlierPx = earlier * sized.current.messagePx;
-    let total = earlierPx;
-    for (const px of sizes) total += px;
+    const total = earlierPx + sumBefore(sizes, sizes.length);
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
     // When older items were put in front since the last scroll (or older messages, not built
     // yet), the place in view moved down by their height: draw around where it is now, so the
