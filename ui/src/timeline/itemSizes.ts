@@ -38,8 +38,9 @@ export class ItemSizes {
   }
 
   // `near` is where in the list the heights measured since last time most likely are (the rows
-  // last drawn), to find them without an index of every key.
-  of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): number[] {
+  // last drawn), to find them without an index of every key. The answer is refilled by the next
+  // call, so it is read, never kept.
+  of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): readonly number[] {
     const changed = heights.takeChanged();
     const added = this.addedInFront(items);
     if (added < 0) this.readAll(items, heights);
