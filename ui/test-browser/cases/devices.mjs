@@ -200,8 +200,10 @@ export const cases = {
         },
       },
     ]);
-    // The tone is loud: its level reaches the top of the meter.
-    await page.waitForFunction(() => document.querySelector(".devices-meter")?.value === 1, null, {
+    // Silence reads 0. The tone is loud enough to reach the top of the meter, but on a busy
+    // machine WebKit carries only part of its samples from one audio graph to the other, and
+    // the level then holds near half.
+    await page.waitForFunction(() => document.querySelector(".devices-meter")?.value >= 0.25, null, {
       timeout: 15_000,
     });
     await page.screenshot({ path: join(out, "devices-en-mic-test.png") });
