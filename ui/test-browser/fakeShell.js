@@ -159,6 +159,21 @@ export function watchErrors() {
   window.addEventListener("unhandledrejection", (event) => problems.push(`page error: ${text(event.reason)}`));
 }
 
+// Every notice the page shows, kept in order after it has gone: a notice of success goes again
+// in under two seconds, which a busy machine can take between two looks through the driver.
+export function watchNotices() {
+  const shown = [];
+  window.__notices = shown;
+  const read = () => {
+    const text = document.querySelector(".notices .notice-text")?.textContent;
+    if (text && text !== shown.at(-1)) shown.push(text);
+  };
+  new MutationObserver((records) => {
+    if (records.some((r) => (r.target instanceof Element ? r.target : r.target.parentElement)?.closest(".notices")))
+      read();
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
 export function storeSettings(settings) {
   for (const [key, value] of Object.entries(settings)) localStorage.setItem(key, value);
 }

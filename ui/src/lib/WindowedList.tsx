@@ -1,10 +1,11 @@
 // A long list that draws only the items near its viewport, spacers of their measured (or
-// estimated) height standing for the rest. The focused item, the selected one and any other kept
-// one stay drawn wherever they are, so focus and a screen reader's place are never lost; each item
-// tells its place in the whole list (aria-posinset, aria-setsize), as most are not in the page.
-// The arrow keys, Home and End move the focus from item to item, drawing the one they reach.
+// estimated) height standing for the rest. The focused item with its neighbours, the selected
+// one and any other kept one stay drawn wherever they are, so focus and a screen reader's place
+// are never lost; each item tells its place in the whole list (aria-posinset, aria-setsize), as
+// most are not in the page. The arrow keys, Home and End move the focus from item to item,
+// drawing the one they reach.
 
-import { type KeyboardEvent, type ReactNode, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { type KeyboardEvent, type ReactNode, useEffect, useLayoutEffect, useReducer, useRef, useState } from "react";
 import { scrollTopShowing, windowParts } from "./listWindow";
 import { Spacer } from "./Spacer";
 import { useMeasuredHeights } from "./useMeasuredHeights";
@@ -45,18 +46,22 @@ export function WindowedList<T>({
   const heights = useMeasuredHeights(box);
   const [scroll, setScroll] = useState(() => ({ top: 0, client: window.innerHeight }));
   // Read by the next render, which scrolling or a change of the items brings: an item can only
-  // take the focus while it is drawn, so the focus itself needs no render of the list.
+  // take the focus while it is drawn, so the focus itself needs no render of the list, unless an
+  // item next to it is not drawn (see onFocus).
   const focusedKey = useRef<string | null>(null);
   const focusWanted = useRef<string | null>(null);
+  const [, redraw] = useReducer((n: number) => n + 1, 0);
 
   const keys = items.map(itemKey);
   // Rows not drawn yet are as high as most rows drawn so far, so the spacers are right from the
   // start in a list of like rows.
   const estimate = typicalHeight(heights.current, estimatePx);
   const sizes = keys.map((key) => heights.current.get(key) ?? estimate);
-  const kept = [focusedKey.current, selectedKey, focusWanted.current, ...keptKeys]
-    .filter((key) => key !== null)
-    .map((key) => keys.indexOf(key));
+  const focusedAt = focusedKey.current === null ? -1 : keys.indexOf(focusedKey.current);
+  const kept = [
+    ...(focusedAt < 0 ? [] : [focusedAt - 1, focusedAt, focusedAt + 1]),
+    ...[selectedKey, focusWanted.current, ...keptKeys].filter((key) => key !== null).map((key) => keys.indexOf(key)),
+  ];
   const parts = windowParts(sizes, scroll.top, scroll.client, drawMarginPx, kept);
 
   const measure = () => {
@@ -138,7 +143,15 @@ export function WindowedList<T>({
       onScroll={measure}
       onKeyDown={onKeyDown}
       onFocus={(event) => {
-        focusedKey.current = itemAt(event.target, box.current, "*");
+        const key = itemAt(event.target, box.current, "*");
+        focusedKey.current = key;
+        // Tab moves the focus to whatever follows in the page, and keys can come faster than the
+        // frames whose scroll events draw further rows: the focused item's neighbours are kept
+        // drawn, so the next Tab or Shift+Tab still lands in the list.
+        if (key === null) return;
+        const at = keys.indexOf(key);
+        const missing = [at - 1, at + 1].some((i) => i >= 0 && i < keys.length && !drawnItem(box.current, keys[i]));
+        if (missing) redraw();
       }}
       onBlur={(event) => {
         if (!box.current?.contains(event.relatedTarget as Node | null)) focusedKey.current = null;
@@ -187,7 +200,10 @@ function itemAt(target: EventTarget | null, box: HTMLElement | null, selector: s
   return item.dataset.key ?? null;
 }
 
+function drawnItem(box: HTMLElement | null, key: string): HTMLElement | null {
+  return box?.querySelector<HTMLElement>(`li[data-key="${CSS.escape(key)}"]`) ?? null;
+}
+
 function focusable(box: HTMLElement | null, key: string, selector: string): HTMLElement | null {
-  const item = box?.querySelector<HTMLElement>(`li[data-key="${CSS.escape(key)}"]`);
-  return item?.querySelector<HTMLElement>(selector) ?? null;
+  return drawnItem(box, key)?.querySelector<HTMLElement>(selector) ?? null;
 }

@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { blockedOmar, groupChat, groupPanel, me, omar, ownerModeration, sami } from "../scenarios.mjs";
 import { fill, said, texts } from "../texts.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const en = texts.en;
 
@@ -265,10 +266,7 @@ export const cases = {
     await dialog.getByRole("alert").waitFor(visible);
     await dialog.getByRole("button", { name: en["block.confirm"], exact: true }).click();
     await dialog.waitFor(gone);
-    await page
-      .locator(".notices")
-      .getByText(said(en["block.done"], { name: omar.name }), { exact: true })
-      .waitFor(visible);
+    await noticeShown(page, said(en["block.done"], { name: omar.name }), { exact: true });
     assert.deepEqual(await argsOf(page, "people_block"), [{ userId: omar.id }, { userId: omar.id }]);
     // The list changes only with the native side's event.
     await page.evaluate((items) => window.__fake.emit("qz://chat", { kind: "blocks", items }), [blockedOmar]);
@@ -279,10 +277,7 @@ export const cases = {
     await page.locator(".composer-blocked").getByRole("button", { name: en["block.composerUnblock"] }).click();
     await line.waitFor(gone);
     assert.deepEqual(await argsOf(page, "people_unblock"), [{ userId: omar.id }]);
-    await page
-      .locator(".notices")
-      .getByText(said(en["block.undone"], { name: omar.name }), { exact: true })
-      .waitFor(visible);
+    await noticeShown(page, said(en["block.undone"], { name: omar.name }), { exact: true });
     await finish();
   },
 
@@ -305,10 +300,7 @@ export const cases = {
     assert.deepEqual(await argsOf(page, "report_send"), [
       { draft: { ...draft, reason: "harassment", comment: "keeps sending this" } },
     ]);
-    await page
-      .locator(".notices")
-      .getByText(fill(en["report.sent"], { product: "Zelto" }), { exact: true })
-      .waitFor(visible);
+    await noticeShown(page, fill(en["report.sent"], { product: "Zelto" }), { exact: true });
     await finish();
   },
 
@@ -324,7 +316,7 @@ export const cases = {
     await page.locator(".notices [data-tone='error']").waitFor(visible);
     await target.click();
     await dialog.waitFor(gone);
-    await page.locator(".notices").getByText(en["forward.done"], { exact: true }).waitFor(visible);
+    await noticeShown(page, en["forward.done"], { exact: true });
     const [first, second] = await argsOf(page, "chat_forward");
     assert.equal(first.to, groupChat.group);
     assert.deepEqual(second, first);

@@ -122,6 +122,23 @@ export const cases = {
     const tabbed = await focusedRow(list);
     assert.deepEqual([tabbed.at, tabbed.inView], [32, true], `after 30 tabs: ${JSON.stringify(tabbed)}`);
     assert.ok((await drawnRows(list)).length < 60, "the list still draws only what is near the view");
+
+    // Tabs faster than the frames, as a held key on a busy machine gives them: each moves the
+    // focus to what follows in the page before the list's scroll event has drawn further rows,
+    // so the next row must be in the page already. Each step is a task of its own, as a key is.
+    const run = await page.evaluate(async () => {
+      for (let n = 0; n < 30; n += 1) {
+        const next = document.activeElement?.closest("li[data-key]")?.nextElementSibling;
+        const row = next?.matches("li[data-key]") ? next.querySelector(".chat-row") : null;
+        if (!row) return { leftAfter: n };
+        row.focus();
+        await new Promise((step) => setTimeout(step, 0));
+      }
+      return { at: Number(document.activeElement.closest("li[data-key]").getAttribute("aria-posinset")) };
+    });
+    assert.deepEqual(run, { at: 62 }, "thirty tabs between two frames stay in the list");
+    await frames(page);
+    assert.ok((await drawnRows(list)).length < 60, "and the list draws only what is near the view again");
     await finish();
   },
 

@@ -8,6 +8,7 @@ import { join } from "node:path";
 import { chatWithFiles, fileIds, groupChat, pickedFiles, sharedInPanel } from "../scenarios.mjs";
 import { solidPngDataUrl } from "../png.mjs";
 import { fill, said, texts } from "../texts.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -101,7 +102,7 @@ export const cases = {
     await pdf.getByText(`240 KB · ${en["file.inApp"]}`).waitFor(visible);
     await pdf.screenshot({ path: join(out, "file-card-cached.png") });
     await pdf.getByRole("button", { name: en["file.saveToComputer"] }).click();
-    await page.getByText(en["file.saved"], { exact: true }).waitFor(visible);
+    await noticeShown(page, en["file.saved"], { exact: true });
     assert.deepEqual(await argsOf(page, "file_save"), [{ attachmentId: fileIds.pdf, filename: "budget.pdf" }]);
     await pdf.getByRole("button", { name: en["file.showInFolder"] }).click();
     await called(page, "file_reveal");

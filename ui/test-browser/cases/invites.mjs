@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { accountSettings, omar } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
 const fail = (code) => ({ error: { code, request_id: null } });
@@ -68,7 +69,7 @@ export const cases = {
     await page.screenshot({ path: join(out, "settings-invites-en.png") });
 
     await main.getByRole("button", { name: en["invites.new"], exact: true }).click();
-    await page.getByText(en["invites.copied"], { exact: true }).waitFor(visible);
+    await noticeShown(page, en["invites.copied"], { exact: true });
     assert.deepEqual(await page.evaluate(() => window.__copied), ["NEW1-CODE"]);
     await main.getByText(fill(en["invites.left"], { count: 1 }), { exact: true }).waitFor(visible);
     assert.equal((await callsOf(page, "my_invites")).length, 2);

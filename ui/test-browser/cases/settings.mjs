@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { accountSettings, privacyEveryone, sessions, signedInAs, totpQr } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -95,7 +96,7 @@ export const cases = {
     await confirm.getByRole("button", { name: en["username.confirm"], exact: true }).click();
     await confirm.waitFor(gone);
     assert.deepEqual(await argsOf(page, "change_username"), [{ username: "nadia" }]);
-    await page.getByText(before(en["username.saved"])).waitFor(visible);
+    await noticeShown(page, before(en["username.saved"]));
     await page.getByRole("main").getByText("@nadia", { exact: true }).first().waitFor(visible);
     await finish();
   },

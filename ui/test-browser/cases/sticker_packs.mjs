@@ -9,6 +9,7 @@ import { stagedStickerToken, stickerPackIds, settingsStickerPacks, stickerSettin
 import { readPng } from "../png.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
 import { said, texts } from "../texts.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -136,7 +137,7 @@ export const cases = {
       const confirm = page.getByRole("dialog", { name: said(en["stickers.deletePackName"], { name: "Office cats" }) });
       await confirm.getByText(en["stickers.deletePackBody"]).waitFor(visible);
       await confirm.getByRole("button", { name: en["common.delete"], exact: true }).click();
-      await page.getByText(en["stickers.packDeleted"], { exact: true }).waitFor(visible);
+      await noticeShown(page, en["stickers.packDeleted"], { exact: true });
       assert.deepEqual(await callsOf(page, "sticker_pack_delete"), [{ id: stickerPackIds.cats }]);
       await finish();
     }
@@ -222,7 +223,7 @@ export const cases = {
     assert.equal(await go.getAttribute("disabled"), "", "disabled until the rights switch is on");
     await dialog.getByRole("switch", { name: en["stickers.importRights"] }).click();
     await go.click();
-    await page.getByText(said(en["stickers.importedSkipped"], { title: "Hot cherry", n: 3 })).waitFor(visible);
+    await noticeShown(page, said(en["stickers.importedSkipped"], { title: "Hot cherry", n: 3 }));
     await page.getByRole("dialog", { name: en["stickers.editPack"] }).waitFor(visible);
     assert.deepEqual(await callsOf(page, "sticker_import_telegram"), [
       { link: "https://t.me/addstickers/HotCherry", token: "123456:token-of-the-bot", visibility: "private" },

@@ -18,6 +18,7 @@ import {
   stickerPacks,
 } from "../scenarios.mjs";
 import { fill, said, texts } from "../texts.mjs";
+import { noticeShown } from "../notices.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -420,11 +421,9 @@ export const cases = {
     await card.screenshot({ path: join(out, "sticker-pack-card-en.png") });
 
     await card.getByRole("button", { name: en["stickers.addToPicker"], exact: true }).click();
-    await page.getByText(said(en["stickers.packAdded"], { name: sharedPack.title }), { exact: true }).waitFor(visible);
+    await noticeShown(page, said(en["stickers.packAdded"], { name: sharedPack.title }), { exact: true });
     await card.getByRole("button", { name: en["stickers.takeOut"], exact: true }).click();
-    await page
-      .getByText(said(en["stickers.packTakenOut"], { name: sharedPack.title }), { exact: true })
-      .waitFor(visible);
+    await noticeShown(page, said(en["stickers.packTakenOut"], { name: sharedPack.title }), { exact: true });
     assert.deepEqual(await argsOf(page, "sticker_pack_added"), [
       { id: sharedPack.id, on: true },
       { id: sharedPack.id, on: false },

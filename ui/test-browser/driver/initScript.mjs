@@ -1,7 +1,7 @@
-// The script every page runs before its own first script, in every engine: the policy and error
-// watches, the stored settings, the stand-in shell with its scenario, and the locators' resolver.
+// The script every page runs before its own first script, in every engine: the policy, error and
+// notice watches, the stored settings, the stand-in shell with its scenario, and the locators' resolver.
 
-import { installFakeShell, storeSettings, watchErrors, watchPolicy } from "../fakeShell.js";
+import { installFakeShell, storeSettings, watchErrors, watchNotices, watchPolicy } from "../fakeShell.js";
 import { installResolver } from "./resolver.js";
 
 const call = (fn, ...args) => `(${fn})(${args.map((arg) => JSON.stringify(arg)).join(", ")});`;
@@ -10,6 +10,7 @@ export function initScript({ scenario, settings }) {
   return [
     call(watchPolicy),
     call(watchErrors),
+    call(watchNotices),
     call(storeSettings, settings),
     call(installFakeShell, scenario),
     call(installResolver),

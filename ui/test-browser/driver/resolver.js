@@ -414,6 +414,6 @@ export function installResolver() {
   }
 
   Object.defineProperty(window, "__resolver", {
-    value: Object.freeze({ query, visible, enabled, editable, clickPoint, fill, accessibleName, roleOf }),
+    value: Object.freeze({ query, visible, enabled, editable, clickPoint, fill, accessibleName, roleOf, matcher }),
   });
 }
