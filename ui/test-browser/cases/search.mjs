@@ -47,9 +47,18 @@ export const cases = {
     assert.equal(query.query.q, "budget");
     assert.equal(query.query.limit, 20);
     assert.equal(await page.locator(".search-row mark").textContent(), "budget");
+    // The found reply flashes for under two seconds, which a busy machine can take between two
+    // looks: a watch set beforehand notes each reply that flashes.
+    await page.evaluate(() => {
+      window.__flashed = [];
+      new MutationObserver((records) => {
+        for (const { target } of records) {
+          if (target.matches(".thread-panel .thread-reply-item[data-flash]")) window.__flashed.push(target.dataset.seq);
+        }
+      }).observe(document, { attributes: true, attributeFilter: ["data-flash"], subtree: true });
+    });
     await field.press("Enter");
-    const panel = page.locator(".thread-panel");
-    await panel.locator('.thread-reply-item[data-seq="3"][data-flash]').waitFor({ state: "attached", timeout: 15_000 });
+    await page.waitForFunction(() => window.__flashed.includes("3"), null, { timeout: 15_000 });
     const opens = await callsOf(page, "chat_open_thread");
     assert.deepEqual(opens.at(-1), { rootId: threadReply(3).thread_root_id, aroundSeq: 3 });
     assert.equal(await page.getByRole("searchbox", { name: en["search.placeholder"] }).count(), 0, "the panel closed");
