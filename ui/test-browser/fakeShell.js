@@ -147,9 +147,16 @@ export function watchErrors() {
     problems.push(`console: ${args.map(text).join(" ")}`);
     return original.apply(this, args);
   };
+  // The engine's report that some size changes reach their observers in the next frame rather
+  // than this one. No script failed, and once it is timing: it came once in a busy CI run, never
+  // on a quiet machine. Observers that keep resizing each other report it every frame, and are
+  // counted from the second report on.
+  const resizesLeftForNextFrame = "ResizeObserver loop completed with undelivered notifications.";
+  let resizesLeft = 0;
   window.addEventListener(
     "error",
     (event) => {
+      if (event.message === resizesLeftForNextFrame && !event.error && (resizesLeft += 1) === 1) return;
       const target = event.target;
       if (target instanceof Element) problems.push(`load failed: ${target.src || target.href || target.localName}`);
       else problems.push(`page error: ${event.error ? text(event.error) : event.message}`);
