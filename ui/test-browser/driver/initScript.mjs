@@ -1,5 +1,6 @@
 // The script every page runs before its own first script, in every engine: the policy, error and
-// notice watches, the stored settings, the stand-in shell with its scenario, and the locators' resolver.
+// notice watches, the stored settings, the stand-in shell with its scenario, and the locators'
+// resolver.
 
 import { installFakeShell, storeSettings, watchErrors, watchNotices, watchPolicy } from "../fakeShell.js";
 import { installResolver } from "./resolver.js";
