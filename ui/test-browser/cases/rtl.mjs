@@ -67,9 +67,21 @@ function wordBoxes(el, words) {
 }
 
 // A screenshot of the whole page (element screenshots are not drawn alike in every engine) and
-// a way to turn page boxes into its pixels.
-async function pageShot(page, path) {
-  await page.screenshot({ path });
+// a way to turn page boxes into its pixels. With `parts`, also their boxes in the screenshot:
+// taken again while any of them moved during the shot, as a chat still settling at its end does
+// on a busy machine.
+async function pageShot(page, path, parts = {}) {
+  const boxesOf = async () =>
+    Object.fromEntries(await Promise.all(Object.entries(parts).map(async ([n, p]) => [n, await p.boundingBox()])));
+  const deadline = Date.now() + 10_000;
+  let before = await boxesOf();
+  for (;;) {
+    await page.screenshot({ path });
+    const after = await boxesOf();
+    if (JSON.stringify(after) === JSON.stringify(before)) break;
+    assert.ok(Date.now() < deadline, `${path}: the parts kept moving during the screenshot`);
+    before = after;
+  }
   const image = readPng(path);
   const scale = image.width / (await page.evaluate(() => window.innerWidth));
   const pixels = (box) => ({
@@ -78,7 +90,7 @@ async function pageShot(page, path) {
     width: Math.round(box.width * scale),
     height: Math.round(box.height * scale),
   });
-  return { image, pixels };
+  return { image, pixels, boxes: before };
 }
 
 export const cases = {
@@ -192,9 +204,9 @@ export const cases = {
           await picker.getByText(t["emoji.loading"]).waitFor({ state: "detached" });
           await picker.locator(".emoji-cell").first().waitFor(visible);
         }
-        const { image, pixels } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`));
-        for (const [name, part] of Object.entries(parts)) {
-          const colour = colourfulPixels(image, pixels(await part.boundingBox()));
+        const { image, pixels, boxes } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`), parts);
+        for (const [name, box] of Object.entries(boxes)) {
+          const colour = colourfulPixels(image, pixels(box));
           assert.ok(colour > 40, `${lang}: the ${name} shows its emoji in colour (${colour} coloured pixels)`);
         }
       }
