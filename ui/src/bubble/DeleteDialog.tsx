@@ -1,12 +1,12 @@
 import { useId, useState } from "react";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { showToast } from "../widgets/toastStore";
 import { deleteBody, deletePlan } from "./bubble.rules";
-import { showFailure } from "./failure";
 import type { MessageBubbleProps } from "./MessageBubble";
 import { useShownText } from "./useShownText";
 

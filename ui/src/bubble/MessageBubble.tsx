@@ -1,5 +1,6 @@
 import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
 import { PersonAvatar } from "../photos/PersonAvatar";
@@ -7,7 +8,6 @@ import { focusComposer } from "../composer/composerStore";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import type { Message } from "../stores/chatRecords";
-import { showFailure } from "./failure";
 import { editInComposer, replyInComposer } from "./toComposer";
 import {
   bodyView,

@@ -1,9 +1,9 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { showFailure } from "./failure";
 import { editInComposer, replyInComposer } from "./toComposer";
 import type { MessageBubbleProps } from "./MessageBubble";
 import { abilitiesFor, menuEntries, quickReactions, type MenuAbilities as Abilities } from "./menu.rules";

@@ -1,10 +1,10 @@
 import { memo, useState } from "react";
 import { localFileUrl, pendingItemId } from "../commands/localFile";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { formatByteSize, formatDuration, formatTime, useLanguage, useText } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
 import { failedReason, uploadShares, type SendRestriction } from "./bubble.rules";
-import { showFailure } from "./failure";
 import { useShownText } from "./useShownText";
 import { StickerView, stickerRecord, timelineStickerSize } from "../stickers";
 import "./bubble.css";

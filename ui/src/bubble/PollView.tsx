@@ -1,8 +1,8 @@
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { formatNameList, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
-import { showFailure } from "./failure";
 import { nextChoices, pollAfterVote, pollPercent, type Poll } from "./bubble.rules";
 
 export function PollView({

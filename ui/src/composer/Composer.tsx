@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
-import { editWindowParam, errorText, formatDateTime, useLanguage, useText } from "../i18n";
+import { showFailure } from "../commands/failure";
+import { editWindowParam, formatDateTime, useLanguage, useText } from "../i18n";
 import { ScheduleDialog } from "../scheduled/ScheduleDialog";
 import { ScheduledList } from "../scheduled/ScheduledList";
 import { readText } from "../lib/pageStorage";
@@ -11,7 +12,6 @@ import { StickerTab } from "./StickerTab";
 import { showToast } from "../widgets/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
-import { asCommandError } from "../commands";
 import { matchesShortcut } from "../look/keys";
 import {
   composerKey,
@@ -97,10 +97,6 @@ interface PreviewRecord {
 
 type PreviewState =
   { link: string; status: "loading" } | { link: string; status: "ready"; record: PreviewRecord } | null;
-function failure(caught: unknown): void {
-  showToast("error", errorText(asCommandError(caught).code));
-}
-
 // The writing area under a chat: text, reply and edit bars, mentions, link preview and send.
 export function Composer(props: ComposerProps) {
   const { chat, meId } = props;
@@ -328,7 +324,7 @@ export function Composer(props: ComposerProps) {
         await chatApi.edit(editing.id, body);
         cancelReplyAndEdit(chat.id);
       } catch (caught) {
-        failure(caught);
+        showFailure(caught);
       } finally {
         setEditInFlight(false);
       }
@@ -361,7 +357,7 @@ export function Composer(props: ComposerProps) {
         );
     } catch (caught) {
       changeComposer(chat.id, { draft: state.draft, replyTo, replyQuote: quote });
-      failure(caught);
+      showFailure(caught);
     }
   };
 
@@ -381,7 +377,7 @@ export function Composer(props: ComposerProps) {
         silent,
         sendAt: sendAt?.toISOString() ?? null,
       },
-      failure,
+      showFailure,
     );
     if (sent && sendAt)
       showToast(

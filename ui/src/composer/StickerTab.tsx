@@ -1,11 +1,11 @@
 import { useEffect, type KeyboardEvent, type MouseEvent } from "react";
-import { asCommandError, sendOptions, stickersApi } from "../commands";
-import { errorText, useText } from "../i18n";
+import { sendOptions, stickersApi } from "../commands";
+import { showFailure } from "../commands/failure";
+import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { StickerView, type StickerFormat } from "../stickers";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
-import { showToast } from "../widgets/toastStore";
 import { changeComposer, composerOf } from "./composerStore";
 import { readRecentStickers, rememberSticker, type RecentSticker } from "./recentStickers";
 import "./stickerTab.css";
@@ -65,7 +65,7 @@ export function StickerTab({
     const options = sendOptions(replyTo?.id ?? null, null, false, false, null);
     stickersApi.send(chatId, crypto.randomUUID(), sticker.id, options).catch((caught: unknown) => {
       if (replyTo) changeComposer(chatId, { replyTo });
-      showToast("error", errorText(asCommandError(caught).code));
+      showFailure(caught);
     });
     if (!event.shiftKey) onClose();
   };

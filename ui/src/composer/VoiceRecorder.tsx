@@ -2,8 +2,9 @@
 // typing signal, and the send when it is stopped or reaches the longest allowed note.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { asCommandError, chatApi, filesApi, sendOptions } from "../commands";
-import { errorText, formatDuration, t, useText } from "../i18n";
+import { chatApi, filesApi, sendOptions } from "../commands";
+import { showFailure } from "../commands/failure";
+import { formatDuration, t, useText } from "../i18n";
 import { audioCapture, deviceChoice } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
 import type { ConversationSummary } from "../stores/chatRecords";
@@ -186,7 +187,7 @@ async function sendNote(
     );
     if (capped) showToast("ok", t("composer.voiceLimit"));
   } catch (caught) {
-    showToast("error", errorText(asCommandError(caught).code));
+    showFailure(caught);
   }
 }
 

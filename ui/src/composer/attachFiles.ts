@@ -1,15 +1,12 @@
 // Staging files for a chat: from the system's file dialog, pasted into the text area, or
 // dropped on the window. Files left out are explained in a toast.
 
-import { asCommandError, filesApi, type StagedFile } from "../commands";
-import { errorText, formatByteSize, t } from "../i18n";
+import { filesApi, type StagedFile } from "../commands";
+import { showFailure } from "../commands/failure";
+import { formatByteSize, t } from "../i18n";
 import { showToast } from "../widgets/toastStore";
 import { pickNotices, readPickResult } from "./pickResult.rules";
 import { addStaged } from "./stagedFiles";
-
-function failed(caught: unknown): void {
-  showToast("error", errorText(asCommandError(caught).code));
-}
 
 export function stagePicked(chatId: string, answer: unknown): void {
   const result = readPickResult<StagedFile>(answer);
@@ -21,7 +18,7 @@ export async function pickFiles(chatId: string): Promise<void> {
   try {
     stagePicked(chatId, await filesApi.pick());
   } catch (caught) {
-    failed(caught);
+    showFailure(caught);
   }
 }
 
@@ -31,7 +28,7 @@ export async function stagePasted(chatId: string, files: readonly File[]): Promi
       const staged = await filesApi.stageBytes(file.name || "image.png", await file.arrayBuffer());
       addStaged(chatId, [staged]);
     } catch (caught) {
-      failed(caught);
+      showFailure(caught);
     }
   }
 }

@@ -1,13 +1,14 @@
 // The folders settings page: the folders in their order with moving, editing and deleting,
 // and the suggested folders while there is room for more.
 
-import { useEffect, useId, useState } from "react";
-import { asCommandError, foldersApi, type CommandRecord } from "../commands";
-import { errorText, useText } from "../i18n";
+import { useEffect, useState } from "react";
+import { foldersApi, type CommandRecord } from "../commands";
+import { showFailure } from "../commands/failure";
+import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
 import { foldersOf, inFolder, type Folder } from "../chat-list/chatList.rules";
-import { Dialog } from "../widgets/Dialog";
+import { ConfirmDeleteDialog } from "../widgets/ConfirmDeleteDialog";
 import { showToast } from "../widgets/toastStore";
 import { maxFolders } from "./folderEditor.rules";
 import { suggestionsFor } from "./folderSuggestions";
@@ -15,36 +16,6 @@ import { OrganiseDialogs } from "./OrganiseDialogs";
 import { openFolderEditor, openNewFolder } from "./organiseDialogs";
 import { useDragOrder } from "./useDragOrder";
 import "./folders.css";
-
-const failure = (caught: unknown) => showToast("error", errorText(asCommandError(caught).code));
-
-function DeleteFolderDialog({ folder, onClose }: { folder: Folder; onClose: () => void }) {
-  const text = useText();
-  const titleId = useId();
-  const remove = async () => {
-    onClose();
-    try {
-      await foldersApi.remove(folder.id);
-      showToast("ok", text("folders.deleted"));
-    } catch (caught) {
-      failure(caught);
-    }
-  };
-  return (
-    <Dialog labelledBy={titleId} onClose={onClose}>
-      <h2 id={titleId}>{text("folders.deleteName", { name: folder.name })}</h2>
-      <p>{text("folders.deleteBody")}</p>
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={onClose}>
-          {text("folders.cancel")}
-        </button>
-        <button type="button" className="button danger" onClick={() => void remove()}>
-          {text("folders.delete")}
-        </button>
-      </div>
-    </Dialog>
-  );
-}
 
 export function FoldersSection() {
   const text = useText();
@@ -57,7 +28,15 @@ export function FoldersSection() {
     if (chatStore.get().folders === null) void foldersApi.refresh().catch(() => undefined);
   }, []);
 
-  const reorder = (ids: string[]) => void foldersApi.reorder(ids).catch(failure);
+  const remove = async (folder: Folder) => {
+    try {
+      await foldersApi.remove(folder.id);
+      showToast("ok", text("folders.deleted"));
+    } catch (caught) {
+      showFailure(caught);
+    }
+  };
+  const reorder = (ids: string[]) => void foldersApi.reorder(ids).catch(showFailure);
   const drag = useDragOrder<HTMLUListElement>(
     folders.map((f) => f.id),
     reorder,
@@ -73,7 +52,7 @@ export function FoldersSection() {
       await foldersApi.create(def);
       showToast("ok", text("folders.saved"));
     } catch (caught) {
-      failure(caught);
+      showFailure(caught);
     }
   };
   const now = Date.now();
@@ -163,7 +142,16 @@ export function FoldersSection() {
           </ul>
         </>
       )}
-      {deleting && <DeleteFolderDialog folder={deleting} onClose={() => setDeleting(null)} />}
+      {deleting && (
+        <ConfirmDeleteDialog
+          title={text("folders.deleteName", { name: deleting.name })}
+          body={text("folders.deleteBody")}
+          cancelLabel={text("folders.cancel")}
+          deleteLabel={text("folders.delete")}
+          onDelete={() => void remove(deleting)}
+          onClose={() => setDeleting(null)}
+        />
+      )}
       <OrganiseDialogs />
     </section>
   );

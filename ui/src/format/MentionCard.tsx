@@ -1,14 +1,12 @@
 import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
-import { errorText } from "../i18n";
-import { asCommandError } from "../commands";
-import { showToast } from "../widgets/toastStore";
 import { focusComposer } from "../composer/composerStore";
 import { lookUpMention } from "./mentionLookup";
 import { useOpensAbove } from "./useOpensAbove";
@@ -48,7 +46,7 @@ export function MentionCard({
       await openChat(chatId);
       focusComposer(chatId);
     } catch (caught) {
-      showToast("error", errorText(asCommandError(caught).code));
+      showFailure(caught);
     }
   };
 

@@ -2,7 +2,8 @@
 
 import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { asCommandError, filesApi } from "../commands";
-import { directionOf, errorText, formatDateTime, readTime, useLanguage, useText } from "../i18n";
+import { showFailure } from "../commands/failure";
+import { directionOf, formatDateTime, readTime, useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
@@ -12,10 +13,6 @@ import { closeViewer, mediaViewerStore, stepViewer } from "./mediaViewerStore";
 import { clickSlopPx, PhotoStage } from "./PhotoStage";
 import { VideoStage } from "./VideoStage";
 import "./viewer.css";
-
-function failed(caught: unknown): void {
-  showToast("error", errorText(asCommandError(caught).code));
-}
 
 export function MediaViewer({ meId }: { meId: string }) {
   const { items, index, open } = useStore(mediaViewerStore);
@@ -77,7 +74,7 @@ function ViewerWindow({ meId }: { meId: string }) {
         showToast("ok", text("file.saved"));
       }
     } catch (caught) {
-      if (asCommandError(caught).code !== "download.cancelled") failed(caught);
+      if (asCommandError(caught).code !== "download.cancelled") showFailure(caught);
     }
   };
   const senderName =
@@ -103,7 +100,7 @@ function ViewerWindow({ meId }: { meId: string }) {
           <span className="viewer-counter">{text("media.counter", { n: index + 1, total: items.length })}</span>
         )}
         {saved.has(attachment.id) ? (
-          <button type="button" onClick={() => void filesApi.reveal(attachment.id).catch(failed)}>
+          <button type="button" onClick={() => void filesApi.reveal(attachment.id).catch(showFailure)}>
             {text("file.showInFolder")}
           </button>
         ) : (

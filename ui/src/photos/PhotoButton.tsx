@@ -2,23 +2,19 @@
 // picked file is staged first; when setting it fails, its staging is given back.
 
 import { useState } from "react";
-import { asCommandError, photoApi } from "../commands";
-import { errorText, useText } from "../i18n";
+import { photoApi } from "../commands";
+import { showFailure } from "../commands/failure";
+import { useText } from "../i18n";
 import { PopupMenu } from "../chat-info/PopupMenu";
-import { showToast } from "../widgets/toastStore";
 
 export type PhotoTarget = "me" | "space" | "chat";
-
-function failed(caught: unknown): void {
-  showToast("error", errorText(asCommandError(caught).code));
-}
 
 export async function changePhoto(kind: PhotoTarget, id: string): Promise<void> {
   let staged;
   try {
     staged = await photoApi.pick();
   } catch (caught) {
-    failed(caught);
+    showFailure(caught);
     return;
   }
   // The person closed the dialog.
@@ -27,7 +23,7 @@ export async function changePhoto(kind: PhotoTarget, id: string): Promise<void> 
     await photoApi.set(kind, id, staged.token);
   } catch (caught) {
     void photoApi.discard(staged.token).catch(() => undefined);
-    failed(caught);
+    showFailure(caught);
   }
 }
 
@@ -60,7 +56,7 @@ export function PhotoButton({ kind, id, hasPhoto }: { kind: PhotoTarget; id: str
           key: "remove",
           label: text("photo.remove"),
           danger: true,
-          run: () => run(() => photoApi.remove(kind, id).then(() => undefined, failed)),
+          run: () => run(() => photoApi.remove(kind, id).then(() => undefined, showFailure)),
         },
       ]}
     />

@@ -1,17 +1,14 @@
 // Opening a search result: the panel closes, the chat opens, then the thread at the reply or
 // the timeline at the message.
 
-import { asCommandError, chatApi } from "../commands";
-import { errorText } from "../i18n";
+import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import type { Message } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
 import { closeSearch } from "../stores/shellStore";
 import { openThread, setThreadsView } from "../stores/threadStore";
 import { requestJump } from "../timeline/jumpRequests";
-import { showToast } from "../widgets/toastStore";
 import { resultPlace } from "./searchResult";
-
-const failure = (caught: unknown) => showToast("error", errorText(asCommandError(caught).code));
 
 export async function openMessageResult(message: Message): Promise<void> {
   const place = resultPlace(message);
@@ -21,11 +18,11 @@ export async function openMessageResult(message: Message): Promise<void> {
   try {
     await openChat(chatId);
   } catch (caught) {
-    failure(caught);
+    showFailure(caught);
     return;
   }
   if (place.thread !== null) {
-    await openThread(chatId, place.thread, place.seq).catch(failure);
+    await openThread(chatId, place.thread, place.seq).catch(showFailure);
     return;
   }
   // The chat's timeline listens once it is drawn, so the jump waits a frame for it.
@@ -40,6 +37,6 @@ export async function openPersonResult(userId: string): Promise<void> {
     const chatId = await chatApi.startDm(userId);
     if (typeof chatId === "string") await openChat(chatId);
   } catch (caught) {
-    failure(caught);
+    showFailure(caught);
   }
 }

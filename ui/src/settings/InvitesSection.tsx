@@ -4,6 +4,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { asCommandError, invitesApi, type CommandError } from "../commands";
+import { showFailure } from "../commands/failure";
 import { errorText, formatDayLabel, readTime, t, translate, useLanguage, useText } from "../i18n";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { showToast } from "../widgets/toastStore";
@@ -18,7 +19,7 @@ import {
 } from "./invites.rules";
 import "./settings.css";
 
-type Loaded = { kind: "waiting" } | { kind: "shown"; invites: Invites } | { kind: "failed"; error: CommandError };
+type Loaded = { kind: "waiting" } | { kind: "shown"; invites: Invites } | { kind: "showFailure"; error: CommandError };
 
 async function copyCode(code: string): Promise<void> {
   try {
@@ -29,8 +30,6 @@ async function copyCode(code: string): Promise<void> {
     showToast("error", t("error.generic"));
   }
 }
-
-const failed = (caught: unknown) => showToast("error", errorText(asCommandError(caught).code));
 
 function CodeRow({ code, busy, onRevoke }: { code: InviteCode; busy: boolean; onRevoke: () => void }) {
   const text = useText();
@@ -78,7 +77,7 @@ export function InvitesSection() {
       const invites = readInvites(await invitesApi.mine());
       next = invites ? { kind: "shown", invites } : { kind: "waiting" };
     } catch (caught) {
-      next = { kind: "failed", error: asCommandError(caught) };
+      next = { kind: "showFailure", error: asCommandError(caught) };
     }
     if (shown.current) setLoaded(next);
   }, []);
@@ -96,7 +95,7 @@ export function InvitesSection() {
     try {
       await action();
     } catch (caught) {
-      failed(caught);
+      showFailure(caught);
     }
     await reload();
     setBusy(false);
@@ -121,7 +120,7 @@ export function InvitesSection() {
   };
 
   if (loaded.kind === "waiting") return null;
-  if (loaded.kind === "failed") {
+  if (loaded.kind === "showFailure") {
     if (invitesAbsentCodes.has(loaded.error.code)) return null;
     return (
       <>

@@ -1,11 +1,11 @@
 // The privacy section: who sees and who reaches the person, and this computer's link previews.
 
 import { useState } from "react";
-import { accountApi, asCommandError } from "../commands";
-import { errorText, useText } from "../i18n";
+import { accountApi } from "../commands";
+import { showFailure } from "../commands/failure";
+import { useText } from "../i18n";
 import { readText, removeKey, writeText } from "../lib/pageStorage";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
 import {
   levelText,
   linkPreviewsKey,
@@ -32,7 +32,7 @@ async function changeWith(run: () => Promise<unknown>, clearsLastSeen: boolean):
     applyAnswer(await run());
     if (clearsLastSeen) forgetLastSeen();
   } catch (caught) {
-    showToast("error", errorText(asCommandError(caught).code));
+    showFailure(caught);
   }
 }
 

@@ -1,11 +1,11 @@
 // The person's menu under the sidebar's avatar: who is signed in, their status, the profile.
 
 import { useState } from "react";
-import { accountApi, asCommandError } from "../commands";
-import { errorText, useText } from "../i18n";
+import { accountApi } from "../commands";
+import { showFailure } from "../commands/failure";
+import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
-import { showToast } from "../widgets/toastStore";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { useStore } from "../lib/store";
@@ -19,7 +19,7 @@ async function clearStatus(): Promise<void> {
   try {
     applyAnswer(await accountApi.setStatus(null));
   } catch (caught) {
-    showToast("error", errorText(asCommandError(caught).code));
+    showFailure(caught);
   }
 }
 

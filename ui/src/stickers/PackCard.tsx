@@ -3,11 +3,11 @@
 
 import { useEffect, useId, useState } from "react";
 import { stickersApi } from "../commands";
+import { showFailure } from "../commands/failure";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import type { StickerPack } from "../settings/stickers/packs";
 import { StickerThumb } from "../settings/stickers/StickerThumb";
-import { toastFailure } from "../settings/stickers/toastFailure";
 import { useMe } from "../settings/useMe";
 import { chatStore } from "../stores/chatStore";
 import { showToast } from "../widgets/toastStore";
@@ -30,7 +30,7 @@ export function PackCard({ sticker, onClose }: { sticker: StickerRef; onClose: (
       (value) => live && setAnswer({ pack: answeredPack(value) }),
       (caught) => {
         if (!live) return;
-        toastFailure(caught);
+        showFailure(caught);
         onClose();
       },
     );
@@ -82,7 +82,7 @@ function PackOf({ pack, titleId }: { pack: StickerPack; titleId: string }) {
       await stickersApi.setAdded(pack.id, on);
       showToast("ok", text(on ? "stickers.packAdded" : "stickers.packTakenOut", { name: pack.title }));
     } catch (caught) {
-      toastFailure(caught);
+      showFailure(caught);
     } finally {
       setBusy(false);
     }

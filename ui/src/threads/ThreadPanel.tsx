@@ -2,8 +2,9 @@
 // more of them, the reply box, and the menu that follows or closes the thread.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import { asCommandError, chatApi } from "../commands";
-import { errorText, t, useText } from "../i18n";
+import { chatApi } from "../commands";
+import { showFailure } from "../commands/failure";
+import { t, useText } from "../i18n";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { useStore } from "../lib/store";
 import { chatName, userIndex } from "../stores/chatReads";
@@ -27,10 +28,6 @@ import "./threads.css";
 
 const noRestriction = { restrictionText: null, slowModeSeconds: 0 };
 
-function failure(caught: unknown): void {
-  showToast("error", errorText(asCommandError(caught).code));
-}
-
 function ThreadMenu({ open, onDone }: { open: OpenThread; onDone: () => void }) {
   const text = useText();
   const follow = async () => {
@@ -40,7 +37,7 @@ function ThreadMenu({ open, onDone }: { open: OpenThread; onDone: () => void }) 
       await chatApi.followThread(open.conversationId, open.rootId, following);
       showToast("ok", text(following ? "thread.followed" : "thread.unfollowed"));
     } catch (caught) {
-      failure(caught);
+      showFailure(caught);
     }
   };
   return (
@@ -155,7 +152,7 @@ export function ThreadPanel({ meId }: { meId: string }) {
     try {
       await chatApi.loadThread(open.rootId, older);
     } catch (caught) {
-      failure(caught);
+      showFailure(caught);
     } finally {
       setLoading(false);
     }

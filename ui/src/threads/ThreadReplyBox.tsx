@@ -2,13 +2,13 @@
 // (saved a short while after each change, or kept in the page for an encrypted chat).
 
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { asCommandError, chatApi, sendOptions } from "../commands";
-import { codePointCount, errorText, formatTime, useLanguage, useText } from "../i18n";
+import { chatApi, sendOptions } from "../commands";
+import { showFailure } from "../commands/failure";
+import { codePointCount, formatTime, useLanguage, useText } from "../i18n";
 import type { ConversationSummary, Draft } from "../stores/chatRecords";
 import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
 import { useGrowingField } from "../composer/useGrowingField";
 import { useSlowMode, type SlowModeState } from "../composer/useSlowMode";
-import { showToast } from "../widgets/toastStore";
 import { Icon } from "../widgets/icons";
 import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
 import { threadDraftSaveMs, threadReplyMaxChars } from "./threadPanel.rules";
@@ -91,7 +91,7 @@ export function ThreadReplyBox({
     } catch (caught) {
       setValue(before);
       keep(before);
-      showToast("error", errorText(asCommandError(caught).code));
+      showFailure(caught);
     }
   };
 

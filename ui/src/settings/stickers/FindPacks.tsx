@@ -3,10 +3,10 @@
 
 import { useEffect, useId, useState } from "react";
 import { stickersApi, type Uuid } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import type { StickerPack } from "./packs";
 import { StickerThumb } from "./StickerThumb";
-import { toastFailure } from "./toastFailure";
 
 const searchDelayMs = 250;
 
@@ -32,7 +32,7 @@ function FoundPack({ pack, inPicker }: { pack: StickerPack; inPicker: boolean })
         <button
           type="button"
           className="button"
-          onClick={() => void stickersApi.setAdded(pack.id, !inPicker).catch(toastFailure)}
+          onClick={() => void stickersApi.setAdded(pack.id, !inPicker).catch(showFailure)}
         >
           {text(inPicker ? "stickers.remove" : "stickers.addPack")}
         </button>

@@ -3,6 +3,7 @@
 
 import { useId, useState } from "react";
 import { stickersApi } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
@@ -12,7 +13,6 @@ import { DialogActions } from "../dialogParts";
 import { SwitchRow } from "../SwitchRow";
 import type { StickerPack } from "./packs";
 import { ShareSwitch } from "./ShareSwitch";
-import { toastFailure } from "./toastFailure";
 
 interface Imported {
   pack: StickerPack;
@@ -50,7 +50,7 @@ export function ImportDialog({
         shared ? "shared" : "private",
       )) as Imported;
     } catch (caught) {
-      toastFailure(caught);
+      showFailure(caught);
     }
     setToken("");
     chatStore.set({ stickerImport: null });

@@ -2,13 +2,13 @@
 
 import { useId, useState } from "react";
 import { stickersApi } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import { Dialog } from "../../widgets/Dialog";
 import { DialogActions } from "../dialogParts";
 import { maxPackTitle, packTitle } from "./pack.rules";
 import type { StickerPack } from "./packs";
 import { ShareSwitch } from "./ShareSwitch";
-import { toastFailure } from "./toastFailure";
 
 export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (pack: StickerPack) => void }) {
   const text = useText();
@@ -25,7 +25,7 @@ export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onC
     try {
       onCreated((await stickersApi.createPack(title, shared ? "shared" : "private")) as StickerPack);
     } catch (caught) {
-      toastFailure(caught);
+      showFailure(caught);
       setBusy(false);
     }
   };

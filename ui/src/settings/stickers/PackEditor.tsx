@@ -3,6 +3,7 @@
 
 import { useId, useRef, useState } from "react";
 import { filesApi, stickersApi, type StagedFile } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
@@ -13,7 +14,6 @@ import { packById, type StickerPack, type StickerRecord } from "./packs";
 import { StickerMaker } from "./StickerMaker";
 import { ShareSwitch } from "./ShareSwitch";
 import { StickerTile } from "./StickerTile";
-import { toastFailure } from "./toastFailure";
 import { movedTo } from "../../folders/dragOrder.rules";
 
 export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClose: () => void }) {
@@ -43,7 +43,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
     if (sending.current === title) return;
     sending.current = title;
     update({ title })
-      .catch(toastFailure)
+      .catch(showFailure)
       .finally(() => {
         sending.current = null;
         setTyped(null);
@@ -56,7 +56,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
       index,
       index + by,
     );
-    void stickersApi.orderPack(pack.id, ids).then(answer).catch(toastFailure);
+    void stickersApi.orderPack(pack.id, ids).then(answer).catch(showFailure);
   };
 
   const pick = async () => {
@@ -65,7 +65,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
       const answer = await stickersApi.pick();
       picked = Array.isArray(answer) ? (answer as StagedFile[]) : [];
     } catch (caught) {
-      toastFailure(caught);
+      showFailure(caught);
       return;
     }
     const kept = filesThatFit(picked, pack.sticker_count);
@@ -105,7 +105,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
           />
           <ShareSwitch
             shared={pack.visibility === "shared"}
-            onChange={(on) => void update({ visibility: on ? "shared" : "private" }).catch(toastFailure)}
+            onChange={(on) => void update({ visibility: on ? "shared" : "private" }).catch(showFailure)}
           />
           <ul className="sticker-grid">
             {pack.stickers.map((sticker, index) => (
@@ -116,7 +116,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
                 last={index === pack.stickers.length - 1}
                 onSetEmoji={() => setEmojiFor(sticker)}
                 onMove={(by) => order(index, by)}
-                onRemove={() => void stickersApi.remove(sticker.id).catch(toastFailure)}
+                onRemove={() => void stickersApi.remove(sticker.id).catch(showFailure)}
               />
             ))}
             {pack.sticker_count < maxPackStickers && (
@@ -131,7 +131,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
           {emojiFor && (
             <DialogEmojiPicker
               escape={escape}
-              onPick={(emoji) => void stickersApi.setEmoji(emojiFor.id, emoji).catch(toastFailure)}
+              onPick={(emoji) => void stickersApi.setEmoji(emojiFor.id, emoji).catch(showFailure)}
               onClose={() => setEmojiFor(null)}
             />
           )}

@@ -4,6 +4,7 @@
 
 import { useId, useRef, useState } from "react";
 import { filesApi, localFileUrl, stickersApi, type StagedFile, type Uuid } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import { Dialog } from "../../widgets/Dialog";
 import { showToast } from "../../widgets/toastStore";
@@ -13,7 +14,6 @@ import { CropStage } from "./CropStage";
 import { DialogEmojiPicker, useEmojiEscape } from "./DialogEmojiPicker";
 import { isPicture, mayUseUnchanged } from "./picture.rules";
 import { makeSticker } from "./stickerEncoding";
-import { toastFailure } from "./toastFailure";
 
 const unstage = (token: Uuid) => void filesApi.unstage(token).catch(() => undefined);
 
@@ -77,7 +77,7 @@ function MakerStep({
       if (token === null) return setBusy(false);
       await stickersApi.add(packId, token, emoji ?? "");
     } catch (caught) {
-      toastFailure(caught);
+      showFailure(caught);
       return setBusy(false);
     }
     setBusy(false);

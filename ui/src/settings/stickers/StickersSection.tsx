@@ -1,13 +1,14 @@
 // The stickers settings: the person's own packs, the packs of the picker in its order, and the
 // shared packs to find; with the dialogs that make, import and edit packs.
 
-import { useEffect, useId, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { stickersApi } from "../../commands";
+import { showFailure } from "../../commands/failure";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
 import { movedTo } from "../../folders/dragOrder.rules";
-import { Dialog } from "../../widgets/Dialog";
+import { ConfirmDeleteDialog } from "../../widgets/ConfirmDeleteDialog";
 import { showToast } from "../../widgets/toastStore";
 import { useMe } from "../useMe";
 import { FindPacks } from "./FindPacks";
@@ -16,39 +17,10 @@ import { NewPackDialog } from "./NewPackDialog";
 import { PackEditor } from "./PackEditor";
 import { ownPacks, pickerPacks, type StickerPack } from "./packs";
 import { StickerThumb } from "./StickerThumb";
-import { toastFailure } from "./toastFailure";
 import "./stickers.css";
 
 type Open =
   { kind: "new" } | { kind: "import" } | { kind: "edit"; pack: StickerPack } | { kind: "delete"; pack: StickerPack };
-
-function DeletePackDialog({ pack, onClose }: { pack: StickerPack; onClose: () => void }) {
-  const text = useText();
-  const titleId = useId();
-  const remove = async () => {
-    onClose();
-    try {
-      await stickersApi.deletePack(pack.id);
-      showToast("ok", text("stickers.packDeleted"));
-    } catch (caught) {
-      toastFailure(caught);
-    }
-  };
-  return (
-    <Dialog labelledBy={titleId} onClose={onClose}>
-      <h2 id={titleId}>{text("stickers.deletePackName", { name: pack.title })}</h2>
-      <p>{text("stickers.deletePackBody")}</p>
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={onClose}>
-          {text("common.cancel")}
-        </button>
-        <button type="button" className="button danger" onClick={() => void remove()}>
-          {text("common.delete")}
-        </button>
-      </div>
-    </Dialog>
-  );
-}
 
 // A pack's first sticker, animated while the pointer is over its row.
 function PackRow({ pack, children }: { pack: StickerPack; children: ReactNode }) {
@@ -69,6 +41,14 @@ export function StickersSection() {
   const picker = pickerPacks(mine);
   const close = () => setOpen(null);
   const edit = (pack: StickerPack) => setOpen({ kind: "edit", pack });
+  const deletePack = async (pack: StickerPack) => {
+    try {
+      await stickersApi.deletePack(pack.id);
+      showToast("ok", text("stickers.packDeleted"));
+    } catch (caught) {
+      showFailure(caught);
+    }
+  };
 
   useEffect(() => {
     void stickersApi.refresh().catch(() => undefined);
@@ -83,7 +63,7 @@ export function StickersSection() {
           index + by,
         ),
       )
-      .catch(toastFailure);
+      .catch(showFailure);
 
   return (
     <section className="settings-section stickers-section" aria-labelledby="stickers-title">
@@ -165,7 +145,7 @@ export function StickersSection() {
                   className="icon-button"
                   aria-label={text("stickers.removeFromPicker", { name: pack.title })}
                   title={text("stickers.removeFromPicker", { name: pack.title })}
-                  onClick={() => void stickersApi.setAdded(pack.id, false).catch(toastFailure)}
+                  onClick={() => void stickersApi.setAdded(pack.id, false).catch(showFailure)}
                 >
                   ✕
                 </button>
@@ -180,7 +160,16 @@ export function StickersSection() {
       {open?.kind === "new" && <NewPackDialog onClose={close} onCreated={edit} />}
       {open?.kind === "import" && <ImportDialog onClose={close} onImported={edit} />}
       {open?.kind === "edit" && <PackEditor pack={open.pack} onClose={close} />}
-      {open?.kind === "delete" && <DeletePackDialog pack={open.pack} onClose={close} />}
+      {open?.kind === "delete" && (
+        <ConfirmDeleteDialog
+          title={text("stickers.deletePackName", { name: open.pack.title })}
+          body={text("stickers.deletePackBody")}
+          cancelLabel={text("common.cancel")}
+          deleteLabel={text("common.delete")}
+          onDelete={() => void deletePack(open.pack)}
+          onClose={close}
+        />
+      )}
     </section>
   );
 }

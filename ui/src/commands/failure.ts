@@ -1,8 +1,9 @@
-import { asCommandError } from "../commands";
+// A command that failed says why in an error notice: the text of its error's code.
+
+import { asCommandError } from "./errors";
 import { errorText } from "../i18n";
 import { showToast } from "../widgets/toastStore";
 
-// A command failure inside a bubble shows the error text of its code.
 export function showFailure(caught: unknown): void {
   showToast("error", errorText(asCommandError(caught).code));
 }
