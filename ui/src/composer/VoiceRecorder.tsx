@@ -11,7 +11,8 @@ import type { ConversationSummary } from "../stores/chatRecords";
 import { limitsStore } from "../stores/limitsStore";
 import { pauseVoice } from "../voice/voicePlayer";
 import { showToast } from "../widgets/toastStore";
-import { meterLevel, micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
+import { readMicLevel } from "./micLevel";
+import { micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
 
 const sliceMs = 1000;
 const clockMs = 200;
@@ -24,9 +25,8 @@ interface Session {
   recorder: MediaRecorder;
   chunks: Blob[];
   startedAt: number;
-  audio: AudioContext | null;
   timers: ReturnType<typeof setInterval>[];
-  frame: number;
+  stopMeter: (() => void) | null;
 }
 
 export interface VoiceRecording {
@@ -59,11 +59,10 @@ export function useVoiceRecording(
       setActive(false);
       setLevels([]);
       current.timers.forEach(clearInterval);
-      cancelAnimationFrame(current.frame);
+      current.stopMeter?.();
       if (signals) void chatApi.typing(chat.id, "cancel").catch(() => undefined);
       const finish = () => {
         current.stream.getTracks().forEach((track) => track.stop());
-        void current.audio?.close().catch(() => undefined);
         if (!andSend) return;
         void sendNote(chat.id, current, reply.current, capped);
       };
@@ -97,7 +96,7 @@ export function useVoiceRecording(
       showToast("error", t("composer.recorderFailed"));
       return;
     }
-    const current: Session = { stream, recorder, chunks: [], startedAt: Date.now(), audio: null, timers: [], frame: 0 };
+    const current: Session = { stream, recorder, chunks: [], startedAt: Date.now(), timers: [], stopMeter: null };
     session.current = current;
     recorder.addEventListener("dataavailable", (event) => {
       if (event.data.size > 0) current.chunks.push(event.data);
@@ -125,24 +124,11 @@ export function useVoiceRecording(
       );
     }
     try {
-      const audio = new AudioContext();
-      const analyser = audio.createAnalyser();
-      analyser.fftSize = 512;
-      audio.createMediaStreamSource(stream).connect(analyser);
-      current.audio = audio;
-      const samples = new Uint8Array(analyser.fftSize);
-      let last = 0;
-      const sample = (now: number) => {
-        if (session.current !== current) return;
-        if (now - last >= levelMs) {
-          last = now;
-          analyser.getByteTimeDomainData(samples);
-          const level = meterLevel(samples);
-          setLevels((shown) => [...shown, level].slice(-meterBars));
-        }
-        current.frame = requestAnimationFrame(sample);
-      };
-      current.frame = requestAnimationFrame(sample);
+      current.stopMeter = readMicLevel(
+        stream,
+        (level) => setLevels((shown) => [...shown, level].slice(-meterBars)),
+        levelMs,
+      );
     } catch {
       // The meter is a nicety: the note records without it.
     }

@@ -1,7 +1,7 @@
 // The microphone test: the chosen microphone opened as a call opens it, its level read on every
 // animation frame.
 
-import { meterLevel } from "../composer/voiceFormat.rules";
+import { readMicLevel } from "../composer/micLevel";
 import { audioCapture, type DeviceChoice } from "../lib/deviceChoice";
 
 export interface MicLevelTest {
@@ -12,28 +12,16 @@ export interface MicLevelTest {
 // Rejects when the microphone cannot be opened, and then leaves nothing open.
 export async function startMicLevelTest(choice: DeviceChoice, onLevel: (level: number) => void): Promise<MicLevelTest> {
   const stream = await navigator.mediaDevices.getUserMedia({ audio: audioCapture(choice) });
-  let audio: AudioContext | null = null;
-  let frame = 0;
+  let stopMeter: (() => void) | null = null;
   let stopped = false;
   const stop = () => {
     if (stopped) return;
     stopped = true;
-    cancelAnimationFrame(frame);
+    stopMeter?.();
     stream.getTracks().forEach((track) => track.stop());
-    void audio?.close().catch(() => undefined);
   };
   try {
-    audio = new AudioContext();
-    const analyser = audio.createAnalyser();
-    analyser.fftSize = 512;
-    audio.createMediaStreamSource(stream).connect(analyser);
-    const samples = new Uint8Array(analyser.fftSize);
-    const read = () => {
-      analyser.getByteTimeDomainData(samples);
-      onLevel(meterLevel(samples));
-      frame = requestAnimationFrame(read);
-    };
-    frame = requestAnimationFrame(read);
+    stopMeter = readMicLevel(stream, onLevel);
   } catch (caught) {
     stop();
     throw caught;

@@ -186,6 +186,12 @@ export const cases = {
         },
       },
     ]);
+    // The meter follows the tone: bars come, some of them above the quiet floor.
+    await page.waitForFunction(
+      () => [...document.querySelectorAll(".composer-meter-bar")].filter((bar) => bar.offsetHeight > 3).length >= 3,
+      null,
+      { timeout: 15_000 },
+    );
     await page.keyboard.press("Escape");
     await recording.waitFor({ state: "detached", timeout: 15_000 });
     await finish();
