@@ -109,7 +109,13 @@ boost::asio::awaitable<CoreResult<void>> chat_load_older_page(CoreClient& client
   client.chat().with([&](ChatState& state) {
     chat_note_message_states(state, page->items);
     const auto it = state.timelines.find(conversation_id);
-    if (it == state.timelines.end()) return;
+    // Only onto the start the request went from: a window replaced meanwhile (a newest page
+    // after reconnecting, a jump) would otherwise take a page from far before it, with a gap
+    // between that nothing fills.
+    if (it == state.timelines.end() || !it->second.has_more_before || it->second.messages.empty() ||
+        it->second.messages.begin()->first != oldest) {
+      return;
+    }
     Timeline& timeline = it->second;
     timeline.has_more_before = page->has_more;
     events::Messages event;

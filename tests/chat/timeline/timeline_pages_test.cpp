@@ -228,6 +228,37 @@ TEST_F(TimelinePagesTest, a_newer_page_is_dropped_when_the_end_moved_while_it_wa
   EXPECT_TRUE(sink->take().empty());
 }
 
+TEST_F(TimelinePagesTest,
+       an_older_page_is_dropped_when_the_window_was_replaced_while_it_was_on_its_way) {
+  serve_messages(200);
+  state([](ChatState& s) {
+    Timeline kept;
+    for (std::int64_t seq : {100, 101, 102}) kept.messages.emplace(seq, message(seq));
+    kept.newest_seq = 102;
+    kept.has_more_before = true;
+    kept.has_more_after = true;
+    s.timelines[chat_a] = kept;
+  });
+  Timeline newest;
+  for (std::int64_t seq : {199, 200}) newest.messages.emplace(seq, message(seq));
+  newest.newest_seq = 200;
+  newest.has_more_before = true;
+  // The server answers only after the window has moved to the newest messages, as a load of the
+  // newest page after reconnecting leaves it.
+  server.route_pattern("GET", "v1/conversations/*/messages",
+                       [this, newest](const fake::CapturedRequest& request) {
+                         state([&](ChatState& s) { s.timelines[chat_a] = newest; });
+                         return history.messages(request);
+                       });
+
+  ASSERT_TRUE(run(chat_load_older_page(*client, chat_a)).ok());
+  EXPECT_EQ(history_queries(), std::vector<std::string>{"limit=50&before_seq=100"});
+  EXPECT_EQ(seqs_of(timeline()), (std::vector<std::int64_t>{199, 200}))
+      << "no page from before 100 joins a window that starts at 199";
+  EXPECT_TRUE(timeline().has_more_before);
+  EXPECT_TRUE(sink->take().empty());
+}
+
 TEST_F(TimelinePagesTest, older_or_newer_without_messages_loads_the_newest_page) {
   serve_messages(3);
   for (bool older : {true, false}) {
