@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { blockedOmar, groupChat, groupPanel, me, omar, ownerModeration, sami } from "../scenarios.mjs";
 import { fill, said, texts } from "../texts.mjs";
 import { noticeShown } from "../notices.mjs";
+import { painted } from "../steps.mjs";
 
 const en = texts.en;
 
@@ -27,11 +28,6 @@ const callCount = (page, name, count) =>
     ([command, n]) => window.__fake.calls.filter((c) => c.name === command).length >= n,
     [name, count],
     { timeout: 15_000 },
-  );
-
-const painted = (page) =>
-  page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
   );
 
 async function openChatPanel(page, lang, chatName, panelTitle) {

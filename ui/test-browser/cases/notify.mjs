@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { callsOf, waitForCalls } from "../calls.mjs";
 import { accountSettings } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { before, openSettingsSection, painted } from "../steps.mjs";
 
 const en = texts.en;
 const ar = texts.ar;
@@ -27,26 +28,6 @@ const stored = {
   quiet_to: 420,
   kept_by_the_program: 3,
 };
-
-const painted = (page) =>
-  page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
-  );
-
-const before = (text) => text.split("{")[0];
-
-async function openSection(page, lang, section) {
-  const words = texts[lang];
-  await page.getByRole("heading", { name: words["shell.chats"], level: 1 }).waitFor(visible);
-  await page.keyboard.press("Control+,");
-  await page
-    .getByRole("navigation", { name: words["settings.title"] })
-    .getByRole("button", { name: words[section], exact: true })
-    .click();
-  const main = page.getByRole("main");
-  await main.getByRole("heading", { name: words[section], level: 2 }).waitFor(visible);
-  return main;
-}
 
 // A row's words without the marks that isolate the values filled in.
 const plainText = async (locator) => (await locator.textContent()).replace(/[\u2066-\u2069]/g, "");
@@ -85,7 +66,7 @@ export const cases = {
         answers: { notify_prefs: ok(stored), set_notify_prefs: [{ held: true, ok: null }, { ok: null }] },
       }),
     });
-    const main = await openSection(page, "en", "settings.notifications");
+    const main = await openSettingsSection(page, "en", "settings.notifications");
     const desktop = main.getByRole("switch", { name: en["settings.desktop"], exact: true });
     await desktop.waitFor(visible);
     assert.equal(await desktop.getAttribute("aria-checked"), "true");
@@ -138,7 +119,7 @@ export const cases = {
         },
       }),
     });
-    const main = await openSection(page, "en", "settings.notifications");
+    const main = await openSettingsSection(page, "en", "settings.notifications");
     const when = main.getByRole("group", { name: en["settings.notifyWhen"], exact: true });
     const none = when.getByRole("radio", { name: en["settings.modeNone"] });
     await none.click();
@@ -171,7 +152,7 @@ export const cases = {
     });
     await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
     await clockAt(page, 7, 59);
-    const main = await openSection(page, "en", "settings.notifications");
+    const main = await openSettingsSection(page, "en", "settings.notifications");
     const pause = main.getByRole("group", { name: en["pause.title"], exact: true });
     const menuButton = pause.getByRole("button", { name: en["pause.pause"], exact: true });
     const choose = async (choice) => {
@@ -232,7 +213,7 @@ export const cases = {
         answers: { notify_prefs: ok({ ...stored, quiet: false }), set_notify_prefs: ok(null) },
       }),
     });
-    const main = await openSection(page, "en", "settings.notifications");
+    const main = await openSettingsSection(page, "en", "settings.notifications");
     assert.equal(await main.getByLabel(en["quiet.from"], { exact: true }).count(), 0);
     await main.getByRole("switch", { name: en["quiet.label"], exact: true }).click();
     const from = main.getByLabel(en["quiet.from"], { exact: true });
@@ -279,7 +260,7 @@ export const cases = {
     const { page, finish } = await openPage({
       scenario: accountSettings("ar", { answers: { notify_prefs: ok({ ...stored, paused_until: until }) } }),
     });
-    const main = await openSection(page, "ar", "settings.notifications");
+    const main = await openSettingsSection(page, "ar", "settings.notifications");
     const heading = main.getByRole("heading", { name: ar["settings.notifications"], level: 2 });
     const desktop = main.getByText(ar["settings.desktop"], { exact: true });
     await desktop.waitFor(visible);

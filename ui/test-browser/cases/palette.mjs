@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { mixedChats, mixedDirectionChats, me, sami } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
+import { painted } from "../steps.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
@@ -47,12 +48,6 @@ async function openPalette(openPage, locale) {
 
 const selected = (dialog) => dialog.locator("[role='option'][aria-selected='true']");
 const selectedText = (dialog) => selected(dialog).textContent();
-
-// The next two frames have been drawn, so that a screenshot shows what the page now holds.
-const painted = (page) =>
-  page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
-  );
 
 // Both searches have answered: the people are listed and the message placeholders gone.
 async function settled(page, dialog, words) {

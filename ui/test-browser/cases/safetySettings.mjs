@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { blockedOmar, groupPanel, omar, totpQr } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
+import { openSettingsSection } from "../steps.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -13,18 +14,6 @@ const myLink = "https://chat.company.test/u/layla";
 
 const argsOf = (page, name) =>
   page.evaluate((command) => window.__fake.calls.filter((c) => c.name === command).map((c) => c.args), name);
-
-async function openSection(page, section) {
-  await page.getByRole("heading", { name: en["shell.chats"], level: 1 }).waitFor(visible);
-  await page.keyboard.press("Control+,");
-  await page
-    .getByRole("navigation", { name: en["settings.title"] })
-    .getByRole("button", { name: en[section], exact: true })
-    .click();
-  const main = page.getByRole("main");
-  await main.getByRole("heading", { name: en[section], level: 2 }).waitFor(visible);
-  return main;
-}
 
 export const cases = {
   async "the blocked people read at the start are listed with their date, and unblocking empties the list"({
@@ -34,7 +23,7 @@ export const cases = {
     const scenario = groupPanel("en", { answers: { people_blocks: [{ ok: [blockedOmar] }] } });
     scenario.after.people_unblock = [{ event: "qz://chat", payload: { kind: "blocks", items: [] } }];
     const { page, finish } = await openPage({ scenario });
-    const main = await openSection(page, "blocked.title");
+    const main = await openSettingsSection(page, "en", "blocked.title");
     const row = main.getByRole("list", { name: en["blocked.title"] }).getByRole("listitem");
     await row.getByText(omar.name, { exact: true }).waitFor(visible);
     await row.getByText("@omar", { exact: true }).waitFor(visible);
@@ -55,7 +44,7 @@ export const cases = {
         answers: { people_my_link: [{ ok: myLink }], people_my_link_qr: [{ ok: totpQr }] },
       }),
     });
-    const main = await openSection(known.page, "settings.profile");
+    const main = await openSettingsSection(known.page, "en", "settings.profile");
     await main.getByText(myLink, { exact: true }).waitFor(visible);
     await main.getByRole("img", { name: en["myLink.qrAlt"] }).waitFor(visible);
     await main.getByRole("button", { name: en["myLink.copy"] }).waitFor(visible);
@@ -66,7 +55,7 @@ export const cases = {
         answers: { people_my_link: [{ error: { code: "network.offline", request_id: null } }] },
       }),
     });
-    const profile = await openSection(failing.page, "settings.profile");
+    const profile = await openSettingsSection(failing.page, "en", "settings.profile");
     await profile.getByRole("heading", { name: en["settings.profile"], level: 2 }).waitFor(visible);
     assert.equal(await profile.getByText(en["myLink.title"], { exact: true }).count(), 0);
     await failing.finish();

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { accountSettings, privacyEveryone, sessions, signedInAs, totpQr } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 import { noticeShown } from "../notices.mjs";
+import { before, openSettingsSection, painted } from "../steps.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
@@ -24,30 +25,8 @@ const callCount = (page, name, count) =>
     { timeout: 15_000 },
   );
 
-// The next two frames have been drawn, so that a screenshot shows what the page now holds.
-const painted = (page) =>
-  page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
-  );
-
-// The part of a text before its first placeholder, for texts the page completes itself.
-const before = (text) => text.split("{")[0];
-
-async function openSection(page, lang, section) {
-  const words = texts[lang];
-  await page.getByRole("heading", { name: words["shell.chats"], level: 1 }).waitFor(visible);
-  await page.keyboard.press("Control+,");
-  await page
-    .getByRole("navigation", { name: words["settings.title"] })
-    .getByRole("button", { name: words[section], exact: true })
-    .click();
-  const main = page.getByRole("main");
-  await main.getByRole("heading", { name: words[section], level: 2 }).waitFor(visible);
-  return main;
-}
-
 async function openUsernameDialog(page) {
-  const main = await openSection(page, "en", "settings.profile");
+  const main = await openSettingsSection(page, "en", "settings.profile");
   await main.getByRole("button", { name: en["username.change"], exact: true }).click();
   const dialog = page.getByRole("dialog", { name: en["username.title"] });
   await dialog.waitFor(visible);
@@ -255,7 +234,7 @@ export const cases = {
         },
       }),
     });
-    const main = await openSection(page, "en", "privacy.title");
+    const main = await openSettingsSection(page, "en", "privacy.title");
     const photo = main.getByLabel(en["privacy.photo"], { exact: true });
     const choose = (value) =>
       photo.evaluate((select, chosen) => {
@@ -303,7 +282,7 @@ export const cases = {
         },
       }),
     });
-    const main = await openSection(page, "en", "settings.security");
+    const main = await openSettingsSection(page, "en", "settings.security");
     await main.getByText(en["security.twoStepOff"], { exact: true }).waitFor(visible);
     await main.getByRole("button", { name: en["security.turnOn"], exact: true }).click();
     const setup = page.getByRole("dialog", { name: en["totp.setupTitle"] });
@@ -353,7 +332,7 @@ export const cases = {
         answers: { totp_setup: ok({ secret: "JBSWY3DPEHPK3PXP", qr_data_uri: totpQr }) },
       }),
     });
-    const main = await openSection(page, "ar", "settings.security");
+    const main = await openSettingsSection(page, "ar", "settings.security");
     await main.getByRole("button", { name: ar["security.turnOn"], exact: true }).click();
     const setup = page.getByRole("dialog", { name: ar["totp.setupTitle"] });
     await setup.getByRole("img", { name: ar["totp.qrAlt"] }).waitFor(visible);
@@ -406,7 +385,7 @@ export const cases = {
           },
         }),
       });
-      const main = await openSection(page, "en", "settings.security");
+      const main = await openSettingsSection(page, "en", "settings.security");
       const list = main.getByRole("list", { name: en["security.devices"] });
       const rows = list.getByRole("listitem");
       await rows.first().waitFor(visible);
@@ -448,7 +427,7 @@ export const cases = {
         },
       }),
     });
-    const main = await openSection(page, "en", "settings.profile");
+    const main = await openSettingsSection(page, "en", "settings.profile");
     const name = main.getByLabel(en["settings.displayName"], { exact: true });
     const saves = main.getByRole("button", { name: en["settings.save"], exact: true });
     assert.equal(await saves.first().getAttribute("disabled"), "", "an unchanged name cannot be saved");
@@ -512,7 +491,7 @@ export const cases = {
   async "the profile in Arabic lines up at the right with the username left to right"({ openPage, out }) {
     const ar = texts.ar;
     const { page, finish } = await openPage({ scenario: accountSettings("ar") });
-    const main = await openSection(page, "ar", "settings.profile");
+    const main = await openSettingsSection(page, "ar", "settings.profile");
     const card = main.locator(".profile-card");
     const username = card.getByText("@layla", { exact: true });
     await username.waitFor(visible);
@@ -545,7 +524,7 @@ export const cases = {
         answers: { general_prefs: ok(prefs), set_general_prefs: [fail("client.storage"), { ok: null }] },
       }),
     });
-    const main = await openSection(page, "en", "settings.general");
+    const main = await openSettingsSection(page, "en", "settings.general");
     const atLogin = main.getByRole("switch", { name: en["general.atLogin"], exact: true });
     const hidden = main.getByRole("switch", { name: en["general.hidden"], exact: true });
     assert.equal(await hidden.getAttribute("disabled"), "", "starting hidden needs opening at login");
@@ -590,7 +569,7 @@ export const cases = {
         },
       }),
     });
-    const main = await openSection(page, "en", "settings.general");
+    const main = await openSettingsSection(page, "en", "settings.general");
     await main.getByRole("heading", { name: en["update.title"], level: 3 }).waitFor(visible);
     const check = main.getByRole("button", { name: en["update.check"], exact: true });
     await callCount(page, "update_check", 1);

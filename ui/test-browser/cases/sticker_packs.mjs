@@ -10,16 +10,11 @@ import { readPng } from "../png.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
 import { said, texts } from "../texts.mjs";
 import { noticeShown } from "../notices.mjs";
+import { painted } from "../steps.mjs";
 
 const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
-// A text as the page shows it: each name filled in kept in its own direction by an isolate.
-const painted = (page) =>
-  page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))),
-  );
-
 // The pointer events of a mouse drag from the element's middle by (dx, dy), in steps.
 const drag = (locator, dx, dy) =>
   locator.evaluate(
