@@ -21,6 +21,7 @@
 #include "desktop/file_scheme/scheme_answer.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
+#include "tests/support/file_scheme_answer.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using fake::CapturedRequest;
 using fake::FakeResponse;
+using testing_support::answer_header;
 
 constexpr std::string_view page = "qz://localhost";
 const std::string video_id = "a1de0000-0000-4000-8000-0000000000a1";
@@ -42,13 +44,6 @@ const std::string pdf_id = "a1de0000-0000-4000-8000-0000000000b3";
 const std::string missing_id = "a1de0000-0000-4000-8000-0000000000b4";
 const std::string outgoing_id = "c11e0000-0000-4000-8000-0000000000c1";
 const std::string video_bytes = "0123456789abcdef";
-
-std::string header(const FileAnswer& answer, std::string_view name) {
-  for (const auto& [key, value] : answer.headers) {
-    if (key == name) return value;
-  }
-  return "(none)";
-}
 
 std::string record(const std::string& id, const std::string& type, std::uint64_t size,
                    const std::string& status = "ready") {
@@ -113,17 +108,8 @@ class FileSchemeAnswer : public testing_support::SignedInClientTest {
                  std::string method = "GET") {
     FileSchemeRequest request{std::move(method), std::move(path), std::move(range),
                               std::move(origin)};
-    std::promise<FileAnswer> done;
-    auto answer = done.get_future();
-    auto run = [](const SharedStates& states, core::Runtime& runtime, FileSchemeState& state,
-                  FileSchemeRequest request,
-                  std::promise<FileAnswer> done) -> boost::asio::awaitable<void> {
-      auto answering = files_scheme_answer(states, runtime, state, std::move(request));
-      done.set_value(co_await std::move(answering));
-    };
-    shell_->runtime.spawn(
-        run(shell_->states, shell_->runtime, state_, std::move(request), std::move(done)));
-    return answer.get();
+    return testing_support::answer_file_request(shell_->states, shell_->runtime, state_,
+                                                std::move(request));
   }
 
   std::size_t requests_to(std::string_view path) {
@@ -179,15 +165,15 @@ TEST_F(FileSchemeAnswer, answers_each_kind_with_its_status_range_and_origin) {
     SCOPED_TRACE(c.name);
     FileAnswer answer = get(c.path, c.range);
     EXPECT_EQ(answer.status, c.status);
-    EXPECT_EQ(header(answer, "Content-Range"), c.content_range);
+    EXPECT_EQ(answer_header(answer, "Content-Range"), c.content_range);
     EXPECT_EQ(answer.body.view(), c.body);
-    EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"),
+    EXPECT_EQ(answer_header(answer, "Access-Control-Allow-Origin"),
               c.cross_origin ? std::string(page) : "(none)");
     if (c.status >= 400) {
       EXPECT_TRUE(c.status == 416 || answer.headers.empty());
     }
     if (c.status < 300) {
-      EXPECT_EQ(header(answer, "X-Content-Type-Options"), "nosniff");
+      EXPECT_EQ(answer_header(answer, "X-Content-Type-Options"), "nosniff");
     }
   }
 }
@@ -201,20 +187,20 @@ TEST_F(FileSchemeAnswer, another_origin_gets_the_same_answer_without_cross_origi
     FileAnswer theirs = get(path, "bytes=0-3", other);
     EXPECT_EQ(theirs.status, ours.status);
     EXPECT_EQ(theirs.body.view(), ours.body.view());
-    EXPECT_EQ(header(theirs, "Access-Control-Allow-Origin"), "(none)");
-    EXPECT_EQ(header(theirs, "Vary"), "(none)");
+    EXPECT_EQ(answer_header(theirs, "Access-Control-Allow-Origin"), "(none)");
+    EXPECT_EQ(answer_header(theirs, "Vary"), "(none)");
   }
-  EXPECT_EQ(header(ours, "Vary"), "Origin");
+  EXPECT_EQ(answer_header(ours, "Vary"), "Origin");
 }
 
 TEST_F(FileSchemeAnswer, a_video_is_streamed_four_mebibytes_at_a_time_from_one_record_read) {
   FileAnswer first = get("/v/" + big_video_id);
   EXPECT_EQ(first.status, 206);
-  EXPECT_EQ(header(first, "Content-Type"), "video/mp4");
-  EXPECT_EQ(header(first, "Content-Range"), "bytes 0-4194303/300000000");
+  EXPECT_EQ(answer_header(first, "Content-Type"), "video/mp4");
+  EXPECT_EQ(answer_header(first, "Content-Range"), "bytes 0-4194303/300000000");
   EXPECT_EQ(first.body.length, 4'194'304u);
   FileAnswer later = get("/v/" + big_video_id, "bytes=299999990-");
-  EXPECT_EQ(header(later, "Content-Range"), "bytes 299999990-299999999/300000000");
+  EXPECT_EQ(answer_header(later, "Content-Range"), "bytes 299999990-299999999/300000000");
   EXPECT_EQ(requests_to("/v1/attachments/" + big_video_id), 1u);
 }
 
@@ -254,7 +240,7 @@ TEST_F(FileSchemeAnswer, a_video_is_streamed_once_the_download_brought_it_into_t
 
   FileAnswer streamed = get(path, "bytes=2-4");
   EXPECT_EQ(streamed.status, 206);
-  EXPECT_EQ(header(streamed, "Content-Range"), "bytes 2-4/7");
+  EXPECT_EQ(answer_header(streamed, "Content-Range"), "bytes 2-4/7");
   EXPECT_EQ(streamed.body.view(), "234");
 }
 
@@ -282,11 +268,12 @@ TEST_F(FileSchemeAnswer, staged_files_are_held_within_their_cap_and_videos_strea
   FileAnswer shown = get("/s/" + picture->token.to_string());
   EXPECT_EQ(shown.status, 200);
   EXPECT_EQ(shown.body.view(), "xxxxx");
-  EXPECT_EQ(header(shown, "Access-Control-Allow-Origin"), page);  // the crop reads its pixels
+  EXPECT_EQ(answer_header(shown, "Access-Control-Allow-Origin"),
+            page);  // the crop reads its pixels
   EXPECT_EQ(get("/s/" + huge->token.to_string()).status, 415);
   FileAnswer streamed = get("/s/" + video->token.to_string());
   EXPECT_EQ(streamed.status, 206);
-  EXPECT_EQ(header(streamed, "Content-Range"), "bytes 0-4194303/300000000");
+  EXPECT_EQ(answer_header(streamed, "Content-Range"), "bytes 0-4194303/300000000");
   EXPECT_EQ(get("/s/" + outgoing_id).status, 404);
   fs::remove(movie);  // a chunk that cannot be read
   EXPECT_EQ(get("/s/" + video->token.to_string(), "bytes=4194304-").status, 404);
@@ -348,16 +335,9 @@ TEST(FileSchemeWithoutCore, answers_503_until_a_working_core_is_there) {
   SharedStates states;
   FileSchemeState state;
   auto get = [&] {
-    std::promise<FileAnswer> done;
-    auto answer = done.get_future();
-    auto run = [](const SharedStates& states, core::Runtime& runtime, FileSchemeState& state,
-                  std::promise<FileAnswer> done) -> boost::asio::awaitable<void> {
-      auto answering = files_scheme_answer(states, runtime, state,
-                                           {"GET", "/a/" + picture_id, std::nullopt, std::nullopt});
-      done.set_value(co_await std::move(answering));
-    };
-    runtime.spawn(run(states, runtime, state, std::move(done)));
-    return answer.get().status;
+    return testing_support::answer_file_request(
+               states, runtime, state, {"GET", "/a/" + picture_id, std::nullopt, std::nullopt})
+        .status;
   };
   EXPECT_EQ(get(), 503);
   states.register_core(

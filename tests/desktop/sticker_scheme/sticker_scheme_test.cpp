@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,10 +15,13 @@
 #include "desktop/file_scheme/scheme_answer.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/sticker_file_routes.hpp"
+#include "tests/support/file_scheme_answer.hpp"
 #include "tests/support/signed_in_client.hpp"
 
 namespace zelto::desktop {
 namespace {
+
+using testing_support::answer_header;
 
 using namespace chat::test::webm;
 using chat::test::gzip;
@@ -37,13 +39,6 @@ std::string webm_sticker(bool alpha) {
   const std::string block =
       alpha ? block_group(1, 0, vp9_key, vp9_key) : simple_block(1, 0, vp9_key);
   return segment({tracks({Track{}}), cluster(0, {block})});
-}
-
-std::string header(const FileAnswer& answer, std::string_view name) {
-  for (const auto& [key, value] : answer.headers) {
-    if (key == name) return value;
-  }
-  return "(none)";
 }
 
 class StickerScheme : public testing_support::SignedInClientTest {
@@ -71,17 +66,8 @@ class StickerScheme : public testing_support::SignedInClientTest {
 
   FileAnswer get(std::string path) {
     FileSchemeRequest request{"GET", std::move(path), std::nullopt, std::string(page)};
-    std::promise<FileAnswer> done;
-    auto answer = done.get_future();
-    auto run = [](const SharedStates& states, core::Runtime& runtime, FileSchemeState& state,
-                  FileSchemeRequest request,
-                  std::promise<FileAnswer> done) -> boost::asio::awaitable<void> {
-      auto answering = files_scheme_answer(states, runtime, state, std::move(request));
-      done.set_value(co_await std::move(answering));
-    };
-    shell_->runtime.spawn(
-        run(shell_->states, shell_->runtime, state_, std::move(request), std::move(done)));
-    return answer.get();
+    return testing_support::answer_file_request(shell_->states, shell_->runtime, state_,
+                                                std::move(request));
   }
 
   std::size_t requests_to(std::string_view path) {
@@ -129,8 +115,8 @@ TEST_F(StickerScheme, AnswersEachKindWithItsStatus) {
     SCOPED_TRACE(c.path);
     const FileAnswer answer = get(c.path);
     EXPECT_EQ(answer.status, c.status);
-    EXPECT_EQ(header(answer, "Content-Type"), c.content_type);
-    EXPECT_EQ(header(answer, "Access-Control-Allow-Origin"), c.allowed_origin);
+    EXPECT_EQ(answer_header(answer, "Content-Type"), c.content_type);
+    EXPECT_EQ(answer_header(answer, "Access-Control-Allow-Origin"), c.allowed_origin);
   }
 }
 
