@@ -9,7 +9,9 @@ import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
 import { foldersOf, inFolder, type Folder } from "../chat-list/chatList.rules";
 import { ConfirmDeleteDialog } from "../widgets/ConfirmDeleteDialog";
+import { MoveButtons } from "../widgets/MoveButtons";
 import { showToast } from "../widgets/toastStore";
+import { movedTo } from "./dragOrder.rules";
 import { maxFolders } from "./folderEditor.rules";
 import { suggestionsFor } from "./folderSuggestions";
 import { OrganiseDialogs } from "./OrganiseDialogs";
@@ -41,12 +43,14 @@ export function FoldersSection() {
     folders.map((f) => f.id),
     reorder,
   );
-  const move = (index: number, by: -1 | 1) => {
-    const ids = folders.map((f) => f.id);
-    const [id] = ids.splice(index, 1);
-    ids.splice(index + by, 0, id!);
-    reorder(ids);
-  };
+  const move = (index: number, by: -1 | 1) =>
+    reorder(
+      movedTo(
+        folders.map((f) => f.id),
+        index,
+        index + by,
+      ),
+    );
   const add = async (def: CommandRecord) => {
     try {
       await foldersApi.create(def);
@@ -77,24 +81,13 @@ export function FoldersSection() {
                 <bdi>{folder.name}</bdi>
                 <span className="folder-note">{text("folders.chats", { n: count })}</span>
               </span>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("folders.moveUp", { name: folder.name })}
-                disabled={index === 0}
-                onClick={() => move(index, -1)}
-              >
-                ↑
-              </button>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("folders.moveDown", { name: folder.name })}
-                disabled={index === folders.length - 1}
-                onClick={() => move(index, 1)}
-              >
-                ↓
-              </button>
+              <MoveButtons
+                index={index}
+                count={folders.length}
+                upLabel={text("folders.moveUp", { name: folder.name })}
+                downLabel={text("folders.moveDown", { name: folder.name })}
+                onMove={(by) => move(index, by)}
+              />
               <button
                 type="button"
                 className="link-button"

@@ -9,6 +9,7 @@ import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
 import { movedTo } from "../../folders/dragOrder.rules";
 import { ConfirmDeleteDialog } from "../../widgets/ConfirmDeleteDialog";
+import { MoveButtons } from "../../widgets/MoveButtons";
 import { showToast } from "../../widgets/toastStore";
 import { useMe } from "../useMe";
 import { FindPacks } from "./FindPacks";
@@ -121,24 +122,13 @@ export function StickersSection() {
           {picker.map((pack, index) => (
             <PackRow key={pack.id} pack={pack}>
               <bdi className="sticker-pack-text sticker-pack-title">{pack.title}</bdi>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("stickers.moveUp", { name: pack.title })}
-                disabled={index === 0}
-                onClick={() => move(index, -1)}
-              >
-                ↑
-              </button>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("stickers.moveDown", { name: pack.title })}
-                disabled={index === picker.length - 1}
-                onClick={() => move(index, 1)}
-              >
-                ↓
-              </button>
+              <MoveButtons
+                index={index}
+                count={picker.length}
+                upLabel={text("stickers.moveUp", { name: pack.title })}
+                downLabel={text("stickers.moveDown", { name: pack.title })}
+                onMove={(by) => move(index, by)}
+              />
               {!pack.company && (
                 <button
                   type="button"

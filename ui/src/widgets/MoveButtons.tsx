@@ -1,0 +1,39 @@
+// The two buttons that move an item of an ordered list one place up or down, each off where the
+// item cannot go further.
+
+export function MoveButtons({
+  index,
+  count,
+  upLabel,
+  downLabel,
+  onMove,
+}: {
+  index: number;
+  count: number;
+  upLabel: string;
+  downLabel: string;
+  onMove: (by: -1 | 1) => void;
+}) {
+  return (
+    <>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={upLabel}
+        disabled={index === 0}
+        onClick={() => onMove(-1)}
+      >
+        ↑
+      </button>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label={downLabel}
+        disabled={index === count - 1}
+        onClick={() => onMove(1)}
+      >
+        ↓
+      </button>
+    </>
+  );
+}
