@@ -1,7 +1,8 @@
 // A button that opens a short menu of choices under it, or above it where it would not be seen
 // whole below; a choice, Escape or a press elsewhere closes it.
 
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
+import { useOpenMenu } from "../lib/useOpenMenu";
 import { opensUpward, visibleSpan } from "./popupMenuPlace";
 
 export interface MenuChoice {
@@ -33,15 +34,8 @@ export function PopupMenu({
     if (!open || !menu.current || !button) return;
     setUpward(opensUpward(button.getBoundingClientRect(), menu.current.offsetHeight, visibleSpan(button)));
   }, [open]);
-  useEffect(() => {
-    if (!open) return;
-    box.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
-    const away = (event: PointerEvent) => {
-      if (!box.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", away);
-    return () => document.removeEventListener("pointerdown", away);
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useOpenMenu(open, box, close);
   return (
     <div
       className="info-menu-box"

@@ -1,7 +1,8 @@
 // The row menu: pins and their order, read state, mute, folders, archive.
 
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
 import { t, useText } from "../i18n";
+import { useOpenMenu } from "../lib/useOpenMenu";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { openClearDialog, openNewFolder } from "../folders/organiseDialogs";
 import { showToast } from "../widgets/toastStore";
@@ -32,14 +33,7 @@ export function RowMenu({
 }) {
   const text = useText();
   const menu = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    menu.current?.querySelector<HTMLElement>("button")?.focus();
-    const away = (event: PointerEvent) => {
-      if (!menu.current?.contains(event.target as Node)) onClose();
-    };
-    document.addEventListener("pointerdown", away);
-    return () => document.removeEventListener("pointerdown", away);
-  }, [onClose]);
+  useOpenMenu(true, menu, onClose);
 
   const pins = pinsOf(input, folder);
   const pinned = pins.includes(chat.id);

@@ -1,8 +1,9 @@
 // The menu of the filter strip (a right click on it): a new folder, editing the folder whose
 // tab was pressed, and the folder settings.
 
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
 import { useText } from "../i18n";
+import { useOpenMenu } from "../lib/useOpenMenu";
 import type { Folder } from "../chat-list/chatList.rules";
 import { openSettings } from "../stores/shellStore";
 import { openFolderEditor, openNewFolder } from "./organiseDialogs";
@@ -18,14 +19,7 @@ export function StripMenu({
 }) {
   const text = useText();
   const menu = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    menu.current?.querySelector<HTMLElement>("button")?.focus();
-    const away = (event: PointerEvent) => {
-      if (!menu.current?.contains(event.target as Node)) onClose();
-    };
-    document.addEventListener("pointerdown", away);
-    return () => document.removeEventListener("pointerdown", away);
-  }, [onClose]);
+  useOpenMenu(true, menu, onClose);
   const act = (run: () => void) => () => {
     onClose();
     run();

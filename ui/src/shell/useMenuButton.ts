@@ -2,23 +2,16 @@
 // press outside both or Escape closes it (Escape giving the focus back to the button), and a
 // choice closes it before it runs.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useRef, useState, type KeyboardEvent } from "react";
+import { useOpenMenu } from "../lib/useOpenMenu";
 
 export function useMenuButton() {
   const [open, setOpen] = useState(false);
   const menu = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    menu.current?.querySelector<HTMLElement>("[role='menuitem']")?.focus();
-    const away = (event: PointerEvent) => {
-      const target = event.target as Node;
-      if (!menu.current?.contains(target) && !button.current?.contains(target)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", away);
-    return () => document.removeEventListener("pointerdown", away);
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useOpenMenu(open, menu, close, button);
 
   return {
     open,
