@@ -8,13 +8,11 @@
 #include <utility>
 
 #include "core/base/error_codes.hpp"
+#include "core/chat/files/authorized_fetch.hpp"
 #include "core/chat/files/file_memory.hpp"
 #include "core/chat/files/inline_type.hpp"
 #include "core/net/http_client.hpp"
 #include "core/session/account_session.hpp"
-#include "core/session/authorized_call.hpp"
-#include "core/transfer/transfer_error.hpp"
-#include "core/transfer/transfer_requests.hpp"
 #include "desktop/file_scheme/encrypted_files.hpp"
 #include "desktop/file_scheme/scheme_files.hpp"
 #include "desktop/scheme/byte_range.hpp"
@@ -89,24 +87,12 @@ core::HttpAnswerSink image_sink(std::shared_ptr<ImageRead> read) {
 // GET of `path` as an authorised call, its body read through the image sink.
 boost::asio::awaitable<core::CoreResult<MemoryFile>> fetch_image(SchemeContext& context,
                                                                  FileKind kind, std::string path) {
-  core::AccountSession& session = *context.core.session;
-  auto taking = core::session_token(session);
-  std::optional<core::SecretString> token = co_await std::move(taking);
-  if (!token) co_return core::fail(core::CoreError::wrong_state());
   auto read = std::make_shared<ImageRead>();
   read->kind = kind;
   auto fetching =
-      core::transfer_fetch(session.api().transfer, token->view(), path, image_sink(read));
-  core::CoreResult<core::HttpResponse> answer = co_await std::move(fetching);
-  std::optional<core::CoreError> error;
-  if (!answer) {
-    error = std::move(answer).error();
-  } else if (auto checked = core::transfer_check_response(std::move(answer).value()); !checked) {
-    error = core::transfer_error_to_core(std::move(checked).error());
-  }
-  auto noting = core::detail::authorized_outcome(session, *token, error ? &*error : nullptr);
-  co_await std::move(noting);
-  if (error) co_return core::fail(std::move(*error));
+      chat::files_authorized_fetch(*context.core.session, std::move(path), image_sink(read));
+  auto answer = co_await std::move(fetching);
+  if (!answer) co_return core::fail(std::move(answer).error());
   if (read->refused) co_return core::fail(refusal(codes::file_not_inline));
   co_return MemoryFile{std::move(read->content_type),
                        std::make_shared<const std::string>(std::move(read->bytes))};
