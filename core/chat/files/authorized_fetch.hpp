@@ -1,7 +1,7 @@
 #pragma once
 // A GET from the transfer client as an authorised call: with the session's token, a
 // session-ending answer ends the session and any other answer of the server stamps the last
-// contact. The body streams into the sink; an answer other than a success is its error.
+// contact. The body streams into the sink; an answer other than a success is an error.
 
 #include <boost/asio/awaitable.hpp>
 #include <string>
