@@ -32,10 +32,10 @@ const press = (id: string) =>
 
 describe("useOpenMenu", () => {
   it("gives the focus to the first item, of any menu item role, once open", () => {
-    let closed = 0;
-    page = renderPage(<Menu open={false} onClose={() => (closed += 1)} />);
+    const onClose = () => undefined;
+    page = renderPage(<Menu open={false} onClose={onClose} />);
     expect(document.activeElement?.id).not.toBe("first");
-    page.rerender(<Menu open onClose={() => (closed += 1)} />);
+    page.rerender(<Menu open onClose={onClose} />);
     expect(document.activeElement?.id).toBe("first");
   });
 
