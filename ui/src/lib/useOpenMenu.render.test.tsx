@@ -51,4 +51,14 @@ describe("useOpenMenu", () => {
     press("outside");
     expect(closes).toEqual(["close"]);
   });
+
+  it("keeps the focus where the user moved it when the caller passes a new close on a render", () => {
+    const closes: string[] = [];
+    page = renderPage(<Menu open onClose={() => closes.push("old")} />);
+    act(() => document.getElementById("second")!.focus());
+    page.rerender(<Menu open onClose={() => closes.push("new")} />);
+    expect(document.activeElement?.id).toBe("second");
+    press("outside");
+    expect(closes).toEqual(["new"]);
+  });
 });
