@@ -63,13 +63,13 @@ export function FoldersSection() {
   const offered = suggestionsFor(folders, (key) => text(key), maxFolders);
 
   return (
-    <section className="folders-section" aria-labelledby="folders-title">
+    <section className="settings-section folders-section" aria-labelledby="folders-title">
       <h2 id="folders-title" className="settings-title">
         {text("settings.folders")}
       </h2>
       <p className="folder-note">{text("folders.note")}</p>
       {folders.length === 0 && <p className="folder-note">{text("folders.empty")}</p>}
-      <ul className="folders-rows" {...drag.containerProps}>
+      <ul className="settings-card folders-rows" {...drag.containerProps}>
         {folders.map((folder, index) => {
           const count = [...conversations.values()].filter((chat) => inFolder(folder, chat, now)).length;
           return (
@@ -109,14 +109,14 @@ export function FoldersSection() {
         })}
       </ul>
       {folders.length < maxFolders && (
-        <button type="button" className="button" onClick={() => openNewFolder()}>
+        <button type="button" className="button folders-create" onClick={() => openNewFolder()}>
           {text("folders.create")}
         </button>
       )}
       {offered.length > 0 && (
         <>
-          <h3>{text("folders.suggested")}</h3>
-          <ul className="folders-rows">
+          <h3 className="settings-subtitle">{text("folders.suggested")}</h3>
+          <ul className="settings-card folders-rows">
             {offered.map((s) => (
               <li key={s.name} className="folders-row">
                 <span className="folders-name">

@@ -29,8 +29,10 @@ export function useDragOrder<E extends HTMLElement>(
       const boxes = rows.map((el) => el!.getBoundingClientRect());
       const mids = boxes.map((box) => box.top + box.height / 2);
       const step = boxes.length > 1 ? Math.abs(mids[1]! - mids[0]!) : boxes[0]!.height;
-      const top = boxes[0]!.top - boxes[from]!.top;
-      const bottom = boxes.at(-1)!.top - boxes[from]!.top;
+      // As far as the first row's middle and the last's: rows that differ in height (a border
+      // between them) still let the dragged one reach either end.
+      const top = mids[0]! - mids[from]!;
+      const bottom = mids.at(-1)! - mids[from]!;
       const startY = event.clientY;
       let dragging = false;
       let to = from;
