@@ -5,7 +5,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { CallApp, MainApp } from "./App";
-import { languageStore } from "./i18n";
+import { LanguageProvider, languageStore } from "./i18n";
 import { startLook, startTheme } from "./look";
 import { edition } from "./startup/edition";
 import { startSession } from "./startup/mainWindow";
@@ -25,5 +25,9 @@ else startSession();
 
 const root = document.getElementById("root");
 if (root) {
-  createRoot(root).render(<StrictMode>{view === "call" ? <CallApp /> : <MainApp />}</StrictMode>);
+  createRoot(root).render(
+    <StrictMode>
+      <LanguageProvider>{view === "call" ? <CallApp /> : <MainApp />}</LanguageProvider>
+    </StrictMode>,
+  );
 }

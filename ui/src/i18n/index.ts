@@ -6,6 +6,7 @@ export { isolate } from "./isolate";
 export { richText } from "./richText";
 export { languageStore, currentLanguage, directionOf, storedLanguage, type Language } from "./language";
 export { useLanguage, useText, useRichText } from "./useText";
+export { LanguageProvider } from "./LanguageProvider";
 export { LanguageSwitch } from "./LanguageSwitch";
 export {
   regionalLocale,

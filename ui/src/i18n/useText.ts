@@ -1,12 +1,15 @@
 // Views read texts through these hooks so they draw again when the language changes.
 
-import { Fragment, createElement, useCallback, useSyncExternalStore, type ReactNode } from "react";
-import { languageStore, type Language } from "./language";
+import { Fragment, createElement, useCallback, useContext, type ReactNode } from "react";
+import type { Language } from "./language";
+import { LanguageContext } from "./LanguageProvider";
 import { richText } from "./richText";
 import { translate, type TextKey, type TextParams } from "./translate";
 
 export function useLanguage(): Language {
-  return useSyncExternalStore(languageStore.subscribe, () => languageStore.getState().lang);
+  const lang = useContext(LanguageContext);
+  if (lang === null) throw new Error("a view that reads the language is drawn outside LanguageProvider");
+  return lang;
 }
 
 export function useText(): (key: TextKey, params?: TextParams) => string {

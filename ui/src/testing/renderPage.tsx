@@ -2,6 +2,7 @@
 
 import { act, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
+import { LanguageProvider } from "../i18n/LanguageProvider";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -13,10 +14,11 @@ export function renderPage(node: ReactNode): {
   const host = document.createElement("div");
   document.body.append(host);
   const root = createRoot(host);
-  act(() => root.render(node));
+  const draw = (next: ReactNode) => root.render(<LanguageProvider>{next}</LanguageProvider>);
+  act(() => draw(node));
   return {
     html: () => host.innerHTML,
-    rerender: (next) => act(() => root.render(next)),
+    rerender: (next) => act(() => draw(next)),
     unmount: () => {
       act(() => root.unmount());
       host.remove();
