@@ -90,7 +90,7 @@ export function FoldersSection() {
               />
               <button
                 type="button"
-                className="link-button"
+                className="button"
                 aria-label={text("folders.editName", { name: folder.name })}
                 onClick={() => openFolderEditor(folder)}
               >
@@ -98,7 +98,7 @@ export function FoldersSection() {
               </button>
               <button
                 type="button"
-                className="link-button"
+                className="button"
                 aria-label={text("folders.deleteName", { name: folder.name })}
                 onClick={() => setDeleting(folder)}
               >
