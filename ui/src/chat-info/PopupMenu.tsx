@@ -1,7 +1,7 @@
 // A button that opens a short menu of choices under it, or above it where it would not be seen
 // whole below; a choice, Escape or a press elsewhere closes it.
 
-import { useCallback, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { useOpenMenu } from "../lib/useOpenMenu";
 import { opensUpward, visibleSpan } from "./popupMenuPlace";
 
@@ -34,8 +34,7 @@ export function PopupMenu({
     if (!open || !menu.current || !button) return;
     setUpward(opensUpward(button.getBoundingClientRect(), menu.current.offsetHeight, visibleSpan(button)));
   }, [open]);
-  const close = useCallback(() => setOpen(false), []);
-  useOpenMenu(open, box, close);
+  useOpenMenu(open, box, () => setOpen(false));
   return (
     <div
       className="info-menu-box"

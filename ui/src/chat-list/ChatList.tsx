@@ -313,7 +313,6 @@ function FilterTabs({
 }) {
   const text = useText();
   const [stripMenu, setStripMenu] = useState<{ folder: Folder | null; at: { x: number; y: number } } | null>(null);
-  const closeStripMenu = useCallback(() => setStripMenu(null), []);
   const strip = useRef<HTMLDivElement>(null);
   useEffect(() => {
     strip.current
@@ -365,7 +364,7 @@ function FilterTabs({
       >
         <Icon name="more" />
       </button>
-      {stripMenu && <StripMenu folder={stripMenu.folder} at={stripMenu.at} onClose={closeStripMenu} />}
+      {stripMenu && <StripMenu folder={stripMenu.folder} at={stripMenu.at} onClose={() => setStripMenu(null)} />}
     </div>
   );
 }

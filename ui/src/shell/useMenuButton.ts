@@ -2,7 +2,7 @@
 // press outside both or Escape closes it (Escape giving the focus back to the button), and a
 // choice closes it before it runs.
 
-import { useCallback, useRef, useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { useOpenMenu } from "../lib/useOpenMenu";
 
 export function useMenuButton() {
@@ -10,8 +10,7 @@ export function useMenuButton() {
   const menu = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
 
-  const close = useCallback(() => setOpen(false), []);
-  useOpenMenu(open, menu, close, button);
+  useOpenMenu(open, menu, () => setOpen(false), button);
 
   return {
     open,
