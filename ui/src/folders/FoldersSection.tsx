@@ -69,17 +69,17 @@ export function FoldersSection() {
       </h2>
       <p className="folder-note">{text("folders.note")}</p>
       {folders.length === 0 && <p className="folder-note">{text("folders.empty")}</p>}
-      <ul className="settings-card folders-rows" {...drag.containerProps}>
+      <ul className="settings-card settings-list" {...drag.containerProps}>
         {folders.map((folder, index) => {
           const count = [...conversations.values()].filter((chat) => inFolder(folder, chat, now)).length;
           return (
-            <li key={folder.id} className="folders-row" data-drag-id={folder.id}>
+            <li key={folder.id} className="settings-list-row" data-drag-id={folder.id}>
               <span className="folders-grip" aria-hidden="true">
                 ⋮⋮
               </span>
-              <span className="folders-name">
-                <bdi>{folder.name}</bdi>
-                <span className="folder-note">{text("folders.chats", { n: count })}</span>
+              <span className="settings-list-text">
+                <bdi className="settings-list-title">{folder.name}</bdi>
+                <span className="settings-row-note">{text("folders.chats", { n: count })}</span>
               </span>
               <MoveButtons
                 index={index}
@@ -116,12 +116,12 @@ export function FoldersSection() {
       {offered.length > 0 && (
         <>
           <h3 className="settings-subtitle">{text("folders.suggested")}</h3>
-          <ul className="settings-card folders-rows">
+          <ul className="settings-card settings-list">
             {offered.map((s) => (
-              <li key={s.name} className="folders-row">
-                <span className="folders-name">
-                  <span>{text(s.name)}</span>
-                  <span className="folder-note">{text(s.body)}</span>
+              <li key={s.name} className="settings-list-row">
+                <span className="settings-list-text">
+                  <span className="settings-list-title">{text(s.name)}</span>
+                  <span className="settings-row-note">{text(s.body)}</span>
                 </span>
                 <button
                   type="button"

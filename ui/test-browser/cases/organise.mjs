@@ -114,7 +114,7 @@ export const cases = {
   async "a folder dragged to the end of the folders page is sent in its new place"({ openPage }) {
     const { page, finish } = await openPage({ scenario: organised() });
     await openSettingsFolders(page, en);
-    const first = page.locator(`.folders-row[data-drag-id="${folderIds[0]}"]`);
+    const first = page.locator(`.settings-list-row[data-drag-id="${folderIds[0]}"]`);
     await first.waitFor(visible);
     const height = (await first.boundingBox()).height;
     await dragDown(first, height * 2.2);

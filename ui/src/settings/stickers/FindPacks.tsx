@@ -13,14 +13,14 @@ const searchDelayMs = 250;
 function FoundPack({ pack, inPicker }: { pack: StickerPack; inPicker: boolean }) {
   const text = useText();
   return (
-    <li className="sticker-pack-row" data-pack-id={pack.id}>
+    <li className="settings-list-row" data-pack-id={pack.id}>
       <span className="sticker-found-preview">
         {pack.stickers.slice(0, 4).map((sticker) => (
           <StickerThumb key={sticker.id} sticker={sticker} size={36} />
         ))}
       </span>
-      <span className="sticker-pack-text">
-        <bdi className="sticker-pack-title">{pack.title}</bdi>
+      <span className="settings-list-text">
+        <bdi className="settings-list-title">{pack.title}</bdi>
         <span className="settings-row-note">
           {text("stickers.count", { n: pack.sticker_count })}
           {pack.company && ` · ${text("stickers.company")}`}
@@ -82,7 +82,7 @@ export function FindPacks({ picker }: { picker: readonly Uuid[] }) {
         (found.packs.length === 0 ? (
           <p className="settings-row-note">{text(found.query === null ? "stickers.findEmpty" : "stickers.findNone")}</p>
         ) : (
-          <ul className="settings-card sticker-packs" aria-label={text("stickers.findPacks")}>
+          <ul className="settings-card settings-list" aria-label={text("stickers.findPacks")}>
             {found.packs.map((pack) => (
               <FoundPack key={pack.id} pack={pack} inPicker={picker.includes(pack.id)} />
             ))}

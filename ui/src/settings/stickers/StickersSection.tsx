@@ -26,7 +26,7 @@ type Open =
 // A pack's first sticker, animated while the pointer is over its row.
 function PackRow({ pack, children }: { pack: StickerPack; children: ReactNode }) {
   return (
-    <li className="sticker-pack-row" data-pack-id={pack.id}>
+    <li className="settings-list-row" data-pack-id={pack.id}>
       <StickerThumb sticker={pack.stickers[0]} size={40} />
       {children}
     </li>
@@ -85,11 +85,11 @@ export function StickersSection() {
       {own.length === 0 ? (
         <p className="settings-row-note">{text("stickers.noPacks")}</p>
       ) : (
-        <ul className="settings-card sticker-packs" aria-label={text("stickers.myPacks")}>
+        <ul className="settings-card settings-list" aria-label={text("stickers.myPacks")}>
           {own.map((pack) => (
             <PackRow key={pack.id} pack={pack}>
-              <span className="sticker-pack-text">
-                <bdi className="sticker-pack-title">{pack.title}</bdi>
+              <span className="settings-list-text">
+                <bdi className="settings-list-title">{pack.title}</bdi>
                 <span className="settings-row-note">
                   {text("stickers.count", { n: pack.sticker_count })}
                   {" · "}
@@ -118,10 +118,10 @@ export function StickersSection() {
       {picker.length === 0 ? (
         <p className="settings-row-note">{text("stickers.pickerEmpty")}</p>
       ) : (
-        <ul className="settings-card sticker-packs" aria-label={text("stickers.inPicker")}>
+        <ul className="settings-card settings-list" aria-label={text("stickers.inPicker")}>
           {picker.map((pack, index) => (
             <PackRow key={pack.id} pack={pack}>
-              <bdi className="sticker-pack-text sticker-pack-title">{pack.title}</bdi>
+              <bdi className="settings-list-text settings-list-title">{pack.title}</bdi>
               <MoveButtons
                 index={index}
                 count={picker.length}
