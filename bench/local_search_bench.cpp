@@ -4,11 +4,15 @@
 // all alike), with the ratio of their medians; then the median and the worst time of one query
 // over the whole set. The history is made once per run, from a fixed seed.
 //
-// The bare query runs twice: in the index's own order, oldest row first, and newest row first as
+// The bare query runs in two orders: the index's own, oldest row first, and newest row first as
 // the search answers. Walking the index backwards costs FTS5 about twice as much, so the first
 // ratio carries that cost and the second shows what the search adds to the index's own answer.
+// A third query walks the index newest row first too and reads, for each row, the columns an
+// answer shows from the message table: the least any search that returns those rows must do,
+// so its ratio shows what the search adds beyond that one lookup a row.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -161,25 +165,41 @@ std::optional<std::size_t> run_query(StoredHistory& history, const Query& query)
   return rows->size();
 }
 
-enum class IndexOrder { oldest_first, newest_first };
+enum class BareQuery { oldest_first, newest_first, newest_first_joined };
 
 constexpr std::string_view bare_oldest_first_sql =
     "SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 LIMIT ?2";
 constexpr std::string_view bare_newest_first_sql =
     "SELECT rowid FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1 ORDER BY rowid DESC "
     "LIMIT ?2";
+constexpr std::string_view bare_joined_sql =
+    "SELECT m.id, m.conversation_id, m.seq, m.created_at_ms FROM e2e_message_fts f "
+    "JOIN e2e_message m ON m.n = f.rowid WHERE e2e_message_fts MATCH ?1 ORDER BY f.rowid DESC "
+    "LIMIT ?2";
 
-// The index's own answer to what the search hands it, row numbers only, with the same limit.
+std::string_view bare_sql(BareQuery kind) {
+  switch (kind) {
+    case BareQuery::oldest_first:
+      return bare_oldest_first_sql;
+    case BareQuery::newest_first:
+      return bare_newest_first_sql;
+    case BareQuery::newest_first_joined:
+      return bare_joined_sql;
+  }
+  return bare_oldest_first_sql;
+}
+
+// The index's own answer to what the search hands it, with the same limit: its row numbers, or
+// with the joined query the columns of each row.
 std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& query,
-                                          IndexOrder order) {
+                                          BareQuery kind) {
   const std::optional<std::string> expression = chat::search_match_expression(query.key);
   if (!expression) return std::size_t{0};
   const std::string index_expression =
       chat::search_index_expression(search_of(history, query, *expression));
   auto found = history.store.with_connection(
       history.user, history.key, [&](sqlite::Db& db) -> sqlite::SqlResult<std::size_t> {
-        auto statement = db.cached(order == IndexOrder::oldest_first ? bare_oldest_first_sql
-                                                                     : bare_newest_first_sql);
+        auto statement = db.cached(bare_sql(kind));
         if (!statement) return core::fail(std::move(statement).error());
         sqlite::Statement& bare = **statement;
         sqlite::SqlResult<void> bound = bare.bind_text(1, index_expression);
@@ -190,7 +210,16 @@ std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& q
           auto row = bare.step();
           if (!row) return core::fail(std::move(row).error());
           if (!*row) break;
-          benchmark::DoNotOptimize(bare.column_int(0));
+          if (kind == BareQuery::newest_first_joined) {
+            // Read in place, as the search reads them.
+            sqlite3_stmt* raw = bare.raw();
+            benchmark::DoNotOptimize(sqlite3_column_text(raw, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(raw, 1));
+            benchmark::DoNotOptimize(sqlite3_column_int64(raw, 2));
+            benchmark::DoNotOptimize(sqlite3_column_int64(raw, 3));
+          } else {
+            benchmark::DoNotOptimize(bare.column_int(0));
+          }
           ++rows;
         }
         if (auto reset = bare.reset(); !reset) return core::fail(std::move(reset).error());
@@ -224,11 +253,12 @@ void one_query(benchmark::State& state, const Query& query) {
   std::vector<double> search_ms;
   std::vector<double> bare_ms;
   std::vector<double> bare_newest_ms;
+  std::vector<double> joined_ms;
   for (auto _ : state) {
     // Each first in turn.
-    const std::size_t round = search_ms.size() % 3;
-    const auto bare = [&](IndexOrder order, std::vector<double>& times) {
-      times.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query, order); }));
+    const std::size_t round = search_ms.size() % 4;
+    const auto bare = [&](BareQuery kind, std::vector<double>& times) {
+      times.push_back(elapsed_ms([&] { failed |= !run_bare_query(history, query, kind); }));
     };
     const auto search = [&] {
       search_ms.push_back(elapsed_ms([&] {
@@ -238,10 +268,12 @@ void one_query(benchmark::State& state, const Query& query) {
       }));
     };
     if (round == 0) search();
-    bare(IndexOrder::oldest_first, bare_ms);
+    bare(BareQuery::oldest_first, bare_ms);
     if (round == 1) search();
-    bare(IndexOrder::newest_first, bare_newest_ms);
+    bare(BareQuery::newest_first, bare_newest_ms);
     if (round == 2) search();
+    bare(BareQuery::newest_first_joined, joined_ms);
+    if (round == 3) search();
     state.SetIterationTime(search_ms.back() / 1000.0);
     if (failed) {
       state.SkipWithError("the search failed");
@@ -253,6 +285,8 @@ void one_query(benchmark::State& state, const Query& query) {
   state.counters["ratio"] = median(search_ms) / median(bare_ms);
   state.counters["bare_newest_ms"] = median(bare_newest_ms);
   state.counters["ratio_newest"] = median(search_ms) / median(bare_newest_ms);
+  state.counters["joined_ms"] = median(joined_ms);
+  state.counters["ratio_joined"] = median(search_ms) / median(joined_ms);
 }
 
 void query_set(benchmark::State& state) {
