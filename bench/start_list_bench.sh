@@ -11,20 +11,27 @@
 # way: Debian's MiniBrowser with the program's paint settings, showing a local page of text
 # where the row's name would be, the least any page of this engine can take here. Then the
 # medians, and the list's time as a ratio to the bare engine's.
-# Usage: bench/start_list_bench.sh [--runs N] [--chats N] [--list-delay MS] [BUILD_FOLDER]
+# With --against OTHER_BUILD, each run also starts the other build's program on the same copy,
+# the two in turns (which goes first alternates), and the summary adds the other's median and
+# the median and mean of the paired differences: on a shared machine, whose speed drifts by more
+# than a change is worth, only starts run side by side tell two builds apart.
+# Usage: bench/start_list_bench.sh [--runs N] [--chats N] [--list-delay MS]
+#                                  [--against OTHER_BUILD] [BUILD_FOLDER]
 #   (defaults: 5 runs, 1000 chats, the list answered after 3000 ms, build/)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-runs=5 chats=1000 list_delay=3000 build=$root/build
+runs=5 chats=1000 list_delay=3000 build=$root/build against=
 while [ "$#" -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --chats) chats=$2; shift 2 ;;
     --list-delay) list_delay=$2; shift 2 ;;
+    --against) against=$(cd "$2" && pwd); shift 2 ;;
     *) build=$(cd "$1" && pwd); shift ;;
   esac
 done
 app=$build/desktop/app/zelto
+other_app=${against:+$against/desktop/app/zelto}
 minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
 scenario=$build/tests/fake_server/fake-scenario
 probe=$build/bench/zelto_bench_list_paint_probe
@@ -35,7 +42,7 @@ if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
   done
   [ -x "$minibrowser" ] || { echo "$minibrowser is missing (package libwebkit2gtk-4.1-0)" >&2; exit 1; }
-  for built in "$app" "$scenario" "$probe"; do
+  for built in "$app" "$scenario" "$probe" $other_app; do
     [ -x "$built" ] || { echo "build $built first (ninja -C build)" >&2; exit 1; }
   done
   # The program trusts only the system's roots: the server's CA joins them in a mount namespace
@@ -43,7 +50,7 @@ if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
   namespace=(unshare --mount --propagation private)
   [ "$(id -u)" -eq 0 ] || namespace+=(--map-root-user)
   session_reexec "${namespace[@]}" -- --runs "$runs" --chats "$chats" \
-    --list-delay "$list_delay" "$build"
+    --list-delay "$list_delay" ${against:+--against "$against"} "$build"
 fi
 session_work
 wait_seconds=60 wait_step=0.1 fail_log_lines=40
@@ -88,6 +95,12 @@ compgen -G '/dev/dri/renderD*' >/dev/null || bare_env=(WEBKIT_DISABLE_COMPOSITIN
 first_row=70,95,260,50
 printf '%-4s %10s %10s %12s %10s %10s\n' run bare_ms window_ms copy_read_ms sent_ms painted_ms
 results=()
+paired=()
+# The list's time of one start of $1, or nan.
+painted_by() {
+  "$probe" "$first_row" -- "$1" 2>&1 {to_server}>&- {from_server}<&- |
+    grep -o 'painted_ms=[^ ]*' | tail -n1 | cut -d= -f2 | sed 's/^none$/nan/;s/^$/nan/'
+}
 for run in $(seq 1 "$runs"); do
   bare=$(env "${bare_env[@]}" "$probe" "$first_row" -- "$minibrowser" "file://$bare_page" 2>&1 \
     {to_server}>&- {from_server}<&- || true)
@@ -110,6 +123,15 @@ for run in $(seq 1 "$runs"); do
   printf '%-4s %10s %10s %12.1f %10s %10s\n' "$run" "${bare_ms:-none}" "${window_ms:-none}" \
     "$copy_ms" "$sent_ms" "${painted_ms:-none}"
   results+=("${window_ms:-nan} $copy_ms ${painted_ms:-nan} $sent_ms ${bare_ms:-nan}")
+  if [ -n "$other_app" ]; then
+    if ((run % 2)); then
+      this=$(painted_by "$app") other=$(painted_by "$other_app")
+    else
+      other=$(painted_by "$other_app") this=$(painted_by "$app")
+    fi
+    echo "     side by side: this build ${this} ms, the other ${other} ms"
+    paired+=("$this $other")
+  fi
 done
 
 median() {
@@ -125,4 +147,15 @@ echo "  start to list sent to page   $(column_of 4) ms"
 echo "  bare engine, start to text   $(column_of 5) ms"
 awk -v list="$(column_of 3)" -v bare="$(column_of 5)" \
   'BEGIN { printf "  list painted / bare engine  %.2fx\n", list / bare }'
+if [ -n "$other_app" ]; then
+  pairs=$(printf '%s\n' "${paired[@]}" | awk '$1 != "nan" && $2 != "nan"')
+  echo "side by side, $(wc -l <<<"$pairs") pairs (this build against $against):"
+  echo "  this build, list painted     $(awk '{ print $1 }' <<<"$pairs" | median) ms"
+  echo "  the other, list painted      $(awk '{ print $2 }' <<<"$pairs" | median) ms"
+  echo "  difference, median           $(awk '{ print $1 - $2 }' <<<"$pairs" | median) ms"
+  awk '{ d = $1 - $2; n++; sum += d; squares += d * d }
+    END { mean = sum / n; se = n > 1 ? sqrt((squares - n * mean * mean) / (n - 1) / n) : 0
+          printf "  difference, mean             %.1f ms (standard error %.1f)\n", mean, se }' \
+    <<<"$pairs"
+fi
 echo quit >&"$to_server"
