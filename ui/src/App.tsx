@@ -13,6 +13,7 @@ import { RequiredUpdateDialog } from "./update/RequiredUpdateDialog";
 
 export function MainApp() {
   const phase = useAuthStore((state) => state.phase);
+  // Already started by the module's start-up in the page; a view drawn on its own starts here.
   useEffect(startMainWindow, []);
 
   let screen;

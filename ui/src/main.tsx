@@ -1,6 +1,6 @@
 // Module start-up, before anything is drawn: language, edition, theme, focus rings, look and
-// the web view guards; for the main window the session's restore, then the application this
-// window runs.
+// the web view guards; for the main window its start (the session's restore, the window shown),
+// then the application this window runs.
 
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
@@ -8,7 +8,7 @@ import { CallApp, MainApp } from "./App";
 import { LanguageProvider, languageStore } from "./i18n";
 import { startLook, startTheme } from "./look";
 import { edition } from "./startup/edition";
-import { startSession } from "./startup/mainWindow";
+import { startMainWindow } from "./startup/mainWindow";
 import { chosenView, installQuietFocus, installWebViewGuards } from "./startup/webViewGuards";
 
 const documentElement = document.documentElement;
@@ -21,7 +21,7 @@ installWebViewGuards();
 
 const view = chosenView(window.location.search);
 if (view === "call") documentElement.dataset.view = "call";
-else startSession();
+else startMainWindow();
 
 const root = document.getElementById("root");
 if (root) {

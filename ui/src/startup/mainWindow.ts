@@ -1,7 +1,9 @@
 // The main window's start, once for its whole life: restore the session, follow the native
 // sign-in state, forget the chat state whenever nobody is signed in, show the window, and run
-// the update schedule. The session comes first, before the page's first render: its answer
-// reads the secret store and the local copy, which can then run while the script draws.
+// the update schedule. All of it runs before the page's first render: the session's answer reads
+// the secret store and the local copy, which can then run while the script draws, and the
+// engine makes the shown window's view ready to paint while the page waits for that answer, so
+// the chat list's first frame does not wait for it afterwards.
 
 import { announceReady, shellBridge } from "../bridge";
 import { authStore, boot, listenToAuth } from "../stores/authStore";
@@ -49,7 +51,7 @@ async function announceWindowReady(): Promise<void> {
 
 let sessionStarted = false;
 
-export function startSession(): void {
+function startSession(): void {
   if (sessionStarted) return;
   sessionStarted = true;
   void boot();
@@ -59,7 +61,6 @@ export function startSession(): void {
 
 let started = false;
 
-// Once the page has drawn.
 export function startMainWindow(): void {
   if (started) return;
   started = true;
