@@ -1,7 +1,7 @@
 // The viewer's own control bar under the video: play or pause, the seek bar with the time under
 // the pointer, mute and volume, speed, picture in picture where the engine has it, full screen.
 
-import { useState, type PointerEvent } from "react";
+import { useEffect, useState, type PointerEvent } from "react";
 import { formatDuration, useText } from "../i18n";
 import { playerRates } from "./player.rules";
 import type { VideoState } from "./useVideoState";
@@ -29,6 +29,13 @@ function fractionAt(event: PointerEvent<HTMLInputElement>): number {
 export function VideoControls({ video, state, fullScreen, onFullScreen }: Props) {
   const text = useText();
   const [tip, setTip] = useState<{ fraction: number } | null>(null);
+  // The volume last set here, shown until the video's own report reaches it: the video tells of
+  // a new volume a task later, and a slider drawn from the old report meanwhile would have the
+  // next arrow press step from the old value again.
+  const [volumeSet, setVolumeSet] = useState<number | null>(null);
+  useEffect(() => {
+    if (volumeSet !== null && state.volume === video.volume) setVolumeSet(null);
+  }, [volumeSet, state.volume, video]);
   const silent = state.muted || state.volume === 0;
   return (
     <div
@@ -87,10 +94,12 @@ export function VideoControls({ video, state, fullScreen, onFullScreen }: Props)
         step={0.05}
         // WebKitGTK keeps the volume in single precision, off the slider's steps, where its arrows
         // would step to the same value again.
-        value={state.muted ? 0 : Math.round(state.volume * 100) / 100}
+        value={state.muted ? 0 : (volumeSet ?? Math.round(state.volume * 100) / 100)}
         onChange={(event) => {
-          video.volume = Number(event.currentTarget.value);
-          video.muted = video.volume === 0;
+          const volume = Number(event.currentTarget.value);
+          setVolumeSet(volume);
+          video.volume = volume;
+          video.muted = volume === 0;
         }}
       />
       <select
