@@ -42,7 +42,7 @@ if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
   done
   [ -x "$minibrowser" ] || { echo "$minibrowser is missing (package libwebkit2gtk-4.1-0)" >&2; exit 1; }
-  for built in "$app" "$scenario" "$probe" $other_app; do
+  for built in "$app" "$scenario" "$probe" ${other_app:+"$other_app"}; do
     [ -x "$built" ] || { echo "build $built first (ninja -C build)" >&2; exit 1; }
   done
   # The program trusts only the system's roots: the server's CA joins them in a mount namespace
