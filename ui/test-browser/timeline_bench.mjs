@@ -4,8 +4,9 @@
 // chat to the first frame that shows its newest message, beside its anchor from the same run, the
 // same for a chat of 3 messages; and the longest frame while the chat is scrolled from the end to
 // its first message, beside its anchor, the longest frame while the same page sits still for as
-// many frames; each figure also as a ratio to its anchor. Then WebKit's medians as a ratio to
-// Chromium's. The engines take turns run by run, so both see the same load on a shared machine.
+// many frames, and the longest of the frames that no garbage collection ran in; each figure also
+// as a ratio to its anchor. Then WebKit's medians as a ratio to Chromium's. The engines take
+// turns run by run, so both see the same load on a shared machine.
 // A measurement, not a test: nothing is asserted about the times.
 //
 // The first figure includes two delays of the driver's: the press and the release reach the page
@@ -77,7 +78,9 @@ function clickTimes() {
 
 // Scrolls up one step per frame until the first message shows (or, with a step of 0, only counts
 // `still` frames); resolves with the longest gap between two frames, the number of frames and
-// how many of them took over 33 ms.
+// how many of them took over 33 ms, and apart from those the engine's garbage collector ran in,
+// their number and the longest of the others. A frame's collection shows as a weak reference,
+// made in an earlier frame to an object nothing else holds, that no longer holds it.
 function longestFrame({ step, still }) {
   return new Promise((done, failed) => {
     const scroller = document.querySelector(".tl-scroll");
@@ -86,14 +89,24 @@ function longestFrame({ step, still }) {
     let longest = 0;
     let frames = 0;
     let slow = 0;
+    let collected = 0;
+    let longestUncollected = 0;
+    let young = [];
     const deadline = last + 120_000;
     const tick = (now) => {
       longest = Math.max(longest, now - last);
       if (now - last > 33.4) slow += 1;
+      if (young.some((ref) => ref.deref() === undefined)) {
+        collected += 1;
+        young = [];
+      } else {
+        longestUncollected = Math.max(longestUncollected, now - last);
+      }
+      young.push(new WeakRef({ frames }));
       last = now;
       frames += 1;
       if (step === 0 ? frames >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]'))
-        return done({ longest, frames, slow });
+        return done({ longest, frames, slow, collected, longestUncollected });
       if (now > deadline) return failed(new Error("the top was not reached in two minutes"));
       scroller.scrollTop = Math.max(0, scroller.scrollTop - step);
       requestAnimationFrame(tick);
@@ -117,7 +130,14 @@ async function measure(openPage, total, scroll) {
   if (scroll) {
     const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
     const sitting = await page.evaluate(longestFrame, { step: 0, still: moving.frames });
-    frames = { longest: moving.longest, still: sitting.longest, count: moving.frames, slow: moving.slow };
+    frames = {
+      longest: moving.longest,
+      still: sitting.longest,
+      count: moving.frames,
+      slow: moving.slow,
+      collected: moving.collected,
+      uncollected: moving.longestUncollected,
+    };
   }
   await finish();
   return { firstPaint, fromPress, fromClick, pressToClick, frames };
@@ -142,8 +162,8 @@ for (let run = 1; run <= runs; run += 1) {
     results[engine].push(result);
     console.log(
       `${engine} run ${run}: first paint ${ms(result.firstPaint)} (${anchorMessages} messages: ${ms(result.anchorPaint)}, ` +
-        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames, ${result.slow} over 33 ms ` +
-        `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
+        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames, ${result.slow} over 33 ms, ` +
+        `${result.collected} with a garbage collection, the longest of the others ${ms(result.uncollected)} (sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
     );
     console.log(
       `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
@@ -168,13 +188,15 @@ for (const engine of engines) {
     anchorFromClick: of("anchorFromClick"),
     pressToClick: of("pressToClick"),
     longest: of("longest"),
+    uncollected: of("uncollected"),
     still: of("still"),
   };
   medians[engine] = m;
   console.log(
     `${engine}: median of ${runs} runs with ${messages} messages: first paint ${ms(m.firstPaint)} ` +
       `(${anchorMessages} messages: ${ms(m.anchorPaint)}, ${times(m.firstPaint, m.anchorPaint)}), ` +
-      `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)})`,
+      `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)}; ` +
+      `of the frames without a garbage collection: ${ms(m.uncollected)})`,
   );
   console.log(
     `${engine}: median watched from before the press: from the press ${ms(m.fromPress)} (${anchorMessages} messages: ` +
