@@ -78,9 +78,9 @@ function clickTimes() {
 
 // Scrolls up one step per frame until the first message shows (or, with a step of 0, only counts
 // `still` frames); resolves with the longest gap between two frames, the number of frames and
-// how many of them took over 33 ms, and apart from those the engine's garbage collector ran in,
-// their number and the longest of the others. A frame's collection shows as a weak reference,
-// made in an earlier frame to an object nothing else holds, that no longer holds it.
+// how many of them took over 33 ms; then how many frames a garbage collection ran in, and the
+// longest of the others. Any collection frees an object that the frame before made and nothing
+// holds, so a weak reference to it that no longer holds it marks the frame.
 function longestFrame({ step, still }) {
   return new Promise((done, failed) => {
     const scroller = document.querySelector(".tl-scroll");
@@ -91,18 +91,14 @@ function longestFrame({ step, still }) {
     let slow = 0;
     let collected = 0;
     let longestUncollected = 0;
-    let young = [];
+    let young = null;
     const deadline = last + 120_000;
     const tick = (now) => {
       longest = Math.max(longest, now - last);
       if (now - last > 33.4) slow += 1;
-      if (young.some((ref) => ref.deref() === undefined)) {
-        collected += 1;
-        young = [];
-      } else {
-        longestUncollected = Math.max(longestUncollected, now - last);
-      }
-      young.push(new WeakRef({ frames }));
+      if (young && young.deref() === undefined) collected += 1;
+      else longestUncollected = Math.max(longestUncollected, now - last);
+      young = new WeakRef({});
       last = now;
       frames += 1;
       if (step === 0 ? frames >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]'))
