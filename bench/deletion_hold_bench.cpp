@@ -62,21 +62,21 @@ World make_world() {
     row.id = rng.uuid();
     row.kind = core::ConversationKind::group;
     row.last_seq = timeline_messages;
-    state.conversations.emplace(row.id, row);
+    state.list.conversations.emplace(row.id, row);
     if (n == 0) world.big_chat = row.id;
   }
-  chat::Timeline& timeline = state.timelines[world.big_chat];
+  chat::Timeline& timeline = state.timelines.hold(world.big_chat);
   for (std::int64_t seq = 1; seq <= timeline_messages; ++seq) {
     timeline.messages.emplace(seq, message(rng, world.big_chat, seq));
   }
-  core::ConversationSummary& row = state.conversations[world.big_chat];
+  core::ConversationSummary& row = state.list.conversations[world.big_chat];
   row.last_message = timeline.messages.rbegin()->second;
   for (std::int64_t seq = 10; seq <= timeline_messages; seq += 200) {
-    state.pins[world.big_chat].push_back(timeline.messages[seq]);
+    state.history.pins[world.big_chat].push_back(timeline.messages[seq]);
   }
   chat::OpenThread thread;
   thread.root = timeline.messages[timeline_messages - 50];
-  state.open_thread = thread;
+  state.threads.open_thread = thread;
   const std::int64_t step = timeline_messages / static_cast<std::int64_t>(hidden_ids);
   for (std::int64_t seq = timeline_messages; world.hidden.size() < hidden_ids; seq -= step) {
     world.hidden.push_back(timeline.messages[seq].id);
@@ -94,10 +94,10 @@ struct Figures {
 // running upload tasks.
 chat::ChatState copy_of(const chat::ChatState& original) {
   chat::ChatState state;
-  state.conversations = original.conversations;
+  state.list.conversations = original.list.conversations;
   state.timelines = original.timelines;
-  state.pins = original.pins;
-  state.open_thread = original.open_thread;
+  state.history.pins = original.history.pins;
+  state.threads.open_thread = original.threads.open_thread;
   return state;
 }
 
@@ -136,7 +136,7 @@ int main() {
     (void)chat::chat_hide_loaded(state, chat, world.hidden);
   });
   const auto hidden_anchor = bench::measure(world.state, [&](chat::ChatState& state) {
-    auto& messages = state.timelines[chat].messages;
+    auto& messages = state.timelines.hold(chat).messages;
     for (std::int64_t seq : world.hidden_seq) messages.erase(seq);
   });
   bench::report("chat_apply_hidden, 100 ids (lock held)", hidden, hidden_anchor);
@@ -145,7 +145,7 @@ int main() {
     (void)chat::chat_clear_loaded(state, chat, bench::cleared_position);
   });
   const auto cleared_anchor = bench::measure(world.state, [&](chat::ChatState& state) {
-    auto& messages = state.timelines[chat].messages;
+    auto& messages = state.timelines.hold(chat).messages;
     messages.erase(messages.begin(), messages.upper_bound(bench::cleared_position));
   });
   bench::report("chat_apply_cleared, to 5,000 (lock held)", cleared, cleared_anchor);

@@ -145,7 +145,7 @@ void fill_state(Account& account, Rng& rng) {
           details.members.push_back(std::move(member));
         }
       }
-      account.state.details.emplace(row.id, std::move(details));
+      account.state.list.details.emplace(row.id, std::move(details));
 
       chat::Timeline timeline;
       const std::int64_t first = row.last_seq - static_cast<std::int64_t>(loaded_messages) + 1;
@@ -155,9 +155,9 @@ void fill_state(Account& account, Rng& rng) {
       }
       timeline.newest_seq = row.last_seq;
       timeline.has_more_before = first > 1;
-      account.state.timelines.emplace(row.id, std::move(timeline));
+      account.state.timelines.hold(row.id) = std::move(timeline);
     }
-    account.state.conversations.emplace(row.id, std::move(row));
+    account.state.list.conversations.emplace(row.id, std::move(row));
   }
 }
 
@@ -247,7 +247,7 @@ void local_copy_read(benchmark::State& state) {
     chat::ChatState restored;
     restored.me_id = acc.me.id;
     chat::chat_restore_snapshot(restored, std::move(*copy));
-    restored_chats = restored.conversations.size();
+    restored_chats = restored.list.conversations.size();
     benchmark::DoNotOptimize(restored);
   }
   peak.report(state);

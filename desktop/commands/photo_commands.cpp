@@ -58,7 +58,7 @@ asio::awaitable<void> photos_after_change(const ReadyCore& core, const PhotoTarg
     bool held = false;
     if (refreshed) {
       core.client->chat().with(
-          [&](chat::ChatState& state) { held = state.details.contains(target.id); });
+          [&](chat::ChatState& state) { held = state.list.details.contains(target.id); });
     }
     if (held) {
       auto details = chat::chat_refresh_details(*core.client, target.id);

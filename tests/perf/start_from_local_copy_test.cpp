@@ -43,9 +43,9 @@ class StartFromLocalCopy : public LocalCopyFixture {
     LocalCopyFixture::SetUp();
     sign_in();
     state([](ChatState& s) {
-      s.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
-      s.conversations[duo] = row(duo.to_string(), "2026-12-02T10:00:00Z");
-      s.timelines[team] = timeline_of(team, 1, 4);
+      s.list.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
+      s.list.conversations[duo] = row(duo.to_string(), "2026-12-02T10:00:00Z");
+      s.timelines.hold(team) = timeline_of(team, 1, 4);
     });
     run(chat_save_local_copy(*client));
     restart();

@@ -68,7 +68,7 @@ asio::awaitable<core::CoreResult<void>> chat_save_draft(CoreClient& client,
 
   const core::Uuid key = draft.thread_root_id.value_or(conversation_id);
   const std::uint64_t number =
-      client.chat().with([&](ChatState& state) { return ++state.draft_generations[key]; });
+      client.chat().with([&](ChatState& state) { return ++state.list.draft_generations[key]; });
 
   const std::string path = "v1/conversations/" + conversation_id.to_string() + "/draft";
   auto putting = put_draft(client, path, draft_request_body(draft));
@@ -76,16 +76,16 @@ asio::awaitable<core::CoreResult<void>> chat_save_draft(CoreClient& client,
   if (!answer) co_return core::fail(std::move(answer).error());
 
   client.chat().with([&](ChatState& state) {
-    if (state.draft_generations[key] != number) return;
+    if (state.list.draft_generations[key] != number) return;
     if (!draft.thread_root_id) {
-      const auto row = state.conversations.find(conversation_id);
-      if (row == state.conversations.end() || row->second.draft == *answer) return;
+      const auto row = state.list.conversations.find(conversation_id);
+      if (row == state.list.conversations.end() || row->second.draft == *answer) return;
       row->second.draft = *answer;
       chat_emit_client_event(client, events::Conversation{row->second});
       return;
     }
-    if (state.open_thread && state.open_thread->root.id == *draft.thread_root_id) {
-      state.open_thread->draft = *answer;
+    if (state.threads.open_thread && state.threads.open_thread->root.id == *draft.thread_root_id) {
+      state.threads.open_thread->draft = *answer;
     }
   });
   co_return core::CoreResult<void>{};

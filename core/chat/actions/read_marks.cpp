@@ -13,8 +13,8 @@ namespace {
 
 // Whether the server has to hear of the mark. Under the core lock.
 bool server_must_hear(const ChatState& state, const Uuid& conversation_id, std::int64_t seq) {
-  auto row = state.conversations.find(conversation_id);
-  if (row == state.conversations.end()) return true;
+  auto row = state.list.conversations.find(conversation_id);
+  if (row == state.list.conversations.end()) return true;
   const core::ConversationSummary& summary = row->second;
   const bool moves = summary.last_read_seq < seq || summary.settings.marked_unread;
   // A request someone else made stays unread on their side until the user accepts it.
@@ -39,8 +39,8 @@ boost::asio::awaitable<core::CoreResult<void>> chat_mark_read(CoreClient& client
   if (!sent) co_return sent;
 
   client.chat().with([&](ChatState& state) {
-    auto row = state.conversations.find(conversation_id);
-    if (row == state.conversations.end() || !row->second.settings.marked_unread) return;
+    auto row = state.list.conversations.find(conversation_id);
+    if (row == state.list.conversations.end() || !row->second.settings.marked_unread) return;
     row->second.settings.marked_unread = false;
     chat_emit_client_event(client, events::Conversation{row->second});
   });

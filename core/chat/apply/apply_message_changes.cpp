@@ -20,22 +20,22 @@ constexpr std::string_view log_target = "chat";
 void keep_local_thread_state(const ChatState& state, core::Message& message) {
   if (!message.thread || message.thread->following) return;
   core::ThreadSummary& thread = *message.thread;
-  if (const auto timeline = state.timelines.find(message.conversation_id);
-      timeline != state.timelines.end()) {
-    const auto loaded = timeline->second.messages.find(message.seq);
-    if (loaded != timeline->second.messages.end() && loaded->second.thread) {
+  if (const Timeline* timeline = state.timelines.find(message.conversation_id)) {
+    const auto loaded = timeline->messages.find(message.seq);
+    if (loaded != timeline->messages.end() && loaded->second.thread) {
       thread.following = loaded->second.thread->following;
       thread.last_read_seq = loaded->second.thread->last_read_seq;
       return;
     }
   }
-  if (state.open_thread && state.open_thread->root.id == message.id &&
-      state.open_thread->root.thread) {
-    thread.following = state.open_thread->root.thread->following;
-    thread.last_read_seq = state.open_thread->root.thread->last_read_seq;
+  if (state.threads.open_thread && state.threads.open_thread->root.id == message.id &&
+      state.threads.open_thread->root.thread) {
+    thread.following = state.threads.open_thread->root.thread->following;
+    thread.last_read_seq = state.threads.open_thread->root.thread->last_read_seq;
     return;
   }
-  if (const auto flag = state.following.find(message.id); flag != state.following.end()) {
+  if (const auto flag = state.threads.following.find(message.id);
+      flag != state.threads.following.end()) {
     thread.following = flag->second;
   }
 }
@@ -50,22 +50,11 @@ bool apply_under_lock(CoreClient& client, ChatState& state, core::Message messag
   chat_pins_apply_message(client, state, message);
 
   const Uuid chat = message.conversation_id;
-  if (const auto timeline = state.timelines.find(chat); timeline != state.timelines.end()) {
-    Timeline& loaded = timeline->second;
-    const auto held = loaded.messages.find(message.seq);
-    if (held != loaded.messages.end() && message.rev >= held->second.rev) {
-      held->second = message;
-      events::Messages event;
-      event.conversation_id = chat;
-      event.messages.push_back(message);
-      event.has_more_before = loaded.has_more_before;
-      event.has_more_after = loaded.has_more_after;
-      chat_emit_client_event(client, std::move(event));
-    }
-  }
+  if (auto shown = state.timelines.update(message))
+    chat_emit_client_event(client, std::move(*shown));
 
-  const auto row = state.conversations.find(chat);
-  if (row == state.conversations.end()) return false;
+  const auto row = state.list.conversations.find(chat);
+  if (row == state.list.conversations.end()) return false;
   core::ConversationSummary& summary = row->second;
   const bool own = state.me_id && *state.me_id == message.sender_id;
   const bool unread_may_change = message.deleted_at && !own && message.seq > summary.last_read_seq;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "core/chat/apply/new_message_alert.hpp"
 #include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/client/notification_summary.hpp"
@@ -34,12 +35,6 @@ bool is_own(const ChatState& state, const Message& message) {
   return state.me_id && *state.me_id == message.sender_id;
 }
 
-// A muted chat still alerts for mentions and replies, but never a direct or saved chat.
-bool alerts_while_muted(ConversationKind kind) {
-  return kind == ConversationKind::group || kind == ConversationKind::channel ||
-         kind == ConversationKind::other;
-}
-
 // A message request made by someone else stays quiet until it is answered.
 bool request_by_other(const ChatState& state, const ConversationSummary& row) {
   return state.me_id && row.request && row.request->by_user_id != *state.me_id;
@@ -55,8 +50,8 @@ std::optional<std::string> sender_name(const ChatState& state, const Conversatio
   if (row && row->other_user && row->other_user->id == message.sender_id) {
     return row->other_user->display_name;
   }
-  const auto details = state.details.find(message.conversation_id);
-  if (details == state.details.end()) return std::nullopt;
+  const auto details = state.list.details.find(message.conversation_id);
+  if (details == state.list.details.end()) return std::nullopt;
   for (const core::Member& member : details->second.members) {
     if (member.user.id == message.sender_id) return member.user.display_name;
   }
@@ -67,155 +62,179 @@ bool silent_system(const Message& message) {
   return message.kind == core::MessageKind::system && message.silent;
 }
 
-// Removes the outbox entry this message is the server's copy of, so it never shows twice. Its
-// uploads are done with: their record goes, nothing is cancelled.
-void complete_outbox_entry(CoreClient& client, ChatState& state, const Message& message) {
-  if (!state.outbox.complete(message.client_msg_id)) return;
-  chat_emit_messages_of_chat(client, state.outbox, message.conversation_id);
+// The outbox: the entry this message is the server's copy of leaves, so it never shows twice.
+// Its uploads are done with: their record goes, nothing is cancelled.
+void apply_to_outbox(CoreClient& client, Outbox& outbox, const Message& message) {
+  if (!outbox.complete(message.client_msg_id)) return;
+  chat_emit_messages_of_chat(client, outbox, message.conversation_id);
 }
 
-void emit_row(CoreClient& client, const ConversationSummary& row) {
+// The positions seen live: whether the message is unread, counted against the highest live seq
+// too, so that a message seen live is never unread twice.
+bool apply_to_live_marks(HistoryState& history, const ConversationSummary* row,
+                         const Message& message, bool own, bool live) {
+  const Uuid& chat = message.conversation_id;
+  const auto live_it = history.live_max_seq.find(chat);
+  const std::int64_t live_max = live_it == history.live_max_seq.end() ? 0 : live_it->second;
+  const bool unread =
+      live && !own && message.seq > (row ? row->last_read_seq : 0) && message.seq > live_max;
+  if (live) history.live_max_seq[chat] = std::max(live_max, message.seq);
+  return unread;
+}
+
+// What the loaded timeline made of the message.
+struct TimelinePlace {
+  // Whether the message is new to the chat's row, when the timeline can tell.
+  std::optional<bool> new_to_list;
+};
+
+// The loaded timeline: the message joins it, unless it shows older history (then the user's
+// own message takes the view back to the newest page) or the message is a reply shown only in
+// its thread. A message past the timeline's end leaves a gap to fill.
+TimelinePlace apply_to_timeline(CoreClient& client, Timelines& timelines, const Message& message,
+                                bool own, bool thread_only, FollowUps& follow) {
+  TimelinePlace place;
+  Timeline* timeline = timelines.find(message.conversation_id);
+  if (timeline == nullptr) return place;
+  const bool older_view = timeline->has_more_after && !timeline->messages.empty() &&
+                          timeline->messages.rbegin()->first < message.seq;
+  if (older_view) {
+    follow.back_to_newest = own;
+    return place;
+  }
+
+  const std::int64_t last = timeline->messages.empty() ? 0 : timeline->messages.rbegin()->first;
+  const std::int64_t base = std::max(timeline->newest_seq, last);
+  const bool knows_nothing = timeline->messages.empty() && timeline->newest_seq < 1;
+  if (!knows_nothing && base + 1 < message.seq) follow.gap_after = base;
+
+  if (thread_only) {
+    place.new_to_list = base < message.seq;
+    if (!follow.gap_after) timeline->newest_seq = std::max(timeline->newest_seq, message.seq);
+    return place;
+  }
+  place.new_to_list = !timeline->messages.contains(message.seq);
+  if (auto shown = timelines.put(message)) chat_emit_client_event(client, std::move(*shown));
+  return place;
+}
+
+// The threads: the user follows a thread they reply in; the message's own thread marks are
+// noted, and the open thread takes it.
+void apply_to_threads(CoreClient& client, ChatState& state, const Message& message, bool own) {
+  if (own && message.thread_root_id) state.threads.following[*message.thread_root_id] = true;
+  chat_note_message_states(state, {message});
+  chat_thread_apply_message(client, state, message);
+}
+
+// The chat's row: its last message, read mark and unread count, muted and archived marks.
+void apply_to_row(CoreClient& client, ConversationSummary& row, const Message& message, bool own,
+                  bool thread_only, bool new_to_list, core::Clock::system_time now) {
+  if (thread_only) {
+    row.last_seq = std::max(row.last_seq, message.seq);
+    if (own && row.last_read_seq >= message.seq - 1) row.last_read_seq = message.seq;
+    row.muted = time_is_future(row.settings.muted_until, now);
+  } else {
+    const bool newer_copy_held = row.last_message && row.last_message->id == message.id &&
+                                 row.last_message->rev > message.rev;
+    if (!newer_copy_held && message.seq >= row.last_seq) {
+      row.last_seq = message.seq;
+      row.last_message_at = message.created_at;
+      row.last_message = message;
+    }
+    row.muted = time_is_future(row.settings.muted_until, now);
+    if (own) {
+      row.last_read_seq = std::max(row.last_read_seq, message.seq);
+      row.unread_count = 0;
+      row.settings.marked_unread = false;
+    } else if (new_to_list) {
+      if (message.seq > row.last_read_seq) ++row.unread_count;
+      if (!row.muted) row.settings.archived_at.reset();
+    }
+  }
   events::Conversation event;
   event.item = row;
   chat_emit_client_event(client, std::move(event));
 }
 
-FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message, bool live) {
-  FollowUps follow;
-  const Uuid chat = message.conversation_id;
-  const auto now = client.session().clock().now();
+bool follows_thread(const ThreadsState& threads, const Message& message) {
+  if (!message.thread_root_id) return false;
+  const auto followed = threads.following.find(*message.thread_root_id);
+  return followed != threads.following.end() && followed->second;
+}
 
-  message = message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
-  const bool own = is_own(state, message);
-  complete_outbox_entry(client, state, message);
-  chat_pins_apply_message(client, state, message);
-
-  const auto row_it = state.conversations.find(chat);
-  ConversationSummary* row = row_it == state.conversations.end() ? nullptr : &row_it->second;
-  bool new_to_list = !row || message.seq > row->last_seq;
-
-  // Counted against the highest live seq too, so a message seen live is never unread twice.
-  const auto live_it = state.live_max_seq.find(chat);
-  const std::int64_t live_max = live_it == state.live_max_seq.end() ? 0 : live_it->second;
-  const bool unread =
-      live && !own && message.seq > (row ? row->last_read_seq : 0) && message.seq > live_max;
-  if (live) state.live_max_seq[chat] = std::max(live_max, message.seq);
-
-  const auto timeline_it = state.timelines.find(chat);
-  Timeline* timeline = timeline_it == state.timelines.end() ? nullptr : &timeline_it->second;
-  const bool older_view = timeline && timeline->has_more_after && !timeline->messages.empty() &&
-                          timeline->messages.rbegin()->first < message.seq;
-  follow.back_to_newest = older_view && own;
-
-  if (own && message.thread_root_id) state.following[*message.thread_root_id] = true;
-  chat_note_message_states(state, {message});
-  const bool thread_only = message.thread_root_id && !message.also_in_chat;
-
-  if (timeline && !older_view) {
-    const std::int64_t last = timeline->messages.empty() ? 0 : timeline->messages.rbegin()->first;
-    const std::int64_t base = std::max(timeline->newest_seq, last);
-    const bool knows_nothing = timeline->messages.empty() && timeline->newest_seq < 1;
-    if (!knows_nothing && base + 1 < message.seq) follow.gap_after = base;
-
-    if (thread_only) {
-      new_to_list = base < message.seq;
-      if (!follow.gap_after) timeline->newest_seq = std::max(timeline->newest_seq, message.seq);
-    } else {
-      const auto held = timeline->messages.find(message.seq);
-      new_to_list = held == timeline->messages.end();
-      if (held == timeline->messages.end() || held->second.rev <= message.rev) {
-        timeline->messages.insert_or_assign(message.seq, message);
-        events::Messages event;
-        event.conversation_id = chat;
-        event.messages.push_back(message);
-        event.has_more_before = timeline->has_more_before;
-        event.has_more_after = timeline->has_more_after;
-        chat_emit_client_event(client, std::move(event));
-      }
-    }
-  }
-
-  chat_thread_apply_message(client, state, message);
-
+// The alert, raised now or held for after the list's refresh, as new_message_alert decides.
+void apply_alert(CoreClient& client, const ChatState& state, const ConversationSummary* row,
+                 const Message& message, bool own, bool live, bool unread, bool thread_only,
+                 FollowUps& follow) {
   const Message completed = chat_complete_local_content(client, message);
-  const bool mentions_me =
-      state.me_id && std::find(completed.mentions.begin(), completed.mentions.end(),
-                               *state.me_id) != completed.mentions.end();
-  const bool open = state.open_chat == chat;
+  AlertCase c;
+  c.listed = row != nullptr;
+  c.thread_only = thread_only;
+  c.live = live;
+  c.own = own;
+  c.unread = unread;
+  c.silent_system = silent_system(message);
+  c.mentions_me = state.me_id && std::find(completed.mentions.begin(), completed.mentions.end(),
+                                           *state.me_id) != completed.mentions.end();
+  c.replies_to_me = state.me_id && message.reply_to && message.reply_to->sender_id == *state.me_id;
+  c.follows_thread = follows_thread(state.threads, message);
+  if (row) {
+    c.request_by_other = request_by_other(state, *row);
+    c.muted = row->muted;
+    c.kind = row->kind;
+    c.mention_alerts = row->settings.mention_alerts;
+  }
+  const NewMessageAlert decided = new_message_alert(c);
+  if (decided == NewMessageAlert::none) return;
 
   events::NewMessage alert;
-  alert.conversation_id = chat;
-  alert.open = open;
-  alert.mentions_me = mentions_me;
+  alert.conversation_id = message.conversation_id;
+  alert.open = state.timelines.is_open(message.conversation_id);
+  alert.mentions_me = c.mentions_me;
   alert.silent = message.silent;
-
-  if (!row) {
-    follow.refresh_list = true;
-    if (!thread_only && !own && live && !silent_system(message)) {
-      alert.sound = "default";
-      alert.direct = true;
-      alert.alert =
-          chat_notification_summary(completed, std::nullopt, sender_name(state, nullptr, message));
-      follow.held_alert = std::move(alert);
-    }
-    return follow;
-  }
-
-  bool raise = false;
-  if (thread_only) {
-    row->last_seq = std::max(row->last_seq, message.seq);
-    if (own && row->last_read_seq >= message.seq - 1) row->last_read_seq = message.seq;
-    row->muted = time_is_future(row->settings.muted_until, now);
-    emit_row(client, *row);
-
-    const auto followed = state.following.find(*message.thread_root_id);
-    const bool concerns_me = (followed != state.following.end() && followed->second) || mentions_me;
-    if (row->muted) {
-      raise = concerns_me && alerts_while_muted(row->kind) && unread && mentions_me &&
-              row->settings.mention_alerts;
-    } else {
-      raise = concerns_me && unread;
-    }
-    alert.thread_root_id = message.thread_root_id;
-    alert.direct = false;
-  } else {
-    const bool newer_copy_held = row->last_message && row->last_message->id == message.id &&
-                                 row->last_message->rev > message.rev;
-    if (!newer_copy_held && message.seq >= row->last_seq) {
-      row->last_seq = message.seq;
-      row->last_message_at = message.created_at;
-      row->last_message = message;
-    }
-    row->muted = time_is_future(row->settings.muted_until, now);
-    if (own) {
-      row->last_read_seq = std::max(row->last_read_seq, message.seq);
-      row->unread_count = 0;
-      row->settings.marked_unread = false;
-    } else if (new_to_list) {
-      if (message.seq > row->last_read_seq) ++row->unread_count;
-      if (!row->muted) row->settings.archived_at.reset();
-    }
-    emit_row(client, *row);
-
-    if (!request_by_other(state, *row)) {
-      if (row->muted) {
-        const bool replies_to_me =
-            state.me_id && message.reply_to && message.reply_to->sender_id == *state.me_id;
-        raise = alerts_while_muted(row->kind) && (replies_to_me || mentions_me) &&
-                row->settings.mention_alerts && unread;
-      } else {
-        raise = unread;
-      }
-    }
-    alert.direct = row->kind == ConversationKind::dm;
-  }
-
-  if (raise && !silent_system(message)) {
-    alert.sound = row->settings.sound;
+  if (decided == NewMessageAlert::after_refresh) {
+    alert.sound = "default";
+    alert.direct = true;
     alert.alert =
-        chat_notification_summary(completed, alert_title(*row), sender_name(state, row, message));
-    chat_emit_client_event(client, std::move(alert));
+        chat_notification_summary(completed, std::nullopt, sender_name(state, nullptr, message));
+    follow.held_alert = std::move(alert);
+    return;
   }
+  if (thread_only) alert.thread_root_id = message.thread_root_id;
+  alert.direct = !thread_only && row->kind == ConversationKind::dm;
+  alert.sound = row->settings.sound;
+  alert.alert =
+      chat_notification_summary(completed, alert_title(*row), sender_name(state, row, message));
+  chat_emit_client_event(client, std::move(alert));
+}
+
+// One step per slice, in the order the events go out: `pending`, `pins`, `messages`, `thread`,
+// `conversation`, `new_message`.
+FollowUps apply_under_lock(CoreClient& client, ChatState& state, Message message, bool live) {
+  FollowUps follow;
+  message = message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
+  const bool own = is_own(state, message);
+  const bool thread_only = message.thread_root_id && !message.also_in_chat;
+
+  apply_to_outbox(client, state.outbox, message);
+  chat_pins_apply_message(client, state, message);
+
+  const auto row_it = state.list.conversations.find(message.conversation_id);
+  ConversationSummary* row = row_it == state.list.conversations.end() ? nullptr : &row_it->second;
+  const bool unread = apply_to_live_marks(state.history, row, message, own, live);
+
+  const TimelinePlace place =
+      apply_to_timeline(client, state.timelines, message, own, thread_only, follow);
+  apply_to_threads(client, state, message, own);
+
+  if (row) {
+    const bool new_to_list = place.new_to_list.value_or(message.seq > row->last_seq);
+    apply_to_row(client, *row, message, own, thread_only, new_to_list,
+                 client.session().clock().now());
+  } else {
+    follow.refresh_list = true;
+  }
+  apply_alert(client, state, row, message, own, live, unread, thread_only, follow);
   return follow;
 }
 
@@ -250,8 +269,8 @@ boost::asio::awaitable<void> chat_apply_new_message(CoreClient& client, Message 
   }
   if (follow.held_alert) {
     client.chat().with([&](ChatState& state) {
-      const auto row = state.conversations.find(chat);
-      if (row != state.conversations.end() && request_by_other(state, row->second)) return;
+      const auto row = state.list.conversations.find(chat);
+      if (row != state.list.conversations.end() && request_by_other(state, row->second)) return;
       chat_emit_client_event(client, std::move(*follow.held_alert));
     });
   }
@@ -270,9 +289,9 @@ boost::asio::awaitable<core::CoreResult<void>> chat_fill_gap(CoreClient& client,
       cursor = std::max(cursor, *top);
       // Raised first, so that the items applied below find no gap of their own.
       client.chat().with([&](ChatState& state) {
-        const auto it = state.timelines.find(conversation_id);
-        if (it != state.timelines.end() && !it->second.has_more_after) {
-          it->second.newest_seq = std::max(it->second.newest_seq, *top);
+        Timeline* timeline = state.timelines.find(conversation_id);
+        if (timeline != nullptr && !timeline->has_more_after) {
+          timeline->newest_seq = std::max(timeline->newest_seq, *top);
         }
       });
     }

@@ -22,7 +22,8 @@ std::int64_t unread_after(const Timeline& timeline, std::int64_t seq, const Uuid
 void chat_apply_read(CoreClient& client, const Uuid& conversation_id, const Uuid& user_id,
                      std::int64_t seq) {
   client.chat().with([&](ChatState& state) {
-    if (auto details = state.details.find(conversation_id); details != state.details.end()) {
+    if (auto details = state.list.details.find(conversation_id);
+        details != state.list.details.end()) {
       auto& members = details->second.members;
       auto member = std::find_if(members.begin(), members.end(),
                                  [&](const core::Member& m) { return m.user.id == user_id; });
@@ -30,15 +31,14 @@ void chat_apply_read(CoreClient& client, const Uuid& conversation_id, const Uuid
     }
 
     if (state.me_id && *state.me_id == user_id) {
-      auto row = state.conversations.find(conversation_id);
-      if (row != state.conversations.end() && row->second.last_read_seq < seq) {
+      auto row = state.list.conversations.find(conversation_id);
+      if (row != state.list.conversations.end() && row->second.last_read_seq < seq) {
         core::ConversationSummary& summary = row->second;
         summary.last_read_seq = seq;
         if (seq >= summary.last_seq) {
           summary.unread_count = 0;
-        } else if (auto timeline = state.timelines.find(conversation_id);
-                   timeline != state.timelines.end()) {
-          summary.unread_count = unread_after(timeline->second, seq, user_id);
+        } else if (const Timeline* timeline = state.timelines.find(conversation_id)) {
+          summary.unread_count = unread_after(*timeline, seq, user_id);
         }
         chat_emit_client_event(client, events::Conversation{summary});
       }

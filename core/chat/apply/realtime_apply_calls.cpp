@@ -30,8 +30,8 @@ Branch apply(Client client, core::CallIncoming event) {
   const core::CallInfo& call = event.call;
   std::optional<std::string> caller = client->chat().with([&](const ChatState& state) {
     std::optional<std::string> name;
-    const auto row = state.conversations.find(call.conversation_id);
-    if (row != state.conversations.end() && row->second.other_user &&
+    const auto row = state.list.conversations.find(call.conversation_id);
+    if (row != state.list.conversations.end() && row->second.other_user &&
         row->second.other_user->id == call.started_by) {
       name = row->second.other_user->display_name;
     }
@@ -67,16 +67,16 @@ Branch apply(Client client, core::GroupCallStarted event) {
   started.started_by = event.by;
   started.device_id = event.device_id;
   client->chat().with([&](const ChatState& state) {
-    if (const auto details = state.details.find(call.conversation_id);
-        details != state.details.end() && event.by) {
+    if (const auto details = state.list.details.find(call.conversation_id);
+        details != state.list.details.end() && event.by) {
       const auto& members = details->second.members;
       const auto starter = std::find_if(members.begin(), members.end(), [&](const core::Member& m) {
         return m.user.id == *event.by;
       });
       if (starter != members.end()) started.starter_name = starter->user.display_name;
     }
-    if (const auto row = state.conversations.find(call.conversation_id);
-        row != state.conversations.end()) {
+    if (const auto row = state.list.conversations.find(call.conversation_id);
+        row != state.list.conversations.end()) {
       started.chat_title = row->second.title;
     }
     started.by_me = state.me_id && event.by && *state.me_id == *event.by;

@@ -21,8 +21,8 @@ namespace {
 // message's own time.
 void patch_last_message(CoreClient& client, const core::ConversationUpdatedData& data) {
   client.chat().with([&](ChatState& state) {
-    auto row = state.conversations.find(data.conversation_id);
-    if (row == state.conversations.end()) return;
+    auto row = state.list.conversations.find(data.conversation_id);
+    if (row == state.list.conversations.end()) return;
     core::ConversationSummary& summary = row->second;
     const std::optional<core::Message>& message = data.last_message.value;
     if (data.last_message_at.value) {
@@ -55,7 +55,7 @@ Branch apply(Client client, core::ConversationUpdatedData data) {
   }
 
   const bool details_held = client->chat().with(
-      [&](const ChatState& state) { return state.details.contains(data.conversation_id); });
+      [&](const ChatState& state) { return state.list.details.contains(data.conversation_id); });
   auto refreshing = chat_refresh_list(*client);
   const core::CoreResult<void> listed = co_await std::move(refreshing);
   log_failure(listed, "could not refresh the chat list");
@@ -87,14 +87,14 @@ Branch apply(Client client, core::DraftData data) {
     // Our own save comes back as an echo; the state already holds it.
     if (own && data.draft) return;
     const Uuid key = data.thread_root_id.value_or(data.conversation_id);
-    ++state.draft_generations[key];
+    ++state.list.draft_generations[key];
 
     if (data.thread_root_id) {
-      if (state.open_thread && state.open_thread->root.id == *data.thread_root_id) {
-        state.open_thread->draft = data.draft;
+      if (state.threads.open_thread && state.threads.open_thread->root.id == *data.thread_root_id) {
+        state.threads.open_thread->draft = data.draft;
       }
-    } else if (auto row = state.conversations.find(data.conversation_id);
-               row != state.conversations.end()) {
+    } else if (auto row = state.list.conversations.find(data.conversation_id);
+               row != state.list.conversations.end()) {
       row->second.draft = data.draft;
       chat_emit_client_event(core, events::Conversation{row->second});
     }

@@ -39,15 +39,11 @@ void patch_messages(CoreClient& client, ChatState& state, const core::Attachment
   for (auto& [conversation_id, timeline] : state.timelines) {
     for (auto& [seq, message] : timeline.messages) {
       if (!replace_attachment(message, attachment)) continue;
-      chat_emit_client_event(client, events::Messages{conversation_id,
-                                                      {message},
-                                                      false,
-                                                      timeline.has_more_before,
-                                                      timeline.has_more_after});
+      chat_emit_client_event(client, Timelines::changed(conversation_id, timeline, {message}));
       break;
     }
   }
-  for (auto& [conversation_id, row] : state.conversations) {
+  for (auto& [conversation_id, row] : state.list.conversations) {
     if (row.last_message && replace_attachment(*row.last_message, attachment)) {
       chat_emit_client_event(client, events::Conversation{row});
     }

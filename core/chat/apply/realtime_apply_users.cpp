@@ -57,10 +57,10 @@ Branch apply(Client client, core::PresenceData data) {
 Branch apply(Client client, core::UserUpdated event) {
   const core::User& user = event.user;
   client->chat().with([&](ChatState& state) {
-    for (auto& [id, row] : state.conversations) {
+    for (auto& [id, row] : state.list.conversations) {
       if (row.other_user && row.other_user->id == user.id) row.other_user = user;
     }
-    for (auto& [id, details] : state.details) {
+    for (auto& [id, details] : state.list.details) {
       for (core::Member& member : details.members) {
         if (member.user.id == user.id) member.user = user;
       }
@@ -112,8 +112,8 @@ Branch apply(Client client, core::LimitsUpdate data) {
 Branch apply(Client client, core::FoldersData data) {
   const std::optional<std::int64_t> held =
       client->chat().with([](const ChatState& state) -> std::optional<std::int64_t> {
-        if (!state.folders) return std::nullopt;
-        return state.folders->version;
+        if (!state.list.folders) return std::nullopt;
+        return state.list.folders->version;
       });
   if (held && data.version <= *held) co_return;
   auto loading = folders_load(*client);
@@ -144,10 +144,10 @@ Branch apply(Client client, core::SpaceData data) {
     // Taken out of the kept list without asking the server; nothing to do before a first load.
     std::optional<std::vector<core::Space>> remaining =
         client->chat().with([&](ChatState& state) -> std::optional<std::vector<core::Space>> {
-          if (!state.spaces) return std::nullopt;
-          std::erase_if(*state.spaces,
+          if (!state.list.spaces) return std::nullopt;
+          std::erase_if(*state.list.spaces,
                         [&](const core::Space& space) { return space.id == data.space_id; });
-          return state.spaces;
+          return state.list.spaces;
         });
     if (remaining) chat_emit_client_event(*client, events::Spaces{std::move(*remaining)});
     co_return;

@@ -13,16 +13,16 @@ void follow_up_to(core::ThreadSummary& thread, std::int64_t seq) {
 // The user's own reply: they follow the thread and have read it up to the reply.
 void note_own_reply(ChatState& state, const core::Message& reply) {
   const Uuid& root_id = *reply.thread_root_id;
-  state.following[root_id] = true;
-  if (const auto it = state.timelines.find(reply.conversation_id); it != state.timelines.end()) {
-    for (auto& [seq, message] : it->second.messages) {
+  state.threads.following[root_id] = true;
+  if (Timeline* timeline = state.timelines.find(reply.conversation_id)) {
+    for (auto& [seq, message] : timeline->messages) {
       if (message.id != root_id) continue;
       if (message.thread) follow_up_to(*message.thread, reply.seq);
       break;
     }
   }
-  if (state.open_thread && state.open_thread->root.id == root_id) {
-    OpenThread& open = *state.open_thread;
+  if (state.threads.open_thread && state.threads.open_thread->root.id == root_id) {
+    OpenThread& open = *state.threads.open_thread;
     open.following = true;
     open.read_seq = std::max(open.read_seq, reply.seq);
     if (open.root.thread) follow_up_to(*open.root.thread, reply.seq);
@@ -46,8 +46,8 @@ void chat_thread_apply_message(CoreClient& client, ChatState& state, const core:
   if (message.thread_root_id && state.me_id && *state.me_id == message.sender_id) {
     note_own_reply(state, message);
   }
-  if (!state.open_thread) return;
-  OpenThread& open = *state.open_thread;
+  if (!state.threads.open_thread) return;
+  OpenThread& open = *state.threads.open_thread;
 
   if (message.id == open.root.id) {
     if (message.rev < open.root.rev) return;

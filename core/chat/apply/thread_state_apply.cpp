@@ -37,10 +37,7 @@ void apply_to_timeline(CoreClient& client, Timeline& timeline, const Uuid& conve
     if (following) message.thread->following = *following;
     if (seq)
       message.thread->last_read_seq = std::max(message.thread->last_read_seq.value_or(0), *seq);
-    chat_emit_client_event(
-        client,
-        events::Messages{
-            conversation_id, {message}, false, timeline.has_more_before, timeline.has_more_after});
+    chat_emit_client_event(client, Timelines::changed(conversation_id, timeline, {message}));
     return;
   }
 }
@@ -50,12 +47,12 @@ void apply_to_timeline(CoreClient& client, Timeline& timeline, const Uuid& conve
 void thread_apply_state(CoreClient& client, const Uuid& conversation_id, const Uuid& root_id,
                         std::optional<bool> following, std::optional<std::int64_t> seq) {
   client.chat().with([&](ChatState& state) {
-    if (following) state.following.insert_or_assign(root_id, *following);
-    if (state.open_thread && state.open_thread->root.id == root_id) {
-      apply_to_open_thread(client, *state.open_thread, following, seq);
+    if (following) state.threads.following.insert_or_assign(root_id, *following);
+    if (state.threads.open_thread && state.threads.open_thread->root.id == root_id) {
+      apply_to_open_thread(client, *state.threads.open_thread, following, seq);
     }
-    if (auto timeline = state.timelines.find(conversation_id); timeline != state.timelines.end()) {
-      apply_to_timeline(client, timeline->second, conversation_id, root_id, following, seq);
+    if (Timeline* timeline = state.timelines.find(conversation_id)) {
+      apply_to_timeline(client, *timeline, conversation_id, root_id, following, seq);
     }
     chat_emit_client_event(client, events::ThreadState{conversation_id, root_id, following, seq});
   });

@@ -108,7 +108,7 @@ core::Message chat_complete_local_content(CoreClient&, core::Message message) {
 void chat_note_message_states(ChatState& state, const std::vector<core::Message>& messages) {
   for (const core::Message& message : messages) {
     if (message.thread && message.thread->following) {
-      state.following[message.id] = *message.thread->following;
+      state.threads.following[message.id] = *message.thread->following;
     }
   }
 }

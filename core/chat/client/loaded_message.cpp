@@ -8,15 +8,15 @@ const core::Message* chat_find_loaded_message(const ChatState& state, const Uuid
       if (message.id == message_id) return &message;
     }
   }
-  for (const auto& [chat, pins] : state.pins) {
+  for (const auto& [chat, pins] : state.history.pins) {
     for (const core::Message& message : pins) {
       if (message.id == message_id) return &message;
     }
   }
-  for (const auto& [chat, row] : state.conversations) {
+  for (const auto& [chat, row] : state.list.conversations) {
     if (row.last_message && row.last_message->id == message_id) return &*row.last_message;
   }
-  if (const auto& thread = state.open_thread) {
+  if (const auto& thread = state.threads.open_thread) {
     if (thread->root.id == message_id) return &thread->root;
     for (const auto& [seq, reply] : thread->replies) {
       if (reply.id == message_id) return &reply;

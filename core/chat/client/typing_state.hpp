@@ -19,7 +19,7 @@ struct TypingKey {
 };
 
 struct TypingState {
-  std::map<TypingKey, std::chrono::steady_clock::time_point> typing_sent;
+  std::map<TypingKey, std::chrono::steady_clock::time_point> sent;
 };
 
 }  // namespace zelto::chat

@@ -31,15 +31,15 @@ void clear_row(core::ConversationSummary& row, std::int64_t position) {
 
 ClearedSection chat_clear_loaded(ChatState& state, const Uuid& chat, std::int64_t position) {
   ClearedSection clearing;
-  const auto row = state.conversations.find(chat);
-  if (const auto applied = state.cleared_applied.find(chat);
-      applied != state.cleared_applied.end() && applied->second >= position) {
-    clearing.forget_again = row != state.conversations.end() &&
+  const auto row = state.list.conversations.find(chat);
+  if (const auto applied = state.history.cleared_applied.find(chat);
+      applied != state.history.cleared_applied.end() && applied->second >= position) {
+    clearing.forget_again = row != state.list.conversations.end() &&
                             leaves_list_when_cleared(row->second) &&
                             row->second.last_seq <= applied->second;
     return clearing;
   }
-  state.cleared_applied[chat] = position;
+  state.history.cleared_applied[chat] = position;
   clearing.applies = true;
   clearing.removed = remove_loaded_messages(
       state, chat,
@@ -47,7 +47,7 @@ ClearedSection chat_clear_loaded(ChatState& state, const Uuid& chat, std::int64_
         return message.conversation_id == chat && message.seq <= position;
       },
       ThreadReplies::kept);
-  if (row != state.conversations.end()) {
+  if (row != state.list.conversations.end()) {
     clear_row(row->second, position);
     clearing.row = row->second;
   }

@@ -13,9 +13,9 @@ void gather(UuidSet& attachments, const core::Message& message) {
 }
 
 std::optional<core::Message> newest_remaining(const ChatState& state, const Uuid& chat) {
-  const auto timeline = state.timelines.find(chat);
-  if (timeline == state.timelines.end()) return std::nullopt;
-  const auto& messages = timeline->second.messages;
+  const Timeline* timeline = state.timelines.find(chat);
+  if (timeline == nullptr) return std::nullopt;
+  const auto& messages = timeline->messages;
   for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
     if (!it->second.deleted_at) return it->second;
   }
@@ -34,24 +34,23 @@ RemovedMessages remove_loaded_messages(ChatState& state, const Uuid& conversatio
     return true;
   };
 
-  if (const auto timeline = state.timelines.find(conversation_id);
-      timeline != state.timelines.end()) {
-    std::erase_if(timeline->second.messages,
-                  [&](const auto& entry) { return taken(entry.second); });
+  if (Timeline* timeline = state.timelines.find(conversation_id)) {
+    std::erase_if(timeline->messages, [&](const auto& entry) { return taken(entry.second); });
   }
-  if (const auto pins = state.pins.find(conversation_id); pins != state.pins.end()) {
+  if (const auto pins = state.history.pins.find(conversation_id);
+      pins != state.history.pins.end()) {
     std::erase_if(pins->second, taken);
   }
-  if (state.open_thread) {
+  if (state.threads.open_thread) {
     if (replies == ThreadReplies::tested) {
-      std::erase_if(state.open_thread->replies,
+      std::erase_if(state.threads.open_thread->replies,
                     [&](const auto& entry) { return goes(entry.second); });
     }
-    if (goes(state.open_thread->root)) state.open_thread.reset();
+    if (goes(state.threads.open_thread->root)) state.threads.open_thread.reset();
   }
 
-  const auto row = state.conversations.find(conversation_id);
-  if (row == state.conversations.end()) return removed;
+  const auto row = state.list.conversations.find(conversation_id);
+  if (row == state.list.conversations.end()) return removed;
   core::ConversationSummary& summary = row->second;
   if (summary.last_message && goes(*summary.last_message)) {
     std::optional<core::Message> replacement = newest_remaining(state, conversation_id);

@@ -61,12 +61,12 @@ asio::awaitable<core::CoreResult<T>> read_history(
 asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
                                                              Uuid conversation_id) {
   const bool said = client.chat().with([&](ChatState& state) {
-    if (const auto row = state.conversations.find(conversation_id);
-        row != state.conversations.end() && row->second.encrypted) {
+    if (const auto row = state.list.conversations.find(conversation_id);
+        row != state.list.conversations.end() && row->second.encrypted) {
       return true;
     }
-    const auto details = state.details.find(conversation_id);
-    return details != state.details.end() && details->second.encrypted;
+    const auto details = state.list.details.find(conversation_id);
+    return details != state.list.details.end() && details->second.encrypted;
   });
   if (said) co_return true;
   auto reading = read_history<bool>(
@@ -79,12 +79,13 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
 asio::awaitable<core::CoreResult<bool>> chat_is_unencrypted_dm(CoreClient& client,
                                                                Uuid conversation_id) {
   const bool dm = client.chat().with([&](ChatState& state) {
-    const auto row = state.conversations.find(conversation_id);
-    if (row != state.conversations.end() && row->second.kind == core::ConversationKind::dm) {
+    const auto row = state.list.conversations.find(conversation_id);
+    if (row != state.list.conversations.end() && row->second.kind == core::ConversationKind::dm) {
       return true;
     }
-    const auto details = state.details.find(conversation_id);
-    return details != state.details.end() && details->second.kind == core::ConversationKind::dm;
+    const auto details = state.list.details.find(conversation_id);
+    return details != state.list.details.end() &&
+           details->second.kind == core::ConversationKind::dm;
   });
   if (!dm) co_return false;
   auto knowing = chat_known_encrypted(client, conversation_id);

@@ -318,19 +318,20 @@ std::optional<Uuid> chat_of_attachment(const ChatState& s, const Uuid& id) {
       if (holds_attachment(message, id)) return chat;
     }
   }
-  for (const auto& [chat, pins] : s.pins) {
+  for (const auto& [chat, pins] : s.history.pins) {
     for (const auto& message : pins) {
       if (holds_attachment(message, id)) return chat;
     }
   }
-  if (s.open_thread) {
-    const auto& thread = *s.open_thread;
+  if (s.threads.open_thread) {
+    const auto& thread = *s.threads.open_thread;
     if (holds_attachment(thread.root, id)) return thread.root.conversation_id;
     for (const auto& [seq, reply] : thread.replies) {
       if (holds_attachment(reply, id)) return thread.root.conversation_id;
     }
   }
-  if (auto it = s.attachment_chats.find(id); it != s.attachment_chats.end()) return it->second;
+  if (auto it = s.history.attachment_chats.find(id); it != s.history.attachment_chats.end())
+    return it->second;
   return std::nullopt;
 }
 

@@ -12,7 +12,8 @@ boost::asio::awaitable<Uuid> chat_store_conversation(CoreClient& client,
   auto filling = client.ports().lists->load_large_members(client, std::move(conversation));
   conversation = co_await std::move(filling);
   const Uuid id = conversation.id;
-  client.chat().with([&](ChatState& state) { state.details.insert_or_assign(id, conversation); });
+  client.chat().with(
+      [&](ChatState& state) { state.list.details.insert_or_assign(id, conversation); });
   chat_emit_client_event(client, events::Details{std::move(conversation)});
   auto refreshing = chat_refresh_list_logged(client, "could not refresh the chat list");
   co_await std::move(refreshing);

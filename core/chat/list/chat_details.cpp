@@ -24,8 +24,9 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
   co_await std::move(clearing);
 
   // Keyed by the record's own id, so the map's key always names what it holds.
-  client.chat().with(
-      [&](ChatState& state) { state.details.insert_or_assign(conversation.id, conversation); });
+  client.chat().with([&](ChatState& state) {
+    state.list.details.insert_or_assign(conversation.id, conversation);
+  });
   chat_emit_client_event(client, events::Details{std::move(conversation)});
   co_return core::CoreResult<void>{};
 }

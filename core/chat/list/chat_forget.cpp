@@ -23,25 +23,27 @@ void add_attachments(UuidSet& purge, const core::Message& message) {
 // Takes the chat out of the state and answers the attachments its loaded messages named.
 UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   UuidSet purge;
-  if (auto it = state.timelines.find(id); it != state.timelines.end()) {
-    for (const auto& [seq, message] : it->second.messages) add_attachments(purge, message);
+  if (const Timeline* timeline = state.timelines.find(id)) {
+    for (const auto& [seq, message] : timeline->messages) add_attachments(purge, message);
   }
-  if (auto it = state.pins.find(id); it != state.pins.end()) {
+  if (auto it = state.history.pins.find(id); it != state.history.pins.end()) {
     for (const core::Message& message : it->second) add_attachments(purge, message);
   }
-  if (state.open_thread && state.open_thread->root.conversation_id == id) {
-    add_attachments(purge, state.open_thread->root);
-    for (const auto& [seq, reply] : state.open_thread->replies) add_attachments(purge, reply);
+  if (state.threads.open_thread && state.threads.open_thread->root.conversation_id == id) {
+    add_attachments(purge, state.threads.open_thread->root);
+    for (const auto& [seq, reply] : state.threads.open_thread->replies)
+      add_attachments(purge, reply);
   }
-  state.ThreadsState::forget(id);
+  state.threads.forget(id);
   // Collected first: stopping an upload may touch the outbox.
   std::vector<Uuid> outgoing;
   for (const OutboxEntry& entry : state.outbox.entries()) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
   for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);
-  state.ListState::forget(id);
-  state.TimelinesState::forget(id);
+  state.list.forget(id);
+  state.timelines.forget(id);
+  state.history.forget(id);
   state.outbox.forget(id);
   return purge;
 }

@@ -56,8 +56,8 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   events::Conversations list;
   list.items = client.chat().with([](const ChatState& state) {
     std::vector<core::ConversationSummary> rows;
-    rows.reserve(state.conversations.size());
-    for (const auto& [id, row] : state.conversations) rows.push_back(row);
+    rows.reserve(state.list.conversations.size());
+    for (const auto& [id, row] : state.list.conversations) rows.push_back(row);
     return rows;
   });
   // Outside the core lock: completing a message may read the local encrypted history.
@@ -72,11 +72,12 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   // The start benchmark's mark between the program's part and the page's.
   core::log::debug("chat", "handed the page the chat list", {{"rows", rows}});
 
-  auto spaces = client.chat().with([](const ChatState& state) { return state.spaces; });
+  auto spaces = client.chat().with([](const ChatState& state) { return state.list.spaces; });
   if (spaces) sink.notify_on_client_event(events::Spaces{std::move(*spaces)});
-  auto folders = client.chat().with([](const ChatState& state) { return state.folders; });
+  auto folders = client.chat().with([](const ChatState& state) { return state.list.folders; });
   if (folders) sink.notify_on_client_event(events::Folders{std::move(*folders)});
-  auto stickers = client.chat().with([](const ChatState& state) { return state.stickers; });
+  auto stickers =
+      client.chat().with([](const ChatState& state) { return state.account_lists.stickers; });
   if (stickers) sink.notify_on_client_event(events::Stickers{std::move(*stickers)});
 
   const bool read_receipts =

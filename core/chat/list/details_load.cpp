@@ -16,7 +16,7 @@ asio::awaitable<core::CoreResult<void>> chat_load_details(CoreClient& client,
   client.chat().with([&](ChatState& state) {
     for (const Uuid& id : conversation_ids) {
       if (missing.size() == details_load_limit) break;
-      if (state.details.contains(id)) continue;
+      if (state.list.details.contains(id)) continue;
       if (std::find(missing.begin(), missing.end(), id) != missing.end()) continue;
       missing.push_back(id);
     }

@@ -20,8 +20,8 @@ asio::awaitable<core::CoreResult<void>> folders_load(CoreClient& client) {
 
 void folders_store(CoreClient& client, FolderList list) {
   client.chat().with([&](ChatState& state) {
-    if (state.folders && state.folders->version > list.version) return;
-    state.folders = list;
+    if (state.list.folders && state.list.folders->version > list.version) return;
+    state.list.folders = list;
     chat_emit_client_event(client, events::Folders{std::move(list)});
   });
 }

@@ -24,7 +24,7 @@ struct Known {
 
 Known known_chats(const ChatState& state) {
   Known known;
-  for (const auto& [id, row] : state.conversations) {
+  for (const auto& [id, row] : state.list.conversations) {
     known.ids.insert(id);
     known.previous_revs.emplace(id, row.last_rev);
   }
@@ -51,7 +51,7 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
       if (!table.contains(id)) missing.push_back(id);
     }
   }
-  client.chat().with([&](ChatState& state) { state.conversations = std::move(table); });
+  client.chat().with([&](ChatState& state) { state.list.conversations = std::move(table); });
 
   std::vector<std::pair<Uuid, std::int64_t>> cleared;
   std::vector<RevisionChange> changed;

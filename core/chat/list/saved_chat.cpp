@@ -18,8 +18,8 @@ asio::awaitable<core::CoreResult<Uuid>> chat_saved(CoreClient& client) {
   const Uuid id = conversation.id;
 
   const bool listed = client.chat().with([&](ChatState& state) {
-    state.details.insert_or_assign(id, conversation);
-    return state.conversations.contains(id);
+    state.list.details.insert_or_assign(id, conversation);
+    return state.list.conversations.contains(id);
   });
   chat_emit_client_event(client, events::Details{std::move(conversation)});
 

@@ -49,8 +49,8 @@ asio::awaitable<core::CoreResult<void>> chat_change_settings(CoreClient& client,
 
   const std::optional<core::ChatSettings> current =
       client.chat().with([&](ChatState& state) -> std::optional<core::ChatSettings> {
-        const auto row = state.conversations.find(conversation_id);
-        if (row == state.conversations.end()) return std::nullopt;
+        const auto row = state.list.conversations.find(conversation_id);
+        if (row == state.list.conversations.end()) return std::nullopt;
         return row->second.settings;
       });
   if (!current) co_return core::fail(core::CoreError::bad_config("unknown conversation"));

@@ -17,7 +17,7 @@ asio::awaitable<core::CoreResult<void>> spaces_fetch_list(CoreClient& client) {
   if (!answer) co_return fail(std::move(answer).error());
   std::vector<core::Space> spaces = std::move(answer).value().items;
   core::spaces_sort(spaces);
-  client.chat().with([&](ChatState& state) { state.spaces = spaces; });
+  client.chat().with([&](ChatState& state) { state.list.spaces = spaces; });
   chat_emit_client_event(client, events::Spaces{std::move(spaces)});
   co_return core::CoreResult<void>{};
 }

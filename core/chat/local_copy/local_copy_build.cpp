@@ -39,8 +39,8 @@ core::CachedTimeline cached_timeline(const Uuid& id, const Timeline& timeline) {
 
 std::vector<const core::ConversationSummary*> local_copy_row_order(const ChatState& state) {
   std::vector<const core::ConversationSummary*> rows;
-  rows.reserve(state.conversations.size());
-  for (const auto& [id, summary] : state.conversations) rows.push_back(&summary);
+  rows.reserve(state.list.conversations.size());
+  for (const auto& [id, summary] : state.list.conversations) rows.push_back(&summary);
   std::stable_sort(rows.begin(), rows.end(), more_recent);
   return rows;
 }
@@ -61,15 +61,15 @@ core::Snapshot chat_snapshot_from_state(const ChatState& state, core::Me me,
 
   const std::size_t kept = std::min(rows.size(), local_copy_kept_chats);
   for (std::size_t i = 0; i < kept; ++i) {
-    if (auto it = state.details.find(rows[i]->id); it != state.details.end()) {
+    if (auto it = state.list.details.find(rows[i]->id); it != state.list.details.end()) {
       copy.details.push_back(it->second);
     }
   }
   for (std::size_t i = 0; i < kept; ++i) {
-    const auto it = state.timelines.find(rows[i]->id);
+    const Timeline* timeline = state.timelines.find(rows[i]->id);
     // A stretch of older history (after a jump) is never kept: only the newest end restores.
-    if (it == state.timelines.end() || it->second.has_more_after) continue;
-    copy.timelines.push_back(cached_timeline(it->first, it->second));
+    if (timeline == nullptr || timeline->has_more_after) continue;
+    copy.timelines.push_back(cached_timeline(rows[i]->id, *timeline));
   }
 
   copy.checked_at = whole_seconds_since_epoch(now);

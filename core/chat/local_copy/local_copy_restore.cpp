@@ -33,21 +33,20 @@ std::vector<core::ConversationSummary> list_of(const ChatState& state) {
 }  // namespace
 
 bool chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
-  if (!state.conversations.empty()) return false;
+  if (!state.list.conversations.empty()) return false;
   state.me_id = copy.me.id;
   state.read_receipts = copy.read_receipts;
   for (core::ConversationSummary& row : copy.conversations) {
     const Uuid id = row.id;
-    state.conversations.insert_or_assign(id, std::move(row));
+    state.list.conversations.insert_or_assign(id, std::move(row));
   }
   for (core::Conversation& details : copy.details) {
     const Uuid id = details.id;
-    state.details.insert_or_assign(id, std::move(details));
+    state.list.details.insert_or_assign(id, std::move(details));
   }
   for (core::CachedTimeline& cached : copy.timelines) {
     const Uuid id = cached.conversation_id;
-    state.stale_timelines.insert(id);
-    state.timelines.insert_or_assign(id, timeline_of(std::move(cached)));
+    state.timelines.keep_stale(id, timeline_of(std::move(cached)));
   }
   return true;
 }

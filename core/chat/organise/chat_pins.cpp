@@ -23,20 +23,20 @@ constexpr std::string_view log_target = "chat::organise";
 
 void pin_in_folder(CoreClient& client, ChatState& state, const Uuid& folder_id,
                    const std::vector<Uuid>& chat_ids) {
-  if (!state.folders) return;
-  auto& folders = state.folders->folders;
+  if (!state.list.folders) return;
+  auto& folders = state.list.folders->folders;
   const auto folder = std::find_if(folders.begin(), folders.end(),
                                    [&](const Folder& f) { return f.id == folder_id; });
   if (folder == folders.end()) return;
   folder->pinned_chat_ids = chat_ids;
-  chat_emit_client_event(client, events::Folders{*state.folders});
+  chat_emit_client_event(client, events::Folders{*state.list.folders});
 }
 
 std::vector<core::ConversationSummary> pin_in_main_list(ChatState& state,
                                                         const std::vector<Uuid>& chat_ids,
                                                         const std::string& now) {
   std::vector<core::ConversationSummary> changed;
-  for (auto& [id, row] : state.conversations) {
+  for (auto& [id, row] : state.list.conversations) {
     const auto first = std::find(chat_ids.begin(), chat_ids.end(), id);
     std::optional<std::int32_t> position;
     if (first != chat_ids.end()) position = static_cast<std::int32_t>(first - chat_ids.begin());

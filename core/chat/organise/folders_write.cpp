@@ -56,8 +56,8 @@ WriteRequest request_of(const FolderWrite& write) {
 
 std::optional<std::int64_t> held_version(CoreClient& client) {
   return client.chat().with([](const ChatState& state) -> std::optional<std::int64_t> {
-    if (!state.folders) return std::nullopt;
-    return state.folders->version;
+    if (!state.list.folders) return std::nullopt;
+    return state.list.folders->version;
   });
 }
 

@@ -136,12 +136,10 @@ asio::awaitable<void> load_account_lists(CoreClient& client) {
 // background, their pins and every scheduled list are loaded again when next shown.
 std::optional<Uuid> drop_stale_chat_data(CoreClient& client) {
   return client.chat().with([](ChatState& state) {
-    const std::optional<Uuid> open = state.open_chat;
-    for (const auto& [id, timeline] : state.timelines) {
-      if (id != open) state.stale_timelines.insert(id);
-    }
-    std::erase_if(state.pins, [&](const auto& entry) { return entry.first != open; });
-    state.scheduled.clear();
+    const std::optional<Uuid> open = state.timelines.open_chat();
+    state.timelines.mark_all_stale();
+    std::erase_if(state.history.pins, [&](const auto& entry) { return entry.first != open; });
+    state.list.scheduled.clear();
     return open;
   });
 }

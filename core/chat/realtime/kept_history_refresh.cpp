@@ -16,9 +16,9 @@ namespace {
 constexpr std::string_view log_target = "chat";
 
 std::int64_t highest_seq(const ChatState& state, const Uuid& chat) {
-  const auto it = state.timelines.find(chat);
-  if (it == state.timelines.end() || it->second.messages.empty()) return 0;
-  return it->second.messages.rbegin()->first;
+  const Timeline* timeline = state.timelines.find(chat);
+  if (timeline == nullptr || timeline->messages.empty()) return 0;
+  return timeline->messages.rbegin()->first;
 }
 
 // The page takes the timeline's place; messages newer than anything the page or the old
@@ -35,8 +35,8 @@ void merge_page(CoreClient& client, ChatState& state, const Uuid& chat, std::int
     timeline.messages.insert_or_assign(seq, std::move(message));
   }
   const std::int64_t top = std::max(seen_top, page_top.value_or(0));
-  if (const auto old = state.timelines.find(chat); old != state.timelines.end()) {
-    for (auto it = old->second.messages.upper_bound(top); it != old->second.messages.end(); ++it) {
+  if (const Timeline* old = state.timelines.find(chat)) {
+    for (auto it = old->messages.upper_bound(top); it != old->messages.end(); ++it) {
       timeline.messages.insert_or_assign(it->first, it->second);
     }
   }
@@ -47,25 +47,17 @@ void merge_page(CoreClient& client, ChatState& state, const Uuid& chat, std::int
   }
   timeline.has_more_before = page.has_more;
   timeline.has_more_after = false;
-
-  events::Messages event;
-  event.conversation_id = chat;
-  for (const auto& [seq, message] : timeline.messages) event.messages.push_back(message);
-  event.reset = true;
-  event.has_more_before = timeline.has_more_before;
-  event.has_more_after = false;
-  state.timelines.insert_or_assign(chat, std::move(timeline));
   // Under the lock, so no other change of this timeline reaches the page before it.
-  chat_emit_client_event(client, std::move(event));
+  chat_emit_client_event(client, state.timelines.replace(chat, std::move(timeline)));
 }
 
 }  // namespace
 
 std::vector<Uuid> kept_histories_newest_first(const ChatState& state, std::size_t limit) {
   std::vector<const core::ConversationSummary*> rows;
-  for (const Uuid& id : state.stale_timelines) {
-    const auto it = state.conversations.find(id);
-    if (it != state.conversations.end()) rows.push_back(&it->second);
+  for (const Uuid& id : state.timelines.stale()) {
+    const auto it = state.list.conversations.find(id);
+    if (it != state.list.conversations.end()) rows.push_back(&it->second);
   }
   std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
     // Absent sorts below every text, so descending order puts it last.
@@ -93,21 +85,12 @@ boost::asio::awaitable<void> chat_refresh_kept_histories(std::shared_ptr<CoreCli
     }
     client->chat().with([&](ChatState& state) {
       // Opened, forgotten or refreshed by another run meanwhile: that state is newer.
-      if (state.stale_timelines.erase(chat) == 0) return;
+      if (!state.timelines.take_stale(chat)) return;
       merge_page(*client, state, chat, seen_top, std::move(page).value());
     });
   }
 
-  client->chat().with([](ChatState& state) {
-    for (auto it = state.stale_timelines.begin(); it != state.stale_timelines.end();) {
-      if (state.open_chat == *it) {
-        ++it;
-        continue;
-      }
-      state.timelines.erase(*it);
-      it = state.stale_timelines.erase(it);
-    }
-  });
+  client->chat().with([](ChatState& state) { state.timelines.drop_stale(); });
 }
 
 }  // namespace zelto::chat

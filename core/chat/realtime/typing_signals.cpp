@@ -13,8 +13,8 @@ constexpr std::chrono::seconds typing_interval{3};
 
 // Whether the chat takes no typing signals of the user. Under the core lock.
 bool signals_unwanted(const ChatState& state, const Uuid& conversation_id) {
-  auto row = state.conversations.find(conversation_id);
-  if (row == state.conversations.end()) return false;
+  auto row = state.list.conversations.find(conversation_id);
+  if (row == state.list.conversations.end()) return false;
   const core::ConversationSummary& summary = row->second;
   if (summary.kind == core::ConversationKind::saved) return true;
   return state.me_id && summary.request && summary.request->by_user_id != *state.me_id;
@@ -30,7 +30,7 @@ boost::asio::awaitable<void> chat_typing_notify(CoreClient& client, Uuid convers
 
   const bool hand_on = client.chat().with([&](ChatState& state) {
     if (signals_unwanted(state, conversation_id)) return false;
-    auto& stamps = state.typing_sent;
+    auto& stamps = state.typing.sent;
     if (action == core::TypingAction::cancel) {
       for (auto it = stamps.begin(); it != stamps.end();) {
         it = it->first.conversation_id == conversation_id ? stamps.erase(it) : std::next(it);

@@ -31,11 +31,12 @@ asio::awaitable<core::CoreResult<void>> chat_accept_request(CoreClient& client,
   if (!accepted) co_return accepted;
   std::optional<core::ConversationSummary> row =
       client.chat().with([&](ChatState& state) -> std::optional<core::ConversationSummary> {
-        if (auto details = state.details.find(conversation_id); details != state.details.end()) {
+        if (auto details = state.list.details.find(conversation_id);
+            details != state.list.details.end()) {
           details->second.request.reset();
         }
-        auto found = state.conversations.find(conversation_id);
-        if (found == state.conversations.end()) return std::nullopt;
+        auto found = state.list.conversations.find(conversation_id);
+        if (found == state.list.conversations.end()) return std::nullopt;
         found->second.request.reset();
         return found->second;
       });

@@ -61,7 +61,7 @@ template <class Entry>
 std::optional<std::string> list_json(CoreClient& client,
                                      std::optional<std::vector<Entry>> AccountListsState::*list) {
   std::optional<std::vector<Entry>> held =
-      client.chat().with([&](const ChatState& state) { return state.*list; });
+      client.chat().with([&](const ChatState& state) { return state.account_lists.*list; });
   if (!held) return std::nullopt;
   core::json::Writer writer;
   core::json::write_json(writer, *held);
@@ -94,7 +94,7 @@ asio::awaitable<void> safety_forget_requests_from(CoreClient& client, Uuid user_
   const std::vector<Uuid> requested = client.chat().with([&](const ChatState& state) {
     std::vector<Uuid> ids;
     if (state.me_id == user_id) return ids;
-    for (const auto& [id, row] : state.conversations) {
+    for (const auto& [id, row] : state.list.conversations) {
       if (row.request && row.request->by_user_id == user_id) ids.push_back(id);
     }
     return ids;

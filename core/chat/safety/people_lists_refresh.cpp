@@ -27,15 +27,15 @@ struct ListSlot {
 template <class Entry, class Event>
 asio::awaitable<core::CoreResult<void>> refresh_list(CoreClient& client,
                                                      ListSlot<Entry, Event> slot) {
-  const std::uint64_t started =
-      client.chat().with([&](ChatState& state) { return ++(state.*slot.generation); });
+  const std::uint64_t started = client.chat().with(
+      [&](ChatState& state) { return ++(state.account_lists.*slot.generation); });
   auto calling = core::chat_authorized_call<core::Items<Entry>>(client.session(), "GET", slot.path);
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
   std::vector<Entry> items = std::move(answer).value().items;
   const bool stored = client.chat().with([&](ChatState& state) {
-    if (state.*slot.generation != started) return false;
-    state.*slot.list = items;
+    if (state.account_lists.*slot.generation != started) return false;
+    state.account_lists.*slot.list = items;
     return true;
   });
   if (stored) chat_emit_client_event(client, Event{std::move(items)});

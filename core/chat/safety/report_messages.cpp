@@ -16,12 +16,13 @@ bool ordinary(const core::Message& message) {
 std::map<std::int64_t, const core::Message*> working_set(const ChatState& state,
                                                          const Uuid& conversation_id) {
   std::map<std::int64_t, const core::Message*> set;
-  if (auto timeline = state.timelines.find(conversation_id); timeline != state.timelines.end()) {
-    for (const auto& [seq, message] : timeline->second.messages) set[seq] = &message;
+  if (const Timeline* timeline = state.timelines.find(conversation_id)) {
+    for (const auto& [seq, message] : timeline->messages) set[seq] = &message;
   }
-  if (state.open_thread && state.open_thread->root.conversation_id == conversation_id) {
-    set[state.open_thread->root.seq] = &state.open_thread->root;
-    for (const auto& [seq, reply] : state.open_thread->replies) set[reply.seq] = &reply;
+  if (state.threads.open_thread &&
+      state.threads.open_thread->root.conversation_id == conversation_id) {
+    set[state.threads.open_thread->root.seq] = &state.threads.open_thread->root;
+    for (const auto& [seq, reply] : state.threads.open_thread->replies) set[reply.seq] = &reply;
   }
   return set;
 }

@@ -63,15 +63,16 @@ void write_message(core::json::Writer& writer, const core::Message& message) {
 std::optional<Uuid> block_target(CoreClient& client, const ReportDraft& draft) {
   if (!draft.message_id) return draft.user_id;
   return client.chat().with([&](const ChatState& state) -> std::optional<Uuid> {
-    const auto timeline = state.timelines.find(draft.conversation_id);
-    if (timeline != state.timelines.end()) {
-      for (const auto& [seq, message] : timeline->second.messages) {
+    if (const Timeline* timeline = state.timelines.find(draft.conversation_id)) {
+      for (const auto& [seq, message] : timeline->messages) {
         if (message.id == *draft.message_id) return message.sender_id;
       }
     }
-    if (state.open_thread && state.open_thread->root.conversation_id == draft.conversation_id) {
-      if (state.open_thread->root.id == *draft.message_id) return state.open_thread->root.sender_id;
-      for (const auto& [seq, reply] : state.open_thread->replies) {
+    if (state.threads.open_thread &&
+        state.threads.open_thread->root.conversation_id == draft.conversation_id) {
+      if (state.threads.open_thread->root.id == *draft.message_id)
+        return state.threads.open_thread->root.sender_id;
+      for (const auto& [seq, reply] : state.threads.open_thread->replies) {
         if (reply.id == *draft.message_id) return reply.sender_id;
       }
     }
@@ -141,7 +142,7 @@ asio::awaitable<void> safety_forget_blocked_chats(CoreClient& client, Uuid user_
   const std::vector<Uuid> direct = client.chat().with([&](const ChatState& state) {
     std::vector<Uuid> ids;
     if (state.me_id == user_id) return ids;
-    for (const auto& [id, row] : state.conversations) {
+    for (const auto& [id, row] : state.list.conversations) {
       if (row.kind == core::ConversationKind::dm && row.other_user &&
           row.other_user->id == user_id) {
         ids.push_back(id);

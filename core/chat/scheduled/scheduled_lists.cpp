@@ -39,10 +39,11 @@ bool leaves_list(const ScheduledMessage& message) {
 
 void scheduled_store(CoreClient& client, ChatState& state, const Uuid& conversation_id) {
   std::vector<ScheduledMessage> items;
-  if (auto list = state.scheduled.find(conversation_id); list != state.scheduled.end()) {
+  if (auto list = state.list.scheduled.find(conversation_id); list != state.list.scheduled.end()) {
     items = list->second;
   }
-  if (auto row = state.conversations.find(conversation_id); row != state.conversations.end()) {
+  if (auto row = state.list.conversations.find(conversation_id);
+      row != state.list.conversations.end()) {
     const auto count = static_cast<std::int64_t>(items.size());
     if (row->second.scheduled_count != count) {
       row->second.scheduled_count = count;
@@ -55,8 +56,8 @@ void scheduled_store(CoreClient& client, ChatState& state, const Uuid& conversat
 asio::awaitable<void> scheduled_reload(CoreClient& client, ScheduledMessage message) {
   const Uuid conversation_id = message.conversation_id;
   const bool merged = client.chat().with([&](ChatState& state) {
-    auto found = state.scheduled.find(conversation_id);
-    if (found == state.scheduled.end()) return false;
+    auto found = state.list.scheduled.find(conversation_id);
+    if (found == state.list.scheduled.end()) return false;
     std::vector<ScheduledMessage>& list = found->second;
     auto entry = std::find_if(list.begin(), list.end(),
                               [&](const ScheduledMessage& held) { return held.id == message.id; });
@@ -95,7 +96,7 @@ asio::awaitable<core::CoreResult<void>> scheduled_list_api(CoreClient& client,
   std::vector<ScheduledMessage> list = std::move(answer).value().items;
   std::erase_if(list, leaves_list);
   client.chat().with([&](ChatState& state) {
-    state.scheduled.insert_or_assign(conversation_id, std::move(list));
+    state.list.scheduled.insert_or_assign(conversation_id, std::move(list));
     scheduled_store(client, state, conversation_id);
   });
   co_return core::CoreResult<void>{};
@@ -103,7 +104,7 @@ asio::awaitable<core::CoreResult<void>> scheduled_list_api(CoreClient& client,
 
 void scheduled_after_change(CoreClient& client, const Uuid& scheduled_id) {
   client.chat().with([&](ChatState& state) {
-    for (auto& [conversation_id, list] : state.scheduled) {
+    for (auto& [conversation_id, list] : state.list.scheduled) {
       const auto removed = std::erase_if(
           list, [&](const ScheduledMessage& held) { return held.id == scheduled_id; });
       if (removed == 0) continue;

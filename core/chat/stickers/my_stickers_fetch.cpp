@@ -12,16 +12,16 @@ namespace zelto::chat {
 namespace asio = boost::asio;
 
 asio::awaitable<core::CoreResult<void>> stickers_fetch_mine(CoreClient& client) {
-  const std::uint64_t ticket =
-      client.chat().with([](ChatState& state) { return ++state.stickers_generation; });
+  const std::uint64_t ticket = client.chat().with(
+      [](ChatState& state) { return ++state.account_lists.stickers_generation; });
   auto calling =
       core::chat_authorized_call<MyStickers>(client.session(), "GET", "v1/stickers/mine");
   auto answer = co_await std::move(calling);
   if (!answer) co_return core::fail(std::move(answer).error());
   MyStickers mine = std::move(answer).value();
   const bool stored = client.chat().with([&](ChatState& state) {
-    if (state.stickers_generation != ticket) return false;
-    state.stickers = mine;
+    if (state.account_lists.stickers_generation != ticket) return false;
+    state.account_lists.stickers = mine;
     return true;
   });
   if (stored) chat_emit_client_event(client, events::Stickers{std::move(mine)});

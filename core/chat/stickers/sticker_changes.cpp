@@ -23,8 +23,8 @@ std::string sticker_path(const core::Uuid& sticker_id) {
 // still store the old one, but the reload after the request starts later and decides.
 void show_picker_order(CoreClient& client, const std::vector<core::Uuid>& pack_ids) {
   std::optional<MyStickers> shown = client.chat().with([&](ChatState& state) {
-    if (state.stickers) state.stickers->picker = pack_ids;
-    return state.stickers;
+    if (state.account_lists.stickers) state.account_lists.stickers->picker = pack_ids;
+    return state.account_lists.stickers;
   });
   if (shown) chat_emit_client_event(client, events::Stickers{std::move(*shown)});
 }

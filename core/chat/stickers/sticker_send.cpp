@@ -26,8 +26,8 @@ struct CollectedSticker {
 };
 
 std::optional<CollectedSticker> collected_sticker(const ChatState& state, const Uuid& id) {
-  if (!state.stickers) return std::nullopt;
-  for (const core::StickerPack& pack : state.stickers->packs) {
+  if (!state.account_lists.stickers) return std::nullopt;
+  for (const core::StickerPack& pack : state.account_lists.stickers->packs) {
     for (const core::Sticker& sticker : pack.stickers) {
       if (sticker.id == id) return CollectedSticker{sticker, pack.stickers};
     }

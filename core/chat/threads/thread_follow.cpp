@@ -47,7 +47,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_read_thread(CoreClient& clie
     std::optional<Uuid> open_chat;  // the chat of the open thread, when it is this one
   };
   const Look look = client.chat().with([&](const ChatState& state) {
-    const std::optional<OpenThread>& thread = state.open_thread;
+    const std::optional<OpenThread>& thread = state.threads.open_thread;
     if (!thread || thread->root.id != root_id) return Look{};
     if (seq <= thread->read_seq) return Look{true, std::nullopt};
     return Look{false, thread->root.conversation_id};

@@ -24,7 +24,7 @@ boost::asio::awaitable<core::CoreResult<ThreadList>> chat_threads(
   if (!list) co_return list;
   client.chat().with([&](ChatState& state) {
     for (const ThreadCard& card : list->items) {
-      state.following.insert_or_assign(card.root.id, card.following);
+      state.threads.following.insert_or_assign(card.root.id, card.following);
     }
   });
   co_return list;

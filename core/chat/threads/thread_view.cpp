@@ -61,7 +61,7 @@ OpenThread open_thread_from(const ChatState& state, core::ThreadPage page) {
 boost::asio::awaitable<CoreResult<ThreadOpened>> chat_open_thread(
     CoreClient& client, Uuid root_id, std::optional<std::int64_t> around_seq) {
   const std::uint64_t call =
-      client.chat().with([](ChatState& state) { return ++state.thread_calls; });
+      client.chat().with([](ChatState& state) { return ++state.threads.thread_calls; });
   auto loading = thread_page(
       client, root_id, around_seq ? HistoryCursor::around(*around_seq) : HistoryCursor::newest());
   auto page = co_await std::move(loading);
@@ -74,16 +74,16 @@ boost::asio::awaitable<CoreResult<ThreadOpened>> chat_open_thread(
                                [&](const Message& item) { return item.seq == *around_seq; });
   }
   client.chat().with([&](ChatState& state) {
-    if (state.thread_calls != call) return;
+    if (state.threads.thread_calls != call) return;
     // A page still on its way was asked for the thread this one replaces.
-    ++state.thread_calls;
-    state.following.insert_or_assign(page->root.id, page->following);
+    ++state.threads.thread_calls;
+    state.threads.following.insert_or_assign(page->root.id, page->following);
     OpenThread thread = open_thread_from(state, std::move(*page));
     std::vector<Message> replies;
     replies.reserve(thread.replies.size());
     for (const auto& [seq, reply] : thread.replies) replies.push_back(reply);
     events::Thread event = thread_event(thread, std::move(replies), true);
-    state.open_thread = std::move(thread);
+    state.threads.open_thread = std::move(thread);
     chat_emit_client_event(client, std::move(event));
   });
   co_return opened;
@@ -96,18 +96,18 @@ boost::asio::awaitable<CoreResult<void>> chat_load_thread(CoreClient& client, Uu
     HistoryCursor cursor;
   };
   const std::optional<Ask> ask = client.chat().with([&](const ChatState& state) {
-    const std::optional<OpenThread>& thread = state.open_thread;
+    const std::optional<OpenThread>& thread = state.threads.open_thread;
     if (!thread || thread->root.id != root_id || thread->replies.empty()) {
       return std::optional<Ask>();
     }
     if (older) {
       if (!thread->has_more_before) return std::optional<Ask>();
       return std::optional<Ask>(
-          Ask{state.thread_calls, HistoryCursor::before(thread->replies.begin()->first)});
+          Ask{state.threads.thread_calls, HistoryCursor::before(thread->replies.begin()->first)});
     }
     if (!thread->has_more_after) return std::optional<Ask>();
     return std::optional<Ask>(
-        Ask{state.thread_calls, HistoryCursor::after(thread->replies.rbegin()->first)});
+        Ask{state.threads.thread_calls, HistoryCursor::after(thread->replies.rbegin()->first)});
   });
   if (!ask) co_return CoreResult<void>{};
 
@@ -116,8 +116,8 @@ boost::asio::awaitable<CoreResult<void>> chat_load_thread(CoreClient& client, Uu
   if (!page) co_return core::fail(std::move(page).error());
 
   client.chat().with([&](ChatState& state) {
-    if (state.thread_calls != ask->call || !state.open_thread) return;
-    OpenThread& thread = *state.open_thread;
+    if (state.threads.thread_calls != ask->call || !state.threads.open_thread) return;
+    OpenThread& thread = *state.threads.open_thread;
     if (thread.root.id != root_id) return;
     (older ? thread.has_more_before : thread.has_more_after) =
         older ? page->has_more_before : page->has_more_after;
@@ -135,8 +135,8 @@ boost::asio::awaitable<CoreResult<void>> chat_load_thread(CoreClient& client, Uu
 
 void chat_close_thread(CoreClient& client) {
   client.chat().with([](ChatState& state) {
-    ++state.thread_calls;
-    state.open_thread.reset();
+    ++state.threads.thread_calls;
+    state.threads.open_thread.reset();
   });
 }
 

@@ -5,7 +5,7 @@
 namespace zelto::chat {
 
 void chat_close(CoreClient& client) {
-  client.chat().with([](ChatState& state) { state.open_chat.reset(); });
+  client.chat().with([](ChatState& state) { state.timelines.close(); });
 }
 
 }  // namespace zelto::chat

@@ -1,5 +1,6 @@
 #include "core/chat/timeline/chat_open.hpp"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,22 +21,16 @@ constexpr std::string_view log_target = "chat";
 
 // Shows what the chat state holds for the chat; true when a timeline was kept.
 bool show_kept(CoreClient& client, ChatState& state, const Uuid& conversation_id) {
-  state.open_chat = conversation_id;
+  state.timelines.open(conversation_id);
 
   chat_emit_messages_of_chat(client, state.outbox, conversation_id);
 
-  const auto kept = state.timelines.find(conversation_id);
-  if (kept == state.timelines.end()) return false;
-  events::Messages shown;
-  shown.conversation_id = conversation_id;
-  shown.messages.reserve(kept->second.messages.size());
-  for (const auto& [seq, message] : kept->second.messages) shown.messages.push_back(message);
-  shown.reset = true;
-  shown.has_more_before = kept->second.has_more_before;
-  shown.has_more_after = kept->second.has_more_after;
-  chat_emit_client_event(client, std::move(shown));
+  std::optional<events::Messages> shown = state.timelines.shown(conversation_id);
+  if (!shown) return false;
+  chat_emit_client_event(client, std::move(*shown));
   // Details without a timeline wait for the server's: the page has nothing to put them beside.
-  if (const auto details = state.details.find(conversation_id); details != state.details.end()) {
+  if (const auto details = state.list.details.find(conversation_id);
+      details != state.list.details.end()) {
     chat_emit_client_event(client, events::Details{details->second});
   }
   return true;
@@ -49,15 +44,14 @@ asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conve
   const bool kept = client.chat().with(
       [&](ChatState& state) { return show_kept(client, state, conversation_id); });
   const bool was_stale = client.chat().with(
-      [&](ChatState& state) { return state.stale_timelines.erase(conversation_id) > 0; });
+      [&](ChatState& state) { return state.timelines.take_stale(conversation_id); });
 
   if (!kept || was_stale) {
     auto loading = chat_load_page(client, conversation_id);
     auto loaded = co_await std::move(loading);
     if (!loaded) {
       if (was_stale) {
-        client.chat().with(
-            [&](ChatState& state) { state.stale_timelines.insert(conversation_id); });
+        client.chat().with([&](ChatState& state) { state.timelines.mark_stale(conversation_id); });
       }
       co_return loaded;
     }

@@ -5,8 +5,8 @@
 namespace zelto::chat {
 
 void chat_pins_apply_message(CoreClient& client, ChatState& state, const core::Message& message) {
-  const auto list_it = state.pins.find(message.conversation_id);
-  if (list_it == state.pins.end()) return;
+  const auto list_it = state.history.pins.find(message.conversation_id);
+  if (list_it == state.history.pins.end()) return;
   std::vector<core::Message>& list = list_it->second;
   const bool stays_pinned = message.pinned_at && !message.deleted_at;
 

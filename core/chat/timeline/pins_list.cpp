@@ -16,8 +16,8 @@ asio::awaitable<core::CoreResult<std::vector<core::Message>>> chat_pins(CoreClie
   if (!loaded) co_return core::fail(std::move(loaded).error());
   // No chat keeps an encrypted history on this device yet, so the kept copies are final.
   co_return client.chat().with([&](ChatState& state) {
-    const auto it = state.pins.find(conversation_id);
-    return it == state.pins.end() ? std::vector<core::Message>{} : it->second;
+    const auto it = state.history.pins.find(conversation_id);
+    return it == state.history.pins.end() ? std::vector<core::Message>{} : it->second;
   });
 }
 

@@ -25,7 +25,7 @@ asio::awaitable<core::CoreResult<void>> chat_load_pins(CoreClient& client, Uuid 
       message =
           message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
     }
-    state.pins.insert_or_assign(conversation_id, items);
+    state.history.pins.insert_or_assign(conversation_id, items);
     chat_emit_client_event(client, events::Pins{conversation_id, std::move(items)});
   });
   co_return core::CoreResult<void>{};

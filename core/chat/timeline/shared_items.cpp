@@ -36,7 +36,7 @@ asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client, Uu
     // need its chat.
     for (const core::Message& message : received.items) {
       for (const core::Attachment& attachment : message.attachments) {
-        state.attachment_chats.insert_or_assign(attachment.id, message.conversation_id);
+        state.history.attachment_chats.insert_or_assign(attachment.id, message.conversation_id);
       }
     }
     for (core::Message& message : received.items) {

@@ -19,9 +19,9 @@ constexpr int most_older_pages = 40;
 enum class Step { found, not_found, older_page, page_around };
 
 Step decide(const ChatState& state, const Uuid& conversation_id, std::int64_t target) {
-  const auto it = state.timelines.find(conversation_id);
-  if (it == state.timelines.end() || it->second.messages.empty()) return Step::page_around;
-  const Timeline& timeline = it->second;
+  const Timeline* held = state.timelines.find(conversation_id);
+  if (held == nullptr || held->messages.empty()) return Step::page_around;
+  const Timeline& timeline = *held;
   const std::int64_t first = timeline.messages.begin()->first;
   const std::int64_t last = timeline.messages.rbegin()->first;
   if (target < first) {
@@ -49,26 +49,17 @@ asio::awaitable<core::CoreResult<bool>> load_around(CoreClient& client, Uuid con
         timeline_from_page(state, *page, page->has_more, page->has_more_after.value_or(false));
     // A page that reaches the newest message keeps what the old window held beyond it, such as
     // messages that arrived meanwhile.
-    const auto current = state.timelines.find(conversation_id);
-    if (!fresh.has_more_after && !fresh.messages.empty() && current != state.timelines.end() &&
-        !current->second.has_more_after) {
+    const Timeline* current = state.timelines.find(conversation_id);
+    if (!fresh.has_more_after && !fresh.messages.empty() && current != nullptr &&
+        !current->has_more_after) {
       const std::int64_t page_last = fresh.messages.rbegin()->first;
-      for (auto it = current->second.messages.upper_bound(page_last);
-           it != current->second.messages.end(); ++it) {
+      for (auto it = current->messages.upper_bound(page_last); it != current->messages.end();
+           ++it) {
         fresh.messages.insert_or_assign(it->first, it->second);
       }
-      fresh.newest_seq = std::max(fresh.newest_seq, current->second.newest_seq);
+      fresh.newest_seq = std::max(fresh.newest_seq, current->newest_seq);
     }
-
-    events::Messages shown;
-    shown.conversation_id = conversation_id;
-    shown.messages.reserve(fresh.messages.size());
-    for (const auto& [seq, message] : fresh.messages) shown.messages.push_back(message);
-    shown.reset = true;
-    shown.has_more_before = fresh.has_more_before;
-    shown.has_more_after = fresh.has_more_after;
-    state.timelines.insert_or_assign(conversation_id, std::move(fresh));
-    chat_emit_client_event(client, std::move(shown));
+    chat_emit_client_event(client, state.timelines.replace(conversation_id, std::move(fresh)));
     return has_target;
   });
   co_return found;

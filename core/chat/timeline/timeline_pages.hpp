@@ -1,11 +1,10 @@
 #pragma once
 // Pages of a chat's history and how they join its loaded timeline: the newest page replaces
-// the timeline, an older page extends it at the old end, a newer page at the new end. Every
-// page comes from the one history endpoint through the authorised call, 50 messages at most,
-// and reaches the page only as a `messages` event.
+// the timeline, an older page extends it at the old end, a newer page at the new end (the
+// timelines' `join`). Every page comes from the one history endpoint through the authorised
+// call, 50 messages at most, and reaches the page only as a `messages` event.
 
 #include <cstdint>
-#include <optional>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -23,9 +22,6 @@ inline constexpr std::uint32_t history_page_limit = 50;
 boost::asio::awaitable<core::CoreResult<core::MessagePage>> chat_messages_page(
     CoreClient& client, Uuid conversation_id, core::HistoryCursor cursor);
 
-// The highest `seq` a page speaks of: its items' and its `to_seq`; none for neither.
-std::optional<std::int64_t> page_top_seq(const core::MessagePage& page);
-
 // A timeline built from one page: the items' states noted, their deadlines filled, `newest_seq`
 // the page's top (0 for none). The caller holds the core lock.
 Timeline timeline_from_page(ChatState& state, const core::MessagePage& page, bool has_more_before,
@@ -36,13 +32,16 @@ Timeline timeline_from_page(ChatState& state, const core::MessagePage& page, boo
 boost::asio::awaitable<core::CoreResult<void>> chat_load_page(CoreClient& client,
                                                               Uuid conversation_id);
 
-// Extends the timeline with the page before its oldest message. Without a timeline, or with
-// an empty one, loads the newest page instead; with nothing older it sends nothing.
+// Extends the timeline with the page next to its end in `direction`, asked from that end; the
+// page is dropped when that end moved while it was on its way. Without messages to start from
+// it loads the newest page instead, as does an older page without a timeline.
+boost::asio::awaitable<core::CoreResult<void>> chat_load_next_page(CoreClient& client,
+                                                                   Uuid conversation_id,
+                                                                   PageDirection direction);
+
+// chat_load_next_page toward older and toward newer history.
 boost::asio::awaitable<core::CoreResult<void>> chat_load_older_page(CoreClient& client,
                                                                     Uuid conversation_id);
-
-// Extends the timeline with the page after its newest message, while it shows older history.
-// The page is dropped when the timeline's end moved while it was on its way.
 boost::asio::awaitable<core::CoreResult<void>> chat_load_newer_page(CoreClient& client,
                                                                     Uuid conversation_id);
 

@@ -109,10 +109,10 @@ class ActionTest : public testing::ChatClientTest {
     if (HasFatalFailure()) return;
     client->chat().with([](ChatState& s) {
       s.me_id = alice;
-      s.conversations[chat_a] = row();
+      s.list.conversations[chat_a] = row();
       core::ConversationSummary other = row();
       other.id = chat_b;
-      s.conversations[chat_b] = other;
+      s.list.conversations[chat_b] = other;
     });
   }
 
@@ -127,7 +127,7 @@ class ActionTest : public testing::ChatClientTest {
     serve(seq, sender);
     const core::Message loaded = message(seq, sender);
     client->chat().with([&](ChatState& s) {
-      Timeline& timeline = s.timelines[chat_a];
+      Timeline& timeline = s.timelines.hold(chat_a);
       timeline.messages[seq] = loaded;
       timeline.newest_seq = std::max(timeline.newest_seq, seq);
     });
@@ -153,10 +153,10 @@ class ActionTest : public testing::ChatClientTest {
 
   std::optional<core::Message> loaded(std::int64_t seq) {
     return state([&](ChatState& s) -> std::optional<core::Message> {
-      const auto timeline = s.timelines.find(chat_a);
-      if (timeline == s.timelines.end()) return std::nullopt;
-      const auto found = timeline->second.messages.find(seq);
-      if (found == timeline->second.messages.end()) return std::nullopt;
+      const Timeline* timeline = s.timelines.find(chat_a);
+      if (timeline == nullptr) return std::nullopt;
+      const auto found = timeline->messages.find(seq);
+      if (found == timeline->messages.end()) return std::nullopt;
       return found->second;
     });
   }

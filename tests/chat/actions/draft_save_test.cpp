@@ -20,7 +20,7 @@ DraftRequest draft(std::string text, std::optional<Uuid> reply = std::nullopt,
 }
 
 std::optional<core::Draft> row_draft(ActionTest& test) {
-  return test.state([](ChatState& s) { return s.conversations.at(chat_a).draft; });
+  return test.state([](ChatState& s) { return s.list.conversations.at(chat_a).draft; });
 }
 
 using DraftTest = ActionTest;
@@ -76,13 +76,13 @@ TEST_F(DraftTest, a_draft_with_content_never_leaves_for_an_encrypted_or_direct_c
   for (const Case& c : cases) {
     server.clear();
     state([&](ChatState& s) {
-      s.conversations[chat_a].encrypted = c.encrypted;
-      s.conversations[chat_a].kind = c.kind;
+      s.list.conversations[chat_a].encrypted = c.encrypted;
+      s.list.conversations[chat_a].kind = c.kind;
     });
-    const auto before = state([](ChatState& s) { return s.draft_generations[chat_a]; });
+    const auto before = state([](ChatState& s) { return s.list.draft_generations[chat_a]; });
     EXPECT_EQ(code_of(run(chat_save_draft(*client, chat_a, c.request))), "ok") << c.name;
     EXPECT_EQ(sent("PUT", draft_path).size(), c.sent ? 1u : 0u) << c.name;
-    const auto after = state([](ChatState& s) { return s.draft_generations[chat_a]; });
+    const auto after = state([](ChatState& s) { return s.list.draft_generations[chat_a]; });
     EXPECT_EQ(after != before, c.sent) << c.name;
   }
 }
@@ -110,14 +110,14 @@ TEST_F(DraftTest, the_save_started_last_wins_whatever_order_the_answers_come_in)
 
 TEST_F(DraftTest, a_threads_draft_goes_to_the_open_thread_only) {
   const Uuid root = message_id(1);
-  state([&](ChatState& s) { s.open_thread = OpenThread{message(1)}; });
+  state([&](ChatState& s) { s.threads.open_thread = OpenThread{message(1)}; });
   DraftRequest request = draft("in thread");
   request.thread_root_id = root;
   sink->take();
   ASSERT_EQ(code_of(run(chat_save_draft(*client, chat_a, request))), "ok");
   EXPECT_EQ(nlohmann::json::parse(sent("PUT", draft_path).back().body)["thread_root_id"],
             root.to_string());
-  const auto thread_draft = state([](ChatState& s) { return s.open_thread->draft; });
+  const auto thread_draft = state([](ChatState& s) { return s.threads.open_thread->draft; });
   ASSERT_TRUE(thread_draft.has_value());
   EXPECT_EQ(thread_draft->text, "in thread");
   EXPECT_FALSE(row_draft(*this).has_value());

@@ -64,12 +64,13 @@ TEST_F(EditTest, only_a_message_the_state_holds_is_edited) {
        {Held::nowhere, Held::row_last_message, Held::pinned_list, Held::timeline}) {
     server.clear();
     state([&](ChatState& s) {
-      s.timelines.erase(chat_a);
-      s.pins.erase(chat_a);
-      s.conversations[chat_a].last_message.reset();
-      if (held == Held::row_last_message) s.conversations[chat_a].last_message = message(1, alice);
-      if (held == Held::pinned_list) s.pins[chat_a] = {message(1, alice)};
-      if (held == Held::timeline) s.timelines[chat_a].messages[1] = message(1, alice);
+      s.timelines.forget(chat_a);
+      s.history.pins.erase(chat_a);
+      s.list.conversations[chat_a].last_message.reset();
+      if (held == Held::row_last_message)
+        s.list.conversations[chat_a].last_message = message(1, alice);
+      if (held == Held::pinned_list) s.history.pins[chat_a] = {message(1, alice)};
+      if (held == Held::timeline) s.timelines.hold(chat_a).messages[1] = message(1, alice);
     });
     const std::string code = code_of(run(chat_edit(*client, message_id(1), "changed")));
     const bool known = held != Held::nowhere;
@@ -108,7 +109,7 @@ TEST_F(EditTest, deleting_a_message_that_is_not_loaded_is_sent_and_shows_nothing
 // The server has the deletion; the list refresh it causes (someone else's unread message) fails.
 TEST_F(EditTest, a_deletion_the_server_accepted_is_done_even_when_the_list_refresh_fails) {
   serve_and_load(2, bob);
-  state([](ChatState& s) { s.conversations[chat_a].last_read_seq = 1; });
+  state([](ChatState& s) { s.list.conversations[chat_a].last_read_seq = 1; });
   server.script("DELETE", edit_path(2), {fake::FakeResponse::empty(204)});
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(500, "server.error"));
 
@@ -119,7 +120,7 @@ TEST_F(EditTest, a_deletion_the_server_accepted_is_done_even_when_the_list_refre
 
 TEST_F(EditTest, changes_of_an_encrypted_chats_message_never_use_the_plain_api) {
   serve_and_load(1, alice);
-  state([](ChatState& s) { s.conversations[chat_a].encrypted = true; });
+  state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
   EXPECT_EQ(code_of(run(chat_edit(*client, message_id(1), "secret"))), "e2e.unavailable");
   EXPECT_EQ(code_of(run(chat_delete(*client, message_id(1)))), "e2e.unavailable");
   EXPECT_TRUE(sent("PATCH", edit_path(1)).empty());
@@ -128,7 +129,7 @@ TEST_F(EditTest, changes_of_an_encrypted_chats_message_never_use_the_plain_api) 
 
 TEST_F(EditTest, deleting_someone_elses_message_of_an_encrypted_chat_goes_to_the_server) {
   serve_and_load(1, bob);
-  state([](ChatState& s) { s.conversations[chat_a].encrypted = true; });
+  state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
   server.script("DELETE", edit_path(1), {fake::FakeResponse::empty(204)});
   EXPECT_EQ(code_of(run(chat_delete(*client, message_id(1)))), "ok");
   EXPECT_EQ(sent("DELETE", edit_path(1)).size(), 1u);

@@ -50,7 +50,7 @@ TEST_F(ForwardTest, the_limits_of_one_and_a_hundred_items_reach_the_server) {
 TEST_F(ForwardTest, the_body_names_the_pairs_in_order_and_the_copies_are_applied_in_order) {
   serve(1);
   serve(2);
-  state([](ChatState& s) { s.timelines[chat_b] = Timeline{}; });  // the target is open
+  state([](ChatState& s) { s.timelines.hold(chat_b) = Timeline{}; });  // the target is open
   sink->take();
   const std::vector<ForwardItem> items = {{message_id(2), client_id(902)},
                                           {message_id(1), client_id(901)}};
@@ -72,7 +72,7 @@ TEST_F(ForwardTest, the_body_names_the_pairs_in_order_and_the_copies_are_applied
     }
   }
   EXPECT_EQ(applied, (std::vector<Uuid>{client_id(902), client_id(901)}));
-  const Timeline target = state([](ChatState& s) { return s.timelines.at(chat_b); });
+  const Timeline target = state([](ChatState& s) { return *s.timelines.find(chat_b); });
   ASSERT_EQ(target.messages.size(), 2u);
   EXPECT_EQ(target.messages.rbegin()->second.body, "message 1");
 }
@@ -88,7 +88,7 @@ TEST_F(ForwardTest, nothing_involving_an_encrypted_chat_is_sent) {
   };
   const std::vector<Case> cases = {
       {"target row encrypted",
-       [&] { state([](ChatState& s) { s.conversations[chat_b].encrypted = true; }); },
+       [&] { state([](ChatState& s) { s.list.conversations[chat_b].encrypted = true; }); },
        "e2e.not_allowed"},
       {"target with stored encrypted history", [&] { history->store_chat(chat_b_text); },
        "e2e.not_allowed"},
@@ -96,15 +96,15 @@ TEST_F(ForwardTest, nothing_involving_an_encrypted_chat_is_sent) {
        [&] { history->store_message(message_id(2), "c0000000-0000-4000-8000-000000000009"); },
        "e2e.not_allowed"},
       {"a loaded source in an encrypted chat",
-       [&] { state([](ChatState& s) { s.conversations[chat_a].encrypted = true; }); },
+       [&] { state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; }); },
        "e2e.not_allowed"},
       {"the stored history cannot be read", [&] { history->fail_reads(); }, "client.storage"},
   };
   for (const Case& c : cases) {
     history->forget();
     state([](ChatState& s) {
-      s.conversations[chat_a].encrypted = false;
-      s.conversations[chat_b].encrypted = false;
+      s.list.conversations[chat_a].encrypted = false;
+      s.list.conversations[chat_b].encrypted = false;
     });
     c.arrange();
     const std::vector<ForwardItem> items = {{message_id(1), client_id(901)},

@@ -56,7 +56,7 @@ TEST_F(PinTest, a_refusal_changes_nothing) {
 // Pins have no encrypted road: whatever the stored history says, the same request is made.
 TEST_F(PinTest, a_message_of_an_encrypted_chat_is_pinned_through_the_same_request) {
   serve_and_load(1);
-  state([](ChatState& s) { s.conversations[chat_a].encrypted = true; });
+  state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
   history->fail_reads();
   EXPECT_EQ(code_of(run(chat_pin(*client, message_id(1), true))), "ok");
   EXPECT_EQ(sent("PUT", pin_path(1)).size(), 1u);

@@ -150,7 +150,7 @@ TEST_F(ReactTest, a_message_no_timeline_holds_is_reacted_on_without_a_local_chan
 
 TEST_F(ReactTest, an_encrypted_chats_message_never_reaches_the_reaction_path) {
   serve_and_load(1);
-  state([](ChatState& s) { s.conversations[chat_a].encrypted = true; });
+  state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
   sink->take();
   for (const bool on : {true, false}) {
     EXPECT_EQ(code_of(run(chat_react(*client, message_id(1), "ok", on))), "e2e.unavailable");

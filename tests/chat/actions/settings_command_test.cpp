@@ -36,8 +36,8 @@ TEST_F(SettingsTest, the_body_repeats_the_current_settings_beside_the_one_change
   for (const Case& c : cases) {
     server.clear();
     state([&](ChatState& s) {
-      s.conversations[chat_a].settings = core::chat_settings_default();
-      if (c.pinned) s.conversations[chat_a].settings.pinned_at = "2025-01-01T00:00:00Z";
+      s.list.conversations[chat_a].settings = core::chat_settings_default();
+      if (c.pinned) s.list.conversations[chat_a].settings.pinned_at = "2025-01-01T00:00:00Z";
     });
     EXPECT_EQ(code_of(run(chat_change_settings(*client, chat_a, c.change))), "ok") << c.name;
     const auto puts = sent("PUT", settings_path);
@@ -57,7 +57,7 @@ TEST_F(SettingsTest, the_answer_becomes_the_rows_settings_and_muted_follows_it) 
                                          {std::nullopt, false}}) {
     sink->take();
     ASSERT_EQ(code_of(run(chat_change_settings(*client, chat_a, MuteChange{c.until}))), "ok");
-    const auto listed = state([](ChatState& s) { return s.conversations.at(chat_a); });
+    const auto listed = state([](ChatState& s) { return s.list.conversations.at(chat_a); });
     EXPECT_EQ(listed.settings.muted_until, c.until);
     EXPECT_EQ(listed.muted, c.muted) << c.until.value_or("null");
     EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation"});
@@ -93,7 +93,8 @@ TEST_F(SettingsTest, two_changes_of_one_chat_at_once_both_end_up_sent) {
   EXPECT_EQ(nlohmann::json::parse(puts[1].body),
             nlohmann::json::parse(R"({"muted_until":"9999-12-31T23:59:59Z","sound":"glass",
                                       "mention_alerts":true,"pinned":false})"));
-  const auto settings = state([](ChatState& s) { return s.conversations.at(chat_a).settings; });
+  const auto settings =
+      state([](ChatState& s) { return s.list.conversations.at(chat_a).settings; });
   EXPECT_EQ(settings.muted_until, "9999-12-31T23:59:59Z");
   EXPECT_EQ(settings.sound, "glass");
 }

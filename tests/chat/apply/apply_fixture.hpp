@@ -34,15 +34,15 @@ class ApplyTest : public TimelineTest {
         listed.last_message = message(n);
         listed.last_message_at = listed.last_message->created_at;
       }
-      s.conversations[chat_a] = listed;
-      s.timelines.erase(chat_a);
-      s.live_max_seq.erase(chat_a);
+      s.list.conversations[chat_a] = listed;
+      s.timelines.forget(chat_a);
+      s.history.live_max_seq.erase(chat_a);
       s.outbox = {};
       if (!with_timeline) return;
       Timeline loaded;
       for (std::int64_t seq = 1; seq <= n; ++seq) loaded.messages.emplace(seq, message(seq));
       loaded.newest_seq = n;
-      s.timelines[chat_a] = loaded;
+      s.timelines.hold(chat_a) = loaded;
     });
     sink->take();
   }

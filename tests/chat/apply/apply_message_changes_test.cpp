@@ -24,7 +24,7 @@ class ApplyMessageChangesTest : public ApplyTest {
   void remove(std::vector<Uuid> ids) { run(chat_apply_deleted_messages(*client, std::move(ids))); }
   // Puts `m` in place of the loaded message with its seq.
   void hold(const core::Message& m) {
-    state([&](ChatState& s) { s.timelines[chat_a].messages.insert_or_assign(m.seq, m); });
+    state([&](ChatState& s) { s.timelines.hold(chat_a).messages.insert_or_assign(m.seq, m); });
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(ApplyMessageChangesTest,
     seed(5, 5);
     const core::Message held = with_rev(5, 2, "held");
     hold(held);
-    state([&](ChatState& s) { s.conversations[chat_a].last_message = held; });
+    state([&](ChatState& s) { s.list.conversations[chat_a].last_message = held; });
 
     change(with_rev(5, c.rev, "edited"));
 
@@ -84,22 +84,22 @@ TEST_F(ApplyMessageChangesTest, a_changed_root_without_following_keeps_what_the_
   const std::vector<Case> cases = {
       {"the loaded copy",
        [](ChatState& s, const core::Message& root) {
-         s.timelines[chat_a].messages.insert_or_assign(root.seq, root);
+         s.timelines.hold(chat_a).messages.insert_or_assign(root.seq, root);
        },
        true, 7},
       {"the open thread's root",
        [](ChatState& s, const core::Message& root) {
-         s.timelines.erase(chat_a);
-         s.open_thread = OpenThread{root, {}, 7, false, false, true};
+         s.timelines.forget(chat_a);
+         s.threads.open_thread = OpenThread{root, {}, 7, false, false, true};
        },
        true, 7},
       {"the following map alone",
        [](ChatState& s, const core::Message&) {
-         s.timelines.erase(chat_a);
-         s.following[message_id(2)] = false;
+         s.timelines.forget(chat_a);
+         s.threads.following[message_id(2)] = false;
        },
        false, std::nullopt},
-      {"nothing known", [](ChatState& s, const core::Message&) { s.timelines.erase(chat_a); },
+      {"nothing known", [](ChatState& s, const core::Message&) { s.timelines.forget(chat_a); },
        std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -108,10 +108,10 @@ TEST_F(ApplyMessageChangesTest, a_changed_root_without_following_keeps_what_the_
     core::Message root = message(2);
     root.thread = known;
     state([&](ChatState& s) {
-      s.open_thread.reset();
-      s.following.clear();
+      s.threads.open_thread.reset();
+      s.threads.following.clear();
       c.place(s, root);
-      s.pins[chat_a] = {};
+      s.history.pins[chat_a] = {};
     });
     core::Message changed = message(2, bob, 1);
     changed.thread = core::ThreadSummary{};
@@ -120,7 +120,7 @@ TEST_F(ApplyMessageChangesTest, a_changed_root_without_following_keeps_what_the_
 
     change(changed);
 
-    const auto pins = state([](ChatState& s) { return s.pins.at(chat_a); });
+    const auto pins = state([](ChatState& s) { return s.history.pins.at(chat_a); });
     ASSERT_EQ(pins.size(), 1u);
     ASSERT_TRUE(pins[0].thread);
     EXPECT_EQ(pins[0].thread->reply_count, 3u);
@@ -218,7 +218,8 @@ TEST_F(ApplyMessageChangesTest, pinned_lists_follow_pins_unpins_and_deletions) {
     SCOPED_TRACE(c.what);
     seed(3, 3);
     state([&](ChatState& s) {
-      s.pins[chat_a] = {pinned(3, "2025-03-01T00:00:00Z"), pinned(1, "2025-01-01T00:00:00Z")};
+      s.history.pins[chat_a] = {pinned(3, "2025-03-01T00:00:00Z"),
+                                pinned(1, "2025-01-01T00:00:00Z")};
     });
     change(c.changed);
     const auto pins = events_of<events::Pins>(sink->take());
@@ -228,15 +229,16 @@ TEST_F(ApplyMessageChangesTest, pinned_lists_follow_pins_unpins_and_deletions) {
     }
     ASSERT_EQ(pins.size(), 1u);
     EXPECT_EQ(seqs_of(pins[0].items), *c.pins_after);
-    EXPECT_EQ(seqs_of(state([](ChatState& s) { return s.pins.at(chat_a); })), *c.pins_after);
+    EXPECT_EQ(seqs_of(state([](ChatState& s) { return s.history.pins.at(chat_a); })),
+              *c.pins_after);
   }
 
   // A chat whose pins were never loaded gets no pinned list.
   seed(3, 3);
-  state([](ChatState& s) { s.pins.clear(); });
+  state([](ChatState& s) { s.history.pins.clear(); });
   change(pinned(2, "2025-02-01T00:00:00Z"));
   EXPECT_TRUE(events_of<events::Pins>(sink->take()).empty());
-  EXPECT_FALSE(state([](ChatState& s) { return s.pins.contains(chat_a); }));
+  EXPECT_FALSE(state([](ChatState& s) { return s.history.pins.contains(chat_a); }));
 }
 
 TEST_F(ApplyMessageChangesTest, an_own_reply_marks_the_thread_followed_and_read_up_to_it) {
@@ -246,22 +248,23 @@ TEST_F(ApplyMessageChangesTest, an_own_reply_marks_the_thread_followed_and_read_
   root.thread->following = false;
   root.thread->last_read_seq = 1;
   hold(root);
-  state([&](ChatState& s) { s.open_thread = OpenThread{root, {}, 1, false, false, false}; });
+  state(
+      [&](ChatState& s) { s.threads.open_thread = OpenThread{root, {}, 1, false, false, false}; });
   core::Message reply = message(6, alice);
   reply.thread_root_id = root.id;
 
   run(chat_apply_new_message(*client, reply, true));
 
   state([&](ChatState& s) {
-    EXPECT_TRUE(s.following.at(root.id));
-    const auto& loaded_root = s.timelines.at(chat_a).messages.at(2);
+    EXPECT_TRUE(s.threads.following.at(root.id));
+    const auto& loaded_root = s.timelines.find(chat_a)->messages.at(2);
     EXPECT_EQ(loaded_root.thread->following, true);
     EXPECT_EQ(loaded_root.thread->last_read_seq, 6);
-    ASSERT_TRUE(s.open_thread);
-    EXPECT_TRUE(s.open_thread->following);
-    EXPECT_EQ(s.open_thread->read_seq, 6);
-    EXPECT_EQ(s.open_thread->root.thread->following, true);
-    EXPECT_EQ(s.open_thread->root.thread->last_read_seq, 6);
+    ASSERT_TRUE(s.threads.open_thread);
+    EXPECT_TRUE(s.threads.open_thread->following);
+    EXPECT_EQ(s.threads.open_thread->read_seq, 6);
+    EXPECT_EQ(s.threads.open_thread->root.thread->following, true);
+    EXPECT_EQ(s.threads.open_thread->root.thread->last_read_seq, 6);
   });
   const auto threads = events_of<events::Thread>(sink->take());
   ASSERT_EQ(threads.size(), 1u);
@@ -291,12 +294,12 @@ TEST_F(ApplyMessageChangesTest, the_open_thread_takes_a_replies_only_where_it_sh
     core::Message reply = message(7, bob, c.rev);
     reply.thread_root_id = root.id;
     state([&](ChatState& s) {
-      s.open_thread = OpenThread{root, {}, 0, false, c.has_more_after, false};
+      s.threads.open_thread = OpenThread{root, {}, 0, false, c.has_more_after, false};
       if (c.held_rev) {
         core::Message held = reply;
         held.rev = *c.held_rev;
         held.body = "held";
-        s.open_thread->replies.emplace(7, held);
+        s.threads.open_thread->replies.emplace(7, held);
       }
     });
     reply.body = "changed";
@@ -305,7 +308,7 @@ TEST_F(ApplyMessageChangesTest, the_open_thread_takes_a_replies_only_where_it_sh
 
     const auto threads = events_of<events::Thread>(sink->take());
     EXPECT_EQ(threads.size(), c.shown ? 1u : 0u);
-    const auto replies = state([](ChatState& s) { return s.open_thread->replies; });
+    const auto replies = state([](ChatState& s) { return s.threads.open_thread->replies; });
     if (c.shown) {
       EXPECT_EQ(replies.at(7).body, "changed");
     } else if (c.held_rev) {
@@ -322,9 +325,9 @@ TEST_F(ApplyMessageChangesTest, one_change_emits_its_events_in_order) {
   held.pinned_at = "2025-01-01T00:00:00Z";
   hold(held);
   state([&](ChatState& s) {
-    s.pins[chat_a] = {held};
-    s.open_thread = OpenThread{held, {}, 0, false, false, false};
-    s.conversations[chat_a].last_message = held;
+    s.history.pins[chat_a] = {held};
+    s.threads.open_thread = OpenThread{held, {}, 0, false, false, false};
+    s.list.conversations[chat_a].last_message = held;
   });
   core::Message edited = held;
   edited.rev = 1;

@@ -91,7 +91,7 @@ TEST_F(ApplyNewMessageTest, the_servers_copy_and_the_live_echo_of_a_sent_message
       s.outbox.add(outgoing(chat_b, elsewhere));
       s.outbox.set_uploads(sent, MessageUploads{true});
       s.outbox.set_uploads(other, MessageUploads{false});
-      s.conversations[chat_a].unread_count = 2;
+      s.list.conversations[chat_a].unread_count = 2;
     });
 
     core::Message copy = message(4, alice);
@@ -139,9 +139,9 @@ TEST_F(ApplyNewMessageTest, a_copy_with_a_higher_revision_replaces_a_lower_one_c
     core::Message held = message(3, bob, 2);
     held.body = "held";
     state([&](ChatState& s) {
-      s.timelines[chat_a].messages.emplace(3, held);
-      s.timelines[chat_a].newest_seq = 3;
-      auto& listed = s.conversations[chat_a];
+      s.timelines.hold(chat_a).messages.emplace(3, held);
+      s.timelines.hold(chat_a).newest_seq = 3;
+      auto& listed = s.list.conversations[chat_a];
       listed.last_seq = 3;
       listed.last_message = held;
     });
@@ -232,7 +232,7 @@ TEST_F(ApplyNewMessageTest, unread_counts_archive_and_alerts_follow_the_row_and_
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     seed(3, 3, false);
-    state([&](ChatState& s) { c.row_change(s.conversations[chat_a]); });
+    state([&](ChatState& s) { c.row_change(s.list.conversations[chat_a]); });
     core::Message m = message(4);
     c.message_change(m);
 
@@ -279,7 +279,7 @@ TEST_F(ApplyNewMessageTest, a_thread_only_reply_moves_the_row_but_stays_out_of_t
   EXPECT_TRUE(events_of<events::NewMessage>(events).empty()) << "a thread the user does not follow";
 
   // Once followed, the next reply alerts as a thread reply.
-  state([](ChatState& s) { s.following[message_id(2)] = true; });
+  state([](ChatState& s) { s.threads.following[message_id(2)] = true; });
   reply = message(5);
   reply.thread_root_id = message_id(2);
   apply(reply, true);
@@ -301,8 +301,8 @@ TEST_F(ApplyNewMessageTest, one_application_emits_its_events_in_order) {
   state([&](ChatState& s) {
     s.outbox = {};
     s.outbox.add(outgoing(chat_a, client_id(4)));
-    s.pins[chat_a] = {pinned_earlier};
-    s.open_thread = OpenThread{root, {}, 0, false, false, false};
+    s.history.pins[chat_a] = {pinned_earlier};
+    s.threads.open_thread = OpenThread{root, {}, 0, false, false, false};
   });
   core::Message m = message(4);
   m.pinned_at = "2025-02-01T00:00:00Z";
@@ -331,7 +331,7 @@ TEST_F(ApplyNewMessageTest, own_message_while_older_history_is_shown_goes_back_t
       older.newest_seq = 3;
       older.has_more_before = true;
       older.has_more_after = true;
-      s.timelines[chat_a] = older;
+      s.timelines.hold(chat_a) = older;
     });
   };
   seed(10, 10, false);
@@ -418,7 +418,7 @@ TEST_F(ApplyNewMessageTest,
   for (const Case c : {Case{"no request", "null", true},
                        Case{"a request by another person", bob_request.c_str(), false}}) {
     SCOPED_TRACE(c.what);
-    state([](ChatState& s) { s.conversations.clear(); });
+    state([](ChatState& s) { s.list.conversations.clear(); });
     chats.change([&](auto& conversations, auto&) {
       conversations.front().extra_json["request"] = c.request;
     });
@@ -428,7 +428,7 @@ TEST_F(ApplyNewMessageTest,
     apply(message(1), true);
 
     EXPECT_EQ(list_requests(), std::vector<std::string>{""});
-    EXPECT_TRUE(state([](ChatState& s) { return s.conversations.contains(chat_a); }));
+    EXPECT_TRUE(state([](ChatState& s) { return s.list.conversations.contains(chat_a); }));
     const auto events = sink->take();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(kinds_of(events).front(), "conversations");

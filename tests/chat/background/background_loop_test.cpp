@@ -261,7 +261,7 @@ TEST_F(BackgroundLoop, signing_out_while_connected_resets_at_once_without_an_off
   ASSERT_TRUE(eventually([&] { return attempts() == 1; }));
   state([](ChatState& s) {
     s.me_id = uuid(alice_id);
-    s.conversations[chat_id(1)] = row(chat_id(1), "2026-01-01T00:00:00Z");
+    s.list.conversations[chat_id(1)] = row(chat_id(1), "2026-01-01T00:00:00Z");
     s.online = true;
   });
   sink->take();
@@ -272,8 +272,8 @@ TEST_F(BackgroundLoop, signing_out_while_connected_resets_at_once_without_an_off
   EXPECT_EQ(kinds_of(events), std::vector<std::string>{"online"});
   EXPECT_EQ(events_of<events::Online>(events)[0].user_ids, std::vector<core::Uuid>{})
       << "the page forgets who is online";
-  EXPECT_TRUE(
-      state([](const ChatState& s) { return s.conversations.empty() && !s.me_id && !s.online; }));
+  EXPECT_TRUE(state(
+      [](const ChatState& s) { return s.list.conversations.empty() && !s.me_id && !s.online; }));
   EXPECT_EQ(clock->sleepers(), 1u) << "no back-off: the loop waits for a sign-in";
 
   sign_in("bob");
@@ -325,7 +325,7 @@ TEST_F(BackgroundLoop,
   EXPECT_EQ(attempts(), 0u);
   EXPECT_TRUE(events_of<events::Connection>(sink->events()).empty());
 
-  state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
+  state([](ChatState& s) { s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
   client->local_copy_changed = true;
   clock->advance(3s);
   ASSERT_TRUE(eventually([&] { return files->writes == 1; })) << "the saver still runs";
@@ -355,7 +355,7 @@ TEST_F(BackgroundLoop, ending_the_background_work_stops_its_saver) {
     EXPECT_FALSE(run(loop_.join())) << "ended by the cancellation";
     started_ = false;
     ASSERT_TRUE(eventually([&] { return clock->sleepers() == 0; })) << "the saver has stopped";
-    state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
+    state([](ChatState& s) { s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
     client->local_copy_changed = true;
     clock->advance(3s);
     EXPECT_EQ(files->writes, 0);
@@ -373,7 +373,7 @@ TEST_F(BackgroundLoop, a_copy_on_its_way_when_its_account_signs_out_is_never_wri
   };
   start();
   ASSERT_TRUE(eventually([&] { return attempts() == 1 && clock->sleepers() == 1; }));
-  state([](ChatState& s) { s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
+  state([](ChatState& s) { s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt); });
   client->local_copy_changed = true;
   clock->advance(3s);
   ASSERT_EQ(writing.get_future().wait_for(10s), std::future_status::ready);
@@ -397,8 +397,8 @@ TEST_F(BackgroundLoop, many_changes_within_a_second_are_written_once_at_the_save
   ASSERT_TRUE(eventually([&] { return attempts() == 1 && clock->sleepers() == 1; }));
   for (int change = 1; change <= 5; ++change) {
     state([&](ChatState& s) {
-      s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
-      s.conversations[chat_id(1)].title = "title " + std::to_string(change);
+      s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
+      s.list.conversations[chat_id(1)].title = "title " + std::to_string(change);
     });
     client->local_copy_changed = true;
     clock->advance(200ms);

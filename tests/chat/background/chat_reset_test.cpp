@@ -118,9 +118,9 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
     auto reset_client = CoreClient::create(std::move(config), session, sink);
     reset_client->chat().with([](ChatState& s) {
       s.me_id = uuid(alice_id);
-      s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
-      s.timelines[chat_id(1)].messages[1] = message(chat_id(1), 1);
-      s.open_chat = chat_id(1);
+      s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
+      s.timelines.hold(chat_id(1)).messages[1] = message(chat_id(1), 1);
+      s.timelines.open(chat_id(1));
       s.online = true;
     });
     fs::create_directories(cache_root() / alice_id);
@@ -136,8 +136,8 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
     run(chat_reset_after_sign_out(*reset_client));
 
     EXPECT_TRUE(reset_client->chat().with([](const ChatState& s) {
-      return !s.me_id && s.conversations.empty() && s.timelines.empty() && !s.open_chat &&
-             !s.online;
+      return !s.me_id && s.list.conversations.empty() && s.timelines.empty() &&
+             !s.timelines.open_chat() && !s.online;
     })) << "with cache: "
         << with_cache;
     EXPECT_EQ(run(receiver.receive()), std::nullopt) << "the old typing queue is closed";

@@ -56,8 +56,9 @@ TEST_F(ChatSnapshot, the_first_after_a_restart_restores_the_kept_copy_and_sends_
   EXPECT_TRUE(client->local_copy_changed) << "the restored list counts as a change to keep";
   EXPECT_FALSE(events_of<events::Policy>(events)[0].read_receipts) << "as the copy kept it";
   EXPECT_TRUE(state([](const ChatState& s) {
-    return s.timelines.at(chat_id(1)).messages.size() == 2 &&
-           s.stale_timelines.contains(chat_id(1));
+    const Timeline* restored = s.timelines.find(chat_id(1));
+    return restored != nullptr && restored->messages.size() == 2 &&
+           s.timelines.stale().contains(chat_id(1));
   }));
 
   run(chat_snapshot(*client));
@@ -70,10 +71,10 @@ TEST_F(ChatSnapshot, a_page_reload_while_online_gets_the_state_as_it_is_and_noth
   chat_emit_client_event(*client, events::Connection{ConnectionStatus::online});
   chat_emit_client_event(*client, events::Online{{uuid(bob_id)}});
   state([](ChatState& s) {
-    s.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
-    s.spaces.emplace();
-    s.folders.emplace();
-    s.stickers.emplace();
+    s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);
+    s.list.spaces.emplace();
+    s.list.folders.emplace();
+    s.account_lists.stickers.emplace();
   });
   client->local_copy_changed = false;
   sink->take();

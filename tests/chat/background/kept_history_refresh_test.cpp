@@ -43,8 +43,8 @@ TEST(KeptHistoriesNewestFirst, orders_kept_rows_by_latest_activity_and_leaves_ou
     ChatState state;
     for (std::size_t i = 0; i < c.last_message_at.size(); ++i) {
       const core::Uuid id = chat_id(static_cast<int>(i) + 1);
-      state.conversations[id] = row(id, c.last_message_at[i]);
-      state.stale_timelines.insert(id);
+      state.list.conversations[id] = row(id, c.last_message_at[i]);
+      state.timelines.mark_stale(id);
     }
     std::vector<core::Uuid> expected;
     for (int n : c.expected) expected.push_back(chat_id(n));
@@ -52,9 +52,10 @@ TEST(KeptHistoriesNewestFirst, orders_kept_rows_by_latest_activity_and_leaves_ou
   }
 
   ChatState state;
-  state.conversations[chat_id(1)] = row(chat_id(1), "2026-01-01T00:00:00Z");
-  state.conversations[chat_id(2)] = row(chat_id(2), "2026-01-02T00:00:00Z");  // not kept
-  state.stale_timelines = {chat_id(1), chat_id(3)};                           // 3: no row
+  state.list.conversations[chat_id(1)] = row(chat_id(1), "2026-01-01T00:00:00Z");
+  state.list.conversations[chat_id(2)] = row(chat_id(2), "2026-01-02T00:00:00Z");  // not kept
+  state.timelines.mark_stale(chat_id(1));
+  state.timelines.mark_stale(chat_id(3));  // no row
   EXPECT_EQ(kept_histories_newest_first(state), std::vector<core::Uuid>{chat_id(1)});
 }
 
@@ -84,14 +85,14 @@ class KeptHistoryRefresh : public BackgroundFixture {
     }
     chats.add_conversation(std::move(chat));
     state([&](ChatState& s) {
-      s.conversations[chat_id(n)] = row(chat_id(n), std::move(last_message_at));
+      s.list.conversations[chat_id(n)] = row(chat_id(n), std::move(last_message_at));
       Timeline timeline;
       for (std::int64_t seq = 1; seq <= kept; ++seq) {
         timeline.messages[seq] = message(chat_id(n), seq);
       }
       timeline.newest_seq = kept;
-      s.timelines[chat_id(n)] = std::move(timeline);
-      s.stale_timelines.insert(chat_id(n));
+      s.timelines.hold(chat_id(n)) = std::move(timeline);
+      s.timelines.mark_stale(chat_id(n));
     });
   }
 
@@ -112,9 +113,9 @@ class KeptHistoryRefresh : public BackgroundFixture {
 
   std::optional<Timeline> timeline(const core::Uuid& chat) {
     return state([&](const ChatState& s) -> std::optional<Timeline> {
-      const auto it = s.timelines.find(chat);
-      if (it == s.timelines.end()) return std::nullopt;
-      return it->second;
+      const Timeline* timeline = s.timelines.find(chat);
+      if (timeline == nullptr) return std::nullopt;
+      return *timeline;
     });
   }
 };
@@ -125,7 +126,7 @@ TEST_F(KeptHistoryRefresh, the_thirty_latest_kept_chats_are_asked_again_and_the_
     std::snprintf(stamp, sizeof stamp, "2026-01-01T10:%02d:00Z", n);
     keep_chat(n, std::string(stamp), 3, 2);
   }
-  state([](ChatState& s) { s.open_chat = chat_id(4); });  // among the 15 oldest
+  state([](ChatState& s) { s.timelines.open(chat_id(4)); });  // among the 15 oldest
 
   run(chat_refresh_kept_histories(client));
 
@@ -146,7 +147,7 @@ TEST_F(KeptHistoryRefresh, the_thirty_latest_kept_chats_are_asked_again_and_the_
     EXPECT_EQ(timeline(chat_id(n)).has_value(), n == 4) << "chat " << n;
   }
   EXPECT_EQ(timeline(chat_id(30))->messages.size(), 3u);
-  EXPECT_EQ(state([](const ChatState& s) { return s.stale_timelines; }), UuidSet{chat_id(4)})
+  EXPECT_EQ(state([](const ChatState& s) { return s.timelines.stale(); }), UuidSet{chat_id(4)})
       << "only the open chat stays marked";
 }
 
@@ -168,7 +169,7 @@ TEST_F(KeptHistoryRefresh, messages_that_arrive_meanwhile_stay_and_own_messages_
   while_answering(chat_id(1), [&] {
     // The live channel delivers while the page is on its way.
     state([](ChatState& s) {
-      auto& kept = s.timelines[chat_id(1)].messages;
+      auto& kept = s.timelines.hold(chat_id(1)).messages;
       kept[2].body = "an old copy";
       kept[9] = message(chat_id(1), 9, bob_id);
     });
@@ -226,7 +227,7 @@ TEST_F(KeptHistoryRefresh, a_failed_page_ends_the_run_with_one_line_and_keeps_wh
             (std::vector<std::string>{history_path(chat_id(1)), history_path(chat_id(2))}));
   EXPECT_EQ(timeline(chat_id(1))->messages.size(), 3u) << "merged before the failure";
   EXPECT_EQ(timeline(chat_id(3))->messages.size(), 2u) << "still loaded, still stale";
-  EXPECT_EQ(state([](const ChatState& s) { return s.stale_timelines; }),
+  EXPECT_EQ(state([](const ChatState& s) { return s.timelines.stale(); }),
             (UuidSet{chat_id(2), chat_id(3)}));
   if (log.installed()) {
     const std::string lines = log.take();
@@ -240,9 +241,9 @@ TEST_F(KeptHistoryRefresh, a_chat_opened_while_its_page_was_on_its_way_keeps_wha
   keep_chat(1, "2026-01-01T12:00:00Z", 3, 2);
   while_answering(chat_id(1), [&] {
     state([](ChatState& s) {
-      s.open_chat = chat_id(1);
-      s.stale_timelines.erase(chat_id(1));
-      s.timelines[chat_id(1)].messages.erase(1);
+      s.timelines.open(chat_id(1));
+      s.timelines.take_stale(chat_id(1));
+      s.timelines.hold(chat_id(1)).messages.erase(1);
     });
   });
 

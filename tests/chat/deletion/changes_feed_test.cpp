@@ -88,12 +88,13 @@ TEST_F(ChangesFeedTest, another_devices_change_arrives_live_and_at_the_next_refr
   const Uuid chat = uuid(chat_id(1));
   ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
   state([&](ChatState& s) {
-    for (int n = 1; n <= 3; ++n) s.timelines[chat].messages[n] = loaded(chat, message_id(n), n);
+    for (int n = 1; n <= 3; ++n)
+      s.timelines.hold(chat).messages[n] = loaded(chat, message_id(n), n);
   });
   const auto seqs = [&] {
     return state([&](ChatState& s) {
       std::vector<std::int64_t> left;
-      for (const auto& [seq, m] : s.timelines[chat].messages) {
+      for (const auto& [seq, m] : s.timelines.hold(chat).messages) {
         if (!m.deleted_at) left.push_back(seq);
       }
       return left;
@@ -128,8 +129,8 @@ TEST_F(ChangesFeedTest, a_cleared_direct_chat_stays_gone_after_a_restart_and_two
   chats.add_conversation(group_chat(chat_id(2)));
   const auto listed = [&] {
     return state([](ChatState& s) {
-      return std::vector<bool>{s.conversations.contains(uuid(chat_id(1))),
-                               s.conversations.contains(uuid(chat_id(2)))};
+      return std::vector<bool>{s.list.conversations.contains(uuid(chat_id(1))),
+                               s.list.conversations.contains(uuid(chat_id(2)))};
     });
   };
   for (int run_of_program = 0; run_of_program < 2; ++run_of_program) {
@@ -159,8 +160,8 @@ TEST_F(ChangesFeedTest, deleting_several_goes_in_batches_and_fails_closed_when_u
   chats.add_conversation(team);
   const Uuid chat = uuid(chat_id(1));
   state([&](ChatState& s) {
-    s.conversations[chat].id = chat;
-    s.timelines[chat].messages[1] = loaded(chat, message_id(1), 1);
+    s.list.conversations[chat].id = chat;
+    s.timelines.hold(chat).messages[1] = loaded(chat, message_id(1), 1);
   });
   std::vector<Uuid> ids;
   for (int n = 1; n <= 250; ++n) ids.push_back(uuid(message_id(n)));
@@ -182,8 +183,8 @@ TEST_F(ChangesFeedTest, deleting_several_goes_in_batches_and_fails_closed_when_u
   EXPECT_EQ(written(outcomes->front()), R"({"id":")" + message_id(1) + R"(","deleted":true})");
   EXPECT_EQ(written(outcomes->back()),
             R"({"id":")" + message_id(250) + R"(","deleted":false,"code":"message.not_found"})");
-  EXPECT_TRUE(
-      state([&](ChatState& s) { return s.timelines[chat].messages[1].deleted_at.has_value(); }));
+  EXPECT_TRUE(state(
+      [&](ChatState& s) { return s.timelines.hold(chat).messages[1].deleted_at.has_value(); }));
 
   // Whether a chat is encrypted cannot be told while its stored history does not open: nothing
   // goes out for it. (The deletions raised the first chat's revision, so a changes fetch of that
@@ -214,13 +215,13 @@ TEST_F(ChangesFeedTest,
   chats.add_conversation(secret);
   const Uuid chat = uuid(chat_id(1));
   state([&](ChatState& s) {
-    s.conversations[chat].id = chat;
-    s.conversations[chat].encrypted = true;
+    s.list.conversations[chat].id = chat;
+    s.list.conversations[chat].encrypted = true;
     s.me_id = uuid(alice_id);
     core::Message own = loaded(chat, message_id(1), 1);
     own.sender_id = uuid(alice_id);
-    s.timelines[chat].messages[1] = own;
-    s.timelines[chat].messages[2] = loaded(chat, message_id(2), 2);
+    s.timelines.hold(chat).messages[1] = own;
+    s.timelines.hold(chat).messages[2] = loaded(chat, message_id(2), 2);
   });
 
   const auto outcomes =

@@ -26,9 +26,9 @@ const Uuid file_b = uuid("f0000000-0000-4000-8000-00000000000b");
 // A group whose timeline holds seq 1..count, the newest the row's last message.
 void load_timeline(ChatState& s, const Uuid& chat, int count,
                    core::ConversationKind kind = core::ConversationKind::group) {
-  Timeline& timeline = s.timelines[chat];
+  Timeline& timeline = s.timelines.hold(chat);
   for (int n = 1; n <= count; ++n) timeline.messages[n] = loaded(chat, message_id(n), n);
-  core::ConversationSummary& row = s.conversations[chat];
+  core::ConversationSummary& row = s.list.conversations[chat];
   row.id = chat;
   row.kind = kind;
   row.last_seq = count;
@@ -97,11 +97,11 @@ TEST_F(HideClearTest, hidden_messages_leave_the_views_the_stored_history_and_the
   chats.add_conversation(group_chat(chat_id(1)));
   state([&](ChatState& s) {
     load_timeline(s, team, 3);
-    s.timelines[team].messages[3].attachments.push_back({});
-    s.timelines[team].messages[3].attachments.back().id = file_a;
-    s.conversations[team].last_message = s.timelines[team].messages[3];
-    s.pins[team] = {s.timelines[team].messages[3]};
-    s.timelines[team].messages[2].deleted_at = "2025-01-02T00:00:00Z";
+    s.timelines.hold(team).messages[3].attachments.push_back({});
+    s.timelines.hold(team).messages[3].attachments.back().id = file_a;
+    s.list.conversations[team].last_message = s.timelines.hold(team).messages[3];
+    s.history.pins[team] = {s.timelines.hold(team).messages[3]};
+    s.timelines.hold(team).messages[2].deleted_at = "2025-01-02T00:00:00Z";
   });
   store_message(uuid(message_id(3)), team, 3, "lunch plans");
   store_message(uuid(message_id(1)), team, 1, "lunch menu");
@@ -112,12 +112,13 @@ TEST_F(HideClearTest, hidden_messages_leave_the_views_the_stored_history_and_the
 
   EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"messages_hidden", "conversation"}));
   state([&](ChatState& s) {
-    EXPECT_EQ(s.timelines[team].messages.size(), 2u);
-    EXPECT_TRUE(s.pins[team].empty());
+    EXPECT_EQ(s.timelines.hold(team).messages.size(), 2u);
+    EXPECT_TRUE(s.history.pins[team].empty());
     // Seq 2 is deleted, so the newest shown message is seq 1.
-    ASSERT_TRUE(s.conversations[team].last_message);
-    EXPECT_EQ(s.conversations[team].last_message->seq, 1);
-    EXPECT_EQ(s.conversations[team].last_message_at, s.timelines[team].messages[1].created_at);
+    ASSERT_TRUE(s.list.conversations[team].last_message);
+    EXPECT_EQ(s.list.conversations[team].last_message->seq, 1);
+    EXPECT_EQ(s.list.conversations[team].last_message_at,
+              s.timelines.hold(team).messages[1].created_at);
   });
   const std::string chat = team.to_string();
   EXPECT_EQ(stored_rows(), (std::vector<StoredRow>{
@@ -137,8 +138,8 @@ TEST_F(HideClearTest, clearing_to_7_leaves_8_to_10_and_a_mark_that_only_rises) {
                 {fake::FakeResponse::json(200, R"({"cleared_seq":7})")});
   state([&](ChatState& s) {
     load_timeline(s, team, 10);
-    s.timelines[team].messages[4].attachments.push_back({});
-    s.timelines[team].messages[4].attachments.back().id = file_b;
+    s.timelines.hold(team).messages[4].attachments.push_back({});
+    s.timelines.hold(team).messages[4].attachments.back().id = file_b;
   });
   for (int n = 1; n <= 10; ++n)
     store_message(uuid(message_id(n)), team, n, "word" + std::to_string(n));
@@ -155,10 +156,10 @@ TEST_F(HideClearTest, clearing_to_7_leaves_8_to_10_and_a_mark_that_only_rises) {
   EXPECT_EQ(events_of<events::HistoryCleared>(events)[0].cleared_seq, 7);
   state([&](ChatState& s) {
     std::vector<std::int64_t> left;
-    for (const auto& [seq, m] : s.timelines[team].messages) left.push_back(seq);
+    for (const auto& [seq, m] : s.timelines.hold(team).messages) left.push_back(seq);
     EXPECT_EQ(left, (std::vector<std::int64_t>{8, 9, 10}));
-    EXPECT_EQ(s.conversations[team].cleared_seq, 7);
-    EXPECT_EQ(s.conversations[team].last_message->seq, 10);
+    EXPECT_EQ(s.list.conversations[team].cleared_seq, 7);
+    EXPECT_EQ(s.list.conversations[team].last_message->seq, 10);
   });
   for (const fs::path& path : files) EXPECT_FALSE(fs::exists(path)) << path;
   EXPECT_EQ(stored_cleared(team), 7);
@@ -191,7 +192,7 @@ TEST_F(HideClearTest,
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state([&](ChatState& s) {
-      s.cleared_applied.clear();
+      s.history.cleared_applied.clear();
       load_timeline(s, direct, 3, core::ConversationKind::dm);
     });
     server.script(
@@ -220,11 +221,11 @@ TEST_F(HideClearTest, a_deleted_group_is_wiped_and_forgotten_and_a_refusal_chang
   const auto refused = run(chat_delete_group(*client, direct));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(core::err_code(refused.error()), "conversation.delete_group_only");
-  EXPECT_TRUE(state([&](ChatState& s) { return s.conversations.contains(direct); }));
+  EXPECT_TRUE(state([&](ChatState& s) { return s.list.conversations.contains(direct); }));
 
   ASSERT_TRUE(run(chat_delete_group(*client, team)).ok());
   EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation_removed"});
-  EXPECT_FALSE(state([&](ChatState& s) { return s.conversations.contains(team); }));
+  EXPECT_FALSE(state([&](ChatState& s) { return s.list.conversations.contains(team); }));
   EXPECT_EQ(stored_cleared(team), std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(stored_cleared(direct), std::nullopt);
   EXPECT_EQ(search("secret"), std::vector<std::string>{});

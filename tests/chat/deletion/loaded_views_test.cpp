@@ -18,7 +18,7 @@ const Uuid team = uuid(chat_id(1));
 
 ChatState with_row(std::int64_t last_read_seq, std::int64_t last_seq, std::int64_t unread) {
   ChatState state;
-  core::ConversationSummary& row = state.conversations[team];
+  core::ConversationSummary& row = state.list.conversations[team];
   row.id = team;
   row.kind = core::ConversationKind::group;
   row.last_read_seq = last_read_seq;
@@ -71,7 +71,7 @@ TEST(OpenThread, hiding_or_clearing_its_root_closes_it_and_a_hidden_reply_leaves
     thread.root = loaded(team, message_id(5), 5);
     thread.replies[6] = loaded(team, message_id(6), 6);
     thread.replies[7] = loaded(team, message_id(7), 7);
-    state.open_thread = thread;
+    state.threads.open_thread = thread;
     if (c.hide) {
       std::vector<Uuid> ids;
       for (int n : c.hidden) ids.push_back(uuid(message_id(n)));
@@ -79,19 +79,20 @@ TEST(OpenThread, hiding_or_clearing_its_root_closes_it_and_a_hidden_reply_leaves
     } else {
       (void)chat_clear_loaded(state, team, c.position);
     }
-    EXPECT_EQ(state.open_thread.has_value(), c.stays_open);
-    if (state.open_thread) {
-      EXPECT_EQ(state.open_thread->replies.size(), c.replies_left);
+    EXPECT_EQ(state.threads.open_thread.has_value(), c.stays_open);
+    if (state.threads.open_thread) {
+      EXPECT_EQ(state.threads.open_thread->replies.size(), c.replies_left);
     }
   }
 }
 
 TEST(LastMessage, the_newest_remaining_message_not_deleted_replaces_a_hidden_last_one) {
   ChatState state = with_row(0, 3, 0);
-  for (int n = 1; n <= 3; ++n) state.timelines[team].messages[n] = loaded(team, message_id(n), n);
-  state.timelines[team].messages[2].deleted_at = "2025-01-02T00:00:00Z";
-  core::ConversationSummary& row = state.conversations[team];
-  row.last_message = state.timelines[team].messages[3];
+  for (int n = 1; n <= 3; ++n)
+    state.timelines.hold(team).messages[n] = loaded(team, message_id(n), n);
+  state.timelines.hold(team).messages[2].deleted_at = "2025-01-02T00:00:00Z";
+  core::ConversationSummary& row = state.list.conversations[team];
+  row.last_message = state.timelines.hold(team).messages[3];
   row.last_message_at = "kept";
 
   EXPECT_FALSE(chat_hide_loaded(state, team, {uuid(message_id(2))}).changed_row)
@@ -99,7 +100,8 @@ TEST(LastMessage, the_newest_remaining_message_not_deleted_replaces_a_hidden_las
   const RemovedMessages removed = chat_hide_loaded(state, team, {uuid(message_id(3))});
   ASSERT_TRUE(removed.changed_row);
   EXPECT_EQ(removed.changed_row->last_message->seq, 1);
-  EXPECT_EQ(removed.changed_row->last_message_at, state.timelines[team].messages[1].created_at);
+  EXPECT_EQ(removed.changed_row->last_message_at,
+            state.timelines.hold(team).messages[1].created_at);
 
   // Nothing left to show: none, and the time stays.
   const RemovedMessages emptied = chat_hide_loaded(state, team, {uuid(message_id(1))});

@@ -91,13 +91,13 @@ class ChatEncryptionTest : public ChatClientTest {
 TEST_F(ChatEncryptionTest, the_chat_state_or_the_stored_history_say_whether_a_chat_is_encrypted) {
   sign_in();
   state([](ChatState& s) {
-    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
-    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+    s.list.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    s.list.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
     core::Conversation details;
     details.id = dm_chat;
     details.kind = core::ConversationKind::dm;
     details.encrypted = true;
-    s.details[dm_chat] = details;
+    s.list.details[dm_chat] = details;
   });
   EXPECT_EQ(known(plain_chat).value(), false);
   EXPECT_EQ(known(secret_chat).value(), true);
@@ -116,7 +116,7 @@ TEST_F(ChatEncryptionTest, without_an_open_account_it_cannot_be_told) {
   EXPECT_EQ(core::err_code(answer.error()), "client.wrong_state");
   // The row's own flag needs no store.
   state([](ChatState& s) {
-    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+    s.list.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
   });
   EXPECT_EQ(known(secret_chat).value(), true);
 }
@@ -126,13 +126,13 @@ TEST_F(ChatEncryptionTest, direct_chats_that_are_not_encrypted) {
   const Uuid dm_by_details = uuid(chat_id(4));
   const Uuid secret_dm = uuid(chat_id(5));
   state([&](ChatState& s) {
-    s.conversations[dm_chat] = row(dm_chat, core::ConversationKind::dm, false);
-    s.conversations[secret_dm] = row(secret_dm, core::ConversationKind::dm, true);
-    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    s.list.conversations[dm_chat] = row(dm_chat, core::ConversationKind::dm, false);
+    s.list.conversations[secret_dm] = row(secret_dm, core::ConversationKind::dm, true);
+    s.list.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
     core::Conversation details;
     details.id = dm_by_details;
     details.kind = core::ConversationKind::dm;
-    s.details[dm_by_details] = details;
+    s.list.details[dm_by_details] = details;
   });
   const struct {
     Uuid chat;
@@ -152,12 +152,12 @@ TEST_F(ChatEncryptionTest, message_lookup_names_the_encrypted_chat_that_holds_a_
   const Uuid encrypted_kind_id = uuid("5e000000-0000-4000-8000-000000000004");
   const Uuid in_secret_chat_id = uuid("5e000000-0000-4000-8000-000000000005");
   state([&](ChatState& s) {
-    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
-    s.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
-    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
-    s.timelines[plain_chat].messages[2] =
+    s.list.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+    s.list.conversations[secret_chat] = row(secret_chat, core::ConversationKind::group, true);
+    s.timelines.hold(plain_chat).messages[1] = message(loaded_id, plain_chat, bob_id);
+    s.timelines.hold(plain_chat).messages[2] =
         message(encrypted_kind_id, plain_chat, bob_id, core::MessageKind::encrypted);
-    s.pins[secret_chat] = {message(in_secret_chat_id, secret_chat, bob_id)};
+    s.history.pins[secret_chat] = {message(in_secret_chat_id, secret_chat, bob_id)};
   });
   store_row(stored_id, secret_chat, /*hidden=*/true);
 
@@ -181,8 +181,8 @@ TEST_F(ChatEncryptionTest, message_sender_is_someone_else_only_when_known) {
   sign_in();
   const Uuid own_id = uuid("5e000000-0000-4000-8000-000000000006");
   state([&](ChatState& s) {
-    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
-    s.timelines[plain_chat].messages[2] = message(own_id, plain_chat, alice_id);
+    s.timelines.hold(plain_chat).messages[1] = message(loaded_id, plain_chat, bob_id);
+    s.timelines.hold(plain_chat).messages[2] = message(own_id, plain_chat, alice_id);
   });
   store_row(stored_id, secret_chat, /*hidden=*/false);  // sent by bob's device
   const Uuid unknown = uuid("5e000000-0000-4000-8000-0000000000ff");
@@ -236,8 +236,8 @@ class UnreadableHistoryTest : public ChatClientTest {
 TEST_F(UnreadableHistoryTest, a_history_that_cannot_be_read_is_an_error_not_a_no) {
   sign_in();
   state([](ChatState& s) {
-    s.conversations[plain_chat] = row(plain_chat, core::ConversationKind::dm, false);
-    s.timelines[plain_chat].messages[1] = message(loaded_id, plain_chat, bob_id);
+    s.list.conversations[plain_chat] = row(plain_chat, core::ConversationKind::dm, false);
+    s.timelines.hold(plain_chat).messages[1] = message(loaded_id, plain_chat, bob_id);
   });
   const auto known = run(chat_known_encrypted(*client, plain_chat));
   ASSERT_FALSE(known.ok());

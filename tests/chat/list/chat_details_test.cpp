@@ -98,7 +98,7 @@ TEST_F(ChatDetailsTest, details_are_stored_and_reach_the_page) {
   ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
   EXPECT_EQ(cleared, std::vector<std::int64_t>{4});
-  const auto stored = state([&](const ChatState& s) { return s.details.at(uuid(team)); });
+  const auto stored = state([&](const ChatState& s) { return s.list.details.at(uuid(team)); });
   EXPECT_EQ(stored.title, "Team");
   ASSERT_EQ(stored.members.size(), 2u);
   EXPECT_EQ(stored.members[1].user.display_name, "Bob");
@@ -134,7 +134,8 @@ TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_l
 
   ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
-  const auto members = state([&](const ChatState& s) { return s.details.at(uuid(team)).members; });
+  const auto members =
+      state([&](const ChatState& s) { return s.list.details.at(uuid(team)).members; });
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0].user.username, "carol");
 }
@@ -156,7 +157,7 @@ TEST_F(ChatDetailsTest, a_failed_fetch_keeps_the_earlier_details_and_emits_nothi
   core::Conversation earlier;
   earlier.id = uuid(team);
   earlier.title = "Earlier";
-  state([&](ChatState& s) { s.details[earlier.id] = earlier; });
+  state([&](ChatState& s) { s.list.details[earlier.id] = earlier; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chats.fail_next("v1/conversations/" + team, c.answer);
@@ -165,7 +166,8 @@ TEST_F(ChatDetailsTest, a_failed_fetch_keeps_the_earlier_details_and_emits_nothi
 
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(core::err_code(outcome.error()), c.code);
-    EXPECT_EQ(state([&](const ChatState& s) { return s.details.at(uuid(team)).title; }), "Earlier");
+    EXPECT_EQ(state([&](const ChatState& s) { return s.list.details.at(uuid(team)).title; }),
+              "Earlier");
     EXPECT_TRUE(sink->take().empty());
   }
 }
@@ -185,29 +187,29 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     for (const auto& id : {team, other}) {
       core::ConversationSummary row;
       row.id = uuid(id);
-      s.conversations[row.id] = row;
+      s.list.conversations[row.id] = row;
       core::Conversation details;
       details.id = uuid(id);
-      s.details[details.id] = details;
-      s.scheduled[uuid(id)] = {};
-      s.draft_generations[uuid(id)] = 3;
-      s.stale_timelines.insert(uuid(id));
+      s.list.details[details.id] = details;
+      s.list.scheduled[uuid(id)] = {};
+      s.list.draft_generations[uuid(id)] = 3;
+      s.timelines.mark_stale(uuid(id));
     }
-    s.timelines[uuid(team)].messages.emplace(1, message_with(team, 1, {file_a}));
-    s.timelines[uuid(other)].messages.emplace(1, message_with(other, 1, {file_e}));
-    s.pins[uuid(team)] = {message_with(team, 2, {file_b})};
+    s.timelines.hold(uuid(team)).messages.emplace(1, message_with(team, 1, {file_a}));
+    s.timelines.hold(uuid(other)).messages.emplace(1, message_with(other, 1, {file_e}));
+    s.history.pins[uuid(team)] = {message_with(team, 2, {file_b})};
     s.outbox = {};
     for (const OutboxEntry& entry :
          {outgoing(other, 1), outgoing(team, 2), outgoing(other, 3), outgoing(team, 4)}) {
       s.outbox.add(entry);
     }
-    s.attachment_chats[uuid(file_a)] = uuid(team);
-    s.attachment_chats[uuid(file_e)] = uuid(other);
-    s.open_chat = uuid(team);
+    s.history.attachment_chats[uuid(file_a)] = uuid(team);
+    s.history.attachment_chats[uuid(file_e)] = uuid(other);
+    s.timelines.open(uuid(team));
     OpenThread thread;
     thread.root = message_with(team, 5, {file_c});
     thread.replies.emplace(6, message_with(team, 6, {file_d}));
-    s.open_thread = thread;
+    s.threads.open_thread = thread;
   });
   // Notes the uploads cancelled and the bytes dropped.
   class Files : public NoFiles {
@@ -234,26 +236,26 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
   EXPECT_EQ(dropped, (UuidSet{uuid(file_a), uuid(file_b), uuid(file_c), uuid(file_d)}));
   state([&](const ChatState& s) {
     const Uuid gone = uuid(team);
-    EXPECT_FALSE(s.conversations.contains(gone));
-    EXPECT_FALSE(s.details.contains(gone));
+    EXPECT_FALSE(s.list.conversations.contains(gone));
+    EXPECT_FALSE(s.list.details.contains(gone));
     EXPECT_FALSE(s.timelines.contains(gone));
-    EXPECT_FALSE(s.pins.contains(gone));
-    EXPECT_FALSE(s.scheduled.contains(gone));
-    EXPECT_FALSE(s.draft_generations.contains(gone));
-    EXPECT_FALSE(s.stale_timelines.contains(gone));
-    EXPECT_FALSE(s.attachment_chats.contains(uuid(file_a)));
-    EXPECT_FALSE(s.open_chat);
-    EXPECT_FALSE(s.open_thread);
+    EXPECT_FALSE(s.history.pins.contains(gone));
+    EXPECT_FALSE(s.list.scheduled.contains(gone));
+    EXPECT_FALSE(s.list.draft_generations.contains(gone));
+    EXPECT_FALSE(s.timelines.stale().contains(gone));
+    EXPECT_FALSE(s.history.attachment_chats.contains(uuid(file_a)));
+    EXPECT_FALSE(s.timelines.open_chat());
+    EXPECT_FALSE(s.threads.open_thread);
     const std::vector<OutboxEntry>& left = s.outbox.entries();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], outgoing(other, 1));
     EXPECT_EQ(left[1], outgoing(other, 3));
     const Uuid kept = uuid(other);
-    EXPECT_TRUE(s.conversations.contains(kept));
-    EXPECT_TRUE(s.details.contains(kept));
+    EXPECT_TRUE(s.list.conversations.contains(kept));
+    EXPECT_TRUE(s.list.details.contains(kept));
     EXPECT_TRUE(s.timelines.contains(kept));
-    EXPECT_TRUE(s.stale_timelines.contains(kept));
-    EXPECT_TRUE(s.attachment_chats.contains(uuid(file_e)));
+    EXPECT_TRUE(s.timelines.stale().contains(kept));
+    EXPECT_TRUE(s.history.attachment_chats.contains(uuid(file_e)));
   });
   const auto events = sink->take();
   ASSERT_EQ(kinds_of(events), std::vector<std::string>{"conversation_removed"});
@@ -263,24 +265,24 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
 TEST_F(ChatDetailsTest, forgetting_another_chat_leaves_the_open_chat_and_thread) {
   sign_in();
   state([&](ChatState& s) {
-    s.open_chat = uuid(other);
+    s.timelines.open(uuid(other));
     OpenThread thread;
     thread.root = message_with(other, 5);
-    s.open_thread = thread;
+    s.threads.open_thread = thread;
   });
 
   run(chat_forget_conversation(*client, uuid(team)));
 
   state([&](const ChatState& s) {
-    EXPECT_EQ(s.open_chat, uuid(other));
-    EXPECT_TRUE(s.open_thread);
+    EXPECT_EQ(s.timelines.open_chat(), uuid(other));
+    EXPECT_TRUE(s.threads.open_thread);
   });
 }
 
 TEST_F(ChatDetailsTest, forgetting_removes_cached_files_of_the_chat_by_message_and_by_tag) {
   sign_in();
   state([&](ChatState& s) {
-    s.timelines[uuid(team)].messages.emplace(1, message_with(team, 1, {file_a}));
+    s.timelines.hold(uuid(team)).messages.emplace(1, message_with(team, 1, {file_a}));
   });
   write_cache_file(file_a);  // named by a loaded message, no tag
   write_cache_file(file_b);
@@ -302,7 +304,7 @@ TEST_F(ChatDetailsTest, forgetting_writes_the_local_copy_without_the_chat_even_w
   state([&](ChatState& s) {
     core::ConversationSummary row;
     row.id = uuid(team);
-    s.conversations[row.id] = row;
+    s.list.conversations[row.id] = row;
   });
 
   run(chat_forget_conversation(*client, uuid(team)));
@@ -330,12 +332,13 @@ TEST_F(ChatDetailsTest, forgetting_while_signed_out_clears_the_state_but_leaves_
   state([&](ChatState& s) {
     core::ConversationSummary row;
     row.id = uuid(team);
-    s.conversations[row.id] = row;
+    s.list.conversations[row.id] = row;
   });
 
   run(chat_forget_conversation(*client, uuid(team)));
 
-  EXPECT_FALSE(state([&](const ChatState& s) { return s.conversations.contains(uuid(team)); }));
+  EXPECT_FALSE(
+      state([&](const ChatState& s) { return s.list.conversations.contains(uuid(team)); }));
   EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation_removed"});
   EXPECT_EQ(cache_files(), (std::set<std::string>{file_b, file_b + ".chat"}));
   EXPECT_TRUE(files->copies().empty());

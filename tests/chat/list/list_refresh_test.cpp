@@ -31,11 +31,11 @@ class ListRefreshTest : public ChatClientTest {
  public:
   void hold_rows(const std::vector<core::ConversationSummary>& rows) {
     state([&](ChatState& s) {
-      for (const auto& row : rows) s.conversations[row.id] = row;
+      for (const auto& row : rows) s.list.conversations[row.id] = row;
     });
   }
   void hold_timeline(const std::string& id) {
-    state([&](ChatState& s) { s.timelines[uuid(id)].newest_seq = 3; });
+    state([&](ChatState& s) { s.timelines.hold(uuid(id)).newest_seq = 3; });
   }
   void serve_chats(int count) {
     for (int n = 1; n <= count; ++n) chats.add_conversation(group_chat(chat_id(n)));
@@ -43,7 +43,7 @@ class ListRefreshTest : public ChatClientTest {
   std::vector<Uuid> held_ids() {
     return state([](const ChatState& s) {
       std::vector<Uuid> ids;
-      for (const auto& [id, row] : s.conversations) ids.push_back(id);
+      for (const auto& [id, row] : s.list.conversations) ids.push_back(id);
       std::sort(ids.begin(), ids.end());
       return ids;
     });
@@ -70,8 +70,8 @@ TEST_F(ListRefreshTest, server_rows_replace_held_rows_whole_and_reach_the_page_i
   ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
 
   state([&](const ChatState& s) {
-    ASSERT_EQ(s.conversations.size(), 2u);
-    const auto& row = s.conversations.at(uuid(chat_id(2)));
+    ASSERT_EQ(s.list.conversations.size(), 2u);
+    const auto& row = s.list.conversations.at(uuid(chat_id(2)));
     EXPECT_EQ(row.title, "Second");
     EXPECT_EQ(row.unread_count, 2);
     EXPECT_FALSE(row.draft) << "no field of the held row survives";
@@ -91,7 +91,7 @@ TEST_F(ListRefreshTest, chats_no_longer_listed_are_forgotten_after_the_list_even
   chats.add_conversation(group_chat(chat_id(1)));
   hold_rows({held_row(chat_id(1)), held_row(chat_id(2))});
   hold_timeline(chat_id(3));  // held only as loaded history
-  state([&](ChatState& s) { s.open_chat = uuid(chat_id(2)); });
+  state([&](ChatState& s) { s.timelines.open(uuid(chat_id(2))); });
 
   ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
 
@@ -100,9 +100,9 @@ TEST_F(ListRefreshTest, chats_no_longer_listed_are_forgotten_after_the_list_even
                                                         "conversation_removed"}));
   EXPECT_EQ(removed_ids(events), (std::vector<Uuid>{uuid(chat_id(2)), uuid(chat_id(3))}));
   state([&](const ChatState& s) {
-    EXPECT_EQ(s.conversations.size(), 1u);
+    EXPECT_EQ(s.list.conversations.size(), 1u);
     EXPECT_FALSE(s.timelines.contains(uuid(chat_id(3))));
-    EXPECT_FALSE(s.open_chat) << "forgetting the open chat closes it";
+    EXPECT_FALSE(s.timelines.open_chat()) << "forgetting the open chat closes it";
   });
 }
 
@@ -125,7 +125,7 @@ TEST_F(ListRefreshTest, only_a_list_shorter_than_five_hundred_rows_forgets_chats
     const auto events = sink->take();
     EXPECT_EQ(removed_ids(events).size(), c.forgets ? 1u : 0u);
     state([&](const ChatState& s) {
-      EXPECT_EQ(s.conversations.size(), static_cast<std::size_t>(c.served));
+      EXPECT_EQ(s.list.conversations.size(), static_cast<std::size_t>(c.served));
       EXPECT_EQ(s.timelines.contains(uuid(gone)), !c.forgets);
     });
   }
@@ -143,7 +143,7 @@ TEST_F(ListRefreshTest, an_empty_list_forgets_every_chat_after_an_empty_list_eve
   EXPECT_TRUE(std::get<events::Conversations>(events[0]).items.empty());
   EXPECT_EQ(removed_ids(events), (std::vector<Uuid>{uuid(chat_id(1)), uuid(chat_id(2))}));
   state([](const ChatState& s) {
-    EXPECT_TRUE(s.conversations.empty());
+    EXPECT_TRUE(s.list.conversations.empty());
     EXPECT_TRUE(s.timelines.empty());
   });
 }
@@ -156,8 +156,8 @@ TEST_F(ListRefreshTest, a_row_listed_twice_keeps_the_later_in_the_table_and_both
   ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
 
   state([&](const ChatState& s) {
-    ASSERT_EQ(s.conversations.size(), 1u);
-    EXPECT_EQ(s.conversations.at(uuid(chat_id(1))).title, "later");
+    ASSERT_EQ(s.list.conversations.size(), 1u);
+    EXPECT_EQ(s.list.conversations.at(uuid(chat_id(1))).title, "later");
   });
   const auto events = sink->take();
   EXPECT_EQ(std::get<events::Conversations>(events.at(0)).items.size(), 2u);

@@ -42,7 +42,7 @@ TEST_F(UserSearchTest, sends_the_trimmed_query_with_the_limit_and_answers_in_ser
   ASSERT_EQ(page.size(), 2u);
   EXPECT_EQ(page[0]["id"], bob_id);
   EXPECT_EQ(page[1]["username"], "annette");
-  EXPECT_TRUE(state([](const ChatState& s) { return s.conversations.empty(); }));
+  EXPECT_TRUE(state([](const ChatState& s) { return s.list.conversations.empty(); }));
   EXPECT_TRUE(sink->take().empty());
 }
 

@@ -29,15 +29,15 @@ const core::Uuid duo = uuid("26fd2706-8baf-433b-82eb-8c7fada847db");
 const core::Uuid quiet = uuid("36fd2706-8baf-433b-82eb-8c7fada847dc");
 
 void fill(ChatState& state) {
-  state.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
-  state.conversations[duo] = row(duo.to_string(), "2026-12-02T10:00:00Z");
-  state.conversations[quiet] = row(quiet.to_string(), std::nullopt);
+  state.list.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
+  state.list.conversations[duo] = row(duo.to_string(), "2026-12-02T10:00:00Z");
+  state.list.conversations[quiet] = row(quiet.to_string(), std::nullopt);
   core::Conversation details;
   details.id = team;
   details.title = "Team";
-  state.details[team] = details;
-  state.timelines[team] = timeline_of(team, 10, 14, true);
-  state.timelines[duo] = timeline_of(duo, 1, 3);
+  state.list.details[team] = details;
+  state.timelines.hold(team) = timeline_of(team, 10, 14, true);
+  state.timelines.hold(duo) = timeline_of(duo, 1, 3);
   state.read_receipts = false;
 }
 
@@ -74,7 +74,7 @@ TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_
 
   EXPECT_EQ(copy_now(), saved);
   EXPECT_EQ(client->chat().with([](const ChatState& s) { return s.me_id; }), uuid(alice_id));
-  const UuidSet stale = client->chat().with([](const ChatState& s) { return s.stale_timelines; });
+  const UuidSet stale = client->chat().with([](const ChatState& s) { return s.timelines.stale(); });
   EXPECT_EQ(stale, (UuidSet{team, duo}));
 
   const auto events = sink->events();
@@ -95,18 +95,18 @@ TEST_F(LocalCopyRestart, a_list_from_the_server_before_the_restore_drops_the_cop
 
   restart();
   const core::ConversationSummary from_server = row(quiet.to_string(), "2026-12-03T10:00:00Z");
-  client->chat().with([&](ChatState& state) { state.conversations[quiet] = from_server; });
+  client->chat().with([&](ChatState& state) { state.list.conversations[quiet] = from_server; });
   run(chat_restore_local_copy(*client));
   EXPECT_TRUE(sink->events().empty());
   client->chat().with([&](const ChatState& state) {
-    EXPECT_EQ(state.conversations.size(), 1u);
-    EXPECT_EQ(state.conversations.at(quiet), from_server);
+    EXPECT_EQ(state.list.conversations.size(), 1u);
+    EXPECT_EQ(state.list.conversations.at(quiet), from_server);
     EXPECT_TRUE(state.timelines.empty());
     EXPECT_TRUE(state.read_receipts);
   });
 
   // Gone, not kept for later.
-  client->chat().with([](ChatState& state) { state.conversations.clear(); });
+  client->chat().with([](ChatState& state) { state.list.conversations.clear(); });
   run(chat_restore_local_copy(*client));
   EXPECT_TRUE(sink->events().empty());
 }
@@ -148,7 +148,7 @@ TEST_P(UnusableCopy, is_dropped_and_the_chats_start_from_the_server) {
       << "signed in through the server instead";
   run(chat_restore_local_copy(*client));
   EXPECT_TRUE(sink->events().empty());
-  EXPECT_TRUE(client->chat().with([](const ChatState& s) { return s.conversations.empty(); }));
+  EXPECT_TRUE(client->chat().with([](const ChatState& s) { return s.list.conversations.empty(); }));
   EXPECT_EQ(count("SELECT count(*) FROM snapshot"), 0) << "the unusable row is gone";
 }
 

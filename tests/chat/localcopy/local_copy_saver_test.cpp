@@ -41,8 +41,8 @@ class LocalCopySaver : public LocalCopyFixture {
   // A change to the state, flagged the way the emitter flags it.
   void set_title(const std::string& title) {
     client->chat().with([&](ChatState& state) {
-      state.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
-      state.conversations[team].title = title;
+      state.list.conversations[team] = row(team.to_string(), "2026-12-01T10:00:00Z");
+      state.list.conversations[team].title = title;
     });
     client->local_copy_changed = true;
   }

@@ -54,7 +54,7 @@ TEST(SnapshotBuild, rows_are_latest_first_and_rows_without_a_time_come_last) {
            {3, "2026-12-01T10:00:00Z"},  // longer text after an equal prefix: later
            {4, "2026-12-02T09:00:00Z"},
        }) {
-    state.conversations[uuid(chat_id(id))] = row(chat_id(id), at);
+    state.list.conversations[uuid(chat_id(id))] = row(chat_id(id), at);
   }
   const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
   EXPECT_EQ(ids_of(copy.conversations),
@@ -66,11 +66,11 @@ TEST(SnapshotBuild, only_the_thirty_latest_chats_keep_details_and_history_but_ev
   ChatState state;
   for (int n = 1; n <= 31; ++n) {
     const core::Uuid id = uuid(chat_id(n));
-    state.conversations[id] = row(chat_id(n), time_of(n));
+    state.list.conversations[id] = row(chat_id(n), time_of(n));
     core::Conversation details;
     details.id = id;
-    state.details[id] = details;
-    state.timelines[id] = timeline_of(id, 1, 2);
+    state.list.details[id] = details;
+    state.timelines.hold(id) = timeline_of(id, 1, 2);
   }
   const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
   ASSERT_EQ(copy.conversations.size(), 31u);
@@ -92,10 +92,10 @@ TEST(SnapshotBuild, a_chat_without_a_time_is_kept_only_when_fewer_than_thirty_ha
   for (const auto& [timed, kept] : std::vector<std::pair<int, bool>>{{29, true}, {30, false}}) {
     ChatState state;
     for (int n = 1; n <= timed; ++n)
-      state.conversations[uuid(chat_id(n))] = row(chat_id(n), time_of(n));
+      state.list.conversations[uuid(chat_id(n))] = row(chat_id(n), time_of(n));
     const core::Uuid untimed = uuid(chat_id(99));
-    state.conversations[untimed] = row(chat_id(99), std::nullopt);
-    state.timelines[untimed] = timeline_of(untimed, 1, 1);
+    state.list.conversations[untimed] = row(chat_id(99), std::nullopt);
+    state.timelines.hold(untimed) = timeline_of(untimed, 1, 1);
     const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
     EXPECT_EQ(copy.timelines.size(), kept ? 1u : 0u) << timed << " chats with a time";
   }
@@ -118,8 +118,8 @@ TEST(SnapshotBuild, a_history_keeps_its_newest_sixty_messages_and_never_an_older
   };
   for (const Case& c : cases) {
     ChatState state;
-    state.conversations[id] = row(chat_id(1), time_of(1));
-    state.timelines[id] = c.timeline;
+    state.list.conversations[id] = row(chat_id(1), time_of(1));
+    state.timelines.hold(id) = c.timeline;
     const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon);
     if (!c.kept_seqs) {
       EXPECT_TRUE(copy.timelines.empty()) << c.name;
@@ -143,13 +143,13 @@ TEST(SnapshotBuild, rows_lose_their_draft_and_the_record_carries_its_fixed_value
   core::ConversationSummary with_draft = row(chat_id(1), time_of(1));
   with_draft.draft = core::Draft{};
   with_draft.draft->text = "half a thought";
-  state.conversations[with_draft.id] = with_draft;
+  state.list.conversations[with_draft.id] = with_draft;
   state.read_receipts = false;
 
   const core::Snapshot copy = chat_snapshot_from_state(state, alice(), noon + 999ms);
   ASSERT_EQ(copy.conversations.size(), 1u);
   EXPECT_FALSE(copy.conversations[0].draft.has_value());
-  EXPECT_TRUE(state.conversations.at(with_draft.id).draft.has_value()) << "the state keeps it";
+  EXPECT_TRUE(state.list.conversations.at(with_draft.id).draft.has_value()) << "the state keeps it";
   EXPECT_EQ(copy.version, 2u);
   EXPECT_EQ(copy.me, alice());
   EXPECT_EQ(copy.checked_at, 1'797'000'000);
@@ -164,27 +164,27 @@ TEST(SnapshotRestore, fills_an_empty_state_and_marks_restored_histories_stale) {
   ChatState original;
   const core::Uuid a = uuid(chat_id(1));
   const core::Uuid b = uuid(chat_id(2));
-  original.conversations[a] = row(chat_id(1), time_of(1));
-  original.conversations[b] = row(chat_id(2), time_of(2));
+  original.list.conversations[a] = row(chat_id(1), time_of(1));
+  original.list.conversations[b] = row(chat_id(2), time_of(2));
   core::Conversation details;
   details.id = a;
-  original.details[a] = details;
-  original.timelines[a] = timeline_of(a, 3, 7, true);
+  original.list.details[a] = details;
+  original.timelines.hold(a) = timeline_of(a, 3, 7, true);
   original.read_receipts = false;
   const core::Snapshot copy = chat_snapshot_from_state(original, alice(), noon);
 
   ChatState restored;
   EXPECT_TRUE(chat_restore_snapshot(restored, copy));
   EXPECT_EQ(restored.me_id, uuid(alice_id));
-  EXPECT_EQ(restored.conversations, original.conversations);
-  EXPECT_EQ(restored.details.at(a), details);
+  EXPECT_EQ(restored.list.conversations, original.list.conversations);
+  EXPECT_EQ(restored.list.details.at(a), details);
   ASSERT_TRUE(restored.timelines.contains(a));
-  const Timeline& t = restored.timelines.at(a);
+  const Timeline& t = *restored.timelines.find(a);
   EXPECT_EQ(t.messages.size(), 5u);
   EXPECT_EQ(t.newest_seq, 0) << "not known until the server is asked";
   EXPECT_TRUE(t.has_more_before);
   EXPECT_FALSE(t.has_more_after);
-  EXPECT_EQ(restored.stale_timelines, (UuidSet{a}));
+  EXPECT_EQ(restored.timelines.stale(), (UuidSet{a}));
   EXPECT_FALSE(restored.read_receipts);
   EXPECT_EQ(chat_snapshot_from_state(restored, alice(), noon), copy) << "the copy round-trips";
 }
@@ -212,9 +212,9 @@ TEST(SnapshotRestore, a_later_entry_of_one_id_or_one_seq_replaces_the_earlier) {
 
   ChatState state;
   ASSERT_TRUE(chat_restore_snapshot(state, copy));
-  EXPECT_EQ(state.conversations.at(a), second);
-  EXPECT_EQ(state.details.at(a), titled);
-  const Timeline& t = state.timelines.at(a);
+  EXPECT_EQ(state.list.conversations.at(a), second);
+  EXPECT_EQ(state.list.details.at(a), titled);
+  const Timeline& t = *state.timelines.find(a);
   ASSERT_EQ(t.messages.size(), 2u);
   EXPECT_EQ(t.messages.at(4).body, "edited");
 }
@@ -223,10 +223,10 @@ TEST(SnapshotRestore, a_list_already_there_keeps_the_copy_out_entirely) {
   const core::Uuid a = uuid(chat_id(1));
   const core::Uuid b = uuid(chat_id(2));
   ChatState old_state;
-  old_state.conversations[a] = row(chat_id(1), time_of(1));
-  old_state.conversations[b] = row(chat_id(2), time_of(2));
-  old_state.timelines[a] = timeline_of(a, 1, 3);
-  old_state.timelines[b] = timeline_of(b, 1, 3);
+  old_state.list.conversations[a] = row(chat_id(1), time_of(1));
+  old_state.list.conversations[b] = row(chat_id(2), time_of(2));
+  old_state.timelines.hold(a) = timeline_of(a, 1, 3);
+  old_state.timelines.hold(b) = timeline_of(b, 1, 3);
   old_state.read_receipts = false;
   const core::Snapshot copy = chat_snapshot_from_state(old_state, alice(), noon);
 
@@ -234,11 +234,11 @@ TEST(SnapshotRestore, a_list_already_there_keeps_the_copy_out_entirely) {
   ChatState state;
   core::ConversationSummary fresh = row(chat_id(1), time_of(50));
   fresh.unread_count = 4;
-  state.conversations[a] = fresh;
+  state.list.conversations[a] = fresh;
   EXPECT_FALSE(chat_restore_snapshot(state, copy));
-  EXPECT_EQ(state.conversations, (UuidMap<core::ConversationSummary>{{a, fresh}}));
+  EXPECT_EQ(state.list.conversations, (UuidMap<core::ConversationSummary>{{a, fresh}}));
   EXPECT_TRUE(state.timelines.empty());
-  EXPECT_TRUE(state.stale_timelines.empty());
+  EXPECT_TRUE(state.timelines.stale().empty());
   EXPECT_FALSE(state.me_id.has_value());
   EXPECT_TRUE(state.read_receipts);
 }

@@ -78,8 +78,8 @@ class OrganiseTest : public ChatClientTest {
  public:
   std::optional<std::int64_t> held_version() {
     return state([](ChatState& s) -> std::optional<std::int64_t> {
-      if (!s.folders) return std::nullopt;
-      return s.folders->version;
+      if (!s.list.folders) return std::nullopt;
+      return s.list.folders->version;
     });
   }
 
@@ -118,7 +118,7 @@ TEST_F(OrganiseTest, a_write_names_the_version_and_a_conflict_is_shown_and_tried
   EXPECT_EQ(held_version(), 6);
   const auto order = state([](ChatState& s) {
     std::vector<std::string> ids;
-    for (const Folder& f : s.folders->folders) ids.push_back(f.id.to_string());
+    for (const Folder& f : s.list.folders->folders) ids.push_back(f.id.to_string());
     return ids;
   });
   EXPECT_EQ(order, (std::vector<std::string>{folder_b, folder_a, folder_c}));

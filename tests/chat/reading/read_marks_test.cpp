@@ -26,7 +26,7 @@ class ReadMarks : public ReadingTest {
   void load_timeline(const std::vector<core::Message>& messages) {
     Timeline timeline;
     for (const core::Message& m : messages) timeline.messages.emplace(m.seq, m);
-    state([&](ChatState& s) { s.timelines.insert_or_assign(uuid(team), timeline); });
+    state([&](ChatState& s) { s.timelines.hold(uuid(team)) = timeline; });
   }
 };
 
@@ -65,13 +65,13 @@ TEST_F(ReadMarks, the_server_is_told_only_of_a_mark_that_moves_the_chat_or_clear
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state([&](ChatState& s) {
-      s.conversations.clear();
+      s.list.conversations.clear();
       s.me_id = c.me_known ? std::optional(uuid(alice_id)) : std::nullopt;
     });
     if (c.has_row) {
       put_row(10, c.last_read_seq, 3);
       state([&](ChatState& s) {
-        auto& row = s.conversations.at(uuid(team));
+        auto& row = s.list.conversations.at(uuid(team));
         row.settings.marked_unread = c.marked_unread;
         if (c.request_by) row.request = core::ChatRequest{"pending", uuid(*c.request_by)};
       });
@@ -106,7 +106,7 @@ TEST_F(ReadMarks, a_forward_mark_sets_the_unread_count_from_what_is_known) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     put_row(10, 2, 3);
-    state([](ChatState& s) { s.timelines.clear(); });
+    state([](ChatState& s) { s.timelines = Timelines{}; });
     if (c.timeline_loaded) {
       load_timeline(
           {message(5, bob_id), message(6, alice_id), message(7, bob_id), message(8, bob_id, true)});
@@ -121,7 +121,7 @@ TEST_F(ReadMarks, a_forward_mark_sets_the_unread_count_from_what_is_known) {
 
 TEST_F(ReadMarks, a_marked_unread_chat_at_the_mark_is_cleared_and_its_position_stays) {
   put_row(10, 5, 1);
-  state([](ChatState& s) { s.conversations.at(uuid(team)).settings.marked_unread = true; });
+  state([](ChatState& s) { s.list.conversations.at(uuid(team)).settings.marked_unread = true; });
   ASSERT_TRUE(run(chat_mark_read(*client, uuid(team), 5)).ok());
   EXPECT_TRUE(server_told());
   const auto events = sink->take();
@@ -134,7 +134,7 @@ TEST_F(ReadMarks, a_marked_unread_chat_at_the_mark_is_cleared_and_its_position_s
 
 TEST_F(ReadMarks, a_failed_request_answers_its_code_and_changes_nothing) {
   put_row(10, 2, 3);
-  state([](ChatState& s) { s.conversations.at(uuid(team)).settings.marked_unread = true; });
+  state([](ChatState& s) { s.list.conversations.at(uuid(team)).settings.marked_unread = true; });
   const core::ConversationSummary before = row();
   sink->take();
   server.stop();
@@ -155,10 +155,11 @@ TEST_F(ReadMarks, an_unknown_chat_is_told_and_only_member_positions_move) {
   me.user.id = uuid(alice_id);
   me.last_read_seq = 1;
   details.members = {me};
-  state([&](ChatState& s) { s.details.insert_or_assign(other, details); });
+  state([&](ChatState& s) { s.list.details.insert_or_assign(other, details); });
   ASSERT_TRUE(run(chat_mark_read(*client, other, 4)).ok());
   EXPECT_FALSE(server.requests_to("POST", "/v1/conversations/" + chat_id(9) + "/read").empty());
-  EXPECT_EQ(state([&](ChatState& s) { return s.details.at(other).members[0].last_read_seq; }), 4);
+  EXPECT_EQ(state([&](ChatState& s) { return s.list.details.at(other).members[0].last_read_seq; }),
+            4);
   EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"read"}));
 }
 
@@ -170,7 +171,7 @@ TEST_F(ReadMarks, another_members_mark_only_moves_forward_and_is_always_reported
   bob.user.id = uuid(bob_id);
   bob.last_read_seq = 6;
   details.members = {bob};
-  state([&](ChatState& s) { s.details.insert_or_assign(uuid(team), details); });
+  state([&](ChatState& s) { s.list.details.insert_or_assign(uuid(team), details); });
   sink->take();
   for (const std::int64_t seq : {8, 7}) {
     chat_apply_read(*client, uuid(team), uuid(bob_id), seq);
@@ -178,8 +179,9 @@ TEST_F(ReadMarks, another_members_mark_only_moves_forward_and_is_always_reported
     ASSERT_EQ(kinds_of(events), (std::vector<std::string>{"read"})) << seq;
     EXPECT_EQ(std::get<events::Read>(events[0]).seq, seq);
   }
-  EXPECT_EQ(state([](ChatState& s) { return s.details.at(uuid(team)).members[0].last_read_seq; }),
-            8);
+  EXPECT_EQ(
+      state([](ChatState& s) { return s.list.details.at(uuid(team)).members[0].last_read_seq; }),
+      8);
   EXPECT_EQ(row().last_read_seq, 2) << "another member's mark leaves the user's row";
 }
 

@@ -30,11 +30,11 @@ class ReadingTest : public ChatClientTest {
     row.last_seq = last_seq;
     row.last_read_seq = last_read_seq;
     row.unread_count = unread_count;
-    state([&](ChatState& s) { s.conversations.insert_or_assign(row.id, row); });
+    state([&](ChatState& s) { s.list.conversations.insert_or_assign(row.id, row); });
   }
 
   core::ConversationSummary row() {
-    return state([](ChatState& s) { return s.conversations.at(uuid(team)); });
+    return state([](ChatState& s) { return s.list.conversations.at(uuid(team)); });
   }
 
   fake::ReadingRoutes reading{chats};

@@ -88,7 +88,7 @@ TEST_F(TypingSignals, each_chat_and_action_goes_out_at_most_once_in_three_second
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state([](ChatState& s) { s.typing_sent.clear(); });
+    state([](ChatState& s) { s.typing.sent.clear(); });
     connect();
     for (const Step& step : c.steps) {
       clock().advance(step.after);
@@ -114,15 +114,15 @@ TEST_F(TypingSignals, the_saved_chat_and_a_request_by_someone_else_get_nothing) 
     SCOPED_TRACE(c.name);
     put_row(1, 1, 0);
     state([&](ChatState& s) {
-      s.typing_sent.clear();
-      auto& row = s.conversations.at(uuid(team));
+      s.typing.sent.clear();
+      auto& row = s.list.conversations.at(uuid(team));
       row.kind = c.kind;
       if (c.request_by) row.request = core::ChatRequest{"pending", uuid(*c.request_by)};
     });
     connect();
     notify(team, TypingAction::typing);
     EXPECT_EQ(!handed_on().empty(), c.handed_on);
-    EXPECT_EQ(state([](ChatState& s) { return s.typing_sent.empty(); }), !c.handed_on);
+    EXPECT_EQ(state([](ChatState& s) { return s.typing.sent.empty(); }), !c.handed_on);
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(AccountEventsTest, a_changed_user_shows_in_rows_and_members_and_only_my_r
   dm.other_user = core::User{uuid(bob_id), "bob", "Bob"};
   hold_row(dm);
   state([](ChatState& s) {
-    auto& details = s.details[uuid(chat_id(2))];
+    auto& details = s.list.details[uuid(chat_id(2))];
     details.members.resize(2);
     details.members[0].user = core::User{uuid(alice_id), "alice", "Alice"};
     details.members[1].user = core::User{uuid(bob_id), "bob", "Bob"};
@@ -66,8 +66,8 @@ TEST_F(AccountEventsTest, a_changed_user_shows_in_rows_and_members_and_only_my_r
 
   EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"user_updated", "user_updated"}));
   state([](const ChatState& s) {
-    EXPECT_EQ(s.conversations.at(uuid(chat_id(1))).other_user->display_name, "bobby New");
-    const auto& members = s.details.at(uuid(chat_id(2))).members;
+    EXPECT_EQ(s.list.conversations.at(uuid(chat_id(1))).other_user->display_name, "bobby New");
+    const auto& members = s.list.details.at(uuid(chat_id(2))).members;
     EXPECT_EQ(members[0].user.display_name, "ally New");
     EXPECT_EQ(members[1].user.username, "bobby");
   });
@@ -161,8 +161,8 @@ TEST_F(AccountEventsTest, folders_are_reloaded_only_for_a_newer_version_or_none_
     SCOPED_TRACE(c.announced);
     server.clear();
     state([&](ChatState& s) {
-      s.folders.reset();
-      if (c.held) s.folders = FolderList{*c.held, {}};
+      s.list.folders.reset();
+      if (c.held) s.list.folders = FolderList{*c.held, {}};
     });
     apply(frame("folders.updated", R"({"version":)" + std::to_string(c.announced) + "}"));
 
@@ -182,15 +182,15 @@ TEST_F(AccountEventsTest, folders_are_reloaded_only_for_a_newer_version_or_none_
 
 TEST_F(AccountEventsTest, an_older_folder_list_never_replaces_a_newer_one) {
   sync.set_folders(2, {folder_json("Old")});
-  state([](ChatState& s) { s.folders.reset(); });
+  state([](ChatState& s) { s.list.folders.reset(); });
   apply(frame("folders.updated", R"({"version":9})"));
-  state([](ChatState& s) { s.folders = FolderList{7, {}}; });
+  state([](ChatState& s) { s.list.folders = FolderList{7, {}}; });
   sink->take();
   apply(frame("folders.updated", R"({"version":9})"));
 
   EXPECT_EQ(requests_to("/v1/me/folders"), 2u);
   EXPECT_TRUE(sink->take().empty());
-  state([](const ChatState& s) { EXPECT_EQ(s.folders->version, 7); });
+  state([](const ChatState& s) { EXPECT_EQ(s.list.folders->version, 7); });
 }
 
 TEST_F(AccountEventsTest, a_changed_space_reloads_the_list_in_its_order) {
@@ -214,7 +214,7 @@ TEST_F(AccountEventsTest, a_changed_space_reloads_the_list_in_its_order) {
     const auto events = sink->take();
     ASSERT_EQ(kinds_of(events), std::vector<std::string>{"spaces"});
     EXPECT_EQ(space_names(std::get<events::Spaces>(events[0]).items), c.shown);
-    state([&](const ChatState& s) { EXPECT_EQ(space_names(*s.spaces), c.shown); });
+    state([&](const ChatState& s) { EXPECT_EQ(space_names(*s.list.spaces), c.shown); });
   }
 }
 

@@ -148,12 +148,12 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
   chats.put_message(chat_id(1), served_message(2));
   sync.pin(chat_id(1), "e0000000-0000-4000-8000-000000000002");
   state([](ChatState& s) {
-    s.open_chat = uuid(chat_id(1));
-    s.timelines[uuid(chat_id(1))].newest_seq = 1;
-    s.timelines[uuid(chat_id(2))].newest_seq = 1;
-    s.pins[uuid(chat_id(1))] = {};
-    s.pins[uuid(chat_id(2))] = {};
-    s.scheduled[uuid(chat_id(1))] = {};
+    s.timelines.open(uuid(chat_id(1)));
+    s.timelines.hold(uuid(chat_id(1))).newest_seq = 1;
+    s.timelines.hold(uuid(chat_id(2))).newest_seq = 1;
+    s.history.pins[uuid(chat_id(1))] = {};
+    s.history.pins[uuid(chat_id(2))] = {};
+    s.list.scheduled[uuid(chat_id(1))] = {};
   });
 
   ASSERT_EQ(outcome_code(load()), "");
@@ -164,13 +164,13 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
       (std::vector<std::string>{"conversations", "folders", "spaces", "messages", "details",
                                 "pins"}));
   state([](const ChatState& s) {
-    EXPECT_EQ(s.stale_timelines, (UuidSet{uuid(chat_id(2))}));
-    EXPECT_EQ(s.timelines.at(uuid(chat_id(1))).newest_seq, 2);
-    EXPECT_TRUE(s.details.contains(uuid(chat_id(1))));
-    ASSERT_TRUE(s.pins.contains(uuid(chat_id(1))));
-    EXPECT_EQ(s.pins.at(uuid(chat_id(1))).size(), 1u);
-    EXPECT_FALSE(s.pins.contains(uuid(chat_id(2))));
-    EXPECT_TRUE(s.scheduled.empty());
+    EXPECT_EQ(s.timelines.stale(), (UuidSet{uuid(chat_id(2))}));
+    EXPECT_EQ(s.timelines.find(uuid(chat_id(1)))->newest_seq, 2);
+    EXPECT_TRUE(s.list.details.contains(uuid(chat_id(1))));
+    ASSERT_TRUE(s.history.pins.contains(uuid(chat_id(1))));
+    EXPECT_EQ(s.history.pins.at(uuid(chat_id(1))).size(), 1u);
+    EXPECT_FALSE(s.history.pins.contains(uuid(chat_id(2))));
+    EXPECT_TRUE(s.list.scheduled.empty());
   });
 }
 
@@ -206,7 +206,7 @@ TEST_F(AfterHelloLoadTest, the_open_chats_page_and_details_are_required_and_its_
     client->set_ports(recording_ports());
     server.clear();
     state([](ChatState& s) {
-      s.open_chat = uuid(chat_id(1));
+      s.timelines.open(uuid(chat_id(1)));
       s.outbox = {};
       s.outbox.add(outgoing(1, chat_id(1), OutboxSending{}));
     });

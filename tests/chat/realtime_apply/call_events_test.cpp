@@ -39,7 +39,7 @@ TEST_F(CallEventsTest, an_incoming_call_rings_with_the_callers_name_and_reports_
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state([](ChatState& s) { s.conversations.clear(); });
+    state([](ChatState& s) { s.list.conversations.clear(); });
     if (c.row) {
       auto row = row_of(chat_id(1), c.kind);
       if (c.kind == core::ConversationKind::dm)
@@ -84,7 +84,7 @@ TEST_F(CallEventsTest, a_group_call_rings_only_when_someone_else_started_it_and_
   row.title = "Ops";
   hold_row(row);
   state([](ChatState& s) {
-    auto& members = s.details[uuid(chat_id(1))].members;
+    auto& members = s.list.details[uuid(chat_id(1))].members;
     members.resize(2);
     members[0].user = core::User{uuid(alice_id), "alice", "Alice"};
     members[1].user = core::User{uuid(bob_id), "bob", "Bob"};

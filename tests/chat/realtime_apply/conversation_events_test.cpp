@@ -56,7 +56,7 @@ TEST_F(ConversationEventsTest, a_given_last_message_patches_the_row_and_loads_no
       EXPECT_EQ(item.last_message->seq, 7);
     }
     EXPECT_EQ(item.last_message_at, c.time);
-    state([&](const ChatState& s) { EXPECT_EQ(s.conversations.at(uuid(chat_id(1))), item); });
+    state([&](const ChatState& s) { EXPECT_EQ(s.list.conversations.at(uuid(chat_id(1))), item); });
   }
   EXPECT_EQ(requests_to("/v1/conversations"), 0u);
 }
@@ -64,7 +64,7 @@ TEST_F(ConversationEventsTest, a_given_last_message_patches_the_row_and_loads_no
 TEST_F(ConversationEventsTest, a_last_message_for_a_chat_not_in_the_list_changes_nothing) {
   apply(updated(R"(,"last_message":)" + message_json(chat_id(1), 7)));
   EXPECT_TRUE(sink->take().empty());
-  state([](const ChatState& s) { EXPECT_TRUE(s.conversations.empty()); });
+  state([](const ChatState& s) { EXPECT_TRUE(s.list.conversations.empty()); });
 }
 
 TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_are_reloaded) {
@@ -80,8 +80,8 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
     SCOPED_TRACE(c.details_held);
     server.clear();
     state([&](ChatState& s) {
-      s.details.clear();
-      if (c.details_held) s.details[uuid(chat_id(1))].id = uuid(chat_id(1));
+      s.list.details.clear();
+      if (c.details_held) s.list.details[uuid(chat_id(1))].id = uuid(chat_id(1));
     });
 
     apply(updated(R"(,"deleted":true)"));
@@ -91,14 +91,14 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
     EXPECT_EQ(requests_to("/v1/conversations/" + chat_id(1)), c.details_held ? 1u : 0u);
     EXPECT_EQ(hooks->take(), std::vector<std::string>{"e2e_members_changed_task " + chat_id(1)});
     state([](const ChatState& s) {
-      EXPECT_EQ(s.conversations.at(uuid(chat_id(1))).title, "Renamed");
+      EXPECT_EQ(s.list.conversations.at(uuid(chat_id(1))).title, "Renamed");
     });
   }
 }
 
 TEST_F(ConversationEventsTest, failed_reloads_are_logged_and_the_members_task_still_starts) {
   client->set_ports(recording_ports());
-  state([](ChatState& s) { s.details[uuid(chat_id(1))].id = uuid(chat_id(1)); });
+  state([](ChatState& s) { s.list.details[uuid(chat_id(1))].id = uuid(chat_id(1)); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
   chats.fail_next("v1/conversations/" + chat_id(1), fake::FakeResponse::problem(500, "boom"));
 
@@ -122,14 +122,14 @@ TEST_F(ConversationEventsTest,
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);
     hold_row(row_of(chat_id(1)));
-    state([](ChatState& s) { s.timelines[uuid(chat_id(1))].newest_seq = 4; });
+    state([](ChatState& s) { s.timelines.hold(uuid(chat_id(1))).newest_seq = 4; });
 
     apply(updated(c.extra));
 
     EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation_removed"});
     EXPECT_EQ(hooks->take(), c.hooks);
     state([](const ChatState& s) {
-      EXPECT_FALSE(s.conversations.contains(uuid(chat_id(1))));
+      EXPECT_FALSE(s.list.conversations.contains(uuid(chat_id(1))));
       EXPECT_FALSE(s.timelines.contains(uuid(chat_id(1))));
     });
   }
@@ -138,19 +138,19 @@ TEST_F(ConversationEventsTest,
 
 TEST_F(ConversationEventsTest, a_new_message_joins_the_loaded_timeline) {
   hold_row(row_of(chat_id(1)));
-  state([](ChatState& s) { s.timelines[uuid(chat_id(1))].newest_seq = 0; });
+  state([](ChatState& s) { s.timelines.hold(uuid(chat_id(1))).newest_seq = 0; });
 
   apply(frame("message.created", message_json(chat_id(1), 1)));
 
   state([](const ChatState& s) {
-    EXPECT_TRUE(s.timelines.at(uuid(chat_id(1))).messages.contains(1));
-    EXPECT_EQ(s.conversations.at(uuid(chat_id(1))).last_message->seq, 1);
+    EXPECT_TRUE(s.timelines.find(uuid(chat_id(1)))->messages.contains(1));
+    EXPECT_EQ(s.list.conversations.at(uuid(chat_id(1))).last_message->seq, 1);
   });
 }
 
 TEST_F(ConversationEventsTest, an_encrypted_message_runs_the_sync_first_and_is_applied_anyway) {
   hold_row(row_of(chat_id(1)));
-  state([](ChatState& s) { s.timelines[uuid(chat_id(1))].newest_seq = 0; });
+  state([](ChatState& s) { s.timelines.hold(uuid(chat_id(1))).newest_seq = 0; });
   // Notes at each sync whether message 1 was applied already.
   class WatchingE2e : public RecordingE2e {
    public:
@@ -158,7 +158,8 @@ TEST_F(ConversationEventsTest, an_encrypted_message_runs_the_sync_first_and_is_a
         : RecordingE2e(std::move(log)), seen_(std::move(seen)) {}
     boost::asio::awaitable<void> sync(CoreClient& client) override {
       seen_->push_back(client.chat().with([](const ChatState& s) {
-        return s.timelines.at(uuid(chat_id(1))).messages.contains(1);
+        const Timeline* timeline = s.timelines.find(uuid(chat_id(1)));
+        return timeline != nullptr && timeline->messages.contains(1);
       }));
       return RecordingE2e::sync(client);
     }
@@ -176,13 +177,13 @@ TEST_F(ConversationEventsTest, an_encrypted_message_runs_the_sync_first_and_is_a
 
   EXPECT_EQ(*seen, std::vector<bool>{false}) << "one sync, before the message was applied";
   state([](const ChatState& s) {
-    EXPECT_TRUE(s.timelines.at(uuid(chat_id(1))).messages.contains(1));
+    EXPECT_TRUE(s.timelines.find(uuid(chat_id(1)))->messages.contains(1));
   });
 }
 
 TEST_F(ConversationEventsTest, a_changed_message_replaces_the_loaded_copy) {
   state([](ChatState& s) {
-    s.timelines[uuid(chat_id(1))].messages[7] = held_message(chat_id(1), 7);
+    s.timelines.hold(uuid(chat_id(1))).messages[7] = held_message(chat_id(1), 7);
   });
   std::string message = message_json(chat_id(1), 7);
   message.replace(message.find(R"("hello")"), 7, R"("edited")");
@@ -192,7 +193,7 @@ TEST_F(ConversationEventsTest, a_changed_message_replaces_the_loaded_copy) {
 
   EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"messages"});
   state([](const ChatState& s) {
-    EXPECT_EQ(s.timelines.at(uuid(chat_id(1))).messages.at(7).body, "edited");
+    EXPECT_EQ(s.timelines.find(uuid(chat_id(1)))->messages.at(7).body, "edited");
   });
 }
 
@@ -229,12 +230,12 @@ TEST_F(ConversationEventsTest, drafts_of_other_sessions_are_stored_and_announced
         core::Draft{std::nullopt, "old", std::nullopt, std::nullopt, "2025-01-01T00:00:00Z"};
     hold_row(row);
     state([&](ChatState& s) {
-      s.draft_generations.clear();
-      s.open_thread.reset();
+      s.list.draft_generations.clear();
+      s.threads.open_thread.reset();
       if (c.thread_open) {
-        s.open_thread.emplace();
-        s.open_thread->root = held_message(chat_id(1), 9);
-        s.open_thread->draft = row.draft;
+        s.threads.open_thread.emplace();
+        s.threads.open_thread->root = held_message(chat_id(1), 9);
+        s.threads.open_thread->draft = row.draft;
       }
     });
     std::string data = R"({"conversation_id":)" + chat1 + R"(,"session_id":)" + quote(c.session);
@@ -247,9 +248,10 @@ TEST_F(ConversationEventsTest, drafts_of_other_sessions_are_stored_and_announced
     EXPECT_EQ(kinds_of(sink->take()), c.kinds);
     state([&](const ChatState& s) {
       const Uuid key = uuid(c.thread_root.value_or(chat_id(1)));
-      const auto generation = s.draft_generations.find(key);
-      EXPECT_EQ(generation == s.draft_generations.end() ? 0 : generation->second, c.generation);
-      const auto& row_draft = s.conversations.at(uuid(chat_id(1))).draft;
+      const auto generation = s.list.draft_generations.find(key);
+      EXPECT_EQ(generation == s.list.draft_generations.end() ? 0 : generation->second,
+                c.generation);
+      const auto& row_draft = s.list.conversations.at(uuid(chat_id(1))).draft;
       const bool chat_draft_changed = !c.thread_root && c.generation == 1;
       if (chat_draft_changed) {
         EXPECT_EQ(row_draft.has_value(), !c.cleared);
@@ -257,9 +259,9 @@ TEST_F(ConversationEventsTest, drafts_of_other_sessions_are_stored_and_announced
         EXPECT_EQ(row_draft->text, "old");
       }
       if (c.thread_open) {
-        EXPECT_EQ(s.open_thread->draft.has_value(), !c.cleared);
+        EXPECT_EQ(s.threads.open_thread->draft.has_value(), !c.cleared);
         if (!c.cleared) {
-          EXPECT_EQ(s.open_thread->draft->text, "new");
+          EXPECT_EQ(s.threads.open_thread->draft->text, "new");
         }
       }
     });
@@ -289,9 +291,9 @@ TEST_F(ConversationEventsTest, my_read_mark_moves_my_row_forward_only) {
     row.unread_count = 5;
     hold_row(row);
     state([&](ChatState& s) {
-      s.timelines.clear();
+      s.timelines = Timelines{};
       if (!c.timeline) return;
-      auto& messages = s.timelines[uuid(chat_id(1))].messages;
+      auto& messages = s.timelines.hold(uuid(chat_id(1))).messages;
       messages[7] = held_message(chat_id(1), 7);
       messages[8] = held_message(chat_id(1), 8, alice_id);
       messages[9] = held_message(chat_id(1), 9);
@@ -306,7 +308,7 @@ TEST_F(ConversationEventsTest, my_read_mark_moves_my_row_forward_only) {
 
     EXPECT_EQ(kinds_of(sink->take()), c.kinds);
     state([&](const ChatState& s) {
-      const auto& held = s.conversations.at(uuid(chat_id(1)));
+      const auto& held = s.list.conversations.at(uuid(chat_id(1)));
       EXPECT_EQ(held.last_read_seq, c.read);
       EXPECT_EQ(held.unread_count, c.unread);
     });
@@ -315,7 +317,7 @@ TEST_F(ConversationEventsTest, my_read_mark_moves_my_row_forward_only) {
 
 TEST_F(ConversationEventsTest, a_members_read_mark_moves_only_that_member_and_only_forward) {
   state([](ChatState& s) {
-    auto& details = s.details[uuid(chat_id(1))];
+    auto& details = s.list.details[uuid(chat_id(1))];
     details.members.resize(2);
     details.members[0].user.id = uuid(alice_id);
     details.members[1].user.id = uuid(bob_id);
@@ -328,7 +330,7 @@ TEST_F(ConversationEventsTest, a_members_read_mark_moves_only_that_member_and_on
   }
   EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"read", "read"}));
   state([](const ChatState& s) {
-    const auto& members = s.details.at(uuid(chat_id(1))).members;
+    const auto& members = s.list.details.at(uuid(chat_id(1))).members;
     EXPECT_EQ(members[0].last_read_seq, 0);
     EXPECT_EQ(members[1].last_read_seq, 9);
   });
@@ -340,10 +342,10 @@ TEST_F(ConversationEventsTest, thread_state_reaches_every_copy_and_the_read_posi
     core::Message message = held_message(chat_id(1), 4);
     message.thread = core::ThreadSummary{};
     message.thread->last_read_seq = 6;
-    s.timelines[uuid(chat_id(1))].messages[4] = message;
-    s.open_thread.emplace();
-    s.open_thread->root = message;
-    s.open_thread->read_seq = 6;
+    s.timelines.hold(uuid(chat_id(1))).messages[4] = message;
+    s.threads.open_thread.emplace();
+    s.threads.open_thread->root = message;
+    s.threads.open_thread->read_seq = 6;
   });
 
   apply(frame("thread.read",
@@ -356,10 +358,10 @@ TEST_F(ConversationEventsTest, thread_state_reaches_every_copy_and_the_read_posi
   EXPECT_EQ(kinds_of(sink->take()),
             (std::vector<std::string>{"thread", "messages", "thread_state"}));
   state([&](const ChatState& s) {
-    EXPECT_TRUE(s.following.at(uuid(root)));
-    EXPECT_EQ(s.open_thread->read_seq, 6);
-    EXPECT_TRUE(s.open_thread->following);
-    const auto& summary = *s.timelines.at(uuid(chat_id(1))).messages.at(4).thread;
+    EXPECT_TRUE(s.threads.following.at(uuid(root)));
+    EXPECT_EQ(s.threads.open_thread->read_seq, 6);
+    EXPECT_TRUE(s.threads.open_thread->following);
+    const auto& summary = *s.timelines.find(uuid(chat_id(1)))->messages.at(4).thread;
     EXPECT_EQ(summary.last_read_seq, 6);
     EXPECT_EQ(summary.following, true);
   });

@@ -35,7 +35,7 @@ class E2eAttachmentEventsTest : public SyncTest {
   // second in its list) and in its row; chat 2 only in its row.
   void hold_attachment() {
     state([](ChatState& s) {
-      auto& timeline = s.timelines[uuid(chat_id(1))];
+      auto& timeline = s.timelines.hold(uuid(chat_id(1)));
       timeline.has_more_before = true;
       timeline.messages[3] = held_message(chat_id(1), 3);
       timeline.messages[3].attachment = attached();
@@ -45,7 +45,7 @@ class E2eAttachmentEventsTest : public SyncTest {
         auto row = row_of(chat_id(n));
         row.last_message = held_message(chat_id(n), 4);
         row.last_message->attachments = {attached()};
-        s.conversations[row.id] = row;
+        s.list.conversations[row.id] = row;
       }
     });
   }
@@ -163,11 +163,11 @@ TEST_F(E2eAttachmentEventsTest, a_ready_file_patches_messages_and_rows_and_leave
     }
   }
   state([](const ChatState& s) {
-    const auto& messages = s.timelines.at(uuid(chat_id(1))).messages;
+    const auto& messages = s.timelines.find(uuid(chat_id(1)))->messages;
     EXPECT_EQ(messages.at(3).attachment->status, core::AttachmentStatus::ready);
     EXPECT_EQ(messages.at(4).attachments[0].status, core::AttachmentStatus::scanning)
         << "the rest of the timeline is not looked at";
-    EXPECT_EQ(s.conversations.at(uuid(chat_id(2))).last_message->attachments[0].status,
+    EXPECT_EQ(s.list.conversations.at(uuid(chat_id(2))).last_message->attachments[0].status,
               core::AttachmentStatus::ready)
         << "a row shows it even without a loaded timeline";
   });
@@ -193,7 +193,7 @@ TEST_F(E2eAttachmentEventsTest, a_withdrawn_file_leaves_memory_downloads_and_the
     EXPECT_FALSE(fs::exists(alice_cache() / attachment_id));
     EXPECT_FALSE(fs::exists(alice_cache() / (attachment_id + ".part")));
     state([&](const ChatState& s) {
-      EXPECT_EQ(s.timelines.at(uuid(chat_id(1))).messages.at(3).attachment->status,
+      EXPECT_EQ(s.timelines.find(uuid(chat_id(1)))->messages.at(3).attachment->status,
                 status == "deleted"    ? core::AttachmentStatus::deleted
                 : status == "infected" ? core::AttachmentStatus::infected
                                        : core::AttachmentStatus::rejected);

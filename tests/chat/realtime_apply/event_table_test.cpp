@@ -126,7 +126,7 @@ class EventTableTest : public SyncTest {
     state([](ChatState& s) {
       auto row = row_of(chat_id(1), core::ConversationKind::dm);
       row.last_seq = 5;
-      s.conversations[row.id] = row;
+      s.list.conversations[row.id] = row;
     });
   }
 };

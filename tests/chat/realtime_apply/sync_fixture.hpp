@@ -235,7 +235,7 @@ class SyncTest : public ChatClientTest {
   }
 
   void hold_row(core::ConversationSummary row) {
-    state([&](ChatState& s) { s.conversations[row.id] = std::move(row); });
+    state([&](ChatState& s) { s.list.conversations[row.id] = std::move(row); });
   }
 
   std::shared_ptr<HookLog> hooks = std::make_shared<HookLog>();

@@ -68,7 +68,7 @@ TEST_F(MessageSearchTest, sends_the_query_and_answers_the_page_with_edit_deadlin
   EXPECT_EQ(page["highlights"][mine_id]["body"][0]["len"], 4);
   EXPECT_EQ(page["facets"]["links"], 3);
   EXPECT_TRUE(sink->take().empty());
-  EXPECT_TRUE(state([](const ChatState& s) { return s.conversations.empty(); }));
+  EXPECT_TRUE(state([](const ChatState& s) { return s.list.conversations.empty(); }));
 }
 
 TEST_F(MessageSearchTest, an_empty_page_answers_null_offset_and_facets) {

@@ -26,7 +26,7 @@ class SavedChatTest : public SearchTest {
   }
 
   bool stored() {
-    return state([&](const ChatState& s) { return s.details.contains(uuid(saved_id)); });
+    return state([&](const ChatState& s) { return s.list.details.contains(uuid(saved_id)); });
   }
 };
 
@@ -55,7 +55,8 @@ TEST_F(SavedChatTest, a_missing_chat_is_shown_before_the_list_refresh_brings_it)
 
   ASSERT_TRUE(id.ok()) << core::err_code(id.error());
   EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"details", "conversations"}));
-  EXPECT_TRUE(state([&](const ChatState& s) { return s.conversations.contains(uuid(saved_id)); }));
+  EXPECT_TRUE(
+      state([&](const ChatState& s) { return s.list.conversations.contains(uuid(saved_id)); }));
 }
 
 TEST_F(SavedChatTest, a_failed_refresh_fails_but_keeps_the_details) {

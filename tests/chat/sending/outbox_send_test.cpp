@@ -26,9 +26,9 @@ namespace {
 std::size_t shown(SendTest& t, int chat, int n) {
   return t.state([&](const ChatState& s) {
     std::size_t copies = 0;
-    const auto timeline = s.timelines.find(uuid(chat_id(chat)));
-    if (timeline == s.timelines.end()) return copies;
-    for (const auto& [seq, message] : timeline->second.messages) {
+    const Timeline* timeline = s.timelines.find(uuid(chat_id(chat)));
+    if (timeline == nullptr) return copies;
+    for (const auto& [seq, message] : timeline->messages) {
       if (message.client_msg_id == uuid(msg_id(n))) ++copies;
     }
     return copies;
@@ -39,7 +39,7 @@ TEST_F(SendTest, the_answer_and_the_realtime_echo_show_the_message_once_in_eithe
   for (const bool echo_first : {true, false}) {
     SCOPED_TRACE(echo_first ? "echo before the answer" : "echo after the answer");
     const int n = echo_first ? 1 : 2;
-    state([](ChatState& s) { s.timelines[uuid(chat_id(1))] = Timeline{}; });
+    state([](ChatState& s) { s.timelines.hold(uuid(chat_id(1))) = Timeline{}; });
     std::string served;
     messages.before_answer([&](const std::string& message) {
       served = message;
@@ -52,7 +52,8 @@ TEST_F(SendTest, the_answer_and_the_realtime_echo_show_the_message_once_in_eithe
 
     EXPECT_EQ(shown(*this, 1, n), 1u);
     EXPECT_FALSE(state_of(n).has_value());
-    const auto row = state([](const ChatState& s) { return s.conversations.at(uuid(chat_id(1))); });
+    const auto row =
+        state([](const ChatState& s) { return s.list.conversations.at(uuid(chat_id(1))); });
     EXPECT_EQ(row.unread_count, 0) << "one's own message is never unread";
     const auto lists = pending_of(sink->take(), 1);
     ASSERT_FALSE(lists.empty());

@@ -96,10 +96,10 @@ class TimelineTest : public ChatClientFixture {
   }
 
   Timeline timeline() {
-    return state([](ChatState& s) { return s.timelines.at(chat_a); });
+    return state([](ChatState& s) { return *s.timelines.find(chat_a); });
   }
   core::ConversationSummary chat_row() {
-    return state([](ChatState& s) { return s.conversations.at(chat_a); });
+    return state([](ChatState& s) { return s.list.conversations.at(chat_a); });
   }
 
   // The history requests so far, as their query strings.

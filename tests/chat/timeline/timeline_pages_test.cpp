@@ -56,7 +56,7 @@ TEST_F(TimelinePagesTest, newest_page_replaces_what_was_loaded_and_fills_own_dea
     Timeline old;
     old.messages.emplace(3, message(3));
     old.has_more_after = true;
-    s.timelines[chat_a] = old;
+    s.timelines.hold(chat_a) = old;
   });
 
   ASSERT_TRUE(run(chat_load_page(*client, chat_a)).ok());
@@ -176,7 +176,7 @@ TEST_F(TimelinePagesTest, newer_pages_reach_the_newest_over_gaps_and_repeated_me
     kept.newest_seq = 10;
     kept.has_more_before = true;
     kept.has_more_after = true;
-    s.timelines[chat_a] = kept;
+    s.timelines.hold(chat_a) = kept;
   });
 
   int pages = 0;
@@ -213,12 +213,12 @@ TEST_F(TimelinePagesTest, a_newer_page_is_dropped_when_the_end_moved_while_it_wa
     kept.messages.emplace(10, message(10));
     kept.newest_seq = 10;
     kept.has_more_after = true;
-    s.timelines[chat_a] = kept;
+    s.timelines.hold(chat_a) = kept;
   });
   // The server answers only after a live message has joined the timeline's end.
   server.route_pattern(
       "GET", "v1/conversations/*/messages", [this](const fake::CapturedRequest& request) {
-        state([](ChatState& s) { s.timelines[chat_a].messages.emplace(12, message(12)); });
+        state([](ChatState& s) { s.timelines.hold(chat_a).messages.emplace(12, message(12)); });
         return history.messages(request);
       });
 
@@ -237,7 +237,7 @@ TEST_F(TimelinePagesTest,
     kept.newest_seq = 102;
     kept.has_more_before = true;
     kept.has_more_after = true;
-    s.timelines[chat_a] = kept;
+    s.timelines.hold(chat_a) = kept;
   });
   Timeline newest;
   for (std::int64_t seq : {199, 200}) newest.messages.emplace(seq, message(seq));
@@ -247,7 +247,7 @@ TEST_F(TimelinePagesTest,
   // newest page after reconnecting leaves it.
   server.route_pattern("GET", "v1/conversations/*/messages",
                        [this, newest](const fake::CapturedRequest& request) {
-                         state([&](ChatState& s) { s.timelines[chat_a] = newest; });
+                         state([&](ChatState& s) { s.timelines.hold(chat_a) = newest; });
                          return history.messages(request);
                        });
 
@@ -266,7 +266,7 @@ TEST_F(TimelinePagesTest, older_or_newer_without_messages_loads_the_newest_page)
       Timeline empty;
       empty.has_more_before = true;
       empty.has_more_after = true;
-      s.timelines[chat_a] = empty;
+      s.timelines.hold(chat_a) = empty;
     });
     auto loaded = older ? run(chat_load_older_page(*client, chat_a))
                         : run(chat_load_newer_page(*client, chat_a));

@@ -51,7 +51,7 @@ TEST_F(ChatViewTest, opening_a_chat_with_nothing_kept_loads_everything_in_order)
 
   ASSERT_TRUE(run(chat_open(*client, chat_a)).ok());
 
-  EXPECT_EQ(state([](ChatState& s) { return s.open_chat; }), chat_a);
+  EXPECT_EQ(state([](ChatState& s) { return s.timelines.open_chat(); }), chat_a);
   const auto events = sink->take();
   EXPECT_EQ(kinds_of(events), (std::vector<std::string>{"pending", "messages", "details", "pins"}));
   EXPECT_TRUE(std::get<events::Pending>(events[0]).items.empty());
@@ -61,7 +61,7 @@ TEST_F(ChatViewTest, opening_a_chat_with_nothing_kept_loads_everything_in_order)
   EXPECT_EQ(seqs_of(std::get<events::Pins>(events[3]).items), std::vector<std::int64_t>{3});
 
   chat_close(*client);
-  EXPECT_EQ(state([](ChatState& s) { return s.open_chat; }), std::nullopt);
+  EXPECT_EQ(state([](ChatState& s) { return s.timelines.open_chat(); }), std::nullopt);
   EXPECT_TRUE(sink->take().empty());
 }
 
@@ -84,10 +84,10 @@ TEST_F(ChatViewTest, opening_shows_the_kept_copy_and_reloads_it_only_when_stale)
       Timeline kept;
       kept.messages.emplace(5, message(5));
       kept.has_more_before = true;
-      s.timelines[chat_a] = kept;
-      s.details[chat_a] = core::Conversation{};
-      s.details[chat_a].id = chat_a;
-      if (c.stale) s.stale_timelines.insert(chat_a);
+      s.timelines.hold(chat_a) = kept;
+      s.list.details[chat_a] = core::Conversation{};
+      s.list.details[chat_a].id = chat_a;
+      if (c.stale) s.timelines.mark_stale(chat_a);
     });
 
     ASSERT_TRUE(run(chat_open(*client, chat_a)).ok());
@@ -98,23 +98,23 @@ TEST_F(ChatViewTest, opening_shows_the_kept_copy_and_reloads_it_only_when_stale)
     EXPECT_EQ(seqs_of(shown.messages), std::vector<std::int64_t>{5});
     EXPECT_TRUE(shown.has_more_before);
     EXPECT_EQ(requests(messages_path()), c.page_requests);
-    EXPECT_FALSE(state([](ChatState& s) { return s.stale_timelines.contains(chat_a); }));
+    EXPECT_FALSE(state([](ChatState& s) { return s.timelines.stale().contains(chat_a); }));
   }
 }
 
 TEST_F(ChatViewTest, a_failed_reload_keeps_the_stale_mark_and_a_failed_pin_load_is_only_logged) {
   serve_messages(10);
   state([](ChatState& s) {
-    s.timelines[chat_a].messages.emplace(1, message(1));
-    s.stale_timelines.insert(chat_a);
+    s.timelines.hold(chat_a).messages.emplace(1, message(1));
+    s.timelines.mark_stale(chat_a);
   });
   chats.fail_next(messages_path(), fake::FakeResponse::problem(503, "server.unavailable"));
 
   auto failed = run(chat_open(*client, chat_a));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(core::err_code(failed.error()), "server.unavailable");
-  EXPECT_TRUE(state([](ChatState& s) { return s.stale_timelines.contains(chat_a); }));
-  EXPECT_EQ(state([](ChatState& s) { return s.open_chat; }), chat_a);
+  EXPECT_TRUE(state([](ChatState& s) { return s.timelines.stale().contains(chat_a); }));
+  EXPECT_EQ(state([](ChatState& s) { return s.timelines.open_chat(); }), chat_a);
   EXPECT_EQ(requests(details_path()), 0u);
 
   auto& log = core::testing_support::LogCapture::get();
@@ -123,7 +123,7 @@ TEST_F(ChatViewTest, a_failed_reload_keeps_the_stale_mark_and_a_failed_pin_load_
   sync.fail_next("v1/conversations/" + chat_text + "/pins",
                  fake::FakeResponse::problem(503, "server.unavailable"));
   ASSERT_TRUE(run(chat_open(*client, chat_a)).ok());
-  EXPECT_FALSE(state([](ChatState& s) { return s.stale_timelines.contains(chat_a); }));
+  EXPECT_FALSE(state([](ChatState& s) { return s.timelines.stale().contains(chat_a); }));
   const std::string logged = log.take();
   EXPECT_NE(logged.find("could not load pinned messages"), std::string::npos) << logged;
   EXPECT_NE(logged.find("server.unavailable"), std::string::npos) << logged;
@@ -200,7 +200,7 @@ TEST_F(ChatViewTest, jump_decides_by_distance_from_the_window) {
       for (std::int64_t seq = 500; seq < 550; ++seq) window.messages.emplace(seq, message(seq));
       window.has_more_before = c.has_more_before;
       window.has_more_after = c.has_more_after;
-      s.timelines[chat_a] = window;
+      s.timelines.hold(chat_a) = window;
     });
     auto answer = run(chat_jump_to(*client, chat_a, c.target));
     ASSERT_TRUE(answer.ok());
@@ -225,7 +225,7 @@ TEST_F(ChatViewTest, a_jump_to_the_newest_end_keeps_messages_that_arrived_meanwh
     window.messages.emplace(200, message(200));  // not in the server's page around the target
     window.newest_seq = 200;
     window.has_more_before = true;
-    s.timelines[chat_a] = window;
+    s.timelines.hold(chat_a) = window;
   });
   auto answer = run(chat_jump_to(*client, chat_a, 30));
   ASSERT_TRUE(answer.ok());
@@ -264,7 +264,7 @@ TEST_F(ChatViewTest, pins_are_answered_and_a_failure_keeps_the_earlier_list) {
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(core::err_code(failed.error()), "server.unavailable");
   EXPECT_TRUE(sink->take().empty());
-  EXPECT_EQ(seqs_of(state([](ChatState& s) { return s.pins.at(chat_a); })),
+  EXPECT_EQ(seqs_of(state([](ChatState& s) { return s.history.pins.at(chat_a); })),
             (std::vector<std::int64_t>{6, 2}));
 }
 
@@ -296,7 +296,7 @@ TEST_F(ChatDetailsLoadTest, loads_the_first_twenty_missing_chats_once) {
   const auto ids = add_chats(25);
   std::vector<Uuid> asked = {ids[0], ids[1], ids[0]};
   asked.insert(asked.end(), ids.begin() + 2, ids.end());
-  state([&](ChatState& s) { s.details[ids[1]].id = ids[1]; });
+  state([&](ChatState& s) { s.list.details[ids[1]].id = ids[1]; });
 
   ASSERT_TRUE(run(chat_load_details(*client, asked)).ok());
   std::vector<Uuid> expected = {ids[0]};
@@ -381,9 +381,10 @@ TEST_F(ChatSharedTest, leaves_out_deleted_and_sticker_messages_but_records_their
   EXPECT_EQ(seqs_of(page->items), std::vector<std::int64_t>{30});
   EXPECT_TRUE(page->has_more);
   for (long long n = 1; n <= 3; ++n) {
-    EXPECT_EQ(
-        state([&](ChatState& s) { return s.attachment_chats.at(uuid(id_text("a0000000", n))); }),
-        chat_a);
+    EXPECT_EQ(state([&](ChatState& s) {
+                return s.history.attachment_chats.at(uuid(id_text("a0000000", n)));
+              }),
+              chat_a);
   }
 }
 
@@ -392,7 +393,7 @@ TEST_F(ChatSharedTest, an_unreadable_answer_records_nothing) {
   auto page = run(chat_shared(*client, chat_a, SharedKind::files, std::nullopt));
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(core::err_code(page.error()), "client.protocol");
-  EXPECT_TRUE(state([](ChatState& s) { return s.attachment_chats.empty(); }));
+  EXPECT_TRUE(state([](ChatState& s) { return s.history.attachment_chats.empty(); }));
 }
 
 }  // namespace

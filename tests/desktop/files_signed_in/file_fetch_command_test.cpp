@@ -62,7 +62,7 @@ TEST_F(FileFetch, the_chat_holding_the_attachment_is_noted_beside_its_file) {
     core::Message message;
     message.conversation_id = *core::Uuid::parse(chat_id);
     message.attachments.emplace_back().id = *core::Uuid::parse(file_id);
-    s.timelines[message.conversation_id].messages.emplace(1, message);
+    s.timelines.hold(message.conversation_id).messages.emplace(1, message);
   });
   EXPECT_EQ(fetch(), (Answer{true, nullptr}));
   EXPECT_EQ(read_text(cache_path(".chat")), chat_id);

@@ -231,7 +231,7 @@ TEST_F(PhotoCommands, removing_refreshes_what_shows_the_photo) {
       client_->chat().with([&](chat::ChatState& state) {
         core::Conversation details;
         details.id = *core::Uuid::parse(c.id);
-        state.details.insert_or_assign(details.id, details);
+        state.list.details.insert_or_assign(details.id, details);
       });
     }
     auto answer = shell_->call("photo_remove", {{"kind", c.kind}, {"id", c.id}});

@@ -62,8 +62,8 @@ class GroupCommands : public testing_support::SignedInClientTest {
 
   std::optional<core::Conversation> details_of(const std::string& id) {
     return client_->chat().with([&](const chat::ChatState& s) -> std::optional<core::Conversation> {
-      const auto found = s.details.find(*chat::Uuid::parse(id));
-      if (found == s.details.end()) return std::nullopt;
+      const auto found = s.list.details.find(*chat::Uuid::parse(id));
+      if (found == s.list.details.end()) return std::nullopt;
       return found->second;
     });
   }
@@ -235,8 +235,8 @@ TEST_F(GroupCommands, moderation_changes_show_alike_in_the_answer_the_row_and_th
   const auto summary_of = [&](const std::string& id) {
     return client_->chat().with(
         [&](const chat::ChatState& s) -> std::optional<core::ConversationSummary> {
-          const auto found = s.conversations.find(*chat::Uuid::parse(id));
-          if (found == s.conversations.end()) return std::nullopt;
+          const auto found = s.list.conversations.find(*chat::Uuid::parse(id));
+          if (found == s.list.conversations.end()) return std::nullopt;
           return found->second;
         });
   };

@@ -56,8 +56,8 @@ class SpaceCommands : public testing_support::SignedInClientTest {
   std::vector<std::string> kept_space_names() {
     return client_->chat().with([](const chat::ChatState& s) {
       std::vector<std::string> names;
-      if (s.spaces) {
-        for (const auto& space : *s.spaces) names.push_back(space.name);
+      if (s.list.spaces) {
+        for (const auto& space : *s.list.spaces) names.push_back(space.name);
       }
       return names;
     });

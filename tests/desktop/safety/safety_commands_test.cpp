@@ -53,7 +53,7 @@ class SafetyCommands : public testing_support::SignedInClientTest {
       core::ConversationSummary row;
       row.id = *chat::Uuid::parse(id);
       row.request = core::ChatRequest{"pending", *chat::Uuid::parse(by)};
-      s.conversations.insert_or_assign(row.id, row);
+      s.list.conversations.insert_or_assign(row.id, row);
     });
   }
 
@@ -72,7 +72,7 @@ class SafetyCommands : public testing_support::SignedInClientTest {
       message.kind = kind;
       message.body = "m" + std::to_string(seq);
       if (deleted) message.deleted_at = "2025-01-01T00:00:00Z";
-      auto& timeline = s.timelines[*chat::Uuid::parse(chat_id)];
+      auto& timeline = s.timelines.hold(*chat::Uuid::parse(chat_id));
       stored = &(timeline.messages[seq] = std::move(message));
     });
     return *stored;
@@ -93,8 +93,9 @@ class SafetyCommands : public testing_support::SignedInClientTest {
   }
 
   bool holds_chat(const std::string& id) {
-    return client_->chat().with(
-        [&](const chat::ChatState& s) { return s.conversations.contains(*chat::Uuid::parse(id)); });
+    return client_->chat().with([&](const chat::ChatState& s) {
+      return s.list.conversations.contains(*chat::Uuid::parse(id));
+    });
   }
 
   fake::SafetyRoutes routes_{chats_};
@@ -259,7 +260,7 @@ TEST_F(SafetyCommands, a_refused_change_answers_the_server_code_and_reloads_noth
   auto accept = shell_->call("chat_accept_request", {{"conversationId", request_chat}});
   EXPECT_EQ(accept.value["code"], "request.not_found") << accept.value;
   EXPECT_TRUE(client_->chat().with([&](const chat::ChatState& s) {
-    return s.conversations.at(*chat::Uuid::parse(request_chat)).request.has_value();
+    return s.list.conversations.at(*chat::Uuid::parse(request_chat)).request.has_value();
   })) << "the request card stays";
   EXPECT_EQ(server_.requests_to("GET", "/v1/me/blocks").size(), lists_before);
   EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{});
@@ -470,7 +471,7 @@ TEST_F(SafetyCommands, blocking_through_a_report_forgets_the_direct_chats_and_re
     core::User bob;
     bob.id = *chat::Uuid::parse(bob_id);
     row.other_user = bob;
-    s.conversations.insert_or_assign(row.id, row);
+    s.list.conversations.insert_or_assign(row.id, row);
   });
   add_request_row(request_chat, carol_id);
   put_message(request_chat, 1, bob_id);

@@ -66,7 +66,7 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
     client_->chat().with([](chat::ChatState& s) {
       core::ConversationSummary row;
       row.id = *chat::Uuid::parse(team_id);
-      s.conversations.insert_or_assign(row.id, row);
+      s.list.conversations.insert_or_assign(row.id, row);
     });
   }
 
@@ -74,8 +74,8 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
   std::optional<std::vector<std::string>> list_ids() {
     return client_->chat().with(
         [](const chat::ChatState& s) -> std::optional<std::vector<std::string>> {
-          const auto list = s.scheduled.find(*chat::Uuid::parse(team_id));
-          if (list == s.scheduled.end()) return std::nullopt;
+          const auto list = s.list.scheduled.find(*chat::Uuid::parse(team_id));
+          if (list == s.list.scheduled.end()) return std::nullopt;
           std::vector<std::string> ids;
           for (const auto& message : list->second) ids.push_back(message.id.to_string());
           return ids;
@@ -84,7 +84,7 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
 
   std::int64_t scheduled_count() {
     return client_->chat().with([](const chat::ChatState& s) {
-      return s.conversations.at(*chat::Uuid::parse(team_id)).scheduled_count;
+      return s.list.conversations.at(*chat::Uuid::parse(team_id)).scheduled_count;
     });
   }
 
@@ -348,7 +348,7 @@ TEST_F(ScheduledCommands, a_record_for_a_chat_without_a_list_loads_the_whole_lis
   EXPECT_EQ(scheduled_count(), 2);
 
   // A load that fails leaves the chat without a list, and the record is not applied.
-  client_->chat().with([](chat::ChatState& s) { s.scheduled.clear(); });
+  client_->chat().with([](chat::ChatState& s) { s.list.scheduled.clear(); });
   routes_.fail_next("GET", list_path.substr(1), fake::FakeResponse::problem(503, "unavailable"));
   apply_event(core::ScheduledUpdated{message_of(record(later_id, "2025-07-05T00:00:00Z"))});
   EXPECT_EQ(list_ids(), std::nullopt);
@@ -394,7 +394,7 @@ TEST_F(ScheduledCommands,
 TEST_F(ScheduledCommands, a_timed_send_reaches_the_list_loaded_or_not) {
   for (const bool loaded : {false, true}) {
     SCOPED_TRACE(loaded ? "list loaded" : "no list yet");
-    client_->chat().with([](chat::ChatState& s) { s.scheduled.clear(); });
+    client_->chat().with([](chat::ChatState& s) { s.list.scheduled.clear(); });
     if (loaded) {
       ASSERT_TRUE(shell_->call("chat_scheduled", {{"conversationId", team_id}}).ok);
     }

@@ -77,7 +77,7 @@ class StickerSend : public testing_support::SignedInClientTest {
       core::StickerPack pack;
       pack.id = *core::Uuid::parse(pack_id);
       pack.stickers = {sticker(own_sticker)};
-      s.stickers = chat::MyStickers{{pack.id}, {pack}};
+      s.account_lists.stickers = chat::MyStickers{{pack.id}, {pack}};
     });
   }
 

@@ -95,8 +95,8 @@ class StickerCommands : public testing_support::SignedInClientTest {
 
   std::optional<std::string> held_state() {
     return client_->chat().with([](const chat::ChatState& s) -> std::optional<std::string> {
-      if (!s.stickers) return std::nullopt;
-      return core::json::to_json(*s.stickers);
+      if (!s.account_lists.stickers) return std::nullopt;
+      return core::json::to_json(*s.account_lists.stickers);
     });
   }
 

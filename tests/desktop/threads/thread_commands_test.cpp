@@ -74,10 +74,10 @@ class ThreadCommands : public testing_support::SignedInClientTest {
     return client_->chat().with(
         [](const chat::ChatState& s)
             -> std::optional<std::pair<std::string, std::vector<std::int64_t>>> {
-          if (!s.open_thread) return std::nullopt;
+          if (!s.threads.open_thread) return std::nullopt;
           std::vector<std::int64_t> seqs;
-          for (const auto& [seq, reply] : s.open_thread->replies) seqs.push_back(seq);
-          return std::make_pair(s.open_thread->root.id.to_string(), seqs);
+          for (const auto& [seq, reply] : s.threads.open_thread->replies) seqs.push_back(seq);
+          return std::make_pair(s.threads.open_thread->root.id.to_string(), seqs);
         });
   }
 
@@ -239,7 +239,7 @@ TEST_F(ThreadCommands, the_list_is_answered_as_the_server_sent_it_and_notes_foll
           ->call("chat_follow_thread",
                  {{"conversationId", team_id}, {"rootId", small_root_id}, {"following", true}})
           .ok);
-  client_->chat().with([](chat::ChatState& s) { s.following.clear(); });
+  client_->chat().with([](chat::ChatState& s) { s.threads.following.clear(); });
   server_.clear();
   auto answer = shell_->call("chat_threads", {{"unreadOnly", false}});
   ASSERT_TRUE(answer.ok) << answer.value;
@@ -254,9 +254,9 @@ TEST_F(ThreadCommands, the_list_is_answered_as_the_server_sent_it_and_notes_foll
   EXPECT_EQ(answer.value["next_cursor"], nullptr);
   EXPECT_EQ(answer.value["unread_threads"], 2);
   client_->chat().with([](const chat::ChatState& s) {
-    EXPECT_EQ(s.following.size(), 2u);
-    EXPECT_TRUE(s.following.at(*chat::Uuid::parse(small_root_id)));
-    EXPECT_FALSE(s.following.at(*chat::Uuid::parse(root_id)));
+    EXPECT_EQ(s.threads.following.size(), 2u);
+    EXPECT_TRUE(s.threads.following.at(*chat::Uuid::parse(small_root_id)));
+    EXPECT_FALSE(s.threads.following.at(*chat::Uuid::parse(root_id)));
   });
 }
 
@@ -322,7 +322,7 @@ TEST_F(ThreadCommands, answers_that_do_not_read_or_are_refused_change_nothing) {
     EXPECT_TRUE(chat_event_kinds().empty());
     EXPECT_EQ(open_thread()->first, small_root_id) << "the open thread stays";
     client_->chat().with([](const chat::ChatState& s) {
-      EXPECT_FALSE(s.following.contains(*chat::Uuid::parse(root_id)));
+      EXPECT_FALSE(s.threads.following.contains(*chat::Uuid::parse(root_id)));
     });
   }
 }
@@ -475,9 +475,9 @@ TEST_F(ThreadFrames, a_change_from_another_session_arrives_live_and_not_back_at_
   EXPECT_EQ(states[1]["last_read_seq"], 201);
   EXPECT_EQ(states[2]["following"], false);
   client_->chat().with([](const chat::ChatState& s) {
-    ASSERT_TRUE(s.open_thread);
-    EXPECT_EQ(s.open_thread->read_seq, 201);
-    EXPECT_FALSE(s.open_thread->following);
+    ASSERT_TRUE(s.threads.open_thread);
+    EXPECT_EQ(s.threads.open_thread->read_seq, 201);
+    EXPECT_FALSE(s.threads.open_thread->following);
   });
 }
 

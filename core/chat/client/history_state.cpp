@@ -1,0 +1,11 @@
+#include "core/chat/client/history_state.hpp"
+
+namespace zelto::chat {
+
+void HistoryState::forget(const Uuid& conversation_id) {
+  pins.erase(conversation_id);
+  std::erase_if(attachment_chats,
+                [&](const auto& entry) { return entry.second == conversation_id; });
+}
+
+}  // namespace zelto::chat
