@@ -25,12 +25,13 @@ struct OnlineLoopParts {
   const core::SecretString& token;  // the attempt's, for ending the session it stood for
 };
 
-// Each pass waits for the first of four sources (the next frame under a fresh idle wait, the
-// typing queue, the sign-in state, the switch) and acts on one of those ready, picked at random
-// so that none starves the others. What the other sources already produced is kept for the
-// following passes, so no frame, typing item or change is lost. Returns `disconnected` when the
-// socket ends or a typing frame cannot be written, `signed_out` when the session ended or the
-// person is no longer signed in, `stopped` when the switch turned off (after going offline).
+// Four sources (the frames, each read under a fresh idle wait once the last one is applied; the
+// typing queue; the sign-in state; the switch) hand what they get to one inbox, and the loop
+// acts on its items one at a time in the order they came: frames in the order the server sent
+// them, typing items in the order queued, and no source waits behind another for long. Returns
+// `disconnected` when the socket ends or a typing frame cannot be written, `signed_out` when the
+// session ended or the person is no longer signed in, `stopped` when the switch turned off
+// (after going offline). The sources end with the loop, however it ends.
 boost::asio::awaitable<ConnectionOutcome> realtime_online_loop(OnlineLoopParts parts);
 
 }  // namespace zelto::chat

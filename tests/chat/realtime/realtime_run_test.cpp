@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/chat/client/chat_online.hpp"
+#include "core/runtime/task.hpp"
 #include "core/session/session_end.hpp"
 #include "tests/chat/realtime/realtime_fixture.hpp"
 
@@ -359,6 +361,64 @@ TEST_F(RealtimeRunTest, typing_signals_reach_the_server_as_typing_frames) {
       R"({"data":{"action":"cancel","conversation_id":"c0000000-0000-4000-8000-0000000000ab"},"type":"typing"})");
   remote->send_close(1000);
   EXPECT_EQ(attempt.get(), ConnectionOutcome::disconnected);
+}
+
+TEST_F(RealtimeRunTest, frames_and_typing_signals_that_come_together_all_go_through_in_order) {
+  sign_in();
+  auto attempt = start_attempt();
+  auto remote = socket();
+  ASSERT_TRUE(remote);
+  ASSERT_TRUE(sink->wait_for(online, patience));
+  sink->clear();
+
+  const auto user = [](int n) {
+    return "b0b00000-0000-4000-8000-0000000000" + std::to_string(10 + n);
+  };
+  const auto chat = [](int n) {
+    return "c0000000-0000-4000-8000-0000000000" + std::to_string(10 + n);
+  };
+  std::vector<ClientEvent> presences;
+  std::vector<std::string> typed;
+  for (int n = 0; n < 24; ++n) {
+    remote->send_text(fake::realtime_event_frame(
+        "presence", R"({"user_id":")" + user(n) + R"(","online":true})"));
+    presences.push_back(events::Presence{uuid(user(n)), true, std::nullopt, std::nullopt});
+    if (n % 3 == 0) {
+      EXPECT_TRUE(
+          run(client->typing_sender_slot().offer({uuid(chat(n)), core::TypingAction::typing})));
+      typed.push_back(chat(n));
+    }
+  }
+
+  for (const std::string& id : typed) {
+    const auto text = remote->wait_text(patience);
+    ASSERT_TRUE(text);
+    EXPECT_THAT(*text, HasSubstr(id)) << "typing signals go out in the order queued";
+  }
+  ASSERT_TRUE(sink->wait_for(presences.back(), patience));
+  std::vector<ClientEvent> applied;
+  for (const ClientEvent& event : sink->events()) {
+    if (std::holds_alternative<events::Presence>(event)) applied.push_back(event);
+  }
+  EXPECT_EQ(applied, presences) << "every frame applied once, in the order sent";
+  EXPECT_FALSE(attempt.finished());
+  remote->send_close(1000);
+  EXPECT_EQ(attempt.get(), ConnectionOutcome::disconnected);
+}
+
+TEST_F(RealtimeRunTest, an_attempt_aborted_while_online_ends_and_gives_up_its_socket) {
+  sign_in();
+  auth_watch.emplace(session->auth_channel().subscribe());
+  enabled_watch.emplace(client->realtime_enabled().subscribe());
+  auto task = core::spawn_on(runtime.executor(),
+                             realtime_run_connection(client, *auth_watch, *enabled_watch, tls));
+  auto remote = socket();
+  ASSERT_TRUE(remote);
+  ASSERT_TRUE(sink->wait_for(online, patience));
+
+  task.abort();
+  EXPECT_FALSE(run(task.join())) << "ended by its cancellation";
+  EXPECT_TRUE(remote->wait_closed(patience));
 }
 
 TEST_F(RealtimeRunTest, confirming_the_record_from_the_local_copy) {
