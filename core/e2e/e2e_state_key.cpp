@@ -5,8 +5,7 @@
 
 namespace zelto::e2e {
 
-core::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key,
-                                const core::Uuid& user_id) {
+core::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key, core::Uuid user_id) {
   const std::uint8_t zero = 0;
   const crypto::SecretBytes input = crypto::concat<crypto::SecretBytes>(
       {crypto::label_bytes(e2e_state_key_label), {&zero, 1}, local_store_key, user_id.bytes()});

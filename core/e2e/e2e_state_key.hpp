@@ -16,7 +16,6 @@ inline constexpr std::string_view e2e_state_key_label = "qz-chat e2e state v1";
 static_assert(e2e_state_key_label.size() == 20);
 
 // 32 bytes, wiped when dropped.
-core::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key,
-                                const core::Uuid& user_id);
+core::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key, core::Uuid user_id);
 
 }  // namespace zelto::e2e

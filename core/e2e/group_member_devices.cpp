@@ -10,7 +10,7 @@ namespace {
 
 using Members = std::vector<std::pair<core::Uuid, core::Uuid>>;
 
-std::optional<Members> members_of(chat_e2e::E2eClient& client, const core::Uuid& chat_id) {
+std::optional<Members> members_of(chat_e2e::E2eClient& client, core::Uuid chat_id) {
   auto group = chat_e2e::client_group_of_chat(client, uuid_text(chat_id));
   if (!group.ok() || !group.value()) return std::nullopt;
   auto identities = chat_e2e::client_group_member_identities(client, *group.value());
@@ -29,7 +29,7 @@ std::optional<Members> members_of(chat_e2e::E2eClient& client, const core::Uuid&
 }  // namespace
 
 boost::asio::awaitable<std::optional<Members>> e2e_group_member_devices(E2eEngine& engine,
-                                                                        const core::Uuid& chat_id) {
+                                                                        core::Uuid chat_id) {
   EngineGuard guard = co_await e2e_engine_lock(engine);
   EngineState* state = guard.state();
   if (!state) co_return std::nullopt;

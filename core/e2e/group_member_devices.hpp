@@ -16,6 +16,6 @@ namespace zelto::e2e {
 // read is left out. None when no state is open, the chat has no group here, or the group does
 // not read. Takes the engine lock itself and asks the server nothing.
 boost::asio::awaitable<std::optional<std::vector<std::pair<core::Uuid, core::Uuid>>>>
-e2e_group_member_devices(E2eEngine& engine, const core::Uuid& chat_id);
+e2e_group_member_devices(E2eEngine& engine, core::Uuid chat_id);
 
 }  // namespace zelto::e2e

@@ -16,7 +16,7 @@ boost::asio::awaitable<core::CoreResult<Inbox>> api_e2e_inbox(const core::ApiCli
 
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_inbox_ack(const core::ApiClient& api,
                                                                  std::string_view token,
-                                                                 const InboxAck& ack) {
+                                                                 InboxAck ack) {
   if (ack.items.empty() && ack.welcomes.empty()) co_return core::CoreResult<void>{};
   core::json::Writer body;
   body.begin_object();

@@ -30,6 +30,6 @@ boost::asio::awaitable<core::CoreResult<Inbox>> api_e2e_inbox(const core::ApiCli
 // nothing is sent when both are empty.
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_inbox_ack(const core::ApiClient& api,
                                                                  std::string_view token,
-                                                                 const InboxAck& ack);
+                                                                 InboxAck ack);
 
 }  // namespace zelto::e2e

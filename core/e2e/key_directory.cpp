@@ -27,8 +27,9 @@ json::Status read_json(json::Reader& r, Directory& out) {
                                     json::defaulted("revoked_devices", out.revoked_devices));
 }
 
-boost::asio::awaitable<core::CoreResult<Directory>> api_e2e_user_devices(
-    const core::ApiClient& api, std::string_view token, const core::Uuid& user_id) {
+boost::asio::awaitable<core::CoreResult<Directory>> api_e2e_user_devices(const core::ApiClient& api,
+                                                                         std::string_view token,
+                                                                         core::Uuid user_id) {
   auto request = e2e_request(api, "GET", "v1/e2e/users/" + uuid_text(user_id) + "/devices", token);
   co_return co_await e2e_send_json<Directory>(std::move(request));
 }

@@ -44,6 +44,6 @@ core::json::Status read_json(core::json::Reader& r, Directory& out);
 
 boost::asio::awaitable<core::CoreResult<Directory>> api_e2e_user_devices(const core::ApiClient& api,
                                                                          std::string_view token,
-                                                                         const core::Uuid& user_id);
+                                                                         core::Uuid user_id);
 
 }  // namespace zelto::e2e

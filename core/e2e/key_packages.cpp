@@ -26,8 +26,7 @@ json::Status read_json(json::Reader& r, Claimed& out) {
 }
 
 boost::asio::awaitable<core::CoreResult<Free>> api_e2e_post_key_packages(
-    const core::ApiClient& api, std::string_view token,
-    const std::vector<crypto::Bytes>& key_packages) {
+    const core::ApiClient& api, std::string_view token, std::vector<crypto::Bytes> key_packages) {
   json::Writer body;
   body.begin_object();
   body.key("key_packages");
@@ -41,7 +40,7 @@ boost::asio::awaitable<core::CoreResult<Free>> api_e2e_post_key_packages(
 }
 
 boost::asio::awaitable<core::CoreResult<Claimed>> api_e2e_claim_key_packages(
-    const core::ApiClient& api, std::string_view token, const std::vector<core::Uuid>& user_ids,
+    const core::ApiClient& api, std::string_view token, std::vector<core::Uuid> user_ids,
     std::uint16_t suite) {
   json::Writer body;
   body.begin_object();

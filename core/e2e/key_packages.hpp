@@ -41,12 +41,11 @@ core::json::Status read_json(core::json::Reader& r, ClaimedKeyPackage& out);
 core::json::Status read_json(core::json::Reader& r, Claimed& out);
 
 boost::asio::awaitable<core::CoreResult<Free>> api_e2e_post_key_packages(
-    const core::ApiClient& api, std::string_view token,
-    const std::vector<crypto::Bytes>& key_packages);
+    const core::ApiClient& api, std::string_view token, std::vector<crypto::Bytes> key_packages);
 
 // The answer is not checked against the request: it may hold any device, this one included.
 boost::asio::awaitable<core::CoreResult<Claimed>> api_e2e_claim_key_packages(
-    const core::ApiClient& api, std::string_view token, const std::vector<core::Uuid>& user_ids,
+    const core::ApiClient& api, std::string_view token, std::vector<core::Uuid> user_ids,
     std::uint16_t suite);
 
 // Uploads one new package, then refills the stock when the answer says it runs low; a full

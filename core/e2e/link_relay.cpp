@@ -38,7 +38,7 @@ json::Status read_json(json::Reader& r, Seq& out) {
 
 namespace {
 
-std::string link_path(const core::Uuid& link_id) { return "v1/e2e/links/" + uuid_text(link_id); }
+std::string link_path(core::Uuid link_id) { return "v1/e2e/links/" + uuid_text(link_id); }
 
 }  // namespace
 
@@ -50,14 +50,14 @@ boost::asio::awaitable<core::CoreResult<Links>> api_e2e_links(const core::ApiCli
 
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_link_delete(const core::ApiClient& api,
                                                                    std::string_view token,
-                                                                   const core::Uuid& link_id) {
+                                                                   core::Uuid link_id) {
   auto request = e2e_request(api, "DELETE", link_path(link_id), token);
   co_return co_await core::api_send_empty(std::move(request));
 }
 
 boost::asio::awaitable<core::CoreResult<LinkFrames>> api_e2e_link_frames(const core::ApiClient& api,
                                                                          std::string_view token,
-                                                                         const core::Uuid& link_id,
+                                                                         core::Uuid link_id,
                                                                          std::int64_t after) {
   auto request = e2e_request(api, "GET", link_path(link_id) + "/frames", token);
   request.query({{"after", std::to_string(after)}});
@@ -66,7 +66,7 @@ boost::asio::awaitable<core::CoreResult<LinkFrames>> api_e2e_link_frames(const c
 
 boost::asio::awaitable<core::CoreResult<Seq>> api_e2e_link_post_frame(const core::ApiClient& api,
                                                                       std::string_view token,
-                                                                      const core::Uuid& link_id,
+                                                                      core::Uuid link_id,
                                                                       crypto::BytesView frame) {
   json::Writer body;
   body.begin_object();

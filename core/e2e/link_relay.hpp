@@ -58,16 +58,16 @@ boost::asio::awaitable<core::CoreResult<Links>> api_e2e_links(const core::ApiCli
 // DELETE v1/e2e/links/{id}; any 2xx answer, its body not read.
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_link_delete(const core::ApiClient& api,
                                                                    std::string_view token,
-                                                                   const core::Uuid& link_id);
+                                                                   core::Uuid link_id);
 // GET v1/e2e/links/{id}/frames?after={seq}: the frames after `after`, in the server's order.
 boost::asio::awaitable<core::CoreResult<LinkFrames>> api_e2e_link_frames(const core::ApiClient& api,
                                                                          std::string_view token,
-                                                                         const core::Uuid& link_id,
+                                                                         core::Uuid link_id,
                                                                          std::int64_t after);
 // POST v1/e2e/links/{id}/frames {"blob"}; a busy relay's "e2e.link_busy" comes back unchanged.
 boost::asio::awaitable<core::CoreResult<Seq>> api_e2e_link_post_frame(const core::ApiClient& api,
                                                                       std::string_view token,
-                                                                      const core::Uuid& link_id,
+                                                                      core::Uuid link_id,
                                                                       crypto::BytesView frame);
 
 }  // namespace zelto::e2e

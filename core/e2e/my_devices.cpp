@@ -27,7 +27,7 @@ boost::asio::awaitable<core::CoreResult<MyDevices>> api_e2e_my_devices(const cor
 
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_remove_device(const core::ApiClient& api,
                                                                      std::string_view token,
-                                                                     const core::Uuid& device_id) {
+                                                                     core::Uuid device_id) {
   auto request = e2e_request(api, "DELETE", "v1/e2e/devices/" + uuid_text(device_id), token);
   co_return co_await core::api_send_empty(std::move(request));
 }

@@ -40,6 +40,6 @@ boost::asio::awaitable<core::CoreResult<MyDevices>> api_e2e_my_devices(const cor
 // Success is any 2xx answer; its body is not read.
 boost::asio::awaitable<core::CoreResult<void>> api_e2e_remove_device(const core::ApiClient& api,
                                                                      std::string_view token,
-                                                                     const core::Uuid& device_id);
+                                                                     core::Uuid device_id);
 
 }  // namespace zelto::e2e

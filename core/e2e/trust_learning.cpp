@@ -140,7 +140,7 @@ core::CoreResult<void> check_own_account_key(chat_e2e::E2eClient& client, const 
 boost::asio::awaitable<core::CoreResult<void>> e2e_learn_user_keys(E2eEngine& engine,
                                                                    EngineState& state,
                                                                    std::string_view token,
-                                                                   const core::Uuid& user_id) {
+                                                                   core::Uuid user_id) {
   auto directory = co_await api_e2e_user_devices(engine.api(), token, user_id);
   if (!directory) co_return core::fail(std::move(directory).error());
   if (!directory->account_key || directory->devices.empty()) {

@@ -28,7 +28,7 @@ namespace zelto::e2e {
 boost::asio::awaitable<core::CoreResult<void>> e2e_learn_user_keys(E2eEngine& engine,
                                                                    EngineState& state,
                                                                    std::string_view token,
-                                                                   const core::Uuid& user_id);
+                                                                   core::Uuid user_id);
 
 // Learns each listed person in turn. A coded failure of one (and a text that is no UUID, as
 // "e2e.local") is answered as (user id text, code) and the run goes on; any other failure ends
