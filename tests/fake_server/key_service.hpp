@@ -7,7 +7,7 @@
 //   GET    v1/e2e/users/{id}/devices        the directory entry: the account key a test set and
 //                                           the registered devices, current and revoked
 //   POST   v1/e2e/key-packages              adds to the caller device's pool, {"free":N}; 409
-//                                           "e2e.key_packages_full" once the pool holds the cap
+//                                           "e2e.key_packages_full" when they would pass the cap
 //   POST   v1/e2e/key-packages/claim        one package of each listed person's current devices
 //                                           of the suite, oldest first, the caller's own included
 //   GET    v1/e2e/inbox?limit=N             the caller device's oldest unacknowledged entries
@@ -146,6 +146,7 @@ struct KeyServiceState {
 };
 
 enum class KeyServiceFault {
+  none,     // answered as the model answers: a script's place holder for a later fault
   offline,  // the connection closes before any answer; nothing is applied
   status,   // an error answer; nothing is applied
   lost,     // applied, then the connection closes before the answer

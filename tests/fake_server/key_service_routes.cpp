@@ -144,11 +144,11 @@ FakeResponse KeyService::upload_key_packages(const Caller& caller, const Capture
   if (device == account.devices.end()) {
     return FakeResponse::problem(409, "e2e.device_not_registered");
   }
-  if (device->key_packages.size() >= state_.key_package_cap) {
-    return FakeResponse::problem(409, "e2e.key_packages_full");
-  }
   for (const Json& package : (*body)["key_packages"]) {
     if (!package.is_string()) return bad_request();
+  }
+  if (device->key_packages.size() + (*body)["key_packages"].size() > state_.key_package_cap) {
+    return FakeResponse::problem(409, "e2e.key_packages_full");
   }
   for (const Json& package : (*body)["key_packages"]) {
     device->key_packages.push_back(package.get<std::string>());
