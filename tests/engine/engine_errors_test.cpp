@@ -31,7 +31,7 @@ TEST(EngineErrors, four_conditions_keep_their_code_and_the_rest_is_local) {
        "WARN e2e: e2e error=\"sqlite: disk I/O error\""},
       {E2eError::no_pending_commit(), "e2e.local", "error=\"no pending commit for this group\""},
   };
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   ASSERT_TRUE(log.installed());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error.text());
@@ -70,7 +70,7 @@ TEST_F(GroupChatLookupTest, a_group_names_its_chat_only_with_a_uuid) {
   EXPECT_EQ(e2e_chat_of_group(client, broken).value(), std::nullopt);
   EXPECT_EQ(e2e_chat_of_group(client, unbound).value(), std::nullopt);
 
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   log.take();
   ASSERT_TRUE(client.conn.exec("DROP TABLE e2e_chat").ok());
   auto failed = e2e_chat_of_group(client, bound);

@@ -12,7 +12,6 @@
 
 #include "core/session/session_end.hpp"
 #include "tests/engine/engine_fixture.hpp"
-#include "tests/support/log_capture.hpp"
 
 extern char** environ;
 

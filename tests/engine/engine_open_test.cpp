@@ -123,7 +123,7 @@ TEST_F(EngineOpenTest, a_later_read_of_the_configuration_clears_encrypt_all) {
 }
 
 TEST_F(EngineOpenTest, an_unreadable_configuration_keeps_the_suite_of_the_identity) {
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   TestDevice& a1 = add_device(alice, device_a1);
   keys.set_config({"dms", 1, 9, false});
   ASSERT_TRUE(open(a1).ok());
@@ -166,7 +166,7 @@ TEST_F(EngineOpenTest, without_an_identity_registration_reads_the_configuration_
 }
 
 TEST_F(EngineOpenTest, a_state_of_another_key_is_replaced_by_an_empty_one) {
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   TestDevice& a1 = add_device(alice, device_a1);
   fs::create_directories(a1.account_dir());
   std::ofstream(a1.state_db()) << std::string(4096, 'x');
@@ -199,7 +199,7 @@ TEST_F(EngineOpenTest, nothing_opens_without_an_engine_a_session_or_a_device) {
 }
 
 TEST_F(EngineOpenTest, a_folder_that_cannot_be_made_is_a_storage_failure) {
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   TestDevice& a1 = add_device(alice, device_a1);
   fs::create_directories(a1.account_root());
   std::ofstream(a1.account_dir()) << "a file where the folder goes";

@@ -189,7 +189,7 @@ TEST_F(TrustLearningTest, revocations_are_marked_and_never_undone) {
 }
 
 TEST_F(TrustLearningTest, a_known_device_offered_with_a_new_key_keeps_its_old_one) {
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   publish(bob, bob_key_, {certified(bob_key_, bob, device_b1, key_bytes(1))});
   ASSERT_TRUE(learn(bob).ok());
   publish(bob, bob_key_,
@@ -209,7 +209,7 @@ TEST_F(TrustLearningTest, a_known_device_offered_with_a_new_key_keeps_its_old_on
 }
 
 TEST_F(TrustLearningTest, the_signed_in_persons_own_key_must_be_the_one_this_device_holds) {
-  LogCapture& log = LogCapture::get();
+  LogCapture& log = LogCapture::every_level();
   const chat_e2e::AccountKey mine = new_account_key();
   ASSERT_TRUE(inspect(*a1_, [&](EngineState* state) {
     auto identity = chat_e2e::identity_from_ids(alice, device_a1);
