@@ -10,6 +10,7 @@
 #include "core/e2e/e2e_config.hpp"
 #include "core/e2e/group_member_devices.hpp"
 #include "core/e2e/inbox_requests.hpp"
+#include "core/e2e/key_directory.hpp"
 #include "core/e2e/link_relay.hpp"
 #include "core/e2e/my_devices.hpp"
 #include "core/e2e/recovery.hpp"
@@ -163,6 +164,13 @@ TEST_F(KeyServiceTest, the_accounts_devices_are_listed_and_one_taken_out) {
   ASSERT_TRUE(run(api_e2e_remove_device(*api(), a1_->token, uuid(device_a2))).ok());
   EXPECT_EQ(run(api_e2e_my_devices(*api(), a1_->token))->items.size(), 1u);
   EXPECT_TRUE(keys.device(alice, device_a2)->revoked);
+  auto entry = run(api_e2e_user_devices(*api(), a1_->token, uuid(alice)));
+  ASSERT_TRUE(entry.ok());
+  ASSERT_EQ(entry->devices.size(), 1u);
+  ASSERT_EQ(entry->revoked_devices.size(), 1u);
+  EXPECT_EQ(entry->revoked_devices[0].device_id, uuid(device_a2));
+  EXPECT_EQ(entry->revoked_devices[0].user_id, uuid(alice));
+  EXPECT_TRUE(keys.device(alice, device_a2)->key_packages.empty());
   auto unknown = run(api_e2e_remove_device(*api(), a1_->token, uuid(device_b1)));
   EXPECT_EQ(core::err_code(unknown.error()), "e2e.device_not_found");
 }
