@@ -17,6 +17,16 @@ SessionState& SessionGuard::state() const { return session_->state_; }
 AccountSession::AccountSession(boost::asio::any_io_executor executor, AccountSessionParts parts)
     : executor_(executor), parts_(std::move(parts)), lock_(std::move(executor)) {}
 
+void AccountSession::set_e2e_holder(std::weak_ptr<E2eHolder> holder) {
+  std::lock_guard lock(e2e_holder_mutex_);
+  e2e_holder_ = std::move(holder);
+}
+
+std::shared_ptr<E2eHolder> AccountSession::e2e_holder() const {
+  std::lock_guard lock(e2e_holder_mutex_);
+  return e2e_holder_.lock();
+}
+
 BlockingRunner runtime_blocking_runner(Runtime& runtime) {
   return [&runtime](std::function<void()> job) { return runtime.run_blocking(std::move(job)); };
 }

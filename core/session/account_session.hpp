@@ -23,6 +23,7 @@
 #include "core/runtime/watch.hpp"
 #include "core/session/auth_state.hpp"
 #include "core/session/device.hpp"
+#include "core/session/e2e_holder.hpp"
 #include "core/session/session_keychain.hpp"
 #include "core/store/account_files.hpp"
 
@@ -134,6 +135,11 @@ class AccountSession {
   // Seconds since the Unix epoch on the session's clock; 0 before the epoch.
   std::uint64_t now_secs() const;
 
+  // The end-to-end engine that the account clean-up resets; none until one is set. Held weakly:
+  // the engine itself holds the session.
+  void set_e2e_holder(std::weak_ptr<E2eHolder> holder);
+  std::shared_ptr<E2eHolder> e2e_holder() const;
+
  private:
   friend class SessionGuard;
   friend boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
@@ -144,6 +150,8 @@ class AccountSession {
   AsyncMutex lock_;
   SessionState state_;
   Watch<AuthState> auth_channel_{AuthState::signed_out()};
+  mutable std::mutex e2e_holder_mutex_;
+  std::weak_ptr<E2eHolder> e2e_holder_;
 };
 
 boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);

@@ -124,6 +124,8 @@ CoreResult<void> session_clear_account(SessionGuard& guard, std::optional<SignOu
     if (store && account) {
       const Uuid user = account->user;
       std::erase_if(kept, [&](const KeptAccount& entry) { return entry.user == user; });
+      // Before any file goes: an engine that is free closes its state database now.
+      if (auto holder = session.e2e_holder()) holder->forget();
 
       const bool wants_erase = cause == EndCause::revoked || erase;
       const bool has_e2e = store->has_e2e_db(user);

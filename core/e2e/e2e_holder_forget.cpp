@@ -1,0 +1,28 @@
+#include "core/e2e/e2e_engine.hpp"
+
+namespace zelto::e2e {
+
+namespace {
+
+// Device linking keeps its sessions beside the engine; they are forgotten here once device
+// linking is built.
+void forget_link_sessions(E2eEngine& engine) { (void)engine; }
+
+}  // namespace
+
+void e2e_holder_forget(E2eEngine& engine) {
+  engine.open_account.with([](std::optional<OpenAccountKey>& account) { account.reset(); });
+  engine.seen_seqs.with([](SeenSeqs& seen) { seen.clear(); });
+  engine.inbox_hold_until.with(
+      [](std::optional<core::Clock::steady_time>& until) { until.reset(); });
+  forget_link_sessions(engine);
+  // Asked for first: a task that takes the lock between a failed try and the flag would
+  // otherwise keep the state.
+  engine.reset_requested = true;
+  if (auto held = engine.lock_.try_lock()) {
+    engine.slot_.reset();
+    engine.reset_requested = false;
+  }
+}
+
+}  // namespace zelto::e2e

@@ -1,0 +1,95 @@
+// Everything the engine does in a session of two people, logged at every level, holds none of
+// the session's secrets, in any of the forms they travel in, nor what an unreadable answer held.
+
+#include <cstdio>
+
+#include "core/e2e/device_registration.hpp"
+#include "core/e2e/e2e_config.hpp"
+#include "core/e2e/e2e_state_key.hpp"
+#include "core/e2e/inbox_requests.hpp"
+#include "core/e2e/key_packages.hpp"
+#include "core/e2e/trust_learning.hpp"
+#include "tests/engine/engine_fixture.hpp"
+#include "tests/support/log_capture.hpp"
+
+namespace zelto::e2e {
+namespace {
+
+using namespace testing_support;
+using core::testing_support::LogCapture;
+
+std::string hex(crypto::BytesView bytes, bool upper) {
+  std::string text;
+  char digits[3];
+  for (std::uint8_t byte : bytes) {
+    std::snprintf(digits, sizeof digits, upper ? "%02X" : "%02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+// The forms a secret could be written in.
+std::vector<std::string> forms(crypto::BytesView secret) {
+  return {hex(secret, false), hex(secret, true), core::base64_encode(secret)};
+}
+
+class SecretsLogTest : public EngineTest {};
+
+TEST_F(SecretsLogTest, a_whole_session_logs_no_token_key_or_answer) {
+  LogCapture& log = LogCapture::every_level();
+  ASSERT_TRUE(log.installed());
+  log.take();
+  TestDevice& a1 = add_device(alice, device_a1);
+  TestDevice& b1 = add_device(bob, device_b1);
+  const chat_e2e::AccountKey alice_key = new_account_key();
+  const chat_e2e::AccountKey bob_key = new_account_key();
+  keys.set_account_key(alice, b64(alice_key.public_key));
+  keys.set_account_key(bob, b64(bob_key.public_key));
+
+  for (auto [device, key] : {std::pair{&a1, &alice_key}, std::pair{&b1, &bob_key}}) {
+    ASSERT_TRUE(open(*device).ok());
+    ASSERT_TRUE(with_state(*device, [&](EngineState& state) {
+                  return e2e_register_device(*device->engine, state, device->token, *key);
+                }).ok());
+    ASSERT_TRUE(with_state(*device, [&](EngineState& state) {
+                  return e2e_top_up_key_packages(*device->engine, state, device->token);
+                }).ok());
+  }
+  ASSERT_TRUE(with_state(a1, [&](EngineState& state) {
+                return e2e_learn_needed_keys(*a1.engine, state, a1.token, {bob, alice});
+              }).ok());
+  ASSERT_TRUE(run(api_e2e_claim_key_packages(*api(), a1.token, {uuid(bob)}, 16)).ok());
+  keys.deliver_item(
+      alice, device_a1,
+      {"application", "c0000000-0000-4000-8000-000000000001", 1, 1, bob, device_b1, "AAEC"});
+  ASSERT_TRUE(run(api_e2e_inbox(*api(), a1.token)).ok());
+
+  const std::string answer_secret = "answer-text-that-must-stay-out";
+  server.route("GET", "v1/e2e/config", [answer_secret](const fake::CapturedRequest&) {
+    return fake::FakeResponse::json(
+        200, R"({"mode":")" + answer_secret + R"(","suite":16,"max_group_devices":1})");
+  });
+  auto unreadable = run(api_e2e_config(*api(), a1.token));
+  EXPECT_TRUE(unreadable.error().is<core::CoreError::Protocol>());
+
+  const std::string lines = log.take();
+  EXPECT_NE(lines.find("could not decode the response"), std::string::npos);
+  std::vector<std::string> secrets{a1.token, b1.token, answer_secret};
+  for (TestDevice* device : {&a1, &b1}) {
+    const auto account = run(core::session_open_account(*device->session));
+    ASSERT_TRUE(account);
+    const core::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
+    for (crypto::BytesView secret : {account->key.view(), state_key.view()}) {
+      for (std::string& form : forms(secret)) secrets.push_back(std::move(form));
+    }
+  }
+  for (const chat_e2e::AccountKey* key : {&alice_key, &bob_key}) {
+    for (std::string& form : forms(key->seed)) secrets.push_back(std::move(form));
+  }
+  for (const std::string& secret : secrets) {
+    EXPECT_EQ(lines.find(secret), std::string::npos) << secret;
+  }
+}
+
+}  // namespace
+}  // namespace zelto::e2e

@@ -1,0 +1,252 @@
+#pragma once
+// The company's key service for the end-to-end tests, per account:
+//   GET    v1/e2e/config                    the configuration a test sets
+//   POST   v1/e2e/devices                   registers the caller's device (its certified key)
+//   GET    v1/e2e/devices                   the caller's account's devices, {"items":[...]}
+//   DELETE v1/e2e/devices/{id}              revokes one of them; its key packages go
+//   GET    v1/e2e/users/{id}/devices        the directory entry: the account key a test set and
+//                                           the registered devices, current and revoked
+//   POST   v1/e2e/key-packages              adds to the caller device's pool, {"free":N}; 409
+//                                           "e2e.key_packages_full" when they would pass the cap
+//   POST   v1/e2e/key-packages/claim        one package of each listed person's current devices
+//                                           of the suite, oldest first, the caller's own included
+//   GET    v1/e2e/inbox?limit=N             the caller device's oldest unacknowledged entries
+//   POST   v1/e2e/inbox/ack                 drops the named entries from the caller's inbox
+//   GET    v1/e2e/links, DELETE v1/e2e/links/{id},
+//   GET    v1/e2e/links/{id}/frames?after=S, POST v1/e2e/links/{id}/frames
+//                                           the account's links and the frames relayed in them
+//   GET    v1/e2e/recovery                  the account's blob, or 404 "e2e.no_recovery"
+// The caller is the bearer token's (user, device), as `add_session` named it; any other token is
+// answered 401 "auth.unauthenticated". Faults are scripted per method and path: no answer, an
+// error status, or the change applied and the answer lost.
+//
+// Extending: the chats' encryption (start, commits, messages, group info) keeps its per-chat
+// state in `KeyServiceGroup` and reaches everything through `change`, which runs a plain callable
+// under the model's mutex; `deliver` puts an entry into a device's inbox, as the fan-out of a
+// posted item does.
+//
+// Threads: handlers run on the server thread; every member takes the model's mutex.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/fake_server/fake_server.hpp"
+
+namespace zelto::fake {
+
+// Ids as lower-case hyphenated UUID texts, bytes as standard base64 with padding.
+struct KeyServiceDevice {
+  std::string device_id;
+  std::uint16_t suite = 16;
+  std::string signature_key;  // base64
+  std::string certificate;    // base64
+  bool revoked = false;
+  std::deque<std::string> key_packages;  // base64, oldest first
+  // What the account's device list shows.
+  std::string name = "Desktop";
+  std::string platform = "linux";
+  std::string app_version = "0.5.0";
+  std::string created_at = "2025-01-01T00:00:00Z";
+  std::string last_used_at = "2025-01-01T00:00:00Z";
+  bool signed_in = true;
+};
+
+struct KeyServiceLinkFrame {
+  std::int64_t seq = 0;
+  std::string blob;  // base64
+};
+
+struct KeyServiceLink {
+  std::string id;
+  std::string new_device_id;
+  std::string device_name;
+  std::string platform;
+  bool answered = false;
+  std::string created_at = "2025-01-01T00:00:00Z";
+  std::string expires_at = "2025-01-01T00:10:00Z";
+  std::vector<KeyServiceLinkFrame> frames;
+};
+
+struct KeyServiceAccount {
+  std::string user_id;
+  std::optional<std::string> account_key_id;
+  std::optional<std::string> account_key;                        // base64 of the public key
+  std::vector<KeyServiceDevice> devices;                         // in order of registration
+  std::optional<std::pair<std::string, std::int64_t>> recovery;  // (blob base64, version)
+  std::vector<KeyServiceLink> links;
+};
+
+// One entry of a device's inbox, kept as the JSON text of its record.
+struct KeyServiceInboxEntry {
+  std::uint64_t order = 0;  // when it arrived, over the whole service
+  bool welcome = false;
+  std::string id;               // a Welcome's id
+  std::string conversation_id;  // an item's chat
+  std::int64_t seq = 0;         // an item's seq
+  std::string json;
+};
+
+// An item as a group's stream carries it, for `deliver_item`.
+struct KeyServiceItem {
+  std::string kind = "application";  // or "commit"
+  std::string conversation_id;
+  std::int64_t seq = 0;
+  std::int64_t epoch = 0;
+  std::string sender_id;
+  std::optional<std::string> sender_device_id;
+  std::string data;  // base64 of the MLS message
+  std::string created_at = "2025-01-01T00:00:00Z";
+  std::optional<std::string> client_msg_id;
+  std::optional<std::int64_t> message_seq;
+  std::optional<std::string> message_id;
+};
+
+// A chat's group as the service knows it; the routes of the chats' encryption fill it.
+struct KeyServiceGroup {
+  std::string conversation_id;
+  std::optional<std::string> group_id;  // base64; none until a start is accepted
+  std::int64_t epoch = 0;
+  std::optional<std::string> group_info;                     // base64, the newest
+  std::int64_t next_seq = 1;                                 // of the chat's encrypted stream
+  std::vector<std::pair<std::string, std::string>> members;  // (user, device)
+  // Exact repeats are answered as the first time: request key -> the first answer's body.
+  std::map<std::string, std::string> answered;
+};
+
+struct KeyServiceConfig {
+  std::string mode = "dms";
+  std::uint16_t suite = 16;
+  std::int64_t max_group_devices = 100;
+  bool required = false;
+};
+
+// Everything the service holds, as `change` hands it over.
+struct KeyServiceState {
+  std::map<std::string, KeyServiceAccount> accounts;  // by user id
+  // By "user/device": each device's unacknowledged entries, oldest first.
+  std::map<std::string, std::deque<KeyServiceInboxEntry>> inboxes;
+  std::map<std::string, KeyServiceGroup> groups;  // by chat id
+  KeyServiceConfig config;
+  std::size_t key_package_cap = 100;
+  std::uint64_t next_order = 1;
+  std::uint64_t next_id = 1;
+
+  KeyServiceAccount& account(const std::string& user_id);
+  // A fresh UUID text of the service.
+  std::string make_id();
+};
+
+enum class KeyServiceFault {
+  none,     // answered as the model answers: a script's place holder for a later fault
+  offline,  // the connection closes before any answer; nothing is applied
+  status,   // an error answer; nothing is applied
+  lost,     // applied, then the connection closes before the answer
+};
+
+struct KeyServiceScript {
+  KeyServiceFault fault = KeyServiceFault::status;
+  std::uint16_t status = 500;
+  std::string code = "server.error";  // the Problem's code of a status fault
+};
+
+class KeyService {
+ public:
+  // The bearer token `token` stands for this user's device from now on.
+  void add_session(std::string token, std::string user_id, std::string device_id);
+  void set_config(KeyServiceConfig config);
+  // The person's account key; the directory lists it from now on.
+  void set_account_key(const std::string& user_id, const std::string& public_key_base64);
+  void set_recovery(const std::string& user_id, std::string blob_base64, std::int64_t version);
+  // A new link of the account; its id is answered.
+  std::string add_link(const std::string& user_id, KeyServiceLink link);
+  // The device stays listed, as revoked; its key packages go.
+  void revoke_device(const std::string& user_id, const std::string& device_id);
+  void set_key_package_cap(std::size_t cap);
+
+  // Into the inbox of the device: a Welcome (its id answered) or an item.
+  std::string deliver_welcome(const std::string& user_id, const std::string& device_id,
+                              const std::string& conversation_id, std::int64_t epoch,
+                              const std::string& data_base64);
+  void deliver_item(const std::string& user_id, const std::string& device_id,
+                    const KeyServiceItem& item);
+
+  // The next requests of this method and path (as routed, without the leading '/') meet the
+  // scripted faults in order.
+  void fail_next(std::string method, std::string path, KeyServiceScript script);
+  // Every route answers as `offline` until switched back.
+  void set_offline(bool offline);
+
+  // Runs `f(KeyServiceState&)` under the model's mutex and answers its value.
+  template <class F>
+  auto change(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(state_);
+  }
+
+  // The unacknowledged entries of a device, oldest first.
+  std::vector<KeyServiceInboxEntry> inbox(const std::string& user_id,
+                                          const std::string& device_id) const;
+  std::optional<KeyServiceDevice> device(const std::string& user_id,
+                                         const std::string& device_id) const;
+
+  // The routes' work; `caller` is the (user, device) of the bearer token.
+  using Caller = std::pair<std::string, std::string>;
+  FakeResponse answer(const CapturedRequest& request,
+                      const std::function<FakeResponse(const Caller&)>& work);
+
+  FakeResponse config(const Caller& caller);
+  FakeResponse register_device(const Caller& caller, const CapturedRequest& request);
+  FakeResponse my_devices(const Caller& caller);
+  FakeResponse remove_device(const Caller& caller, const std::string& device_id);
+  FakeResponse directory(const std::string& user_id);
+  FakeResponse upload_key_packages(const Caller& caller, const CapturedRequest& request);
+  FakeResponse claim_key_packages(const CapturedRequest& request);
+  FakeResponse read_inbox(const Caller& caller, const CapturedRequest& request);
+  FakeResponse acknowledge(const Caller& caller, const CapturedRequest& request);
+  FakeResponse links(const Caller& caller);
+  FakeResponse delete_link(const Caller& caller, const std::string& link_id);
+  FakeResponse link_frames(const Caller& caller, const std::string& link_id,
+                           const CapturedRequest& request);
+  FakeResponse post_link_frame(const Caller& caller, const std::string& link_id,
+                               const CapturedRequest& request);
+  FakeResponse recovery(const Caller& caller);
+
+ private:
+  friend void install_key_service_routes(FakeServer& server, KeyService& service);
+
+  // A request answered by no answer, whose copy the HTTP library may send again.
+  struct Resend {
+    std::size_t connection = 0;
+    std::string method;
+    std::string path;
+    std::string body;
+  };
+
+  std::optional<KeyServiceScript> take_script(const CapturedRequest& request);
+  FakeResponse drop(const CapturedRequest& request);
+  bool library_resend(const CapturedRequest& request);
+  void deliver_locked(const std::string& user_id, const std::string& device_id,
+                      KeyServiceInboxEntry entry);
+
+  mutable std::mutex mutex_;
+  KeyServiceState state_;
+  std::map<std::string, Caller> sessions_;                       // token -> (user, device)
+  std::map<std::string, std::deque<KeyServiceScript>> scripts_;  // "METHOD path"
+  bool offline_ = false;
+  std::optional<Resend> resend_;
+  const FakeServer* server_ = nullptr;
+};
+
+// Routes every request of the list above to `service`, which must outlive the server.
+void install_key_service_routes(FakeServer& server, KeyService& service);
+
+}  // namespace zelto::fake
