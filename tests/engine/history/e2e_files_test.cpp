@@ -11,6 +11,7 @@
 #include "core/e2e/history/file_errors.hpp"
 #include "core/e2e/history/history_store.hpp"
 #include "core/e2e/history/stored_file_ref.hpp"
+#include "core/store/message_files.hpp"
 #include "tests/engine/history/history_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -79,6 +80,25 @@ TEST_F(E2eFiles, cached_ids_are_the_asked_ones_with_a_copy_in_the_order_asked) {
             (std::vector<Uuid>{other_upload, upload, dotted, upload}));
   EXPECT_TRUE(e2e_files_cached_ids(folder.path(), std::nullopt, asked).empty());
   EXPECT_TRUE(e2e_files_cached_ids(folder.path(), bob, asked).empty());
+}
+
+core::StoredFile stored_file(std::size_t key_bytes, std::size_t sha_bytes);
+
+TEST_F(E2eFiles, removing_a_messages_copies_passes_over_one_that_will_not_go) {
+  auto& capture = LogCapture::get();
+  capture.take();
+  const core::StoredFile files[] = {stored_file(32, 32)};
+  core::store_remove_message_files(folder.path(), me, files);  // no folder yet
+  EXPECT_EQ(capture.take(), "");
+
+  put_file(upload.to_string() + ".d/inside");  // a folder of that name, not empty
+  put_file(upload.to_string() + ".png");
+  put_file(other_upload.to_string());
+  core::store_remove_message_files(folder.path(), me, files);
+  EXPECT_NE(capture.take().find("a deleted message's file was not removed"), std::string::npos);
+  EXPECT_FALSE(fs::exists(files_dir() / (upload.to_string() + ".png")));
+  EXPECT_TRUE(fs::exists(files_dir() / (upload.to_string() + ".d")));
+  EXPECT_TRUE(fs::exists(files_dir() / other_upload.to_string()));
 }
 
 core::StoredFile stored_file(std::size_t key_bytes, std::size_t sha_bytes) {

@@ -59,8 +59,9 @@ class HistoryTest : public testing::Test {
 
   fs::path files_dir() const { return core::e2e_files_dir(folder.path(), me); }
 
+  // A decrypted copy; a name with a "/" makes the folders before it.
   void put_file(const std::string& name) {
-    fs::create_directories(files_dir());
+    fs::create_directories((files_dir() / name).parent_path());
     std::ofstream(files_dir() / name) << "plain";
   }
 
