@@ -16,6 +16,10 @@ fs::path store_legacy_path(const fs::path& root, const Uuid& user) {
   return account_dir(root, user) / "state.qzc";
 }
 
+fs::path e2e_files_dir(const fs::path& root, const Uuid& user) {
+  return account_dir(root, user) / "e2e-files";
+}
+
 fs::path cache_account_dir(const fs::path& cache_root, const Uuid& user) {
   return account_dir(cache_root, user);
 }

@@ -20,6 +20,8 @@ std::filesystem::path account_dir(const std::filesystem::path& root, const Uuid&
 // <root>/<user id>/state.db and the older local-copy file <root>/<user id>/state.qzc.
 std::filesystem::path store_db_path(const std::filesystem::path& root, const Uuid& user);
 std::filesystem::path store_legacy_path(const std::filesystem::path& root, const Uuid& user);
+// <root>/<user id>/e2e-files: the decrypted copies of the account's encrypted files.
+std::filesystem::path e2e_files_dir(const std::filesystem::path& root, const Uuid& user);
 
 // The cached downloads of an attachment, in the account folder: the complete file (named by the
 // attachment id), its chat tag (+ ".chat") and the download in progress (+ ".part").

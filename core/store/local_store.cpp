@@ -129,7 +129,7 @@ void store_delete_account_data(LocalStore& store, const Uuid& user) {
     log::warn(log_target, "account folder is a symbolic link; leaving it alone");
     return;
   }
-  warn_on(remove_folder(folder / "e2e-files"), "could not delete decrypted files");
+  warn_on(remove_folder(e2e_files_dir(store.root(), user)), "could not delete decrypted files");
   warn_on(remove_db_and_aside(folder / "state.db"), "could not delete the local database");
   std::error_code keys;
   if (auto removed = store_remove_db_files(folder / e2e_db_name); !removed) keys = removed.error();

@@ -1,5 +1,7 @@
 #include "core/store/stored_history.hpp"
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -12,6 +14,37 @@ constexpr std::string_view newest_visible_sql =
     "ORDER BY seq DESC LIMIT ?3";
 constexpr std::string_view message_sql =
     "SELECT conversation_id, sender FROM e2e_message WHERE id = ?1";
+constexpr std::string_view row_sql =
+    "SELECT id, conversation_id, seq, sender, created_at_ms, body, deleted, changed_seq\n"
+    "FROM e2e_message WHERE id = ?1";
+constexpr std::string_view insert_sql =
+    "INSERT INTO e2e_message\n"
+    "(id, conversation_id, seq, sender, created_at_ms, body, search_key, changed_seq)\n"
+    "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8\n"
+    "WHERE NOT EXISTS (SELECT 1 FROM e2e_cleared WHERE conversation_id = ?2 AND seq >= ?3)\n"
+    "ON CONFLICT (id) DO NOTHING";
+constexpr std::string_view update_sql =
+    "UPDATE e2e_message\n"
+    "SET body = ?3, search_key = coalesce(?4, search_key), changed_seq = ?2\n"
+    "WHERE id = ?1 AND deleted = 0 AND changed_seq < ?2";
+constexpr std::string_view update_own_sql =
+    "UPDATE e2e_message\n"
+    "SET body = ?2, search_key = coalesce(?3, search_key)\n"
+    "WHERE id = ?1 AND deleted = 0";
+constexpr std::string_view mark_deleted_sql =
+    "UPDATE e2e_message SET body = NULL, search_key = '', deleted = 1\n"
+    "WHERE id = ?1 AND deleted = 0";
+
+sqlite::SqlResult<void> bind_search_key(sqlite::Statement& statement, int index,
+                                        const std::optional<std::string>& search_key) {
+  return search_key ? statement.bind_text(index, *search_key) : statement.bind_null(index);
+}
+
+// Runs a statement that changes at most one row; true when it did.
+sqlite::SqlResult<bool> changed_one(sqlite::Db& db, sqlite::Statement& statement) {
+  if (auto step = statement.step(); !step) return fail(std::move(step).error());
+  return sqlite3_changes(db.raw()) == 1;
+}
 
 }  // namespace
 
@@ -39,6 +72,85 @@ sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db
   const auto chat = Uuid::parse(statement->column_text(0));
   if (!chat) return fail(sqlite::Error{0, "a stored message's chat id does not read"});
   return std::optional<StoredMessageRef>{StoredMessageRef{*chat, statement->column_text(1)}};
+}
+
+sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(sqlite::Db& db,
+                                                                   const Uuid& message_id) {
+  auto statement = db.prepare(row_sql);
+  if (!statement) return fail(std::move(statement).error());
+  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
+    return fail(bound.error());
+  auto row = statement->step();
+  if (!row) return fail(std::move(row).error());
+  if (!*row) return std::optional<StoredMessage>{};
+  const auto id = Uuid::parse(statement->column_text(0));
+  const auto chat = Uuid::parse(statement->column_text(1));
+  if (!id || !chat) return fail(sqlite::Error{0, "a stored message's ids do not read"});
+  StoredMessage message{*id, *chat};
+  message.seq = statement->column_int(2);
+  message.sender = statement->column_text(3);
+  message.created_at_ms = statement->column_int(4);
+  switch (sqlite3_column_type(statement->raw(), 5)) {
+    case SQLITE_NULL:
+      break;
+    case SQLITE_BLOB:
+      message.body = statement->column_blob(5);
+      break;
+    default:
+      return fail(sqlite::Error{0, "a stored body is not a blob"});
+  }
+  message.deleted = statement->column_int(6) != 0;
+  message.changed_seq = statement->column_int(7);
+  return std::optional<StoredMessage>{std::move(message)};
+}
+
+sqlite::SqlResult<bool> stored_insert_message(sqlite::Db& db, const NewStoredMessage& row) {
+  auto statement = db.prepare(insert_sql);
+  if (!statement) return fail(std::move(statement).error());
+  sqlite::SqlResult<void> bound = statement->bind_text(1, row.id.to_string());
+  if (bound) bound = statement->bind_text(2, row.conversation_id.to_string());
+  if (bound) bound = statement->bind(3, row.seq);
+  if (bound) bound = statement->bind_text(4, row.sender);
+  if (bound) bound = statement->bind(5, row.created_at_ms);
+  if (bound) bound = statement->bind_blob(6, row.body);
+  if (bound) bound = statement->bind_text(7, row.search_key);
+  if (bound) bound = statement->bind(8, row.changed_seq);
+  if (!bound) return fail(std::move(bound).error());
+  return changed_one(db, *statement);
+}
+
+sqlite::SqlResult<bool> stored_update_message(sqlite::Db& db, const Uuid& message_id,
+                                              std::int64_t changed_seq,
+                                              std::span<const std::uint8_t> body,
+                                              const std::optional<std::string>& search_key) {
+  auto statement = db.prepare(update_sql);
+  if (!statement) return fail(std::move(statement).error());
+  sqlite::SqlResult<void> bound = statement->bind_text(1, message_id.to_string());
+  if (bound) bound = statement->bind(2, changed_seq);
+  if (bound) bound = statement->bind_blob(3, body);
+  if (bound) bound = bind_search_key(*statement, 4, search_key);
+  if (!bound) return fail(std::move(bound).error());
+  return changed_one(db, *statement);
+}
+
+sqlite::SqlResult<bool> stored_update_own_message(sqlite::Db& db, const Uuid& message_id,
+                                                  std::span<const std::uint8_t> body,
+                                                  const std::optional<std::string>& search_key) {
+  auto statement = db.prepare(update_own_sql);
+  if (!statement) return fail(std::move(statement).error());
+  sqlite::SqlResult<void> bound = statement->bind_text(1, message_id.to_string());
+  if (bound) bound = statement->bind_blob(2, body);
+  if (bound) bound = bind_search_key(*statement, 3, search_key);
+  if (!bound) return fail(std::move(bound).error());
+  return changed_one(db, *statement);
+}
+
+sqlite::SqlResult<bool> stored_mark_deleted(sqlite::Db& db, const Uuid& message_id) {
+  auto statement = db.prepare(mark_deleted_sql);
+  if (!statement) return fail(std::move(statement).error());
+  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
+    return fail(bound.error());
+  return changed_one(db, *statement);
 }
 
 std::optional<Uuid> stored_sender_user(std::string_view sender) {

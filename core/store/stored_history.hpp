@@ -1,10 +1,14 @@
 #pragma once
-// Reads of the account's stored history (the messages of encrypted chats this device keeps in
-// "state.db") that tell which chat a message belongs to and whether a chat has any. Values are
-// bound as parameters.
+// The account's stored history (the messages of encrypted chats this device keeps in "state.db")
+// one row at a time: which chat a message belongs to, whether a chat has any, the row of a
+// message, and the insert, change and deletion of one. Ids are bound as lower-case hyphenated
+// text, bodies as blobs, every value as a parameter.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/base/uuid.hpp"
 #include "core/store/sqlite.hpp"
@@ -28,5 +32,58 @@ sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db
 
 // The user id of a sender identity "chat:<user id>:<device id>"; none for any other text.
 std::optional<Uuid> stored_sender_user(std::string_view sender);
+
+// One row as the history keeps it.
+struct StoredMessage {
+  Uuid id;
+  Uuid conversation_id;
+  std::int64_t seq = 0;  // the timeline position, 0 when the server gave none
+  std::string sender;    // "chat:<user id>:<device id>"
+  std::int64_t created_at_ms = 0;
+  std::optional<std::vector<std::uint8_t>> body;  // the stored body; none once deleted
+  bool deleted = false;
+  std::int64_t changed_seq = 0;  // of the last item that made or changed the row
+
+  friend bool operator==(const StoredMessage&, const StoredMessage&) = default;
+};
+
+// The row of this message, none when there is no such row. A row whose ids do not read as
+// UUIDs, or whose body is neither a blob nor NULL, is an error.
+sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(sqlite::Db& db,
+                                                                   const Uuid& message_id);
+
+struct NewStoredMessage {
+  Uuid id;
+  Uuid conversation_id;
+  std::int64_t seq = 0;
+  std::string sender;
+  std::int64_t created_at_ms = 0;
+  std::vector<std::uint8_t> body;
+  std::string search_key;
+  std::int64_t changed_seq = 0;
+};
+
+// True when the row was inserted; false when the id is stored already (a tombstone included)
+// or the chat's history was cleared at or beyond the row's seq.
+sqlite::SqlResult<bool> stored_insert_message(sqlite::Db& db, const NewStoredMessage& row);
+
+// Sets the body, the search key when one is given, and `changed_seq`, on a row that is not
+// deleted and whose `changed_seq` is below the given one, so a change that arrives late never
+// undoes a newer one. True when the row changed.
+sqlite::SqlResult<bool> stored_update_message(sqlite::Db& db, const Uuid& message_id,
+                                              std::int64_t changed_seq,
+                                              std::span<const std::uint8_t> body,
+                                              const std::optional<std::string>& search_key);
+
+// The same change without the seq guard, leaving `changed_seq` as it is: the sender's own copy
+// of a change it just posted, which may be numbered after a change of someone else this device
+// has not read yet; raising the row's seq past that one would make it drop it.
+sqlite::SqlResult<bool> stored_update_own_message(sqlite::Db& db, const Uuid& message_id,
+                                                  std::span<const std::uint8_t> body,
+                                                  const std::optional<std::string>& search_key);
+
+// Drops the body and the search text of a row not deleted yet and marks it deleted, keeping a
+// tombstone. True when the row changed.
+sqlite::SqlResult<bool> stored_mark_deleted(sqlite::Db& db, const Uuid& message_id);
 
 }  // namespace zelto::core
