@@ -31,9 +31,4 @@ core::CoreError e2e_error_to_core(const chat_e2e::E2eError& error) {
   return core::err_from_code(code_local);
 }
 
-core::CoreError e2e_local_db_error(const core::LocalStoreError& error) {
-  core::log::warn(log_target, "e2e local database", {{"error", error.text}});
-  return core::err_from_code(code_local);
-}
-
 }  // namespace zelto::e2e

@@ -6,7 +6,7 @@
 
 #include "chat-e2e/formats/e2e_error.hpp"
 #include "core/base/error.hpp"
-#include "core/store/local_db.hpp"
+#include "core/e2e/history/history_errors.hpp"
 
 namespace zelto::e2e {
 
@@ -22,8 +22,5 @@ inline constexpr std::string_view code_not_ready = "e2e.not_ready";
 // Never fails; logs the fixed sentence of the two mismatch kinds and, for every kind without a
 // code of its own, the warning "e2e" with the error's text.
 core::CoreError e2e_error_to_core(const chat_e2e::E2eError& error);
-
-// "e2e.local" after the warning "e2e local database" with the store's text.
-core::CoreError e2e_local_db_error(const core::LocalStoreError& error);
 
 }  // namespace zelto::e2e

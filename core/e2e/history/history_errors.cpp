@@ -5,7 +5,7 @@
 
 namespace zelto::e2e {
 
-core::CoreError history_local_db_error(const core::LocalStoreError& error) {
+core::CoreError e2e_local_db_error(const core::LocalStoreError& error) {
   core::log::warn("e2e", "e2e local database", {{"error", error.text}});
   return core::err_from_code(core::codes::e2e_local);
 }

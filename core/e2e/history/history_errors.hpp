@@ -7,6 +7,6 @@
 
 namespace zelto::e2e {
 
-core::CoreError history_local_db_error(const core::LocalStoreError& error);
+core::CoreError e2e_local_db_error(const core::LocalStoreError& error);
 
 }  // namespace zelto::e2e

@@ -187,7 +187,7 @@ class Storing {
 
  private:
   static CoreResult<bool> settled(core::StoreResult<bool> stored) {
-    if (!stored) return core::fail(history_local_db_error(stored.error()));
+    if (!stored) return core::fail(e2e_local_db_error(stored.error()));
     return *stored;
   }
 
@@ -201,7 +201,7 @@ class Storing {
 CoreResult<std::optional<Content>> e2e_load_target_content(const HistoryAccount& account,
                                                            const core::Uuid& message_id) {
   auto row = core::store_get_message(account.store, account.user, account.key, message_id);
-  if (!row) return core::fail(history_local_db_error(row.error()));
+  if (!row) return core::fail(e2e_local_db_error(row.error()));
   if (!*row || !(*row)->body) return std::optional<Content>{};
   auto content = core::content_read(*(*row)->body);
   if (!content) {
