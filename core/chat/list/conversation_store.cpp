@@ -1,4 +1,4 @@
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 
 #include <utility>
 
