@@ -21,7 +21,8 @@ void add_attachments(UuidSet& purge, const core::Message& message) {
 }
 
 // Takes the chat out of the state and answers the attachments its loaded messages named.
-UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
+UuidSet forget_in_state(CoreClient& client, ChatState& state, const Uuid& id) {
+  FilePort& files = *client.ports().files;
   UuidSet purge;
   if (auto it = state.timelines.find(id); it != state.timelines.end()) {
     for (const auto& [seq, message] : it->second.messages) add_attachments(purge, message);
@@ -39,7 +40,7 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   for (const OutboxEntry& entry : state.outbox.entries()) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
-  for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);
+  for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(client, state, client_msg_id);
   state.ListState::forget(id);
   state.TimelinesState::forget(id);
   state.outbox.forget(id);
@@ -51,7 +52,7 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
 asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id) {
   FilePort& files = *client.ports().files;
   UuidSet purge = client.chat().with(
-      [&](ChatState& state) { return forget_in_state(state, conversation_id, files); });
+      [&](ChatState& state) { return forget_in_state(client, state, conversation_id); });
 
   const std::optional<core::Me> me = co_await core::session_current_me(client.session());
   files.drop_file_bytes(purge);

@@ -118,18 +118,18 @@ asio::awaitable<void> load_account_lists(CoreClient& client) {
   const core::CoreResult<void> spaces_loaded = co_await std::move(spaces);
   log_failure(spaces_loaded, "could not load the spaces");
 
-  ListsPort& port = *client.ports().lists;
-  using Load = asio::awaitable<core::CoreResult<void>> (ListsPort::*)(CoreClient&);
-  const std::pair<Load, std::string_view> lists[] = {
-      {&ListsPort::fetch_my_stickers, "could not load the stickers"},
-      {&ListsPort::refresh_contacts, "could not load the contacts"},
-      {&ListsPort::refresh_blocks, "could not load the blocked list"},
-  };
-  for (const auto& [load, failure_text] : lists) {
-    auto loading = (port.*load)(client);
-    const core::CoreResult<void> loaded = co_await std::move(loading);
-    log_failure(loaded, failure_text);
-  }
+  const ChatPorts& ports = client.ports();
+  auto stickers = ports.stickers->fetch_my_stickers(client);
+  const core::CoreResult<void> stickers_loaded = co_await std::move(stickers);
+  log_failure(stickers_loaded, "could not load the stickers");
+
+  auto contacts = ports.people_lists->refresh_contacts(client);
+  const core::CoreResult<void> contacts_loaded = co_await std::move(contacts);
+  log_failure(contacts_loaded, "could not load the contacts");
+
+  auto blocks = ports.people_lists->refresh_blocks(client);
+  const core::CoreResult<void> blocks_loaded = co_await std::move(blocks);
+  log_failure(blocks_loaded, "could not load the blocked list");
 }
 
 // What other chats kept may be stale now: their timelines are refreshed later in the
