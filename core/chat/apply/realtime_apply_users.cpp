@@ -9,7 +9,7 @@
 
 #include "core/chat/apply/realtime_apply_branches.hpp"
 #include "core/chat/client/client_policy_apply.hpp"
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/chat/list/spaces_list.hpp"
 #include "core/session/account_session.hpp"
 

@@ -12,13 +12,13 @@
 #include "core/base/log.hpp"
 #include "core/chat/calls/call_requests.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/chat/list/chat_details.hpp"
-#include "core/chat/list/folders_load.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/list/spaces_list.hpp"
 #include "core/chat/outbox/resend_candidates.hpp"
 #include "core/chat/outbox/send_pending.hpp"
-#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/pinned_messages_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 #include "core/records/call_page_form.hpp"
 
@@ -65,7 +65,7 @@ bool still_in_call(const core::CallInfo& call, const std::optional<Uuid>& me,
 asio::awaitable<void> check_current_call(CoreClient& client) {
   const std::optional<CurrentCall> current = client.calls().current();
   if (!current) co_return;
-  auto fetching = calls_fetch(client, current->call_id);
+  auto fetching = calls_fetch(client.session(), current->call_id);
   core::CoreResult<core::CallInfo> fetched = co_await std::move(fetching);
   if (!fetched) {
     const core::CoreError& error = fetched.error();
