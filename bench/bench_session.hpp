@@ -14,6 +14,7 @@
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/wiring/chat_client_new.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
@@ -68,8 +69,9 @@ inline std::shared_ptr<chat::CoreClient> bench_signed_in_client(
   parts.random = std::make_shared<core::SystemRandom>();
   parts.run_blocking = core::runtime_blocking_runner(runtime);
   auto session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
-  auto client =
-      chat::CoreClient::create(std::move(config), session, std::make_shared<DroppedEvents>());
+  auto built = chat::chat_client_new(std::move(config), session, std::make_shared<DroppedEvents>());
+  if (!built) throw std::runtime_error(std::string(built.error().message()));
+  std::shared_ptr<chat::CoreClient> client = std::move(built->client);
   auto signing = [](std::shared_ptr<chat::CoreClient> c, std::string l,
                     std::string p) -> boost::asio::awaitable<bool> {
     auto signing_in = core::auth_sign_in(c->session(), l, core::SecretString(p));

@@ -20,6 +20,7 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
+#include "core/chat/wiring/chat_client_new.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
@@ -95,8 +96,10 @@ void BM_OutboxSend(benchmark::State& state) {
   parts.random = std::make_shared<core::SeededRandom>(seed);
   parts.run_blocking = core::runtime_blocking_runner(runtime);
   auto session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
-  auto client =
-      chat::CoreClient::create(core::CoreConfig{}, session, std::make_shared<DroppedEvents>());
+  auto built =
+      chat::chat_client_new(core::CoreConfig{}, session, std::make_shared<DroppedEvents>());
+  if (!built) throw std::runtime_error(std::string(built.error().message()));
+  std::shared_ptr<chat::CoreClient> client = std::move(built->client);
   if (!asio::co_spawn(runtime.executor(), sign_in(client), asio::use_future).get()) {
     throw std::runtime_error("could not sign in to the fake server");
   }

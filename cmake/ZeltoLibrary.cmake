@@ -1,8 +1,12 @@
-# One static library per source folder, and the check that keeps the layers.
+# One static library per source folder, and the checks that keep the layers.
 #
 # A library's links are the layer graph. The project's headers it may include are its own, those
 # of the libraries it links, and those that they pass on through PUBLIC links; every other header
 # of a project library fails the build. Tests may include anything.
+#
+# The layer order is the order in which the libraries are defined, that is the order the
+# CMakeLists list their folders in: a library links only libraries defined before it, so a link
+# against that order fails the build too, before any include needs it.
 
 function(zelto_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
@@ -38,8 +42,8 @@ function(_zelto_reached_folders links out_var)
   set(${out_var} "${folders}" PARENT_SCOPE)
 endfunction()
 
-# Call once, after every library is defined: each library's includes are checked before it
-# compiles, and again whenever one of its files changes.
+# Call once, after every library is defined: each library's includes and links are checked
+# before it compiles, and again whenever one of its files changes.
 function(zelto_check_layers)
   get_property(libraries GLOBAL PROPERTY ZELTO_LIBRARIES)
   set(known)
@@ -47,12 +51,20 @@ function(zelto_check_layers)
     get_target_property(folder ${lib} ZELTO_FOLDER)
     list(APPEND known "${folder}")
   endforeach()
+  set(earlier)
   foreach(lib IN LISTS libraries)
     get_target_property(folder ${lib} ZELTO_FOLDER)
     get_target_property(files ${lib} ZELTO_FILES)
     get_target_property(links ${lib} LINK_LIBRARIES)
     _zelto_reached_folders("${links}" reached)
     set(allowed "${folder}" ${reached})
+    # Its own links to libraries of ours, PUBLIC or PRIVATE.
+    set(linked)
+    foreach(link IN LISTS links)
+      if(link IN_LIST libraries)
+        list(APPEND linked "${link}")
+      endif()
+    endforeach()
     set(rules "${CMAKE_BINARY_DIR}/layers/${lib}.cmake")
     set(stamp "${CMAKE_BINARY_DIR}/layers/${lib}.checked")
     # Written only when it changes, so a new configure does not rerun every check.
@@ -60,15 +72,18 @@ function(zelto_check_layers)
 set(KNOWN \"${known}\")
 set(ALLOWED \"${allowed}\")
 set(FILES \"${files}\")
+set(LINKED \"${linked}\")
+set(EARLIER \"${earlier}\")
 ")
     add_custom_command(
       OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" "-DRULES=${rules}" "-DSTAMP=${stamp}"
               -P "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
       DEPENDS ${files} "${rules}" "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
-      COMMENT "Checking the includes of ${lib} against its links"
+      COMMENT "Checking the includes and links of ${lib} against the layers"
       VERBATIM)
     add_custom_target(${lib}_layers DEPENDS "${stamp}")
     add_dependencies(${lib} ${lib}_layers)
+    list(APPEND earlier "${lib}")
   endforeach()
 endfunction()

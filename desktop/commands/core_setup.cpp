@@ -4,9 +4,7 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/random.hpp"
-#include "core/chat/deletion/deletion_history.hpp"
-#include "core/chat/files/file_transfers.hpp"
-#include "core/chat/stickers/sticker_lists.hpp"
+#include "core/chat/wiring/chat_client_new.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
 #include "core/session/secret_store.hpp"
@@ -69,15 +67,11 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto sink = std::make_shared<NotifySink>(NotifySinkParts{
       .state = notify, .main_focused = inputs.main_focused, .show = inputs.notify_show});
   auto events = std::make_shared<ChatEventSink>(sink, inputs.emit);
-  auto client = chat::CoreClient::create(config, session, std::move(events));
-  chat::ChatPorts ports;
-  ports.lists = std::make_shared<chat::StickerLists>();
-  ports.history = std::make_shared<chat::DeletionHistory>();
-  auto files = std::make_shared<chat::FileMemory>();
-  ports.files = std::make_shared<chat::FileTransfers>(client, files);
-  client->set_ports(std::move(ports));
-  ReadyCore ready{std::move(session), std::move(client), *server, std::move(config),
-                  std::move(files)};
+  // The chat libraries install their own ports; no end-to-end engine is built yet.
+  auto chat = chat::chat_client_new(config, session, std::move(events));
+  if (!chat) return failed(std::move(chat).error(), std::move(notify));
+  ReadyCore ready{std::move(session), std::move(chat->client), *server, std::move(config),
+                  std::move(chat->files)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify), std::move(sink)};
 }
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
+#include "core/chat/folders/folders_write.hpp"
 #include "core/chat/organise/chat_flags.hpp"
-#include "core/chat/organise/chat_pins.hpp"
-#include "core/chat/organise/folders_write.hpp"
 #include "core/chat/organise/invites.hpp"
+#include "core/chat/organise/pinned_chats.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/commands/client_command.hpp"
 

@@ -27,6 +27,7 @@
 
 #include "core/api/api_client.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/wiring/chat_client_new.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
 #include "core/session/account_session.hpp"
@@ -157,7 +158,17 @@ class ChatClientFixture : public ::testing::Test {
     session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
     core::CoreConfig config;
     if (setup_.file_cache) config.file_cache = cache_root();
-    client = CoreClient::create(std::move(config), session, sink);
+    auto built = chat_client_new(std::move(config), session, sink);
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    client = std::move(built->client);
+  }
+
+  // Puts stand-ins in for some of the client's ports, keeping the others.
+  template <class F>
+  void change_ports(F&& change) {
+    ChatPorts ports = client->ports();
+    change(ports);
+    ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
   }
 
   // Signs in and forgets the requests that took.

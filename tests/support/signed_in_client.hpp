@@ -3,8 +3,8 @@
 // and the kinds of the chat events sent since the last look.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +20,19 @@ class SignedInClientTest : public SignedInShellTest {
  protected:
   using SignedInShellTest::SignedInShellTest;
 
-  // Signs alice in and takes the ready client, with `ports` where the test gives some.
-  void start_client(std::optional<chat::ChatPorts> ports = std::nullopt) {
+  // Signs alice in and takes the ready client, with stand-ins for the ports `change_ports`
+  // replaces where the test gives it.
+  void start_client(const std::function<void(chat::ChatPorts&)>& change_ports = {}) {
     start_signed_in();
     if (HasFatalFailure()) return;
     auto core = ready_core(shell_->states);
     ASSERT_TRUE(core);
     client_ = (*core)->client;
-    if (ports) client_->set_ports(std::move(*ports));
+    if (change_ports) {
+      chat::ChatPorts ports = client_->ports();
+      change_ports(ports);
+      ASSERT_TRUE(client_->set_ports(std::move(ports)).ok());
+    }
     client_->chat().with(
         [](chat::ChatState& s) { s.me_id = chat::Uuid::parse(core::session_testing::alice_id); });
   }

@@ -8,7 +8,7 @@
 #include "core/chat/apply/thread_apply_message.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/list/list_refresh.hpp"
-#include "core/chat/timeline/pins_apply_message.hpp"
+#include "core/chat/timeline/pinned_messages_apply.hpp"
 
 namespace zelto::chat {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/client/notification_summary.hpp"
 #include "core/chat/list/list_refresh.hpp"
-#include "core/chat/timeline/pins_apply_message.hpp"
+#include "core/chat/timeline/pinned_messages_apply.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 
 namespace zelto::chat {

@@ -39,10 +39,8 @@ Branch apply(Client client, core::CallIncoming event) {
   });
   chat_emit_client_event(*client,
                          events::CallIncoming{core::call_page_form(call), true, std::move(caller)});
-  if (auto owner = client->weak_self().lock()) {
-    const auto executor = co_await boost::asio::this_coro::executor;
-    calls_report_ringing(executor, std::move(owner), call.id);
-  }
+  const auto executor = co_await boost::asio::this_coro::executor;
+  calls_report_ringing(executor, client->session_ptr(), call.id);
 }
 
 Branch apply(Client client, core::CallUpdatedData data) {

@@ -123,7 +123,7 @@ Branch apply(Client client, core::ScheduledUpdated event) {
     chat_emit_client_event(*client,
                            events::ScheduledFailed{message.conversation_id, message.failure_code});
   }
-  auto reloading = client->ports().lists->reload_scheduled(*client, std::move(event.message));
+  auto reloading = client->ports().scheduled->reload_scheduled(*client, std::move(event.message));
   co_await std::move(reloading);
 }
 

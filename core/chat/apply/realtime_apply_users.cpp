@@ -9,7 +9,7 @@
 
 #include "core/chat/apply/realtime_apply_branches.hpp"
 #include "core/chat/client/client_policy_apply.hpp"
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/chat/list/spaces_list.hpp"
 #include "core/session/account_session.hpp"
 
@@ -122,19 +122,19 @@ Branch apply(Client client, core::FoldersData data) {
 }
 
 Branch apply(Client client, core::StickersChanged) {
-  auto loading = run_list_load(client->ports().lists->fetch_my_stickers(*client),
+  auto loading = run_list_load(client->ports().stickers->fetch_my_stickers(*client),
                                "could not refresh the stickers");
   co_await std::move(loading);
 }
 
 Branch apply(Client client, core::ContactsUpdated) {
-  auto loading = run_list_load(client->ports().lists->refresh_contacts(*client),
+  auto loading = run_list_load(client->ports().people_lists->refresh_contacts(*client),
                                "could not refresh the contacts");
   co_await std::move(loading);
 }
 
 Branch apply(Client client, core::BlocksUpdated) {
-  auto loading = run_list_load(client->ports().lists->refresh_blocks(*client),
+  auto loading = run_list_load(client->ports().people_lists->refresh_blocks(*client),
                                "could not refresh the blocked list");
   co_await std::move(loading);
 }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/base/log.hpp"
-#include "core/chat/client/core_client.hpp"
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {
@@ -19,9 +18,10 @@ constexpr std::string_view log_target = "chat";
 
 std::string call_path(const core::Uuid& call_id) { return "v1/calls/" + call_id.to_string(); }
 
-asio::awaitable<void> report_ringing(std::shared_ptr<CoreClient> client, core::Uuid call_id) {
+asio::awaitable<void> report_ringing(std::shared_ptr<core::AccountSession> session,
+                                     core::Uuid call_id) {
   const std::string path = call_path(call_id) + "/ringing";
-  auto outcome = co_await core::chat_authorized_call<void>(client->session(), "POST", path);
+  auto outcome = co_await core::chat_authorized_call<void>(*session, "POST", path);
   if (!outcome) {
     core::log::info(log_target, "could not report ringing",
                     {{"code", core::err_code(outcome.error())}});
@@ -30,15 +30,15 @@ asio::awaitable<void> report_ringing(std::shared_ptr<CoreClient> client, core::U
 
 }  // namespace
 
-asio::awaitable<core::CoreResult<core::CallInfo>> calls_fetch(CoreClient& client,
+asio::awaitable<core::CoreResult<core::CallInfo>> calls_fetch(core::AccountSession& session,
                                                               core::Uuid call_id) {
   const std::string path = call_path(call_id);
-  co_return co_await core::chat_authorized_call<core::CallInfo>(client.session(), "GET", path);
+  co_return co_await core::chat_authorized_call<core::CallInfo>(session, "GET", path);
 }
 
-void calls_report_ringing(const asio::any_io_executor& executor, std::shared_ptr<CoreClient> client,
-                          core::Uuid call_id) {
-  asio::co_spawn(executor, report_ringing(std::move(client), call_id), asio::detached);
+void calls_report_ringing(const asio::any_io_executor& executor,
+                          std::shared_ptr<core::AccountSession> session, core::Uuid call_id) {
+  asio::co_spawn(executor, report_ringing(std::move(session), call_id), asio::detached);
 }
 
 }  // namespace zelto::chat

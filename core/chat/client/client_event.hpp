@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/base/uuid.hpp"
+#include "core/chat/calls/call_keys.hpp"
 #include "core/chat/client/alert_summary.hpp"
-#include "core/chat/client/call_keys.hpp"
 #include "core/chat/client/folder_list.hpp"
 #include "core/chat/client/my_stickers.hpp"
 #include "core/chat/client/outbox_entry.hpp"

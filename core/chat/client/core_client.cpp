@@ -1,6 +1,9 @@
 #include "core/chat/client/core_client.hpp"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/base/overloaded.hpp"
@@ -49,23 +52,40 @@ bool touches_local_copy(const ClientEvent& event) {
          std::holds_alternative<events::Messages>(event);
 }
 
+// Why `ports` cannot be a client's, or none.
+std::optional<core::CoreError> unset_ports(const ChatPorts& ports) {
+  const std::optional<std::string_view> unset = chat_ports_unset(ports);
+  if (!unset) return std::nullopt;
+  return core::CoreError::bad_config("the chat port " + std::string(*unset) + " is not installed");
+}
+
 }  // namespace
 
-std::shared_ptr<CoreClient> CoreClient::create(core::CoreConfig config,
-                                               std::shared_ptr<core::AccountSession> session,
-                                               std::shared_ptr<ClientEventSink> sink) {
+core::CoreResult<std::shared_ptr<CoreClient>> CoreClient::create(
+    core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
+    std::shared_ptr<ClientEventSink> sink, ChatPorts ports) {
+  if (!session) return core::fail(core::CoreError::bad_config("the chat client has no session"));
+  if (!sink) return core::fail(core::CoreError::bad_config("the chat client has no event sink"));
+  if (auto refused = unset_ports(ports)) return core::fail(std::move(*refused));
   std::shared_ptr<CoreClient> client(
-      new CoreClient(std::move(config), std::move(session), std::move(sink)));
+      new CoreClient(std::move(config), std::move(session), std::move(sink), std::move(ports)));
   client->weak_self_ = client;
   return client;
 }
 
 CoreClient::CoreClient(core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
-                       std::shared_ptr<ClientEventSink> sink)
+                       std::shared_ptr<ClientEventSink> sink, ChatPorts ports)
     : config_(std::move(config)),
       session_(std::move(session)),
       sink_(std::move(sink)),
+      ports_(std::move(ports)),
       typing_sender_slot_(session_->executor()) {}
+
+core::CoreResult<void> CoreClient::set_ports(ChatPorts ports) {
+  if (auto refused = unset_ports(ports)) return core::fail(std::move(*refused));
+  ports_ = std::move(ports);
+  return {};
+}
 
 EventState CoreClient::event_state() const {
   std::lock_guard lock(event_mutex_);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/client/call_tracker.hpp"
+#include "core/base/error.hpp"
+#include "core/chat/calls/call_tracker.hpp"
 #include "core/chat/client/chat_lock_table.hpp"
 #include "core/chat/client/chat_ports.hpp"
 #include "core/chat/client/chat_state.hpp"
@@ -42,10 +43,12 @@ struct EventState {
 
 class CoreClient {
  public:
-  // `session` and `sink` must not be null.
-  static std::shared_ptr<CoreClient> create(core::CoreConfig config,
-                                            std::shared_ptr<core::AccountSession> session,
-                                            std::shared_ptr<ClientEventSink> sink);
+  // Refused with a Config error ("client.config") naming what is missing when `session` or
+  // `sink` is null or a port is unset. The program builds its client with chat_client_new
+  // (core/chat/wiring/), which installs every port the chat libraries implement.
+  static core::CoreResult<std::shared_ptr<CoreClient>> create(
+      core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
+      std::shared_ptr<ClientEventSink> sink, ChatPorts ports);
   CoreClient(const CoreClient&) = delete;
   CoreClient& operator=(const CoreClient&) = delete;
 
@@ -84,10 +87,12 @@ class CoreClient {
   // One settings change of a chat at a time.
   ChatLockTable& settings_changes() { return settings_changes_; }
 
-  // The features built above the chat libraries. Set before the background work starts and
-  // only read afterwards.
+  // The features the chat code hands work on to, every one set. Only read once the background
+  // work starts.
   const ChatPorts& ports() const { return ports_; }
-  void set_ports(ChatPorts ports) { ports_ = std::move(ports); }
+  // Puts other ports in before the background work starts (tests put stand-ins in); refused, and
+  // nothing changed, when one is unset.
+  core::CoreResult<void> set_ports(ChatPorts ports);
 
   // The realtime switch: while false no live connection is kept.
   core::Watch<bool>& realtime_enabled() { return realtime_enabled_; }
@@ -102,7 +107,7 @@ class CoreClient {
 
  private:
   CoreClient(core::CoreConfig config, std::shared_ptr<core::AccountSession> session,
-             std::shared_ptr<ClientEventSink> sink);
+             std::shared_ptr<ClientEventSink> sink, ChatPorts ports);
 
   core::CoreConfig config_;
   std::shared_ptr<core::AccountSession> session_;

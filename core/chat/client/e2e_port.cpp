@@ -1,19 +1,44 @@
 #include "core/chat/client/e2e_port.hpp"
 
-namespace zelto::chat {
+#include <string_view>
 
-boost::asio::awaitable<core::CoreResult<void>> E2ePort::encrypt_new_group(CoreClient&, Uuid) {
-  co_return core::CoreResult<void>{};
+#include "core/base/error_codes.hpp"
+#include "core/base/log.hpp"
+
+namespace zelto::chat {
+namespace {
+
+constexpr std::string_view log_target = "e2e";
+
+void log_skipped(std::string_view call) {
+  core::log::debug(log_target, "no end-to-end engine: nothing done", {{"call", call}});
 }
 
-boost::asio::awaitable<void> NoE2e::sync(CoreClient&) { co_return; }
-boost::asio::awaitable<void> NoE2e::top_up_key_packages(CoreClient&) { co_return; }
-boost::asio::awaitable<void> NoE2e::put_chats_in_order(CoreClient&) { co_return; }
-void NoE2e::members_changed(std::shared_ptr<CoreClient>, Uuid) {}
+}  // namespace
+
+boost::asio::awaitable<void> NoE2e::sync(CoreClient&) {
+  log_skipped("sync");
+  co_return;
+}
+boost::asio::awaitable<void> NoE2e::top_up_key_packages(CoreClient&) {
+  log_skipped("top_up_key_packages");
+  co_return;
+}
+boost::asio::awaitable<void> NoE2e::put_chats_in_order(CoreClient&) {
+  log_skipped("put_chats_in_order");
+  co_return;
+}
+void NoE2e::members_changed(std::shared_ptr<CoreClient>, Uuid) { log_skipped("members_changed"); }
+boost::asio::awaitable<core::CoreResult<void>> NoE2e::encrypt_new_group(CoreClient&, Uuid) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
 boost::asio::awaitable<std::optional<Uuid>> NoE2e::this_device(CoreClient&) {
   co_return std::nullopt;
 }
 std::optional<bool> NoE2e::seq_seen(CoreClient&, const Uuid&, std::int64_t) { return std::nullopt; }
-boost::asio::awaitable<void> NoE2e::retry_files(CoreClient&, Uuid) { co_return; }
+boost::asio::awaitable<void> NoE2e::retry_files(CoreClient&, Uuid) {
+  log_skipped("retry_files");
+  co_return;
+}
 
 }  // namespace zelto::chat

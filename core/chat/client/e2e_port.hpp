@@ -1,6 +1,7 @@
 #pragma once
-// What the chat code hands on to the end-to-end engine, which lives above the chat libraries.
-// The engine implements the port; until it is built the client holds `NoE2e`.
+// What the chat code hands on to the end-to-end engine, which lives above the chat libraries and
+// is given to the client by whoever builds it. Until the engine is built the client holds
+// `NoE2e`, the one port with a stand-in.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -27,9 +28,9 @@ class E2ePort {
   // out of an encrypted group.
   virtual void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) = 0;
   // Takes a group just created into encryption when the engine opens and the server wants every
-  // chat encrypted; succeeds doing nothing otherwise. The default has no engine to ask.
-  virtual boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(CoreClient& client,
-                                                                           Uuid conversation_id);
+  // chat encrypted; succeeds doing nothing when the server does not.
+  virtual boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(
+      CoreClient& client, Uuid conversation_id) = 0;
   // This device's id, once the engine opens and has an identity; none otherwise.
   virtual boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) = 0;
   // Whether the item was applied already; none while no record of applied items exists.
@@ -39,13 +40,16 @@ class E2ePort {
   virtual boost::asio::awaitable<void> retry_files(CoreClient& client, Uuid client_msg_id) = 0;
 };
 
-// No engine: nothing is synced, no device is known and no item counts as seen.
+// No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
+// is logged and does nothing. No device is known and no item counts as seen.
 class NoE2e : public E2ePort {
  public:
   boost::asio::awaitable<void> sync(CoreClient& client) override;
   boost::asio::awaitable<void> top_up_key_packages(CoreClient& client) override;
   boost::asio::awaitable<void> put_chats_in_order(CoreClient& client) override;
   void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) override;
+  boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(CoreClient& client,
+                                                                   Uuid conversation_id) override;
   boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) override;
   std::optional<bool> seq_seen(CoreClient& client, const Uuid& conversation_id,
                                std::int64_t seq) override;

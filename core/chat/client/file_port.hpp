@@ -1,6 +1,6 @@
 #pragma once
-// What the chat code hands on to file transfers and the in-memory file caches, which live above
-// the chat libraries. Until they are built the client holds `NoFiles`.
+// What the chat code hands on to the file transfers and the in-memory file caches, which sit in
+// a chat library above the code that calls them (`FileTransfers` in core/chat/files/).
 
 #include <boost/asio/awaitable.hpp>
 #include <vector>
@@ -22,23 +22,13 @@ class FilePort {
                                  const Uuid& client_msg_id) = 0;
   // Sends the chat's outgoing messages whose files are all on the server.
   virtual boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) = 0;
-  // Stops the uploads of one outgoing message. Called under the core lock: must not block.
-  virtual void cancel_uploads(ChatState& state, const Uuid& client_msg_id) = 0;
+  // Stops the uploads of one outgoing message. Called under the core lock (`state` is what it
+  // guards): must not block.
+  virtual void cancel_uploads(CoreClient& client, ChatState& state, const Uuid& client_msg_id) = 0;
   // Drops these attachments' bytes from the in-memory file caches.
   virtual void drop_file_bytes(const UuidSet& attachment_ids) = 0;
   // The attachments downloading now, whose partial files the cache's trimming must spare.
   virtual std::vector<Uuid> running_downloads() const = 0;
-};
-
-// No transfers: nothing runs, so nothing is stopped, started or dropped.
-class NoFiles : public FilePort {
- public:
-  void stop_download(CoreClient& client, const Uuid& attachment_id) override;
-  void start_upload_task(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
-  boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
-  void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
-  void drop_file_bytes(const UuidSet& attachment_ids) override;
-  std::vector<Uuid> running_downloads() const override { return {}; }
 };
 
 }  // namespace zelto::chat

@@ -1,6 +1,7 @@
 #pragma once
 // The user's chat folders, the whole set numbered by one version, in the form the page receives.
-// Only the page form lives here; reading the server's folders belongs to the folders feature.
+// Only the page form lives here, as the chat state and the `folders` event hold it; loading,
+// reading and changing the folders belongs to the folders feature (core/chat/folders/).
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-// What the chat code hands on to the history features not built yet: cleared and hidden
-// history, deleting a chat's local history, and the catch-up of chats whose revision moved.
-// Until they are built the client holds `NoHistory`.
+// What the chat code hands on to the deletion features (`DeletionHistory` in core/chat/deletion/),
+// which sit in a chat library above the code that calls them: cleared and hidden history,
+// deleting a chat's local history, and the catch-up of chats whose revision moved.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -36,19 +36,6 @@ class HistoryPort {
   // Starts, without waiting, the fetch of the listed chats' changes since their revisions.
   virtual void start_changes(std::shared_ptr<CoreClient> client,
                              std::vector<RevisionChange> changed) = 0;
-};
-
-// No such features: every call changes nothing.
-class NoHistory : public HistoryPort {
- public:
-  boost::asio::awaitable<void> apply_cleared(CoreClient& client, Uuid conversation_id,
-                                             std::int64_t cleared_seq) override;
-  boost::asio::awaitable<void> apply_hidden(CoreClient& client, Uuid conversation_id,
-                                            std::vector<Uuid> message_ids) override;
-  boost::asio::awaitable<void> delete_local_history(CoreClient& client,
-                                                    Uuid conversation_id) override;
-  void start_changes(std::shared_ptr<CoreClient> client,
-                     std::vector<RevisionChange> changed) override;
 };
 
 }  // namespace zelto::chat

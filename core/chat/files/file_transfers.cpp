@@ -27,12 +27,9 @@ boost::asio::awaitable<void> FileTransfers::send_ready(CoreClient& client, Uuid 
   co_await std::move(sending);
 }
 
-void FileTransfers::cancel_uploads(ChatState& state, const Uuid& client_msg_id) {
-  if (auto client = client_.lock()) {
-    files_cancel_uploads(*client, state, client_msg_id);
-  } else {
-    state.outbox.drop_uploads(client_msg_id);
-  }
+void FileTransfers::cancel_uploads(CoreClient& client, ChatState& state,
+                                   const Uuid& client_msg_id) {
+  files_cancel_uploads(client, state, client_msg_id);
 }
 
 }  // namespace zelto::chat

@@ -11,22 +11,19 @@ namespace zelto::chat {
 
 class FileTransfers final : public FilePort {
  public:
-  // The client whose uploads these are; held weakly, since the client holds its ports.
-  explicit FileTransfers(std::weak_ptr<CoreClient> client,
-                         std::shared_ptr<FileMemory> memory = std::make_shared<FileMemory>())
-      : client_(std::move(client)), memory_(std::move(memory)) {}
+  explicit FileTransfers(std::shared_ptr<FileMemory> memory = std::make_shared<FileMemory>())
+      : memory_(std::move(memory)) {}
 
   const std::shared_ptr<FileMemory>& memory() const { return memory_; }
 
   void stop_download(CoreClient& client, const Uuid& attachment_id) override;
   void start_upload_task(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
   boost::asio::awaitable<void> send_ready(CoreClient& client, Uuid conversation_id) override;
-  void cancel_uploads(ChatState& state, const Uuid& client_msg_id) override;
+  void cancel_uploads(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
   void drop_file_bytes(const UuidSet& attachment_ids) override;
   std::vector<Uuid> running_downloads() const override { return memory_->downloads.ids(); }
 
  private:
-  std::weak_ptr<CoreClient> client_;
   std::shared_ptr<FileMemory> memory_;
 };
 

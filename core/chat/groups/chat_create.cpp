@@ -5,7 +5,7 @@
 
 #include "core/base/log.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 #include "core/records/new_conversation.hpp"
 #include "core/session/authorized_call.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::chat {

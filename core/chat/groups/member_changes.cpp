@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/base/text_trim.hpp"
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::chat {

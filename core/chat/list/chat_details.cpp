@@ -17,7 +17,8 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_details(CoreClient& client,
   if (!answer) co_return fail(std::move(answer).error());
   core::Conversation conversation = std::move(answer).value();
 
-  auto filling = client.ports().lists->load_large_members(client, std::move(conversation));
+  auto filling =
+      client.ports().large_chat_members->load_large_members(client, std::move(conversation));
   conversation = co_await std::move(filling);
   auto clearing =
       client.ports().history->apply_cleared(client, conversation_id, conversation.cleared_seq);

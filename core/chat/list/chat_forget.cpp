@@ -21,7 +21,8 @@ void add_attachments(UuidSet& purge, const core::Message& message) {
 }
 
 // Takes the chat out of the state and answers the attachments its loaded messages named.
-UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
+UuidSet forget_in_state(CoreClient& client, ChatState& state, const Uuid& id) {
+  FilePort& files = *client.ports().files;
   UuidSet purge;
   if (const Timeline* timeline = state.timelines.find(id)) {
     for (const auto& [seq, message] : timeline->messages) add_attachments(purge, message);
@@ -40,7 +41,7 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
   for (const OutboxEntry& entry : state.outbox.entries()) {
     if (entry.conversation_id == id) outgoing.push_back(entry.client_msg_id);
   }
-  for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(state, client_msg_id);
+  for (const Uuid& client_msg_id : outgoing) files.cancel_uploads(client, state, client_msg_id);
   state.list.forget(id);
   state.timelines.forget(id);
   state.history.forget(id);
@@ -53,7 +54,7 @@ UuidSet forget_in_state(ChatState& state, const Uuid& id, FilePort& files) {
 asio::awaitable<void> chat_forget_conversation(CoreClient& client, Uuid conversation_id) {
   FilePort& files = *client.ports().files;
   UuidSet purge = client.chat().with(
-      [&](ChatState& state) { return forget_in_state(state, conversation_id, files); });
+      [&](ChatState& state) { return forget_in_state(client, state, conversation_id); });
 
   const std::optional<core::Me> me = co_await core::session_current_me(client.session());
   files.drop_file_bytes(purge);

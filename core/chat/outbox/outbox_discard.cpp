@@ -15,7 +15,7 @@ asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id)
   client.running_uploads().cancel(client_msg_id);
   FilePort& files = *client.ports().files;
   const std::optional<Uuid> chat = client.chat().with([&](ChatState& state) {
-    files.cancel_uploads(state, client_msg_id);
+    files.cancel_uploads(client, state, client_msg_id);
     state.outbox.drop_uploads(client_msg_id);
     const std::optional<Uuid> removed_from = state.outbox.remove(client_msg_id);
     if (removed_from) chat_emit_messages_of_chat(client, state.outbox, *removed_from);

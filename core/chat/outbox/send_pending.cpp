@@ -142,7 +142,7 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
       state.outbox.settle(client_msg_id);
       remove_scheduled_entry(client, state, client_msg_id);
     });
-    auto reloading = client.ports().lists->reload_scheduled(client, std::move(*scheduled));
+    auto reloading = client.ports().scheduled->reload_scheduled(client, std::move(*scheduled));
     co_await std::move(reloading);
     co_return core::CoreResult<void>{};
   }

@@ -12,13 +12,13 @@
 #include "core/base/log.hpp"
 #include "core/chat/calls/call_requests.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/chat/list/chat_details.hpp"
-#include "core/chat/list/folders_load.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/list/spaces_list.hpp"
 #include "core/chat/outbox/resend_candidates.hpp"
 #include "core/chat/outbox/send_pending.hpp"
-#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/pinned_messages_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 #include "core/records/call_page_form.hpp"
 
@@ -65,7 +65,7 @@ bool still_in_call(const core::CallInfo& call, const std::optional<Uuid>& me,
 asio::awaitable<void> check_current_call(CoreClient& client) {
   const std::optional<CurrentCall> current = client.calls().current();
   if (!current) co_return;
-  auto fetching = calls_fetch(client, current->call_id);
+  auto fetching = calls_fetch(client.session(), current->call_id);
   core::CoreResult<core::CallInfo> fetched = co_await std::move(fetching);
   if (!fetched) {
     const core::CoreError& error = fetched.error();
@@ -118,18 +118,18 @@ asio::awaitable<void> load_account_lists(CoreClient& client) {
   const core::CoreResult<void> spaces_loaded = co_await std::move(spaces);
   log_failure(spaces_loaded, "could not load the spaces");
 
-  ListsPort& port = *client.ports().lists;
-  using Load = asio::awaitable<core::CoreResult<void>> (ListsPort::*)(CoreClient&);
-  const std::pair<Load, std::string_view> lists[] = {
-      {&ListsPort::fetch_my_stickers, "could not load the stickers"},
-      {&ListsPort::refresh_contacts, "could not load the contacts"},
-      {&ListsPort::refresh_blocks, "could not load the blocked list"},
-  };
-  for (const auto& [load, failure_text] : lists) {
-    auto loading = (port.*load)(client);
-    const core::CoreResult<void> loaded = co_await std::move(loading);
-    log_failure(loaded, failure_text);
-  }
+  const ChatPorts& ports = client.ports();
+  auto stickers = ports.stickers->fetch_my_stickers(client);
+  const core::CoreResult<void> stickers_loaded = co_await std::move(stickers);
+  log_failure(stickers_loaded, "could not load the stickers");
+
+  auto contacts = ports.people_lists->refresh_contacts(client);
+  const core::CoreResult<void> contacts_loaded = co_await std::move(contacts);
+  log_failure(contacts_loaded, "could not load the contacts");
+
+  auto blocks = ports.people_lists->refresh_blocks(client);
+  const core::CoreResult<void> blocks_loaded = co_await std::move(blocks);
+  log_failure(blocks_loaded, "could not load the blocked list");
 }
 
 // What other chats kept may be stale now: their timelines are refreshed later in the

@@ -7,7 +7,7 @@
 
 #include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/spaces/large_chat_members.hpp"
+#include "core/chat/client/people_lists_port.hpp"
 
 namespace zelto::chat {
 
@@ -17,8 +17,8 @@ boost::asio::awaitable<core::CoreResult<void>> safety_refresh_contacts(CoreClien
 // GET v1/me/blocks, the same way, with the event `blocks`.
 boost::asio::awaitable<core::CoreResult<void>> safety_refresh_blocks(CoreClient& client);
 
-// The lists the client loads: contacts and blocks here, a large chat's members by the spaces.
-class SafetyLists : public LargeChatMemberLists {
+// The contact and block lists as the chat code reaches them.
+class SafetyLists final : public PeopleListsPort {
  public:
   boost::asio::awaitable<core::CoreResult<void>> refresh_contacts(CoreClient& client) override;
   boost::asio::awaitable<core::CoreResult<void>> refresh_blocks(CoreClient& client) override;

@@ -8,7 +8,7 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/safety/people_lists_refresh.hpp"
+#include "core/chat/client/scheduled_port.hpp"
 #include "core/records/scheduled_message.hpp"
 
 namespace zelto::chat {
@@ -32,8 +32,8 @@ void scheduled_store(CoreClient& client, ChatState& state, const core::Uuid& con
 // list; nothing happens when no list holds it.
 void scheduled_after_change(CoreClient& client, const core::Uuid& scheduled_id);
 
-// The lists the client loads, scheduled messages among them.
-class ScheduledLists : public SafetyLists {
+// The scheduled messages as the chat code reaches them.
+class ScheduledLists final : public ScheduledPort {
  public:
   boost::asio::awaitable<void> reload_scheduled(CoreClient& client,
                                                 core::ScheduledMessage message) override;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 #include "core/chat/spaces/paged_path.hpp"
 #include "core/session/authorized_call.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/chat/client/lists_port.hpp"
+#include "core/chat/client/large_chat_members_port.hpp"
 #include "core/records/conversation.hpp"
 
 namespace zelto::chat {
@@ -23,9 +23,8 @@ inline constexpr std::size_t large_chat_member_bound = 1000;
 boost::asio::awaitable<core::Conversation> spaces_load_large_chat_members(
     CoreClient& client, core::Conversation conversation);
 
-// The lists the client has so far: the other lists are not loaded yet, a large chat's members
-// are.
-class LargeChatMemberLists : public NoLists {
+// A large chat's members as the chat code reaches them.
+class LargeChatMemberLists final : public LargeChatMembersPort {
  public:
   boost::asio::awaitable<core::Conversation> load_large_members(
       CoreClient& client, core::Conversation conversation) override;

@@ -8,7 +8,7 @@
 #include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/chat_details.hpp"
-#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/pinned_messages_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
 
 namespace zelto::chat {

@@ -115,7 +115,9 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
     core::CoreConfig config;
     if (with_cache) config.file_cache = cache_root();
     config.upload_limits.max_file_bytes = 1'000'000;
-    auto reset_client = CoreClient::create(std::move(config), session, sink);
+    auto built = chat_client_new(std::move(config), session, sink);
+    ASSERT_TRUE(built.ok());
+    std::shared_ptr<CoreClient> reset_client = std::move(built->client);
     reset_client->chat().with([](ChatState& s) {
       s.me_id = uuid(alice_id);
       s.list.conversations[chat_id(1)] = row(chat_id(1), std::nullopt);

@@ -137,7 +137,6 @@ TEST_F(ChangesFeedTest, a_cleared_direct_chat_stays_gone_after_a_restart_and_two
     SCOPED_TRACE(run_of_program == 0 ? "first run" : "after a restart");
     if (run_of_program == 1) {
       build_client();
-      plug_ports();
       ASSERT_TRUE(run(core::auth_restore(*session)).ok());
     }
     for (int refresh = 0; refresh < 2; ++refresh) {

@@ -35,13 +35,6 @@ class DeletionTest : public ChatClientTest {
   void SetUp() override {
     store_override = std::make_shared<core::LocalStoreAccountFiles>(store);
     ChatClientTest::SetUp();
-    plug_ports();
-  }
-
-  void plug_ports() {
-    ChatPorts ports;
-    ports.history = std::make_shared<DeletionHistory>();
-    client->set_ports(std::move(ports));
   }
 
   // Runs `sql` with the given text parameters on alice's "state.db".

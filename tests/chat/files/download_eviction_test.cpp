@@ -32,7 +32,9 @@ class DownloadEviction : public ChatClientFixture {
     core::CoreConfig config;
     config.file_cache = cache_root();
     config.file_cache_budget = 100;
-    client = CoreClient::create(std::move(config), session, sink);
+    auto built = chat_client_new(std::move(config), session, sink);
+    ASSERT_TRUE(built.ok());
+    client = std::move(built->client);
     sign_in();
   }
 

@@ -43,12 +43,6 @@ class FilesSendTest : public SendTest {
     fake::install_upload_routes(server, uploads);
   }
 
-  ChatPorts ports() override {
-    ChatPorts p;
-    p.files = std::make_shared<FileTransfers>(client);
-    return p;
-  }
-
   core::CoreResult<void> queue(int chat, int n, std::vector<core::CheckedFile> files,
                                std::string caption = {}) {
     return run(files_queue_send(

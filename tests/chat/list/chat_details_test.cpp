@@ -78,7 +78,7 @@ TEST_F(ChatDetailsTest, details_are_stored_and_reach_the_page) {
   chats.add_conversation(chat);
   chats.add_user({bob_id, "bob", "Bob", "active"});
   // Notes each cleared position of the team chat.
-  class Clearing : public NoHistory {
+  class Clearing : public HistoryPort {
    public:
     explicit Clearing(std::vector<std::int64_t>& cleared) : cleared_(cleared) {}
     asio::awaitable<void> apply_cleared(CoreClient&, Uuid id, std::int64_t seq) override {
@@ -86,14 +86,15 @@ TEST_F(ChatDetailsTest, details_are_stored_and_reach_the_page) {
       cleared_.push_back(seq);
       co_return;
     }
+    asio::awaitable<void> apply_hidden(CoreClient&, Uuid, std::vector<Uuid>) override { co_return; }
+    asio::awaitable<void> delete_local_history(CoreClient&, Uuid) override { co_return; }
+    void start_changes(std::shared_ptr<CoreClient>, std::vector<RevisionChange>) override {}
 
    private:
     std::vector<std::int64_t>& cleared_;
   };
   std::vector<std::int64_t> cleared;
-  ChatPorts ports;
-  ports.history = std::make_shared<Clearing>(cleared);
-  client->set_ports(std::move(ports));
+  change_ports([&](ChatPorts& ports) { ports.history = std::make_shared<Clearing>(cleared); });
 
   ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
@@ -115,7 +116,7 @@ TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_l
   chat.extra_json["large"] = "true";
   chats.add_conversation(chat);
   // Fills a large chat that came without members with carol.
-  class MemberLoader : public NoLists {
+  class MemberLoader : public LargeChatMembersPort {
    public:
     asio::awaitable<core::Conversation> load_large_members(CoreClient&,
                                                            core::Conversation details) override {
@@ -128,9 +129,8 @@ TEST_F(ChatDetailsTest, a_large_chat_without_members_gets_them_from_the_member_l
       co_return details;
     }
   };
-  ChatPorts ports;
-  ports.lists = std::make_shared<MemberLoader>();
-  client->set_ports(std::move(ports));
+  change_ports(
+      [](ChatPorts& ports) { ports.large_chat_members = std::make_shared<MemberLoader>(); });
 
   ASSERT_TRUE(run(chat_refresh_details(*client, uuid(team))).ok());
 
@@ -212,12 +212,18 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     s.threads.open_thread = thread;
   });
   // Notes the uploads cancelled and the bytes dropped.
-  class Files : public NoFiles {
+  class Files : public FilePort {
    public:
     Files(std::vector<Uuid>& cancelled, UuidSet& dropped)
         : cancelled_(cancelled), dropped_(dropped) {}
-    void cancel_uploads(ChatState&, const Uuid& id) override { cancelled_.push_back(id); }
+    void cancel_uploads(CoreClient&, ChatState&, const Uuid& id) override {
+      cancelled_.push_back(id);
+    }
     void drop_file_bytes(const UuidSet& ids) override { dropped_ = ids; }
+    void stop_download(CoreClient&, const Uuid&) override {}
+    void start_upload_task(CoreClient&, ChatState&, const Uuid&) override {}
+    asio::awaitable<void> send_ready(CoreClient&, Uuid) override { co_return; }
+    std::vector<Uuid> running_downloads() const override { return {}; }
 
    private:
     std::vector<Uuid>& cancelled_;
@@ -225,9 +231,8 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
   };
   std::vector<Uuid> cancelled;
   UuidSet dropped;
-  ChatPorts ports;
-  ports.files = std::make_shared<Files>(cancelled, dropped);
-  client->set_ports(std::move(ports));
+  change_ports(
+      [&](ChatPorts& ports) { ports.files = std::make_shared<Files>(cancelled, dropped); });
 
   run(chat_forget_conversation(*client, uuid(team)));
 

@@ -178,7 +178,7 @@ TEST_F(ListRefreshTest, cleared_positions_and_moved_revisions_are_handed_on) {
   hold_rows({held_row(chat_id(1), 10), held_row(chat_id(3), 7)});
 
   // Notes the cleared positions applied and each start of the catch-up.
-  class History : public NoHistory {
+  class History : public HistoryPort {
    public:
     std::vector<std::pair<Uuid, std::int64_t>> cleared;
     std::vector<RevisionChange> changed;
@@ -195,12 +195,12 @@ TEST_F(ListRefreshTest, cleared_positions_and_moved_revisions_are_handed_on) {
       ++spawns;
       changed = std::move(list);
     }
+    asio::awaitable<void> apply_hidden(CoreClient&, Uuid, std::vector<Uuid>) override { co_return; }
+    asio::awaitable<void> delete_local_history(CoreClient&, Uuid) override { co_return; }
   };
   auto history = std::make_shared<History>();
   history->expected = client.get();
-  ChatPorts ports;
-  ports.history = history;
-  client->set_ports(std::move(ports));
+  change_ports([&](ChatPorts& ports) { ports.history = history; });
   const auto& cleared = history->cleared;
   const auto& changed = history->changed;
   const int& spawns = history->spawns;

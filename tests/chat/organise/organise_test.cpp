@@ -1,5 +1,5 @@
-// Organising chats against the fake server's folder, pin, flag and invite routes: the requests
-// sent (method, path, If-Match, body), the events the page gets and what the answer says.
+// Organising chats against the fake server's pin, flag and invite routes: the requests sent
+// (method, path, If-Match, body), the events the page gets and what the answer says.
 
 #include <gtest/gtest.h>
 
@@ -7,175 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/list/folder_list_read.hpp"
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/organise/chat_flags.hpp"
-#include "core/chat/organise/chat_pins.hpp"
-#include "core/chat/organise/folders_write.hpp"
 #include "core/chat/organise/invites.hpp"
+#include "core/chat/organise/pinned_chats.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
-#include "tests/chat/list/chat_fixture.hpp"
-#include "tests/fake_server/organise_routes.hpp"
+#include "tests/chat/folders/folders_fixture.hpp"
 
 namespace zelto::chat::testing {
 namespace {
 
-using Json = nlohmann::json;
-
-const std::string folder_a = "f0a00000-0000-4000-8000-000000000001";
-const std::string folder_b = "f0a00000-0000-4000-8000-000000000002";
-const std::string folder_c = "f0a00000-0000-4000-8000-000000000003";
-const std::string folder_x = "f0a00000-0000-4000-8000-000000000009";
-
-Json folder_json(const std::string& id, int position, Json pinned = Json::array()) {
-  return {{"id", id},
-          {"position", position},
-          {"pinned_chat_ids", pinned},
-          {"name", "F" + std::to_string(position)},
-          {"icon", "folder"},
-          {"include_types", Json::array()},
-          {"include_spaces", Json::array()},
-          {"include_chat_ids", Json::array()},
-          {"exclude_chat_ids", Json::array()},
-          {"exclude_muted", false},
-          {"exclude_read", false},
-          {"exclude_archived", true}};
-}
-
-FolderInput input(std::string name) {
-  FolderInput def;
-  def.name = std::move(name);
-  def.icon = "star";
-  def.include_types = {"dm"};
-  return def;
-}
-
-// method, path, If-Match and body of each request, in order.
-struct Sent {
-  std::string method;
-  std::string path;
-  std::string if_match;
-  std::string body;
-  friend bool operator==(const Sent&, const Sent&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Sent& s) {
-    return out << s.method << " " << s.path << " [" << s.if_match << "] " << s.body;
-  }
-};
-
-std::vector<Sent> sent(const fake::FakeServer& server) {
-  std::vector<Sent> all;
-  for (const auto& r : server.requests()) {
-    all.push_back({r.method, r.path, std::string(r.header("if-match").value_or("")), r.body});
-  }
-  return all;
-}
-
-std::string ids_body(const std::vector<std::string>& ids) { return Json{{"ids", ids}}.dump(); }
-
-class OrganiseTest : public ChatClientTest {
- public:
-  std::optional<std::int64_t> held_version() {
-    return state([](ChatState& s) -> std::optional<std::int64_t> {
-      if (!s.list.folders) return std::nullopt;
-      return s.list.folders->version;
-    });
-  }
-
-  fake::OrganiseRoutes organise{chats};
-
- protected:
-  void install_routes() override { fake::install_organise_routes(server, organise); }
-};
-
-TEST_F(OrganiseTest, a_write_names_the_version_and_a_conflict_is_shown_and_tried_once_more) {
-  sign_in();
-  // No list held: it is loaded first, and a version of -1 goes out as it is.
-  organise.set_folders(-1, Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1)}));
-  ASSERT_TRUE(run(folders_write(*client, FolderCreate{input("Work")})).ok());
-  core::json::Writer def;
-  write_json(def, input("Work"));
-  EXPECT_EQ(sent(server), (std::vector<Sent>{{"GET", "/v1/me/folders", "", ""},
-                                             {"POST", "/v1/me/folders", "-1", def.take()},
-                                             {"GET", "/v1/me/folders", "", ""}}));
-  EXPECT_EQ(held_version(), 0);
-
-  // Another device reordered and added a folder meanwhile: [B, A, X] is rebased on [A, B, C].
-  organise.set_folders(5, Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1),
-                                       folder_json(folder_c, 2)}));
-  server.clear();
-  sink->clear();
-  ASSERT_TRUE(
-      run(folders_write(*client, FolderReorder{{uuid(folder_b), uuid(folder_a), uuid(folder_x)}}))
-          .ok());
-  EXPECT_EQ(sent(server),
-            (std::vector<Sent>{
-                {"PUT", "/v1/me/folders/order", "0", ids_body({folder_b, folder_a, folder_x})},
-                {"PUT", "/v1/me/folders/order", "5", ids_body({folder_b, folder_a, folder_c})},
-                {"GET", "/v1/me/folders", "", ""}}));
-  EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"folders", "folders"}));
-  EXPECT_EQ(held_version(), 6);
-  const auto order = state([](ChatState& s) {
-    std::vector<std::string> ids;
-    for (const Folder& f : s.list.folders->folders) ids.push_back(f.id.to_string());
-    return ids;
-  });
-  EXPECT_EQ(order, (std::vector<std::string>{folder_b, folder_a, folder_c}));
-}
-
-TEST_F(OrganiseTest, two_conflicts_fail_with_folders_changed_after_showing_both_lists) {
-  sign_in();
-  organise.set_folders(1, Json::array({folder_json(folder_a, 0)}));
-  ASSERT_TRUE(run(folders_load(*client)).ok());
-  const std::string path = "/v1/me/folders/" + folder_a;
-  server.script(
-      "PUT", path,
-      {fake::FakeResponse::json(
-           412, Json{{"version", 12}, {"folders", Json::array({folder_json(folder_a, 0)})}}.dump()),
-       fake::FakeResponse::json(
-           412,
-           Json{{"version", 13}, {"folders", Json::array({folder_json(folder_a, 0)})}}.dump())});
-  server.clear();
-  sink->clear();
-  const auto outcome = run(folders_write(*client, FolderUpdate{uuid(folder_a), input("Renamed")}));
-  ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(core::err_code(outcome.error()), "folders.changed");
-  const auto requests = sent(server);
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].if_match, "1");
-  EXPECT_EQ(requests[1].if_match, "12");
-  EXPECT_EQ(kinds_of(sink->take()), (std::vector<std::string>{"folders", "folders"}));
-  EXPECT_EQ(held_version(), 13);
-}
-
-TEST_F(OrganiseTest, any_2xx_is_taken_and_only_a_failing_reload_after_it_is_logged) {
-  struct Case {
-    const char* name;
-    fake::FakeResponse answer;
-    bool reload_fails;
-  };
-  const Case cases[] = {
-      {"204 without a body", fake::FakeResponse::empty(204), false},
-      {"200 with a body that is no JSON", fake::FakeResponse::text(200, "done"), false},
-      {"taken, the reload refused", fake::FakeResponse::empty(204), true},
-  };
-  sign_in();
-  organise.set_folders(3, Json::array({folder_json(folder_a, 0)}));
-  ASSERT_TRUE(run(folders_load(*client)).ok());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server.script("DELETE", "/v1/me/folders/" + folder_a, {c.answer});
-    if (c.reload_fails) {
-      server.script("GET", "/v1/me/folders", {fake::FakeResponse::problem(503, "unavailable")});
-    }
-    server.clear();
-    EXPECT_TRUE(run(folders_write(*client, FolderDelete{uuid(folder_a)})).ok());
-    const auto requests = sent(server);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].method + " " + requests[1].path, "GET /v1/me/folders");
-  }
-}
+// The pinned chats of a folder live in its folder: the folders' fixture serves both.
+class OrganiseTest : public FoldersTest {};
 
 TEST_F(OrganiseTest, pins_show_at_once_and_a_refusal_reloads_what_the_server_holds) {
   sign_in();

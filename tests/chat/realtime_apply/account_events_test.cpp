@@ -236,16 +236,16 @@ TEST_F(AccountEventsTest, a_removed_space_leaves_the_kept_list_without_asking_th
 TEST_F(AccountEventsTest, the_other_account_lists_are_reloaded_and_their_failures_logged) {
   auto& log = core::testing_support::LogCapture::get();
   // The blocked list cannot be loaded offline.
-  class OfflineBlocks : public RecordingLists {
+  class OfflineBlocks : public RecordingPeopleLists {
    public:
-    using RecordingLists::RecordingLists;
+    using RecordingPeopleLists::RecordingPeopleLists;
     boost::asio::awaitable<core::CoreResult<void>> refresh_blocks(CoreClient&) override {
       co_return core::fail(core::CoreError::offline());
     }
   };
   ChatPorts ports = recording_ports();
-  ports.lists = std::make_shared<OfflineBlocks>(hooks);
-  client->set_ports(std::move(ports));
+  ports.people_lists = std::make_shared<OfflineBlocks>(hooks);
+  ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
   log.take();
 
   apply(frame("stickers.changed", "null"));

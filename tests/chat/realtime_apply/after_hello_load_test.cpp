@@ -80,7 +80,7 @@ class AfterHelloLoadTest : public SyncTest {
 };
 
 TEST_F(AfterHelloLoadTest, unsent_messages_go_out_again_as_their_state_asks) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   const std::vector<OutboxEntry> outbox = {
       outgoing(1, chat_id(2), OutboxSending{}),
       outgoing(2, chat_id(1), OutboxWaiting{}, true),
@@ -175,7 +175,7 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
 }
 
 TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_resend) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   client->calls().set_current({uuid(call_id), std::nullopt});
   state([](ChatState& s) { s.outbox.add(outgoing(1, chat_id(1), OutboxSending{})); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
@@ -203,7 +203,7 @@ TEST_F(AfterHelloLoadTest, the_open_chats_page_and_details_are_required_and_its_
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
-    client->set_ports(recording_ports());
+    ASSERT_TRUE(client->set_ports(recording_ports()).ok());
     server.clear();
     state([](ChatState& s) {
       s.timelines.open(uuid(chat_id(1)));
@@ -335,7 +335,7 @@ TEST_F(AfterHelloLoadTest, a_call_that_cannot_be_checked_stays_and_the_failure_i
 TEST_F(AfterHelloLoadTest, a_failing_account_list_is_logged_and_the_load_goes_on) {
   auto& log = core::testing_support::LogCapture::get();
   log.take();
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   sync.fail_next("v1/me/folders", fake::FakeResponse::problem(500, "server.error"));
   sync.set_spaces({});
 

@@ -72,9 +72,9 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
     bool details_held;
     std::vector<std::string> kinds;
   };
-  ChatPorts ports;
+  ChatPorts ports = client->ports();
   ports.e2e = recording_ports().e2e;
-  client->set_ports(std::move(ports));
+  ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
   chats.add_conversation(group_chat(chat_id(1), "Renamed"));
   for (const Case& c : {Case{false, {"conversations"}}, Case{true, {"conversations", "details"}}}) {
     SCOPED_TRACE(c.details_held);
@@ -97,7 +97,7 @@ TEST_F(ConversationEventsTest, without_a_last_message_the_list_and_held_details_
 }
 
 TEST_F(ConversationEventsTest, failed_reloads_are_logged_and_the_members_task_still_starts) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   state([](ChatState& s) { s.list.details[uuid(chat_id(1))].id = uuid(chat_id(1)); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
   chats.fail_next("v1/conversations/" + chat_id(1), fake::FakeResponse::problem(500, "boom"));
@@ -114,7 +114,7 @@ TEST_F(ConversationEventsTest,
     std::string extra;
     std::vector<std::string> hooks;
   };
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   const Case cases[] = {
       {R"(,"removed":true)", {}},
       {R"(,"removed":true,"deleted":true)", {"chat_delete_local_history " + chat_id(1)}},
@@ -168,9 +168,9 @@ TEST_F(ConversationEventsTest, an_encrypted_message_runs_the_sync_first_and_is_a
     std::shared_ptr<std::vector<bool>> seen_;
   };
   auto seen = std::make_shared<std::vector<bool>>();
-  ChatPorts ports;
+  ChatPorts ports = recording_ports();
   ports.e2e = std::make_shared<WatchingE2e>(hooks, seen);
-  client->set_ports(std::move(ports));
+  ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
 
   apply(frame("message.created", message_json(chat_id(1), 1, bob_id, "encrypted")));
   apply(frame("message.created", message_json(chat_id(1), 2)));
@@ -369,7 +369,7 @@ TEST_F(ConversationEventsTest, thread_state_reaches_every_copy_and_the_read_posi
 
 TEST_F(ConversationEventsTest,
        hidden_messages_cleared_history_and_scheduled_lists_go_to_their_owners) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   const std::string scheduled = JsonObject{
       {"id", quote(call_id)},
       {"conversation_id", chat1},

@@ -86,7 +86,7 @@ TEST_F(E2eAttachmentEventsTest, an_item_already_applied_starts_no_sync) {
     };
     ChatPorts ports = recording_ports();
     ports.e2e = std::make_shared<SeenE2e>(hooks, c.seen);
-    client->set_ports(std::move(ports));
+    ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
     apply(c.frame);
     EXPECT_EQ(hooks->take(),
               c.syncs ? std::vector<std::string>{"e2e_sync"} : std::vector<std::string>{});
@@ -94,7 +94,7 @@ TEST_F(E2eAttachmentEventsTest, an_item_already_applied_starts_no_sync) {
 }
 
 TEST_F(E2eAttachmentEventsTest, engine_notices_start_their_engine_work) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   apply(frame("e2e.keypackages.low", "null"));
   apply(frame("e2e.device.removed", R"({"device_id":1})"));
   EXPECT_EQ(hooks->take(),
@@ -130,9 +130,9 @@ TEST_F(E2eAttachmentEventsTest, another_computer_is_announced_only_once_this_one
      private:
       std::optional<std::string> mine_;
     };
-    ChatPorts ports;
+    ChatPorts ports = recording_ports();
     ports.e2e = std::make_shared<DeviceE2e>(hooks, c.this_device);
-    client->set_ports(std::move(ports));
+    ASSERT_TRUE(client->set_ports(std::move(ports)).ok());
     apply(frame("e2e.device.added", c.data));
     const auto events = sink->take();
     if (c.announced) {
@@ -145,7 +145,7 @@ TEST_F(E2eAttachmentEventsTest, another_computer_is_announced_only_once_this_one
 }
 
 TEST_F(E2eAttachmentEventsTest, a_ready_file_patches_messages_and_rows_and_leaves_the_cache) {
-  client->set_ports(recording_ports());
+  ASSERT_TRUE(client->set_ports(recording_ports()).ok());
   hold_attachment();
 
   apply(attachment_frame("ready"));
@@ -177,7 +177,7 @@ TEST_F(E2eAttachmentEventsTest, a_ready_file_patches_messages_and_rows_and_leave
 TEST_F(E2eAttachmentEventsTest, a_withdrawn_file_leaves_memory_downloads_and_the_cache) {
   for (const std::string status : {"infected", "rejected", "deleted"}) {
     SCOPED_TRACE(status);
-    client->set_ports(recording_ports());
+    ASSERT_TRUE(client->set_ports(recording_ports()).ok());
     hold_attachment();
     fs::create_directories(alice_cache());
     std::ofstream(alice_cache() / attachment_id) << "bytes";

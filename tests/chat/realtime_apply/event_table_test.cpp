@@ -1,6 +1,7 @@
 // Every type of server event, as a frame the connection reads, and the client events the page
 // then receives, with the state the client held before each frame the same every time. The
-// neighbouring features are not plugged in, so their work shows up in the tests beside this.
+// neighbouring features are stood in for by the recording ports, so their work shows up in the
+// tests beside this.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,11 @@ const Row rows[] = {
 
 class EventTableTest : public SyncTest {
  public:
+  void SetUp() override {
+    SyncTest::SetUp();
+    ASSERT_TRUE(client->set_ports(recording_ports()).ok());
+  }
+
   void hold_chat_one() {
     state([](ChatState& s) {
       auto row = row_of(chat_id(1), core::ConversationKind::dm);

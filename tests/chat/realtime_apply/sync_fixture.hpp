@@ -109,7 +109,8 @@ inline boost::asio::awaitable<core::CoreResult<void>> record_load(std::shared_pt
 }
 
 // Ports that write each call's name (and its id argument) into one log. Tests derive from them
-// to answer otherwise; the upload cancel, the large members and the catch-up are not logged.
+// to answer otherwise; a new group's encryption, the upload cancel, the large members and the
+// catch-up are not logged.
 class RecordingE2e : public E2ePort {
  public:
   explicit RecordingE2e(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
@@ -122,6 +123,10 @@ class RecordingE2e : public E2ePort {
   }
   void members_changed(std::shared_ptr<CoreClient>, Uuid id) override {
     log_->add("e2e_members_changed_task " + id.to_string());
+  }
+  // A new group is taken as one the server does not want encrypted.
+  boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(CoreClient&, Uuid) override {
+    co_return core::CoreResult<void>{};
   }
   boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient&) override {
     co_return std::nullopt;
@@ -149,7 +154,7 @@ class RecordingFiles : public FilePort {
   boost::asio::awaitable<void> send_ready(CoreClient&, Uuid id) override {
     return record(log_, "files_send_ready " + id.to_string());
   }
-  void cancel_uploads(ChatState&, const Uuid&) override {}
+  void cancel_uploads(CoreClient&, ChatState&, const Uuid&) override {}
   void drop_file_bytes(const UuidSet& ids) override {
     for (const Uuid& id : ids) log_->add("drop_file_bytes " + id.to_string());
   }
@@ -177,22 +182,42 @@ class RecordingHistory : public HistoryPort {
   std::shared_ptr<HookLog> log_;
 };
 
-class RecordingLists : public ListsPort {
+class RecordingStickers : public StickersPort {
  public:
-  explicit RecordingLists(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
+  explicit RecordingStickers(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
   boost::asio::awaitable<core::CoreResult<void>> fetch_my_stickers(CoreClient&) override {
     return record_load(log_, "stickers_fetch_mine");
   }
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
+class RecordingPeopleLists : public PeopleListsPort {
+ public:
+  explicit RecordingPeopleLists(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
   boost::asio::awaitable<core::CoreResult<void>> refresh_contacts(CoreClient&) override {
     return record_load(log_, "safety_refresh_contacts");
   }
   boost::asio::awaitable<core::CoreResult<void>> refresh_blocks(CoreClient&) override {
     return record_load(log_, "safety_refresh_blocks");
   }
+
+ protected:
+  std::shared_ptr<HookLog> log_;
+};
+
+class UnchangedLargeChatMembers : public LargeChatMembersPort {
+ public:
   boost::asio::awaitable<core::Conversation> load_large_members(
       CoreClient&, core::Conversation conversation) override {
     co_return conversation;
   }
+};
+
+class RecordingScheduled : public ScheduledPort {
+ public:
+  explicit RecordingScheduled(std::shared_ptr<HookLog> log) : log_(std::move(log)) {}
   boost::asio::awaitable<void> reload_scheduled(CoreClient&,
                                                 core::ScheduledMessage message) override {
     return record(log_, "scheduled_reload " + message.conversation_id.to_string());
@@ -230,7 +255,10 @@ class SyncTest : public ChatClientTest {
     ports.e2e = std::make_shared<RecordingE2e>(hooks);
     ports.files = std::make_shared<RecordingFiles>(hooks);
     ports.history = std::make_shared<RecordingHistory>(hooks);
-    ports.lists = std::make_shared<RecordingLists>(hooks);
+    ports.stickers = std::make_shared<RecordingStickers>(hooks);
+    ports.people_lists = std::make_shared<RecordingPeopleLists>(hooks);
+    ports.large_chat_members = std::make_shared<UnchangedLargeChatMembers>();
+    ports.scheduled = std::make_shared<RecordingScheduled>(hooks);
     return ports;
   }
 

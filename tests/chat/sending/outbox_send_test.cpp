@@ -269,9 +269,9 @@ TEST_F(SendTest, mark_failed_tells_the_chat_also_when_the_entry_is_gone) {
 class ScheduledSendTest : public SendTest {
  public:
   // Records each scheduled message handed on with its client message id and send time.
-  class ScheduledLists : public RecordingLists {
+  class ScheduledLists : public RecordingScheduled {
    public:
-    using RecordingLists::RecordingLists;
+    using RecordingScheduled::RecordingScheduled;
     boost::asio::awaitable<void> reload_scheduled(CoreClient&,
                                                   core::ScheduledMessage message) override {
       return record(
@@ -281,7 +281,7 @@ class ScheduledSendTest : public SendTest {
 
   ChatPorts ports() override {
     ChatPorts ports = SendTest::ports();
-    ports.lists = std::make_shared<ScheduledLists>(hooks);
+    ports.scheduled = std::make_shared<ScheduledLists>(hooks);
     return ports;
   }
 };

@@ -42,7 +42,7 @@ class SendTest : public SyncTest {
     fake::ChatConversation secret = group_chat(chat_id(3), "Secret");
     secret.encrypted = true;
     chats.add_conversation(secret);
-    client->set_ports(ports());
+    ASSERT_TRUE(client->set_ports(ports()).ok());
     ASSERT_TRUE(run(chat_refresh_list(*client)).ok());
     sink->take();
     server.clear();
@@ -54,7 +54,9 @@ class SendTest : public SyncTest {
     SyncTest::TearDown();
   }
 
-  virtual ChatPorts ports() { return {}; }
+  // The ports the client runs with: those the chat libraries install, unless a suite puts
+  // stand-ins in.
+  virtual ChatPorts ports() { return client->ports(); }
 
   core::CoreResult<void> send(int chat, int n, std::string body, SendOptions options = {}) {
     return run(chat_send(*client, uuid(chat_id(chat)), uuid(msg_id(n)), std::move(body),

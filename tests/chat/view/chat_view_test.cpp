@@ -6,7 +6,7 @@
 #include "core/chat/list/details_load.hpp"
 #include "core/chat/timeline/chat_close.hpp"
 #include "core/chat/timeline/chat_open.hpp"
-#include "core/chat/timeline/pins_list.hpp"
+#include "core/chat/timeline/pinned_messages_list.hpp"
 #include "core/chat/timeline/shared_items.hpp"
 #include "core/chat/timeline/timeline_jump.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/spaces/large_chat_members.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/member_routes.hpp"
@@ -54,10 +53,7 @@ class GroupCommands : public testing_support::SignedInClientTest {
     team.created_by = alice_id;
     team.members = {{alice_id, "owner", 0, false}, {bob_id, "member", 0, false}};
     chats_.add_conversation(std::move(team));
-    chat::ChatPorts ports;
-    ports.e2e = e2e_;
-    ports.lists = std::make_shared<chat::LargeChatMemberLists>();
-    start_client(std::move(ports));
+    start_client([&](chat::ChatPorts& ports) { ports.e2e = e2e_; });
   }
 
   std::optional<core::Conversation> details_of(const std::string& id) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/spaces/large_chat_members.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/member_routes.hpp"
@@ -48,9 +47,7 @@ class SpaceCommands : public testing_support::SignedInClientTest {
                          false,
                          "2025-01-01T00:00:00Z",
                          {{bob_id, "owner"}}}});
-    chat::ChatPorts ports;
-    ports.lists = std::make_shared<chat::LargeChatMemberLists>();
-    start_client(std::move(ports));
+    start_client();
   }
 
   std::vector<std::string> kept_space_names() {

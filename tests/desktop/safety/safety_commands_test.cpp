@@ -192,7 +192,7 @@ TEST_F(SafetyCommands, lists_are_null_until_loaded_then_follow_each_change) {
 }
 
 TEST_F(SafetyCommands, the_set_up_core_loads_both_lists_for_hellos_and_update_events) {
-  chat::ListsPort& lists = *client_->ports().lists;
+  chat::PeopleListsPort& lists = *client_->ports().people_lists;
   const auto run = [&](auto load) {
     return boost::asio::co_spawn(shell_->runtime.executor(), std::move(load),
                                  boost::asio::use_future)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "core/base/error.hpp"
+#include "core/chat/files/file_transfers.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/commands/command_handlers.hpp"
 #include "desktop/commands/command_table.hpp"
@@ -20,6 +23,7 @@
 #include "desktop/settings/notify_state.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "support/shell_harness.hpp"
+#include "tests/chat/wiring/ports_installed.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -115,6 +119,25 @@ TEST_F(CoreSetupTest, folders_decide_what_the_core_has) {
   EXPECT_EQ(with_cache.core->ready()->config.file_cache, root_ / "cch" / app_identifier / "files");
   EXPECT_EQ(with_cache.core->ready()->session->device().file,
             root_ / "dat" / app_identifier / "device.json");
+}
+
+TEST_F(CoreSetupTest, the_chat_libraries_install_every_port_they_implement) {
+  BuiltCore built = desk_setup_core(inputs());
+  ASSERT_NE(built.core->ready(), nullptr);
+  const ReadyCore& ready = *built.core->ready();
+  const chat::ChatPorts& ports = ready.client->ports();
+  chat::testing::expect_chat_library_ports(ports);
+  const auto* files = dynamic_cast<chat::FileTransfers*>(ports.files.get());
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->memory(), ready.files) << "the commands read the caches the transfers fill";
+
+  const core::CoreResult<void> encrypted =
+      boost::asio::co_spawn(runtime_.executor(),
+                            ports.e2e->encrypt_new_group(*ready.client, chat::Uuid{}),
+                            boost::asio::use_future)
+          .get();
+  ASSERT_FALSE(encrypted.ok()) << "no engine: a group is never reported encrypted";
+  EXPECT_EQ(core::err_code(encrypted.error()), "e2e.unavailable");
 }
 
 TEST_F(CoreSetupTest, notification_settings_come_from_the_data_folder_or_default) {

@@ -547,7 +547,7 @@ TEST_F(StickerCommands, bad_arguments_refuse_the_call_before_any_request) {
 }
 
 TEST_F(StickerCommands, the_set_up_core_loads_the_stickers_for_hellos_and_change_events) {
-  chat::ListsPort& lists = *client_->ports().lists;
+  chat::StickersPort& lists = *client_->ports().stickers;
   auto loaded = boost::asio::co_spawn(shell_->runtime.executor(), lists.fetch_my_stickers(*client_),
                                       boost::asio::use_future)
                     .get();

@@ -1,4 +1,4 @@
-#include "core/chat/client/call_keys.hpp"
+#include "core/chat/calls/call_keys.hpp"
 
 #include "core/base/base64.hpp"
 

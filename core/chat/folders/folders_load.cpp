@@ -1,9 +1,9 @@
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
 
 #include <utility>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/list/folder_list_read.hpp"
+#include "core/chat/folders/folder_list_read.hpp"
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {

@@ -1,4 +1,4 @@
-#include "core/chat/list/folder_list_read.hpp"
+#include "core/chat/folders/folder_list_read.hpp"
 
 #include "core/json/json_record.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/chat/timeline/pins_apply_message.hpp"
+#include "core/chat/timeline/pinned_messages_apply.hpp"
 
 #include <algorithm>
 

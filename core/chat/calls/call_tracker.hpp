@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
-#include "core/chat/client/chat_state.hpp"
+#include "core/base/uuid.hpp"
 #include "core/records/call_info.hpp"
 
 namespace zelto::chat {
+
+using core::Uuid;
 
 inline constexpr std::size_t max_open_group_calls = 64;
 
@@ -36,7 +39,7 @@ class CallTracker {
   mutable std::mutex current_mutex_;
   std::optional<CurrentCall> current_;
   mutable std::mutex open_mutex_;
-  UuidSet open_group_calls_;
+  std::unordered_set<Uuid> open_group_calls_;
 };
 
 }  // namespace zelto::chat

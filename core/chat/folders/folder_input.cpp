@@ -1,4 +1,4 @@
-#include "core/chat/organise/folder_input.hpp"
+#include "core/chat/folders/folder_input.hpp"
 
 #include "core/json/json_record.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/chat/groups/conversation_store.hpp"
+#include "core/chat/list/conversation_store.hpp"
 
 #include <utility>
 
@@ -9,7 +9,8 @@ namespace zelto::chat {
 
 boost::asio::awaitable<Uuid> chat_store_conversation(CoreClient& client,
                                                      core::Conversation conversation) {
-  auto filling = client.ports().lists->load_large_members(client, std::move(conversation));
+  auto filling =
+      client.ports().large_chat_members->load_large_members(client, std::move(conversation));
   conversation = co_await std::move(filling);
   const Uuid id = conversation.id;
   client.chat().with(

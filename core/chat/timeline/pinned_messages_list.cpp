@@ -1,9 +1,9 @@
-#include "core/chat/timeline/pins_list.hpp"
+#include "core/chat/timeline/pinned_messages_list.hpp"
 
 #include <utility>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/pinned_messages_load.hpp"
 
 namespace zelto::chat {
 

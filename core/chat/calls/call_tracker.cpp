@@ -1,4 +1,4 @@
-#include "core/chat/client/call_tracker.hpp"
+#include "core/chat/calls/call_tracker.hpp"
 
 namespace zelto::chat {
 

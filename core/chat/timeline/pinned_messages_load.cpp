@@ -1,4 +1,4 @@
-#include "core/chat/timeline/pins_load.hpp"
+#include "core/chat/timeline/pinned_messages_load.hpp"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps a chat's loaded pinned list in step with a new or changed copy of a message.
+// Keeps a chat's loaded list of pinned messages in step with a new or changed copy of a message.
 
 #include "core/chat/client/core_client.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/chat/organise/folders_write.hpp"
+#include "core/chat/folders/folders_write.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -7,8 +7,8 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
-#include "core/chat/list/folder_list_read.hpp"
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folder_list_read.hpp"
+#include "core/chat/folders/folders_load.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/net/api_error.hpp"
 #include "core/session/authorized_call.hpp"

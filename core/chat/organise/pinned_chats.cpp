@@ -1,4 +1,4 @@
-#include "core/chat/organise/chat_pins.hpp"
+#include "core/chat/organise/pinned_chats.hpp"
 
 #include <algorithm>
 #include <string>
@@ -7,9 +7,9 @@
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/base/rfc3339.hpp"
-#include "core/chat/list/folders_load.hpp"
+#include "core/chat/folders/folders_load.hpp"
+#include "core/chat/folders/folders_write.hpp"
 #include "core/chat/list/list_refresh.hpp"
-#include "core/chat/organise/folders_write.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/session/authorized_call.hpp"
 

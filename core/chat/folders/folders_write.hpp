@@ -9,7 +9,7 @@
 
 #include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/organise/folder_input.hpp"
+#include "core/chat/folders/folder_input.hpp"
 
 namespace zelto::chat {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The media keys of a call for the page: one frame key per participant identity, all installed
-// under one index. Only the page form lives here; the calls feature makes them.
+// under one index. Sent to the page by the chat client's `call_keys` event.
 
 #include <cstdint>
 #include <string>
