@@ -1,14 +1,16 @@
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace zelto::core {
+namespace zelto::base {
 namespace {
 
 // Hands out the given 64-bit draws, little-endian, and counts what was asked for.
@@ -107,6 +109,36 @@ TEST(SeededRandom, uniform_hits_every_value_about_equally) {
   }
 }
 
+TEST(SeededRandom, replays_its_seed_as_one_stream_however_it_is_read) {
+  auto label = [](std::string_view text) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         text.size());
+  };
+  SeededRandom whole(label("seed"));
+  SeededRandom pieces(label("seed"));
+  SeededRandom other(label("other seed"));
+  std::vector<std::uint8_t> expected(100);
+  whole.fill(expected);
+  std::vector<std::uint8_t> first(37);
+  std::vector<std::uint8_t> rest(63);
+  pieces.fill(first);
+  pieces.fill(rest);
+  first.insert(first.end(), rest.begin(), rest.end());
+  EXPECT_EQ(first, expected);
+  std::vector<std::uint8_t> different(100);
+  other.fill(different);
+  EXPECT_NE(different, expected);
+
+  // A byte seed other than any number seed, and a number seed read in odd pieces too.
+  SeededRandom numbered(7), numbered_pieces(7);
+  std::vector<std::uint8_t> by_number(24), odd(5), odd_rest(19);
+  numbered.fill(by_number);
+  numbered_pieces.fill(odd);
+  numbered_pieces.fill(odd_rest);
+  odd.insert(odd.end(), odd_rest.begin(), odd_rest.end());
+  EXPECT_EQ(odd, by_number);
+}
+
 TEST(SystemRandom, fills_with_fresh_bytes) {
   SystemRandom random;
   std::vector<std::uint8_t> a(32), b(32);
@@ -115,7 +147,14 @@ TEST(SystemRandom, fills_with_fresh_bytes) {
   EXPECT_NE(a, b);
   EXPECT_NE(a, std::vector<std::uint8_t>(32, 0));
   random.fill({});  // an empty request is fine
+
+  std::vector<std::uint8_t> c(32);
+  ASSERT_TRUE(SystemRandom::try_fill(c).ok());
+  EXPECT_NE(c, a);
+  const auto secret = random.secret(16);
+  EXPECT_EQ(secret.size(), 16u);
+  EXPECT_NE(secret, WipingVector<std::uint8_t>(16, 0));
 }
 
 }  // namespace
-}  // namespace zelto::core
+}  // namespace zelto::base
