@@ -13,6 +13,11 @@ std::string hex_lower(std::span<const std::uint8_t> bytes);
 void hex_lower_to(std::span<const std::uint8_t> bytes, char* out);
 
 // The value of a hexadecimal digit of either case, or -1 for any other character.
-int hex_digit_value(char c);
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 }  // namespace zelto::base

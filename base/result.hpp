@@ -39,14 +39,27 @@ Unexpected<std::decay_t<E>> fail(E&& error) {
 }
 
 template <class T, class E>
+class Result;
+
+namespace detail {
+template <class U>
+inline constexpr bool is_result_or_failure = false;
+template <class T, class E>
+inline constexpr bool is_result_or_failure<Result<T, E>> = true;
+template <class E>
+inline constexpr bool is_result_or_failure<Unexpected<E>> = true;
+}  // namespace detail
+
+template <class T, class E>
 class [[nodiscard]] Result {
  public:
   using value_type = T;
   using error_type = E;
 
+  // Never from another result: a Result<bool> would take a result's ok() for its value.
   template <class U = T>
   requires std::is_constructible_v<T, U&&> &&
-      (!std::is_same_v<std::decay_t<U>, Result>)Result(U&& value)
+      (!detail::is_result_or_failure<std::decay_t<U>>)Result(U&& value)
       : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   template <class G>
   requires std::is_constructible_v<E, G&&> Result(Unexpected<G> error)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/base/error.hpp"
+
 namespace zelto::core {
 
 namespace {
@@ -15,29 +17,26 @@ constexpr std::string_view message_sql =
 
 }  // namespace
 
-sqlite::SqlResult<bool> stored_chat_has_messages(sqlite::Db& db, const Uuid& conversation_id) {
+base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
+                                                       const Uuid& conversation_id) {
   auto statement = db.prepare(newest_visible_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, conversation_id.to_string()); !bound)
-    return fail(bound.error());
-  if (auto bound = statement->bind(2, std::numeric_limits<std::int64_t>::max()); !bound) {
-    return fail(bound.error());
-  }
-  if (auto bound = statement->bind(3, 1); !bound) return fail(bound.error());
+  statement->bind_text(1, conversation_id.to_string());
+  statement->bind(2, std::numeric_limits<std::int64_t>::max());
+  statement->bind(3, 1);
   return statement->step();
 }
 
-sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db& db,
-                                                                      const Uuid& message_id) {
+base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(
+    base::sqlite::Db& db, const Uuid& message_id) {
   auto statement = db.prepare(message_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
-    return fail(bound.error());
+  statement->bind_text(1, message_id.to_string());
   auto row = statement->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return std::optional<StoredMessageRef>{};
   const auto chat = Uuid::parse(statement->column_text(0));
-  if (!chat) return fail(sqlite::Error{0, "a stored message's chat id does not read"});
+  if (!chat) return fail(base::sqlite::Error{0, "a stored message's chat id does not read"});
   return std::optional<StoredMessageRef>{StoredMessageRef{*chat, statement->column_text(1)}};
 }
 

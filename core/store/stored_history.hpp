@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/sqlite.hpp"
 #include "core/base/uuid.hpp"
-#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 
@@ -19,12 +19,13 @@ struct StoredMessageRef {
 };
 
 // Whether the chat has a stored message that is not hidden.
-sqlite::SqlResult<bool> stored_chat_has_messages(sqlite::Db& db, const Uuid& conversation_id);
+base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
+                                                       const Uuid& conversation_id);
 
 // The stored message with this id, hidden or not. A row whose chat id does not read as a UUID
 // is an error: it cannot be told which chat it belongs to.
-sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db& db,
-                                                                      const Uuid& message_id);
+base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(base::sqlite::Db& db,
+                                                                            const Uuid& message_id);
 
 // The user id of a sender identity "chat:<user id>:<device id>"; none for any other text.
 std::optional<Uuid> stored_sender_user(std::string_view sender);

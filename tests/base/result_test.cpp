@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,11 @@ Result<int, Error> first_of_pair() {
   ZELTO_TRY(auto pair, pair_result(1, 2));
   return pair.first;
 }
+
+// A result of another type is never taken for a value: a Result<bool> would read its ok().
+static_assert(!std::is_constructible_v<Result<bool, Error>, Result<int, Error>>);
+static_assert(!std::is_constructible_v<Result<bool, WideError>, Result<bool, Error>>);
+static_assert(std::is_constructible_v<Result<bool, WideError>, Unexpected<Error>>);
 
 TEST(Result, holds_a_value_or_an_error) {
   Result<int, Error> seven = parse_digit('7');

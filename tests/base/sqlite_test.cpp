@@ -71,6 +71,17 @@ TEST_F(SqliteFiles, an_encrypted_database_opens_again_only_with_its_key) {
   auto again = sqlcipher_open(path_, key_of(0x00), Db::Create::no, 5000);
   ASSERT_TRUE(again.ok()) << again.error().message;
   EXPECT_EQ(count(*again, "t"), 1);
+  {
+    // SQLCipher's raw-key form written out by hand: every byte keeps both its hex digits.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f"
+                           "101112131415161718191a1b1c1d1e1f'\"; SELECT count(*) FROM t;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(raw);
+  }
 
   // Another key, a plain SQLite file and a file that is no database: one failure, files kept.
   const fs::path plain = folder_ / "plain.db";

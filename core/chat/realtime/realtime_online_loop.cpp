@@ -109,7 +109,7 @@ asio::awaitable<void> wait_for_sources(OnlineLoopParts& parts, bool typing_open,
   if (failed && ready.empty()) std::rethrow_exception(failure);
 }
 
-Source pick(Ready& ready, core::RandomSource& random) {
+Source pick(Ready& ready, base::RandomSource& random) {
   std::array<Source, 4> candidates{};
   std::size_t count = 0;
   if (ready.read) candidates[count++] = Source::read;
