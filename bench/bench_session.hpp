@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/random.hpp"
 #include "core/api/api_client.hpp"
-#include "core/base/random.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/wiring/chat_client_new.hpp"
 #include "core/net/config.hpp"
@@ -66,7 +66,7 @@ inline std::shared_ptr<chat::CoreClient> bench_signed_in_client(
   parts.keychain = std::make_shared<BenchKeychain>();
   parts.device = core::DeviceContext{folder / "device.json", "Bench", "0.5.0"};
   parts.clock = std::make_shared<core::SystemClock>();
-  parts.random = std::make_shared<core::SystemRandom>();
+  parts.random = std::make_shared<base::SystemRandom>();
   parts.run_blocking = core::runtime_blocking_runner(runtime);
   auto session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
   auto built = chat::chat_client_new(std::move(config), session, std::make_shared<DroppedEvents>());
@@ -74,7 +74,7 @@ inline std::shared_ptr<chat::CoreClient> bench_signed_in_client(
   std::shared_ptr<chat::CoreClient> client = std::move(built->client);
   auto signing = [](std::shared_ptr<chat::CoreClient> c, std::string l,
                     std::string p) -> boost::asio::awaitable<bool> {
-    auto signing_in = core::auth_sign_in(c->session(), l, core::SecretString(p));
+    auto signing_in = core::auth_sign_in(c->session(), l, base::SecretString(p));
     auto signed_in = co_await std::move(signing_in);
     co_return signed_in.ok();
   };

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/random.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
-#include "chat-e2e/crypto/random.hpp"
 #include "chat-e2e/crypto/x25519.hpp"
 #include "chat-e2e/hpke/hpke.hpp"
 #include "chat-e2e/kem/xwing.hpp"
@@ -25,8 +25,8 @@ const Bytes message(1024, 0x5a);
 const Bytes key16(16, 1);
 const Bytes nonce12(12, 2);
 
-crypto::SeededRandom& random() {
-  static crypto::SeededRandom generator(crypto::label_bytes("e2e crypto bench"));
+base::SeededRandom& random() {
+  static base::SeededRandom generator(crypto::label_bytes("e2e crypto bench"));
   return generator;
 }
 

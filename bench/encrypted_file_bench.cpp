@@ -15,7 +15,7 @@
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/client/file_jobs.hpp"
 #include "chat-e2e/crypto/aes256_gcm.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::bench {
 namespace {
@@ -74,7 +74,7 @@ void BM_RawAesGcmSeal(benchmark::State& state) {
 // through the same streaming hash. Overlapped with the cipher, it bounds the format's speed.
 void BM_Sha256Alone(benchmark::State& state) {
   for (auto _ : state) {
-    crypto::Sha256Stream stream;
+    base::Sha256Stream stream;
     for (std::size_t at = 0; at < file_bytes; at += segment) {
       stream.update(std::span(plaintext()).subspan(at, segment));
     }
@@ -105,7 +105,7 @@ std::vector<std::uint8_t> encrypted() {
 
 void BM_DecryptInMemory(benchmark::State& state) {
   const std::vector<std::uint8_t> file = encrypted();
-  const auto digest = crypto::sha256(plaintext());
+  const auto digest = base::sha256(plaintext());
   std::vector<std::uint8_t> out;
   out.reserve(file_bytes);
   for (auto _ : state) {
@@ -132,7 +132,7 @@ void BM_EncryptFileJob(benchmark::State& state) {
 
 void BM_DecryptFileJob(benchmark::State& state) {
   const fs::path in = folder() / "encrypted", out = folder() / "decrypted";
-  const auto digest = crypto::sha256(plaintext());
+  const auto digest = base::sha256(plaintext());
   for (auto _ : state) {
     if (!chat_e2e::decrypt_file_job(in, out, key(), file_bytes, digest).ok()) {
       state.SkipWithError("job failed");

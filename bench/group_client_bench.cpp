@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/client/chat_groups.hpp"
 #include "chat-e2e/client/device_signer.hpp"
@@ -19,7 +20,6 @@
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/server_items.hpp"
-#include "chat-e2e/crypto/random.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
 #include "chat-e2e/mls/new_key_package.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
@@ -53,7 +53,7 @@ struct BareDevice {
 };
 
 BareDevice bare_device(const mls::CipherSuite& suite, const std::string& identity,
-                       crypto::RandomSource& random) {
+                       base::RandomSource& random) {
   auto keys = mls::generate_signature_key_pair(random).value();
   auto bundle =
       mls::make_key_package(suite, mls::Credential{crypto::Bytes(identity.begin(), identity.end())},
@@ -63,7 +63,7 @@ BareDevice bare_device(const mls::CipherSuite& suite, const std::string& identit
 }
 
 // Ana's group of the bare layer, of her alone.
-mls::Group bare_group(const mls::CipherSuite& suite, crypto::RandomSource& random) {
+mls::Group bare_group(const mls::CipherSuite& suite, base::RandomSource& random) {
   const BareDevice ana = bare_device(suite, "chat:" + uuid_of(1, 0) + ":" + uuid_of(1, 1), random);
   return mls::Group::create(suite, crypto::label_bytes("bench group"), ana.bundle, ana.keys, random)
       .value();
@@ -98,7 +98,7 @@ const Others& others_of(bool classic) {
   auto found = made.find(classic);
   if (found != made.end()) return found->second;
   Others o;
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
   for (int i = 0; i < others; ++i) {
     const std::string user = uuid_of(100 + i, 0);
@@ -148,7 +148,7 @@ void BM_ClientCreatesGroupOf100(benchmark::State& state) {
 void BM_BareGroupOf100(benchmark::State& state) {
   const bool classic = state.range(0) == 1;
   const Others& o = others_of(classic);
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
   for (auto _ : state) {
     mls::Group group = bare_group(suite, random);
@@ -162,7 +162,7 @@ void BM_BareGroupOf100(benchmark::State& state) {
 void BM_BareJoinBy100Welcome(benchmark::State& state) {
   const bool classic = state.range(0) == 1;
   const Others& o = others_of(classic);
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
   mls::Group group = bare_group(suite, random);
   const mls::Welcome welcome =

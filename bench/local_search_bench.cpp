@@ -34,8 +34,6 @@
 namespace zelto::bench {
 namespace {
 
-namespace sqlite = core::sqlite;
-
 constexpr std::size_t message_count = 100'000;
 constexpr std::size_t chat_count = 400;
 constexpr std::size_t people_count = 60;
@@ -69,8 +67,8 @@ struct StoredHistory {
   std::string error;  // empty when the history was stored
 };
 
-sqlite::SqlResult<void> insert_history(sqlite::Db& db, Rng& rng,
-                                       const std::vector<core::Uuid>& chats) {
+base::sqlite::SqlResult<void> insert_history(base::sqlite::Db& db, Rng& rng,
+                                             const std::vector<core::Uuid>& chats) {
   std::vector<std::string> senders;
   for (std::size_t i = 0; i < people_count; ++i) {
     senders.push_back("chat:" + rng.uuid().to_string() + ":" + rng.uuid().to_string());
@@ -93,15 +91,14 @@ sqlite::SqlResult<void> insert_history(sqlite::Db& db, Rng& rng,
     const std::span<const std::uint8_t> body_bytes(
         reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
 
-    sqlite::SqlResult<void> bound = insert->bind_text(1, rng.uuid().to_string());
-    if (bound) bound = insert->bind_text(2, chats[chat].to_string());
-    if (bound) bound = insert->bind(3, next_seq[chat]++);
-    if (bound) bound = insert->bind_text(4, senders[rng.below(senders.size())]);
-    if (bound) bound = insert->bind(5, at_ms);
-    if (bound) bound = insert->bind_blob(6, body_bytes);
-    if (bound) bound = insert->bind_text(7, search_key_of(text));
-    if (bound) bound = insert->bind(8, rng.chance(1) ? 1 : 0);
-    if (!bound) return bound;
+    insert->bind_text(1, rng.uuid().to_string())
+        .bind_text(2, chats[chat].to_string())
+        .bind(3, next_seq[chat]++)
+        .bind_text(4, senders[rng.below(senders.size())])
+        .bind(5, at_ms)
+        .bind_blob(6, body_bytes)
+        .bind_text(7, search_key_of(text))
+        .bind(8, rng.chance(1) ? 1 : 0);
     if (auto step = insert->step(); !step) return core::fail(std::move(step).error());
     if (auto reset = insert->reset(); !reset) return reset;
   }
@@ -119,7 +116,7 @@ std::unique_ptr<StoredHistory> make_history() {
 
   const auto started = std::chrono::steady_clock::now();
   auto stored = made->store.with_connection(
-      made->user, made->key, [&](sqlite::Db& db) { return insert_history(db, rng, chats); });
+      made->user, made->key, [&](base::sqlite::Db& db) { return insert_history(db, rng, chats); });
   if (!stored) {
     made->error = stored.error().text;
     return made;
@@ -198,13 +195,11 @@ std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& q
   const std::string index_expression =
       chat::search_index_expression(search_of(history, query, *expression));
   auto found = history.store.with_connection(
-      history.user, history.key, [&](sqlite::Db& db) -> sqlite::SqlResult<std::size_t> {
+      history.user, history.key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::size_t> {
         auto statement = db.cached(bare_sql(kind));
         if (!statement) return core::fail(std::move(statement).error());
-        sqlite::Statement& bare = **statement;
-        sqlite::SqlResult<void> bound = bare.bind_text(1, index_expression);
-        if (bound) bound = bare.bind(2, chat::local_search_row_limit);
-        if (!bound) return core::fail(std::move(bound).error());
+        base::sqlite::Statement& bare = **statement;
+        bare.bind_text(1, index_expression).bind(2, chat::local_search_row_limit);
         std::size_t rows = 0;
         for (;;) {
           auto row = bare.step();

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/random.hpp"
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/crypto/random.hpp"
 #include "chat-e2e/mls/group.hpp"
 #include "chat-e2e/mls/welcome_join.hpp"
 
@@ -33,8 +33,8 @@ const Bytes signed_bytes(256, 9);  // about the GroupInfo a commit signs
 
 const mls::CipherSuite& suite() { return *mls::cipher_suite(1).value(); }
 
-crypto::SeededRandom& random() {
-  static crypto::SeededRandom generator(crypto::label_bytes("mls group bench"));
+base::SeededRandom& random() {
+  static base::SeededRandom generator(crypto::label_bytes("mls group bench"));
   return generator;
 }
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <utility>
 
+#include "base/random.hpp"
 #include "bench/bench_session.hpp"
 #include "bench/bench_support.hpp"
 #include "core/api/api_client.hpp"
-#include "core/base/random.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
@@ -44,7 +44,7 @@ const std::string alice_id = "a11ce000-0000-4000-8000-000000000001";
 const std::string chat_id = "c0000000-0000-4000-8000-000000000001";
 
 asio::awaitable<bool> sign_in(std::shared_ptr<chat::CoreClient> client) {
-  auto signing = core::auth_sign_in(client->session(), "alice", core::SecretString("pw"));
+  auto signing = core::auth_sign_in(client->session(), "alice", base::SecretString("pw"));
   auto signed_in = co_await std::move(signing);
   if (!signed_in) co_return false;
   auto listing = chat::chat_refresh_list(*client);
@@ -93,7 +93,7 @@ void BM_OutboxSend(benchmark::State& state) {
   parts.store = std::make_shared<core::LocalStoreAccountFiles>(
       core::LocalStore(core::account_root(folder.path())));
   parts.clock = std::make_shared<core::SystemClock>();
-  parts.random = std::make_shared<core::SeededRandom>(seed);
+  parts.random = std::make_shared<base::SeededRandom>(seed);
   parts.run_blocking = core::runtime_blocking_runner(runtime);
   auto session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
   auto built =

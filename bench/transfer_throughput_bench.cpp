@@ -18,13 +18,14 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "base/hex.hpp"
+#include "base/sha256.hpp"
 #include "bench/bench_session.hpp"
 #include "bench/bench_support.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "core/api/api_client.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/files/file_download.hpp"
-#include "core/chat/files/sha256_hex.hpp"
 #include "core/chat/files/upload_loop.hpp"
 #include "core/net/config.hpp"
 #include "core/runtime/runtime.hpp"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     const core::Uuid file_id = ids.uuid();
     fake::FakeFile file{bytes};
     // Worked out here, so the server's record does not time it.
-    file.sha256 = chat::sha256_hex(crypto::sha256(crypto::label_bytes(bytes)));
+    file.sha256 = base::hex_lower(base::sha256(crypto::label_bytes(bytes)));
     files.add_file(file_id.to_string(), std::move(file));
     start = Clock::now();
     const std::size_t downloaded = run(runtime, download(client, memory, file_id));

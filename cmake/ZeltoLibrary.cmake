@@ -2,14 +2,15 @@
 #
 # A library's links are the layer graph. The project's headers it may include are its own, those
 # of the libraries it links, and those that they pass on through PUBLIC links; every other header
-# of a project library fails the build. Tests may include anything.
+# of a project library fails the build. Tests may include anything. The FLOOR library (base/)
+# may link no library of ours at all.
 #
 # The layer order is the order in which the libraries are defined, that is the order the
 # CMakeLists list their folders in: a library links only libraries defined before it, so a link
 # against that order fails the build too, before any include needs it.
 
 function(zelto_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "FLOOR" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.hpp")
   foreach(excluded IN LISTS ARG_EXCLUDE)
@@ -20,7 +21,8 @@ function(zelto_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES ZELTO_FOLDER "${folder}"
-                                           ZELTO_FILES "${sources};${headers}")
+                                           ZELTO_FILES "${sources};${headers}"
+                                           ZELTO_FLOOR "${ARG_FLOOR}")
   set_property(GLOBAL APPEND PROPERTY ZELTO_LIBRARIES ${name})
 endfunction()
 
@@ -57,6 +59,10 @@ function(zelto_check_layers)
     get_target_property(files ${lib} ZELTO_FILES)
     get_target_property(links ${lib} LINK_LIBRARIES)
     _zelto_reached_folders("${links}" reached)
+    get_target_property(floor ${lib} ZELTO_FLOOR)
+    if(floor AND reached)
+      message(FATAL_ERROR "${lib} is the floor and links nothing of ours, yet reaches: ${reached}")
+    endif()
     set(allowed "${folder}" ${reached})
     # Its own links to libraries of ours, PUBLIC or PRIVATE.
     set(linked)

@@ -3,7 +3,6 @@
 // each device's signature key. Kept as its 32-byte seed, wiped when dropped.
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/formats/e2e_result.hpp"
 
 namespace zelto::chat_e2e {

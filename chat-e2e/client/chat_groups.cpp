@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_lifetime.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
 #include "chat-e2e/mls/new_key_package.hpp"
 
@@ -25,9 +25,8 @@ bool has_prefix(crypto::BytesView group_id) {
   return id.starts_with(group_id_prefix);
 }
 
-E2eStatus run(StateStatement& statement) {
-  auto done = statement.step();
-  if (!done.ok()) return done.take_error();
+E2eStatus run(base::sqlite::Statement& statement) {
+  ZELTO_TRY_VOID(statement.step());
   return {};
 }
 
@@ -36,7 +35,8 @@ E2eStatus run(StateStatement& statement) {
 E2eResult<crypto::Bytes> client_create_group(E2eClient& client, std::string_view chat_id) {
   std::array<std::uint8_t, 16> random;
   client.provider.random().fill(random);
-  if (!is_lowercase_uuid(chat_id)) return E2eError::policy_refusal("a chat id is a lowercase UUID");
+  if (!is_lowercase_uuid(chat_id))
+    return fail(E2eError::policy_refusal("a chat id is a lowercase UUID"));
   crypto::Bytes group_id(group_id_prefix.begin(), group_id_prefix.end());
   group_id.insert(group_id.end(), chat_id.begin(), chat_id.end());
   group_id.push_back(':');
@@ -45,134 +45,108 @@ E2eResult<crypto::Bytes> client_create_group(E2eClient& client, std::string_view
 }
 
 E2eResult<crypto::Bytes> client_create_group_in(E2eClient& client, crypto::BytesView group_id) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
-  auto signer = client_load_signer(client);
-  if (!signer.ok()) return signer.take_error();
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
+  ZELTO_TRY(auto signer, client_load_signer(client));
   auto suite = mls::cipher_suite(client_suite(client));
-  if (!suite.ok()) return E2eError::unsupported_suite(client_suite(client));
-  auto own = mls::make_key_package(*suite.value(), device_credential(signer.value().identity),
-                                   signer.value().key_pair, leaf_lifetime(client),
-                                   client.provider.random());
-  if (!own.ok()) return mls_error(own.error());
-  auto group = mls::Group::create(*suite.value(), group_id, own.value(), signer.value().key_pair,
+  if (!suite.ok()) return fail(E2eError::unsupported_suite(client_suite(client)));
+  auto own =
+      mls::make_key_package(*suite.value(), device_credential(signer.identity), signer.key_pair,
+                            leaf_lifetime(client), client.provider.random());
+  if (!own.ok()) return fail(mls_error(own.error()));
+  auto group = mls::Group::create(*suite.value(), group_id, own.value(), signer.key_pair,
                                   client.provider.random());
-  if (!group.ok()) return mls_error(group.error());
-  if (auto stored = mls_store_group(client.conn, group.value()); !stored.ok()) {
-    return stored.take_error();
-  }
-  if (auto committed = transaction.value().commit(); !committed.ok()) {
-    return committed.take_error();
-  }
+  if (!group.ok()) return fail(mls_error(group.error()));
+  ZELTO_TRY_VOID(mls_store_group(client.conn, group.value()));
+  ZELTO_TRY_VOID(transaction.commit());
   return crypto::Bytes(group_id.begin(), group_id.end());
 }
 
 E2eStatus client_bind_group_to_chat(E2eClient& client, crypto::BytesView group_id,
                                     std::string_view chat_id) {
-  if (has_prefix(group_id) && !names_chat(group_id, chat_id)) return E2eError::wrong_chat();
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
+  if (has_prefix(group_id) && !names_chat(group_id, chat_id)) return fail(E2eError::wrong_chat());
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
 
-  auto bound = client.conn.prepare("SELECT chat FROM e2e_chat WHERE group_id = ?1");
-  if (!bound.ok()) return bound.take_error();
-  auto row = bound.value().bind_blob(1, group_id).step();
-  if (!row.ok()) return row.take_error();
-  if (row.value() && bound.value().column_text(0) != chat_id) return E2eError::wrong_chat();
+  ZELTO_TRY(auto bound, client.conn.prepare("SELECT chat FROM e2e_chat WHERE group_id = ?1"));
+  ZELTO_TRY(auto row, bound.bind_blob(1, group_id).step());
+  if (row && bound.column_text(0) != chat_id) return fail(E2eError::wrong_chat());
 
-  auto others =
-      client.conn.prepare("SELECT group_id FROM e2e_chat WHERE chat = ?1 AND group_id <> ?2");
-  if (!others.ok()) return others.take_error();
-  others.value().bind_text(1, chat_id).bind_blob(2, group_id);
+  ZELTO_TRY(auto others, client.conn.prepare(
+                             "SELECT group_id FROM e2e_chat WHERE chat = ?1 AND group_id <> ?2"));
+  others.bind_text(1, chat_id).bind_blob(2, group_id);
   std::vector<crypto::Bytes> earlier;
   for (;;) {
-    auto next = others.value().step();
-    if (!next.ok()) return next.take_error();
-    if (!next.value()) break;
-    earlier.push_back(others.value().column_blob(0));
+    ZELTO_TRY(auto next, others.step());
+    if (!next) break;
+    earlier.push_back(others.column_blob(0));
   }
   for (const crypto::Bytes& other : earlier) {
-    auto group = mls_load_group(client.conn, other);
-    if (!group.ok()) return group.take_error();
-    if (!group.value()) continue;  // gone from the storage: nothing to keep
-    if (group.value()->epoch() > 0) return E2eError::wrong_chat();
-    auto journaled =
-        client.conn.prepare("SELECT EXISTS(SELECT 1 FROM e2e_outbox_commit WHERE group_id = ?1)");
-    if (!journaled.ok()) return journaled.take_error();
-    auto exists = journaled.value().bind_blob(1, other).step();
-    if (!exists.ok()) return exists.take_error();
-    if (journaled.value().column_int(0) == 0) return E2eError::wrong_chat();
+    ZELTO_TRY(auto group, mls_load_group(client.conn, other));
+    if (!group) continue;  // gone from the storage: nothing to keep
+    if (group->epoch() > 0) return fail(E2eError::wrong_chat());
+    ZELTO_TRY(
+        auto journaled,
+        client.conn.prepare("SELECT EXISTS(SELECT 1 FROM e2e_outbox_commit WHERE group_id = ?1)"));
+    ZELTO_TRY_VOID(journaled.bind_blob(1, other).step());
+    if (journaled.column_int(0) == 0) return fail(E2eError::wrong_chat());
   }
 
-  auto unbind = client.conn.prepare("DELETE FROM e2e_chat WHERE chat = ?1 AND group_id <> ?2");
-  if (!unbind.ok()) return unbind.take_error();
-  if (auto done = run(unbind.value().bind_text(1, chat_id).bind_blob(2, group_id)); !done.ok()) {
-    return done;
-  }
-  auto bind = client.conn.prepare(
-      "INSERT INTO e2e_chat(group_id, chat) VALUES (?1, ?2) "
-      "ON CONFLICT(group_id) DO UPDATE SET chat = excluded.chat");
-  if (!bind.ok()) return bind.take_error();
-  if (auto done = run(bind.value().bind_blob(1, group_id).bind_text(2, chat_id)); !done.ok()) {
-    return done;
-  }
-  return transaction.value().commit();
+  ZELTO_TRY(auto unbind,
+            client.conn.prepare("DELETE FROM e2e_chat WHERE chat = ?1 AND group_id <> ?2"));
+  ZELTO_TRY_VOID(run(unbind.bind_text(1, chat_id).bind_blob(2, group_id)));
+  ZELTO_TRY(auto bind,
+            client.conn.prepare("INSERT INTO e2e_chat(group_id, chat) VALUES (?1, ?2) "
+                                "ON CONFLICT(group_id) DO UPDATE SET chat = excluded.chat"));
+  ZELTO_TRY_VOID(run(bind.bind_blob(1, group_id).bind_text(2, chat_id)));
+  ZELTO_TRY_VOID(transaction.commit());
+  return {};
 }
 
 E2eResult<std::optional<crypto::Bytes>> client_group_of_chat(E2eClient& client,
                                                              std::string_view chat_id) {
-  auto query = client.conn.prepare("SELECT group_id FROM e2e_chat WHERE chat = ?1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().bind_text(1, chat_id).step();
-  if (!row.ok()) return row.take_error();
-  if (!row.value()) return std::optional<crypto::Bytes>();
-  return std::optional<crypto::Bytes>(query.value().column_blob(0));
+  ZELTO_TRY(auto query, client.conn.prepare("SELECT group_id FROM e2e_chat WHERE chat = ?1"));
+  ZELTO_TRY(auto row, query.bind_text(1, chat_id).step());
+  if (!row) return std::optional<crypto::Bytes>();
+  return std::optional<crypto::Bytes>(query.column_blob(0));
 }
 
 E2eStatus client_set_roster(E2eClient& client, crypto::BytesView group_id,
                             const std::vector<std::string>& user_ids) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
-  auto clear = client.conn.prepare("DELETE FROM e2e_roster WHERE group_id = ?1");
-  if (!clear.ok()) return clear.take_error();
-  if (auto done = run(clear.value().bind_blob(1, group_id)); !done.ok()) return done;
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
+  ZELTO_TRY(auto clear, client.conn.prepare("DELETE FROM e2e_roster WHERE group_id = ?1"));
+  ZELTO_TRY_VOID(run(clear.bind_blob(1, group_id)));
   for (const std::string& user_id : user_ids) {
-    auto insert =
-        client.conn.prepare("INSERT OR IGNORE INTO e2e_roster(group_id, user_id) VALUES (?1, ?2)");
-    if (!insert.ok()) return insert.take_error();
-    if (auto done = run(insert.value().bind_blob(1, group_id).bind_text(2, user_id)); !done.ok()) {
-      return done;
-    }
+    ZELTO_TRY(
+        auto insert,
+        client.conn.prepare("INSERT OR IGNORE INTO e2e_roster(group_id, user_id) VALUES (?1, ?2)"));
+    ZELTO_TRY_VOID(run(insert.bind_blob(1, group_id).bind_text(2, user_id)));
   }
-  return transaction.value().commit();
+  ZELTO_TRY_VOID(transaction.commit());
+  return {};
 }
 
 E2eResult<mls::Group> client_load_group(E2eClient& client, crypto::BytesView group_id) {
-  auto group = mls_load_group(client.conn, group_id);
-  if (!group.ok()) return group.take_error();
-  if (!group.value()) return E2eError::no_such_group();
-  return std::move(*group.value());
+  ZELTO_TRY(auto group, mls_load_group(client.conn, group_id));
+  if (!group) return fail(E2eError::no_such_group());
+  return std::move(*group);
 }
 
 E2eResult<std::vector<crypto::Bytes>> client_group_member_identities(E2eClient& client,
                                                                      crypto::BytesView group_id) {
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
   std::vector<crypto::Bytes> identities;
-  for (std::uint32_t leaf : group.value().members()) {
-    identities.push_back(group.value().tree().leaf(leaf)->credential.identity);
+  for (std::uint32_t leaf : group.members()) {
+    identities.push_back(group.tree().leaf(leaf)->credential.identity);
   }
   return identities;
 }
 
 E2eResult<crypto::Bytes> client_group_info(E2eClient& client, crypto::BytesView group_id) {
-  auto signer = client_load_signer(client);
-  if (!signer.ok()) return signer.take_error();
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
-  auto info = group.value().group_info();
-  if (!info.ok()) return mls_error(info.error());
+  ZELTO_TRY_VOID(client_load_signer(client));
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
+  auto info = group.group_info();
+  if (!info.ok()) return fail(mls_error(info.error()));
   auto encoded = mls::encode_mls_message(mls::MLSMessage{std::move(info).value()});
-  if (!encoded.ok()) return mls_error(encoded.error());
+  if (!encoded.ok()) return fail(mls_error(encoded.error()));
   return std::move(encoded).value();
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chat-e2e/formats/utf8_check.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -15,7 +15,7 @@ std::string credential_text(const mls::Credential& credential) {
     const auto lead = static_cast<std::uint8_t>(raw[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
     const std::string_view piece = raw.substr(i, length);
-    if (piece.size() == length && utf8_is_valid(piece)) {
+    if (piece.size() == length && base::is_valid_utf8(piece)) {
       out += piece;
       i += length;
     } else {

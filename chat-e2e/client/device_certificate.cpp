@@ -7,17 +7,15 @@ namespace zelto::chat_e2e {
 E2eResult<crypto::Bytes> device_certificate_bytes(const DeviceIdentity& identity,
                                                   std::uint16_t suite,
                                                   crypto::BytesView signature_key) {
-  auto user = uuid_to_bytes(identity.user_id());
-  if (!user.ok()) return user.take_error();
-  auto device = uuid_to_bytes(identity.device_id());
-  if (!device.ok()) return device.take_error();
+  ZELTO_TRY(auto user, uuid_to_bytes(identity.user_id()));
+  ZELTO_TRY(auto device, uuid_to_bytes(identity.device_id()));
   const std::uint8_t separator = 0x00;
   const std::uint8_t suite_bytes[2] = {static_cast<std::uint8_t>(suite >> 8),
                                        static_cast<std::uint8_t>(suite)};
   return crypto::concat({crypto::label_bytes(device_certificate_label),
                          {&separator, 1},
-                         user.value(),
-                         device.value(),
+                         user,
+                         device,
                          suite_bytes,
                          signature_key});
 }

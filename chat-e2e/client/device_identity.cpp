@@ -1,13 +1,12 @@
 #include "chat-e2e/client/device_identity.hpp"
 
-#include "chat-e2e/formats/utf8_check.hpp"
+#include "base/hex.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
 
 constexpr std::string_view identity_prefix = "chat:";
-
-int hex_value(char c);
 
 }  // namespace
 
@@ -24,20 +23,10 @@ bool is_lowercase_uuid(std::string_view text) {
   return true;
 }
 
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 E2eResult<DeviceIdentity> identity_from_ids(std::string_view user_id, std::string_view device_id) {
-  if (!is_lowercase_uuid(user_id)) return E2eError::bad_credential("user id is not a UUID");
-  if (!is_lowercase_uuid(device_id)) return E2eError::bad_credential("device id is not a UUID");
+  if (!is_lowercase_uuid(user_id)) return fail(E2eError::bad_credential("user id is not a UUID"));
+  if (!is_lowercase_uuid(device_id))
+    return fail(E2eError::bad_credential("device id is not a UUID"));
   return DeviceIdentity(std::string(user_id), std::string(device_id));
 }
 
@@ -47,14 +36,14 @@ std::string identity_to_string(const DeviceIdentity& identity) {
 
 E2eResult<DeviceIdentity> identity_parse(crypto::BytesView bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!utf8_is_valid(text)) return E2eError::bad_credential("identity is not UTF-8");
+  if (!base::is_valid_utf8(text)) return fail(E2eError::bad_credential("identity is not UTF-8"));
   if (!text.starts_with(identity_prefix)) {
-    return E2eError::bad_credential("identity lacks the chat: prefix");
+    return fail(E2eError::bad_credential("identity lacks the chat: prefix"));
   }
   const std::string_view rest = text.substr(identity_prefix.size());
   const std::size_t colon = rest.find(':');
   if (colon == std::string_view::npos)
-    return E2eError::bad_credential("identity lacks a device id");
+    return fail(E2eError::bad_credential("identity lacks a device id"));
   return identity_from_ids(rest.substr(0, colon), rest.substr(colon + 1));
 }
 
@@ -64,11 +53,11 @@ E2eResult<std::array<std::uint8_t, 16>> uuid_to_bytes(std::string_view text) {
     if (c != '-') digits += c;
   }
   std::array<std::uint8_t, 16> out{};
-  if (digits.size() != 32) return E2eError::bad_credential("not a UUID");
+  if (digits.size() != 32) return fail(E2eError::bad_credential("not a UUID"));
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const int high = hex_value(digits[2 * i]);
-    const int low = hex_value(digits[2 * i + 1]);
-    if (high < 0 || low < 0) return E2eError::bad_credential("not a UUID");
+    const int high = base::hex_digit_value(digits[2 * i]);
+    const int low = base::hex_digit_value(digits[2 * i + 1]);
+    if (high < 0 || low < 0) return fail(E2eError::bad_credential("not a UUID"));
     out[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   return out;

@@ -1,7 +1,7 @@
 #include "chat-e2e/client/device_signer.hpp"
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -11,77 +11,63 @@ crypto::BytesView text_bytes(const std::string& text) { return crypto::label_byt
 }  // namespace
 
 E2eResult<DeviceIdentity> client_own_identity(E2eClient& client) {
-  auto query = client.conn.prepare("SELECT identity FROM e2e_identity WHERE id = 1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().step();
-  if (!row.ok()) return row.take_error();
-  if (!row.value()) return E2eError::no_identity();
-  return identity_parse(text_bytes(query.value().column_text(0)));
+  ZELTO_TRY(auto query, client.conn.prepare("SELECT identity FROM e2e_identity WHERE id = 1"));
+  ZELTO_TRY(auto row, query.step());
+  if (!row) return fail(E2eError::no_identity());
+  return identity_parse(text_bytes(query.column_text(0)));
 }
 
 E2eResult<crypto::Bytes> client_signature_public_key(E2eClient& client) {
-  auto query = client.conn.prepare("SELECT signature_pub FROM e2e_identity WHERE id = 1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().step();
-  if (!row.ok()) return row.take_error();
-  if (!row.value()) return E2eError::no_identity();
-  return query.value().column_blob(0);
+  ZELTO_TRY(auto query, client.conn.prepare("SELECT signature_pub FROM e2e_identity WHERE id = 1"));
+  ZELTO_TRY(auto row, query.step());
+  if (!row) return fail(E2eError::no_identity());
+  return query.column_blob(0);
 }
 
 E2eResult<crypto::Bytes> client_create_identity(E2eClient& client, const DeviceIdentity& identity) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
 
-  auto count = client.conn.prepare("SELECT count(*) FROM e2e_identity");
-  if (!count.ok()) return count.take_error();
-  if (auto row = count.value().step(); !row.ok()) return row.take_error();
-  if (count.value().column_int(0) > 0) return E2eError::identity_exists();
+  ZELTO_TRY(auto count, client.conn.prepare("SELECT count(*) FROM e2e_identity"));
+  ZELTO_TRY_VOID(count.step());
+  if (count.column_int(0) > 0) return fail(E2eError::identity_exists());
 
   auto made = mls::generate_signature_key_pair(client.provider.random());
-  if (!made.ok()) return E2eError::mls_failure(made.error().text);
+  if (!made.ok()) return fail(E2eError::mls_failure(made.error().text));
   const mls::SignatureKeyPair& key_pair = made.value();
-  if (auto stored = mls_store_signature_key_pair(client.conn, key_pair); !stored.ok()) {
-    return stored.take_error();
-  }
+  ZELTO_TRY_VOID(mls_store_signature_key_pair(client.conn, key_pair));
 
-  auto insert = client.conn.prepare(
-      "INSERT INTO e2e_identity(id, identity, signature_pub, suite, created_at) "
-      "VALUES (1, ?1, ?2, ?3, ?4)");
-  if (!insert.ok()) return insert.take_error();
-  auto inserted = insert.value()
-                      .bind_text(1, identity_to_string(identity))
-                      .bind_blob(2, key_pair.public_key)
-                      .bind(3, client_suite(client))
-                      .bind(4, client.now_ms())
-                      .step();
-  if (!inserted.ok()) return inserted.take_error();
-  if (auto committed = transaction.value().commit(); !committed.ok()) {
-    return committed.take_error();
-  }
+  ZELTO_TRY(auto insert,
+            client.conn.prepare(
+                "INSERT INTO e2e_identity(id, identity, signature_pub, suite, created_at) "
+                "VALUES (1, ?1, ?2, ?3, ?4)"));
+  ZELTO_TRY_VOID(insert.bind_text(1, identity_to_string(identity))
+                     .bind_blob(2, key_pair.public_key)
+                     .bind(3, client_suite(client))
+                     .bind(4, client.now_ms())
+                     .step());
+  ZELTO_TRY_VOID(transaction.commit());
   return key_pair.public_key;
 }
 
 E2eResult<DeviceSigner> client_load_signer(E2eClient& client) {
-  auto query =
-      client.conn.prepare("SELECT identity, signature_pub, suite FROM e2e_identity WHERE id = 1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().step();
-  if (!row.ok()) return row.take_error();
-  if (!row.value()) return E2eError::no_identity();
-  const std::string identity_text = query.value().column_text(0);
-  const crypto::Bytes public_key = query.value().column_blob(1);
-  const std::int64_t suite = query.value().column_int(2);
+  ZELTO_TRY(
+      auto query,
+      client.conn.prepare("SELECT identity, signature_pub, suite FROM e2e_identity WHERE id = 1"));
+  ZELTO_TRY(auto row, query.step());
+  if (!row) return fail(E2eError::no_identity());
+  const std::string identity_text = query.column_text(0);
+  const crypto::Bytes public_key = query.column_blob(1);
+  const std::int64_t suite = query.column_int(2);
   if (suite != 1 && suite != 16) {
-    return E2eError::unsupported_suite(static_cast<std::uint16_t>(suite));
+    return fail(E2eError::unsupported_suite(static_cast<std::uint16_t>(suite)));
   }
 
   auto key_pair = mls_load_signature_key_pair(client.conn, public_key);
   if (!key_pair.ok() || !key_pair.value()) {
-    return E2eError::storage_failure("signature key missing");
+    return fail(E2eError::storage_failure("signature key missing"));
   }
-  auto identity = identity_parse(text_bytes(identity_text));
-  if (!identity.ok()) return identity.take_error();
-  return DeviceSigner{std::move(identity).value(), std::move(*key_pair.value())};
+  ZELTO_TRY(auto identity, identity_parse(text_bytes(identity_text)));
+  return DeviceSigner{std::move(identity), std::move(*key_pair.value())};
 }
 
 }  // namespace zelto::chat_e2e

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <span>
 
+#include "base/sqlite.hpp"
 #include "chat-e2e/client/e2e_clock.hpp"
 #include "chat-e2e/client/mls_provider.hpp"
-#include "chat-e2e/client/state_connection.hpp"
 #include "chat-e2e/formats/e2e_result.hpp"
 
 namespace zelto::chat_e2e {
@@ -18,12 +18,12 @@ constexpr std::size_t state_key_bytes = 32;
 constexpr int state_busy_timeout_ms = 5000;
 
 struct E2eClient {
-  StateConnection conn;
+  base::sqlite::Db conn;
   MlsProvider provider;
   bool classic = false;
   E2eClock clock = e2e_now_ms;
 
-  E2eClient(StateConnection conn, MlsProvider provider, bool classic)
+  E2eClient(base::sqlite::Db conn, MlsProvider provider, bool classic)
       : conn(std::move(conn)), provider(std::move(provider)), classic(classic) {}
   E2eClient(E2eClient&&) = default;
   E2eClient(const E2eClient&) = delete;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "chat-e2e/formats/os_random.hpp"
+#include "base/random.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -41,7 +41,7 @@ class FdReader final : public ByteReader {
     for (;;) {
       const ssize_t got = ::read(fd_, out.data(), out.size());
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) return io_error(errno);
+      if (errno != EINTR) return fail(io_error(errno));
     }
   }
 
@@ -55,7 +55,7 @@ class FdWriter final : public ByteWriter {
   explicit FdWriter(int fd) : fd_(fd) { buffer_.reserve(writer_buffer_bytes); }
   E2eStatus write(crypto::BytesView bytes) override {
     if (buffer_.size() + bytes.size() > writer_buffer_bytes) {
-      if (auto flushed = drain(); !flushed.ok()) return flushed;
+      ZELTO_TRY_VOID(drain());
     }
     if (bytes.size() >= writer_buffer_bytes) return write_all(bytes);
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -74,7 +74,7 @@ class FdWriter final : public ByteWriter {
       const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
       if (put < 0) {
         if (errno == EINTR) continue;
-        return io_error(errno);
+        return fail(io_error(errno));
       }
       bytes = bytes.subspan(static_cast<std::size_t>(put));
     }
@@ -103,7 +103,7 @@ int create_new(const std::filesystem::path& path) {
 // A version 4 UUID; none when the random source fails (it used to be asked again for ever).
 std::optional<std::string> random_uuid() {
   std::uint8_t bytes[16];
-  if (!os_random_fill(bytes).ok()) return std::nullopt;
+  if (!base::SystemRandom::try_fill(bytes)) return std::nullopt;
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
   char text[37];
@@ -121,16 +121,17 @@ bool sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-crypto::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(
-    const std::filesystem::path& output, const PlaintextSource& source, const FileKey& key) {
+base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesystem::path& output,
+                                                               const PlaintextSource& source,
+                                                               const FileKey& key) {
   Fd out(create_new(output));
-  if (out.fd < 0) return file_failure(io_error(errno));
+  if (out.fd < 0) return fail(file_failure(io_error(errno)));
   FdWriter writer(out.fd);
 
-  E2eResult<EncryptedFileInfo> info = E2eError::storage_failure("not run");
+  E2eResult<EncryptedFileInfo> info = fail(E2eError::storage_failure("not run"));
   if (const auto* path = std::get_if<std::filesystem::path>(&source)) {
     Fd in(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return file_failure(io_error(errno));
+    if (in.fd < 0) return fail(file_failure(io_error(errno)));
     FdReader reader(in.fd);
     info = encrypt_file(key, reader, writer);
   } else {
@@ -138,24 +139,26 @@ crypto::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(
     MemoryReader reader(bytes ? crypto::BytesView(*bytes) : crypto::BytesView());
     info = encrypt_file(key, reader, writer);
   }
-  if (!info.ok()) return file_failure(info.take_error());
-  if (auto flushed = writer.flush(); !flushed.ok()) return file_failure(flushed.take_error());
-  if (::fsync(out.fd) != 0 || !out.close()) return file_failure(io_error(errno));
+  if (!info.ok()) return fail(file_failure(std::move(info).error()));
+  if (auto flushed = writer.flush(); !flushed.ok())
+    return fail(file_failure(std::move(flushed).error()));
+  if (::fsync(out.fd) != 0 || !out.close()) return fail(file_failure(io_error(errno)));
   return std::move(info).value();
 }
 
-crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input,
-                                              const std::filesystem::path& output,
-                                              const FileKey& key, std::uint64_t expected_size,
-                                              const FileDigest& expected_sha256) {
+base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                                  const std::filesystem::path& output,
+                                                  const FileKey& key, std::uint64_t expected_size,
+                                                  const FileDigest& expected_sha256) {
   FileKey own_key = key;
   struct WipeKey {
     FileKey& key;
-    ~WipeKey() { crypto::wipe(key.data(), key.size()); }
+    ~WipeKey() { base::wipe(key.data(), key.size()); }
   } wipe_key{own_key};
 
   const std::optional<std::string> name = random_uuid();
-  if (!name) return file_failure(E2eError::storage_failure("no randomness for a temporary name"));
+  if (!name)
+    return fail(file_failure(E2eError::storage_failure("no randomness for a temporary name")));
   const std::filesystem::path temporary = output.parent_path() / ("." + *name + ".part");
   ::unlink(temporary.c_str());
   struct RemoveUnlessKept {
@@ -167,22 +170,23 @@ crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input
   } cleanup{temporary};
 
   Fd in(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) return file_failure(io_error(errno));
+  if (in.fd < 0) return fail(file_failure(io_error(errno)));
   Fd out(create_new(temporary));
-  if (out.fd < 0) return file_failure(io_error(errno));
+  if (out.fd < 0) return fail(file_failure(io_error(errno)));
   FdReader reader(in.fd);
   FdWriter writer(out.fd);
   if (auto done = decrypt_file(own_key, reader, writer, expected_size, expected_sha256);
       !done.ok()) {
-    return decrypt_failure(done.take_error());
+    return fail(decrypt_failure(std::move(done).error()));
   }
-  if (auto flushed = writer.flush(); !flushed.ok()) return file_failure(flushed.take_error());
+  if (auto flushed = writer.flush(); !flushed.ok())
+    return fail(file_failure(std::move(flushed).error()));
   // The data reaches the disk before the name does, so a crash never leaves a short file under
   // the finished name.
-  if (::fsync(out.fd) != 0 || !out.close()) return file_failure(io_error(errno));
-  if (::rename(temporary.c_str(), output.c_str()) != 0) return file_failure(io_error(errno));
+  if (::fsync(out.fd) != 0 || !out.close()) return fail(file_failure(io_error(errno)));
+  if (::rename(temporary.c_str(), output.c_str()) != 0) return fail(file_failure(io_error(errno)));
   cleanup.kept = true;
-  if (!sync_folder(output.parent_path())) return file_failure(io_error(errno));
+  if (!sync_folder(output.parent_path())) return fail(file_failure(io_error(errno)));
   return {};
 }
 

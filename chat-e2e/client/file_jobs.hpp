@@ -7,7 +7,8 @@
 #include <memory>
 #include <variant>
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "base/result.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/formats/encrypted_file.hpp"
 
 namespace zelto::chat_e2e {
@@ -24,14 +25,15 @@ using PlaintextSource =
 
 // The output is created new (0600) and synced; on failure it holds what was written, and the
 // caller removes it.
-crypto::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(
-    const std::filesystem::path& output, const PlaintextSource& source, const FileKey& key);
+base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesystem::path& output,
+                                                               const PlaintextSource& source,
+                                                               const FileKey& key);
 
 // Decrypts beside the output under a random ".<uuid>.part" name, synced, then renamed over the
 // output and the folder synced: a failure leaves an earlier copy at the output as it was.
-crypto::Status<FileJobError> decrypt_file_job(const std::filesystem::path& input,
-                                              const std::filesystem::path& output,
-                                              const FileKey& key, std::uint64_t expected_size,
-                                              const FileDigest& expected_sha256);
+base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                                  const std::filesystem::path& output,
+                                                  const FileKey& key, std::uint64_t expected_size,
+                                                  const FileDigest& expected_sha256);
 
 }  // namespace zelto::chat_e2e

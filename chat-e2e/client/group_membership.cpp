@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/chat_groups.hpp"
 #include "chat-e2e/client/credential_text.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 #include "chat-e2e/mls/key_package_validation.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
 
@@ -22,35 +22,28 @@ E2eError bad_key_package(std::string detail) {
 
 E2eResult<crypto::Bytes> serialised(mls::MLSMessage message) {
   auto bytes = mls::encode_mls_message(message);
-  if (!bytes.ok()) return mls_error(bytes.error());
+  if (!bytes.ok()) return fail(mls_error(bytes.error()));
   return std::move(bytes).value();
 }
 
 // Serialises the group's new pending commit, journals it and commits the transaction.
-E2eResult<OutboxCommit> journal_pending(E2eClient& client, StateTransaction& transaction,
+E2eResult<OutboxCommit> journal_pending(E2eClient& client, base::sqlite::Transaction& transaction,
                                         const mls::Group& group, std::uint64_t epoch) {
   const mls::PendingCommit& pending = *group.pending_commit();
   OutboxCommit out{group.context().group_id, epoch};
-  auto commit = serialised(pending.commit);
-  if (!commit.ok()) return commit.take_error();
-  out.commit_msg = std::move(commit).value();
+  ZELTO_TRY(out.commit_msg, serialised(pending.commit));
   if (pending.welcome) {
-    auto welcome = serialised(mls::MLSMessage{*pending.welcome});
-    if (!welcome.ok()) return welcome.take_error();
-    out.welcome = std::move(welcome).value();
+    ZELTO_TRY(out.welcome, serialised(mls::MLSMessage{*pending.welcome}));
   }
   if (pending.group_info) {
-    auto info = serialised(mls::MLSMessage{*pending.group_info});
-    if (!info.ok()) return info.take_error();
-    out.group_info = std::move(info).value();
+    ZELTO_TRY(out.group_info, serialised(mls::MLSMessage{*pending.group_info}));
   }
-  if (auto stored = mls_store_group(client.conn, group); !stored.ok()) return stored.take_error();
-  auto journaled = client_journal_commit(
+  ZELTO_TRY_VOID(mls_store_group(client.conn, group));
+  ZELTO_TRY_VOID(client_journal_commit(
       client, out.group_id, epoch, out.commit_msg,
       out.welcome ? std::optional<crypto::BytesView>(*out.welcome) : std::nullopt,
-      out.group_info ? std::optional<crypto::BytesView>(*out.group_info) : std::nullopt);
-  if (!journaled.ok()) return journaled.take_error();
-  if (auto committed = transaction.commit(); !committed.ok()) return committed.take_error();
+      out.group_info ? std::optional<crypto::BytesView>(*out.group_info) : std::nullopt));
+  ZELTO_TRY_VOID(transaction.commit());
   return out;
 }
 
@@ -67,128 +60,109 @@ std::vector<std::string> member_identities(const mls::Group& group) {
 E2eResult<OutboxCommit> client_add_members(E2eClient& client, crypto::BytesView group_id,
                                            const std::vector<crypto::Bytes>& key_packages,
                                            const std::vector<std::string>& claimed_for) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
-  auto signer = client_load_signer(client);
-  if (!signer.ok()) return signer.take_error();
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
-  std::vector<std::string> present = member_identities(group.value());
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
+  ZELTO_TRY(auto signer, client_load_signer(client));
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
+  std::vector<std::string> present = member_identities(group);
 
   const std::uint16_t suite = client_suite(client);
   const auto now_s = static_cast<std::uint64_t>(client.now_ms() / 1000);
-  LeafChecker checker =
-      leaf_checker_new(signer.value().identity, signer.value().key_pair.public_key, client.conn);
+  LeafChecker checker = leaf_checker_new(signer.identity, signer.key_pair.public_key, client.conn);
   std::vector<mls::KeyPackage> kept;
   for (const crypto::Bytes& bytes : key_packages) {
     auto message = mls::decode_mls_message(bytes);
-    if (!message.ok()) return bad_key_package(message.error().text);
+    if (!message.ok()) return fail(bad_key_package(message.error().text));
     auto* key_package = std::get_if<mls::KeyPackage>(&message.value().body);
-    if (!key_package) return bad_key_package("not a KeyPackage");
+    if (!key_package) return fail(bad_key_package("not a KeyPackage"));
     if (key_package->cipher_suite != 1 && key_package->cipher_suite != 16) {
-      return E2eError::policy_refusal("key package uses a different cipher suite");
+      return fail(E2eError::policy_refusal("key package uses a different cipher suite"));
     }
     if (auto valid = mls::validate_key_package(*key_package, key_package->cipher_suite, now_s);
         !valid.ok()) {
-      return bad_key_package(valid.error().text);
+      return fail(bad_key_package(valid.error().text));
     }
     if (key_package->cipher_suite != suite) {
-      return E2eError::policy_refusal("key package uses a different cipher suite");
+      return fail(E2eError::policy_refusal("key package uses a different cipher suite"));
     }
     const mls::LeafNode& leaf = key_package->leaf_node;
-    if (auto checked =
-            trust_check_leaf(checker, leaf.credential.identity, leaf.signature_key, false);
-        !checked.ok()) {
-      return checked.take_error();
-    }
-    auto identity = identity_parse(leaf.credential.identity);
-    if (!identity.ok()) return identity.take_error();
-    if (std::find(claimed_for.begin(), claimed_for.end(), identity.value().user_id()) ==
+    ZELTO_TRY_VOID(trust_check_leaf(checker, leaf.credential.identity, leaf.signature_key, false));
+    ZELTO_TRY(auto identity, identity_parse(leaf.credential.identity));
+    if (std::find(claimed_for.begin(), claimed_for.end(), identity.user_id()) ==
         claimed_for.end()) {
-      return E2eError::policy_refusal("key package of a user who was not asked for");
+      return fail(E2eError::policy_refusal("key package of a user who was not asked for"));
     }
-    const std::string text = identity_to_string(identity.value());
+    const std::string text = identity_to_string(identity);
     if (std::find(present.begin(), present.end(), text) != present.end()) {
-      return E2eError::policy_refusal("device " + text + " is already in the group");
+      return fail(E2eError::policy_refusal("device " + text + " is already in the group"));
     }
     present.push_back(text);
     kept.push_back(std::move(*key_package));
   }
-  if (auto needs = trust_need_keys_check(std::move(checker)); !needs.ok())
-    return needs.take_error();
+  ZELTO_TRY_VOID(trust_need_keys_check(std::move(checker)));
 
-  const std::uint64_t epoch = group.value().epoch();
-  auto commit = group.value().commit_adds(kept, now_s, client.provider.random());
-  if (!commit.ok()) return mls_error(commit.error());
-  return journal_pending(client, transaction.value(), group.value(), epoch);
+  const std::uint64_t epoch = group.epoch();
+  auto commit = group.commit_adds(kept, now_s, client.provider.random());
+  if (!commit.ok()) return fail(mls_error(commit.error()));
+  return journal_pending(client, transaction, group, epoch);
 }
 
 E2eResult<OutboxCommit> client_remove_devices(E2eClient& client, crypto::BytesView group_id,
                                               const std::vector<DeviceIdentity>& devices) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
-  auto signer = client_load_signer(client);
-  if (!signer.ok()) return signer.take_error();
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
+  ZELTO_TRY_VOID(client_load_signer(client));
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
 
   std::set<std::string> wanted;
   for (const DeviceIdentity& device : devices) wanted.insert(identity_to_string(device));
   std::vector<std::uint32_t> leaves;
-  for (std::uint32_t leaf : group.value().members()) {
-    if (wanted.contains(credential_text(group.value().tree().leaf(leaf)->credential))) {
+  for (std::uint32_t leaf : group.members()) {
+    if (wanted.contains(credential_text(group.tree().leaf(leaf)->credential))) {
       leaves.push_back(leaf);
     }
   }
   if (leaves.size() != wanted.size()) {
-    return E2eError::policy_refusal("some devices are not in the group");
+    return fail(E2eError::policy_refusal("some devices are not in the group"));
   }
-  const std::uint64_t epoch = group.value().epoch();
-  auto commit = group.value().commit_removes(leaves, client.provider.random());
-  if (!commit.ok()) return mls_error(commit.error());
-  return journal_pending(client, transaction.value(), group.value(), epoch);
+  const std::uint64_t epoch = group.epoch();
+  auto commit = group.commit_removes(leaves, client.provider.random());
+  if (!commit.ok()) return fail(mls_error(commit.error()));
+  return journal_pending(client, transaction, group, epoch);
 }
 
 E2eResult<std::optional<OutboxCommit>> client_remove_revoked_devices(E2eClient& client,
                                                                      crypto::BytesView group_id) {
-  auto own = client_own_identity(client);
-  if (!own.ok()) return own.take_error();
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
+  ZELTO_TRY(auto own, client_own_identity(client));
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
   std::vector<DeviceIdentity> revoked;
-  for (const std::string& text : member_identities(group.value())) {
+  for (const std::string& text : member_identities(group)) {
     auto identity = identity_parse(crypto::label_bytes(text));
-    if (!identity.ok() || identity.value() == own.value()) continue;
-    auto query = client.conn.prepare("SELECT revoked FROM e2e_trusted WHERE identity = ?1");
-    if (!query.ok()) return query.take_error();
-    auto row = query.value().bind_text(1, text).step();
-    if (!row.ok()) return row.take_error();
-    if (row.value() && query.value().column_int(0) != 0) revoked.push_back(identity.value());
+    if (!identity.ok() || identity.value() == own) continue;
+    ZELTO_TRY(auto query,
+              client.conn.prepare("SELECT revoked FROM e2e_trusted WHERE identity = ?1"));
+    ZELTO_TRY(auto row, query.bind_text(1, text).step());
+    if (row && query.column_int(0) != 0) revoked.push_back(identity.value());
   }
   if (revoked.empty()) return std::optional<OutboxCommit>();
-  auto removed = client_remove_devices(client, group_id, revoked);
-  if (!removed.ok()) return removed.take_error();
-  return std::optional<OutboxCommit>(std::move(removed).value());
+  ZELTO_TRY(auto removed, client_remove_devices(client, group_id, revoked));
+  return std::optional<OutboxCommit>(std::move(removed));
 }
 
 E2eStatus client_discard_group(E2eClient& client, crypto::BytesView group_id) {
-  auto transaction = StateTransaction::begin(client.conn);
-  if (!transaction.ok()) return transaction.take_error();
-  auto group = client_load_group(client, group_id);
-  if (!group.ok()) return group.take_error();
-  if (group.value().epoch() > 0) {
-    return E2eError::policy_refusal("only a group the server never accepted can be discarded");
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(client.conn));
+  ZELTO_TRY(auto group, client_load_group(client, group_id));
+  if (group.epoch() > 0) {
+    return fail(
+        E2eError::policy_refusal("only a group the server never accepted can be discarded"));
   }
-  if (auto deleted = mls_delete_group(client.conn, group_id); !deleted.ok()) return deleted;
+  ZELTO_TRY_VOID(mls_delete_group(client.conn, group_id));
   for (const char* table :
        {"e2e_outbox_commit", "e2e_outbox_message", "e2e_roster", "e2e_rejoin", "e2e_chat"}) {
-    auto remove = client.conn.prepare(std::string("DELETE FROM ") + table + " WHERE group_id = ?1");
-    if (!remove.ok()) return remove.take_error();
-    if (auto done = remove.value().bind_blob(1, group_id).step(); !done.ok()) {
-      return done.take_error();
-    }
+    ZELTO_TRY(auto remove,
+              client.conn.prepare(std::string("DELETE FROM ") + table + " WHERE group_id = ?1"));
+    ZELTO_TRY_VOID(remove.bind_blob(1, group_id).step());
   }
-  return transaction.value().commit();
+  ZELTO_TRY_VOID(transaction.commit());
+  return {};
 }
 
 }  // namespace zelto::chat_e2e

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::uint64_t reseed_interval = 1ULL << 48;  // requests before a rese
 
 HmacDrbg::HmacDrbg(crypto::BytesView entropy, crypto::BytesView nonce,
                    crypto::BytesView personalisation)
-    : key_(crypto::sha256_bytes, 0x00), value_(crypto::sha256_bytes, 0x01) {
+    : key_(base::sha256_bytes, 0x00), value_(base::sha256_bytes, 0x01) {
   update(crypto::concat<crypto::SecretBytes>({entropy, nonce, personalisation}));
   requests_ = 1;
 }

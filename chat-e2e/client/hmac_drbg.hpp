@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 
 namespace zelto::chat_e2e {
 
-class HmacDrbg final : public crypto::RandomSource {
+class HmacDrbg final : public base::RandomSource {
  public:
   // Instantiation from entropy, nonce and the personalisation text.
   HmacDrbg(crypto::BytesView entropy, crypto::BytesView nonce, crypto::BytesView personalisation);

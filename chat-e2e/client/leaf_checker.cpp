@@ -12,7 +12,7 @@ bool same_bytes(crypto::BytesView a, crypto::BytesView b) {
 }  // namespace
 
 LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_signature_key,
-                             StateConnection& conn) {
+                             base::sqlite::Db& conn) {
   return LeafChecker{identity_to_string(own),
                      own.user_id(),
                      crypto::Bytes(own_signature_key.begin(), own_signature_key.end()),
@@ -22,34 +22,32 @@ LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_si
 
 E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity,
                            crypto::BytesView leaf_signature_key, bool existing) {
-  auto parsed = identity_parse(leaf_identity);
-  if (!parsed.ok()) return parsed.take_error();
-  const std::string identity = identity_to_string(parsed.value());
+  ZELTO_TRY(auto parsed, identity_parse(leaf_identity));
+  const std::string identity = identity_to_string(parsed);
 
   if (identity == checker.own_identity) {
     if (same_bytes(leaf_signature_key, checker.own_signature_key)) return {};
-    return E2eError::policy_refusal("a leaf claims this device with another key");
+    return fail(E2eError::policy_refusal("a leaf claims this device with another key"));
   }
 
-  auto query =
-      checker.conn->prepare("SELECT signature_key, revoked FROM e2e_trusted WHERE identity = ?1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().bind_text(1, identity).step();
-  if (!row.ok()) return row.take_error();
-  if (row.value()) {
-    const bool same_key = same_bytes(query.value().column_blob(0), leaf_signature_key);
-    const bool revoked = query.value().column_int(1) == 1;
+  ZELTO_TRY(auto query, checker.conn->prepare(
+                            "SELECT signature_key, revoked FROM e2e_trusted WHERE identity = ?1"));
+  ZELTO_TRY(auto row, query.bind_text(1, identity).step());
+  if (row) {
+    const bool same_key = same_bytes(query.column_blob(0), leaf_signature_key);
+    const bool revoked = query.column_int(1) == 1;
     if (same_key && revoked && !existing) {
-      return E2eError::policy_refusal("device " + identity + " was revoked and cannot be added");
+      return fail(
+          E2eError::policy_refusal("device " + identity + " was revoked and cannot be added"));
     }
     if (!same_key) {
-      return E2eError::policy_refusal("device " + identity +
-                                      " has a key its account key did not certify");
+      return fail(E2eError::policy_refusal("device " + identity +
+                                           " has a key its account key did not certify"));
     }
     return {};
   }
 
-  const std::string& user_id = parsed.value().user_id();
+  const std::string& user_id = parsed.user_id();
   if (existing && checker.accept_own_devices && user_id == checker.own_user_id) return {};
   if (std::find(checker.need.begin(), checker.need.end(), user_id) == checker.need.end()) {
     checker.need.push_back(user_id);
@@ -59,7 +57,7 @@ E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity
 
 E2eStatus trust_need_keys_check(LeafChecker checker) {
   if (checker.need.empty()) return {};
-  return E2eError::missing_keys(std::move(checker.need));
+  return fail(E2eError::missing_keys(std::move(checker.need)));
 }
 
 }  // namespace zelto::chat_e2e

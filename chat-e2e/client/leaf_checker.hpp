@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/sqlite.hpp"
 #include "chat-e2e/client/device_identity.hpp"
-#include "chat-e2e/client/state_connection.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -17,14 +17,14 @@ struct LeafChecker {
   std::string own_user_id;
   crypto::Bytes own_signature_key;
   std::vector<std::string> need;  // each user id once, in the order first met
-  StateConnection* conn;
+  base::sqlite::Db* conn;
   // Set for the check before a rejoin: unknown devices of one's own person that are already
   // members pass.
   bool accept_own_devices = false;
 };
 
 LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_signature_key,
-                             StateConnection& conn);
+                             base::sqlite::Db& conn);
 // `existing`: the leaf is already a member, rather than about to be added.
 E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity,
                            crypto::BytesView leaf_signature_key, bool existing);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
-#include "chat-e2e/formats/os_random.hpp"
+#include "base/random.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 
 namespace zelto::chat_e2e {
@@ -16,7 +16,9 @@ constexpr std::string_view personalisation = "zelto chat-e2e client random 1";
 
 std::optional<MlsProvider> MlsProvider::from_system() {
   crypto::SecretBytes entropy(seed_half_bytes), nonce(seed_half_bytes);
-  if (!os_random_fill(entropy).ok() || !os_random_fill(nonce).ok()) return std::nullopt;
+  if (!base::SystemRandom::try_fill(entropy) || !base::SystemRandom::try_fill(nonce)) {
+    return std::nullopt;
+  }
   return from_seed(entropy, nonce);
 }
 

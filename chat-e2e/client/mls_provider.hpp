@@ -15,7 +15,7 @@ class MlsProvider {
   static std::optional<MlsProvider> from_system();
   static MlsProvider from_seed(crypto::BytesView entropy, crypto::BytesView nonce);
 
-  crypto::RandomSource& random() { return random_; }
+  base::RandomSource& random() { return random_; }
   static bool supports(std::uint16_t suite);
 
  private:

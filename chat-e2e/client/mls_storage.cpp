@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/e2e_clock.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 #include "chat-e2e/formats/cbor_reader.hpp"
 #include "chat-e2e/formats/cbor_writer.hpp"
 
@@ -36,27 +36,24 @@ E2eError storage_error(std::int64_t version, const E2eError& error) {
   return E2eError::storage_failure("migration " + std::to_string(version) + ": " + error.text());
 }
 
-E2eResult<bool> applied(StateConnection& connection, std::int64_t version) {
-  auto query = connection.prepare("SELECT 1 FROM mls_migration_history WHERE version = ?1");
-  if (!query.ok()) return query.take_error();
-  return query.value().bind(1, version).step();
+E2eResult<bool> applied(base::sqlite::Db& connection, std::int64_t version) {
+  ZELTO_TRY(auto query,
+            connection.prepare("SELECT 1 FROM mls_migration_history WHERE version = ?1"));
+  ZELTO_TRY(const bool row, query.bind(1, version).step());
+  return row;
 }
 
-E2eStatus apply(StateConnection& connection, const Migration& migration) {
-  auto transaction = StateTransaction::begin(connection);
-  if (!transaction.ok()) return transaction.take_error();
-  auto done = applied(connection, migration.version);
-  if (!done.ok()) return done.take_error();
-  if (done.value()) return {};
-  if (auto run = connection.exec(migration.sql); !run.ok()) return run;
-  auto note =
-      connection.prepare("INSERT INTO mls_migration_history (version, applied_at) VALUES (?1, ?2)");
-  if (!note.ok()) return note.take_error();
-  if (auto noted = note.value().bind(1, migration.version).bind(2, e2e_now_ms()).step();
-      !noted.ok()) {
-    return noted.take_error();
-  }
-  return transaction.value().commit();
+E2eStatus apply(base::sqlite::Db& connection, const Migration& migration) {
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(connection));
+  ZELTO_TRY(auto done, applied(connection, migration.version));
+  if (done) return {};
+  ZELTO_TRY_VOID(connection.exec(migration.sql));
+  ZELTO_TRY(auto note,
+            connection.prepare(
+                "INSERT INTO mls_migration_history (version, applied_at) VALUES (?1, ?2)"));
+  ZELTO_TRY_VOID(note.bind(1, migration.version).bind(2, e2e_now_ms()).step());
+  ZELTO_TRY_VOID(transaction.commit());
+  return {};
 }
 
 // The key of a stored signature key pair: [public key, scheme].
@@ -111,35 +108,35 @@ crypto::SecretBytes byte_string(crypto::BytesView bytes) {
   return writer.take();
 }
 
-E2eStatus stored(StateStatement& statement) {
+E2eStatus stored(base::sqlite::Statement& statement) {
   auto done = statement.step();
-  if (!done.ok()) return E2eError::storage_failure(done.error().detail());
+  if (!done.ok()) return fail(E2eError::storage_failure(done.error().message));
   return {};
 }
 
 }  // namespace
 
-E2eStatus mls_store_group(StateConnection& connection, const mls::Group& group) {
+E2eStatus mls_store_group(base::sqlite::Db& connection, const mls::Group& group) {
   auto state = group.encode();
-  if (!state.ok()) return E2eError::mls_failure(state.error().text);
+  if (!state.ok()) return fail(E2eError::mls_failure(state.error().text));
   CborWriter value;
   value.map(1);
   value.text("state");
   value.bytes(state.value());
   auto insert =
       connection.prepare("INSERT OR REPLACE INTO mls_group_state (key, value) VALUES (?1, ?2)");
-  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
   return stored(
       insert.value().bind_blob(1, byte_string(group.context().group_id)).bind_blob(2, value.out()));
 }
 
-E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
+E2eResult<std::optional<mls::Group>> mls_load_group(base::sqlite::Db& connection,
                                                     crypto::BytesView group_id) {
   using Loaded = std::optional<mls::Group>;
   auto query = connection.prepare("SELECT value FROM mls_group_state WHERE key = ?1");
-  if (!query.ok()) return E2eError::storage_failure(query.error().detail());
+  if (!query.ok()) return fail(E2eError::storage_failure(query.error().message));
   auto row = query.value().bind_blob(1, byte_string(group_id)).step();
-  if (!row.ok()) return E2eError::storage_failure(row.error().detail());
+  if (!row.ok()) return fail(E2eError::storage_failure(row.error().message));
   if (!row.value()) return Loaded();
   const crypto::SecretBytes value = query.value().column_secret_blob(0);
   CborReader reader(value);
@@ -152,21 +149,21 @@ E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
       reader.skip();
     }
   }
-  if (reader.failed()) return E2eError::storage_failure("group state: " + reader.error());
+  if (reader.failed()) return fail(E2eError::storage_failure("group state: " + reader.error()));
   auto group = mls::Group::decode(state);
-  if (!group.ok()) return E2eError::storage_failure("group state: " + group.error().text);
+  if (!group.ok()) return fail(E2eError::storage_failure("group state: " + group.error().text));
   return Loaded(std::move(group).value());
 }
 
-E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_id) {
+E2eStatus mls_delete_group(base::sqlite::Db& connection, crypto::BytesView group_id) {
   auto remove = connection.prepare("DELETE FROM mls_group_state WHERE key = ?1");
-  if (!remove.ok()) return E2eError::storage_failure(remove.error().detail());
+  if (!remove.ok()) return fail(E2eError::storage_failure(remove.error().message));
   return stored(remove.value().bind_blob(1, byte_string(group_id)));
 }
 
-E2eStatus mls_store_key_package(StateConnection& connection, const mls::NewKeyPackage& bundle) {
+E2eStatus mls_store_key_package(base::sqlite::Db& connection, const mls::NewKeyPackage& bundle) {
   auto encoded = mls::encode_key_package(bundle.key_package);
-  if (!encoded.ok()) return E2eError::mls_failure(encoded.error().text);
+  if (!encoded.ok()) return fail(E2eError::mls_failure(encoded.error().text));
   CborWriter value;
   value.map(3);
   value.text("key_package");
@@ -177,17 +174,17 @@ E2eStatus mls_store_key_package(StateConnection& connection, const mls::NewKeyPa
   value.bytes(bundle.private_keys.encryption_private_key);
   auto insert =
       connection.prepare("INSERT OR REPLACE INTO mls_key_package (key, value) VALUES (?1, ?2)");
-  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
   return stored(insert.value().bind_blob(1, byte_string(bundle.ref)).bind_blob(2, value.out()));
 }
 
-E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(StateConnection& connection,
+E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::Db& connection,
                                                                   crypto::BytesView ref) {
   using Loaded = std::optional<mls::NewKeyPackage>;
   auto query = connection.prepare("SELECT value FROM mls_key_package WHERE key = ?1");
-  if (!query.ok()) return E2eError::storage_failure(query.error().detail());
+  if (!query.ok()) return fail(E2eError::storage_failure(query.error().message));
   auto row = query.value().bind_blob(1, byte_string(ref)).step();
-  if (!row.ok()) return E2eError::storage_failure(row.error().detail());
+  if (!row.ok()) return fail(E2eError::storage_failure(row.error().message));
   if (!row.value()) return Loaded();
   const crypto::SecretBytes value = query.value().column_secret_blob(0);
   CborReader reader(value);
@@ -206,53 +203,52 @@ E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(StateConnectio
       reader.skip();
     }
   }
-  if (reader.failed()) return E2eError::storage_failure("key package: " + reader.error());
+  if (reader.failed()) return fail(E2eError::storage_failure("key package: " + reader.error()));
   auto key_package = mls::decode_key_package(encoded);
   if (!key_package.ok())
-    return E2eError::storage_failure("key package: " + key_package.error().text);
+    return fail(E2eError::storage_failure("key package: " + key_package.error().text));
   bundle.key_package = std::move(key_package).value();
   bundle.ref.assign(ref.begin(), ref.end());
   return Loaded(std::move(bundle));
 }
 
-E2eStatus mls_delete_key_package(StateConnection& connection, crypto::BytesView ref) {
+E2eStatus mls_delete_key_package(base::sqlite::Db& connection, crypto::BytesView ref) {
   auto remove = connection.prepare("DELETE FROM mls_key_package WHERE key = ?1");
-  if (!remove.ok()) return E2eError::storage_failure(remove.error().detail());
+  if (!remove.ok()) return fail(E2eError::storage_failure(remove.error().message));
   return stored(remove.value().bind_blob(1, byte_string(ref)));
 }
 
-E2eStatus mls_store_signature_key_pair(StateConnection& connection,
+E2eStatus mls_store_signature_key_pair(base::sqlite::Db& connection,
                                        const mls::SignatureKeyPair& key_pair) {
   auto insert = connection.prepare(
       "INSERT OR REPLACE INTO mls_signature_key_pair (key, value) VALUES (?1, ?2)");
-  if (!insert.ok()) return E2eError::storage_failure(insert.error().detail());
+  if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
   const crypto::SecretBytes value = signature_key_pair_value(key_pair);
   auto stored = insert.value()
                     .bind_blob(1, signature_key_pair_key(key_pair.public_key))
                     .bind_blob(2, value)
                     .step();
-  if (!stored.ok()) return E2eError::storage_failure(stored.error().detail());
+  if (!stored.ok()) return fail(E2eError::storage_failure(stored.error().message));
   return {};
 }
 
 E2eResult<std::optional<mls::SignatureKeyPair>> mls_load_signature_key_pair(
-    StateConnection& connection, crypto::BytesView public_key) {
-  auto query = connection.prepare("SELECT value FROM mls_signature_key_pair WHERE key = ?1");
-  if (!query.ok()) return query.take_error();
-  auto row = query.value().bind_blob(1, signature_key_pair_key(public_key)).step();
-  if (!row.ok()) return row.take_error();
-  if (!row.value()) return std::optional<mls::SignatureKeyPair>();
-  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+    base::sqlite::Db& connection, crypto::BytesView public_key) {
+  ZELTO_TRY(auto query,
+            connection.prepare("SELECT value FROM mls_signature_key_pair WHERE key = ?1"));
+  ZELTO_TRY(auto row, query.bind_blob(1, signature_key_pair_key(public_key)).step());
+  if (!row) return std::optional<mls::SignatureKeyPair>();
+  const crypto::SecretBytes value = query.column_secret_blob(0);
   return read_signature_key_pair(value);
 }
 
-E2eStatus mls_storage_migrate(StateConnection& connection) {
+E2eStatus mls_storage_migrate(base::sqlite::Db& connection) {
   if (auto history = connection.exec(history_sql); !history.ok()) {
-    return storage_error(0, history.error());
+    return fail(storage_error(0, history.error()));
   }
   for (const Migration& migration : migrations) {
     if (auto done = apply(connection, migration); !done.ok()) {
-      return storage_error(migration.version, done.error());
+      return fail(storage_error(migration.version, done.error()));
     }
   }
   return {};

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-#include "chat-e2e/client/state_connection.hpp"
+#include "base/sqlite.hpp"
+#include "chat-e2e/formats/e2e_result.hpp"
 #include "chat-e2e/mls/group.hpp"
 #include "chat-e2e/mls/new_key_package.hpp"
 #include "chat-e2e/mls/signature_key.hpp"
@@ -14,28 +15,28 @@
 namespace zelto::chat_e2e {
 
 // Storage failures name the migration that failed.
-E2eStatus mls_storage_migrate(StateConnection& connection);
+E2eStatus mls_storage_migrate(base::sqlite::Db& connection);
 
 // A group's whole state, its pending commit among it, by its group id.
-E2eStatus mls_store_group(StateConnection& connection, const mls::Group& group);
+E2eStatus mls_store_group(base::sqlite::Db& connection, const mls::Group& group);
 // None when the storage holds no group of this id.
-E2eResult<std::optional<mls::Group>> mls_load_group(StateConnection& connection,
+E2eResult<std::optional<mls::Group>> mls_load_group(base::sqlite::Db& connection,
                                                     crypto::BytesView group_id);
-E2eStatus mls_delete_group(StateConnection& connection, crypto::BytesView group_id);
+E2eStatus mls_delete_group(base::sqlite::Db& connection, crypto::BytesView group_id);
 
 // A key package with its private keys, by its reference, until a Welcome uses it.
-E2eStatus mls_store_key_package(StateConnection& connection, const mls::NewKeyPackage& bundle);
+E2eStatus mls_store_key_package(base::sqlite::Db& connection, const mls::NewKeyPackage& bundle);
 // None when no package of this reference is stored.
-E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(StateConnection& connection,
+E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::Db& connection,
                                                                   crypto::BytesView ref);
-E2eStatus mls_delete_key_package(StateConnection& connection, crypto::BytesView ref);
+E2eStatus mls_delete_key_package(base::sqlite::Db& connection, crypto::BytesView ref);
 
 // A signature key pair, found by its public key and scheme; its serialised form is wiped once
 // written or read.
-E2eStatus mls_store_signature_key_pair(StateConnection& connection,
+E2eStatus mls_store_signature_key_pair(base::sqlite::Db& connection,
                                        const mls::SignatureKeyPair& key_pair);
 // None when no pair is stored under the key, or the stored one does not read back.
 E2eResult<std::optional<mls::SignatureKeyPair>> mls_load_signature_key_pair(
-    StateConnection& connection, crypto::BytesView public_key);
+    base::sqlite::Db& connection, crypto::BytesView public_key);
 
 }  // namespace zelto::chat_e2e

@@ -10,17 +10,19 @@
 
 #include "chat-e2e/crypto/bytes.hpp"
 
-struct evp_cipher_ctx_st;
-
 namespace zelto::crypto {
 
 constexpr std::size_t aes256gcm_key_bytes = 32;
 constexpr std::size_t aes256gcm_tag_bytes = 16;
 
 class Aes256Gcm {
+  struct Contexts;  // OpenSSL's, one for each direction, kept out of the header
+
  public:
   // Null when the key is not 32 bytes or the library refuses it.
   static std::unique_ptr<Aes256Gcm> with_key(BytesView key);
+  // For with_key only: no one else can name the contexts.
+  explicit Aes256Gcm(std::unique_ptr<Contexts> contexts);
   ~Aes256Gcm();
 
   bool seal(std::span<const std::uint8_t, 12> nonce, std::span<std::uint8_t> data,
@@ -30,10 +32,7 @@ class Aes256Gcm {
             std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
 
  private:
-  explicit Aes256Gcm(evp_cipher_ctx_st* encrypt, evp_cipher_ctx_st* decrypt)
-      : encrypt_(encrypt), decrypt_(decrypt) {}
-  evp_cipher_ctx_st* encrypt_;
-  evp_cipher_ctx_st* decrypt_;
+  std::unique_ptr<Contexts> contexts_;
 };
 
 }  // namespace zelto::crypto

@@ -13,13 +13,13 @@ Error library_failure() { return {ErrorCode::library_failure, "AES-GCM call fail
 
 Status<> check_sizes(BytesView key, BytesView nonce, BytesView aad, BytesView text) {
   if (key.size() != aes128gcm_key_bytes) {
-    return Error{ErrorCode::bad_length, "AES-128-GCM key is not 16 bytes"};
+    return fail(Error{ErrorCode::bad_length, "AES-128-GCM key is not 16 bytes"});
   }
   if (nonce.size() != aes128gcm_nonce_bytes) {
-    return Error{ErrorCode::bad_length, "AES-GCM nonce is not 12 bytes"};
+    return fail(Error{ErrorCode::bad_length, "AES-GCM nonce is not 12 bytes"});
   }
   if (aad.size() > INT_MAX || text.size() > INT_MAX) {
-    return Error{ErrorCode::too_long, "AES-GCM input too long"};
+    return fail(Error{ErrorCode::too_long, "AES-GCM input too long"});
   }
   return {};
 }
@@ -29,7 +29,7 @@ Result<detail::CipherCtx> start(BytesView key, BytesView nonce, bool encrypt) {
   detail::CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, key.data(), nonce.data(),
                                 encrypt ? 1 : 0) != 1) {
-    return library_failure();
+    return fail(library_failure());
   }
   return ctx;
 }
@@ -44,10 +44,9 @@ bool feed_aad(EVP_CIPHER_CTX* ctx, BytesView aad) {
 }  // namespace
 
 Result<Bytes> aes128gcm_seal(BytesView key, BytesView nonce, BytesView aad, BytesView plaintext) {
-  if (auto sizes = check_sizes(key, nonce, aad, plaintext); !sizes.ok()) return sizes.take_error();
-  auto ctx = start(key, nonce, true);
-  if (!ctx.ok()) return ctx.take_error();
-  EVP_CIPHER_CTX* c = ctx.value().get();
+  ZELTO_TRY_VOID(check_sizes(key, nonce, aad, plaintext));
+  ZELTO_TRY(auto ctx, start(key, nonce, true));
+  EVP_CIPHER_CTX* c = ctx.get();
   Bytes out(plaintext.size() + aes128gcm_tag_bytes);
   int written = 0;
   int final_size = 0;
@@ -57,23 +56,20 @@ Result<Bytes> aes128gcm_seal(BytesView key, BytesView nonce, BytesView aad, Byte
       EVP_CipherFinal_ex(c, out.data() + written, &final_size) != 1 ||
       EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, aes128gcm_tag_bytes,
                           out.data() + plaintext.size()) != 1) {
-    return library_failure();
+    return fail(library_failure());
   }
   return out;
 }
 
 Result<SecretBytes> aes128gcm_open(BytesView key, BytesView nonce, BytesView aad,
                                    BytesView ciphertext) {
-  if (auto sizes = check_sizes(key, nonce, aad, ciphertext); !sizes.ok()) {
-    return sizes.take_error();
-  }
+  ZELTO_TRY_VOID(check_sizes(key, nonce, aad, ciphertext));
   if (ciphertext.size() < aes128gcm_tag_bytes) {
-    return Error{ErrorCode::decryption_failed, "AES-GCM ciphertext shorter than its tag"};
+    return fail(Error{ErrorCode::decryption_failed, "AES-GCM ciphertext shorter than its tag"});
   }
   const std::size_t text_size = ciphertext.size() - aes128gcm_tag_bytes;
-  auto ctx = start(key, nonce, false);
-  if (!ctx.ok()) return ctx.take_error();
-  EVP_CIPHER_CTX* c = ctx.value().get();
+  ZELTO_TRY(auto ctx, start(key, nonce, false));
+  EVP_CIPHER_CTX* c = ctx.get();
   // The tag is only read here; OpenSSL's interface takes it as writable.
   Bytes tag(ciphertext.begin() + static_cast<std::ptrdiff_t>(text_size), ciphertext.end());
   SecretBytes out(text_size);
@@ -83,10 +79,10 @@ Result<SecretBytes> aes128gcm_open(BytesView key, BytesView nonce, BytesView aad
       (text_size > 0 && EVP_CipherUpdate(c, out.data(), &written, ciphertext.data(),
                                          static_cast<int>(text_size)) != 1) ||
       EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, aes128gcm_tag_bytes, tag.data()) != 1) {
-    return library_failure();
+    return fail(library_failure());
   }
   if (EVP_CipherFinal_ex(c, out.data() + written, &final_size) != 1) {
-    return Error{ErrorCode::decryption_failed, "AES-GCM authentication failed"};
+    return fail(Error{ErrorCode::decryption_failed, "AES-GCM authentication failed"});
   }
   return out;
 }

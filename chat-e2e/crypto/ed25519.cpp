@@ -15,20 +15,18 @@ Result<detail::Pkey> private_key_of(BytesView bytes) {
 }  // namespace
 
 Result<Bytes> ed25519_public_key(BytesView private_key) {
-  auto key = private_key_of(private_key);
-  if (!key.ok()) return key.take_error();
-  return detail::raw_public_key(key.value(), "Ed25519");
+  ZELTO_TRY(auto key, private_key_of(private_key));
+  return detail::raw_public_key(key, "Ed25519");
 }
 
 Result<Bytes> ed25519_sign(BytesView private_key, BytesView message) {
-  auto key = private_key_of(private_key);
-  if (!key.ok()) return key.take_error();
+  ZELTO_TRY(auto key, private_key_of(private_key));
   detail::MdCtx ctx(EVP_MD_CTX_new());
   Bytes signature(ed25519_signature_bytes);
   std::size_t size = signature.size();
-  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.value().get()) != 1 ||
+  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
       EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()) != 1) {
-    return Error{ErrorCode::library_failure, "Ed25519 signing failed"};
+    return fail(Error{ErrorCode::library_failure, "Ed25519 signing failed"});
   }
   return signature;
 }

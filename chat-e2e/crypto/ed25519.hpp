@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::crypto {
 

@@ -1,7 +1,9 @@
 #pragma once
-// The failures of the cryptographic primitives, as values.
+// The failures of the cryptographic primitives, as values, and the floor's result type with them.
 
 #include <string>
+
+#include "base/result.hpp"
 
 namespace zelto::crypto {
 
@@ -18,5 +20,12 @@ struct Error {
   ErrorCode code;
   std::string text;
 };
+
+template <class T, class E = Error>
+using Result = base::Result<T, E>;
+// Success without a value, or an error.
+template <class E = Error>
+using Status = base::Result<void, E>;
+using base::fail;
 
 }  // namespace zelto::crypto

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 
 namespace zelto::crypto {
 namespace {
@@ -70,7 +70,7 @@ void keccak_f1600(std::array<std::uint64_t, 25>& a) {
     // ι
     a[0] ^= round_constants[round];
   }
-  wipe(b.data(), sizeof(b));
+  base::wipe(b.data(), sizeof(b));
 }
 
 KeccakSponge::KeccakSponge(std::size_t rate_bytes, std::uint8_t domain)
@@ -78,7 +78,7 @@ KeccakSponge::KeccakSponge(std::size_t rate_bytes, std::uint8_t domain)
   assert(rate_bytes > 0 && rate_bytes < 200 && rate_bytes % 8 == 0);
 }
 
-KeccakSponge::~KeccakSponge() { wipe(state_.data(), sizeof(state_)); }
+KeccakSponge::~KeccakSponge() { base::wipe(state_.data(), sizeof(state_)); }
 
 void KeccakSponge::absorb(BytesView data) {
   assert(!squeezing_);

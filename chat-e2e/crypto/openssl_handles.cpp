@@ -8,10 +8,11 @@ constexpr std::size_t curve25519_key_bytes = 32;
 
 Result<Pkey> raw_private_key(int type, BytesView bytes, const char* name) {
   if (bytes.size() != curve25519_key_bytes) {
-    return Error{ErrorCode::bad_length, std::string(name) + " private key is not 32 bytes"};
+    return fail(Error{ErrorCode::bad_length, std::string(name) + " private key is not 32 bytes"});
   }
   Pkey key(EVP_PKEY_new_raw_private_key(type, nullptr, bytes.data(), bytes.size()));
-  if (!key) return Error{ErrorCode::library_failure, std::string(name) + " private key refused"};
+  if (!key)
+    return fail(Error{ErrorCode::library_failure, std::string(name) + " private key refused"});
   return key;
 }
 
@@ -19,7 +20,7 @@ Result<Bytes> raw_public_key(const Pkey& key, const char* name) {
   Bytes public_key(curve25519_key_bytes);
   std::size_t size = public_key.size();
   if (EVP_PKEY_get_raw_public_key(key.get(), public_key.data(), &size) != 1) {
-    return Error{ErrorCode::library_failure, std::string(name) + " public key not computed"};
+    return fail(Error{ErrorCode::library_failure, std::string(name) + " public key not computed"});
   }
   return public_key;
 }

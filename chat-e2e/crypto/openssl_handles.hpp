@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::crypto::detail {
 

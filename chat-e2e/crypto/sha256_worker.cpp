@@ -37,7 +37,7 @@ void Sha256Worker::wait(std::uint64_t number, std::uint64_t more) {
   wanted_ = 0;
 }
 
-std::array<std::uint8_t, sha256_bytes> Sha256Worker::finish() {
+base::Sha256Digest Sha256Worker::finish() {
   wait(added_);
   stop();
   return stream_.finish();

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::crypto {
 
@@ -33,7 +33,7 @@ class Sha256Worker {
   // waiting on every piece is woken once for several.
   void wait(std::uint64_t number, std::uint64_t more = 0);
   // The digest of every piece added, once they are all hashed. Call it once.
-  std::array<std::uint8_t, sha256_bytes> finish();
+  base::Sha256Digest finish();
 
  private:
   void run();
@@ -47,7 +47,7 @@ class Sha256Worker {
   std::uint64_t wanted_ = 0;  // what the caller sleeps for; 0 when it does not
   bool stopping_ = false;
   bool refused_ = false;  // the system gave no thread: never ask again
-  Sha256Stream stream_;
+  base::Sha256Stream stream_;
   std::thread thread_;
 };
 

@@ -14,22 +14,20 @@ Result<detail::Pkey> private_key_of(BytesView bytes) {
 }  // namespace
 
 Result<Bytes> x25519_public_key(BytesView private_key) {
-  auto key = private_key_of(private_key);
-  if (!key.ok()) return key.take_error();
-  return detail::raw_public_key(key.value(), "X25519");
+  ZELTO_TRY(auto key, private_key_of(private_key));
+  return detail::raw_public_key(key, "X25519");
 }
 
 Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public_key) {
-  auto key = private_key_of(private_key);
-  if (!key.ok()) return key.take_error();
+  ZELTO_TRY(auto key, private_key_of(private_key));
   if (public_key.size() != x25519_bytes) {
-    return Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"};
+    return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
   }
   detail::Pkey peer(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, public_key.data(), public_key.size()));
-  detail::PkeyCtx ctx(EVP_PKEY_CTX_new(key.value().get(), nullptr));
+  detail::PkeyCtx ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
   if (!peer || !ctx || EVP_PKEY_derive_init(ctx.get()) != 1) {
-    return Error{ErrorCode::library_failure, "X25519 derivation not started"};
+    return fail(Error{ErrorCode::library_failure, "X25519 derivation not started"});
   }
   SecretBytes shared(x25519_bytes);
   std::size_t size = shared.size();
@@ -37,7 +35,7 @@ Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public
   // one fault of a low-order point.
   if (EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
       EVP_PKEY_derive(ctx.get(), shared.data(), &size) != 1 || size != x25519_bytes) {
-    return Error{ErrorCode::bad_shared_secret, "X25519 shared secret is zero"};
+    return fail(Error{ErrorCode::bad_shared_secret, "X25519 shared secret is zero"});
   }
   return shared;
 }

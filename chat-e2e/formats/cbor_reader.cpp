@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "chat-e2e/formats/utf8_check.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -140,7 +140,7 @@ crypto::SecretBytes CborReader::read_bytes() { return read_string(2, "a byte str
 std::string CborReader::read_text() {
   crypto::SecretBytes raw = read_string(3, "a text string");
   std::string text(raw.begin(), raw.end());
-  if (!failed() && !utf8_is_valid(text)) fail("text is not UTF-8");
+  if (!failed() && !base::is_valid_utf8(text)) fail("text is not UTF-8");
   return failed() ? std::string() : text;
 }
 

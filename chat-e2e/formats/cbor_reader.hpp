@@ -10,7 +10,6 @@
 #include <string>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 
 namespace zelto::chat_e2e {
 

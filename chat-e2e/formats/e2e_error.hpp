@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/sqlite_error.hpp"
+
 namespace zelto::chat_e2e {
 
 class E2eError {
@@ -33,9 +35,17 @@ class E2eError {
     LinkFailure,
   };
 
+  // Every SQLite failure of the client's state is its database failure, so the floor's SQLite
+  // results pass straight through the client's unwrap helpers.
+  E2eError(const base::sqlite::Error& error) : E2eError(database_failure(error.message)) {}
+
   static E2eError wrong_key() { return E2eError(Kind::WrongKey); }
   static E2eError storage_failure(std::string message) {
     return detailed(Kind::StorageFailure, std::move(message));
+  }
+  // The operating system's random source failed; the detail is its description of the failure.
+  static E2eError no_randomness(std::string system_text) {
+    return storage_failure("no randomness: " + system_text);
   }
   static E2eError database_failure(std::string sqlite_description) {
     return detailed(Kind::DatabaseFailure, std::move(sqlite_description));

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/aes256_gcm.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/sha256_worker.hpp"
-#include "chat-e2e/formats/os_random.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -32,10 +32,9 @@ std::array<std::uint8_t, 12> nonce_for(const NoncePrefix& prefix, std::uint32_t 
 E2eResult<std::size_t> fill(ByteReader& source, std::span<std::uint8_t> buffer) {
   std::size_t got = 0;
   while (got < buffer.size()) {
-    auto read = source.read(buffer.subspan(got));
-    if (!read.ok()) return read.take_error();
-    if (read.value() == 0) break;
-    got += read.value();
+    ZELTO_TRY(auto read, source.read(buffer.subspan(got)));
+    if (read == 0) break;
+    got += read;
   }
   return got;
 }
@@ -67,16 +66,18 @@ std::uint64_t encrypted_file_size(std::uint64_t plaintext_size) {
 E2eResult<EncryptedFileInfo> encrypt_file(const FileKey& key, ByteReader& source,
                                           ByteWriter& sink) {
   NoncePrefix prefix;
-  if (auto drawn = os_random_fill(prefix); !drawn.ok()) return drawn.take_error();
+  if (auto drawn = base::SystemRandom::try_fill(prefix); !drawn) {
+    return fail(E2eError::no_randomness(std::move(drawn).error()));
+  }
   return encrypt_file_with_prefix(key, prefix, source, sink);
 }
 
 E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const NoncePrefix& prefix,
                                                       ByteReader& source, ByteWriter& sink) {
   auto cipher = crypto::Aes256Gcm::with_key(key);
-  if (!cipher) return E2eError::storage_failure("could not encrypt");
-  if (auto head = sink.write(magic); !head.ok()) return head.take_error();
-  if (auto head = sink.write(prefix); !head.ok()) return head.take_error();
+  if (!cipher) return fail(E2eError::storage_failure("could not encrypt"));
+  ZELTO_TRY_VOID(sink.write(magic));
+  ZELTO_TRY_VOID(sink.write(prefix));
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
@@ -93,9 +94,8 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   auto read_ahead = [&]() -> E2eStatus {
     const std::size_t at = (oldest + held) % pipeline_chunks;
     ring[at].resize(chunk_bytes);
-    auto read = fill(source, std::span(ring[at]).first(file_segment_bytes));
-    if (!read.ok()) return read.take_error();
-    const std::size_t size = read.value();
+    ZELTO_TRY(auto read, fill(source, std::span(ring[at]).first(file_segment_bytes)));
+    const std::size_t size = read;
     ended = size < file_segment_bytes;
     // An empty read after a full segment makes that one the last; an empty file is one segment.
     if (size == 0 && held > 0) return {};
@@ -104,10 +104,10 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     ++held;
     return {};
   };
-  if (auto first = read_ahead(); !first.ok()) return first.take_error();
+  ZELTO_TRY_VOID(read_ahead());
   for (std::uint32_t index = 0;; ++index) {
     while (!ended && held < pipeline_chunks) {
-      if (auto read = read_ahead(); !read.ok()) return read.take_error();
+      ZELTO_TRY_VOID(read_ahead());
     }
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
@@ -116,19 +116,17 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     const std::span<std::uint8_t, tag_bytes> tag(at + size, tag_bytes);
     digest.wait(hashed[oldest], pipeline_chunks / 2);  // sealing overwrites the plaintext
     if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
-      return E2eError::storage_failure("could not encrypt");
+      return fail(E2eError::storage_failure("could not encrypt"));
     }
-    if (auto out = sink.write(std::span(ring[oldest]).first(size + tag_bytes)); !out.ok()) {
-      return out.take_error();
-    }
+    ZELTO_TRY_VOID(sink.write(std::span(ring[oldest]).first(size + tag_bytes)));
     info.size += size;
     info.encrypted_size += size + tag_bytes;
     if (last) break;
-    if (index == last_index) return E2eError::storage_failure("file too large");
+    if (index == last_index) return fail(E2eError::storage_failure("file too large"));
     oldest = (oldest + 1) % pipeline_chunks;
     --held;
   }
-  if (auto flushed = sink.flush(); !flushed.ok()) return flushed.take_error();
+  ZELTO_TRY_VOID(sink.flush());
   info.sha256 = digest.finish();
   return info;
 }
@@ -136,15 +134,14 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
                        std::uint64_t expected_size, const FileDigest& expected_sha256) {
   std::array<std::uint8_t, file_header_bytes> header;
-  auto got = fill(source, header);
-  if (!got.ok()) return got.take_error();
-  if (got.value() < file_header_bytes || !std::equal(magic, magic + 4, header.begin())) {
-    return damaged("not an encrypted file");
+  ZELTO_TRY(auto got, fill(source, header));
+  if (got < file_header_bytes || !std::equal(magic, magic + 4, header.begin())) {
+    return fail(damaged("not an encrypted file"));
   }
   NoncePrefix prefix;
   std::copy(header.begin() + 4, header.end(), prefix.begin());
   auto cipher = crypto::Aes256Gcm::with_key(key);
-  if (!cipher) return damaged("changed, reordered or cut short");
+  if (!cipher) return fail(damaged("changed, reordered or cut short"));
 
   std::uint64_t total = 0;
   // Chunks in turn: the one opened, the read-ahead, and the ones before, whose plaintext the
@@ -156,19 +153,17 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
   crypto::Sha256Worker digest;
   std::size_t current = 0;
   chunks[current].resize(chunk_bytes);
-  auto first = fill(source, chunks[current]);
-  if (!first.ok()) return first.take_error();
-  std::size_t current_size = first.value();
-  if (current_size < tag_bytes) return damaged("cut short");
+  ZELTO_TRY(auto first, fill(source, chunks[current]));
+  std::size_t current_size = first;
+  if (current_size < tag_bytes) return fail(damaged("cut short"));
   for (std::uint32_t index = 0;; ++index) {
     const std::size_t next = (current + 1) % chunks.size();
     std::size_t next_size = 0;
     if (current_size == chunk_bytes) {
       digest.wait(hashed[next], pipeline_chunks / 2);
       chunks[next].resize(chunk_bytes);
-      auto read = fill(source, chunks[next]);
-      if (!read.ok()) return read.take_error();
-      next_size = read.value();
+      ZELTO_TRY(auto read, fill(source, chunks[next]));
+      next_size = read;
     }
     const bool last = next_size == 0;
     const std::size_t text_size = current_size - tag_bytes;
@@ -176,21 +171,21 @@ E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
     const std::span<std::uint8_t> text(at, text_size);
     const std::span<const std::uint8_t, tag_bytes> tag(at + text_size, tag_bytes);
     if (!cipher->open(nonce_for(prefix, index, last), text, tag)) {
-      return damaged("changed, reordered or cut short");
+      return fail(damaged("changed, reordered or cut short"));
     }
     hashed[current] = digest.add(text);
     total += text_size;
-    if (total > expected_size) return damaged("larger than the message says");
-    if (auto out = sink.write(text); !out.ok()) return out.take_error();
+    if (total > expected_size) return fail(damaged("larger than the message says"));
+    ZELTO_TRY_VOID(sink.write(text));
     if (last) break;
-    if (next_size < tag_bytes) return damaged("cut short");
+    if (next_size < tag_bytes) return fail(damaged("cut short"));
     // No file of this format has more segments: the next nonce would repeat the first.
-    if (index == last_index) return damaged("larger than the message says");
+    if (index == last_index) return fail(damaged("larger than the message says"));
     current = next;
     current_size = next_size;
   }
   if (total != expected_size || digest.finish() != expected_sha256) {
-    return damaged("does not match the message");
+    return fail(damaged("does not match the message"));
   }
   return sink.flush();
 }

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -37,7 +37,7 @@ struct FileRef {
   std::optional<std::vector<std::uint8_t>> waveform;
   std::shared_ptr<const FileRef> thumb;  // a complete file of its own, or none
 
-  ~FileRef() { crypto::wipe(key.data(), key.size()); }
+  ~FileRef() { base::wipe(key.data(), key.size()); }
   FileRef() = default;
   FileRef(const FileRef&) = default;
   FileRef& operator=(const FileRef&) = default;

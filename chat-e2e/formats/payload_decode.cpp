@@ -283,23 +283,23 @@ E2eError malformed(std::string detail) { return E2eError::malformed("payload", s
 }  // namespace
 
 E2eResult<Payload> payload_decode(crypto::BytesView plaintext) {
-  if (!payload_is_bucket(plaintext.size())) return malformed("not padded to a bucket");
+  if (!payload_is_bucket(plaintext.size())) return fail(malformed("not padded to a bucket"));
   std::size_t end = plaintext.size();
   while (end > 0 && plaintext[end - 1] == 0x00) --end;
-  if (end == 0) return malformed("all zeros");
-  if (plaintext[end - 1] != 0x80) return malformed("bad padding");
+  if (end == 0) return fail(malformed("all zeros"));
+  if (plaintext[end - 1] != 0x80) return fail(malformed("bad padding"));
   const crypto::BytesView encoding = plaintext.first(end - 1);
 
   CborReader reader(encoding);
   Payload payload = PayloadReader(reader).payload();
-  if (reader.failed()) return malformed(reader.error());
+  if (reader.failed()) return fail(malformed(reader.error()));
 
   CborWriter again;
   payload_encode(payload, again);
   if (!std::equal(again.out().begin(), again.out().end(), encoding.begin(), encoding.end())) {
-    return malformed("not in canonical form");
+    return fail(malformed("not in canonical form"));
   }
-  if (auto valid = payload_validate(payload); !valid.ok()) return valid.take_error();
+  ZELTO_TRY_VOID(payload_validate(payload));
   return payload;
 }
 

@@ -153,7 +153,7 @@ void payload_encode(const Payload& payload, CborWriter& w) {
 }
 
 E2eResult<crypto::SecretBytes> payload_pad(const Payload& payload) {
-  if (auto valid = payload_validate(payload); !valid.ok()) return valid.take_error();
+  ZELTO_TRY_VOID(payload_validate(payload));
   CborWriter writer;
   payload_encode(payload, writer);
   return payload_pad_encoding(writer.take(), std::holds_alternative<LinkPreviewBody>(payload.b));
@@ -163,7 +163,7 @@ E2eResult<crypto::SecretBytes> payload_pad_encoding(crypto::SecretBytes plaintex
                                                     bool link_preview) {
   std::size_t bucket = bucket_for(plaintext.size());
   if (link_preview && bucket < 32'768) bucket = 32'768;
-  if (bucket > payload_max_bytes) return E2eError::malformed("payload", "too large");
+  if (bucket > payload_max_bytes) return fail(E2eError::malformed("payload", "too large"));
   plaintext.reserve(bucket);
   plaintext.push_back(0x80);
   plaintext.resize(bucket, 0x00);

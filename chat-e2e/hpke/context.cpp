@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "chat-e2e/crypto/aes_gcm.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/hpke/labeled_kdf.hpp"
 
 namespace zelto::hpke {
@@ -27,25 +27,22 @@ Result<Context> Context::from_shared_secret(BytesView suite_id, BytesView shared
 
   Context context;
   context.suite_id_.assign(suite_id.begin(), suite_id.end());
-  auto key =
-      labeled_expand(suite_id, secret, "key", key_schedule_context, crypto::aes128gcm_key_bytes);
-  auto base_nonce = labeled_expand(suite_id, secret, "base_nonce", key_schedule_context,
-                                   crypto::aes128gcm_nonce_bytes);
-  auto exporter =
-      labeled_expand(suite_id, secret, "exp", key_schedule_context, crypto::sha256_bytes);
-  if (!key.ok()) return key.take_error();
-  if (!base_nonce.ok()) return base_nonce.take_error();
-  if (!exporter.ok()) return exporter.take_error();
-  context.key_ = std::move(key.value());
-  context.base_nonce_ = std::move(base_nonce.value());
-  context.exporter_secret_ = std::move(exporter.value());
+  ZELTO_TRY(auto key, labeled_expand(suite_id, secret, "key", key_schedule_context,
+                                     crypto::aes128gcm_key_bytes));
+  ZELTO_TRY(auto base_nonce, labeled_expand(suite_id, secret, "base_nonce", key_schedule_context,
+                                            crypto::aes128gcm_nonce_bytes));
+  ZELTO_TRY(auto exporter,
+            labeled_expand(suite_id, secret, "exp", key_schedule_context, base::sha256_bytes));
+  context.key_ = std::move(key);
+  context.base_nonce_ = std::move(base_nonce);
+  context.exporter_secret_ = std::move(exporter);
   return context;
 }
 
 // base_nonce XOR the sequence number, big-endian in the nonce's last bytes.
 Result<Bytes> Context::next_nonce() const {
   if (sequence_ == std::numeric_limits<std::uint64_t>::max()) {
-    return Error{ErrorCode::too_long, "HPKE context has reached its message limit"};
+    return fail(Error{ErrorCode::too_long, "HPKE context has reached its message limit"});
   }
   Bytes nonce(base_nonce_.begin(), base_nonce_.end());
   for (std::size_t i = 0; i < 8; ++i) {
@@ -55,17 +52,15 @@ Result<Bytes> Context::next_nonce() const {
 }
 
 Result<Bytes> Context::seal(BytesView aad, BytesView plaintext) {
-  auto nonce = next_nonce();
-  if (!nonce.ok()) return nonce.take_error();
-  auto sealed = crypto::aes128gcm_seal(key_, nonce.value(), aad, plaintext);
+  ZELTO_TRY(auto nonce, next_nonce());
+  auto sealed = crypto::aes128gcm_seal(key_, nonce, aad, plaintext);
   if (sealed.ok()) ++sequence_;
   return sealed;
 }
 
 Result<SecretBytes> Context::open(BytesView aad, BytesView ciphertext) {
-  auto nonce = next_nonce();
-  if (!nonce.ok()) return nonce.take_error();
-  auto opened = crypto::aes128gcm_open(key_, nonce.value(), aad, ciphertext);
+  ZELTO_TRY(auto nonce, next_nonce());
+  auto opened = crypto::aes128gcm_open(key_, nonce, aad, ciphertext);
   if (opened.ok()) ++sequence_;
   return opened;
 }

@@ -30,14 +30,12 @@ class DhkemX25519 final : public Kem {
 
   Result<KemKeyPair> derive_key_pair(BytesView ikm) const override {
     const SecretBytes prk = labeled_extract(suite_id, {}, "dkp_prk", ikm);
-    auto private_key = labeled_expand(suite_id, prk, "sk", {}, key_bytes);
-    if (!private_key.ok()) return private_key.take_error();
-    auto public_key = crypto::x25519_public_key(private_key.value());
-    if (!public_key.ok()) return public_key.take_error();
-    return KemKeyPair{std::move(private_key.value()), std::move(public_key.value())};
+    ZELTO_TRY(auto private_key, labeled_expand(suite_id, prk, "sk", {}, key_bytes));
+    ZELTO_TRY(auto public_key, crypto::x25519_public_key(private_key));
+    return KemKeyPair{std::move(private_key), std::move(public_key)};
   }
 
-  Result<KemKeyPair> generate_key_pair(crypto::RandomSource& random) const override {
+  Result<KemKeyPair> generate_key_pair(base::RandomSource& random) const override {
     return derive_key_pair(random.secret(key_bytes));
   }
 
@@ -46,26 +44,22 @@ class DhkemX25519 final : public Kem {
   }
 
   Result<KemEncapsulation> encapsulate(BytesView public_key,
-                                       crypto::RandomSource& random) const override {
+                                       base::RandomSource& random) const override {
     if (public_key.size() != key_bytes) {
-      return Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"};
+      return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
     }
-    auto ephemeral = generate_key_pair(random);
-    if (!ephemeral.ok()) return ephemeral.take_error();
-    auto dh = crypto::x25519_shared_secret(ephemeral.value().private_key, public_key);
-    if (!dh.ok()) return dh.take_error();
-    auto shared = extract_and_expand(dh.value(), ephemeral.value().public_key, public_key);
-    if (!shared.ok()) return shared.take_error();
-    return KemEncapsulation{std::move(ephemeral.value().public_key), std::move(shared.value())};
+    ZELTO_TRY(auto ephemeral, generate_key_pair(random));
+    ZELTO_TRY(auto dh, crypto::x25519_shared_secret(ephemeral.private_key, public_key));
+    ZELTO_TRY(auto shared, extract_and_expand(dh, ephemeral.public_key, public_key));
+    return KemEncapsulation{std::move(ephemeral.public_key), std::move(shared)};
   }
 
   Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key) const override {
-    if (enc.size() != key_bytes) return Error{ErrorCode::bad_length, "X25519 enc is not 32 bytes"};
-    auto dh = crypto::x25519_shared_secret(private_key, enc);
-    if (!dh.ok()) return dh.take_error();
-    auto own_public = crypto::x25519_public_key(private_key);
-    if (!own_public.ok()) return own_public.take_error();
-    return extract_and_expand(dh.value(), enc, own_public.value());
+    if (enc.size() != key_bytes)
+      return fail(Error{ErrorCode::bad_length, "X25519 enc is not 32 bytes"});
+    ZELTO_TRY(auto dh, crypto::x25519_shared_secret(private_key, enc));
+    ZELTO_TRY(auto own_public, crypto::x25519_public_key(private_key));
+    return extract_and_expand(dh, enc, own_public);
   }
 
  private:

@@ -21,39 +21,34 @@ Hpke::Hpke(const Kem& kem) : kem_(kem), suite_id_{'H', 'P', 'K', 'E'} {
 
 crypto::Result<SenderSetup> Hpke::setup_sender(crypto::BytesView recipient_public_key,
                                                crypto::BytesView info,
-                                               crypto::RandomSource& random) const {
-  auto encapsulation = kem_.encapsulate(recipient_public_key, random);
-  if (!encapsulation.ok()) return encapsulation.take_error();
-  auto context = Context::from_shared_secret(suite_id_, encapsulation.value().shared_secret, info);
-  if (!context.ok()) return context.take_error();
-  return SenderSetup{std::move(encapsulation.value().enc), std::move(context.value())};
+                                               base::RandomSource& random) const {
+  ZELTO_TRY(auto encapsulation, kem_.encapsulate(recipient_public_key, random));
+  ZELTO_TRY(auto context,
+            Context::from_shared_secret(suite_id_, encapsulation.shared_secret, info));
+  return SenderSetup{std::move(encapsulation.enc), std::move(context)};
 }
 
 crypto::Result<Context> Hpke::setup_receiver(crypto::BytesView enc,
                                              crypto::BytesView recipient_private_key,
                                              crypto::BytesView info) const {
-  auto shared_secret = kem_.decapsulate(enc, recipient_private_key);
-  if (!shared_secret.ok()) return shared_secret.take_error();
-  return Context::from_shared_secret(suite_id_, shared_secret.value(), info);
+  ZELTO_TRY(auto shared_secret, kem_.decapsulate(enc, recipient_private_key));
+  return Context::from_shared_secret(suite_id_, shared_secret, info);
 }
 
 crypto::Result<Sealed> Hpke::seal(crypto::BytesView recipient_public_key, crypto::BytesView info,
                                   crypto::BytesView aad, crypto::BytesView plaintext,
-                                  crypto::RandomSource& random) const {
-  auto setup = setup_sender(recipient_public_key, info, random);
-  if (!setup.ok()) return setup.take_error();
-  auto ciphertext = setup.value().context.seal(aad, plaintext);
-  if (!ciphertext.ok()) return ciphertext.take_error();
-  return Sealed{std::move(setup.value().enc), std::move(ciphertext.value())};
+                                  base::RandomSource& random) const {
+  ZELTO_TRY(auto setup, setup_sender(recipient_public_key, info, random));
+  ZELTO_TRY(auto ciphertext, setup.context.seal(aad, plaintext));
+  return Sealed{std::move(setup.enc), std::move(ciphertext)};
 }
 
 crypto::Result<crypto::SecretBytes> Hpke::open(crypto::BytesView enc,
                                                crypto::BytesView recipient_private_key,
                                                crypto::BytesView info, crypto::BytesView aad,
                                                crypto::BytesView ciphertext) const {
-  auto context = setup_receiver(enc, recipient_private_key, info);
-  if (!context.ok()) return context.take_error();
-  return context.value().open(aad, ciphertext);
+  ZELTO_TRY(auto context, setup_receiver(enc, recipient_private_key, info));
+  return context.open(aad, ciphertext);
 }
 
 }  // namespace zelto::hpke

@@ -2,10 +2,9 @@
 // HPKE base mode (RFC 9180) with HKDF-SHA256 and AES-128-GCM over the KEM given: the setups, the
 // single-shot seal and open, and the secret export.
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/result.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/error.hpp"
 #include "chat-e2e/hpke/context.hpp"
 #include "chat-e2e/hpke/kem.hpp"
 
@@ -29,14 +28,14 @@ class Hpke {
 
   crypto::Result<SenderSetup> setup_sender(crypto::BytesView recipient_public_key,
                                            crypto::BytesView info,
-                                           crypto::RandomSource& random) const;
+                                           base::RandomSource& random) const;
   crypto::Result<Context> setup_receiver(crypto::BytesView enc,
                                          crypto::BytesView recipient_private_key,
                                          crypto::BytesView info) const;
 
   crypto::Result<Sealed> seal(crypto::BytesView recipient_public_key, crypto::BytesView info,
                               crypto::BytesView aad, crypto::BytesView plaintext,
-                              crypto::RandomSource& random) const;
+                              base::RandomSource& random) const;
   crypto::Result<crypto::SecretBytes> open(crypto::BytesView enc,
                                            crypto::BytesView recipient_private_key,
                                            crypto::BytesView info, crypto::BytesView aad,

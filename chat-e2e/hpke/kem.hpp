@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/result.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::hpke {
 
@@ -33,10 +32,10 @@ class Kem {
 
   // The same input key material always gives the same pair.
   virtual crypto::Result<KemKeyPair> derive_key_pair(crypto::BytesView ikm) const = 0;
-  virtual crypto::Result<KemKeyPair> generate_key_pair(crypto::RandomSource& random) const = 0;
+  virtual crypto::Result<KemKeyPair> generate_key_pair(base::RandomSource& random) const = 0;
   virtual crypto::Result<crypto::Bytes> public_key_of(crypto::BytesView private_key) const = 0;
   virtual crypto::Result<KemEncapsulation> encapsulate(crypto::BytesView public_key,
-                                                       crypto::RandomSource& random) const = 0;
+                                                       base::RandomSource& random) const = 0;
   virtual crypto::Result<crypto::SecretBytes> decapsulate(crypto::BytesView enc,
                                                           crypto::BytesView private_key) const = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::hpke {
 namespace {
@@ -22,7 +22,8 @@ crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,
                                                    crypto::BytesView prk, std::string_view label,
                                                    crypto::BytesView info, std::size_t length) {
   if (length > 0xffff) {
-    return crypto::Error{crypto::ErrorCode::too_long, "HPKE derivation longer than 65535 bytes"};
+    return fail(
+        crypto::Error{crypto::ErrorCode::too_long, "HPKE derivation longer than 65535 bytes"});
   }
   const std::array<std::uint8_t, 2> encoded_length = {static_cast<std::uint8_t>(length >> 8),
                                                       static_cast<std::uint8_t>(length)};

@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/result.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::hpke {
 

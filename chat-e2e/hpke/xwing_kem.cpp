@@ -29,7 +29,7 @@ class XWingKem final : public Kem {
     return pair_of(std::move(seed));
   }
 
-  Result<KemKeyPair> generate_key_pair(crypto::RandomSource& random) const override {
+  Result<KemKeyPair> generate_key_pair(base::RandomSource& random) const override {
     return pair_of(random.secret(kem::xwing_private_key_bytes));
   }
 
@@ -38,11 +38,10 @@ class XWingKem final : public Kem {
   }
 
   Result<KemEncapsulation> encapsulate(BytesView public_key,
-                                       crypto::RandomSource& random) const override {
-    auto encapsulation = kem::xwing_encapsulate(public_key, random);
-    if (!encapsulation.ok()) return encapsulation.take_error();
-    return KemEncapsulation{std::move(encapsulation.value().ciphertext),
-                            std::move(encapsulation.value().shared_secret)};
+                                       base::RandomSource& random) const override {
+    ZELTO_TRY(auto encapsulation, kem::xwing_encapsulate(public_key, random));
+    return KemEncapsulation{std::move(encapsulation.ciphertext),
+                            std::move(encapsulation.shared_secret)};
   }
 
   Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key) const override {
@@ -51,9 +50,8 @@ class XWingKem final : public Kem {
 
  private:
   static Result<KemKeyPair> pair_of(SecretBytes seed) {
-    auto public_key = kem::xwing_public_key(seed);
-    if (!public_key.ok()) return public_key.take_error();
-    return KemKeyPair{std::move(seed), std::move(public_key.value())};
+    ZELTO_TRY(auto public_key, kem::xwing_public_key(seed));
+    return KemKeyPair{std::move(seed), std::move(public_key)};
   }
 };
 

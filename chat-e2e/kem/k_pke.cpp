@@ -28,7 +28,7 @@ PkeKeys pke_key_pair(crypto::BytesView d) {
   const std::uint8_t rank = k;
   const auto seed_input = crypto::concat<crypto::SecretBytes>({d, crypto::BytesView(&rank, 1)});
   auto rho_sigma = crypto::sha3_512(seed_input);
-  crypto::WipeOnExit wipe_seeds(rho_sigma);
+  base::WipeOnExit wipe_seeds(rho_sigma);
   return pke_key_pair_from_seeds(crypto::BytesView(rho_sigma).first(32),
                                  crypto::BytesView(rho_sigma).subspan(32));
 }

@@ -7,7 +7,6 @@
 #include <span>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 
 namespace zelto::kem::mlkem {
 

@@ -38,7 +38,7 @@ DecapsulationKeyParts split(BytesView dk) {
 SecretBytes key_and_randomness(BytesView m, BytesView ek_hash) {
   auto g = crypto::sha3_512(crypto::concat<SecretBytes>({m, ek_hash}));
   SecretBytes out(g.begin(), g.end());
-  crypto::wipe(g.data(), g.size());
+  base::wipe(g.data(), g.size());
   return out;
 }
 
@@ -58,7 +58,7 @@ bool coefficients_in_range(BytesView ek) {
 
 crypto::Result<MlKemKeyPair> ml_kem768_key_pair(BytesView d, BytesView z) {
   if (d.size() != ml_kem768_seed_bytes || z.size() != ml_kem768_seed_bytes) {
-    return Error{ErrorCode::bad_length, "ML-KEM-768 seeds are 32 bytes each"};
+    return fail(Error{ErrorCode::bad_length, "ML-KEM-768 seeds are 32 bytes each"});
   }
   mlkem::PkeKeys pke = mlkem::pke_key_pair(d);
   const auto ek_hash = crypto::sha3_256(pke.encryption_key);
@@ -71,13 +71,13 @@ crypto::Result<MlKemKeyPair> ml_kem768_key_pair(BytesView d, BytesView z) {
 
 crypto::Result<MlKemEncapsulation> ml_kem768_encapsulate(BytesView encapsulation_key, BytesView m) {
   if (encapsulation_key.size() != ml_kem768_encapsulation_key_bytes) {
-    return Error{ErrorCode::bad_length, "ML-KEM-768 encapsulation key is not 1184 bytes"};
+    return fail(Error{ErrorCode::bad_length, "ML-KEM-768 encapsulation key is not 1184 bytes"});
   }
   if (m.size() != mlkem::message_bytes) {
-    return Error{ErrorCode::bad_length, "ML-KEM-768 message is not 32 bytes"};
+    return fail(Error{ErrorCode::bad_length, "ML-KEM-768 message is not 32 bytes"});
   }
   if (!coefficients_in_range(encapsulation_key)) {
-    return Error{ErrorCode::bad_key, "ML-KEM-768 encapsulation key has a coefficient past q"};
+    return fail(Error{ErrorCode::bad_key, "ML-KEM-768 encapsulation key has a coefficient past q"});
   }
   const auto ek_hash = crypto::sha3_256(encapsulation_key);
   const SecretBytes kr = key_and_randomness(m, ek_hash);
@@ -90,19 +90,19 @@ crypto::Result<MlKemEncapsulation> ml_kem768_encapsulate(BytesView encapsulation
 crypto::Result<SecretBytes> ml_kem768_decapsulate(BytesView decapsulation_key,
                                                   BytesView ciphertext) {
   if (decapsulation_key.size() != ml_kem768_decapsulation_key_bytes) {
-    return Error{ErrorCode::bad_length, "ML-KEM-768 decapsulation key is not 2400 bytes"};
+    return fail(Error{ErrorCode::bad_length, "ML-KEM-768 decapsulation key is not 2400 bytes"});
   }
   if (ciphertext.size() != ml_kem768_ciphertext_bytes) {
-    return Error{ErrorCode::bad_length, "ML-KEM-768 ciphertext is not 1088 bytes"};
+    return fail(Error{ErrorCode::bad_length, "ML-KEM-768 ciphertext is not 1088 bytes"});
   }
   const DecapsulationKeyParts dk = split(decapsulation_key);
   const auto ek_hash = crypto::sha3_256(dk.encapsulation_key);
   if (!std::equal(ek_hash.begin(), ek_hash.end(), dk.encapsulation_key_hash.begin())) {
-    return Error{ErrorCode::bad_key, "ML-KEM-768 decapsulation key fails its hash check"};
+    return fail(Error{ErrorCode::bad_key, "ML-KEM-768 decapsulation key fails its hash check"});
   }
 
   std::array<std::uint8_t, mlkem::message_bytes> m;
-  crypto::WipeOnExit wipe_m(m);
+  base::WipeOnExit wipe_m(m);
   mlkem::pke_decrypt(dk.pke_key, ciphertext, m);
   const SecretBytes kr = key_and_randomness(m, dk.encapsulation_key_hash);
   const Bytes reencrypted = mlkem::pke_encrypt(dk.encapsulation_key, m, BytesView(kr).subspan(32));

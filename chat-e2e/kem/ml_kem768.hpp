@@ -5,8 +5,7 @@
 #include <cstddef>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/result.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::kem {
 

@@ -1,6 +1,6 @@
 #include "chat-e2e/kem/ml_kem_poly.hpp"
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/kem/ml_kem_field.hpp"
 
 namespace zelto::kem::mlkem {
@@ -40,7 +40,7 @@ constexpr std::uint16_t n_inverse = 3303;  // 128⁻¹ mod q
 
 }  // namespace
 
-Poly::~Poly() { crypto::wipe(c.data(), sizeof(c)); }
+Poly::~Poly() { base::wipe(c.data(), sizeof(c)); }
 
 void ntt(Poly& f) {
   std::size_t i = 1;

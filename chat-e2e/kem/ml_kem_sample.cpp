@@ -3,7 +3,7 @@
 #include <array>
 #include <cassert>
 
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/sha3.hpp"
 #include "chat-e2e/kem/ml_kem_field.hpp"
 
@@ -48,7 +48,7 @@ Poly sample_noise(crypto::BytesView seed, std::uint8_t counter) {
   prf.absorb(seed);
   prf.absorb(crypto::BytesView(&counter, 1));
   std::array<std::uint8_t, 64 * eta> bytes;
-  crypto::WipeOnExit wipe_bytes(bytes);
+  base::WipeOnExit wipe_bytes(bytes);
   prf.squeeze(bytes);
   // Each coefficient takes 2η bits: the sum of the first η minus the sum of the next η.
   Poly f;

@@ -28,75 +28,66 @@ struct ExpandedKey {
 // SHAKE256(sk, 96) = d ‖ z ‖ sk_X.
 Result<ExpandedKey> expand(BytesView private_key) {
   if (private_key.size() != xwing_private_key_bytes) {
-    return Error{ErrorCode::bad_length, "X-Wing private key is not 32 bytes"};
+    return fail(Error{ErrorCode::bad_length, "X-Wing private key is not 32 bytes"});
   }
   crypto::Shake256 shake;
   shake.absorb(private_key);
   SecretBytes expanded(96);
   shake.squeeze(expanded);
   const BytesView parts(expanded);
-  auto ml_kem = ml_kem768_key_pair(parts.first(32), parts.subspan(32, 32));
-  if (!ml_kem.ok()) return ml_kem.take_error();
-  auto x25519_public = crypto::x25519_public_key(parts.subspan(64));
-  if (!x25519_public.ok()) return x25519_public.take_error();
-  return ExpandedKey{std::move(ml_kem.value()), crypto::to_secret(parts.subspan(64)),
-                     std::move(x25519_public.value())};
+  ZELTO_TRY(auto ml_kem, ml_kem768_key_pair(parts.first(32), parts.subspan(32, 32)));
+  ZELTO_TRY(auto x25519_public, crypto::x25519_public_key(parts.subspan(64)));
+  return ExpandedKey{std::move(ml_kem), crypto::to_secret(parts.subspan(64)),
+                     std::move(x25519_public)};
 }
 
 SecretBytes combine(BytesView ss_m, BytesView ss_x, BytesView ct_x, BytesView pk_x) {
   auto digest = crypto::sha3_256(crypto::concat<SecretBytes>({ss_m, ss_x, ct_x, pk_x, label}));
   SecretBytes shared(digest.begin(), digest.end());
-  crypto::wipe(digest.data(), digest.size());
+  base::wipe(digest.data(), digest.size());
   return shared;
 }
 
 }  // namespace
 
 Result<Bytes> xwing_public_key(BytesView private_key) {
-  auto key = expand(private_key);
-  if (!key.ok()) return key.take_error();
-  return crypto::concat({key.value().ml_kem.encapsulation_key, key.value().x25519_public});
+  ZELTO_TRY(auto key, expand(private_key));
+  return crypto::concat({key.ml_kem.encapsulation_key, key.x25519_public});
 }
 
 Result<XWingEncapsulation> xwing_encapsulate(BytesView public_key, BytesView seed) {
   if (public_key.size() != xwing_public_key_bytes) {
-    return Error{ErrorCode::bad_length, "X-Wing public key is not 1216 bytes"};
+    return fail(Error{ErrorCode::bad_length, "X-Wing public key is not 1216 bytes"});
   }
   if (seed.size() != xwing_encapsulation_seed_bytes) {
-    return Error{ErrorCode::bad_length, "X-Wing encapsulation seed is not 64 bytes"};
+    return fail(Error{ErrorCode::bad_length, "X-Wing encapsulation seed is not 64 bytes"});
   }
   const BytesView pk_m = public_key.first(ml_kem768_encapsulation_key_bytes);
   const BytesView pk_x = public_key.subspan(ml_kem768_encapsulation_key_bytes);
   const BytesView ephemeral = seed.subspan(32);
-  auto ct_x = crypto::x25519_public_key(ephemeral);
-  if (!ct_x.ok()) return ct_x.take_error();
-  auto ss_x = crypto::x25519_shared_secret(ephemeral, pk_x);
-  if (!ss_x.ok()) return ss_x.take_error();
-  auto ml_kem = ml_kem768_encapsulate(pk_m, seed.first(32));
-  if (!ml_kem.ok()) return ml_kem.take_error();
+  ZELTO_TRY(auto ct_x, crypto::x25519_public_key(ephemeral));
+  ZELTO_TRY(auto ss_x, crypto::x25519_shared_secret(ephemeral, pk_x));
+  ZELTO_TRY(auto ml_kem, ml_kem768_encapsulate(pk_m, seed.first(32)));
   XWingEncapsulation out;
-  out.shared_secret = combine(ml_kem.value().shared_secret, ss_x.value(), ct_x.value(), pk_x);
-  out.ciphertext = crypto::concat({ml_kem.value().ciphertext, ct_x.value()});
+  out.shared_secret = combine(ml_kem.shared_secret, ss_x, ct_x, pk_x);
+  out.ciphertext = crypto::concat({ml_kem.ciphertext, ct_x});
   return out;
 }
 
-Result<XWingEncapsulation> xwing_encapsulate(BytesView public_key, crypto::RandomSource& random) {
+Result<XWingEncapsulation> xwing_encapsulate(BytesView public_key, base::RandomSource& random) {
   return xwing_encapsulate(public_key, random.secret(xwing_encapsulation_seed_bytes));
 }
 
 Result<SecretBytes> xwing_decapsulate(BytesView private_key, BytesView ciphertext) {
   if (ciphertext.size() != xwing_ciphertext_bytes) {
-    return Error{ErrorCode::bad_length, "X-Wing ciphertext is not 1120 bytes"};
+    return fail(Error{ErrorCode::bad_length, "X-Wing ciphertext is not 1120 bytes"});
   }
-  auto key = expand(private_key);
-  if (!key.ok()) return key.take_error();
+  ZELTO_TRY(auto key, expand(private_key));
   const BytesView ct_m = ciphertext.first(ml_kem768_ciphertext_bytes);
   const BytesView ct_x = ciphertext.subspan(ml_kem768_ciphertext_bytes);
-  auto ss_m = ml_kem768_decapsulate(key.value().ml_kem.decapsulation_key, ct_m);
-  if (!ss_m.ok()) return ss_m.take_error();
-  auto ss_x = crypto::x25519_shared_secret(key.value().x25519_private, ct_x);
-  if (!ss_x.ok()) return ss_x.take_error();
-  return combine(ss_m.value(), ss_x.value(), ct_x, key.value().x25519_public);
+  ZELTO_TRY(auto ss_m, ml_kem768_decapsulate(key.ml_kem.decapsulation_key, ct_m));
+  ZELTO_TRY(auto ss_x, crypto::x25519_shared_secret(key.x25519_private, ct_x));
+  return combine(ss_m, ss_x, ct_x, key.x25519_public);
 }
 
 }  // namespace zelto::kem

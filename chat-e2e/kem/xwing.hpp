@@ -4,10 +4,9 @@
 
 #include <cstddef>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/result.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::kem {
 
@@ -30,7 +29,7 @@ struct XWingEncapsulation {
 crypto::Result<XWingEncapsulation> xwing_encapsulate(crypto::BytesView public_key,
                                                      crypto::BytesView seed);
 crypto::Result<XWingEncapsulation> xwing_encapsulate(crypto::BytesView public_key,
-                                                     crypto::RandomSource& random);
+                                                     base::RandomSource& random);
 
 crypto::Result<crypto::SecretBytes> xwing_decapsulate(crypto::BytesView private_key,
                                                       crypto::BytesView ciphertext);

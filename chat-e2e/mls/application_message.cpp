@@ -11,7 +11,7 @@ namespace {
 
 Result<ReceivedApplicationMessage> received(const AuthenticatedContent& content) {
   const auto* data = std::get_if<ApplicationData>(&content.content.body);
-  if (!data) return Error{ErrorCode::wrong_sender, "the message holds no application data"};
+  if (!data) return fail(Error{ErrorCode::wrong_sender, "the message holds no application data"});
   return ReceivedApplicationMessage{content.content.sender.index, content.content.epoch,
                                     content.content.authenticated_data, data->data};
 }
@@ -19,19 +19,17 @@ Result<ReceivedApplicationMessage> received(const AuthenticatedContent& content)
 }  // namespace
 
 Result<MLSMessage> Group::encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
-                                  crypto::RandomSource& random) {
-  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+                                  base::RandomSource& random) {
+  if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   FramedContent content{state_.context.group_id, state_.context.epoch,
                         Sender{SenderType::member, own_leaf_},
                         crypto::Bytes(authenticated_data.begin(), authenticated_data.end()),
                         ApplicationData{crypto::Bytes(data.begin(), data.end())}};
-  auto signed_content = sign_content(WireFormat::private_message, std::move(content),
-                                     signature_private_key_, state_.context);
-  if (!signed_content.ok()) return signed_content.take_error();
-  auto message = protect_private(signed_content.value(), state_.secrets.sender_data_secret,
-                                 *secret_tree_, config_.padding_bytes, random);
-  if (!message.ok()) return message.take_error();
-  return MLSMessage{std::move(message).value()};
+  ZELTO_TRY(auto signed_content, sign_content(WireFormat::private_message, std::move(content),
+                                              signature_private_key_, state_.context));
+  ZELTO_TRY(auto message, protect_private(signed_content, state_.secrets.sender_data_secret,
+                                          *secret_tree_, config_.padding_bytes, random));
+  return MLSMessage{std::move(message)};
 }
 
 // One's own messages come back from the server too. Their keys were deleted once used, so they
@@ -40,50 +38,48 @@ Status Group::refuse_own(const PrivateMessage& message,
                          crypto::BytesView sender_data_secret) const {
   auto sender = private_message_sender(message, sender_data_secret);
   if (sender.ok() && sender.value() == own_leaf_)
-    return Error{ErrorCode::own_message, "the message is one this member sent"};
+    return fail(Error{ErrorCode::own_message, "the message is one this member sent"});
   return {};
 }
 
 Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
   const auto* private_message = std::get_if<PrivateMessage>(&message.body);
   if (!private_message)
-    return Error{ErrorCode::wrong_sender, "application messages come as private messages"};
+    return fail(Error{ErrorCode::wrong_sender, "application messages come as private messages"});
   if (private_message->content_type != ContentType::application)
-    return Error{ErrorCode::wrong_sender, "the message holds no application data"};
+    return fail(Error{ErrorCode::wrong_sender, "the message holds no application data"});
   if (auto status =
           check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context);
       status.ok()) {
-    if (auto own = refuse_own(*private_message, state_.secrets.sender_data_secret); !own.ok())
-      return own.take_error();
-    auto content = open_private(*private_message, state_.secrets.sender_data_secret, *secret_tree_,
-                                state_.context, member_signature_key());
-    if (!content.ok()) return content.take_error();
-    return received(content.value());
+    ZELTO_TRY_VOID(refuse_own(*private_message, state_.secrets.sender_data_secret));
+    ZELTO_TRY(auto content, open_private(*private_message, state_.secrets.sender_data_secret,
+                                         *secret_tree_, state_.context, member_signature_key()));
+    return received(content);
   } else if (status.error().code != ErrorCode::wrong_epoch) {
-    return status.take_error();
+    return fail(std::move(status).error());
   }
 
   for (PastEpoch& past : past_epochs_) {
     if (past.context.epoch != private_message->epoch) continue;
-    if (auto own = refuse_own(*private_message, past.sender_data_secret); !own.ok())
-      return own.take_error();
+    ZELTO_TRY_VOID(refuse_own(*private_message, past.sender_data_secret));
     // A member removed since sent it as no member of the group it is now.
     const RatchetTree& tree = state_.tree;
-    auto content = open_private(
-        *private_message, past.sender_data_secret, past.secret_tree, past.context,
-        [&past, &tree](const FramedContent& framed) -> Result<crypto::Bytes> {
-          const std::uint32_t leaf = framed.sender.index;
-          const auto key = past.signature_keys.find(leaf);
-          if (framed.sender.type != SenderType::member || key == past.signature_keys.end() ||
-              leaf >= tree.leaf_count() || !tree.leaf(leaf) ||
-              tree.leaf(leaf)->signature_key != key->second)
-            return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
-          return key->second;
-        });
-    if (!content.ok()) return content.take_error();
-    return received(content.value());
+    ZELTO_TRY(
+        auto content,
+        open_private(*private_message, past.sender_data_secret, past.secret_tree, past.context,
+                     [&past, &tree](const FramedContent& framed) -> Result<crypto::Bytes> {
+                       const std::uint32_t leaf = framed.sender.index;
+                       const auto key = past.signature_keys.find(leaf);
+                       if (framed.sender.type != SenderType::member ||
+                           key == past.signature_keys.end() || leaf >= tree.leaf_count() ||
+                           !tree.leaf(leaf) || tree.leaf(leaf)->signature_key != key->second)
+                         return fail(Error{ErrorCode::unknown_member,
+                                           "no member at leaf " + std::to_string(leaf)});
+                       return key->second;
+                     }));
+    return received(content);
   }
-  return Error{ErrorCode::wrong_epoch, "the message is of an epoch no longer kept"};
+  return fail(Error{ErrorCode::wrong_epoch, "the message is of an epoch no longer kept"});
 }
 
 }  // namespace zelto::mls

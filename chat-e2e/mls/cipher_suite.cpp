@@ -9,7 +9,8 @@ Result<const CipherSuite*> cipher_suite(std::uint16_t id) {
   static const CipherSuite suite16(0x0010, hpke::xwing_kem());
   if (id == suite1.id()) return &suite1;
   if (id == suite16.id()) return &suite16;
-  return Error{ErrorCode::wrong_suite, "cipher suite " + std::to_string(id) + " is not supported"};
+  return fail(
+      Error{ErrorCode::wrong_suite, "cipher suite " + std::to_string(id) + " is not supported"});
 }
 
 }  // namespace zelto::mls

@@ -14,8 +14,9 @@
 namespace zelto::mls {
 
 Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& key_packages,
-                                                std::uint64_t now, crypto::RandomSource& random) {
-  if (key_packages.empty()) return Error{ErrorCode::invalid_commit, "a commit of no key packages"};
+                                                std::uint64_t now, base::RandomSource& random) {
+  if (key_packages.empty())
+    return fail(Error{ErrorCode::invalid_commit, "a commit of no key packages"});
   std::vector<ProposalOrRef> proposals;
   for (const KeyPackage& key_package : key_packages)
     proposals.push_back({Proposal{Add{key_package}}});
@@ -23,8 +24,9 @@ Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& k
 }
 
 Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
-                                                   crypto::RandomSource& random) {
-  if (leaves.empty()) return Error{ErrorCode::invalid_commit, "a commit of no leaves to remove"};
+                                                   base::RandomSource& random) {
+  if (leaves.empty())
+    return fail(Error{ErrorCode::invalid_commit, "a commit of no leaves to remove"});
   std::vector<ProposalOrRef> proposals;
   for (const std::uint32_t leaf : leaves) proposals.push_back({Proposal{Remove{leaf}}});
   // No key package among them whose lifetime the time would be checked against.
@@ -32,49 +34,44 @@ Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32
 }
 
 Result<const PendingCommit*> Group::commit_proposals(std::uint64_t now,
-                                                     crypto::RandomSource& random) {
+                                                     base::RandomSource& random) {
   std::vector<ProposalOrRef> references;
   for (const CachedProposal& cached : proposals_)
     if (!(cached.sender == own_leaf_ && cached.proposal.type() == ProposalType::update))
       references.push_back({cached.ref});
-  if (references.empty()) return Error{ErrorCode::invalid_commit, "no proposals to commit"};
+  if (references.empty()) return fail(Error{ErrorCode::invalid_commit, "no proposals to commit"});
   return commit(std::move(references), now, random);
 }
 
 Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                           crypto::RandomSource& random) {
-  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
-  if (pending_) return Error{ErrorCode::commit_pending, "a commit is already pending"};
+                                           base::RandomSource& random) {
+  if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
+  if (pending_) return fail(Error{ErrorCode::commit_pending, "a commit is already pending"});
 
-  auto resolved = resolve_proposals(proposals, own_leaf_, proposals_);
-  if (!resolved.ok()) return resolved.take_error();
+  ZELTO_TRY(auto resolved, resolve_proposals(proposals, own_leaf_, proposals_));
   EpochState next;
   next.tree = state_.tree;
-  auto applied = apply_proposals(next.tree, *suite_, state_.context.group_id, own_leaf_,
-                                 resolved.value(), now);
-  if (!applied.ok()) return applied.take_error();
-  const std::vector<std::uint32_t>& joiners = applied.value().added;
-  const std::vector<KeyPackage>& added = applied.value().added_key_packages;
+  ZELTO_TRY(auto applied,
+            apply_proposals(next.tree, *suite_, state_.context.group_id, own_leaf_, resolved, now));
+  const std::vector<std::uint32_t>& joiners = applied.added;
+  const std::vector<KeyPackage>& added = applied.added_key_packages;
 
-  auto prepared = prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
-                                      signature_private_key_, state_.context.group_id, random);
-  if (!prepared.ok()) return prepared.take_error();
-  auto provisional = provisional_group_context(state_.context, next.tree);
-  if (!provisional.ok()) return provisional.take_error();
-  auto path = seal_update_path(next.tree, *suite_, own_leaf_, prepared.value(), provisional.value(),
-                               joiners, random);
-  if (!path.ok()) return path.take_error();
+  ZELTO_TRY(auto prepared,
+            prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
+                                signature_private_key_, state_.context.group_id, random));
+  ZELTO_TRY(auto provisional, provisional_group_context(state_.context, next.tree));
+  ZELTO_TRY(auto path, seal_update_path(next.tree, *suite_, own_leaf_, prepared, provisional,
+                                        joiners, random));
 
-  next.private_keys[2 * own_leaf_] = prepared.value().leaf_private_key;
-  for (const PathSecret& secret : prepared.value().path_secrets) {
-    auto key_pair = node_key_pair(*suite_, secret.secret);
-    if (!key_pair.ok()) return key_pair.take_error();
-    next.private_keys[secret.node] = std::move(key_pair).value().private_key;
+  next.private_keys[2 * own_leaf_] = prepared.leaf_private_key;
+  for (const PathSecret& secret : prepared.path_secrets) {
+    ZELTO_TRY(auto key_pair, node_key_pair(*suite_, secret.secret));
+    next.private_keys[secret.node] = std::move(key_pair).private_key;
   }
 
   Commit commit;
   commit.proposals = std::move(proposals);
-  commit.path = std::move(path).value();
+  commit.path = std::move(path);
   FramedContent content{state_.context.group_id,
                         state_.context.epoch,
                         Sender{SenderType::member, own_leaf_},
@@ -82,48 +79,41 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
                         std::move(commit)};
   // The tag is not signed and comes from the transcript that the signature is part of: a
   // placeholder stands in until it is known.
-  auto signed_content = sign_content(WireFormat::public_message, std::move(content),
-                                     signature_private_key_, state_.context, crypto::Bytes{});
-  if (!signed_content.ok()) return signed_content.take_error();
-  AuthenticatedContent& authenticated = signed_content.value();
+  ZELTO_TRY(auto signed_content,
+            sign_content(WireFormat::public_message, std::move(content), signature_private_key_,
+                         state_.context, crypto::Bytes{}));
+  AuthenticatedContent& authenticated = signed_content;
 
-  if (auto status = derive_next_epoch(state_, authenticated, prepared.value().commit_secret, next,
-                                      state_.secrets.init_secret);
-      !status.ok())
-    return status.take_error();
+  ZELTO_TRY_VOID(derive_next_epoch(state_, authenticated, prepared.commit_secret, next,
+                                   state_.secrets.init_secret));
   const crypto::Bytes tag =
       confirmation_tag(next.secrets.confirmation_key, next.context.confirmed_transcript_hash);
   authenticated.auth.confirmation_tag = tag;
-  auto interim = interim_transcript_hash(next.context.confirmed_transcript_hash, tag);
-  if (!interim.ok()) return interim.take_error();
-  next.interim_transcript_hash = std::move(interim).value();
+  ZELTO_TRY(next.interim_transcript_hash,
+            interim_transcript_hash(next.context.confirmed_transcript_hash, tag));
 
-  auto message = protect_public(authenticated, state_.secrets.membership_key, state_.context);
-  if (!message.ok()) return message.take_error();
+  ZELTO_TRY(auto message,
+            protect_public(authenticated, state_.secrets.membership_key, state_.context));
 
-  PendingCommit pending{MLSMessage{std::move(message).value()}, {}, {}, {}};
+  PendingCommit pending{MLSMessage{std::move(message)}, {}, {}, {}};
   if (!added.empty()) {
-    auto group_info = signed_group_info(*suite_, next, own_leaf_, signature_private_key_);
-    if (!group_info.ok()) return group_info.take_error();
+    ZELTO_TRY(auto group_info, signed_group_info(*suite_, next, own_leaf_, signature_private_key_));
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {
-      auto ref = key_package_ref(added[i]);
-      if (!ref.ok()) return ref.take_error();
-      WelcomeRecipient recipient{std::move(ref).value(), added[i].init_key, {}};
+      ZELTO_TRY(auto ref, key_package_ref(added[i]));
+      WelcomeRecipient recipient{std::move(ref), added[i].init_key, {}};
       // The lowest node of the path above the new member, whose secret gives it the rest.
-      for (const PathSecret& secret : prepared.value().path_secrets)
+      for (const PathSecret& secret : prepared.path_secrets)
         if (next.tree.covers(secret.node, joiners[i])) {
           recipient.path_secret = secret.secret;
           break;
         }
       recipients.push_back(std::move(recipient));
     }
-    auto welcome =
-        seal_welcome(*suite_, group_info.value(), next.secrets.joiner_secret, recipients, random);
-    if (!welcome.ok()) return welcome.take_error();
-    pending.welcome = std::move(welcome).value();
-    pending.group_info = std::move(group_info).value();
+    ZELTO_TRY(pending.welcome,
+              seal_welcome(*suite_, group_info, next.secrets.joiner_secret, recipients, random));
+    pending.group_info = std::move(group_info);
   }
   pending.next = std::move(next);
   pending_ = std::move(pending);

@@ -18,7 +18,7 @@ SignatureKeyOf Group::member_signature_key() const {
     const std::uint32_t leaf = content.sender.index;
     if (content.sender.type != SenderType::member || leaf >= state_.tree.leaf_count() ||
         !state_.tree.leaf(leaf))
-      return Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)};
+      return fail(Error{ErrorCode::unknown_member, "no member at leaf " + std::to_string(leaf)});
     return state_.tree.leaf(leaf)->signature_key;
   };
 }
@@ -31,10 +31,8 @@ Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, Co
           : Error{ErrorCode::invalid_proposal, "the message holds no proposal"};
   if (const auto* public_message = std::get_if<PublicMessage>(&message.body)) {
     const FramedContent& framed = public_message->content;
-    if (auto status = check_group_and_epoch(framed.group_id, framed.epoch, state_.context);
-        !status.ok())
-      return status.take_error();
-    if (framed.content_type() != type) return wrong_content;
+    ZELTO_TRY_VOID(check_group_and_epoch(framed.group_id, framed.epoch, state_.context));
+    if (framed.content_type() != type) return fail(wrong_content);
     // A joiner's external commit is signed by the key of the leaf its path brings in.
     const SignatureKeyOf signature_key_of =
         [members = member_signature_key()](const FramedContent& content) -> Result<crypto::Bytes> {
@@ -47,36 +45,32 @@ Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, Co
                             signature_key_of);
   }
   if (const auto* private_message = std::get_if<PrivateMessage>(&message.body)) {
-    if (auto status = check_group_and_epoch(private_message->group_id, private_message->epoch,
-                                            state_.context);
-        !status.ok())
-      return status.take_error();
-    if (private_message->content_type != type) return wrong_content;
+    ZELTO_TRY_VOID(
+        check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context));
+    if (private_message->content_type != type) return fail(wrong_content);
     return open_private(*private_message, state_.secrets.sender_data_secret, secret_tree,
                         state_.context, member_signature_key());
   }
-  return Error{wrong_content.code, "a handshake message comes as a public or private message"};
+  return fail(
+      Error{wrong_content.code, "a handshake message comes as a public or private message"});
 }
 
 Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_t now) const {
-  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   // A private commit takes its handshake key from a copy here, and from the group on merging.
   SecretTree trial = *secret_tree_;
-  auto authenticated = open_handshake(message, ContentType::commit, trial);
-  if (!authenticated.ok()) return authenticated.take_error();
-  const Sender& sender = authenticated.value().content.sender;
-  if (sender.type == SenderType::new_member_commit)
-    return stage_external_commit(authenticated.value());
+  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::commit, trial));
+  const Sender& sender = authenticated.content.sender;
+  if (sender.type == SenderType::new_member_commit) return stage_external_commit(authenticated);
   if (sender.type != SenderType::member)
-    return Error{ErrorCode::wrong_sender, "only members commit here"};
+    return fail(Error{ErrorCode::wrong_sender, "only members commit here"});
   const std::uint32_t committer = sender.index;
   if (committer == own_leaf_)
-    return Error{ErrorCode::wrong_sender, "our own commit is merged from the pending one"};
+    return fail(Error{ErrorCode::wrong_sender, "our own commit is merged from the pending one"});
   const RatchetTree& tree = state_.tree;
-  const Commit& commit = std::get<Commit>(authenticated.value().content.body);
+  const Commit& commit = std::get<Commit>(authenticated.content.body);
 
-  auto resolved = resolve_proposals(commit.proposals, committer, proposals_);
-  if (!resolved.ok()) return resolved.take_error();
+  ZELTO_TRY(auto resolved, resolve_proposals(commit.proposals, committer, proposals_));
 
   StagedCommit staged;
   staged.committer = committer;
@@ -85,30 +79,27 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   staged.epoch = state_.context.epoch;
   EpochState& next = staged.next;
   next.tree = tree;
-  auto applied = apply_proposals(next.tree, *suite_, state_.context.group_id, committer,
-                                 resolved.value(), now);
-  if (!applied.ok()) return applied.take_error();
-  if (applied.value().path_required && !commit.path)
-    return Error{ErrorCode::path_invalid,
-                 "a commit that updates, removes or adds nothing needs a path"};
-  staged.added = applied.value().added;
-  staged.removed = applied.value().removed;
-  staged.updated = applied.value().updated;
+  ZELTO_TRY(auto applied,
+            apply_proposals(next.tree, *suite_, state_.context.group_id, committer, resolved, now));
+  if (applied.path_required && !commit.path)
+    return fail(Error{ErrorCode::path_invalid,
+                      "a commit that updates, removes or adds nothing needs a path"});
+  staged.added = applied.added;
+  staged.removed = applied.removed;
+  staged.updated = applied.updated;
   staged.removes_us =
       std::find(staged.removed.begin(), staged.removed.end(), own_leaf_) != staged.removed.end();
 
   // An Update of ours that another member commits puts in the leaf key we made for it.
   std::optional<crypto::SecretBytes> own_leaf_key;
-  for (const ProposalFrom& item : resolved.value())
+  for (const ProposalFrom& item : resolved)
     if (item.sender == own_leaf_ && item.proposal.type() == ProposalType::update) {
       if (!item.cached || !item.cached->own_leaf_private_key)
-        return Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"};
+        return fail(
+            Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"});
       own_leaf_key = *item.cached->own_leaf_private_key;
     }
-  if (auto status =
-          finish_staging(staged, authenticated.value(), own_leaf_key, state_.secrets.init_secret);
-      !status.ok())
-    return status.take_error();
+  ZELTO_TRY_VOID(finish_staging(staged, authenticated, own_leaf_key, state_.secrets.init_secret));
   return staged;
 }
 
@@ -120,10 +111,8 @@ Status Group::finish_staging(StagedCommit& staged, const AuthenticatedContent& a
   EpochState& next = staged.next;
   crypto::SecretBytes commit_secret = zero_secret();
   if (commit.path) {
-    if (auto status =
-            merge_update_path(next.tree, *suite_, committer, *commit.path, state_.context.group_id);
-        !status.ok())
-      return status.take_error();
+    ZELTO_TRY_VOID(
+        merge_update_path(next.tree, *suite_, committer, *commit.path, state_.context.group_id));
   }
   // A removed member learns nothing of the next epoch: what it is shown is its removal.
   if (staged.removes_us) return {};
@@ -132,42 +121,35 @@ Status Group::finish_staging(StagedCommit& staged, const AuthenticatedContent& a
     if (node < next.tree.node_count() && next.tree.node(node)) next.private_keys[node] = key;
   if (own_leaf_key) next.private_keys[2 * own_leaf_] = *own_leaf_key;
   if (commit.path) {
-    auto provisional = provisional_group_context(state_.context, next.tree);
-    if (!provisional.ok()) return provisional.take_error();
-    auto received = open_update_path(next.tree, *suite_, committer, own_leaf_, *commit.path,
-                                     next.private_keys, provisional.value(), staged.added);
-    if (!received.ok()) return received.take_error();
-    for (const PathSecret& secret : received.value().path_secrets) {
-      auto key_pair = node_key_pair(*suite_, secret.secret);
-      if (!key_pair.ok()) return key_pair.take_error();
-      next.private_keys[secret.node] = std::move(key_pair).value().private_key;
+    ZELTO_TRY(auto provisional, provisional_group_context(state_.context, next.tree));
+    ZELTO_TRY(auto received,
+              open_update_path(next.tree, *suite_, committer, own_leaf_, *commit.path,
+                               next.private_keys, provisional, staged.added));
+    for (const PathSecret& secret : received.path_secrets) {
+      ZELTO_TRY(auto key_pair, node_key_pair(*suite_, secret.secret));
+      next.private_keys[secret.node] = std::move(key_pair).private_key;
     }
-    commit_secret = std::move(received).value().commit_secret;
+    commit_secret = std::move(received).commit_secret;
   }
 
-  if (auto status = derive_next_epoch(state_, authenticated, commit_secret, next, init_secret);
-      !status.ok())
-    return status.take_error();
+  ZELTO_TRY_VOID(derive_next_epoch(state_, authenticated, commit_secret, next, init_secret));
   const auto& tag = authenticated.auth.confirmation_tag;
-  if (!tag) return Error{ErrorCode::bad_confirmation_tag, "the commit has no confirmation tag"};
-  if (auto status = verify_confirmation_tag(next.secrets.confirmation_key,
-                                            next.context.confirmed_transcript_hash, *tag);
-      !status.ok())
-    return status.take_error();
-  auto interim = interim_transcript_hash(next.context.confirmed_transcript_hash, *tag);
-  if (!interim.ok()) return interim.take_error();
-  next.interim_transcript_hash = std::move(interim).value();
+  if (!tag)
+    return fail(Error{ErrorCode::bad_confirmation_tag, "the commit has no confirmation tag"});
+  ZELTO_TRY_VOID(verify_confirmation_tag(next.secrets.confirmation_key,
+                                         next.context.confirmed_transcript_hash, *tag));
+  ZELTO_TRY(next.interim_transcript_hash,
+            interim_transcript_hash(next.context.confirmed_transcript_hash, *tag));
   return {};
 }
 
 Status Group::merge_staged_commit(StagedCommit staged) {
-  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   if (staged.epoch != state_.context.epoch)
-    return Error{ErrorCode::wrong_epoch, "the group left the epoch the commit was staged in"};
+    return fail(Error{ErrorCode::wrong_epoch, "the group left the epoch the commit was staged in"});
   if (staged.private_commit) {
-    auto opened = open_private(*staged.private_commit, state_.secrets.sender_data_secret,
-                               *secret_tree_, state_.context, member_signature_key());
-    if (!opened.ok()) return opened.take_error();
+    ZELTO_TRY_VOID(open_private(*staged.private_commit, state_.secrets.sender_data_secret,
+                                *secret_tree_, state_.context, member_signature_key()));
   }
   // Another member's commit for this epoch wins over ours.
   pending_.reset();

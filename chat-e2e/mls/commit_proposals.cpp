@@ -28,9 +28,9 @@ Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const Le
     if (!member) continue;
     if (member->encryption_key == leaf.encryption_key ||
         (other != sender && member->signature_key == leaf.signature_key))
-      return Error{
+      return fail(Error{
           ErrorCode::invalid_proposal,
-          "the Update's leaf takes a key the member at leaf " + std::to_string(other) + " has"};
+          "the Update's leaf takes a key the member at leaf " + std::to_string(other) + " has"});
   }
   return {};
 }
@@ -47,34 +47,33 @@ Result<std::vector<ProposalFrom>> resolve_proposals(const std::vector<ProposalOr
     } else {
       const CachedProposal* cached = find_proposal(cache, std::get<crypto::Bytes>(item.value));
       if (!cached)
-        return Error{ErrorCode::invalid_proposal,
-                     "the commit names a proposal this member does not hold"};
+        return fail(Error{ErrorCode::invalid_proposal,
+                          "the commit names a proposal this member does not hold"});
       resolved.push_back({cached->sender, cached->proposal, cached});
     }
-    if (auto status = require_supported(resolved.back().proposal); !status.ok())
-      return status.take_error();
+    ZELTO_TRY_VOID(require_supported(resolved.back().proposal));
   }
   return resolved;
 }
 
 Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto::BytesView group_id,
                       const ProposalFrom& item, std::uint64_t now) {
-  if (auto status = require_supported(item.proposal); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(require_supported(item.proposal));
   if (const auto* add = std::get_if<Add>(&item.proposal.body)) {
-    if (auto status = validate_key_package(add->key_package, suite.id(), now); !status.ok())
-      return status.take_error();
+    ZELTO_TRY_VOID(validate_key_package(add->key_package, suite.id(), now));
     return check_new_member(tree, add->key_package);
   }
   if (const auto* remove = std::get_if<Remove>(&item.proposal.body))
-    return holds_member(tree, remove->removed) ? Status{} : Status{no_member(remove->removed)};
+    return holds_member(tree, remove->removed) ? Status{}
+                                               : Status{fail(no_member(remove->removed))};
   if (const auto* update = std::get_if<Update>(&item.proposal.body)) {
-    if (!holds_member(tree, item.sender)) return no_member(item.sender);
-    if (auto status = check_update_keys(tree, item.sender, update->leaf_node); !status.ok())
-      return status;
+    if (!holds_member(tree, item.sender)) return fail(no_member(item.sender));
+    ZELTO_TRY_VOID(check_update_keys(tree, item.sender, update->leaf_node));
     return validate_leaf_node(update->leaf_node, {&suite, LeafNodeSource::update,
                                                   LeafNodeBinding{group_id, item.sender}, now});
   }
-  return Error{ErrorCode::invalid_proposal, "only Add, Update and Remove proposals are taken here"};
+  return fail(
+      Error{ErrorCode::invalid_proposal, "only Add, Update and Remove proposals are taken here"});
 }
 
 Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& suite,
@@ -86,20 +85,18 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
   for (const ProposalFrom& item : proposals) {
     const auto type = item.proposal.type();
     if (type != ProposalType::add && type != ProposalType::update && type != ProposalType::remove)
-      return Error{ErrorCode::invalid_proposal,
-                   "only Add, Update and Remove proposals are taken in a commit here"};
+      return fail(Error{ErrorCode::invalid_proposal,
+                        "only Add, Update and Remove proposals are taken in a commit here"});
   }
   for (const ProposalFrom& item : proposals) {
     const auto* update = std::get_if<Update>(&item.proposal.body);
     if (!update) continue;
     if (item.sender == committer)
-      return Error{ErrorCode::invalid_commit, "a committer does not commit its own Update"};
+      return fail(Error{ErrorCode::invalid_commit, "a committer does not commit its own Update"});
     if (contains(applied.updated, item.sender))
-      return Error{ErrorCode::invalid_commit, "one leaf updated twice"};
-    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
-      return status.take_error();
-    if (auto status = tree.update_leaf(item.sender, update->leaf_node); !status.ok())
-      return status.take_error();
+      return fail(Error{ErrorCode::invalid_commit, "one leaf updated twice"});
+    ZELTO_TRY_VOID(check_proposal(tree, suite, group_id, item, now));
+    ZELTO_TRY_VOID(tree.update_leaf(item.sender, update->leaf_node));
     applied.updated.push_back(item.sender);
     applied.path_required = true;
   }
@@ -107,20 +104,18 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
     const auto* remove = std::get_if<Remove>(&item.proposal.body);
     if (!remove) continue;
     if (remove->removed == committer)
-      return Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"};
+      return fail(Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"});
     if (contains(applied.updated, remove->removed))
-      return Error{ErrorCode::invalid_commit, "one leaf both updated and removed"};
-    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
-      return status.take_error();
-    if (auto status = tree.remove_leaf(remove->removed); !status.ok()) return status.take_error();
+      return fail(Error{ErrorCode::invalid_commit, "one leaf both updated and removed"});
+    ZELTO_TRY_VOID(check_proposal(tree, suite, group_id, item, now));
+    ZELTO_TRY_VOID(tree.remove_leaf(remove->removed));
     applied.removed.push_back(remove->removed);
     applied.path_required = true;
   }
   for (const ProposalFrom& item : proposals) {
     const auto* add = std::get_if<Add>(&item.proposal.body);
     if (!add) continue;
-    if (auto status = check_proposal(tree, suite, group_id, item, now); !status.ok())
-      return status.take_error();
+    ZELTO_TRY_VOID(check_proposal(tree, suite, group_id, item, now));
     applied.added.push_back(tree.add_leaf(add->key_package.leaf_node));
     applied.added_key_packages.push_back(add->key_package);
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "chat-e2e/crypto/result.hpp"
+#include "chat-e2e/crypto/error.hpp"
 
 namespace zelto::mls {
 
@@ -52,8 +52,9 @@ struct Error {
 };
 
 template <class T>
-using Result = crypto::Result<T, Error>;
-using Status = crypto::Status<Error>;
+using Result = base::Result<T, Error>;
+using Status = base::Result<void, Error>;
+using base::fail;
 
 // A primitive's failure seen from this layer: authentication failures keep their meaning.
 inline Error from_crypto(const crypto::Error& error) {

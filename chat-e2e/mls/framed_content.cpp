@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "base/overloaded.hpp"
 #include "chat-e2e/mls/labeled_crypto.hpp"
-#include "chat-e2e/mls/overloaded.hpp"
 
 namespace zelto::mls {
 
 ContentType FramedContent::content_type() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const ApplicationData&) { return ContentType::application; },
                         [](const Proposal&) { return ContentType::proposal; },
                         [](const Commit&) { return ContentType::commit; },
@@ -33,7 +33,7 @@ Sender read_sender(WireReader& reader) {
 }
 
 void write_content_body(WireWriter& writer, const FramedContent& content) {
-  std::visit(Overloaded{
+  std::visit(base::Overloaded{
                  [&](const ApplicationData& application) { writer.vector(application.data); },
                  [&](const Proposal& proposal) { write_proposal(writer, proposal); },
                  [&](const Commit& commit) { write_commit(writer, commit); },
@@ -103,8 +103,9 @@ void write_authenticated_content(WireWriter& writer, const AuthenticatedContent&
 Status check_auth_shape(const FramedContent& content, const FramedContentAuthData& auth) {
   const bool is_commit = content.content_type() == ContentType::commit;
   if (is_commit != auth.confirmation_tag.has_value()) {
-    return Error{ErrorCode::unknown_value, is_commit ? "a commit needs a confirmation tag"
-                                                     : "only a commit has a confirmation tag"};
+    return fail(Error{ErrorCode::unknown_value, is_commit
+                                                    ? "a commit needs a confirmation tag"
+                                                    : "only a commit has a confirmation tag"});
   }
   return {};
 }
@@ -116,8 +117,7 @@ bool signs_with_group_context(SenderType type) {
 }  // namespace
 
 Result<crypto::Bytes> encode_authenticated_content(const AuthenticatedContent& content) {
-  if (auto status = check_auth_shape(content.content, content.auth); !status.ok())
-    return status.take_error();
+  ZELTO_TRY_VOID(check_auth_shape(content.content, content.auth));
   WireWriter writer;
   write_authenticated_content(writer, content);
   return writer.finish();
@@ -129,7 +129,7 @@ Result<AuthenticatedContent> decode_authenticated_content(crypto::BytesView inpu
   content.wire_format = read_content_wire_format(reader);
   content.content = read_framed_content(reader);
   if (reader.ok()) content.auth = read_auth_data(reader, content.content.content_type());
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   return content;
 }
 
@@ -147,33 +147,27 @@ Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent 
                                           crypto::BytesView signature_private_key,
                                           const GroupContext& context,
                                           std::optional<crypto::Bytes> confirmation_tag) {
-  auto tbs = framed_content_tbs(wire_format, content, context);
-  if (!tbs.ok()) return tbs.take_error();
-  auto signature = sign_with_label(signature_private_key, "FramedContentTBS", tbs.value());
-  if (!signature.ok()) return signature.take_error();
+  ZELTO_TRY(auto tbs, framed_content_tbs(wire_format, content, context));
+  ZELTO_TRY(auto signature, sign_with_label(signature_private_key, "FramedContentTBS", tbs));
   AuthenticatedContent signed_content{
       wire_format, std::move(content),
-      FramedContentAuthData{std::move(signature.value()), std::move(confirmation_tag)}};
-  if (auto status = check_auth_shape(signed_content.content, signed_content.auth); !status.ok())
-    return status.take_error();
+      FramedContentAuthData{std::move(signature), std::move(confirmation_tag)}};
+  ZELTO_TRY_VOID(check_auth_shape(signed_content.content, signed_content.auth));
   return signed_content;
 }
 
 Status verify_content(const AuthenticatedContent& content, crypto::BytesView signature_public_key,
                       const GroupContext& context) {
-  auto tbs = framed_content_tbs(content.wire_format, content.content, context);
-  if (!tbs.ok()) return tbs.take_error();
-  if (!verify_with_label(signature_public_key, "FramedContentTBS", tbs.value(),
-                         content.auth.signature)) {
-    return Error{ErrorCode::bad_signature, "the message's signature does not verify"};
+  ZELTO_TRY(auto tbs, framed_content_tbs(content.wire_format, content.content, context));
+  if (!verify_with_label(signature_public_key, "FramedContentTBS", tbs, content.auth.signature)) {
+    return fail(Error{ErrorCode::bad_signature, "the message's signature does not verify"});
   }
   return {};
 }
 
 Result<crypto::Bytes> proposal_ref(const AuthenticatedContent& proposal) {
-  auto encoded = encode_authenticated_content(proposal);
-  if (!encoded.ok()) return encoded.take_error();
-  return ref_hash("MLS 1.0 Proposal Reference", encoded.value());
+  ZELTO_TRY(auto encoded, encode_authenticated_content(proposal));
+  return ref_hash("MLS 1.0 Proposal Reference", encoded);
 }
 
 }  // namespace zelto::mls

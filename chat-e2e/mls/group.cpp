@@ -6,11 +6,12 @@ namespace zelto::mls {
 
 Result<Group> Group::create(const CipherSuite& suite, crypto::BytesView group_id,
                             const NewKeyPackage& own_key_package,
-                            const SignatureKeyPair& signature_key, crypto::RandomSource& random) {
+                            const SignatureKeyPair& signature_key, base::RandomSource& random) {
   if (own_key_package.key_package.cipher_suite != suite.id())
-    return Error{ErrorCode::wrong_suite, "the key package is of another suite"};
+    return fail(Error{ErrorCode::wrong_suite, "the key package is of another suite"});
   if (own_key_package.key_package.leaf_node.signature_key != signature_key.public_key)
-    return Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"};
+    return fail(
+        Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"});
 
   Group group;
   group.suite_ = &suite;
@@ -19,23 +20,17 @@ Result<Group> Group::create(const CipherSuite& suite, crypto::BytesView group_id
   group.state_.private_keys[2 * group.own_leaf_] =
       own_key_package.private_keys.encryption_private_key;
 
-  auto tree_hash = group.state_.tree.tree_hash();
-  if (!tree_hash.ok()) return tree_hash.take_error();
-  group.state_.context = {suite.id(), crypto::Bytes(group_id.begin(), group_id.end()),
-                          0,          std::move(tree_hash).value(),
-                          {},         {}};
-  auto context = encode_group_context(group.state_.context);
-  if (!context.ok()) return context.take_error();
+  ZELTO_TRY(auto tree_hash, group.state_.tree.tree_hash());
+  group.state_.context = {
+      suite.id(), crypto::Bytes(group_id.begin(), group_id.end()), 0, std::move(tree_hash), {}, {}};
+  ZELTO_TRY(auto context, encode_group_context(group.state_.context));
 
   // Epoch 0 starts from a fresh init secret and no commit secret.
   const crypto::SecretBytes init_secret = random.secret(hash_bytes);
-  auto secrets = epoch_secrets(init_secret, zero_secret(), zero_secret(), context.value());
-  if (!secrets.ok()) return secrets.take_error();
-  group.state_.secrets = std::move(secrets).value();
+  ZELTO_TRY(group.state_.secrets,
+            epoch_secrets(init_secret, zero_secret(), zero_secret(), context));
   const crypto::Bytes tag = confirmation_tag(group.state_.secrets.confirmation_key, {});
-  auto interim = interim_transcript_hash({}, tag);
-  if (!interim.ok()) return interim.take_error();
-  group.state_.interim_transcript_hash = std::move(interim).value();
+  ZELTO_TRY(group.state_.interim_transcript_hash, interim_transcript_hash({}, tag));
   group.secret_tree_.emplace(group.make_secret_tree());
   return group;
 }
@@ -49,7 +44,7 @@ std::vector<std::uint32_t> Group::members() const {
 
 Result<crypto::SecretBytes> Group::export_secret(std::string_view label, crypto::BytesView context,
                                                  std::size_t length) const {
-  if (removed_) return Error{ErrorCode::unknown_member, "this member was removed"};
+  if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   return mls_exporter(state_.secrets.exporter_secret, label, context, length);
 }
 
@@ -70,7 +65,7 @@ void Group::enter_epoch(EpochState next) {
 }
 
 Status Group::merge_pending_commit() {
-  if (!pending_) return Error{ErrorCode::commit_pending, "no commit is pending"};
+  if (!pending_) return fail(Error{ErrorCode::commit_pending, "no commit is pending"});
   enter_epoch(std::move(pending_->next));
   pending_.reset();
   return {};
@@ -78,11 +73,10 @@ Status Group::merge_pending_commit() {
 
 Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
                                                 const RatchetTree& changed_tree) {
-  auto tree_hash = changed_tree.tree_hash();
-  if (!tree_hash.ok()) return tree_hash.take_error();
+  ZELTO_TRY(auto tree_hash, changed_tree.tree_hash());
   GroupContext provisional = current;
   provisional.epoch = current.epoch + 1;
-  provisional.tree_hash = std::move(tree_hash).value();
+  provisional.tree_hash = std::move(tree_hash);
   return encode_group_context(provisional);
 }
 
@@ -92,8 +86,8 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) 
     const LeafNode* member = tree.leaf(leaf);
     if (member && (member->signature_key == joiner.signature_key ||
                    member->encryption_key == joiner.encryption_key))
-      return Error{ErrorCode::invalid_commit,
-                   "the member at leaf " + std::to_string(leaf) + " has the added leaf's key"};
+      return fail(Error{ErrorCode::invalid_commit, "the member at leaf " + std::to_string(leaf) +
+                                                       " has the added leaf's key"});
   }
   return {};
 }
@@ -101,19 +95,14 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) 
 Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
                          crypto::BytesView commit_secret, EpochState& next,
                          crypto::BytesView init_secret) {
-  auto confirmed = confirmed_transcript_hash(current.interim_transcript_hash, commit);
-  if (!confirmed.ok()) return confirmed.take_error();
-  auto tree_hash = next.tree.tree_hash();
-  if (!tree_hash.ok()) return tree_hash.take_error();
+  ZELTO_TRY(auto confirmed, confirmed_transcript_hash(current.interim_transcript_hash, commit));
+  ZELTO_TRY(auto tree_hash, next.tree.tree_hash());
   next.context = current.context;
   next.context.epoch = current.context.epoch + 1;
-  next.context.tree_hash = std::move(tree_hash).value();
-  next.context.confirmed_transcript_hash = std::move(confirmed).value();
-  auto context = encode_group_context(next.context);
-  if (!context.ok()) return context.take_error();
-  auto secrets = epoch_secrets(init_secret, commit_secret, zero_secret(), context.value());
-  if (!secrets.ok()) return secrets.take_error();
-  next.secrets = std::move(secrets).value();
+  next.context.tree_hash = std::move(tree_hash);
+  next.context.confirmed_transcript_hash = std::move(confirmed);
+  ZELTO_TRY(auto context, encode_group_context(next.context));
+  ZELTO_TRY(next.secrets, epoch_secrets(init_secret, commit_secret, zero_secret(), context));
   return {};
 }
 

@@ -13,9 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/group_context.hpp"
@@ -104,7 +103,7 @@ class Group {
   // A group of one, this member, at epoch 0 under `group_id`, its leaf that of its key package.
   static Result<Group> create(const CipherSuite& suite, crypto::BytesView group_id,
                               const NewKeyPackage& own_key_package,
-                              const SignatureKeyPair& signature_key, crypto::RandomSource& random);
+                              const SignatureKeyPair& signature_key, base::RandomSource& random);
 
   // Joins from outside by an external commit from `group_info` (which must carry the ratchet
   // tree and the external public key): a new leaf of `credential` and `signature_key` at the
@@ -115,7 +114,7 @@ class Group {
                                             const Credential& credential,
                                             const SignatureKeyPair& signature_key,
                                             std::optional<std::uint32_t> old_leaf,
-                                            crypto::RandomSource& random);
+                                            base::RandomSource& random);
 
   const CipherSuite& suite() const { return *suite_; }
   const GroupContext& context() const { return state_.context; }
@@ -145,19 +144,19 @@ class Group {
   // with an update path, with a Welcome holding the ratchet tree and a GroupInfo with the
   // external public key. Refused for no key packages or while a commit is pending.
   Result<const PendingCommit*> commit_adds(const std::vector<KeyPackage>& key_packages,
-                                           std::uint64_t now, crypto::RandomSource& random);
+                                           std::uint64_t now, base::RandomSource& random);
   // Commits Removes of these members' leaves with an update path. Refused for the own leaf, a
   // leaf that holds no member, no leaves, or while a commit is pending.
   Result<const PendingCommit*> commit_removes(const std::vector<std::uint32_t>& leaves,
-                                              crypto::RandomSource& random);
+                                              base::RandomSource& random);
   // Commits no proposals but a path: a fresh leaf key for this member and fresh keys along its
   // path, so what leaked of its old keys reads nothing of the next epoch. Refused while a commit
   // is pending.
-  Result<const PendingCommit*> commit_update(crypto::RandomSource& random);
+  Result<const PendingCommit*> commit_update(base::RandomSource& random);
   // Commits every proposal cached in this epoch by its reference, with an update path; this
   // member's own Updates are left out, as its path replaces its leaf anyway. Key packages are
   // validated at `now`. Refused when there is none to commit or while a commit is pending.
-  Result<const PendingCommit*> commit_proposals(std::uint64_t now, crypto::RandomSource& random);
+  Result<const PendingCommit*> commit_proposals(std::uint64_t now, base::RandomSource& random);
   // Moves into the pending commit's epoch.
   Status merge_pending_commit();
   void clear_pending_commit() { pending_.reset(); }
@@ -166,7 +165,7 @@ class Group {
   // for a commit to name. An Update puts a fresh encryption key into this member's leaf.
   Result<MLSMessage> propose_add(const KeyPackage& key_package, std::uint64_t now);
   Result<MLSMessage> propose_remove(std::uint32_t leaf);
-  Result<MLSMessage> propose_update(crypto::RandomSource& random);
+  Result<MLSMessage> propose_update(base::RandomSource& random);
   // Takes in a proposal a member sent, as a public or a private message: checked against the
   // group and kept by its reference until the epoch ends. One's own is recognised and kept once.
   Result<ReceivedProposal> process_proposal(const MLSMessage& message, std::uint64_t now);
@@ -181,7 +180,7 @@ class Group {
 
   // A private message of `data` from this member, under the next application key of its leaf.
   Result<MLSMessage> encrypt(crypto::BytesView data, crypto::BytesView authenticated_data,
-                             crypto::RandomSource& random);
+                             base::RandomSource& random);
   // An application message of this epoch or one of the kept past ones; each key opens once. One
   // this member sent itself is refused as `own_message`.
   Result<ReceivedApplicationMessage> decrypt(const MLSMessage& message);
@@ -200,7 +199,7 @@ class Group {
   // `own_message` when this member sent the private message, read from its sender data.
   Status refuse_own(const PrivateMessage& message, crypto::BytesView sender_data_secret) const;
   Result<const PendingCommit*> commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                      crypto::RandomSource& random);
+                                      base::RandomSource& random);
   // Signs, protects and caches one of this member's proposals.
   Result<MLSMessage> send_proposal(Proposal proposal,
                                    std::optional<crypto::SecretBytes> own_leaf_private_key);

@@ -33,7 +33,7 @@ Result<crypto::Bytes> encode_group_context(const GroupContext& context) {
 Result<GroupContext> decode_group_context(crypto::BytesView input) {
   WireReader reader(input);
   GroupContext context = read_group_context(reader);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   return context;
 }
 

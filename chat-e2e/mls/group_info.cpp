@@ -45,19 +45,15 @@ Result<GroupInfo> decode_group_info(crypto::BytesView input) {
 }
 
 Status sign_group_info(GroupInfo& group_info, crypto::BytesView signature_private_key) {
-  auto tbs = group_info_tbs(group_info);
-  if (!tbs.ok()) return tbs.take_error();
-  auto signature = sign_with_label(signature_private_key, "GroupInfoTBS", tbs.value());
-  if (!signature.ok()) return signature.take_error();
-  group_info.signature = std::move(signature.value());
+  ZELTO_TRY(auto tbs, group_info_tbs(group_info));
+  ZELTO_TRY(group_info.signature, sign_with_label(signature_private_key, "GroupInfoTBS", tbs));
   return {};
 }
 
 Status verify_group_info(const GroupInfo& group_info, crypto::BytesView signer_public_key) {
-  auto tbs = group_info_tbs(group_info);
-  if (!tbs.ok()) return tbs.take_error();
-  if (!verify_with_label(signer_public_key, "GroupInfoTBS", tbs.value(), group_info.signature)) {
-    return Error{ErrorCode::bad_signature, "the GroupInfo's signature does not verify"};
+  ZELTO_TRY(auto tbs, group_info_tbs(group_info));
+  if (!verify_with_label(signer_public_key, "GroupInfoTBS", tbs, group_info.signature)) {
+    return fail(Error{ErrorCode::bad_signature, "the GroupInfo's signature does not verify"});
   }
   return {};
 }
@@ -71,10 +67,9 @@ Extension external_pub_extension(crypto::BytesView external_public_key) {
 Result<std::optional<crypto::Bytes>> external_pub(const GroupInfo& group_info) {
   for (const Extension& extension : group_info.extensions) {
     if (extension.type != external_pub_extension_type) continue;
-    auto key =
-        decode_value(extension.data, [](WireReader& reader) { return reader.vector_copy(); });
-    if (!key.ok()) return key.take_error();
-    return std::optional<crypto::Bytes>(std::move(key.value()));
+    ZELTO_TRY(auto key, decode_value(extension.data,
+                                     [](WireReader& reader) { return reader.vector_copy(); }));
+    return std::optional<crypto::Bytes>(std::move(key));
   }
   return std::optional<crypto::Bytes>();
 }

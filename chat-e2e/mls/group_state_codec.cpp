@@ -32,12 +32,10 @@ EpochSecrets read_secrets(WireReader& reader) {
 }  // namespace
 
 Status write_epoch_state(StateWriter& writer, const EpochState& state) {
-  auto context = encode_group_context(state.context);
-  if (!context.ok()) return context.take_error();
-  auto tree = encode_ratchet_tree(state.tree);
-  if (!tree.ok()) return tree.take_error();
-  writer.vector(context.value());
-  writer.vector(tree.value());
+  ZELTO_TRY(auto context, encode_group_context(state.context));
+  ZELTO_TRY(auto tree, encode_ratchet_tree(state.tree));
+  writer.vector(context);
+  writer.vector(tree);
   writer.vector_of([&](StateWriter& items) {
     for (const auto& [node, key] : state.private_keys) {
       items.u32(node);
@@ -78,14 +76,14 @@ Result<crypto::SecretBytes> Group::encode() const {
   writer.u32(own_leaf_);
   writer.u8(removed_ ? 1 : 0);
   writer.vector(signature_private_key_);
-  if (auto status = write_epoch_state(writer, state_); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(write_epoch_state(writer, state_));
   secret_tree_->write_state(writer);
   Status status;
   writer.vector_of([&](StateWriter& items) {
     for (const PastEpoch& past : past_epochs_) {
       auto context = encode_group_context(past.context);
       if (!context.ok()) {
-        status = context.take_error();
+        status = fail(std::move(context).error());
         return;
       }
       items.vector(context.value());
@@ -99,16 +97,14 @@ Result<crypto::SecretBytes> Group::encode() const {
       });
     }
   });
-  if (!status.ok()) return status.take_error();
+  if (!status.ok()) return fail(std::move(status).error());
   writer.u8(pending_ ? 1 : 0);
-  if (pending_)
-    if (auto written = write_pending_commit(writer, *pending_); !written.ok())
-      return written.take_error();
+  if (pending_) ZELTO_TRY_VOID(write_pending_commit(writer, *pending_));
   writer.vector_of([&](StateWriter& items) {
     for (const CachedProposal& cached : proposals_) {
       auto proposal = encode_proposal(cached.proposal);
       if (!proposal.ok()) {
-        status = proposal.take_error();
+        status = fail(std::move(proposal).error());
         return;
       }
       items.vector(cached.ref);
@@ -118,18 +114,17 @@ Result<crypto::SecretBytes> Group::encode() const {
       if (cached.own_leaf_private_key) items.vector(*cached.own_leaf_private_key);
     }
   });
-  if (!status.ok()) return status.take_error();
+  if (!status.ok()) return fail(std::move(status).error());
   return writer.take();
 }
 
 Result<Group> Group::decode(crypto::BytesView bytes) {
   WireReader reader(bytes);
   if (reader.u16() != group_state_version)
-    return Error{ErrorCode::invalid_group_state, "a group state of another version"};
-  auto suite = cipher_suite(reader.u16());
-  if (!suite.ok()) return suite.take_error();
+    return fail(Error{ErrorCode::invalid_group_state, "a group state of another version"});
+  ZELTO_TRY(auto suite, cipher_suite(reader.u16()));
   Group group;
-  group.suite_ = suite.value();
+  group.suite_ = suite;
   group.config_.padding_bytes = reader.u32();
   group.config_.out_of_order_window = reader.u32();
   group.config_.max_forward_distance = reader.u32();
@@ -161,13 +156,13 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
     if (items.present()) cached.own_leaf_private_key = crypto::to_secret(items.vector());
     group.proposals_.push_back(std::move(cached));
   });
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
 
   const GroupContext& context = group.state_.context;
   if (context.cipher_suite != group.suite_->id() ||
       group.own_leaf_ >= group.state_.tree.leaf_count() ||
       !group.state_.tree.leaf(group.own_leaf_) || group.past_epochs_.size() > past_epochs_kept)
-    return Error{ErrorCode::invalid_group_state, "a group state that does not hold together"};
+    return fail(Error{ErrorCode::invalid_group_state, "a group state that does not hold together"});
   return group;
 }
 

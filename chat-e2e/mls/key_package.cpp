@@ -47,28 +47,23 @@ Result<crypto::Bytes> key_package_tbs(const KeyPackage& key_package) {
 }
 
 Status sign_key_package(KeyPackage& key_package, crypto::BytesView signature_private_key) {
-  auto tbs = key_package_tbs(key_package);
-  if (!tbs.ok()) return tbs.take_error();
-  auto signature = sign_with_label(signature_private_key, key_package_label, tbs.value());
-  if (!signature.ok()) return signature.take_error();
-  key_package.signature = std::move(signature.value());
+  ZELTO_TRY(auto tbs, key_package_tbs(key_package));
+  ZELTO_TRY(key_package.signature, sign_with_label(signature_private_key, key_package_label, tbs));
   return {};
 }
 
 Status verify_key_package_signature(const KeyPackage& key_package) {
-  auto tbs = key_package_tbs(key_package);
-  if (!tbs.ok()) return tbs.take_error();
-  if (!verify_with_label(key_package.leaf_node.signature_key, key_package_label, tbs.value(),
+  ZELTO_TRY(auto tbs, key_package_tbs(key_package));
+  if (!verify_with_label(key_package.leaf_node.signature_key, key_package_label, tbs,
                          key_package.signature)) {
-    return Error{ErrorCode::bad_signature, "a key package's signature does not verify"};
+    return fail(Error{ErrorCode::bad_signature, "a key package's signature does not verify"});
   }
   return {};
 }
 
 Result<crypto::Bytes> key_package_ref(const KeyPackage& key_package) {
-  auto encoded = encode_key_package(key_package);
-  if (!encoded.ok()) return encoded.take_error();
-  return ref_hash("MLS 1.0 KeyPackage Reference", encoded.value());
+  ZELTO_TRY(auto encoded, encode_key_package(key_package));
+  return ref_hash("MLS 1.0 KeyPackage Reference", encoded);
 }
 
 }  // namespace zelto::mls

@@ -11,26 +11,25 @@ namespace zelto::mls {
 Status validate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
                             std::uint64_t now) {
   if (key_package.version != protocol_version_mls10) {
-    return Error{ErrorCode::invalid_key_package,
-                 "key package of protocol version " + std::to_string(key_package.version)};
+    return fail(Error{ErrorCode::invalid_key_package,
+                      "key package of protocol version " + std::to_string(key_package.version)});
   }
-  auto suite = cipher_suite(key_package.cipher_suite);
-  if (!suite.ok()) return suite.take_error();
+  ZELTO_TRY(auto suite, cipher_suite(key_package.cipher_suite));
   if (key_package.cipher_suite != group_suite) {
-    return Error{ErrorCode::wrong_suite,
-                 "key package of cipher suite " + std::to_string(key_package.cipher_suite) +
-                     " for a group of suite " + std::to_string(group_suite)};
+    return fail(Error{ErrorCode::wrong_suite,
+                      "key package of cipher suite " + std::to_string(key_package.cipher_suite) +
+                          " for a group of suite " + std::to_string(group_suite)});
   }
-  if (key_package.init_key.size() != suite.value()->hpke().kem().public_key_bytes()) {
-    return Error{ErrorCode::invalid_key_package, "the init key is not a key of the suite"};
+  if (key_package.init_key.size() != suite->hpke().kem().public_key_bytes()) {
+    return fail(Error{ErrorCode::invalid_key_package, "the init key is not a key of the suite"});
   }
   if (key_package.init_key == key_package.leaf_node.encryption_key) {
-    return Error{ErrorCode::invalid_key_package,
-                 "the init key and the leaf's encryption key are the same"};
+    return fail(Error{ErrorCode::invalid_key_package,
+                      "the init key and the leaf's encryption key are the same"});
   }
-  if (auto status = verify_key_package_signature(key_package); !status.ok()) return status;
+  ZELTO_TRY_VOID(verify_key_package_signature(key_package));
   return validate_leaf_node(key_package.leaf_node,
-                            {suite.value(), LeafNodeSource::key_package, std::nullopt, now});
+                            {suite, LeafNodeSource::key_package, std::nullopt, now});
 }
 
 }  // namespace zelto::mls

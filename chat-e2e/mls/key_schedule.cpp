@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/labeled_crypto.hpp"
 
 namespace zelto::mls {
@@ -14,7 +14,7 @@ void derive_into(crypto::BytesView secret, std::string_view label, crypto::Secre
   if (failure) return;
   auto derived = derive_secret(secret, label);
   if (!derived.ok()) {
-    failure = derived.take_error();
+    failure = std::move(derived).error();
     return;
   }
   out = std::move(derived.value());
@@ -26,9 +26,8 @@ Result<EpochSecrets> epoch_secrets(crypto::BytesView previous_init_secret,
                                    crypto::BytesView commit_secret, crypto::BytesView psk_secret,
                                    crypto::BytesView group_context) {
   const crypto::SecretBytes prk = crypto::hkdf_extract(previous_init_secret, commit_secret);
-  auto joiner = expand_with_label(prk, "joiner", group_context, hash_bytes);
-  if (!joiner.ok()) return joiner.take_error();
-  return epoch_secrets_from_joiner(joiner.value(), psk_secret, group_context);
+  ZELTO_TRY(auto joiner, expand_with_label(prk, "joiner", group_context, hash_bytes));
+  return epoch_secrets_from_joiner(joiner, psk_secret, group_context);
 }
 
 Result<EpochSecrets> epoch_secrets_from_joiner(crypto::BytesView joiner_secret,
@@ -37,9 +36,8 @@ Result<EpochSecrets> epoch_secrets_from_joiner(crypto::BytesView joiner_secret,
   EpochSecrets secrets;
   secrets.joiner_secret = crypto::to_secret(joiner_secret);
   const crypto::SecretBytes member_prk = crypto::hkdf_extract(joiner_secret, psk_secret);
-  auto epoch_secret = expand_with_label(member_prk, "epoch", group_context, hash_bytes);
-  if (!epoch_secret.ok()) return epoch_secret.take_error();
-  const crypto::SecretBytes& epoch = epoch_secret.value();
+  ZELTO_TRY(auto epoch_secret, expand_with_label(member_prk, "epoch", group_context, hash_bytes));
+  const crypto::SecretBytes& epoch = epoch_secret;
 
   std::optional<Error> failure;
   derive_into(member_prk, "welcome", secrets.welcome_secret, failure);
@@ -52,7 +50,7 @@ Result<EpochSecrets> epoch_secrets_from_joiner(crypto::BytesView joiner_secret,
   derive_into(epoch, "resumption", secrets.resumption_psk, failure);
   derive_into(epoch, "authentication", secrets.epoch_authenticator, failure);
   derive_into(epoch, "init", secrets.init_secret, failure);
-  if (failure) return std::move(*failure);
+  if (failure) return fail(std::move(*failure));
   return secrets;
 }
 
@@ -60,16 +58,15 @@ crypto::SecretBytes zero_secret() { return crypto::SecretBytes(hash_bytes, 0); }
 
 Result<crypto::SecretBytes> mls_exporter(crypto::BytesView exporter_secret, std::string_view label,
                                          crypto::BytesView context, std::size_t length) {
-  auto labeled = derive_secret(exporter_secret, label);
-  if (!labeled.ok()) return labeled.take_error();
-  const auto context_hash = crypto::sha256(context);
-  return expand_with_label(labeled.value(), "exported", context_hash, length);
+  ZELTO_TRY(auto labeled, derive_secret(exporter_secret, label));
+  const auto context_hash = base::sha256(context);
+  return expand_with_label(labeled, "exported", context_hash, length);
 }
 
 Result<crypto::Bytes> external_public_key(const CipherSuite& suite,
                                           crypto::BytesView external_secret) {
   auto pair = suite.hpke().kem().derive_key_pair(external_secret);
-  if (!pair.ok()) return from_crypto(pair.error());
+  if (!pair.ok()) return fail(from_crypto(pair.error()));
   return std::move(pair.value().public_key);
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/wire_writer.hpp"
 
 namespace zelto::mls {
@@ -29,23 +29,21 @@ Result<crypto::Bytes> two_vectors(std::string_view label, crypto::BytesView seco
 }  // namespace
 
 Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) {
-  auto input = two_vectors(label, value);
-  if (!input.ok()) return input.take_error();
-  const auto digest = crypto::sha256(input.value());
+  ZELTO_TRY(auto input, two_vectors(label, value));
+  const auto digest = base::sha256(input);
   return crypto::Bytes(digest.begin(), digest.end());
 }
 
 Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
                                               crypto::BytesView context, std::size_t length) {
-  if (length > 0xffff) return Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"};
+  if (length > 0xffff) return fail(Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"});
   WireWriter kdf_label;
   kdf_label.u16(static_cast<std::uint16_t>(length));
   kdf_label.vector(crypto::label_bytes(full_label(label)));
   kdf_label.vector(context);
-  auto encoded = kdf_label.finish();
-  if (!encoded.ok()) return encoded.take_error();
-  auto expanded = crypto::hkdf_expand(secret, encoded.value(), length);
-  if (!expanded.ok()) return from_crypto(expanded.error());
+  ZELTO_TRY(auto encoded, kdf_label.finish());
+  auto expanded = crypto::hkdf_expand(secret, encoded, length);
+  if (!expanded.ok()) return fail(from_crypto(expanded.error()));
   return std::move(expanded.value());
 }
 
@@ -62,10 +60,9 @@ Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::st
 
 Result<crypto::Bytes> sign_with_label(crypto::BytesView private_key, std::string_view label,
                                       crypto::BytesView content) {
-  auto sign_content = two_vectors(full_label(label), content);
-  if (!sign_content.ok()) return sign_content.take_error();
-  auto signature = crypto::ed25519_sign(private_key, sign_content.value());
-  if (!signature.ok()) return from_crypto(signature.error());
+  ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
+  auto signature = crypto::ed25519_sign(private_key, sign_content);
+  if (!signature.ok()) return fail(from_crypto(signature.error()));
   return std::move(signature.value());
 }
 
@@ -77,12 +74,10 @@ bool verify_with_label(crypto::BytesView public_key, std::string_view label,
 
 Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
                                           std::string_view label, crypto::BytesView context,
-                                          crypto::BytesView plaintext,
-                                          crypto::RandomSource& random) {
-  auto info = two_vectors(full_label(label), context);
-  if (!info.ok()) return info.take_error();
-  auto sealed = suite.hpke().seal(public_key, info.value(), {}, plaintext, random);
-  if (!sealed.ok()) return from_crypto(sealed.error());
+                                          crypto::BytesView plaintext, base::RandomSource& random) {
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto sealed = suite.hpke().seal(public_key, info, {}, plaintext, random);
+  if (!sealed.ok()) return fail(from_crypto(sealed.error()));
   return HpkeCiphertext{std::move(sealed.value().enc), std::move(sealed.value().ciphertext)};
 }
 
@@ -90,11 +85,10 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,
                                                const HpkeCiphertext& ciphertext) {
-  auto info = two_vectors(full_label(label), context);
-  if (!info.ok()) return info.take_error();
-  auto opened = suite.hpke().open(ciphertext.kem_output, private_key, info.value(), {},
-                                  ciphertext.ciphertext);
-  if (!opened.ok()) return from_crypto(opened.error());
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto opened =
+      suite.hpke().open(ciphertext.kem_output, private_key, info, {}, ciphertext.ciphertext);
+  if (!opened.ok()) return fail(from_crypto(opened.error()));
   return std::move(opened.value());
 }
 

@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 
@@ -41,8 +40,7 @@ struct HpkeCiphertext {
 // opening.
 Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
                                           std::string_view label, crypto::BytesView context,
-                                          crypto::BytesView plaintext,
-                                          crypto::RandomSource& random);
+                                          crypto::BytesView plaintext, base::RandomSource& random);
 Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,

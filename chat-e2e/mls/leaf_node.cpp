@@ -70,8 +70,8 @@ Result<crypto::Bytes> leaf_node_tbs(const LeafNode& leaf,
                                     const std::optional<LeafNodeBinding>& binding) {
   const bool needs_binding = leaf.source != LeafNodeSource::key_package;
   if (needs_binding && !binding) {
-    return Error{ErrorCode::invalid_leaf_node,
-                 "an update or commit leaf is signed with its group and leaf index"};
+    return fail(Error{ErrorCode::invalid_leaf_node,
+                      "an update or commit leaf is signed with its group and leaf index"});
   }
   return encode_value([&](WireWriter& writer) {
     write_leaf_node_content(writer, leaf);
@@ -84,20 +84,16 @@ Result<crypto::Bytes> leaf_node_tbs(const LeafNode& leaf,
 
 Status sign_leaf_node(LeafNode& leaf, crypto::BytesView signature_private_key,
                       const std::optional<LeafNodeBinding>& binding) {
-  auto tbs = leaf_node_tbs(leaf, binding);
-  if (!tbs.ok()) return tbs.take_error();
-  auto signature = sign_with_label(signature_private_key, leaf_node_label, tbs.value());
-  if (!signature.ok()) return signature.take_error();
-  leaf.signature = std::move(signature.value());
+  ZELTO_TRY(auto tbs, leaf_node_tbs(leaf, binding));
+  ZELTO_TRY(leaf.signature, sign_with_label(signature_private_key, leaf_node_label, tbs));
   return {};
 }
 
 Status verify_leaf_node_signature(const LeafNode& leaf,
                                   const std::optional<LeafNodeBinding>& binding) {
-  auto tbs = leaf_node_tbs(leaf, binding);
-  if (!tbs.ok()) return tbs.take_error();
-  if (!verify_with_label(leaf.signature_key, leaf_node_label, tbs.value(), leaf.signature)) {
-    return Error{ErrorCode::bad_signature, "a leaf node's signature does not verify"};
+  ZELTO_TRY(auto tbs, leaf_node_tbs(leaf, binding));
+  if (!verify_with_label(leaf.signature_key, leaf_node_label, tbs, leaf.signature)) {
+    return fail(Error{ErrorCode::bad_signature, "a leaf node's signature does not verify"});
   }
   return {};
 }

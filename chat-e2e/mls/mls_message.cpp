@@ -1,12 +1,12 @@
 #include "chat-e2e/mls/mls_message.hpp"
 
-#include "chat-e2e/mls/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "chat-e2e/mls/wire_value.hpp"
 
 namespace zelto::mls {
 
 WireFormat MLSMessage::wire_format() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const PublicMessage&) { return WireFormat::public_message; },
                         [](const PrivateMessage&) { return WireFormat::private_message; },
                         [](const Welcome&) { return WireFormat::welcome; },
@@ -20,7 +20,7 @@ Result<crypto::Bytes> encode_mls_message(const MLSMessage& message) {
   return encode_value([&](WireWriter& writer) {
     writer.u16(protocol_version_mls10);
     writer.u16(static_cast<std::uint16_t>(message.wire_format()));
-    std::visit(Overloaded{
+    std::visit(base::Overloaded{
                    [&](const PublicMessage& m) { write_public_message(writer, m); },
                    [&](const PrivateMessage& m) { write_private_message(writer, m); },
                    [&](const Welcome& m) { write_welcome(writer, m); },

@@ -10,12 +10,12 @@ Capabilities own_capabilities(const CipherSuite& suite) {
 
 Result<NewKeyPackage> make_key_package(const CipherSuite& suite, const Credential& credential,
                                        const SignatureKeyPair& signature_key, Lifetime lifetime,
-                                       crypto::RandomSource& random) {
+                                       base::RandomSource& random) {
   const hpke::Kem& kem = suite.hpke().kem();
   auto init = kem.generate_key_pair(random);
-  if (!init.ok()) return from_crypto(init.error());
+  if (!init.ok()) return fail(from_crypto(init.error()));
   auto encryption = kem.generate_key_pair(random);
-  if (!encryption.ok()) return from_crypto(encryption.error());
+  if (!encryption.ok()) return fail(from_crypto(encryption.error()));
 
   NewKeyPackage made;
   LeafNode& leaf = made.key_package.leaf_node;
@@ -25,20 +25,12 @@ Result<NewKeyPackage> make_key_package(const CipherSuite& suite, const Credentia
   leaf.capabilities = own_capabilities(suite);
   leaf.source = LeafNodeSource::key_package;
   leaf.lifetime = lifetime;
-  if (auto signed_leaf = sign_leaf_node(leaf, signature_key.private_key, std::nullopt);
-      !signed_leaf.ok()) {
-    return signed_leaf.take_error();
-  }
+  ZELTO_TRY_VOID(sign_leaf_node(leaf, signature_key.private_key, std::nullopt));
   made.key_package.version = protocol_version_mls10;
   made.key_package.cipher_suite = suite.id();
   made.key_package.init_key = std::move(init.value().public_key);
-  if (auto signed_package = sign_key_package(made.key_package, signature_key.private_key);
-      !signed_package.ok()) {
-    return signed_package.take_error();
-  }
-  auto ref = key_package_ref(made.key_package);
-  if (!ref.ok()) return ref.take_error();
-  made.ref = std::move(ref.value());
+  ZELTO_TRY_VOID(sign_key_package(made.key_package, signature_key.private_key));
+  ZELTO_TRY(made.ref, key_package_ref(made.key_package));
   made.private_keys.init_private_key = std::move(init.value().private_key);
   made.private_keys.encryption_private_key = std::move(encryption.value().private_key);
   return made;

@@ -3,9 +3,8 @@
 // key package leaf with exactly this system's capabilities, both signed with the member's
 // signature key.
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/key_package.hpp"
@@ -31,6 +30,6 @@ Capabilities own_capabilities(const CipherSuite& suite);
 
 Result<NewKeyPackage> make_key_package(const CipherSuite& suite, const Credential& credential,
                                        const SignatureKeyPair& signature_key, Lifetime lifetime,
-                                       crypto::RandomSource& random);
+                                       base::RandomSource& random);
 
 }  // namespace zelto::mls

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/tree_math.hpp"
 #include "chat-e2e/mls/wire_value.hpp"
 
@@ -41,12 +41,11 @@ Result<std::size_t> chains_to(const RatchetTree& tree, std::uint32_t parent_inde
   const std::uint32_t right = *tree_math::right(parent_index);
   std::size_t count = 0;
   for (auto [child, sibling] : {std::pair{left, right}, std::pair{right, left}}) {
-    auto expected = parent_hash(tree, parent_index, sibling);
-    if (!expected.ok()) return expected.take_error();
+    ZELTO_TRY(auto expected, parent_hash(tree, parent_index, sibling));
     const std::vector<std::uint32_t> resolution = tree.resolution(child);
     for (std::uint32_t descendant : resolution) {
       const crypto::Bytes* carried = carried_parent_hash(*tree.node(descendant));
-      if (carried && *carried == expected.value() &&
+      if (carried && *carried == expected &&
           names_from_below(tree, parent_index, child, descendant, resolution)) {
         ++count;
       }
@@ -60,16 +59,14 @@ Result<std::size_t> chains_to(const RatchetTree& tree, std::uint32_t parent_inde
 Result<crypto::Bytes> parent_hash(const RatchetTree& tree, std::uint32_t parent_index,
                                   std::uint32_t sibling_index) {
   const ParentNode* parent = tree.parent(parent_index);
-  if (!parent) return Error{ErrorCode::tree_invalid, "a blank node has no parent hash"};
-  auto sibling_hash = tree.tree_hash_without(sibling_index, parent->unmerged_leaves);
-  if (!sibling_hash.ok()) return sibling_hash.take_error();
-  auto input = encode_value([&](WireWriter& writer) {
-    writer.vector(parent->encryption_key);
-    writer.vector(parent->parent_hash);
-    writer.vector(sibling_hash.value());
-  });
-  if (!input.ok()) return input.take_error();
-  const auto digest = crypto::sha256(input.value());
+  if (!parent) return fail(Error{ErrorCode::tree_invalid, "a blank node has no parent hash"});
+  ZELTO_TRY(auto sibling_hash, tree.tree_hash_without(sibling_index, parent->unmerged_leaves));
+  ZELTO_TRY(auto input, encode_value([&](WireWriter& writer) {
+              writer.vector(parent->encryption_key);
+              writer.vector(parent->parent_hash);
+              writer.vector(sibling_hash);
+            }));
+  const auto digest = base::sha256(input);
   return crypto::Bytes(digest.begin(), digest.end());
 }
 
@@ -80,9 +77,7 @@ Result<crypto::Bytes> set_path_parent_hashes(RatchetTree& tree, std::uint32_t se
     ParentNode changed = *tree.parent(*node);
     changed.parent_hash = hash;
     tree.set_parent(*node, std::move(changed));
-    auto next = parent_hash(tree, *node, tree.child_away_from(*node, sender));
-    if (!next.ok()) return next.take_error();
-    hash = std::move(next.value());
+    ZELTO_TRY(hash, parent_hash(tree, *node, tree.child_away_from(*node, sender)));
   }
   return hash;
 }
@@ -90,12 +85,11 @@ Result<crypto::Bytes> set_path_parent_hashes(RatchetTree& tree, std::uint32_t se
 Status verify_parent_hashes(const RatchetTree& tree) {
   for (std::uint32_t index = 1; index < tree.node_count(); index += 2) {
     if (!tree.parent(index)) continue;
-    auto count = chains_to(tree, index);
-    if (!count.ok()) return count.take_error();
-    if (count.value() != 1) {
-      return Error{ErrorCode::tree_invalid,
-                   "parent node " + std::to_string(index) +
-                       " is not named by exactly one node below it through its parent hash"};
+    ZELTO_TRY(auto count, chains_to(tree, index));
+    if (count != 1) {
+      return fail(Error{ErrorCode::tree_invalid,
+                        "parent node " + std::to_string(index) +
+                            " is not named by exactly one node below it through its parent hash"});
     }
   }
   return {};

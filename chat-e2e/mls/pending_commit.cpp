@@ -6,20 +6,17 @@
 namespace zelto::mls {
 
 Status write_pending_commit(StateWriter& writer, const PendingCommit& pending) {
-  auto commit = encode_mls_message(pending.commit);
-  if (!commit.ok()) return commit.take_error();
-  writer.vector(commit.value());
+  ZELTO_TRY(auto commit, encode_mls_message(pending.commit));
+  writer.vector(commit);
   writer.u8(pending.welcome ? 1 : 0);
   if (pending.welcome) {
-    auto welcome = encode_mls_message({*pending.welcome});
-    if (!welcome.ok()) return welcome.take_error();
-    writer.vector(welcome.value());
+    ZELTO_TRY(auto welcome, encode_mls_message({*pending.welcome}));
+    writer.vector(welcome);
   }
   writer.u8(pending.group_info ? 1 : 0);
   if (pending.group_info) {
-    auto group_info = encode_group_info(*pending.group_info);
-    if (!group_info.ok()) return group_info.take_error();
-    writer.vector(group_info.value());
+    ZELTO_TRY(auto group_info, encode_group_info(*pending.group_info));
+    writer.vector(group_info);
   }
   return write_epoch_state(writer, pending.next);
 }
@@ -44,16 +41,16 @@ PendingCommit read_pending_commit(WireReader& reader) {
 Result<crypto::SecretBytes> encode_pending_commit(const PendingCommit& pending) {
   StateWriter writer;
   writer.u16(group_state_version);
-  if (auto status = write_pending_commit(writer, pending); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(write_pending_commit(writer, pending));
   return writer.take();
 }
 
 Result<PendingCommit> decode_pending_commit(crypto::BytesView bytes) {
   WireReader reader(bytes);
   if (reader.u16() != group_state_version)
-    return Error{ErrorCode::invalid_group_state, "a pending commit of another version"};
+    return fail(Error{ErrorCode::invalid_group_state, "a pending commit of another version"});
   PendingCommit pending = read_pending_commit(reader);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   return pending;
 }
 

@@ -74,13 +74,13 @@ PrivateMessage read_private_message(WireReader& reader) {
 Result<PrivateMessage> protect_private(const AuthenticatedContent& content,
                                        crypto::BytesView sender_data_secret,
                                        SecretTree& secret_tree, std::size_t padding_bytes,
-                                       crypto::RandomSource& random) {
+                                       base::RandomSource& random) {
   const FramedContent& framed = content.content;
   if (content.wire_format != WireFormat::private_message) {
-    return Error{ErrorCode::unknown_value, "the content was signed for another wire format"};
+    return fail(Error{ErrorCode::unknown_value, "the content was signed for another wire format"});
   }
   if (framed.sender.type != SenderType::member) {
-    return Error{ErrorCode::wrong_sender, "only members send private messages"};
+    return fail(Error{ErrorCode::wrong_sender, "only members send private messages"});
   }
   PrivateMessage message{framed.group_id,           framed.epoch, framed.content_type(),
                          framed.authenticated_data, {},           {}};
@@ -88,39 +88,33 @@ Result<PrivateMessage> protect_private(const AuthenticatedContent& content,
   WireWriter plaintext_writer;
   write_content_body(plaintext_writer, framed);
   write_auth_data(plaintext_writer, content.auth);
-  auto plaintext_bytes = plaintext_writer.finish();
-  if (!plaintext_bytes.ok()) return plaintext_bytes.take_error();
-  crypto::SecretBytes plaintext = crypto::to_secret(plaintext_bytes.value());
-  crypto::wipe(plaintext_bytes.value().data(), plaintext_bytes.value().size());
+  ZELTO_TRY(auto plaintext_bytes, plaintext_writer.finish());
+  crypto::SecretBytes plaintext = crypto::to_secret(plaintext_bytes);
+  base::wipe(plaintext_bytes.data(), plaintext_bytes.size());
   if (padding_bytes > 1 && plaintext.size() % padding_bytes != 0) {
     plaintext.resize(plaintext.size() + padding_bytes - plaintext.size() % padding_bytes, 0);
   }
 
-  auto key = secret_tree.take_next_key(framed.sender.index, kind_of(message.content_type));
-  if (!key.ok()) return key.take_error();
-  SenderData sender{framed.sender.index, key.value().generation, {}};
+  ZELTO_TRY(auto key,
+            secret_tree.take_next_key(framed.sender.index, kind_of(message.content_type)));
+  SenderData sender{framed.sender.index, key.generation, {}};
   random.fill(sender.reuse_guard);
 
-  auto aad = content_aad(message);
-  if (!aad.ok()) return aad.take_error();
-  auto ciphertext = crypto::aes128gcm_seal(key.value().key, guarded_nonce(key.value(), sender),
-                                           aad.value(), plaintext);
-  if (!ciphertext.ok()) return from_crypto(ciphertext.error());
+  ZELTO_TRY(auto aad, content_aad(message));
+  auto ciphertext = crypto::aes128gcm_seal(key.key, guarded_nonce(key, sender), aad, plaintext);
+  if (!ciphertext.ok()) return fail(from_crypto(ciphertext.error()));
   message.ciphertext = std::move(ciphertext.value());
 
   WireWriter sender_writer;
   sender_writer.u32(sender.leaf_index);
   sender_writer.u32(sender.generation);
   sender_writer.fixed(sender.reuse_guard);
-  auto sender_bytes = sender_writer.finish();
-  auto sender_key = sender_data_key(sender_data_secret, message.ciphertext);
-  auto sender_aad = sender_data_aad(message);
-  if (!sender_bytes.ok()) return sender_bytes.take_error();
-  if (!sender_key.ok()) return sender_key.take_error();
-  if (!sender_aad.ok()) return sender_aad.take_error();
-  auto encrypted_sender = crypto::aes128gcm_seal(sender_key.value().key, sender_key.value().nonce,
-                                                 sender_aad.value(), sender_bytes.value());
-  if (!encrypted_sender.ok()) return from_crypto(encrypted_sender.error());
+  ZELTO_TRY(auto sender_bytes, sender_writer.finish());
+  ZELTO_TRY(auto sender_key, sender_data_key(sender_data_secret, message.ciphertext));
+  ZELTO_TRY(auto sender_aad, sender_data_aad(message));
+  auto encrypted_sender =
+      crypto::aes128gcm_seal(sender_key.key, sender_key.nonce, sender_aad, sender_bytes);
+  if (!encrypted_sender.ok()) return fail(from_crypto(encrypted_sender.error()));
   message.encrypted_sender_data = std::move(encrypted_sender.value());
   return message;
 }
@@ -129,19 +123,16 @@ namespace {
 
 Result<SenderData> open_sender_data(const PrivateMessage& message,
                                     crypto::BytesView sender_data_secret) {
-  auto key = sender_data_key(sender_data_secret, message.ciphertext);
-  auto aad = sender_data_aad(message);
-  if (!key.ok()) return key.take_error();
-  if (!aad.ok()) return aad.take_error();
-  auto plaintext = crypto::aes128gcm_open(key.value().key, key.value().nonce, aad.value(),
-                                          message.encrypted_sender_data);
-  if (!plaintext.ok()) return from_crypto(plaintext.error());
+  ZELTO_TRY(auto key, sender_data_key(sender_data_secret, message.ciphertext));
+  ZELTO_TRY(auto aad, sender_data_aad(message));
+  auto plaintext = crypto::aes128gcm_open(key.key, key.nonce, aad, message.encrypted_sender_data);
+  if (!plaintext.ok()) return fail(from_crypto(plaintext.error()));
   WireReader reader(plaintext.value());
   SenderData sender;
   sender.leaf_index = reader.u32();
   sender.generation = reader.u32();
   const crypto::BytesView guard = reader.fixed(reuse_guard_bytes);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   std::copy(guard.begin(), guard.end(), sender.reuse_guard.begin());
   return sender;
 }
@@ -154,8 +145,9 @@ Status read_private_content(crypto::BytesView plaintext, ContentType type, Frame
   auth = read_auth_data(reader, type);
   std::uint8_t padding = 0;
   while (reader.ok() && !reader.at_end()) padding |= reader.u8();
-  if (auto status = reader.finish(); !status.ok()) return status;
-  if (padding != 0) return Error{ErrorCode::bad_padding, "the message's padding is not all zeros"};
+  ZELTO_TRY_VOID(reader.finish());
+  if (padding != 0)
+    return fail(Error{ErrorCode::bad_padding, "the message's padding is not all zeros"});
   return {};
 }
 
@@ -163,46 +155,37 @@ Status read_private_content(crypto::BytesView plaintext, ContentType type, Frame
 
 Result<std::uint32_t> private_message_sender(const PrivateMessage& message,
                                              crypto::BytesView sender_data_secret) {
-  auto sender = open_sender_data(message, sender_data_secret);
-  if (!sender.ok()) return sender.take_error();
-  return sender.value().leaf_index;
+  ZELTO_TRY(auto sender, open_sender_data(message, sender_data_secret));
+  return sender.leaf_index;
 }
 
 Result<AuthenticatedContent> open_private(const PrivateMessage& message,
                                           crypto::BytesView sender_data_secret,
                                           SecretTree& secret_tree, const GroupContext& context,
                                           const SignatureKeyOf& signature_key_of) {
-  if (auto status = check_group_and_epoch(message.group_id, message.epoch, context); !status.ok())
-    return status.take_error();
-  auto sender = open_sender_data(message, sender_data_secret);
-  if (!sender.ok()) return sender.take_error();
+  ZELTO_TRY_VOID(check_group_and_epoch(message.group_id, message.epoch, context));
+  ZELTO_TRY(auto sender, open_sender_data(message, sender_data_secret));
 
   // The key is taken from a copy, which replaces the tree once the message has proved itself.
   SecretTree trial = secret_tree;
-  auto key = trial.take_key(sender.value().leaf_index, kind_of(message.content_type),
-                            sender.value().generation);
-  if (!key.ok()) return key.take_error();
-  auto aad = content_aad(message);
-  if (!aad.ok()) return aad.take_error();
-  auto plaintext = crypto::aes128gcm_open(
-      key.value().key, guarded_nonce(key.value(), sender.value()), aad.value(), message.ciphertext);
-  if (!plaintext.ok()) return from_crypto(plaintext.error());
+  ZELTO_TRY(auto key,
+            trial.take_key(sender.leaf_index, kind_of(message.content_type), sender.generation));
+  ZELTO_TRY(auto aad, content_aad(message));
+  auto plaintext =
+      crypto::aes128gcm_open(key.key, guarded_nonce(key, sender), aad, message.ciphertext);
+  if (!plaintext.ok()) return fail(from_crypto(plaintext.error()));
 
   AuthenticatedContent content;
   content.wire_format = WireFormat::private_message;
   FramedContent& framed = content.content;
   framed.group_id = message.group_id;
   framed.epoch = message.epoch;
-  framed.sender = Sender{SenderType::member, sender.value().leaf_index};
+  framed.sender = Sender{SenderType::member, sender.leaf_index};
   framed.authenticated_data = message.authenticated_data;
-  if (auto status =
-          read_private_content(plaintext.value(), message.content_type, framed, content.auth);
-      !status.ok())
-    return status.take_error();
-  auto signature_key = signature_key_of(framed);
-  if (!signature_key.ok()) return signature_key.take_error();
-  if (auto status = verify_content(content, signature_key.value(), context); !status.ok())
-    return status.take_error();
+  ZELTO_TRY_VOID(
+      read_private_content(plaintext.value(), message.content_type, framed, content.auth));
+  ZELTO_TRY(auto signature_key, signature_key_of(framed));
+  ZELTO_TRY_VOID(verify_content(content, signature_key, context));
   secret_tree = std::move(trial);
   return content;
 }

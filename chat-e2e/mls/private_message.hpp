@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/framed_content.hpp"
 #include "chat-e2e/mls/group_context.hpp"
@@ -38,7 +38,7 @@ PrivateMessage read_private_message(WireReader& reader);
 Result<PrivateMessage> protect_private(const AuthenticatedContent& content,
                                        crypto::BytesView sender_data_secret,
                                        SecretTree& secret_tree, std::size_t padding_bytes,
-                                       crypto::RandomSource& random);
+                                       base::RandomSource& random);
 // The sender's leaf, from the message's sender data alone; nothing is taken from the secret tree.
 Result<std::uint32_t> private_message_sender(const PrivateMessage& message,
                                              crypto::BytesView sender_data_secret);

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "base/overloaded.hpp"
 #include "chat-e2e/mls/group_context.hpp"
-#include "chat-e2e/mls/overloaded.hpp"
 #include "chat-e2e/mls/wire_value.hpp"
 
 namespace zelto::mls {
@@ -16,7 +16,7 @@ enum class ProposalOrRefType : std::uint8_t { proposal = 1, reference = 2 };
 
 ProposalType Proposal::type() const {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const Add&) { return ProposalType::add; },
           [](const Update&) { return ProposalType::update; },
           [](const Remove&) { return ProposalType::remove; },
@@ -30,7 +30,7 @@ ProposalType Proposal::type() const {
 
 void write_proposal_body(WireWriter& writer, const Proposal& proposal) {
   std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Add& add) { write_key_package(writer, add.key_package); },
           [&](const Update& update) { write_leaf_node(writer, update.leaf_node); },
           [&](const Remove& remove) { writer.u32(remove.removed); },
@@ -99,9 +99,9 @@ Result<Proposal> decode_proposal(crypto::BytesView input) {
 Status require_supported(const Proposal& proposal) {
   switch (proposal.type()) {
     case ProposalType::psk:
-      return Error{ErrorCode::psk_not_supported, "pre-shared keys are not supported"};
+      return fail(Error{ErrorCode::psk_not_supported, "pre-shared keys are not supported"});
     case ProposalType::reinit:
-      return Error{ErrorCode::reinit_not_supported, "reinit is not supported"};
+      return fail(Error{ErrorCode::reinit_not_supported, "reinit is not supported"});
     default:
       return {};
   }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/proposal.hpp"
 
 namespace zelto::mls {

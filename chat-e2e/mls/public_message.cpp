@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "chat-e2e/crypto/constant_time.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -14,28 +14,27 @@ Result<crypto::Bytes> membership_tag(const FramedContent& content,
                                      const FramedContentAuthData& auth,
                                      crypto::BytesView membership_key,
                                      const GroupContext& context) {
-  auto tbs = framed_content_tbs(WireFormat::public_message, content, context);
-  if (!tbs.ok()) return tbs.take_error();
+  ZELTO_TRY(auto tbs, framed_content_tbs(WireFormat::public_message, content, context));
   WireWriter writer;
-  writer.fixed(tbs.value());
+  writer.fixed(tbs);
   write_auth_data(writer, auth);
-  auto tbm = writer.finish();
-  if (!tbm.ok()) return tbm.take_error();
-  const crypto::SecretBytes tag = crypto::hmac_sha256(membership_key, tbm.value());
+  ZELTO_TRY(auto tbm, writer.finish());
+  const crypto::SecretBytes tag = crypto::hmac_sha256(membership_key, tbm);
   return crypto::Bytes(tag.begin(), tag.end());
 }
 
 Status check_sender(const FramedContent& content) {
   if (content.content_type() == ContentType::application) {
-    return Error{ErrorCode::wrong_sender, "application data is never sent as a public message"};
+    return fail(
+        Error{ErrorCode::wrong_sender, "application data is never sent as a public message"});
   }
   const SenderType sender = content.sender.type;
   const bool commit = content.content_type() == ContentType::commit;
   if (sender == SenderType::new_member_commit && !commit) {
-    return Error{ErrorCode::wrong_sender, "a new member's commit sender sent no commit"};
+    return fail(Error{ErrorCode::wrong_sender, "a new member's commit sender sent no commit"});
   }
   if ((sender == SenderType::new_member_proposal || sender == SenderType::external) && commit) {
-    return Error{ErrorCode::wrong_sender, "only members and joiners commit"};
+    return fail(Error{ErrorCode::wrong_sender, "only members and joiners commit"});
   }
   return {};
 }
@@ -65,12 +64,12 @@ Status check_group_and_epoch(crypto::BytesView group_id, std::uint64_t epoch,
                              const GroupContext& context) {
   if (!std::equal(group_id.begin(), group_id.end(), context.group_id.begin(),
                   context.group_id.end())) {
-    return Error{ErrorCode::wrong_group, "the message is for another group"};
+    return fail(Error{ErrorCode::wrong_group, "the message is for another group"});
   }
   if (epoch != context.epoch) {
-    return Error{ErrorCode::wrong_epoch, "the message is for epoch " + std::to_string(epoch) +
-                                             ", the group is at epoch " +
-                                             std::to_string(context.epoch)};
+    return fail(Error{ErrorCode::wrong_epoch, "the message is for epoch " + std::to_string(epoch) +
+                                                  ", the group is at epoch " +
+                                                  std::to_string(context.epoch)});
   }
   return {};
 }
@@ -79,14 +78,13 @@ Result<PublicMessage> protect_public(const AuthenticatedContent& content,
                                      crypto::BytesView membership_key,
                                      const GroupContext& context) {
   if (content.wire_format != WireFormat::public_message) {
-    return Error{ErrorCode::unknown_value, "the content was signed for another wire format"};
+    return fail(Error{ErrorCode::unknown_value, "the content was signed for another wire format"});
   }
-  if (auto status = check_sender(content.content); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(check_sender(content.content));
   PublicMessage message{content.content, content.auth, std::nullopt};
   if (content.content.sender.type == SenderType::member) {
-    auto tag = membership_tag(content.content, content.auth, membership_key, context);
-    if (!tag.ok()) return tag.take_error();
-    message.membership_tag = std::move(tag.value());
+    ZELTO_TRY(message.membership_tag,
+              membership_tag(content.content, content.auth, membership_key, context));
   }
   return message;
 }
@@ -96,22 +94,19 @@ Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
                                               const GroupContext& context,
                                               const SignatureKeyOf& signature_key_of) {
   const FramedContent& content = message.content;
-  if (auto status = check_group_and_epoch(content.group_id, content.epoch, context); !status.ok())
-    return status.take_error();
-  if (auto status = check_sender(content); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(check_group_and_epoch(content.group_id, content.epoch, context));
+  ZELTO_TRY_VOID(check_sender(content));
   if (content.sender.type == SenderType::member) {
-    auto expected = membership_tag(content, message.auth, membership_key, context);
-    if (!expected.ok()) return expected.take_error();
+    ZELTO_TRY(auto expected, membership_tag(content, message.auth, membership_key, context));
     if (!message.membership_tag ||
-        !crypto::constant_time_equal(expected.value(), *message.membership_tag)) {
-      return Error{ErrorCode::bad_membership_tag, "the message's membership tag does not match"};
+        !crypto::constant_time_equal(expected, *message.membership_tag)) {
+      return fail(
+          Error{ErrorCode::bad_membership_tag, "the message's membership tag does not match"});
     }
   }
   AuthenticatedContent authenticated{WireFormat::public_message, content, message.auth};
-  auto key = signature_key_of(content);
-  if (!key.ok()) return key.take_error();
-  if (auto status = verify_content(authenticated, key.value(), context); !status.ok())
-    return status.take_error();
+  ZELTO_TRY(auto key, signature_key_of(content));
+  ZELTO_TRY_VOID(verify_content(authenticated, key, context));
   return authenticated;
 }
 

@@ -19,17 +19,18 @@ Error no_member(std::uint32_t leaf_index) {
 
 Result<RatchetTree> RatchetTree::from_nodes(std::vector<std::optional<Node>> nodes) {
   if (nodes.empty() || !nodes.back()) {
-    return Error{ErrorCode::tree_invalid, "a ratchet tree must end with a non-blank node"};
+    return fail(Error{ErrorCode::tree_invalid, "a ratchet tree must end with a non-blank node"});
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (!nodes[i]) continue;
     const bool is_leaf = std::holds_alternative<LeafNode>(*nodes[i]);
     if (is_leaf != (i % 2 == 0)) {
-      return Error{ErrorCode::tree_invalid, "a ratchet tree node of the wrong kind for its place"};
+      return fail(
+          Error{ErrorCode::tree_invalid, "a ratchet tree node of the wrong kind for its place"});
     }
   }
   if (nodes.size() > (std::size_t{1} << 31)) {
-    return Error{ErrorCode::tree_invalid, "a ratchet tree too large"};
+    return fail(Error{ErrorCode::tree_invalid, "a ratchet tree too large"});
   }
   RatchetTree tree;
   const auto width = std::bit_ceil(static_cast<std::uint32_t>(nodes.size()) + 1) - 1;
@@ -148,14 +149,14 @@ void RatchetTree::blank_direct_path(std::uint32_t leaf_index) {
 }
 
 Status RatchetTree::update_leaf(std::uint32_t leaf_index, LeafNode leaf) {
-  if (!this->leaf(leaf_index)) return no_member(leaf_index);
+  if (!this->leaf(leaf_index)) return fail(no_member(leaf_index));
   blank_direct_path(leaf_index);
   set_leaf(leaf_index, std::move(leaf));
   return {};
 }
 
 Status RatchetTree::remove_leaf(std::uint32_t leaf_index) {
-  if (!leaf(leaf_index)) return no_member(leaf_index);
+  if (!leaf(leaf_index)) return fail(no_member(leaf_index));
   blank_direct_path(leaf_index);
   set_node(leaf_node_index(leaf_index), std::nullopt);
   std::uint32_t leaves = leaf_count();

@@ -18,19 +18,18 @@ Result<crypto::Bytes> encode_ratchet_tree(const RatchetTree& tree) {
 }
 
 Result<RatchetTree> decode_ratchet_tree(crypto::BytesView input) {
-  auto nodes = decode_value(input, [](WireReader& reader) {
-    std::vector<std::optional<Node>> nodes;
-    reader.vector_of([&](WireReader& items) {
-      if (items.present()) {
-        nodes.emplace_back(read_node(items));
-      } else {
-        nodes.emplace_back();
-      }
-    });
-    return nodes;
-  });
-  if (!nodes.ok()) return nodes.take_error();
-  return RatchetTree::from_nodes(std::move(nodes.value()));
+  ZELTO_TRY(auto nodes, decode_value(input, [](WireReader& reader) {
+              std::vector<std::optional<Node>> nodes;
+              reader.vector_of([&](WireReader& items) {
+                if (items.present()) {
+                  nodes.emplace_back(read_node(items));
+                } else {
+                  nodes.emplace_back();
+                }
+              });
+              return nodes;
+            }));
+  return RatchetTree::from_nodes(std::move(nodes));
 }
 
 }  // namespace zelto::mls

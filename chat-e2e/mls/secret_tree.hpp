@@ -10,7 +10,6 @@
 #include <map>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/error.hpp"
 
 namespace zelto::mls {

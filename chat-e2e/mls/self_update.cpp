@@ -4,7 +4,7 @@
 
 namespace zelto::mls {
 
-Result<const PendingCommit*> Group::commit_update(crypto::RandomSource& random) {
+Result<const PendingCommit*> Group::commit_update(base::RandomSource& random) {
   // No key package whose lifetime the time would be checked against.
   return commit({}, 0, random);
 }

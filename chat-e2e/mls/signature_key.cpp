@@ -4,10 +4,10 @@
 
 namespace zelto::mls {
 
-Result<SignatureKeyPair> generate_signature_key_pair(crypto::RandomSource& random) {
+Result<SignatureKeyPair> generate_signature_key_pair(base::RandomSource& random) {
   SignatureKeyPair pair{random.secret(crypto::ed25519_key_bytes), {}};
   auto public_key = crypto::ed25519_public_key(pair.private_key);
-  if (!public_key.ok()) return from_crypto(public_key.error());
+  if (!public_key.ok()) return fail(from_crypto(public_key.error()));
   pair.public_key = std::move(public_key.value());
   return pair;
 }

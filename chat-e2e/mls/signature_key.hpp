@@ -2,8 +2,8 @@
 // A member's Ed25519 signature key pair (scheme ed25519, 0x0807), which signs its leaves, key
 // packages and handshake messages.
 
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
+#include "base/random.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/credential.hpp"
 #include "chat-e2e/mls/error.hpp"
 
@@ -16,6 +16,6 @@ struct SignatureKeyPair {
   SignaturePublicKey public_key;
 };
 
-Result<SignatureKeyPair> generate_signature_key_pair(crypto::RandomSource& random);
+Result<SignatureKeyPair> generate_signature_key_pair(base::RandomSource& random);
 
 }  // namespace zelto::mls

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 
 namespace zelto::mls {
 

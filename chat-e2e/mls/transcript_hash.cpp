@@ -1,13 +1,13 @@
 #include "chat-e2e/mls/transcript_hash.hpp"
 
 #include "chat-e2e/crypto/constant_time.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::mls {
 namespace {
 
 crypto::Bytes hash(crypto::BytesView data) {
-  const auto digest = crypto::sha256(data);
+  const auto digest = base::sha256(data);
   return {digest.begin(), digest.end()};
 }
 
@@ -16,16 +16,15 @@ crypto::Bytes hash(crypto::BytesView data) {
 Result<crypto::Bytes> confirmed_transcript_hash(crypto::BytesView interim_transcript_hash_before,
                                                 const AuthenticatedContent& commit) {
   if (commit.content.content_type() != ContentType::commit) {
-    return Error{ErrorCode::unknown_value, "only a commit enters the transcript"};
+    return fail(Error{ErrorCode::unknown_value, "only a commit enters the transcript"});
   }
   WireWriter writer;
   writer.fixed(interim_transcript_hash_before);
   writer.u16(static_cast<std::uint16_t>(commit.wire_format));
   write_framed_content(writer, commit.content);
   writer.vector(commit.auth.signature);
-  auto input = writer.finish();
-  if (!input.ok()) return input.take_error();
-  return hash(input.value());
+  ZELTO_TRY(auto input, writer.finish());
+  return hash(input);
 }
 
 Result<crypto::Bytes> interim_transcript_hash(crypto::BytesView confirmed_transcript_hash,
@@ -33,9 +32,8 @@ Result<crypto::Bytes> interim_transcript_hash(crypto::BytesView confirmed_transc
   WireWriter writer;
   writer.fixed(confirmed_transcript_hash);
   writer.vector(confirmation_tag);
-  auto input = writer.finish();
-  if (!input.ok()) return input.take_error();
-  return hash(input.value());
+  ZELTO_TRY(auto input, writer.finish());
+  return hash(input);
 }
 
 crypto::Bytes confirmation_tag(crypto::BytesView confirmation_key,
@@ -48,7 +46,7 @@ Status verify_confirmation_tag(crypto::BytesView confirmation_key,
                                crypto::BytesView confirmed_transcript_hash, crypto::BytesView tag) {
   if (!crypto::constant_time_equal(confirmation_tag(confirmation_key, confirmed_transcript_hash),
                                    tag)) {
-    return Error{ErrorCode::bad_confirmation_tag, "the confirmation tag does not match"};
+    return fail(Error{ErrorCode::bad_confirmation_tag, "the confirmation tag does not match"});
   }
   return {};
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/ratchet_tree.hpp"
 #include "chat-e2e/mls/tree_math.hpp"
 #include "chat-e2e/mls/wire_value.hpp"
@@ -15,8 +15,8 @@ constexpr std::uint8_t node_type_leaf = 1;
 constexpr std::uint8_t node_type_parent = 2;
 
 Result<crypto::Bytes> hash_of(Result<crypto::Bytes> input) {
-  if (!input.ok()) return input.take_error();
-  const auto digest = crypto::sha256(input.value());
+  if (!input.ok()) return fail(std::move(input).error());
+  const auto digest = base::sha256(input.value());
   return crypto::Bytes(digest.begin(), digest.end());
 }
 
@@ -46,7 +46,7 @@ Result<crypto::Bytes> parent_hash_input_hash(const ParentNode* parent, crypto::B
 }  // namespace
 
 Result<crypto::Bytes> RatchetTree::tree_hash() const {
-  if (nodes_.empty()) return Error{ErrorCode::tree_invalid, "an empty tree has no hash"};
+  if (nodes_.empty()) return fail(Error{ErrorCode::tree_invalid, "an empty tree has no hash"});
   return tree_hash(root());
 }
 
@@ -62,25 +62,23 @@ Result<crypto::Bytes> RatchetTree::tree_hash_without(
   // the same either way.
   if (!touched && hash_cache_[node_index]) return *hash_cache_[node_index];
 
-  Result<crypto::Bytes> hash = Error{ErrorCode::tree_invalid, ""};
+  Result<crypto::Bytes> hash = fail(Error{ErrorCode::tree_invalid, ""});
   if (tree_math::level(node_index) == 0) {
     const std::uint32_t leaf_index = node_index / 2;
     const bool left_out = touched;  // a leaf's subtree is the leaf itself
     hash = leaf_hash(leaf_index, left_out ? nullptr : leaf(leaf_index));
   } else {
-    auto left = tree_hash_without(*tree_math::left(node_index), leaves);
-    if (!left.ok()) return left.take_error();
-    auto right = tree_hash_without(*tree_math::right(node_index), leaves);
-    if (!right.ok()) return right.take_error();
+    ZELTO_TRY(auto left, tree_hash_without(*tree_math::left(node_index), leaves));
+    ZELTO_TRY(auto right, tree_hash_without(*tree_math::right(node_index), leaves));
     const ParentNode* node = parent(node_index);
     if (node && touched) {
       ParentNode before = *node;
       std::erase_if(before.unmerged_leaves, [&](std::uint32_t leaf) {
         return std::find(leaves.begin(), leaves.end(), leaf) != leaves.end();
       });
-      hash = parent_hash_input_hash(&before, left.value(), right.value());
+      hash = parent_hash_input_hash(&before, left, right);
     } else {
-      hash = parent_hash_input_hash(node, left.value(), right.value());
+      hash = parent_hash_input_hash(node, left, right);
     }
   }
   if (hash.ok() && !touched) hash_cache_[node_index] = hash.value();

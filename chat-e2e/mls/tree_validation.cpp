@@ -22,9 +22,10 @@ Status validate_leaves(const RatchetTree& tree, const CipherSuite& suite,
     if (!leaf) continue;
     auto status =
         validate_leaf_node(*leaf, {&suite, std::nullopt, LeafNodeBinding{group_id, i}, {}});
-    if (!status.ok()) return invalid("leaf " + std::to_string(i) + ": " + status.error().text);
+    if (!status.ok())
+      return fail(invalid("leaf " + std::to_string(i) + ": " + status.error().text));
     if (!signature_keys.insert(leaf->signature_key).second) {
-      return invalid("leaf " + std::to_string(i) + " repeats another leaf's signature key");
+      return fail(invalid("leaf " + std::to_string(i) + " repeats another leaf's signature key"));
     }
   }
   return {};
@@ -37,16 +38,17 @@ Status validate_unmerged_leaves(const RatchetTree& tree) {
     if (!parent) continue;
     for (std::uint32_t leaf : parent->unmerged_leaves) {
       if (leaf >= tree.leaf_count() || !tree.covers(index, leaf) || !tree.leaf(leaf)) {
-        return invalid("parent node " + std::to_string(index) + " lists leaf " +
-                       std::to_string(leaf) + " as unmerged, which is no member below it");
+        return fail(invalid("parent node " + std::to_string(index) + " lists leaf " +
+                            std::to_string(leaf) + " as unmerged, which is no member below it"));
       }
       for (std::uint32_t between : tree.direct_path(leaf)) {
         if (between == index) break;
         const ParentNode* middle = tree.parent(between);
         if (middle && std::find(middle->unmerged_leaves.begin(), middle->unmerged_leaves.end(),
                                 leaf) == middle->unmerged_leaves.end()) {
-          return invalid("leaf " + std::to_string(leaf) + " is unmerged at node " +
-                         std::to_string(index) + " but not at node " + std::to_string(between));
+          return fail(invalid("leaf " + std::to_string(leaf) + " is unmerged at node " +
+                              std::to_string(index) + " but not at node " +
+                              std::to_string(between)));
         }
       }
     }
@@ -59,7 +61,8 @@ Status validate_unique_encryption_keys(const RatchetTree& tree) {
   for (std::uint32_t index = 0; index < tree.node_count(); ++index) {
     const auto& node = tree.node(index);
     if (node && !keys.insert(node_encryption_key(*node)).second) {
-      return invalid("node " + std::to_string(index) + " repeats another node's encryption key");
+      return fail(
+          invalid("node " + std::to_string(index) + " repeats another node's encryption key"));
     }
   }
   return {};
@@ -69,14 +72,13 @@ Status validate_unique_encryption_keys(const RatchetTree& tree) {
 
 Status validate_ratchet_tree(const RatchetTree& tree, const CipherSuite& suite,
                              crypto::BytesView group_id, crypto::BytesView tree_hash) {
-  auto hash = tree.tree_hash();
-  if (!hash.ok()) return hash.take_error();
-  if (!crypto::constant_time_equal(hash.value(), tree_hash)) {
-    return invalid("the tree's hash is not the group's");
+  ZELTO_TRY(auto hash, tree.tree_hash());
+  if (!crypto::constant_time_equal(hash, tree_hash)) {
+    return fail(invalid("the tree's hash is not the group's"));
   }
   for (auto check :
        {validate_unmerged_leaves, validate_unique_encryption_keys, verify_parent_hashes}) {
-    if (auto status = check(tree); !status.ok()) return status;
+    ZELTO_TRY_VOID(check(tree));
   }
   return validate_leaves(tree, suite, group_id);
 }

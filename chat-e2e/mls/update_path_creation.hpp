@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/path_secrets.hpp"
@@ -31,7 +30,7 @@ Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSu
                                                std::uint32_t sender, LeafNode leaf,
                                                crypto::BytesView signature_private_key,
                                                crypto::BytesView group_id,
-                                               crypto::RandomSource& random);
+                                               base::RandomSource& random);
 
 // Each path secret sealed to every node of its copath child's resolution but the leaves of
 // `joiners`, who learn theirs from the Welcome.
@@ -39,7 +38,7 @@ Result<UpdatePath> seal_update_path(const RatchetTree& tree, const CipherSuite& 
                                     std::uint32_t sender, const PreparedUpdatePath& prepared,
                                     crypto::BytesView provisional_group_context,
                                     const std::vector<std::uint32_t>& joiners,
-                                    crypto::RandomSource& random);
+                                    base::RandomSource& random);
 
 // The resolution of a copath node without the joiners' leaves: who a path secret is sealed to.
 std::vector<std::uint32_t> path_recipients(const RatchetTree& tree, std::uint32_t copath_node,

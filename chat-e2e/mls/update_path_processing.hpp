@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/path_secrets.hpp"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "chat-e2e/crypto/aes_gcm.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/key_schedule.hpp"
 #include "chat-e2e/mls/labeled_crypto.hpp"
 #include "chat-e2e/mls/wire_value.hpp"
@@ -23,13 +23,10 @@ struct WelcomeKey {
 // psk_secret is always the zero one.
 Result<WelcomeKey> welcome_key(crypto::BytesView joiner_secret) {
   const crypto::SecretBytes prk = crypto::hkdf_extract(joiner_secret, zero_secret());
-  auto welcome_secret = derive_secret(prk, "welcome");
-  if (!welcome_secret.ok()) return welcome_secret.take_error();
-  auto key = expand_with_label(welcome_secret.value(), "key", {}, aead_key_bytes);
-  auto nonce = expand_with_label(welcome_secret.value(), "nonce", {}, aead_nonce_bytes);
-  if (!key.ok()) return key.take_error();
-  if (!nonce.ok()) return nonce.take_error();
-  return WelcomeKey{std::move(key.value()), std::move(nonce.value())};
+  ZELTO_TRY(auto welcome_secret, derive_secret(prk, "welcome"));
+  ZELTO_TRY(auto key, expand_with_label(welcome_secret, "key", {}, aead_key_bytes));
+  ZELTO_TRY(auto nonce, expand_with_label(welcome_secret, "nonce", {}, aead_nonce_bytes));
+  return WelcomeKey{std::move(key), std::move(nonce)};
 }
 
 }  // namespace
@@ -87,26 +84,22 @@ Welcome read_welcome(WireReader& reader) {
 Result<Welcome> seal_welcome(const CipherSuite& suite, const GroupInfo& group_info,
                              crypto::BytesView joiner_secret,
                              const std::vector<WelcomeRecipient>& recipients,
-                             crypto::RandomSource& random) {
-  auto key = welcome_key(joiner_secret);
-  auto encoded_group_info = encode_group_info(group_info);
-  if (!key.ok()) return key.take_error();
-  if (!encoded_group_info.ok()) return encoded_group_info.take_error();
-  auto encrypted_group_info =
-      crypto::aes128gcm_seal(key.value().key, key.value().nonce, {}, encoded_group_info.value());
-  if (!encrypted_group_info.ok()) return from_crypto(encrypted_group_info.error());
+                             base::RandomSource& random) {
+  ZELTO_TRY(auto key, welcome_key(joiner_secret));
+  ZELTO_TRY(auto encoded_group_info, encode_group_info(group_info));
+  auto encrypted_group_info = crypto::aes128gcm_seal(key.key, key.nonce, {}, encoded_group_info);
+  if (!encrypted_group_info.ok()) return fail(from_crypto(encrypted_group_info.error()));
 
   Welcome welcome{suite.id(), {}, std::move(encrypted_group_info.value())};
   for (const WelcomeRecipient& recipient : recipients) {
     GroupSecrets secrets{crypto::to_secret(joiner_secret), recipient.path_secret, {}};
-    auto plaintext = encode_group_secrets(secrets);
-    if (!plaintext.ok()) return plaintext.take_error();
-    const crypto::SecretBytes secret_plaintext = crypto::to_secret(plaintext.value());
-    crypto::wipe(plaintext.value().data(), plaintext.value().size());
-    auto sealed = encrypt_with_label(suite, recipient.init_key, welcome_label,
-                                     welcome.encrypted_group_info, secret_plaintext, random);
-    if (!sealed.ok()) return sealed.take_error();
-    welcome.secrets.push_back({recipient.key_package_ref, std::move(sealed.value())});
+    ZELTO_TRY(auto plaintext, encode_group_secrets(secrets));
+    const crypto::SecretBytes secret_plaintext = crypto::to_secret(plaintext);
+    base::wipe(plaintext.data(), plaintext.size());
+    ZELTO_TRY(auto sealed,
+              encrypt_with_label(suite, recipient.init_key, welcome_label,
+                                 welcome.encrypted_group_info, secret_plaintext, random));
+    welcome.secrets.push_back({recipient.key_package_ref, std::move(sealed)});
   }
   return welcome;
 }
@@ -115,32 +108,30 @@ Result<GroupSecrets> open_group_secrets(const CipherSuite& suite, const Welcome&
                                         crypto::BytesView key_package_ref,
                                         crypto::BytesView init_private_key) {
   if (welcome.cipher_suite != suite.id()) {
-    return Error{ErrorCode::wrong_suite, "the Welcome is for another cipher suite"};
+    return fail(Error{ErrorCode::wrong_suite, "the Welcome is for another cipher suite"});
   }
   const auto ours = std::find_if(welcome.secrets.begin(), welcome.secrets.end(),
                                  [&](const EncryptedGroupSecrets& secrets) {
                                    return std::ranges::equal(secrets.new_member, key_package_ref);
                                  });
   if (ours == welcome.secrets.end()) {
-    return Error{ErrorCode::not_for_this_member, "the Welcome is not for this key package"};
+    return fail(Error{ErrorCode::not_for_this_member, "the Welcome is not for this key package"});
   }
-  auto plaintext = decrypt_with_label(suite, init_private_key, welcome_label,
-                                      welcome.encrypted_group_info, ours->encrypted_group_secrets);
-  if (!plaintext.ok()) return plaintext.take_error();
-  auto secrets = decode_group_secrets(plaintext.value());
-  if (!secrets.ok()) return secrets.take_error();
+  ZELTO_TRY(auto plaintext,
+            decrypt_with_label(suite, init_private_key, welcome_label, welcome.encrypted_group_info,
+                               ours->encrypted_group_secrets));
+  auto secrets = decode_group_secrets(plaintext);
+  if (!secrets.ok()) return fail(std::move(secrets).error());
   if (!secrets.value().psks.empty()) {
-    return Error{ErrorCode::psk_not_supported, "pre-shared keys are not supported"};
+    return fail(Error{ErrorCode::psk_not_supported, "pre-shared keys are not supported"});
   }
   return secrets;
 }
 
 Result<GroupInfo> open_group_info(const Welcome& welcome, crypto::BytesView joiner_secret) {
-  auto key = welcome_key(joiner_secret);
-  if (!key.ok()) return key.take_error();
-  auto plaintext =
-      crypto::aes128gcm_open(key.value().key, key.value().nonce, {}, welcome.encrypted_group_info);
-  if (!plaintext.ok()) return from_crypto(plaintext.error());
+  ZELTO_TRY(auto key, welcome_key(joiner_secret));
+  auto plaintext = crypto::aes128gcm_open(key.key, key.nonce, {}, welcome.encrypted_group_info);
+  if (!plaintext.ok()) return fail(from_crypto(plaintext.error()));
   return decode_group_info(plaintext.value());
 }
 

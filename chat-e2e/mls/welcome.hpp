@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/secret_bytes.hpp"
 #include "chat-e2e/mls/cipher_suite.hpp"
 #include "chat-e2e/mls/error.hpp"
 #include "chat-e2e/mls/group_info.hpp"
@@ -62,7 +61,7 @@ struct WelcomeRecipient {
 Result<Welcome> seal_welcome(const CipherSuite& suite, const GroupInfo& group_info,
                              crypto::BytesView joiner_secret,
                              const std::vector<WelcomeRecipient>& recipients,
-                             crypto::RandomSource& random);
+                             base::RandomSource& random);
 // The group secrets for our key package: wrong_suite for another suite, not_for_this_member when
 // the Welcome holds none for it, psk_not_supported when they name pre-shared keys.
 Result<GroupSecrets> open_group_secrets(const CipherSuite& suite, const Welcome& welcome,

@@ -114,8 +114,10 @@ std::uint8_t WireReader::u8_of(std::initializer_list<std::uint8_t> allowed, cons
 }
 
 Status WireReader::finish() const {
-  if (!ok()) return *error_;
-  if (!at_end()) return Error{ErrorCode::leftover_bytes, "bytes are left after the last value"};
+  // The member fail() records a failure; the floor's answers one.
+  if (!ok()) return base::fail(*error_);
+  if (!at_end())
+    return base::fail(Error{ErrorCode::leftover_bytes, "bytes are left after the last value"});
   return {};
 }
 

@@ -24,7 +24,7 @@ Result<std::invoke_result_t<Read&, WireReader&>> decode_value(crypto::BytesView 
                                                               Read&& read) {
   WireReader reader(input);
   auto value = read(reader);
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   return value;
 }
 

@@ -50,7 +50,7 @@ void WireWriter::length_header(std::uint64_t length) {
 namespace zelto::mls {
 
 Result<crypto::Bytes> WireWriter::finish() {
-  if (too_long_) return Error{ErrorCode::too_long, "a vector is longer than 2^30 - 1 bytes"};
+  if (too_long_) return fail(Error{ErrorCode::too_long, "a vector is longer than 2^30 - 1 bytes"});
   return std::move(out_);
 }
 

@@ -10,12 +10,12 @@
 namespace zelto::core {
 
 boost::asio::awaitable<CoreResult<AuthState>> delete_account(AccountSession& session,
-                                                             SecretString password) {
+                                                             base::SecretString password) {
   auto guard = co_await session_lock(session);
   if (!guard->auth.is<AuthState::SignedIn>() || !guard->token) {
     co_return account_failure<AuthState>(CoreError::wrong_state());
   }
-  const SecretString token = guard->token->clone();
+  const base::SecretString token = guard->token->clone();
   json::Writer w;
   w.begin_object();
   w.field("password", password.view());

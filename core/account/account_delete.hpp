@@ -4,8 +4,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/auth_state.hpp"
 
@@ -15,6 +15,6 @@ namespace zelto::core {
 // session lock across the request and the clean-up. A refusal (a wrong password) changes
 // nothing; a session-ending 401 ends the session. Answers signed_out with no reason.
 boost::asio::awaitable<CoreResult<AuthState>> delete_account(AccountSession& session,
-                                                             SecretString password);
+                                                             base::SecretString password);
 
 }  // namespace zelto::core

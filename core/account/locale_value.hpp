@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/records/me.hpp"
 

@@ -10,11 +10,12 @@
 namespace zelto::core {
 
 boost::asio::awaitable<CoreResult<AuthState>> auth_change_password(
-    AccountSession& session, std::optional<SecretString> current, SecretString new_password) {
+    AccountSession& session, std::optional<base::SecretString> current,
+    base::SecretString new_password) {
   auto guard = co_await session_lock(session);
   if (!guard->token) co_return account_failure<AuthState>(CoreError::wrong_state());
-  const SecretString token = guard->token->clone();
-  std::optional<SecretString> chosen;
+  const base::SecretString token = guard->token->clone();
+  std::optional<base::SecretString> chosen;
   if (current) {
     chosen = current->clone();
   } else if (guard->kept_password) {

@@ -6,8 +6,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <optional>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/auth_state.hpp"
 
@@ -19,6 +19,7 @@ namespace zelto::core {
 // password; when the record then cannot be read, the forced change asks for the current
 // password from then on.
 boost::asio::awaitable<CoreResult<AuthState>> auth_change_password(
-    AccountSession& session, std::optional<SecretString> current, SecretString new_password);
+    AccountSession& session, std::optional<base::SecretString> current,
+    base::SecretString new_password);
 
 }  // namespace zelto::core

@@ -24,7 +24,7 @@ boost::asio::awaitable<CoreResult<void>> password_forgot(AccountSession& session
 boost::asio::awaitable<CoreResult<void>> password_reset(AccountSession& session,
                                                         std::string_view email,
                                                         std::string_view code,
-                                                        SecretString new_password) {
+                                                        base::SecretString new_password) {
   // The request wipes the body it was given.
   json::Writer w;
   w.begin_object();

@@ -5,8 +5,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <string_view>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/records/me.hpp"
 #include "core/session/account_session.hpp"
 
@@ -20,6 +20,6 @@ boost::asio::awaitable<CoreResult<void>> password_forgot(AccountSession& session
 boost::asio::awaitable<CoreResult<void>> password_reset(AccountSession& session,
                                                         std::string_view email,
                                                         std::string_view code,
-                                                        SecretString new_password);
+                                                        base::SecretString new_password);
 
 }  // namespace zelto::core

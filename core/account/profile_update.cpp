@@ -22,7 +22,7 @@ boost::asio::awaitable<CoreResult<AuthState>> send_me_change(SessionGuard& guard
                                                              std::string_view path,
                                                              std::optional<std::string> body) {
   if (!guard->token) co_return account_failure<AuthState>(CoreError::wrong_state());
-  const SecretString token = guard->token->clone();
+  const base::SecretString token = guard->token->clone();
   auto request = api_request_build(guard.session().api(), method, path, token);
   if (body) request.json_body(std::move(*body));
   auto me = co_await api_send_json<Me>(std::move(request));

@@ -16,7 +16,7 @@ namespace zelto::core {
 namespace {
 
 struct SignupToken {
-  SecretString signup_token;
+  base::SecretString signup_token;
   std::string expires_at;  // read and dropped: the server alone decides when it expires
 };
 
@@ -120,8 +120,8 @@ boost::asio::awaitable<CoreResult<void>> signup_waitlist(AccountSession& session
 
 boost::asio::awaitable<CoreResult<AuthState>> signup_complete(
     AccountSession& session, SignupTokenSlot& pending, std::string_view username,
-    std::string_view display_name, SecretString password, Locale locale) {
-  const std::optional<SecretString> token = pending.copy();
+    std::string_view display_name, base::SecretString password, Locale locale) {
+  const std::optional<base::SecretString> token = pending.copy();
   if (!token) co_return account_failure<AuthState>(CoreError::wrong_state());
 
   auto guard = co_await session_lock(session);

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/secret.hpp"
 #include "core/account/signup_token_slot.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/login_records.hpp"
@@ -53,10 +53,8 @@ boost::asio::awaitable<CoreResult<void>> signup_waitlist(AccountSession& session
 // Needs a token in `pending` and nobody signed in ("client.wrong_state" otherwise, nothing
 // sent). Holds the session lock across the request; the answer signs in like a password
 // sign-in. The token is cleared on success and on "signup.token_invalid", kept otherwise.
-boost::asio::awaitable<CoreResult<AuthState>> signup_complete(AccountSession& session,
-                                                              SignupTokenSlot& pending,
-                                                              std::string_view username,
-                                                              std::string_view display_name,
-                                                              SecretString password, Locale locale);
+boost::asio::awaitable<CoreResult<AuthState>> signup_complete(
+    AccountSession& session, SignupTokenSlot& pending, std::string_view username,
+    std::string_view display_name, base::SecretString password, Locale locale);
 
 }  // namespace zelto::core

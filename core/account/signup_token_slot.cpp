@@ -4,12 +4,12 @@
 
 namespace zelto::core {
 
-void SignupTokenSlot::replace(SecretString token) {
+void SignupTokenSlot::replace(base::SecretString token) {
   std::lock_guard lock(mutex_);
   token_ = std::move(token);
 }
 
-std::optional<SecretString> SignupTokenSlot::copy() const {
+std::optional<base::SecretString> SignupTokenSlot::copy() const {
   std::lock_guard lock(mutex_);
   if (!token_) return std::nullopt;
   return token_->clone();

@@ -6,19 +6,19 @@
 #include <mutex>
 #include <optional>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 
 namespace zelto::core {
 
 class SignupTokenSlot {
  public:
-  void replace(SecretString token);
-  std::optional<SecretString> copy() const;
+  void replace(base::SecretString token);
+  std::optional<base::SecretString> copy() const;
   void clear();
 
  private:
   mutable std::mutex mutex_;
-  std::optional<SecretString> token_;
+  std::optional<base::SecretString> token_;
 };
 
 }  // namespace zelto::core

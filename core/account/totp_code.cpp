@@ -1,14 +1,14 @@
 #include "core/account/totp_code.hpp"
 
+#include "base/utf8_valid.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::core {
 
 std::string totp_code_normalise(std::string_view code) {
   std::string out;
   for (std::size_t pos = 0; pos < code.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(code, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(code, pos);
     if (sequence.length == 0) {
       // Not UTF-8: passed on as it came.
       out += code[pos++];

@@ -14,8 +14,8 @@ namespace zelto::core {
 namespace {
 
 struct TotpSetupResponse {
-  SecretString secret;
-  SecretString otpauth_url;
+  base::SecretString secret;
+  base::SecretString otpauth_url;
 };
 
 json::Status read_json(json::Reader& reader, TotpSetupResponse& response) {
@@ -24,7 +24,7 @@ json::Status read_json(json::Reader& reader, TotpSetupResponse& response) {
 }
 
 struct RecoveryCodes {
-  std::vector<SecretString> recovery_codes;
+  std::vector<base::SecretString> recovery_codes;
 };
 
 json::Status read_json(json::Reader& reader, RecoveryCodes& codes) {
@@ -49,22 +49,23 @@ boost::asio::awaitable<CoreResult<TotpSetup>> totp_setup(AccountSession& session
   co_return TotpSetup{std::move(answer->secret), std::move(image).value()};
 }
 
-boost::asio::awaitable<CoreResult<std::vector<SecretString>>> totp_enable(AccountSession& session,
-                                                                          std::string_view code) {
+boost::asio::awaitable<CoreResult<std::vector<base::SecretString>>> totp_enable(
+    AccountSession& session, std::string_view code) {
   json::Writer w;
   w.begin_object();
   w.field("code", totp_code_normalise(code));
   w.end_object();
   auto answer = co_await chat_authorized_call<RecoveryCodes>(session, "POST", "v1/auth/totp/enable",
                                                              w.take());
-  if (!answer) co_return account_failure<std::vector<SecretString>>(std::move(answer).error());
+  if (!answer)
+    co_return account_failure<std::vector<base::SecretString>>(std::move(answer).error());
   auto refreshed = co_await session_refresh_me(session);
   (void)refreshed;
   co_return std::move(answer->recovery_codes);
 }
 
 boost::asio::awaitable<CoreResult<void>> totp_disable(AccountSession& session,
-                                                      SecretString password,
+                                                      base::SecretString password,
                                                       std::string_view code) {
   // Keys in sorted order; the request wipes the body it was given.
   json::Writer w;

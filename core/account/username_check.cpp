@@ -35,7 +35,7 @@ void write_json(json::Writer& writer, const UsernameAvailability& availability) 
 
 boost::asio::awaitable<CoreResult<UsernameAvailability>> check_username(AccountSession& session,
                                                                         std::string_view username) {
-  std::optional<SecretString> token;
+  std::optional<base::SecretString> token;
   {
     auto guard = co_await session_lock(session);
     if (guard->token) token = guard->token->clone();

@@ -5,6 +5,7 @@
 
 #include <openssl/crypto.h>
 
+#include "base/ascii_case.hpp"
 #include "core/net/config.hpp"
 
 namespace zelto::core {
@@ -15,13 +16,7 @@ constexpr std::chrono::milliseconds api_request_timeout{30'000};
 constexpr std::chrono::seconds transfer_stall_timeout{60};
 
 bool is_named(const HttpHeader& header, std::string_view lower_case_name) {
-  if (header.name.size() != lower_case_name.size()) return false;
-  for (std::size_t i = 0; i < header.name.size(); ++i) {
-    char c = header.name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_case_name[i]) return false;
-  }
-  return true;
+  return base::ascii_iequals(header.name, lower_case_name);
 }
 
 }  // namespace
@@ -100,12 +95,12 @@ ApiRequest api_request_build(const ApiClient& api, std::string_view method, std:
 }
 
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
-                             const SecretString& token) {
+                             const base::SecretString& token) {
   return api_request_build(api, method, path, std::optional<std::string_view>(token.view()));
 }
 
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
-                             const std::optional<SecretString>& token) {
+                             const std::optional<base::SecretString>& token) {
   return token ? api_request_build(api, method, path, *token)
                : api_request_build(api, method, path, std::optional<std::string_view>());
 }

@@ -12,8 +12,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/net/form_urlencoded.hpp"
 #include "core/net/http_client.hpp"
 #include "core/net/url.hpp"
@@ -94,9 +94,9 @@ class ApiRequest {
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
                              std::optional<std::string_view> token = std::nullopt);
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
-                             const SecretString& token);
+                             const base::SecretString& token);
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
-                             const std::optional<SecretString>& token);
+                             const std::optional<base::SecretString>& token);
 // Without a token (sign-in and sign-up); picks one overload for a bare std::nullopt.
 ApiRequest api_request_build(const ApiClient& api, std::string_view method, std::string_view path,
                              std::nullopt_t);

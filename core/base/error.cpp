@@ -1,12 +1,12 @@
 #include "core/base/error.hpp"
 
+#include "base/overloaded.hpp"
 #include "core/base/error_codes.hpp"
-#include "core/base/overloaded.hpp"
 
 namespace zelto::core {
 
 std::string_view CoreError::message() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const Protocol& e) -> std::string_view { return e.message; },
                         [](const Storage& e) -> std::string_view { return e.message; },
                         [](const BadConfig& e) -> std::string_view { return e.message; },
@@ -16,7 +16,7 @@ std::string_view CoreError::message() const {
 }
 
 std::string_view err_code(const CoreError& error) {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const CoreError::Api& e) -> std::string_view { return e.code; },
                         [](const CoreError::Offline&) { return codes::network_offline; },
                         [](const CoreError::Timeout&) { return codes::network_timeout; },

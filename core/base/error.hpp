@@ -9,9 +9,14 @@
 #include <type_traits>
 #include <variant>
 
-#include "core/base/result.hpp"
+#include "base/result.hpp"
 
 namespace zelto::core {
+
+// The floor's value-or-error type, under the names the core has always used.
+using base::fail;
+using base::Result;
+using base::Unexpected;
 
 class CoreError {
  public:

@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/utf8_valid.hpp"
 #include "core/base/log_line.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {
@@ -44,7 +44,7 @@ LogConfig LogConfig::from_environment() {
 bool colour_from_env(const char* no_color) {
   if (no_color == nullptr) return true;
   const std::string_view value(no_color);
-  return value.empty() || !is_valid_utf8(value);
+  return value.empty() || !base::is_valid_utf8(value);
 }
 
 LogFilter filter_from_env(const char* qz_log) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/error.hpp"
 #include "core/base/log_field.hpp"
 #include "core/base/log_filter.hpp"
-#include "core/base/result.hpp"
 
 namespace zelto::core {
 

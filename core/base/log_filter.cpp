@@ -4,20 +4,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
 
 // The outer optional is "did it parse", the inner one "off or a level".
 std::optional<std::optional<LogLevel>> parse_level(std::string_view text) {
@@ -33,7 +24,7 @@ std::optional<std::optional<LogLevel>> parse_level(std::string_view text) {
     return names[static_cast<std::size_t>(text[0] - '0')].second;
   }
   for (const auto& [name, level] : names) {
-    if (equals_ascii_nocase(text, name)) return level;
+    if (base::ascii_iequals(text, name)) return level;
   }
   return std::nullopt;
 }
@@ -71,7 +62,7 @@ Result<LogFilter, std::string> LogFilter::parse(std::string_view directives) {
 }
 
 LogFilter LogFilter::from_env_value(std::optional<std::string_view> value) {
-  if (!value || !is_valid_utf8(*value)) return fallback_info();
+  if (!value || !base::is_valid_utf8(*value)) return fallback_info();
   auto parsed = parse(*value);
   if (!parsed) return fallback_info();
   return std::move(parsed).value();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/utf8_valid.hpp"
 #include "core/base/rfc3339.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {
@@ -60,7 +60,7 @@ void append_hex(std::string& out, std::string_view prefix, std::uint32_t value) 
 // `quoted`: inside a quoted field value, where '"' and '\' need escapes too.
 void append_escaped(std::string& out, std::string_view text, bool quoted) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(text, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(text, pos);
     if (sequence.length == 0) {
       append_hex(out, "\\x{", static_cast<unsigned char>(text[pos]));
       ++pos;
@@ -88,7 +88,7 @@ void append_escaped(std::string& out, std::string_view text, bool quoted) {
 bool needs_quotes(std::string_view value) {
   if (value.empty()) return true;
   for (std::size_t pos = 0; pos < value.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(value, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(value, pos);
     if (sequence.length == 0) return true;
     const char32_t c = sequence.code_point;
     if (c == ' ' || c == '=' || c == '"' || c == '\\' || is_control(c)) return true;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::core {
 
@@ -16,7 +16,7 @@ std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = text.size();
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Sequence sequence = utf8_decode_at(text, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(text, pos);
     const std::size_t length = sequence.length == 0 ? 1 : sequence.length;
     if (sequence.length == 0 || !is_unicode_white_space(sequence.code_point)) {
       if (begin == text.size()) begin = pos;

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii_case.hpp"
+#include "base/hex.hpp"
+
 namespace zelto::core {
 
 namespace {
 
-constexpr std::string_view hex_digits = "0123456789abcdef";
 constexpr std::string_view urn_prefix = "urn:uuid:";
 constexpr std::size_t hyphenated_size = 36;
 
@@ -15,10 +17,9 @@ constexpr std::size_t hyphenated_size = 36;
 // for every row a search or a list reads.
 constexpr std::array<std::int8_t, 256> hex_values = [] {
   std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = 0; c < 256; ++c) {
+    values[c] = static_cast<std::int8_t>(base::hex_digit_value(static_cast<char>(c)));
+  }
   return values;
 }();
 
@@ -44,16 +45,6 @@ std::optional<Uuid> parse_digits(std::string_view text, bool hyphenated) {
   return Uuid::from_bytes(bytes);
 }
 
-bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
@@ -63,7 +54,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
     return parse_digits(text.substr(1, hyphenated_size), true);
   }
   if (text.size() == urn_prefix.size() + hyphenated_size &&
-      starts_with_ignoring_ascii_case(text, urn_prefix)) {
+      base::ascii_istarts_with(text, urn_prefix)) {
     return parse_digits(text.substr(urn_prefix.size()), true);
   }
   return std::nullopt;
@@ -86,8 +77,9 @@ std::string Uuid::to_string() const {
   text.reserve(hyphenated_size);
   for (std::size_t i = 0; i < bytes_.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(hex_digits[bytes_[i] >> 4]);
-    text.push_back(hex_digits[bytes_[i] & 0x0f]);
+    char digits[2];
+    base::hex_lower_to({&bytes_[i], 1}, digits);
+    text.append(digits, 2);
   }
   return text;
 }

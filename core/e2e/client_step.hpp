@@ -4,7 +4,7 @@
 // it into a core error.
 
 #include "chat-e2e/formats/e2e_error.hpp"
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::e2e {
 

@@ -16,9 +16,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "base/secret.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
 #include "core/api/api_client.hpp"
-#include "core/base/secret.hpp"
 #include "core/base/uuid.hpp"
 #include "core/e2e/engine_file_lock.hpp"
 #include "core/e2e/key_directory.hpp"
@@ -36,7 +36,7 @@ struct EngineState {
   chat_e2e::E2eClient client;
   core::Uuid user_id;
   core::Uuid device_id;
-  core::SecretBytes account_secret;  // the account's local-store key
+  base::SecretBytes account_secret;  // the account's local-store key
   // The client's suite is known: the configuration was read, or this device's identity names
   // it. Until then nothing that fixes a suite (an identity, key packages, a group) is made.
   bool suite_settled = false;
@@ -82,7 +82,7 @@ class [[nodiscard]] EngineGuard {
 // The account whose state was opened last: read by the chat-level readers of the local history.
 struct OpenAccountKey {
   core::Uuid user;
-  core::SecretBytes key;
+  base::SecretBytes key;
 };
 
 class E2eEngine final : public core::E2eHolder {

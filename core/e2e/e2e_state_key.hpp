@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/base/uuid.hpp"
 
 namespace zelto::e2e {
@@ -16,6 +16,6 @@ inline constexpr std::string_view e2e_state_key_label = "qz-chat e2e state v1";
 static_assert(e2e_state_key_label.size() == 20);
 
 // 32 bytes, wiped when dropped.
-core::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key, core::Uuid user_id);
+base::SecretBytes e2e_state_key(std::span<const std::uint8_t> local_store_key, core::Uuid user_id);
 
 }  // namespace zelto::e2e

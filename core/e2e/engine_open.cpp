@@ -25,9 +25,9 @@ constexpr std::string_view log_target = "e2e";
 constexpr std::string_view state_db_name = "e2e.db";
 
 struct SignedIn {
-  core::SecretString token;
+  base::SecretString token;
   core::Uuid user;
-  core::SecretBytes key;
+  base::SecretBytes key;
 };
 
 // Copied under the session lock, held for nothing else.
@@ -41,7 +41,7 @@ boost::asio::awaitable<std::optional<SignedIn>> signed_in_copy(core::AccountSess
 }
 
 chat_e2e::E2eResult<chat_e2e::E2eClient> open_client(const fs::path& path,
-                                                     const core::SecretBytes& key, bool classic) {
+                                                     const base::SecretBytes& key, bool classic) {
   return chat_e2e::client_open(
       path, std::span<const std::uint8_t, chat_e2e::state_key_bytes>(key.data(), key.size()),
       classic);
@@ -50,10 +50,10 @@ chat_e2e::E2eResult<chat_e2e::E2eClient> open_client(const fs::path& path,
 // A file that does not open with this key is another key's, or no state database: it is removed
 // and one empty state made in its place. There is no third attempt.
 core::CoreResult<chat_e2e::E2eClient> open_or_start_empty(const fs::path& path,
-                                                          const core::SecretBytes& local_key,
+                                                          const base::SecretBytes& local_key,
                                                           const core::Uuid& user, bool classic) {
   {
-    const core::SecretBytes key = e2e_state_key(local_key.view(), user);
+    const base::SecretBytes key = e2e_state_key(local_key.view(), user);
     auto first = open_client(path, key, classic);
     if (first.ok()) return std::move(first).value();
     if (first.error().kind() != chat_e2e::E2eError::Kind::WrongKey) {
@@ -64,7 +64,7 @@ core::CoreResult<chat_e2e::E2eClient> open_or_start_empty(const fs::path& path,
   if (auto removed = core::store_remove_db_files(path); !removed) {
     return core::fail(core::CoreError::storage(removed.error().message()));
   }
-  const core::SecretBytes key = e2e_state_key(local_key.view(), user);
+  const base::SecretBytes key = e2e_state_key(local_key.view(), user);
   auto second = open_client(path, key, classic);
   if (!second.ok()) return core::fail(e2e_error_to_core(second.error()));
   return std::move(second).value();

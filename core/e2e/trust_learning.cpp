@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/device_certificate.hpp"
 #include "chat-e2e/client/device_identity.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 #include "chat-e2e/client/trust_store.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/client_step.hpp"
@@ -25,7 +25,7 @@ bool same_bytes(crypto::BytesView a, crypto::BytesView b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-Step step_once(chat_e2e::StateStatement& statement) {
+Step step_once(base::sqlite::Statement& statement) {
   auto done = statement.step();
   if (!done.ok()) return client_failure(done);
   return {};
@@ -98,7 +98,7 @@ ClientStep<bool> trust_device(chat_e2e::E2eClient& client, const std::string& us
 ClientStep<std::size_t> learn_in_transaction(chat_e2e::E2eClient& client, const std::string& user,
                                              const Directory& directory) {
   const crypto::Bytes& key = directory.account_key->public_key;
-  auto transaction = chat_e2e::StateTransaction::begin(client.conn);
+  auto transaction = base::sqlite::Transaction::begin(client.conn);
   if (!transaction.ok()) return client_failure(transaction);
   if (auto pinned = pin_account_key(client, user, key); !pinned.ok()) {
     return client_failure(pinned);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/json/json_reader.hpp"
 
 namespace zelto::core {

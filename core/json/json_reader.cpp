@@ -110,7 +110,7 @@ Result<Document, ReadError> Document::parse(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return fail(ReadError{"invalid JSON: NUL byte"});
 
   Document document;
-  document.strings_ = SecretBytes(text.size());
+  document.strings_ = base::SecretBytes(text.size());
   TokenSink sink(document);
   bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &sink,
                                           nlohmann::json::input_format_t::json, /*strict=*/true,
@@ -278,10 +278,10 @@ Status read_json(Reader& r, Uuid& out) {
   return {};
 }
 
-Status read_json(Reader& r, SecretString& out) {
+Status read_json(Reader& r, base::SecretString& out) {
   std::string_view text;
   if (Status status = r.read(text); !status) return status;
-  out = SecretString(text);
+  out = base::SecretString(text);
   return {};
 }
 

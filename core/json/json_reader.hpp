@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/result.hpp"
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_integer.hpp"
 
@@ -68,7 +68,7 @@ class Document {
   static Kind kind_of(Tag tag);
 
   std::vector<Token> tokens_;
-  SecretBytes strings_;  // decoded strings and keys, wiped: they may hold access tokens
+  base::SecretBytes strings_;  // decoded strings and keys, wiped: they may hold access tokens
 };
 
 class Reader {
@@ -180,7 +180,7 @@ Status read_json(Reader& r, T& out) {
   return r.read(out);
 }
 Status read_json(Reader& r, Uuid& out);
-Status read_json(Reader& r, SecretString& out);
+Status read_json(Reader& r, base::SecretString& out);
 
 // Null reads as none.
 template <class T>

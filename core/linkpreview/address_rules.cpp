@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/ascii_case.hpp"
+
 namespace zelto::linkpreview {
 
 using core::Url;
@@ -35,22 +37,12 @@ constexpr auto refused_v4 = std::to_array<Block4>({
     {v4(240, 0, 0, 0), 4},
 });
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (x != b[i]) return false;
-  }
-  return true;
-}
-
 bool domain_allowed(std::string_view name) {
   constexpr std::string_view localhost = "localhost";
   constexpr std::string_view under_localhost = ".localhost";
-  if (name.empty() || ascii_iequals(name, localhost)) return false;
+  if (name.empty() || base::ascii_iequals(name, localhost)) return false;
   return !(name.size() > under_localhost.size() &&
-           ascii_iequals(name.substr(name.size() - under_localhost.size()), under_localhost));
+           base::ascii_iequals(name.substr(name.size() - under_localhost.size()), under_localhost));
 }
 
 }  // namespace

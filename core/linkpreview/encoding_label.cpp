@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/ascii_case.hpp"
+
 namespace zelto::linkpreview {
 namespace {
 
@@ -263,9 +265,7 @@ bool is_ascii_white_space(char c) {
 std::optional<std::string_view> encoding_for_label(std::string_view label) {
   while (!label.empty() && is_ascii_white_space(label.front())) label.remove_prefix(1);
   while (!label.empty() && is_ascii_white_space(label.back())) label.remove_suffix(1);
-  std::string key(label);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  const std::string key = base::ascii_lower(label);
   const auto it =
       std::lower_bound(labels.begin(), labels.end(), key,
                        [](const Label& l, const std::string& k) { return l.label < k; });

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/linkpreview/link_normalize.hpp"
 
 namespace zelto::linkpreview {
@@ -22,7 +23,7 @@ struct Character {
 };
 
 Character character_at(std::string_view text, std::size_t pos) {
-  const auto sequence = core::utf8_decode_at(text, pos);
+  const auto sequence = base::utf8_decode_at(text, pos);
   if (sequence.length == 0) return {U'\uFFFD', 1};
   return {sequence.code_point, sequence.length};
 }
@@ -115,16 +116,8 @@ std::string_view trim_tail(std::string_view candidate) {
   return candidate;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 bool starts_with_www(std::string_view candidate) {
-  return ascii_lower(candidate.substr(0, www_prefix.size())) == www_prefix;
+  return base::ascii_istarts_with(candidate, www_prefix);
 }
 
 }  // namespace
@@ -132,7 +125,7 @@ bool starts_with_www(std::string_view candidate) {
 std::optional<std::string> linkpreview_first_link(std::string_view text) {
   // Prefixes are looked for in a lower-cased copy of the same length; links are cut from the
   // text itself, so they keep their letter case.
-  const std::string lower = ascii_lower(text);
+  const std::string lower = base::ascii_lower(text);
   // The next place of each prefix, found again only once the search has passed it: a text
   // without one of them is not scanned to its end at every candidate.
   std::array<std::size_t, link_prefixes.size()> next{};

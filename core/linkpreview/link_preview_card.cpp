@@ -3,6 +3,7 @@
 #include <span>
 #include <utility>
 
+#include "base/ascii_case.hpp"
 #include "core/base/base64.hpp"
 #include "core/base/log.hpp"
 #include "core/base/text_trim.hpp"
@@ -38,7 +39,7 @@ std::string content_type_text(const core::HttpResponse& head) {
   std::string text;
   for (char c : *value) {
     if (c != '\t' && (c < 0x20 || c > 0x7e)) return {};
-    text.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    text.push_back(base::ascii_lower(c));
   }
   return text;
 }

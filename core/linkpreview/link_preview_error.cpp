@@ -1,13 +1,13 @@
 #include "core/linkpreview/link_preview_error.hpp"
 
-#include "core/base/overloaded.hpp"
+#include "base/overloaded.hpp"
 
 namespace zelto::linkpreview {
 
-using core::Overloaded;
+using base::Overloaded;
 
 std::string LinkPreviewError::text() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const Blocked&) -> std::string { return "address not allowed"; },
                         [](const NotHtml&) -> std::string { return "not a web page"; },
                         [](const Empty&) -> std::string { return "nothing to show"; },
@@ -18,7 +18,7 @@ std::string LinkPreviewError::text() const {
 }
 
 std::string LinkPreviewError::debug_text() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const Blocked&) -> std::string { return "Blocked"; },
                         [](const NotHtml&) -> std::string { return "NotHtml"; },
                         [](const Empty&) -> std::string { return "Empty"; },

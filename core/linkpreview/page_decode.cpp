@@ -8,6 +8,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include "base/ascii_case.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/linkpreview/encoding_label.hpp"
 #include "core/linkpreview/utf8_append.hpp"
@@ -113,9 +114,7 @@ bool is_label_byte(char c) {
 
 std::string_view encoding_from_page(std::string_view bytes) {
   std::string head = decode_with_icu(bytes.substr(0, charset_search_bytes), "UTF-8");
-  for (char& c : head) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  head = base::ascii_lower(head);
   const auto marker = head.find(charset_marker);
   if (marker == std::string::npos) return "UTF-8";
   std::size_t pos = marker + charset_marker.size();

@@ -5,16 +5,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/linkpreview/page_text.hpp"
 
 namespace zelto::linkpreview {
 
+using base::utf8_decode_at;
+using base::Utf8Sequence;
 using core::is_unicode_white_space;
 using core::trim_white_space;
-using core::utf8_decode_at;
-using core::Utf8Sequence;
 namespace {
 
 constexpr std::size_t title_limit = 200;
@@ -56,14 +57,6 @@ constexpr auto slot_keys = std::to_array<SlotKey>({
 
 using Slots = std::array<std::optional<std::string>, slot_count>;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-std::string lower_copy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
 // The first slot value wins; a blank value leaves the slot for a later tag.
 void linkpreview_fill_slot(std::optional<std::string>& slot, std::string_view raw) {
   if (slot || trim_white_space(raw).empty()) return;
@@ -72,7 +65,7 @@ void linkpreview_fill_slot(std::optional<std::string>& slot, std::string_view ra
 
 // White space by the Unicode property, at `pos` of `text`; its length in bytes, 0 when none.
 std::size_t white_space_at(std::string_view text, std::size_t pos) {
-  const Utf8Sequence seq = utf8_decode_at(text, pos);
+  const base::Utf8Sequence seq = base::utf8_decode_at(text, pos);
   return seq.length != 0 && is_unicode_white_space(seq.code_point) ? seq.length : 0;
 }
 
@@ -102,7 +95,7 @@ std::vector<Attribute> meta_attributes(std::string_view tag) {
            white_space_at(tag, pos) == 0) {
       ++pos;
     }
-    std::string name = lower_copy(tag.substr(name_start, pos - name_start));
+    std::string name = base::ascii_lower(tag.substr(name_start, pos - name_start));
     skip_space();
     std::string_view value;
     if (pos < tag.size() && tag[pos] == '=') {
@@ -134,7 +127,7 @@ void handle_meta(std::string_view tag, Slots& slots) {
     if (!content && attribute.name == "content") content = &attribute;
   }
   if (!key || key->value.empty() || !content) return;
-  const std::string lowered = lower_copy(key->value);
+  const std::string lowered = base::ascii_lower(key->value);
   for (const auto& entry : slot_keys) {
     if (entry.key == lowered) {
       linkpreview_fill_slot(slots[entry.slot], content->value);
@@ -165,7 +158,7 @@ std::size_t tag_end(std::string_view text, std::size_t open) {
 
 Slots scan(std::string_view text) {
   Slots slots;
-  const std::string lower = lower_copy(text);
+  const std::string lower = base::ascii_lower(text);
   const std::string_view copy = lower;
   std::size_t pos = 0;
   while (true) {

@@ -3,15 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "base/hex.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/linkpreview/utf8_append.hpp"
 
 namespace zelto::linkpreview {
 
+using base::utf8_decode_at;
+using base::Utf8Sequence;
 using core::is_unicode_white_space;
-using core::utf8_decode_at;
-using core::Utf8Sequence;
 namespace {
 
 // The ";" must come within this many bytes from the "&".
@@ -41,12 +42,9 @@ constexpr auto named_references = std::to_array<NamedReference>({
     {"hellip", "\xE2\x80\xA6"},
 });
 
-int digit_value(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value < base ? value : -1;
+int digit_value(char c, int radix) {
+  const int value = base::hex_digit_value(c);
+  return value < radix ? value : -1;
 }
 
 // The text between "&#" and ";": decimal, or hexadecimal after "x" or "X", with one optional
@@ -128,7 +126,7 @@ std::optional<std::string> linkpreview_clean_text(std::string_view text, std::si
   };
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const Utf8Sequence seq = utf8_decode_at(text, pos);
+    const base::Utf8Sequence seq = base::utf8_decode_at(text, pos);
     const std::size_t length = seq.length == 0 ? 1 : seq.length;
     const std::string_view bytes = text.substr(pos, length);
     pos += length;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/linkpreview/link_preview_error.hpp"
 #include "core/net/url.hpp"
 

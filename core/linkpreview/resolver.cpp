@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ascii_case.hpp"
 #include "core/linkpreview/address_rules.hpp"
 
 namespace zelto::linkpreview {
@@ -11,9 +12,7 @@ using core::Result;
 
 boost::asio::awaitable<Result<ResolvedAddresses, LinkPreviewError>> linkpreview_resolver(
     const HostLookup& lookup, std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  name = base::ascii_lower(name);
   std::string_view literal = name;
   if (literal.size() >= 2 && literal.front() == '[' && literal.back() == ']') {
     literal = literal.substr(1, literal.size() - 2);

@@ -9,7 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/address.hpp>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/linkpreview/link_preview_error.hpp"
 
 namespace zelto::linkpreview {

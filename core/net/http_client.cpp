@@ -31,6 +31,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "base/ascii_case.hpp"
 #include "core/base/log.hpp"
 #include "core/net/api_error.hpp"
 #include "core/net/socket_watch.hpp"
@@ -84,14 +85,6 @@ using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 CURLcode global_init() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
   return code;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
 }
 
 // RFC 9110 tchar.
@@ -231,7 +224,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) return length;
   HttpHeader header;
   header.name.reserve(colon);
-  for (char c : line.substr(0, colon)) header.name.push_back(ascii_lower(c));
+  for (char c : line.substr(0, colon)) header.name.push_back(base::ascii_lower(c));
   header.value = std::string(trim_ows(line.substr(colon + 1)));
   t.response.headers.push_back(std::move(header));
   return length;
@@ -458,8 +451,8 @@ bool HttpClient::Impl::configure(Transfer& t) {
   bool has_content_type = false;
   bool has_expect = false;
   for (const auto& header : r.headers) {
-    has_content_type |= equals_ignoring_case(header.name, "content-type");
-    has_expect |= equals_ignoring_case(header.name, "expect");
+    has_content_type |= base::ascii_iequals(header.name, "content-type");
+    has_expect |= base::ascii_iequals(header.name, "expect");
   }
 
   t.easy.reset(curl_easy_init());

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/hex.hpp"
+
 namespace zelto::core {
 
 inline void append_percent_encoded(std::string& out, unsigned char byte) {
@@ -29,22 +31,15 @@ void append_percent_encoded(std::string& out, std::string_view text, Predicate m
   }
 }
 
-// The value of a hex digit, or -1 for any other character.
-inline int hex_digit_value(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
-
 // Each "%" followed by two hex digits becomes the byte they name; any other "%" stays as it is.
 inline std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_digit_value(text[i + 1]) >= 0 &&
-        hex_digit_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && base::hex_digit_value(text[i + 1]) >= 0 &&
+        base::hex_digit_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(base::hex_digit_value(text[i + 1]) * 16 +
+                               base::hex_digit_value(text[i + 2]));
       i += 2;
     } else {
       out += text[i];

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/net/percent_encode.hpp"
 #include "core/net/url_host.hpp"
 
@@ -26,7 +27,6 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 // The percent-encode sets of the standard, each a superset of the one before it.
 bool in_c0_control_set(unsigned char b) { return b < 0x20 || b > 0x7E; }
@@ -102,7 +102,7 @@ std::string prepare_input(std::string_view input, bool trim) {
       ++pos;
       continue;
     }
-    const std::size_t length = utf8_decode_at(input, pos).length;
+    const std::size_t length = base::utf8_decode_at(input, pos).length;
     if (length == 0) {
       out += "\xEF\xBF\xBD";
       pos += ill_formed_length(input, pos);
@@ -114,21 +114,13 @@ std::string prepare_input(std::string_view input, bool trim) {
   return out;
 }
 
-bool equals_lower(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (to_lower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
-  }
-  return true;
-}
-
 bool is_single_dot(std::string_view segment) {
-  return segment == "." || equals_lower(segment, "%2e");
+  return segment == "." || base::ascii_iequals(segment, "%2e");
 }
 
 bool is_double_dot(std::string_view segment) {
-  return segment == ".." || equals_lower(segment, ".%2e") || equals_lower(segment, "%2e.") ||
-         equals_lower(segment, "%2e%2e");
+  return segment == ".." || base::ascii_iequals(segment, ".%2e") ||
+         base::ascii_iequals(segment, "%2e.") || base::ascii_iequals(segment, "%2e%2e");
 }
 
 std::vector<std::string> split_path(std::string_view path) {
@@ -231,7 +223,7 @@ bool UrlParser::step(int c) {
   switch (state_) {
     case State::scheme_start:
       if (is_alpha(c)) {
-        buffer_ += to_lower(c);
+        buffer_ += base::ascii_lower(static_cast<char>(c));
         state_ = State::scheme;
       } else {
         state_ = State::no_scheme;
@@ -241,7 +233,7 @@ bool UrlParser::step(int c) {
 
     case State::scheme:
       if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-        buffer_ += to_lower(c);
+        buffer_ += base::ascii_lower(static_cast<char>(c));
       } else if (c == ':') {
         url_.scheme_ = std::move(buffer_);
         buffer_.clear();

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/net/percent_encode.hpp"
 
 namespace zelto::core {
@@ -70,7 +71,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   constexpr std::uint64_t cap = std::uint64_t{1} << 32;
   std::uint64_t value = 0;
   for (const char ch : part) {
-    const int digit = hex_digit_value(ch);
+    const int digit = base::hex_digit_value(ch);
     if (digit < 0 || digit >= radix) return std::nullopt;
     value = std::min(value * radix + digit, cap);
   }
@@ -143,8 +144,8 @@ std::optional<Ipv6> parse_ipv6(std::string_view text) {
     }
     std::uint32_t value = 0;
     std::size_t length = 0;
-    while (length < 4 && !at_end() && hex_digit_value(at(pos)) >= 0) {
-      value = value * 16 + hex_digit_value(at(pos));
+    while (length < 4 && !at_end() && base::hex_digit_value(at(pos)) >= 0) {
+      value = value * 16 + base::hex_digit_value(at(pos));
       ++pos;
       ++length;
     }
@@ -283,10 +284,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   const std::vector<std::string_view> labels = split_on_dots(domain);
   if (plain_ascii && std::none_of(labels.begin(), labels.end(), starts_with_ace_prefix)) {
     // The mapping leaves such a domain as it is but for upper case.
-    ascii.emplace(domain);
-    for (char& ch : *ascii) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
+    ascii.emplace(base::ascii_lower(domain));
   } else {
     ascii = idna_to_ascii(domain);
   }
@@ -322,7 +320,7 @@ std::optional<std::string> url_parse_host(std::string_view input, bool special) 
 
   const std::string domain = percent_decode(input);
   // Decoding would turn bad sequences into U+FFFD, which IDNA refuses anyway.
-  if (!is_valid_utf8(domain)) return std::nullopt;
+  if (!base::is_valid_utf8(domain)) return std::nullopt;
   std::optional<std::string> ascii = domain_to_ascii(domain);
   if (!ascii) return std::nullopt;
   if (ends_in_number(*ascii)) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/me.hpp"
@@ -21,8 +21,8 @@ enum class SignupMode : std::uint8_t { closed, invite, open };
 // brings `token` and `user`, and "mfa_required" brings `mfa_token`.
 struct LoginResponse {
   LoginStatus status = LoginStatus::ok;
-  std::optional<SecretString> mfa_token;
-  std::optional<SecretString> token;
+  std::optional<base::SecretString> mfa_token;
+  std::optional<base::SecretString> token;
   std::optional<Me> user;
   std::optional<Session> session;
 };

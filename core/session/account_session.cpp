@@ -61,9 +61,9 @@ void session_publish_me(const SessionState& state, AccountSession& session) {
   session.auth_channel_.set(state.auth);
 }
 
-boost::asio::awaitable<std::optional<SecretString>> session_token(AccountSession& session) {
+boost::asio::awaitable<std::optional<base::SecretString>> session_token(AccountSession& session) {
   auto guard = co_await session_lock(session);
-  std::optional<SecretString> copy;
+  std::optional<base::SecretString> copy;
   if (guard->auth.is<AuthState::SignedIn>() && guard->token) copy = guard->token->clone();
   co_return copy;
 }

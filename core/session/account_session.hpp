@@ -14,9 +14,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/random.hpp"
+#include "base/secret.hpp"
 #include "core/api/api_client.hpp"
-#include "core/base/random.hpp"
-#include "core/base/secret.hpp"
 #include "core/base/uuid.hpp"
 #include "core/runtime/async_mutex.hpp"
 #include "core/runtime/clock.hpp"
@@ -35,22 +35,22 @@ inline constexpr std::uint64_t default_max_offline_secs = 604'800;
 
 // The waiting one-time-code step of a sign-in.
 struct PendingCode {
-  SecretString mfa_token;
-  SecretString password;
+  base::SecretString mfa_token;
+  base::SecretString password;
   Clock::steady_time started;
 };
 
 struct OpenAccount {
   Uuid user;
-  SecretBytes key;
+  base::SecretBytes key;
 };
 
 struct SessionState {
-  std::optional<SecretString> token;
+  std::optional<base::SecretString> token;
   // Loaded by an offline restore; the chat code takes it once.
   std::optional<Snapshot> local_copy;
   std::optional<PendingCode> pending_code;
-  std::optional<SecretString> kept_password;
+  std::optional<base::SecretString> kept_password;
   AuthState auth;
   std::optional<OpenAccount> account;
   bool unconfirmed = false;
@@ -75,7 +75,7 @@ struct AccountSessionParts {
   DeviceContext device;
   std::shared_ptr<AccountFiles> store;  // none: no local data is loaded or deleted
   std::shared_ptr<Clock> clock;
-  std::shared_ptr<RandomSource> random;
+  std::shared_ptr<base::RandomSource> random;
   BlockingRunner run_blocking;  // none: blocking jobs run on the awaiting thread
 };
 
@@ -118,7 +118,7 @@ class AccountSession {
   const DeviceContext& device() const { return parts_.device; }
   AccountFiles* store() const { return parts_.store.get(); }
   Clock& clock() const { return *parts_.clock; }
-  RandomSource& random() const { return *parts_.random; }
+  base::RandomSource& random() const { return *parts_.random; }
   // Runs `job` on the blocking pool without holding an io thread while it runs.
   boost::asio::awaitable<void> run_blocking(std::function<void()> job) const;
 
@@ -161,7 +161,7 @@ void session_unlock_and_publish(SessionGuard guard);
 void session_publish_me(const SessionState& state, AccountSession& session);
 
 // A copy of the token while signed_in (none in every other state, must_change_password too).
-boost::asio::awaitable<std::optional<SecretString>> session_token(AccountSession& session);
+boost::asio::awaitable<std::optional<base::SecretString>> session_token(AccountSession& session);
 boost::asio::awaitable<std::optional<Me>> session_current_me(AccountSession& session);
 // A copy of the open account's user and store key; none while no account is open.
 boost::asio::awaitable<std::optional<OpenAccount>> session_open_account(AccountSession& session);

@@ -6,7 +6,8 @@ namespace zelto::core {
 
 namespace detail {
 
-boost::asio::awaitable<void> authorized_outcome(AccountSession& session, const SecretString& token,
+boost::asio::awaitable<void> authorized_outcome(AccountSession& session,
+                                                const base::SecretString& token,
                                                 const CoreError* error) {
   if (!error) {
     session.last_contact.store(session.now_secs());
@@ -21,7 +22,7 @@ boost::asio::awaitable<void> authorized_outcome(AccountSession& session, const S
 }
 
 ApiRequest authorized_request(AccountSession& session, std::string_view method,
-                              std::string_view path, const SecretString& token,
+                              std::string_view path, const base::SecretString& token,
                               std::optional<std::string> json_body) {
   auto request = api_request_build(session.api(), method, path, token);
   if (json_body) request.json_body(std::move(*json_body));

@@ -19,10 +19,11 @@ namespace zelto::core {
 namespace detail {
 
 // The authorised-call rule for a request that got this outcome with `token`.
-boost::asio::awaitable<void> authorized_outcome(AccountSession& session, const SecretString& token,
+boost::asio::awaitable<void> authorized_outcome(AccountSession& session,
+                                                const base::SecretString& token,
                                                 const CoreError* error);
 ApiRequest authorized_request(AccountSession& session, std::string_view method,
-                              std::string_view path, const SecretString& token,
+                              std::string_view path, const base::SecretString& token,
                               std::optional<std::string> json_body);
 
 }  // namespace detail

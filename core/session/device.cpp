@@ -11,9 +11,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/utf8_valid.hpp"
+#include "core/base/error.hpp"
 #include "core/base/log.hpp"
-#include "core/base/result.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/base/whole_file.hpp"
 #include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
@@ -155,7 +155,7 @@ void device_info_write(json::Writer& writer, const DeviceInfo& info) {
 
 std::string device_name_from_host(std::optional<std::string_view> host_name) {
   std::string_view text = host_name.value_or(std::string_view{});
-  if (!is_valid_utf8(text)) text = {};
+  if (!base::is_valid_utf8(text)) text = {};
 
   // Kept characters as (offset, length) into text, controls left out.
   struct Char {
@@ -165,7 +165,7 @@ std::string device_name_from_host(std::optional<std::string_view> host_name) {
   };
   std::vector<Char> chars;
   for (std::size_t pos = 0; pos < text.size();) {
-    Utf8Sequence sequence = utf8_decode_at(text, pos);
+    base::Utf8Sequence sequence = base::utf8_decode_at(text, pos);
     if (!is_removed_control(sequence.code_point)) {
       chars.push_back({pos, sequence.length, is_white_space(sequence.code_point)});
     }

@@ -34,7 +34,7 @@ SessionEndKind api_error_session_revoked(const CoreError& error) {
 }
 
 boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
-    AccountSession& session, const SecretString& token) {
+    AccountSession& session, const base::SecretString& token) {
   // The token of this attempt, not the session's current one, and no last-contact stamp: that
   // is why this request does not go through chat_authorized_call.
   auto request =

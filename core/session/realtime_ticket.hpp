@@ -6,8 +6,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/session/account_session.hpp"
 
@@ -16,7 +16,7 @@ namespace zelto::core {
 // The answer of POST v1/realtime/ticket: {"ticket": text}, or the one-element array form. The
 // text is opaque and only ever travels back inside the socket address.
 struct RealtimeTicket {
-  SecretString ticket;
+  base::SecretString ticket;
 };
 
 json::Status read_json(json::Reader& reader, RealtimeTicket& ticket);
@@ -32,6 +32,6 @@ SessionEndKind api_error_session_revoked(const CoreError& error);
 // back, so the caller only has to stop. The last-contact stamp is left alone. The answer's body
 // is wiped once read.
 boost::asio::awaitable<CoreResult<RealtimeTicket>> realtime_ticket_request(
-    AccountSession& session, const SecretString& token);
+    AccountSession& session, const base::SecretString& token);
 
 }  // namespace zelto::core

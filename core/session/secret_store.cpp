@@ -57,8 +57,8 @@ CoreError storage_error(GError* raw, std::string_view what) {
 
 }  // namespace
 
-CoreResult<std::optional<SecretString>> keychain_read(std::string_view service,
-                                                      std::string_view user) {
+CoreResult<std::optional<base::SecretString>> keychain_read(std::string_view service,
+                                                            std::string_view user) {
   const std::string service_text(service);
   const std::string user_text(user);
   GError* error = nullptr;
@@ -68,7 +68,7 @@ CoreResult<std::optional<SecretString>> keychain_read(std::string_view service,
       session_schema(), static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
       nullptr, &error, "service", service_text.c_str(), "user", user_text.c_str(), nullptr));
   if (error != nullptr) return fail(storage_error(error, "could not read the secret store"));
-  if (!items) return std::optional<SecretString>{};
+  if (!items) return std::optional<base::SecretString>{};
 
   auto* item = static_cast<SecretRetrievable*>(items->data);
   std::unique_ptr<SecretValue, ValueFree> value(
@@ -77,11 +77,11 @@ CoreResult<std::optional<SecretString>> keychain_read(std::string_view service,
   if (!value) return fail(CoreError::storage("the secret store is locked"));
   const gchar* text = secret_value_get_text(value.get());
   if (text == nullptr) return fail(CoreError::storage("the stored session is not text"));
-  return std::optional<SecretString>(SecretString(text));
+  return std::optional<base::SecretString>(base::SecretString(text));
 }
 
 CoreResult<void> keychain_write(std::string_view service, std::string_view user,
-                                const SecretString& text) {
+                                const base::SecretString& text) {
   const std::string service_text(service);
   const std::string user_text(user);
   const std::string label = service_text + " " + user_text;
@@ -114,7 +114,7 @@ CoreResult<std::optional<SessionItem>> SecretStoreKeychain::read() {
 }
 
 CoreResult<void> SecretStoreKeychain::write(const SessionItem& item) {
-  const SecretString text = stored_session_write(item);
+  const base::SecretString text = stored_session_write(item);
   return keychain_write(service_, user_, text);
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/session/session_keychain.hpp"
 
 namespace zelto::core {
 
 // The item's secret text; none when there is no such item.
-CoreResult<std::optional<SecretString>> keychain_read(std::string_view service,
-                                                      std::string_view user);
+CoreResult<std::optional<base::SecretString>> keychain_read(std::string_view service,
+                                                            std::string_view user);
 // Creates the item or replaces its secret.
 CoreResult<void> keychain_write(std::string_view service, std::string_view user,
-                                const SecretString& text);
+                                const base::SecretString& text);
 // Also succeeds when there was no item.
 CoreResult<void> keychain_delete(std::string_view service, std::string_view user);
 

@@ -16,7 +16,7 @@ CoreResult<void> confirm_failure(CoreError error) { return fail(std::move(error)
 }  // namespace
 
 boost::asio::awaitable<CoreResult<void>> session_confirm_me(AccountSession& session) {
-  std::optional<SecretString> token;
+  std::optional<base::SecretString> token;
   {
     auto guard = co_await session_lock(session);
     if (!guard->unconfirmed || !guard->token) co_return CoreResult<void>{};

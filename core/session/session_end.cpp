@@ -212,7 +212,7 @@ boost::asio::awaitable<CoreResult<AuthState>> session_sign_out(AccountSession& s
                                                                bool erase) {
   auto guard = co_await session_lock(session);
   if (guard->token) {
-    SecretString token = guard->token->clone();
+    base::SecretString token = guard->token->clone();
     if (erase && guard->account) {
       const DeviceFile file = device_file_read(session.device().file);
       const auto entry = file.by_user.find(guard->account->user);

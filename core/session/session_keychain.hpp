@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/base/uuid.hpp"
 
 namespace zelto::core {
@@ -19,12 +19,12 @@ inline constexpr std::size_t kept_accounts_max = 8;
 
 struct KeptAccount {
   Uuid user;
-  SecretBytes key;
+  base::SecretBytes key;
 };
 
 struct SessionItem {
-  SecretString token;  // empty when nobody is signed in
-  std::optional<SecretBytes> key;
+  base::SecretString token;  // empty when nobody is signed in
+  std::optional<base::SecretBytes> key;
   std::optional<Uuid> user;
   std::vector<KeptAccount> kept;  // oldest first
 };

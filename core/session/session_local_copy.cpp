@@ -19,7 +19,7 @@ constexpr std::string_view log_target = "local_copy";
 
 // What the writer needs from the session, taken under its lock.
 struct WriteGrant {
-  SecretBytes key;
+  base::SecretBytes key;
   std::uint64_t noted_clears = 0;
 };
 

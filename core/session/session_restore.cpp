@@ -15,8 +15,8 @@ namespace zelto::core {
 
 namespace {
 
-SecretBytes fresh_key(RandomSource& random) {
-  SecretBytes key(local_store_key_bytes);
+base::SecretBytes fresh_key(base::RandomSource& random) {
+  base::SecretBytes key(local_store_key_bytes);
   random.fill(std::span<std::uint8_t>(key.data(), key.size()));
   return key;
 }
@@ -33,7 +33,7 @@ void forget_session(SessionState& state) {
   state.auth = AuthState::signed_out();
 }
 
-bool same_secret(const std::optional<SecretString>& held, const SecretString& other) {
+bool same_secret(const std::optional<base::SecretString>& held, const base::SecretString& other) {
   return held && held->view() == other.view();
 }
 
@@ -122,7 +122,7 @@ boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& ses
   }
 
   const Uuid user = me->id;
-  SecretBytes key = item.key ? std::move(*item.key) : fresh_key(session.random());
+  base::SecretBytes key = item.key ? std::move(*item.key) : fresh_key(session.random());
   if (!(item.key && item.user == user)) {
     std::erase_if(item.kept, [&](const KeptAccount& entry) { return entry.user == user; });
     SessionItem next{item.token.clone(), key.clone(), user, std::move(item.kept)};

@@ -46,8 +46,8 @@ std::string code_body(std::string_view mfa_token, std::string_view code) {
   return w.take();
 }
 
-SecretBytes fresh_key(RandomSource& random) {
-  SecretBytes key(local_store_key_bytes);
+base::SecretBytes fresh_key(base::RandomSource& random) {
+  base::SecretBytes key(local_store_key_bytes);
   random.fill(std::span<std::uint8_t>(key.data(), key.size()));
   return key;
 }
@@ -88,7 +88,7 @@ std::string code_normalise(std::string_view code) {
 }
 
 boost::asio::awaitable<CoreResult<AuthState>> session_apply_login(SessionGuard& guard,
-                                                                  SecretString password,
+                                                                  base::SecretString password,
                                                                   LoginResponse response) {
   AccountSession& session = guard.session();
   SessionState& state = guard.state();
@@ -120,7 +120,7 @@ boost::asio::awaitable<CoreResult<AuthState>> session_apply_login(SessionGuard& 
   if (*item) kept = std::move((*item)->kept);
   item->reset();
 
-  std::optional<SecretBytes> candidate;
+  std::optional<base::SecretBytes> candidate;
   const auto found = std::find_if(kept.begin(), kept.end(),
                                   [&](const KeptAccount& entry) { return entry.user == user; });
   if (found != kept.end()) {
@@ -131,7 +131,7 @@ boost::asio::awaitable<CoreResult<AuthState>> session_apply_login(SessionGuard& 
   std::optional<Uuid> device_id;
   if (response.session) device_id = response.session->device.id;
 
-  SecretBytes key;
+  base::SecretBytes key;
   bool reused = false;
   if (candidate && device_id) {
     const DeviceFile file = device_file_read(session.device().file);
@@ -180,7 +180,7 @@ boost::asio::awaitable<CoreResult<AuthState>> session_apply_login(SessionGuard& 
 
 boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in(AccountSession& session,
                                                            std::string_view login,
-                                                           SecretString password) {
+                                                           base::SecretString password) {
   auto guard = co_await session_lock(session);
   if (guard->auth.is<AuthState::MustChangePassword>() || guard->auth.is<AuthState::SignedIn>()) {
     co_return fail(CoreError::wrong_state());
@@ -196,7 +196,7 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in(AccountSession& sessi
   if (!answer) co_return fail(std::move(answer).error());
 
   LoginResponse response = std::move(answer).value();
-  SecretString password_copy = password.clone();
+  base::SecretString password_copy = password.clone();
   co_return co_await session_apply_login(guard, std::move(password_copy), std::move(response));
 }
 
@@ -233,7 +233,7 @@ boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in_code(AccountSession& 
 
   // The step is wiped when it goes out of scope, whatever the outcome.
   LoginResponse response = std::move(answer).value();
-  SecretString password_copy = step.password.clone();
+  base::SecretString password_copy = step.password.clone();
   co_return co_await session_apply_login(guard, std::move(password_copy), std::move(response));
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/records/login_records.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/auth_state.hpp"
@@ -27,12 +27,12 @@ std::string code_normalise(std::string_view code);
 // session state is left as it was.
 // A failed write of the item signs the new server session out before the error is answered.
 boost::asio::awaitable<CoreResult<AuthState>> session_apply_login(SessionGuard& guard,
-                                                                  SecretString password,
+                                                                  base::SecretString password,
                                                                   LoginResponse response);
 
 boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in(AccountSession& session,
                                                            std::string_view login,
-                                                           SecretString password);
+                                                           base::SecretString password);
 boost::asio::awaitable<CoreResult<AuthState>> auth_sign_in_code(AccountSession& session,
                                                                 std::string_view code);
 boost::asio::awaitable<AuthState> auth_cancel_code(AccountSession& session);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/json_string.hpp"
 #include "core/base/base64.hpp"
 #include "core/json/json_reader.hpp"
 
@@ -104,35 +105,16 @@ json::Status read_item(json::Reader& r, RawItem& out) {
 }
 
 // Exactly 32 bytes of canonical base64, else none. The decoded copy is wiped.
-std::optional<SecretBytes> decode_key(std::string_view text) {
+std::optional<base::SecretBytes> decode_key(std::string_view text) {
   auto bytes = base64_decode(text);
   if (!bytes) return std::nullopt;
-  std::optional<SecretBytes> key;
+  std::optional<base::SecretBytes> key;
   if (bytes->size() == key_bytes) key.emplace(std::span<const std::uint8_t>(*bytes));
   OPENSSL_cleanse(bytes->data(), bytes->size());
   return key;
 }
 
-StoredSession bare(SecretString text) { return StoredSession{std::move(text), {}, {}, {}}; }
-
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+StoredSession bare(base::SecretString text) { return StoredSession{std::move(text), {}, {}, {}}; }
 
 void append_key(std::string& out, std::span<const std::uint8_t> key) {
   std::string text = base64_encode(key);
@@ -144,7 +126,7 @@ void append_key(std::string& out, std::span<const std::uint8_t> key) {
 
 }  // namespace
 
-StoredSession stored_session_read(SecretString text) {
+StoredSession stored_session_read(base::SecretString text) {
   const std::string_view view = text.view();
   if (view.empty() || view.front() != '{') return bare(std::move(text));
 
@@ -155,11 +137,11 @@ StoredSession stored_session_read(SecretString text) {
   if (json::Status status = read_item(reader, raw); !status) return bare(std::move(text));
 
   StoredSession session;
-  session.token = SecretString(*raw.token);
+  session.token = base::SecretString(*raw.token);
   if (raw.key) session.key = decode_key(*raw.key);
   session.user = raw.user;
   for (const RawKept& entry : raw.kept) {
-    if (std::optional<SecretBytes> key = decode_key(*entry.key)) {
+    if (std::optional<base::SecretBytes> key = decode_key(*entry.key)) {
       session.kept.push_back(Kept{*entry.user, std::move(*key)});
     }
   }
@@ -177,7 +159,7 @@ StoredSession stored_session_read(SecretString text) {
   return session;  // the item text wipes itself here, the document's strings too
 }
 
-SecretString stored_session_write(const StoredSession& session) {
+base::SecretString stored_session_write(const StoredSession& session) {
   // Reserved up front so that the text is never reallocated: every byte of it is wiped below.
   constexpr std::size_t key_text = 46;
   constexpr std::size_t uuid_text = 38;
@@ -187,7 +169,7 @@ SecretString stored_session_write(const StoredSession& session) {
   out.reserve(bound);
 
   out += "{\"t\":";
-  append_json_string(out, session.token.view());
+  base::append_json_string(out, session.token.view());
   out += ",\"k\":";
   if (session.key) {
     append_key(out, session.key->view());
@@ -213,7 +195,7 @@ SecretString stored_session_write(const StoredSession& session) {
   }
   out += '}';
 
-  SecretString text(out);
+  base::SecretString text(out);
   OPENSSL_cleanse(out.data(), out.size());
   return text;
 }

@@ -3,7 +3,7 @@
 // local-store key and user id, and the signed-out accounts whose encrypted history stays on this
 // computer with their keys. Its text is a compact JSON object, or, in older items, the bare token.
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/session/session_keychain.hpp"
 
 namespace zelto::core {
@@ -17,10 +17,10 @@ using StoredSession = SessionItem;
 // exactly 32 bytes of canonical base64 is dropped, and so is a kept entry with such a key. An item
 // with an empty token carries no current account: its user and key move into the kept list
 // (unless that user is already listed). The text is wiped.
-StoredSession stored_session_read(SecretString text);
+StoredSession stored_session_read(base::SecretString text);
 
 // {"t":...,"k":base64 or null,"u":uuid or null} and "p":[{"u":...,"k":...}] when some account is
 // kept. The caller hands the text to the secret store; it wipes itself when dropped.
-SecretString stored_session_write(const StoredSession& session);
+base::SecretString stored_session_write(const StoredSession& session);
 
 }  // namespace zelto::core

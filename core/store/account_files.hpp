@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/base/uuid.hpp"
 #include "core/store/local_copy.hpp"
 #include "core/store/stored_deletions.hpp"
@@ -30,7 +30,7 @@ class AccountFiles {
   // True when the account folder holds an entry named "e2e.db".
   virtual bool has_e2e_db(const Uuid& user) const = 0;
   // The account's local copy opened with its key; none when missing or unreadable.
-  virtual std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) {
+  virtual std::optional<Snapshot> load_local_copy(const Uuid& user, const base::SecretBytes& key) {
     (void)user;
     (void)key;
     return std::nullopt;
@@ -38,7 +38,7 @@ class AccountFiles {
   // Stores `copy` as the local copy of the account its `me.id` names, only while `clear` still
   // holds `noted`. Blocks: run it on the blocking pool.
   virtual StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted,
-                                             const SecretBytes& key, const Snapshot& copy) {
+                                             const base::SecretBytes& key, const Snapshot& copy) {
     (void)clear;
     (void)noted;
     (void)key;
@@ -50,7 +50,7 @@ class AccountFiles {
   // The account's stored history: whether a chat has a message that is not hidden, and which
   // chat holds a message. Block: run them on the blocking pool. Files without a history answer
   // that nothing is stored.
-  virtual StoreResult<bool> chat_has_stored_messages(const Uuid& user, const SecretBytes& key,
+  virtual StoreResult<bool> chat_has_stored_messages(const Uuid& user, const base::SecretBytes& key,
                                                      const Uuid& conversation_id) {
     (void)user;
     (void)key;
@@ -58,7 +58,7 @@ class AccountFiles {
     return false;
   }
   virtual StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
-                                                                      const SecretBytes& key,
+                                                                      const base::SecretBytes& key,
                                                                       const Uuid& message_id) {
     (void)user;
     (void)key;
@@ -67,7 +67,7 @@ class AccountFiles {
   }
   // Applies one deletion to the stored history in one transaction and answers the bodies it
   // emptied. Blocks: run it on the blocking pool. Files without a history change nothing.
-  virtual StoreResult<StoredBodies> apply_deletions(const Uuid& user, const SecretBytes& key,
+  virtual StoreResult<StoredBodies> apply_deletions(const Uuid& user, const base::SecretBytes& key,
                                                     const Uuid& conversation_id,
                                                     const DeletionScope& scope) {
     (void)user;

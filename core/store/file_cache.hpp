@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "core/base/dir_handle.hpp"
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/records/core_config.hpp"
 

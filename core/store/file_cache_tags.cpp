@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::core {
 
@@ -85,7 +85,7 @@ std::vector<Uuid> cache_conversation_attachments(const FileCache& cache, const U
     auto attachment = Uuid::parse(name.substr(0, name.size() - tag_suffix.size()));
     if (!attachment) continue;
     auto text = read_tag(*dir, entry.name);
-    if (!text || !is_valid_utf8(*text)) continue;
+    if (!text || !base::is_valid_utf8(*text)) continue;
     if (trim_space(*text) == wanted) out.push_back(*attachment);
   }
   return out;

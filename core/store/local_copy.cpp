@@ -29,19 +29,19 @@ struct StoredRow {
 
 // The row as stored, none when there is none. A row whose version or body is not of the stored
 // types does not read.
-sqlite::SqlResult<std::optional<StoredRow>> select_snapshot(sqlite::Db& db) {
+base::sqlite::SqlResult<std::optional<StoredRow>> select_snapshot(base::sqlite::Db& db) {
   auto statement = db.prepare(select_row);
   if (!statement) return fail(std::move(statement).error());
   auto row = statement->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return std::optional<StoredRow>{};
   if (statement->column_text(2) != "integer" || statement->column_text(3) != "blob") {
-    return fail(sqlite::Error{0, "the local copy row does not read"});
+    return fail(base::sqlite::Error{0, "the local copy row does not read"});
   }
   return std::optional<StoredRow>{StoredRow{statement->column_int(0), statement->column_blob(1)}};
 }
 
-sqlite::SqlResult<void> delete_snapshot(sqlite::Db& db) { return db.exec(delete_rows); }
+base::sqlite::SqlResult<void> delete_snapshot(base::sqlite::Db& db) { return db.exec(delete_rows); }
 
 }  // namespace
 
@@ -95,7 +95,9 @@ std::optional<Snapshot> store_load_snapshot(LocalStore& store, const Uuid& user,
                                             std::span<const std::uint8_t> key) {
   // The version test and its deletion run under one hold of the store; the JSON is read after.
   auto body = store.with_connection(
-      user, key, [](sqlite::Db& db) -> sqlite::SqlResult<std::optional<std::vector<std::uint8_t>>> {
+      user, key,
+      [](base::sqlite::Db& db)
+          -> base::sqlite::SqlResult<std::optional<std::vector<std::uint8_t>>> {
         auto row = select_snapshot(db);
         if (!row) return fail(std::move(row).error());
         if (!*row) return std::optional<std::vector<std::uint8_t>>{};
@@ -130,16 +132,16 @@ StoreResult<void> store_write_snapshot(LocalStore& store, ClearCount clear, std:
   std::string body = snapshot_write(snapshot);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()),
                                             body.size());
-  auto written =
-      store.with_connection(snapshot.me.id, key, [&](sqlite::Db& db) -> sqlite::SqlResult<void> {
-        auto statement = db.prepare(upsert_row);
-        if (!statement) return fail(std::move(statement).error());
-        if (auto bound = statement->bind(1, std::int64_t{snapshot_version}); !bound) return bound;
-        if (auto bound = statement->bind_blob(2, bytes); !bound) return bound;
-        auto done = statement->step();
-        if (!done) return fail(std::move(done).error());
-        return {};
-      });
+  auto written = store.with_connection(snapshot.me.id, key,
+                                       [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<void> {
+                                         auto statement = db.prepare(upsert_row);
+                                         if (!statement) return fail(std::move(statement).error());
+                                         statement->bind(1, std::int64_t{snapshot_version});
+                                         statement->bind_blob(2, bytes);
+                                         auto done = statement->step();
+                                         if (!done) return fail(std::move(done).error());
+                                         return {};
+                                       });
   // The text holds the account's messages: it does not outlive the write in freed memory.
   OPENSSL_cleanse(body.data(), body.capacity());
   return written;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"

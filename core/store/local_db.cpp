@@ -1,14 +1,14 @@
 #include "core/store/local_db.hpp"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <variant>
 
+#include "base/sha256.hpp"
+#include "base/sqlcipher_open.hpp"
+#include "base/wipe.hpp"
 #include "core/base/log.hpp"
 
 namespace zelto::core {
@@ -123,13 +123,10 @@ constexpr std::string_view migration_steps[] = {migration_step_1, migration_step
                                                 migration_step_3};
 static_assert(std::size(migration_steps) == store_schema_version);
 
-void sha256(std::span<const std::span<const std::uint8_t>> parts, std::uint8_t* out) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  for (auto part : parts) EVP_DigestUpdate(ctx, part.data(), part.size());
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(ctx, out, &size);
-  EVP_MD_CTX_free(ctx);  // clears the context's state before freeing it
+base::Sha256Digest sha256_of(std::span<const std::span<const std::uint8_t>> parts) {
+  base::Sha256Stream stream;
+  for (auto part : parts) stream.update(part);
+  return stream.finish();
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
@@ -155,46 +152,16 @@ std::error_code remove_file(const fs::path& path) {
 
 // SQLite or SQLCipher, stopped at the first failure; or the database of another account.
 struct AnotherOwner {};
-using OpenFailure = std::variant<sqlite::Error, AnotherOwner>;
+using OpenFailure = std::variant<base::sqlite::Error, AnotherOwner>;
 
 Result<OpenStore, OpenFailure> open_keyed(const fs::path& path, const Uuid& user,
                                           std::span<const std::uint8_t> key) {
-  auto db = sqlite::Db::open(path);
+  const base::SecretBytes raw = store_raw_db_key(key, user);
+  auto db = base::sqlite::sqlcipher_open(
+      path, std::span<const std::uint8_t, base::sqlite::sqlcipher_key_bytes>(raw.view()),
+      base::sqlite::Db::Create::no, store_busy_timeout_ms);
   if (!db) return fail(OpenFailure(std::move(db).error()));
 
-  // Refuse to run on a build without encryption (the plain system library, say).
-  {
-    auto version = db->prepare("PRAGMA cipher_version");
-    if (!version) return fail(OpenFailure(std::move(version).error()));
-    auto row = version->step();
-    if (!row) return fail(OpenFailure(std::move(row).error()));
-    if (!*row || version->column_text(0).empty()) {
-      return fail(OpenFailure(sqlite::Error{1, "SQLCipher is not in use"}));
-    }
-  }
-
-  {
-    static constexpr char digits[] = "0123456789abcdef";
-    SecretBytes raw = store_raw_db_key(key, user);
-    // PRAGMA key = "x'<64 hex digits>'";
-    constexpr std::string_view head = "PRAGMA key = \"x'";
-    constexpr std::string_view tail = "'\";";
-    SecretBytes statement(head.size() + 64 + tail.size());
-    auto* out = reinterpret_cast<char*>(statement.data());
-    std::memcpy(out, head.data(), head.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      out[head.size() + 2 * i] = digits[raw.data()[i] >> 4];
-      out[head.size() + 2 * i + 1] = digits[raw.data()[i] & 0xf];
-    }
-    std::memcpy(out + head.size() + 64, tail.data(), tail.size());
-    auto keyed = db->exec(std::string_view(out, statement.size()));
-    if (!keyed) return fail(OpenFailure(std::move(keyed).error()));
-  }
-
-  if (auto test = db->exec("SELECT count(*) FROM sqlite_master"); !test) {
-    return fail(OpenFailure(std::move(test).error()));
-  }
-  db->busy_timeout_ms(store_busy_timeout_ms);
   if (auto pragmas = db->exec(
           "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA secure_delete = ON;");
       !pragmas) {
@@ -219,10 +186,9 @@ Result<OpenStore, OpenFailure> open_keyed(const fs::path& path, const Uuid& user
   if (!*row) {
     owner = db->prepare("INSERT INTO meta (key, value) VALUES ('user', ?1)");
     if (!owner) return fail(OpenFailure(std::move(owner).error()));
-    if (auto bound = owner->bind_blob(1, mine); !bound) {
-      return fail(OpenFailure(std::move(bound).error()));
+    if (auto set = owner->bind_blob(1, mine).step(); !set) {
+      return fail(OpenFailure(std::move(set).error()));
     }
-    if (auto set = owner->step(); !set) return fail(OpenFailure(std::move(set).error()));
   } else {
     const std::vector<std::uint8_t> stored = owner->column_blob(0);
     if (stored.size() != mine.size() || !std::equal(stored.begin(), stored.end(), mine.begin())) {
@@ -241,28 +207,27 @@ StoreResult<OpenStore> set_aside(const fs::path& path, std::string_view why) {
 
 }  // namespace
 
-LocalStoreError store_sqlite_error(const sqlite::Error& error) {
+LocalStoreError store_sqlite_error(const base::sqlite::Error& error) {
   return {LocalStoreError::Kind::sqlite, "local database: " + error.message};
 }
 
 StoreKeyId store_key_id(std::span<const std::uint8_t> key) {
   static constexpr std::uint8_t zero = 0;
-  StoreKeyId id{};
   const std::span<const std::uint8_t> parts[] = {bytes_of(key_id_label), {&zero, 1}, key};
-  sha256(parts, id.data());
-  return id;
+  return sha256_of(parts);
 }
 
-SecretBytes store_raw_db_key(std::span<const std::uint8_t> key, const Uuid& user) {
+base::SecretBytes store_raw_db_key(std::span<const std::uint8_t> key, const Uuid& user) {
   static constexpr std::uint8_t zero = 0;
-  SecretBytes raw(std::size_t{32});
   const std::span<const std::uint8_t> parts[] = {
       bytes_of(db_key_label), {&zero, 1}, key, user.bytes()};
-  sha256(parts, raw.data());
+  base::Sha256Digest digest = sha256_of(parts);
+  base::SecretBytes raw(digest);
+  base::wipe(digest.data(), digest.size());
   return raw;
 }
 
-sqlite::SqlResult<void> store_migrate(sqlite::Db& db, std::int64_t target) {
+base::sqlite::SqlResult<void> store_migrate(base::sqlite::Db& db, std::int64_t target) {
   std::int64_t version = 0;
   {
     auto query = db.prepare("PRAGMA user_version");
@@ -272,8 +237,8 @@ sqlite::SqlResult<void> store_migrate(sqlite::Db& db, std::int64_t target) {
     if (*row) version = query->column_int(0);
   }
   if (version > store_schema_version) {
-    return fail(
-        sqlite::Error{sqlite::code_cantopen, "the local database is from a newer version of Qz"});
+    return fail(base::sqlite::Error{base::sqlite::code_cantopen,
+                                    "the local database is from a newer version of Qz"});
   }
   for (std::int64_t step = version + 1;
        step <= std::min<std::int64_t>(target, store_schema_version); ++step) {
@@ -341,8 +306,8 @@ StoreResult<OpenStore> store_open(const fs::path& path, const Uuid& user,
   if (std::holds_alternative<AnotherOwner>(failure)) {
     return set_aside(path, "local database belongs to another account; moving it aside");
   }
-  const auto& sql = std::get<sqlite::Error>(failure);
-  if (sql.primary() == sqlite::code_corrupt || sql.primary() == sqlite::code_notadb) {
+  const auto& sql = std::get<base::sqlite::Error>(failure);
+  if (sql.primary() == base::sqlite::code_corrupt || sql.primary() == base::sqlite::code_notadb) {
     return set_aside(path, "local database unreadable; moving it aside");
   }
   return fail(store_sqlite_error(sql));

@@ -11,10 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/base/result.hpp"
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
+#include "base/sqlite.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
-#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 
@@ -40,18 +40,18 @@ template <class T>
 using StoreResult = Result<T, LocalStoreError>;
 
 // "local database: " and SQLite's text.
-LocalStoreError store_sqlite_error(const sqlite::Error& error);
+LocalStoreError store_sqlite_error(const base::sqlite::Error& error);
 
 // Identifies the key of an open connection without keeping the key.
 StoreKeyId store_key_id(std::span<const std::uint8_t> key);
 // The SQLCipher raw key of this user's database; the user id is part of it, so one local-store
 // key gives each account a different database key.
-SecretBytes store_raw_db_key(std::span<const std::uint8_t> key, const Uuid& user);
+base::SecretBytes store_raw_db_key(std::span<const std::uint8_t> key, const Uuid& user);
 
 struct OpenStore {
   StoreKeyId key_id{};
   Uuid user;
-  sqlite::Db connection;
+  base::sqlite::Db connection;
 };
 
 // Opens (making when missing) the database at `path` for `user` with the 32-byte `key`, bringing
@@ -63,7 +63,8 @@ StoreResult<OpenStore> store_open(const std::filesystem::path& path, const Uuid&
 
 // Brings the schema to `version` (the current one unless an older one is asked for, as a test
 // does to make the database an earlier program left), one transaction per step.
-sqlite::SqlResult<void> store_migrate(sqlite::Db& db, std::int64_t version = store_schema_version);
+base::sqlite::SqlResult<void> store_migrate(base::sqlite::Db& db,
+                                            std::int64_t version = store_schema_version);
 
 // Removes the database and its "-journal", "-wal" and "-shm" companions (a missing one is fine);
 // tries all four and answers the first failure. Only for an erase the person asked for.

@@ -146,35 +146,35 @@ bool store_has_e2e_db(const fs::path& root, const Uuid& user) {
 }
 
 std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user,
-                                                                const SecretBytes& key) {
+                                                                const base::SecretBytes& key) {
   return store_load_snapshot(store_, user, key.view());
 }
 
 StoreResult<void> LocalStoreAccountFiles::write_local_copy(ClearCount clear, std::uint64_t noted,
-                                                           const SecretBytes& key,
+                                                           const base::SecretBytes& key,
                                                            const Snapshot& copy) {
   return store_write_snapshot(store_, clear, noted, key.view(), copy);
 }
 
 StoreResult<bool> LocalStoreAccountFiles::chat_has_stored_messages(const Uuid& user,
-                                                                   const SecretBytes& key,
+                                                                   const base::SecretBytes& key,
                                                                    const Uuid& conversation_id) {
-  return store_.with_connection(user, key.view(), [&](sqlite::Db& db) {
+  return store_.with_connection(user, key.view(), [&](base::sqlite::Db& db) {
     return stored_chat_has_messages(db, conversation_id);
   });
 }
 
 StoreResult<std::optional<StoredMessageRef>> LocalStoreAccountFiles::stored_message(
-    const Uuid& user, const SecretBytes& key, const Uuid& message_id) {
-  return store_.with_connection(user, key.view(),
-                                [&](sqlite::Db& db) { return stored_message_ref(db, message_id); });
+    const Uuid& user, const base::SecretBytes& key, const Uuid& message_id) {
+  return store_.with_connection(
+      user, key.view(), [&](base::sqlite::Db& db) { return stored_message_ref(db, message_id); });
 }
 
 StoreResult<StoredBodies> LocalStoreAccountFiles::apply_deletions(const Uuid& user,
-                                                                  const SecretBytes& key,
+                                                                  const base::SecretBytes& key,
                                                                   const Uuid& conversation_id,
                                                                   const DeletionScope& scope) {
-  return store_.with_connection(user, key.view(), [&](sqlite::Db& db) {
+  return store_.with_connection(user, key.view(), [&](base::sqlite::Db& db) {
     return stored_apply_deletions(db, conversation_id, scope);
   });
 }

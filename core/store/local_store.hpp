@@ -21,12 +21,12 @@ class LocalStore {
 
   const std::filesystem::path& root() const { return root_; }
 
-  // Runs `work` (sqlite::Db& -> sqlite::SqlResult<T>) on the connection of `user`'s database
-  // opened with `key`: reuses the open one when it is for the same user and key, else closes it
-  // and opens the right one. A failure of the work leaves the connection open.
+  // Runs `work` (base::sqlite::Db& -> base::sqlite::SqlResult<T>) on the connection of `user`'s
+  // database opened with `key`: reuses the open one when it is for the same user and key, else
+  // closes it and opens the right one. A failure of the work leaves the connection open.
   template <class F>
   auto with_connection(const Uuid& user, std::span<const std::uint8_t> key, F&& work)
-      -> StoreResult<typename std::invoke_result_t<F&, sqlite::Db&>::value_type>;
+      -> StoreResult<typename std::invoke_result_t<F&, base::sqlite::Db&>::value_type>;
 
   // Closes the open connection when it is `user`'s; another user's stays open.
   void close_for_user(const Uuid& user);
@@ -71,16 +71,16 @@ class LocalStoreAccountFiles final : public AccountFiles {
   void close_for_user(const Uuid& user) override { store_.close_for_user(user); }
   void delete_account_data(const Uuid& user) override { store_.delete_account_data(user); }
   bool has_e2e_db(const Uuid& user) const override { return store_.has_e2e_db(user); }
-  std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) override;
-  StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted, const SecretBytes& key,
-                                     const Snapshot& copy) override;
+  std::optional<Snapshot> load_local_copy(const Uuid& user, const base::SecretBytes& key) override;
+  StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted,
+                                     const base::SecretBytes& key, const Snapshot& copy) override;
   void delete_account_dir(const Uuid& user) override { store_.delete_account_dir(user); }
-  StoreResult<bool> chat_has_stored_messages(const Uuid& user, const SecretBytes& key,
+  StoreResult<bool> chat_has_stored_messages(const Uuid& user, const base::SecretBytes& key,
                                              const Uuid& conversation_id) override;
   StoreResult<std::optional<StoredMessageRef>> stored_message(const Uuid& user,
-                                                              const SecretBytes& key,
+                                                              const base::SecretBytes& key,
                                                               const Uuid& message_id) override;
-  StoreResult<StoredBodies> apply_deletions(const Uuid& user, const SecretBytes& key,
+  StoreResult<StoredBodies> apply_deletions(const Uuid& user, const base::SecretBytes& key,
                                             const Uuid& conversation_id,
                                             const DeletionScope& scope) override;
 
@@ -90,8 +90,8 @@ class LocalStoreAccountFiles final : public AccountFiles {
 
 template <class F>
 auto LocalStore::with_connection(const Uuid& user, std::span<const std::uint8_t> key, F&& work)
-    -> StoreResult<typename std::invoke_result_t<F&, sqlite::Db&>::value_type> {
-  using T = typename std::invoke_result_t<F&, sqlite::Db&>::value_type;
+    -> StoreResult<typename std::invoke_result_t<F&, base::sqlite::Db&>::value_type> {
+  using T = typename std::invoke_result_t<F&, base::sqlite::Db&>::value_type;
   const std::lock_guard lock(slot_->mutex);
   if (StoreResult<void> opened = ensure_open(user, key); !opened) {
     return fail(std::move(opened).error());

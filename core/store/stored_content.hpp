@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/store/stored_file.hpp"

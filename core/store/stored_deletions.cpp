@@ -5,6 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/base/error.hpp"
+
 namespace zelto::core {
 
 namespace {
@@ -28,31 +30,32 @@ constexpr std::string_view clear_sql =
 // A cached statement, reset when the use ends so it holds no read open.
 class Use {
  public:
-  explicit Use(sqlite::Statement* statement) : statement_(statement) {}
+  explicit Use(base::sqlite::Statement* statement) : statement_(statement) {}
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
   ~Use() { (void)statement_->reset(); }
-  sqlite::Statement& operator*() const { return *statement_; }
-  sqlite::Statement* operator->() const { return statement_; }
+  base::sqlite::Statement& operator*() const { return *statement_; }
+  base::sqlite::Statement* operator->() const { return statement_; }
 
  private:
-  sqlite::Statement* statement_;
+  base::sqlite::Statement* statement_;
 };
 
-sqlite::SqlResult<void> read_bodies(sqlite::Statement& statement, StoredBodies& bodies) {
+base::sqlite::SqlResult<void> read_bodies(base::sqlite::Statement& statement,
+                                          StoredBodies& bodies) {
   for (;;) {
     auto row = statement.step();
     if (!row) return fail(std::move(row).error());
     if (!*row) return {};
-    if (sqlite3_column_type(statement.raw(), 0) != SQLITE_BLOB) {
-      return fail(sqlite::Error{0, "a stored body is not a blob"});
+    if (statement.column_type(0) != SQLITE_BLOB) {
+      return fail(base::sqlite::Error{0, "a stored body is not a blob"});
     }
     bodies.push_back(statement.column_blob(0));
   }
 }
 
-sqlite::SqlResult<void> hide(sqlite::Db& db, const Uuid& conversation_id,
-                             const std::vector<Uuid>& ids, StoredBodies& bodies) {
+base::sqlite::SqlResult<void> hide(base::sqlite::Db& db, const Uuid& conversation_id,
+                                   const std::vector<Uuid>& ids, StoredBodies& bodies) {
   auto body_of = db.cached(hidden_body_sql);
   if (!body_of) return fail(std::move(body_of).error());
   auto hiding = db.cached(hide_sql);
@@ -64,34 +67,34 @@ sqlite::SqlResult<void> hide(sqlite::Db& db, const Uuid& conversation_id,
     const std::string text = id.to_string();
     {
       Use read(*body_of);
-      if (auto bound = read->bind_text(1, text); !bound) return bound;
+      read->bind_text(1, text);
       if (auto done = read_bodies(*read, bodies); !done) return done;
     }
     {
       Use update(*hiding);
-      if (auto bound = update->bind_text(1, text); !bound) return bound;
+      update->bind_text(1, text);
       if (auto step = update->step(); !step) return fail(std::move(step).error());
     }
     if (sqlite3_changes(db.raw()) > 0) continue;
     Use insert(*burying);
-    if (auto bound = insert->bind_text(1, text); !bound) return bound;
-    if (auto bound = insert->bind_text(2, chat); !bound) return bound;
+    insert->bind_text(1, text);
+    insert->bind_text(2, chat);
     if (auto step = insert->step(); !step) return fail(std::move(step).error());
   }
   return {};
 }
 
-sqlite::SqlResult<void> run_for_chat(sqlite::Statement& statement, const std::string& chat,
-                                     std::int64_t seq) {
-  if (auto bound = statement.bind_text(1, chat); !bound) return bound;
-  if (auto bound = statement.bind(2, seq); !bound) return bound;
+base::sqlite::SqlResult<void> run_for_chat(base::sqlite::Statement& statement,
+                                           const std::string& chat, std::int64_t seq) {
+  statement.bind_text(1, chat);
+  statement.bind(2, seq);
   auto step = statement.step();
   if (!step) return fail(std::move(step).error());
   return {};
 }
 
-sqlite::SqlResult<void> clear(sqlite::Db& db, const Uuid& conversation_id, std::int64_t seq,
-                              StoredBodies& bodies) {
+base::sqlite::SqlResult<void> clear(base::sqlite::Db& db, const Uuid& conversation_id,
+                                    std::int64_t seq, StoredBodies& bodies) {
   const std::string chat = conversation_id.to_string();
   auto raise = db.prepare(raise_cleared_sql);
   if (!raise) return fail(std::move(raise).error());
@@ -100,8 +103,8 @@ sqlite::SqlResult<void> clear(sqlite::Db& db, const Uuid& conversation_id, std::
     auto cached = db.cached(cleared_bodies_sql);
     if (!cached) return fail(std::move(cached).error());
     Use read(*cached);
-    if (auto bound = read->bind_text(1, chat); !bound) return bound;
-    if (auto bound = read->bind(2, seq); !bound) return bound;
+    read->bind_text(1, chat);
+    read->bind(2, seq);
     if (auto done = read_bodies(*read, bodies); !done) return done;
   }
   auto emptying = db.prepare(clear_sql);
@@ -111,12 +114,13 @@ sqlite::SqlResult<void> clear(sqlite::Db& db, const Uuid& conversation_id, std::
 
 }  // namespace
 
-sqlite::SqlResult<StoredBodies> stored_apply_deletions(sqlite::Db& db, const Uuid& conversation_id,
-                                                       const DeletionScope& scope) {
+base::sqlite::SqlResult<StoredBodies> stored_apply_deletions(base::sqlite::Db& db,
+                                                             const Uuid& conversation_id,
+                                                             const DeletionScope& scope) {
   if (auto begun = db.exec("BEGIN DEFERRED"); !begun) return fail(std::move(begun).error());
   StoredBodies bodies;
   auto changed = std::visit(
-      [&](const auto& what) -> sqlite::SqlResult<void> {
+      [&](const auto& what) -> base::sqlite::SqlResult<void> {
         using T = std::decay_t<decltype(what)>;
         if constexpr (std::is_same_v<T, HiddenMessages>) {
           return hide(db, conversation_id, what.ids, bodies);

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/sqlite.hpp"
 #include "core/base/uuid.hpp"
-#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 
@@ -29,7 +29,8 @@ using StoredBodies = std::vector<std::vector<std::uint8_t>>;
 // row gets a tombstone under `conversation_id`, so the message is never stored later. A cleared
 // position only rises, and a message at or below it is not stored afterwards. On any failure the
 // transaction is rolled back and nothing of it remains.
-sqlite::SqlResult<StoredBodies> stored_apply_deletions(sqlite::Db& db, const Uuid& conversation_id,
-                                                       const DeletionScope& scope);
+base::sqlite::SqlResult<StoredBodies> stored_apply_deletions(base::sqlite::Db& db,
+                                                             const Uuid& conversation_id,
+                                                             const DeletionScope& scope);
 
 }  // namespace zelto::core

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/base/error.hpp"
+
 namespace zelto::core {
 
 namespace {
@@ -35,57 +37,54 @@ constexpr std::string_view mark_deleted_sql =
     "UPDATE e2e_message SET body = NULL, search_key = '', deleted = 1\n"
     "WHERE id = ?1 AND deleted = 0";
 
-sqlite::SqlResult<void> bind_search_key(sqlite::Statement& statement, int index,
-                                        const std::optional<std::string>& search_key) {
+base::sqlite::Statement& bind_search_key(base::sqlite::Statement& statement, int index,
+                                         const std::optional<std::string>& search_key) {
   return search_key ? statement.bind_text(index, *search_key) : statement.bind_null(index);
 }
 
 // Runs a statement that changes at most one row; true when it did.
-sqlite::SqlResult<bool> changed_one(sqlite::Db& db, sqlite::Statement& statement) {
+base::sqlite::SqlResult<bool> changed_one(base::sqlite::Db& db,
+                                          base::sqlite::Statement& statement) {
   if (auto step = statement.step(); !step) return fail(std::move(step).error());
   return sqlite3_changes(db.raw()) == 1;
 }
 
 }  // namespace
 
-sqlite::SqlResult<bool> stored_chat_has_messages(sqlite::Db& db, const Uuid& conversation_id) {
+base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
+                                                       const Uuid& conversation_id) {
   auto statement = db.prepare(newest_visible_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, conversation_id.to_string()); !bound)
-    return fail(bound.error());
-  if (auto bound = statement->bind(2, std::numeric_limits<std::int64_t>::max()); !bound) {
-    return fail(bound.error());
-  }
-  if (auto bound = statement->bind(3, 1); !bound) return fail(bound.error());
+  statement->bind_text(1, conversation_id.to_string());
+  statement->bind(2, std::numeric_limits<std::int64_t>::max());
+  statement->bind(3, 1);
   return statement->step();
 }
 
-sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db& db,
-                                                                      const Uuid& message_id) {
+base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(
+    base::sqlite::Db& db, const Uuid& message_id) {
   auto statement = db.prepare(message_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
-    return fail(bound.error());
+  statement->bind_text(1, message_id.to_string());
   auto row = statement->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return std::optional<StoredMessageRef>{};
   const auto chat = Uuid::parse(statement->column_text(0));
-  if (!chat) return fail(sqlite::Error{0, "a stored message's chat id does not read"});
+  if (!chat) return fail(base::sqlite::Error{0, "a stored message's chat id does not read"});
   return std::optional<StoredMessageRef>{StoredMessageRef{*chat, statement->column_text(1)}};
 }
 
-sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(sqlite::Db& db,
-                                                                   const Uuid& message_id) {
+base::sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(base::sqlite::Db& db,
+                                                                         const Uuid& message_id) {
   auto statement = db.prepare(row_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
-    return fail(bound.error());
+  statement->bind_text(1, message_id.to_string());
   auto row = statement->step();
   if (!row) return fail(std::move(row).error());
   if (!*row) return std::optional<StoredMessage>{};
   const auto id = Uuid::parse(statement->column_text(0));
   const auto chat = Uuid::parse(statement->column_text(1));
-  if (!id || !chat) return fail(sqlite::Error{0, "a stored message's ids do not read"});
+  if (!id || !chat) return fail(base::sqlite::Error{0, "a stored message's ids do not read"});
   StoredMessage message{*id, *chat};
   message.seq = statement->column_int(2);
   message.sender = statement->column_text(3);
@@ -97,59 +96,56 @@ sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(sqlite::Db& d
       message.body = statement->column_blob(5);
       break;
     default:
-      return fail(sqlite::Error{0, "a stored body is not a blob"});
+      return fail(base::sqlite::Error{0, "a stored body is not a blob"});
   }
   message.deleted = statement->column_int(6) != 0;
   message.changed_seq = statement->column_int(7);
   return std::optional<StoredMessage>{std::move(message)};
 }
 
-sqlite::SqlResult<bool> stored_insert_message(sqlite::Db& db, const NewStoredMessage& row) {
+base::sqlite::SqlResult<bool> stored_insert_message(base::sqlite::Db& db,
+                                                    const NewStoredMessage& row) {
   auto statement = db.prepare(insert_sql);
   if (!statement) return fail(std::move(statement).error());
-  sqlite::SqlResult<void> bound = statement->bind_text(1, row.id.to_string());
-  if (bound) bound = statement->bind_text(2, row.conversation_id.to_string());
-  if (bound) bound = statement->bind(3, row.seq);
-  if (bound) bound = statement->bind_text(4, row.sender);
-  if (bound) bound = statement->bind(5, row.created_at_ms);
-  if (bound) bound = statement->bind_blob(6, row.body);
-  if (bound) bound = statement->bind_text(7, row.search_key);
-  if (bound) bound = statement->bind(8, row.changed_seq);
-  if (!bound) return fail(std::move(bound).error());
+  statement->bind_text(1, row.id.to_string());
+  statement->bind_text(2, row.conversation_id.to_string());
+  statement->bind(3, row.seq);
+  statement->bind_text(4, row.sender);
+  statement->bind(5, row.created_at_ms);
+  statement->bind_blob(6, row.body);
+  statement->bind_text(7, row.search_key);
+  statement->bind(8, row.changed_seq);
   return changed_one(db, *statement);
 }
 
-sqlite::SqlResult<bool> stored_update_message(sqlite::Db& db, const Uuid& message_id,
-                                              std::int64_t changed_seq,
-                                              std::span<const std::uint8_t> body,
-                                              const std::optional<std::string>& search_key) {
+base::sqlite::SqlResult<bool> stored_update_message(base::sqlite::Db& db, const Uuid& message_id,
+                                                    std::int64_t changed_seq,
+                                                    std::span<const std::uint8_t> body,
+                                                    const std::optional<std::string>& search_key) {
   auto statement = db.prepare(update_sql);
   if (!statement) return fail(std::move(statement).error());
-  sqlite::SqlResult<void> bound = statement->bind_text(1, message_id.to_string());
-  if (bound) bound = statement->bind(2, changed_seq);
-  if (bound) bound = statement->bind_blob(3, body);
-  if (bound) bound = bind_search_key(*statement, 4, search_key);
-  if (!bound) return fail(std::move(bound).error());
+  statement->bind_text(1, message_id.to_string());
+  statement->bind(2, changed_seq);
+  statement->bind_blob(3, body);
+  bind_search_key(*statement, 4, search_key);
   return changed_one(db, *statement);
 }
 
-sqlite::SqlResult<bool> stored_update_own_message(sqlite::Db& db, const Uuid& message_id,
-                                                  std::span<const std::uint8_t> body,
-                                                  const std::optional<std::string>& search_key) {
+base::sqlite::SqlResult<bool> stored_update_own_message(
+    base::sqlite::Db& db, const Uuid& message_id, std::span<const std::uint8_t> body,
+    const std::optional<std::string>& search_key) {
   auto statement = db.prepare(update_own_sql);
   if (!statement) return fail(std::move(statement).error());
-  sqlite::SqlResult<void> bound = statement->bind_text(1, message_id.to_string());
-  if (bound) bound = statement->bind_blob(2, body);
-  if (bound) bound = bind_search_key(*statement, 3, search_key);
-  if (!bound) return fail(std::move(bound).error());
+  statement->bind_text(1, message_id.to_string());
+  statement->bind_blob(2, body);
+  bind_search_key(*statement, 3, search_key);
   return changed_one(db, *statement);
 }
 
-sqlite::SqlResult<bool> stored_mark_deleted(sqlite::Db& db, const Uuid& message_id) {
+base::sqlite::SqlResult<bool> stored_mark_deleted(base::sqlite::Db& db, const Uuid& message_id) {
   auto statement = db.prepare(mark_deleted_sql);
   if (!statement) return fail(std::move(statement).error());
-  if (auto bound = statement->bind_text(1, message_id.to_string()); !bound)
-    return fail(bound.error());
+  statement->bind_text(1, message_id.to_string());
   return changed_one(db, *statement);
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/sqlite.hpp"
 #include "core/base/uuid.hpp"
-#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 
@@ -23,12 +23,13 @@ struct StoredMessageRef {
 };
 
 // Whether the chat has a stored message that is not hidden.
-sqlite::SqlResult<bool> stored_chat_has_messages(sqlite::Db& db, const Uuid& conversation_id);
+base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
+                                                       const Uuid& conversation_id);
 
 // The stored message with this id, hidden or not. A row whose chat id does not read as a UUID
 // is an error: it cannot be told which chat it belongs to.
-sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(sqlite::Db& db,
-                                                                      const Uuid& message_id);
+base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(base::sqlite::Db& db,
+                                                                            const Uuid& message_id);
 
 // The user id of a sender identity "chat:<user id>:<device id>"; none for any other text.
 std::optional<Uuid> stored_sender_user(std::string_view sender);
@@ -49,8 +50,8 @@ struct StoredMessage {
 
 // The row of this message, none when there is no such row. A row whose ids do not read as
 // UUIDs, or whose body is neither a blob nor NULL, is an error.
-sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(sqlite::Db& db,
-                                                                   const Uuid& message_id);
+base::sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(base::sqlite::Db& db,
+                                                                         const Uuid& message_id);
 
 struct NewStoredMessage {
   Uuid id;
@@ -65,25 +66,26 @@ struct NewStoredMessage {
 
 // True when the row was inserted; false when the id is stored already (a tombstone included)
 // or the chat's history was cleared at or beyond the row's seq.
-sqlite::SqlResult<bool> stored_insert_message(sqlite::Db& db, const NewStoredMessage& row);
+base::sqlite::SqlResult<bool> stored_insert_message(base::sqlite::Db& db,
+                                                    const NewStoredMessage& row);
 
 // Sets the body, the search key when one is given, and `changed_seq`, on a row that is not
 // deleted and whose `changed_seq` is below the given one, so a change that arrives late never
 // undoes a newer one. True when the row changed.
-sqlite::SqlResult<bool> stored_update_message(sqlite::Db& db, const Uuid& message_id,
-                                              std::int64_t changed_seq,
-                                              std::span<const std::uint8_t> body,
-                                              const std::optional<std::string>& search_key);
+base::sqlite::SqlResult<bool> stored_update_message(base::sqlite::Db& db, const Uuid& message_id,
+                                                    std::int64_t changed_seq,
+                                                    std::span<const std::uint8_t> body,
+                                                    const std::optional<std::string>& search_key);
 
 // The same change without the seq guard, leaving `changed_seq` as it is: the sender's own copy
 // of a change it just posted, which may be numbered after a change of someone else this device
 // has not read yet; raising the row's seq past that one would make it drop it.
-sqlite::SqlResult<bool> stored_update_own_message(sqlite::Db& db, const Uuid& message_id,
-                                                  std::span<const std::uint8_t> body,
-                                                  const std::optional<std::string>& search_key);
+base::sqlite::SqlResult<bool> stored_update_own_message(
+    base::sqlite::Db& db, const Uuid& message_id, std::span<const std::uint8_t> body,
+    const std::optional<std::string>& search_key);
 
 // Drops the body and the search text of a row not deleted yet and marks it deleted, keeping a
 // tombstone. True when the row changed.
-sqlite::SqlResult<bool> stored_mark_deleted(sqlite::Db& db, const Uuid& message_id);
+base::sqlite::SqlResult<bool> stored_mark_deleted(base::sqlite::Db& db, const Uuid& message_id);
 
 }  // namespace zelto::core

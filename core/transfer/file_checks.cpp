@@ -8,8 +8,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/base/error_codes.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::core {
 namespace {
@@ -19,14 +20,6 @@ std::string unicode_lower(std::string_view text) {
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
       .toLower(icu::Locale::getRoot())
       .toUTF8String(out);
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   return out;
 }
 
@@ -42,7 +35,7 @@ const std::unordered_map<std::string, std::string>& mime_table() {
       std::string type;
       std::string extension;
       if (!(words >> type)) continue;
-      while (words >> extension) by_extension.emplace(ascii_lower(extension), type);
+      while (words >> extension) by_extension.emplace(base::ascii_lower(extension), type);
     }
     return by_extension;
   }();
@@ -96,8 +89,8 @@ std::string files_content_type_for_name(std::string_view name) {
   const auto dot = component.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || component == "..") return std::string(unknown);
   const std::string_view raw = component.substr(dot + 1);
-  if (!is_valid_utf8(raw)) return std::string(unknown);
-  const std::string extension = ascii_lower(raw);
+  if (!base::is_valid_utf8(raw)) return std::string(unknown);
+  const std::string extension = base::ascii_lower(raw);
   if (extension == "m4a" || extension == "m4b") return "audio/mp4";
   if (extension == "tgs") return "application/x-tgsticker";
   const auto& table = mime_table();

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "base/overloaded.hpp"
 #include "core/base/error_codes.hpp"
-#include "core/base/overloaded.hpp"
 #include "core/base/uuid.hpp"
 
 namespace zelto::core {
@@ -56,7 +56,7 @@ CoreResult<void> write_all(int fd, const char* data, std::size_t length) {
 
 CoreResult<void> copy_into(const StagedSource& source, int out) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const StagedBytes& bytes) -> CoreResult<void> {
             return write_all(out, reinterpret_cast<const char*>(bytes->data()), bytes->size());
           },
@@ -127,7 +127,7 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
 }
 
 CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::filesystem::path& target,
-                                    RandomSource& random) {
+                                    base::RandomSource& random) {
   Uuid::Bytes bytes{};
   random.fill(bytes);
   std::filesystem::path temporary = target;

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/random.hpp"
 #include "core/base/error.hpp"
-#include "core/base/random.hpp"
 #include "core/transfer/staged_source.hpp"
 
 namespace zelto::core {
@@ -28,6 +28,6 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
 // Writes the bytes to a temporary sibling ("<target>.<uuid>.keep", mode 0600) and renames it onto
 // the target; on failure the temporary file is removed and the target is untouched.
 CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::filesystem::path& target,
-                                    RandomSource& random);
+                                    base::RandomSource& random);
 
 }  // namespace zelto::core

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/overloaded.hpp"
 #include "core/base/error_codes.hpp"
-#include "core/base/overloaded.hpp"
 #include "core/records/problem.hpp"
 
 namespace zelto::core {
@@ -78,7 +78,7 @@ TransferResult<HttpResponse> transfer_check_response(HttpResponse response) {
 
 CoreError transfer_error_to_core(TransferError error) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](CoreError& e) { return std::move(e); },
           [](TransferError::RateLimited&) {
             return CoreError::api(std::string(codes::rate_limited), std::nullopt, 429);

@@ -4,20 +4,15 @@
 #include <cctype>
 #include <cstdint>
 
+#include "base/ascii_case.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/base/base64.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::desktop {
 namespace {
 
 using nlohmann::json;
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 core::Result<PageMessage, std::string> read_invoke(const json& message) {
   auto name = message.find("name");
@@ -36,7 +31,7 @@ core::Result<PageMessage, std::string> read_invoke(const json& message) {
       if (!headers->is_object()) return core::fail(std::string("headers are not an object"));
       for (const auto& [key, value] : headers->items()) {
         if (!value.is_string()) return core::fail("header " + key + " is not text");
-        invocation.headers[lower(key)] = value.get<std::string>();
+        invocation.headers[base::ascii_lower(key)] = value.get<std::string>();
       }
     }
     return PageMessage{std::move(invocation)};
@@ -64,7 +59,7 @@ void append_ascii(std::string& out, std::string_view text) {
       continue;
     }
     // The writer's text is valid UTF-8; a broken byte would still go out as U+FFFD.
-    core::Utf8Sequence sequence = core::utf8_decode_at(text, i);
+    base::Utf8Sequence sequence = base::utf8_decode_at(text, i);
     std::uint32_t code = sequence.length ? sequence.code_point : 0xfffd;
     if (code > 0xffff) {
       code -= 0x10000;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 

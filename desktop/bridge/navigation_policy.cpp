@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include "base/ascii_case.hpp"
 #include "core/base/log.hpp"
 #include "core/net/percent_encode.hpp"
 #include "core/net/url.hpp"
@@ -22,11 +23,7 @@ bool opens_externally(std::string_view scheme) {
 
 // A mail link's field name as a mail program reads it: percent-decoded, in lower case.
 std::string field_name(std::string_view raw) {
-  std::string name = core::percent_decode(raw);
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
+  return base::ascii_lower(core::percent_decode(raw));
 }
 
 bool is_mail_field_kept(std::string_view name) {

@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/hex.hpp"
+#include "base/random.hpp"
 #include "core/base/log.hpp"
-#include "core/base/random.hpp"
 #include "desktop/bundle/content_type.hpp"
 #include "desktop/bundle/page_policy.hpp"
 
@@ -14,21 +15,14 @@ namespace {
 constexpr std::string_view log_target = "zelto::asset";
 constexpr std::string_view entry_page = "index.html";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
+      const int high = base::hex_digit_value(text[i + 1]);
+      const int low = base::hex_digit_value(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
@@ -41,7 +35,7 @@ std::string percent_decode(std::string_view text) {
 }
 
 // A 128-bit random number in decimal: CSP nonces should carry at least 128 bits.
-std::string nonce(core::RandomSource& random) {
+std::string nonce(base::RandomSource& random) {
   std::array<std::uint8_t, 16> bytes{};
   random.fill(bytes);
   std::string digits;
@@ -62,7 +56,7 @@ std::string nonce(core::RandomSource& random) {
 
 // Replaces every placeholder by a fresh number and returns the matching policy sources.
 std::vector<std::string> fill_nonces(std::string& page, std::string_view placeholder,
-                                     core::RandomSource& random) {
+                                     base::RandomSource& random) {
   std::vector<std::string> sources;
   for (auto at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
     const std::string number = nonce(random);
@@ -91,7 +85,7 @@ std::string normalise_asset_path(std::string_view path) {
 }
 
 AssetServer::AssetServer(web::Bundle bundle, std::vector<CspDirective> policy,
-                         std::unique_ptr<core::RandomSource> random)
+                         std::unique_ptr<base::RandomSource> random)
     : bundle_(bundle), policy_(std::move(policy)), random_(std::move(random)) {}
 AssetServer::~AssetServer() = default;
 AssetServer::AssetServer(AssetServer&&) noexcept = default;
@@ -139,7 +133,7 @@ AssetResponse AssetServer::serve(std::string_view path) {
 
 AssetServer make_asset_server() {
   return AssetServer(web::Bundle(web::embedded_table()), app_config().security_policy,
-                     std::make_unique<core::SystemRandom>());
+                     std::make_unique<base::SystemRandom>());
 }
 
 }  // namespace zelto::desktop

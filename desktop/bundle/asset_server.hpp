@@ -12,7 +12,7 @@
 #include "desktop/base/app_config.hpp"
 #include "desktop/web/bundle.hpp"
 
-namespace zelto::core {
+namespace zelto::base {
 class RandomSource;
 }
 
@@ -33,7 +33,7 @@ class AssetServer {
  public:
   // `policy` is the configured one, without script-src; `random` makes the nonces.
   AssetServer(web::Bundle bundle, std::vector<CspDirective> policy,
-              std::unique_ptr<core::RandomSource> random);
+              std::unique_ptr<base::RandomSource> random);
   ~AssetServer();
   AssetServer(AssetServer&&) noexcept;
 
@@ -43,7 +43,7 @@ class AssetServer {
  private:
   web::Bundle bundle_;
   std::vector<CspDirective> policy_;
-  std::unique_ptr<core::RandomSource> random_;
+  std::unique_ptr<base::RandomSource> random_;
 };
 
 // The program's server: the embedded bundle, the configured policy, the system's CSPRNG.

@@ -5,16 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii_case.hpp"
+
 namespace zelto::desktop {
 namespace {
-
-bool starts_with_folded(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
 
 std::string_view sniffed(std::string_view body) {
   using namespace std::string_view_literals;
@@ -48,7 +42,7 @@ std::string_view sniffed(std::string_view body) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
     text.remove_prefix(1);
   }
-  if (starts_with_folded(text, "<!doctype html") || starts_with_folded(text, "<html")) {
+  if (base::ascii_istarts_with(text, "<!doctype html") || base::ascii_istarts_with(text, "<html")) {
     return "text/html";
   }
   return {};
@@ -59,10 +53,7 @@ std::string_view by_extension(std::string_view path) {
   const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return "text/html";
-  std::string extension;
-  for (char c : name.substr(dot + 1)) {
-    extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::string extension = base::ascii_lower(name.substr(dot + 1));
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> types{{
       {"html", "text/html"},
       {"htm", "text/html"},

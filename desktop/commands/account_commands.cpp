@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/secret.hpp"
 #include "core/account/account_delete.hpp"
 #include "core/account/password_change.hpp"
 #include "core/account/password_reset.hpp"
@@ -13,7 +14,6 @@
 #include "core/account/signup.hpp"
 #include "core/account/two_step.hpp"
 #include "core/account/username_check.hpp"
-#include "core/base/secret.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/commands/client_command.hpp"
 #include "desktop/commands/session_command.hpp"
@@ -22,9 +22,9 @@
 namespace zelto::desktop {
 namespace {
 
+using base::SecretString;
 using core::AuthState;
 using core::CoreResult;
-using core::SecretString;
 using Pending = std::shared_ptr<SignupPending>;
 
 template <class T>
@@ -68,7 +68,8 @@ boost::asio::awaitable<CommandOutcome> signup_waitlist(Session session, std::str
 boost::asio::awaitable<CommandOutcome> signup_complete(Session session, Pending pending,
                                                        std::string username,
                                                        std::string display_name,
-                                                       SecretString password, core::Locale locale) {
+                                                       base::SecretString password,
+                                                       core::Locale locale) {
   co_return co_await answer_state(core::signup_complete(*session, pending->token, username,
                                                         display_name, std::move(password), locale));
 }
@@ -79,20 +80,22 @@ boost::asio::awaitable<CommandOutcome> password_forgot(Session session, std::str
 }
 
 boost::asio::awaitable<CommandOutcome> password_reset(Session session, std::string email,
-                                                      std::string code, SecretString password) {
+                                                      std::string code,
+                                                      base::SecretString password) {
   co_return co_await answer_null(core::password_reset(*session, email, code, std::move(password)));
 }
 
 // Password, deletion, two-step sign-in and the signed-in sessions.
 
 boost::asio::awaitable<CommandOutcome> change_password(Session session,
-                                                       std::optional<SecretString> current,
-                                                       SecretString next) {
+                                                       std::optional<base::SecretString> current,
+                                                       base::SecretString next) {
   co_return co_await answer_state(
       core::auth_change_password(*session, std::move(current), std::move(next)));
 }
 
-boost::asio::awaitable<CommandOutcome> delete_account(Session session, SecretString password) {
+boost::asio::awaitable<CommandOutcome> delete_account(Session session,
+                                                      base::SecretString password) {
   co_return co_await answer_state(core::delete_account(*session, std::move(password)));
 }
 
@@ -105,12 +108,12 @@ boost::asio::awaitable<CommandOutcome> totp_enable(Session session, std::string 
   if (!codes) co_return command_failure(codes.error());
   core::json::Writer w;
   w.begin_array();
-  for (const SecretString& one : *codes) w.value(one.view());
+  for (const base::SecretString& one : *codes) w.value(one.view());
   w.end_array();
   co_return RawJson::from_writer(w.take());
 }
 
-boost::asio::awaitable<CommandOutcome> totp_disable(Session session, SecretString password,
+boost::asio::awaitable<CommandOutcome> totp_disable(Session session, base::SecretString password,
                                                     std::string code) {
   co_return co_await answer_null(core::totp_disable(*session, std::move(password), code));
 }
@@ -150,10 +153,10 @@ boost::asio::awaitable<CommandOutcome> profile_update(Session session, core::Pro
   co_return co_await answer_state(core::profile_update(*session, std::move(change)));
 }
 
-std::optional<SecretString> secret_arg(const CommandCall& call, std::string_view key) {
+std::optional<base::SecretString> secret_arg(const CommandCall& call, std::string_view key) {
   auto text = call.args.text(key);
   if (!text) return std::nullopt;
-  SecretString secret(*text);
+  base::SecretString secret(*text);
   std::fill(text->begin(), text->end(), '\0');
   return secret;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/records/me.hpp"
 #include "desktop/commands/command_table.hpp"

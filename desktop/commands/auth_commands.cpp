@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/session/auth_state.hpp"
 #include "core/session/session_end.hpp"
 #include "core/session/session_restore.hpp"
@@ -33,7 +33,7 @@ boost::asio::awaitable<CommandOutcome> current(Session session) {
 }
 
 boost::asio::awaitable<CommandOutcome> sign_in(Session session, std::string login,
-                                               core::SecretString password) {
+                                               base::SecretString password) {
   co_return co_await answer_result(core::auth_sign_in(*session, login, std::move(password)));
 }
 
@@ -58,7 +58,7 @@ HandlerSet auth_command_handlers(ShellContext& context) {
   handlers["auth_state"] = with_session(
       context, [](Session session, CommandCall&) { return current(std::move(session)); });
   handlers["auth_sign_in"] = with_session(context, [](Session session, CommandCall& call) {
-    core::SecretString password(*call.args.text("password"));
+    base::SecretString password(*call.args.text("password"));
     return sign_in(std::move(session), *call.args.text("login"), std::move(password));
   });
   handlers["auth_sign_in_code"] = with_session(context, [](Session session, CommandCall& call) {

@@ -10,7 +10,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/json/json_reader.hpp"
 #include "desktop/bridge/command_invocation.hpp"

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.hpp"
-#include "core/base/result.hpp"
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/command_error.hpp"
 #include "desktop/base/raw_json.hpp"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "base/random.hpp"
 #include "core/api/api_client.hpp"
-#include "core/base/random.hpp"
 #include "core/chat/wiring/chat_client_new.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
@@ -57,7 +57,7 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   parts.store =
       std::make_shared<core::LocalStoreAccountFiles>(core::LocalStore(core::account_root(data)));
   parts.clock = inputs.clock ? inputs.clock : std::make_shared<core::SystemClock>();
-  parts.random = std::make_shared<core::SystemRandom>();
+  parts.random = std::make_shared<base::SystemRandom>();
   parts.run_blocking = inputs.run_blocking;
   auto session = std::make_shared<core::AccountSession>(inputs.executor, std::move(parts));
 

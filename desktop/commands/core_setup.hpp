@@ -14,7 +14,6 @@
 #include <boost/asio/any_io_executor.hpp>
 
 #include "core/base/error.hpp"
-#include "core/base/result.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/files/file_memory.hpp"
 #include "core/net/url.hpp"

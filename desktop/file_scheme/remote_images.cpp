@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii_case.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/chat/files/authorized_fetch.hpp"
 #include "core/chat/files/file_memory.hpp"
@@ -31,9 +32,7 @@ core::CoreError refusal(std::string_view code) {
 }
 
 bool is_image(std::string_view content_type) {
-  std::string lower(content_type.substr(0, 6));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == "image/";
+  return base::ascii_istarts_with(content_type, "image/");
 }
 
 // The cap of a picture of this type; none when it is not one the kind shows.

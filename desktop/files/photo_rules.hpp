@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/base/error.hpp"
-#include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
 #include "core/records/photo_target.hpp"
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/base/error.hpp"
-#include "core/base/result.hpp"
 
 namespace zelto::desktop {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/files/content_types.hpp"
 
@@ -11,7 +11,7 @@ namespace {
 
 core::Uuid random_token() {
   core::Uuid::Bytes bytes;
-  core::SystemRandom().fill(bytes);
+  base::SystemRandom().fill(bytes);
   return core::Uuid::v4_from_random(bytes);
 }
 

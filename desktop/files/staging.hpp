@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "core/base/error.hpp"
-#include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
 #include "core/transfer/staged_source.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_case.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/net/url.hpp"
 
@@ -28,10 +29,7 @@ std::optional<std::string> username_of(std::string_view text) {
   if (!path.starts_with('/')) return std::nullopt;
   path.remove_prefix(1);
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string username(path);
-  for (char& c : username) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string username = base::ascii_lower(path);
   if (username.empty() || username.size() > max_username_bytes) return std::nullopt;
   for (char c : username) {
     if (!is_username_byte(c)) return std::nullopt;

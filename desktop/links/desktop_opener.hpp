@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::desktop {
 

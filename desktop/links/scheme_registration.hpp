@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "desktop/base/folders.hpp"
 
 namespace zelto::desktop {

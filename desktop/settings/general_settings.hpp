@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "core/json/json_reader.hpp"
 #include "desktop/base/command_error.hpp"
 #include "desktop/base/folders.hpp"

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8_valid.hpp"
 #include "core/base/log.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "desktop/settings/settings_file.hpp"
 
 namespace zelto::desktop {
@@ -16,7 +16,7 @@ constexpr std::string_view log_target = "zelto::desktop";
 // Whether a value can stand in one line of the entry: UTF-8 with no control character, so it
 // cannot end the line and start a key of its own.
 bool fits_one_line(std::string_view text) {
-  if (!core::is_valid_utf8(text)) return false;
+  if (!base::is_valid_utf8(text)) return false;
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7f) return false;
   }

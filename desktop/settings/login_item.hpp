@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "desktop/base/folders.hpp"
 #include "desktop/base/launch_arguments.hpp"
 

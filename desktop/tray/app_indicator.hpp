@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "desktop/base/gobject_ptr.hpp"
 
 typedef struct _GtkMenu GtkMenu;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::desktop {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::desktop {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 #include "desktop/update/minisign.hpp"
 
 namespace zelto::desktop {

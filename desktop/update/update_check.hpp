@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::desktop {
 

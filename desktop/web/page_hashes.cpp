@@ -1,34 +1,25 @@
 #include "desktop/web/page_hashes.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
-#include <cctype>
+
+#include "base/ascii_case.hpp"
+#include "base/sha256.hpp"
 
 namespace zelto::desktop::web {
-namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-}  // namespace
 
 std::string policy_hash(std::string_view text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  unsigned char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
-  EVP_EncodeBlock(encoded, digest, SHA256_DIGEST_LENGTH);
+  const base::Sha256Digest digest =
+      base::sha256({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  unsigned char encoded[4 * ((base::sha256_bytes + 2) / 3) + 1];
+  EVP_EncodeBlock(encoded, digest.data(), base::sha256_bytes);
   return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
 }
 
 std::vector<std::string> inline_bodies(const std::string& page, std::string_view tag) {
   std::vector<std::string> bodies;
-  const std::string folded = lower(page);
+  const std::string folded = base::ascii_lower(page);
   const std::string open = "<" + std::string(tag);
   const std::string close = "</" + std::string(tag);
   for (std::size_t at = folded.find(open); at != std::string::npos;

@@ -14,34 +14,24 @@
 #include <string_view>
 #include <vector>
 
+#include "base/hex.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 
 namespace zelto::test {
 
 inline crypto::Bytes from_hex(std::string_view hex) {
   if (hex.size() % 2 != 0) throw std::invalid_argument("odd hex length");
-  auto nibble = [](char c) -> std::uint8_t {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-    throw std::invalid_argument("not a hex digit");
-  };
   crypto::Bytes out(hex.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<std::uint8_t>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+    const int high = base::hex_digit_value(hex[2 * i]);
+    const int low = base::hex_digit_value(hex[2 * i + 1]);
+    if (high < 0 || low < 0) throw std::invalid_argument("not a hex digit");
+    out[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   return out;
 }
 
-inline std::string to_hex(crypto::BytesView bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+inline std::string to_hex(crypto::BytesView bytes) { return base::hex_lower(bytes); }
 
 inline std::string testdata_text(const std::string& relative) {
   std::ifstream file(std::string(ZELTO_TESTDATA_DIR) + "/" + relative, std::ios::binary);

@@ -128,7 +128,7 @@ class EngineTest : public testing::Test {
     const std::string login = device.user == alice ? "alice" : device.user == bob ? "bob" : "carol";
     auth.set_session_device(device.device);
     auto signed_in =
-        run(core::auth_sign_in(*device.session, login, core::SecretString(std::string("pw"))));
+        run(core::auth_sign_in(*device.session, login, base::SecretString(std::string("pw"))));
     ASSERT_TRUE(signed_in.ok()) << core::err_code(signed_in.error());
     device.token = auth.issued_tokens().back();
     keys.add_session(device.token, device.user, device.device);
@@ -211,7 +211,7 @@ class EngineTest : public testing::Test {
   fake::AuthModel auth;
   fake::KeyService keys;
   std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
-  std::shared_ptr<core::SeededRandom> random = std::make_shared<core::SeededRandom>(11);
+  std::shared_ptr<base::SeededRandom> random = std::make_shared<base::SeededRandom>(11);
 
  private:
   fs::path dir_;

@@ -78,7 +78,7 @@ TEST_F(SecretsLogTest, a_whole_session_logs_no_token_key_or_answer) {
   for (TestDevice* device : {&a1, &b1}) {
     const auto account = run(core::session_open_account(*device->session));
     ASSERT_TRUE(account);
-    const core::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
+    const base::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
     for (crypto::BytesView secret : {account->key.view(), state_key.view()}) {
       for (std::string& form : forms(secret)) secrets.push_back(std::move(form));
     }

@@ -3,10 +3,10 @@
 // their first key, revocations marked, and every refusal storing nothing.
 
 #include "core/e2e/trust_learning.hpp"
+#include "base/random.hpp"
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/trust_store.hpp"
-#include "chat-e2e/crypto/random.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/support/log_capture.hpp"

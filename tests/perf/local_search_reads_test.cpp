@@ -27,14 +27,13 @@ namespace {
 using core::session_testing::alice_id;
 using core::session_testing::key_of;
 using core::session_testing::uuid;
-namespace sqlite = core::sqlite;
 
 constexpr int message_count = 4'000;
 const core::Uuid busy_chat = uuid("aaaaaaaa-0000-4000-8000-000000000001");
 const core::Uuid quiet_chat = uuid("bbbbbbbb-0000-4000-8000-000000000002");
 
 // Page reads served by the connection's cache or from the file, since the last call.
-int pages_read(sqlite::Db& db) {
+int pages_read(base::sqlite::Db& db) {
   int total = 0;
   for (int what : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
     int current = 0;
@@ -47,7 +46,7 @@ int pages_read(sqlite::Db& db) {
 
 // Stored in time order, as messages arrive, with bodies of `body_bytes`; every other one says
 // "report", and one in forty, in the quiet chat, says it too.
-void store_history(sqlite::Db& db, int count = message_count, int body_bytes = 200) {
+void store_history(base::sqlite::Db& db, int count = message_count, int body_bytes = 200) {
   ASSERT_TRUE(db.exec("BEGIN"));
   auto insert = db.prepare(
       "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, body, "
@@ -57,12 +56,12 @@ void store_history(sqlite::Db& db, int count = message_count, int body_bytes = 2
     char id[37];
     std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
     const bool quiet = i % 40 == 0;
-    ASSERT_TRUE(insert->bind_text(1, id));
-    ASSERT_TRUE(insert->bind_text(2, (quiet ? quiet_chat : busy_chat).to_string()));
-    ASSERT_TRUE(insert->bind(3, i));
-    ASSERT_TRUE(insert->bind(4, 1'000 * static_cast<std::int64_t>(i)));
-    ASSERT_TRUE(insert->bind_text(5, i % 2 == 0 ? "weekly report" : "lunch plans"));
-    ASSERT_TRUE(insert->bind(6, body_bytes));
+    insert->bind_text(1, id);
+    insert->bind_text(2, (quiet ? quiet_chat : busy_chat).to_string());
+    insert->bind(3, i);
+    insert->bind(4, 1'000 * static_cast<std::int64_t>(i));
+    insert->bind_text(5, i % 2 == 0 ? "weekly report" : "lunch plans");
+    insert->bind(6, body_bytes);
     ASSERT_TRUE(insert->step());
     ASSERT_TRUE(insert->reset());
   }
@@ -70,7 +69,7 @@ void store_history(sqlite::Db& db, int count = message_count, int body_bytes = 2
 }
 
 // The page reads of one search, after a first run has filled the cache.
-int pages_of(sqlite::Db& db, const LocalSearchQuery& query, std::size_t expected_rows) {
+int pages_of(base::sqlite::Db& db, const LocalSearchQuery& query, std::size_t expected_rows) {
   auto warm = local_search_run(db, query);
   EXPECT_TRUE(warm && warm->size() == expected_rows);
   pages_read(db);
@@ -84,13 +83,13 @@ class LocalSearchReads : public testing::Test {
   core::localdb_testing::TempFolder folder;
   std::filesystem::path path = core::store_db_path(folder.path() / "accounts", user);
   core::Uuid user = uuid(alice_id);
-  core::SecretBytes key = key_of(3);
+  base::SecretBytes key = key_of(3);
 };
 
 TEST_F(LocalSearchReads, the_pages_a_search_reads_follow_its_limit_not_its_matches) {
   auto open = core::store_open(path, user, key.view());
   ASSERT_TRUE(open) << open.error().text;
-  sqlite::Db& db = open->connection;
+  base::sqlite::Db& db = open->connection;
   store_history(db);
   const std::string report = *search_match_expression("report");
 
@@ -108,7 +107,7 @@ TEST_F(LocalSearchReads, the_pages_a_search_reads_follow_its_limit_not_its_match
 TEST_F(LocalSearchReads, a_search_asked_again_is_read_from_the_connections_cache) {
   auto open = core::store_open(path, user, key.view());
   ASSERT_TRUE(open) << open.error().text;
-  sqlite::Db& db = open->connection;
+  base::sqlite::Db& db = open->connection;
   // A page a message: the answer's 500 rows alone take more pages than SQLite keeps by default.
   store_history(db, 1'200, 3'500);
   const LocalSearchQuery query{*search_match_expression("report"), std::nullopt, 500};
@@ -124,7 +123,7 @@ TEST_F(LocalSearchReads, a_search_asked_again_is_read_from_the_connections_cache
 
 TEST_F(LocalSearchReads, a_migrated_database_reads_as_little_as_a_new_one) {
   {
-    sqlite::Db older = core::localdb_testing::database_at_version(path, user, key.view(), 2);
+    base::sqlite::Db older = core::localdb_testing::database_at_version(path, user, key.view(), 2);
     store_history(older);
   }
   auto migrated = core::store_open(path, user, key.view());

@@ -153,7 +153,7 @@ class ChatClientFixture : public ::testing::Test {
     parts.device = core::DeviceContext{folder.path() / "device.json", "Desk", "0.5.0"};
     parts.store = make_store();
     parts.clock = clock;
-    parts.random = std::make_shared<core::SeededRandom>(7);
+    parts.random = std::make_shared<base::SeededRandom>(7);
     parts.run_blocking = blocking_runner();
     session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
     core::CoreConfig config;
@@ -173,7 +173,7 @@ class ChatClientFixture : public ::testing::Test {
 
   // Signs in and forgets the requests that took.
   void sign_in(const std::string& login = "alice") {
-    ASSERT_TRUE(run(core::auth_sign_in(*session, login, core::SecretString("pw"))).ok());
+    ASSERT_TRUE(run(core::auth_sign_in(*session, login, base::SecretString("pw"))).ok());
     server.clear();
   }
 

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
-#include "core/base/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "core/base/rfc3339.hpp"
 
 namespace zelto::chat {
 namespace {
 
-using core::Overloaded;
+using base::Overloaded;
 
 void complete(CoreClient& client, core::Message& message) {
   message = chat_complete_local_content(client, std::move(message));
@@ -24,7 +24,7 @@ void complete_summary(CoreClient& client, core::ConversationSummary& summary) {
 
 // Step 1 of the emitter: every message the event carries.
 void complete_messages(CoreClient& client, ClientEvent& event) {
-  std::visit(Overloaded{
+  std::visit(base::Overloaded{
                  [&](events::Conversations& e) {
                    for (auto& summary : e.items) complete_summary(client, summary);
                  },
@@ -95,7 +95,7 @@ EventState CoreClient::event_state() const {
 void chat_emit_client_event(CoreClient& client, ClientEvent event) {
   complete_messages(client, event);
   client.change_event_state([&](EventState& state) {
-    std::visit(Overloaded{
+    std::visit(base::Overloaded{
                    [&](const events::Connection& e) { state.connection = e.status; },
                    [&](const events::Presence& e) {
                      if (e.online) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "base/ascii_case.hpp"
+
 namespace zelto::chat {
 namespace {
 
@@ -33,9 +35,7 @@ bool is_sticker_file_name(std::string_view name) {
 
 std::optional<std::string> files_playable_video_type(std::string_view content_type) {
   content_type = trim(content_type.substr(0, content_type.find(';')));
-  std::string lower(content_type);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lower = base::ascii_lower(content_type);
   constexpr std::array<std::string_view, 4> playable = {"video/mp4", "video/webm", "video/x-m4v",
                                                         "video/quicktime"};
   if (std::find(playable.begin(), playable.end(), lower) == playable.end()) return std::nullopt;

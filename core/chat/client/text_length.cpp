@@ -1,12 +1,12 @@
 #include "core/chat/client/text_length.hpp"
 
-#include "core/base/utf8_valid.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::chat {
 namespace {
 
 std::size_t sequence_length(std::string_view text, std::size_t pos) {
-  const std::size_t length = core::utf8_decode_at(text, pos).length;
+  const std::size_t length = base::utf8_decode_at(text, pos).length;
   return length == 0 ? 1 : length;
 }
 

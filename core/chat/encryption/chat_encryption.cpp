@@ -36,7 +36,7 @@ std::optional<LoadedMessage> loaded_message(CoreClient& client, const Uuid& mess
 template <class T>
 asio::awaitable<core::CoreResult<T>> read_history(
     CoreClient& client,
-    std::function<core::StoreResult<T>(core::AccountFiles&, const Uuid&, const core::SecretBytes&)>
+    std::function<core::StoreResult<T>(core::AccountFiles&, const Uuid&, const base::SecretBytes&)>
         read) {
   core::AccountSession& session = client.session();
   core::AccountFiles* files = session.store();
@@ -70,7 +70,7 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   });
   if (said) co_return true;
   auto reading = read_history<bool>(
-      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+      client, [&](core::AccountFiles& files, const Uuid& user, const base::SecretBytes& key) {
         return files.chat_has_stored_messages(user, key, conversation_id);
       });
   co_return co_await std::move(reading);
@@ -99,7 +99,7 @@ asio::awaitable<core::CoreResult<std::optional<Uuid>>> e2e_chat_message_lookup(C
   const std::optional<LoadedMessage> loaded = loaded_message(client, message_id);
 
   auto reading = read_history<std::optional<core::StoredMessageRef>>(
-      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+      client, [&](core::AccountFiles& files, const Uuid& user, const base::SecretBytes& key) {
         return files.stored_message(user, key, message_id);
       });
   auto stored = co_await std::move(reading);
@@ -123,7 +123,7 @@ asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_i
     co_return loaded->sender_id != *me;
   }
   auto reading = read_history<std::optional<core::StoredMessageRef>>(
-      client, [&](core::AccountFiles& files, const Uuid& user, const core::SecretBytes& key) {
+      client, [&](core::AccountFiles& files, const Uuid& user, const base::SecretBytes& key) {
         return files.stored_message(user, key, message_id);
       });
   auto stored = co_await std::move(reading);

@@ -67,7 +67,7 @@ asio::awaitable<core::CoreResult<MediaBytes>> files_attachment_bytes(
   if (auto held = memory->attachment_cache.get(attachment_id)) co_return std::move(*held);
 
   auto taking = core::session_token(client.session());
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
 
   auto body = std::make_shared<InlineBody>(

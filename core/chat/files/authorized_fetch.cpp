@@ -11,7 +11,7 @@ namespace zelto::chat {
 boost::asio::awaitable<core::CoreResult<core::HttpResponse>> files_authorized_fetch(
     core::AccountSession& session, std::string path, core::HttpAnswerSink sink) {
   auto taking = core::session_token(session);
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
   auto fetching =
       core::transfer_fetch(session.api().transfer, token->view(), path, std::move(sink));

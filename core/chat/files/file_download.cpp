@@ -13,12 +13,14 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "base/ascii_case.hpp"
+#include "base/hex.hpp"
+#include "base/sha256.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/files/encrypted_file_fetch.hpp"
 #include "core/chat/files/part_file.hpp"
-#include "core/chat/files/sha256_hex.hpp"
 #include "core/net/http_answer_backlog.hpp"
 #include "core/runtime/watch.hpp"
 #include "core/session/authorized_call.hpp"
@@ -149,7 +151,7 @@ class BodyQueue {
 
 asio::awaitable<core::CoreResult<core::HttpResponse>> fetch_into(
     std::shared_ptr<CoreClient> client, std::shared_ptr<BodyQueue> queue,
-    std::shared_ptr<const core::SecretString> token, Uuid id) {
+    std::shared_ptr<const base::SecretString> token, Uuid id) {
   struct EndOnExit {
     BodyQueue& queue;
     ~EndOnExit() { queue.end(); }
@@ -161,7 +163,7 @@ asio::awaitable<core::CoreResult<core::HttpResponse>> fetch_into(
 
 // A failed file request may end the session, as every authorised call does.
 asio::awaitable<void> end_session_on(CoreClient& client, const core::CoreError& error,
-                                     const core::SecretString& token) {
+                                     const base::SecretString& token) {
   bool revoked = false;
   if (!core::session_ending_error(error, revoked)) co_return;
   auto ending = core::session_end(client.session(), token.view(), revoked);
@@ -184,9 +186,9 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   if (made) co_return core::fail(refusal(codes::file_disk_full_or_locked));
 
   auto taking = core::session_token(c.session());
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
-  auto shared_token = std::make_shared<const core::SecretString>(std::move(*token));
+  auto shared_token = std::make_shared<const base::SecretString>(std::move(*token));
 
   // The partial file is made before the request, so that no byte arrives with nowhere to go.
   std::optional<PartFile> part;
@@ -201,7 +203,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   core::ScopedTask<core::CoreResult<core::HttpResponse>> fetch(
       core::spawn_on(c.session().executor(), fetch_into(client, queue, shared_token, id)));
 
-  crypto::Sha256Stream digest;
+  base::Sha256Stream digest;
   core::ProgressThrottle throttle(c.session().clock());
   std::uint64_t received = 0;
   for (;;) {
@@ -242,7 +244,8 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   if ((total && received != *total) || received != job.expected_size) {
     co_return core::fail(refusal(codes::network_offline));
   }
-  if (job.record.sha256 && !sha256_hex_matches(sha256_hex(digest.finish()), *job.record.sha256)) {
+  if (job.record.sha256 &&
+      !base::ascii_iequals(base::hex_lower(digest.finish()), *job.record.sha256)) {
     co_return core::fail(refusal(codes::file_corrupt));
   }
   bool finished = false;

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii_case.hpp"
+
 namespace zelto::chat {
 namespace {
 
@@ -41,10 +43,7 @@ std::optional<std::uint64_t> files_inline_type(std::string_view content_type) {
   std::string_view main = content_type.substr(0, content_type.find(';'));
   while (!main.empty() && is_space(main.front())) main.remove_prefix(1);
   while (!main.empty() && is_space(main.back())) main.remove_suffix(1);
-  std::string lower(main);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = base::ascii_lower(main);
   for (const auto& [type, cap] : inline_types) {
     if (type == lower) return cap;
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/base/result.hpp"
+#include "core/base/error.hpp"
 
 namespace zelto::chat {
 

@@ -1,8 +1,8 @@
 #include "core/chat/files/send_checks.hpp"
 
+#include "base/utf8_valid.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/chat/client/text_length.hpp"
 #include "core/transfer/file_checks.hpp"
 #include "core/transfer/source_file_ops.hpp"
@@ -27,7 +27,7 @@ std::string files_clean_name(std::string_view staged_name, core::UploadKind kind
   }
   std::string kept;
   for (std::size_t pos = 0; pos < staged_name.size();) {
-    const core::Utf8Sequence sequence = core::utf8_decode_at(staged_name, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(staged_name, pos);
     const std::size_t length = std::max<std::size_t>(sequence.length, 1);
     if (sequence.length == 0 || !is_control(sequence.code_point))
       kept.append(staged_name.substr(pos, length));

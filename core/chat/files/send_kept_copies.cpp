@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/random.hpp"
 #include "core/base/log.hpp"
-#include "core/base/random.hpp"
 #include "core/chat/client/client_event.hpp"
 #include "core/chat/files/file_download.hpp"
 #include "core/session/account_session.hpp"
@@ -24,7 +24,7 @@ constexpr std::string_view log_target = "zelto::chat::files";
 std::vector<Uuid> keep_copies(const core::FileCache& cache, const Uuid& user,
                               const Uuid& conversation_id, const std::vector<SentSource>& sent) {
   if (!core::cache_ensure_dir(cache, user)) return {};
-  core::SystemRandom random;
+  base::SystemRandom random;
   std::vector<Uuid> kept;
   for (const SentSource& file : sent) {
     const auto target = core::cache_file_path(cache.root, user, file.attachment_id);

@@ -173,7 +173,7 @@ class FileUpload {
 // Runs the attempts of one file until it is on the server or a failure ends the loop; none
 // means the file is done.
 asio::awaitable<std::optional<UploadOutcome>> upload_file(CoreClient& client, FileUpload& upload,
-                                                          const core::SecretString& token) {
+                                                          const base::SecretString& token) {
   core::Clock& clock = client.session().clock();
   const auto retry_delay = client.config().upload_retry_delay;
   FileState& state = upload.state();
@@ -251,7 +251,7 @@ asio::awaitable<UploadOutcome> files_upload_loop(CoreClient& client, Uuid client
 
   for (std::size_t i = 0; i < *count; ++i) {
     auto taking = core::session_token(client.session());
-    std::optional<core::SecretString> token = co_await std::move(taking);
+    std::optional<base::SecretString> token = co_await std::move(taking);
     if (!token) co_return UploadGone{};
 
     // none: gone; a start without a file: this one is done already.

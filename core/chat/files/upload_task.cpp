@@ -44,7 +44,7 @@ asio::awaitable<void> typing_while_uploading(std::shared_ptr<CoreClient> client,
 asio::awaitable<void> delete_upload(std::shared_ptr<CoreClient> client, core::Url upload_url) {
   co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
   auto taking = core::session_token(client->session());
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return;
   auto deleting =
       core::transfer_delete(client->session().api().transfer, upload_url, token->view());
@@ -100,7 +100,7 @@ FollowUps settle_outcome(CoreClient& client, ChatState& s, const Uuid& id,
 // they are read again, and the page is told to ask for them.
 asio::awaitable<void> refresh_limits(CoreClient& client) {
   auto taking = core::session_token(client.session());
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (token) {
     auto fetching =
         core::api_upload_limits(client.session().api(), token->view(), client.upload_limits());

@@ -14,7 +14,7 @@ namespace asio = boost::asio;
 
 // A failed transfer request as the core words it; a 401 that ends the session ends it first.
 asio::awaitable<core::CoreError> failure_of(CoreClient& client, core::TransferError failure,
-                                            const core::SecretString& token) {
+                                            const base::SecretString& token) {
   core::CoreError error = core::transfer_error_to_core(std::move(failure));
   bool revoked = false;
   if (core::session_ending_error(error, revoked)) {
@@ -32,7 +32,7 @@ asio::awaitable<core::CoreResult<Uuid>> files_upload_whole(CoreClient& client,
   const core::TransferClient& transfer = client.session().api().transfer;
 
   auto taking = core::session_token(client.session());
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
   auto creating = core::transfer_create_upload(transfer, token->view(), std::move(upload));
   auto created = co_await std::move(creating);

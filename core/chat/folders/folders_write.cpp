@@ -68,7 +68,7 @@ asio::awaitable<Attempt> send_once(CoreClient& client, const FolderWrite& write,
                                    std::int64_t version) {
   core::AccountSession& session = client.session();
   auto asking = core::session_token(session);
-  const std::optional<core::SecretString> token = co_await std::move(asking);
+  const std::optional<base::SecretString> token = co_await std::move(asking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
   WriteRequest parts = request_of(write);
   core::ApiRequest request = core::detail::authorized_request(session, parts.method, parts.path,

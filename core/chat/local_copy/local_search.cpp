@@ -6,13 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/utf8_valid.hpp"
 #include "core/store/local_store.hpp"
 
 namespace zelto::chat {
 namespace {
-
-namespace sqlite = core::sqlite;
 
 // Every match sorted: the one reading for rows whose time or number is not an integer, where the
 // order is SQLite's own comparison of mixed values.
@@ -34,15 +32,17 @@ constexpr std::string_view newest_up_to_sql =
     "SELECT newest_ms FROM e2e_message_span WHERE span = ?1";
 constexpr int span_shift = 6;  // as the schema's spans of 64 row numbers
 
-sqlite::Error db_error(sqlite3* db) { return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)}; }
+base::sqlite::Error db_error(sqlite3* db) {
+  return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
+}
 
-sqlite::Error column_error(int column, std::string_view what) {
+base::sqlite::Error column_error(int column, std::string_view what) {
   return {SQLITE_MISMATCH,
           "local search row: column " + std::to_string(column) + " " + std::string(what)};
 }
 
-sqlite::SqlResult<void> bind(sqlite3* db, sqlite3_stmt* statement, int index,
-                             const LocalSearchParam& param) {
+base::sqlite::SqlResult<void> bind(sqlite3* db, sqlite3_stmt* statement, int index,
+                                   const LocalSearchParam& param) {
   int rc = SQLITE_OK;
   if (const auto* number = std::get_if<std::int64_t>(&param)) {
     rc = sqlite3_bind_int64(statement, index, *number);
@@ -63,7 +63,7 @@ sqlite3_value* column_value(sqlite3_stmt* statement, int column) {
   return sqlite3_column_value(statement, column);
 }
 
-sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
+base::sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
   sqlite3_value* value = column_value(statement, column);
   if (sqlite3_value_type(value) != SQLITE_TEXT) {
     return core::fail(column_error(column, "is not text"));
@@ -73,11 +73,11 @@ sqlite::SqlResult<Uuid> uuid_column(sqlite3_stmt* statement, int column) {
                               static_cast<std::size_t>(sqlite3_value_bytes(value)));
   // Every form a UUID is written in is ASCII, so only text that is none needs the UTF-8 check.
   if (std::optional<Uuid> id = Uuid::parse(text)) return *id;
-  if (!core::is_valid_utf8(text)) return core::fail(column_error(column, "is not UTF-8"));
+  if (!base::is_valid_utf8(text)) return core::fail(column_error(column, "is not UTF-8"));
   return core::fail(column_error(column, "is not a UUID"));
 }
 
-sqlite::SqlResult<std::int64_t> integer_column(sqlite3_stmt* statement, int column) {
+base::sqlite::SqlResult<std::int64_t> integer_column(sqlite3_stmt* statement, int column) {
   sqlite3_value* value = column_value(statement, column);
   if (sqlite3_value_type(value) != SQLITE_INTEGER) {
     return core::fail(column_error(column, "is not an integer"));
@@ -86,7 +86,7 @@ sqlite::SqlResult<std::int64_t> integer_column(sqlite3_stmt* statement, int colu
 }
 
 // Columns 0 and 1 of a row into `row`.
-sqlite::SqlResult<void> read_ids(sqlite3_stmt* statement, LocalSearchRow& row) {
+base::sqlite::SqlResult<void> read_ids(sqlite3_stmt* statement, LocalSearchRow& row) {
   auto id = uuid_column(statement, 0);
   if (!id) return core::fail(std::move(id).error());
   row.id = *id;
@@ -96,7 +96,7 @@ sqlite::SqlResult<void> read_ids(sqlite3_stmt* statement, LocalSearchRow& row) {
   return {};
 }
 
-sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
+base::sqlite::SqlResult<LocalSearchRow> read_row(sqlite3_stmt* statement) {
   LocalSearchRow row;
   if (auto ids = read_ids(statement, row); !ids) return core::fail(std::move(ids).error());
   auto seq = integer_column(statement, 2);
@@ -170,7 +170,8 @@ struct ResetWhenDone {
 
 // The newest time of the messages numbered up to the end of `span`; none when the spans do not
 // tell it as an integer.
-sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(sqlite::Db& db, std::int64_t span) {
+base::sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(base::sqlite::Db& db,
+                                                                  std::int64_t span) {
   auto cached = db.cached(newest_up_to_sql);
   if (!cached) return core::fail(std::move(cached).error());
   sqlite3_stmt* statement = (*cached)->raw();
@@ -188,8 +189,8 @@ sqlite::SqlResult<std::optional<std::int64_t>> newest_up_to(sqlite::Db& db, std:
 // numbers whose newest message is older than the last of them ends the walk, as nothing at or
 // below it can come before that one. None when a time or a number met on the way is not an
 // integer, for which only the full sort orders as SQLite does, or when the spans cannot tell.
-sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
-    sqlite::Db& db, const LocalSearchParam& expression, const LocalSearchParam& conversation,
+base::sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
+    base::sqlite::Db& db, const LocalSearchParam& expression, const LocalSearchParam& conversation,
     std::int64_t limit) {
   using Walked = std::optional<std::vector<LocalSearchRow>>;
   auto cached = db.cached(newest_first_sql);
@@ -204,7 +205,7 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
   }
 
   Kept kept(limit > 0 ? std::optional(static_cast<std::size_t>(limit)) : std::nullopt);
-  std::vector<sqlite::Error> failures;
+  std::vector<base::sqlite::Error> failures;
   std::optional<std::int64_t> bounded_span;
   for (;;) {
     const int rc = sqlite3_step(statement);
@@ -247,8 +248,8 @@ sqlite::SqlResult<std::optional<std::vector<LocalSearchRow>>> newest_first(
 
 }  // namespace
 
-sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
-    sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params) {
+base::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
+    base::sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params) {
   sqlite3* raw = db.raw();
   // The reader needs each column's storage class, so it steps the statement itself.
   auto prepared = db.prepare(sql);
@@ -281,8 +282,8 @@ std::string search_index_expression(const LocalSearchQuery& query) {
   return expression;
 }
 
-sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(sqlite::Db& db,
-                                                                const LocalSearchQuery& query) {
+base::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(
+    base::sqlite::Db& db, const LocalSearchQuery& query) {
   if (query.limit == 0) return std::vector<LocalSearchRow>{};
   const LocalSearchParam params[] = {
       search_index_expression(query),
@@ -301,7 +302,7 @@ core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalSto
                                                                   std::span<const std::uint8_t> key,
                                                                   const LocalSearchQuery& query) {
   return store.with_connection(user, key,
-                               [&](sqlite::Db& db) { return local_search_run(db, query); });
+                               [&](base::sqlite::Db& db) { return local_search_run(db, query); });
 }
 
 }  // namespace zelto::chat

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/sqlite.hpp"
 #include "core/base/uuid.hpp"
 #include "core/store/local_db.hpp"
-#include "core/store/sqlite.hpp"
 
 namespace zelto::core {
 class LocalStore;
@@ -41,8 +41,8 @@ using LocalSearchParam = std::variant<std::nullptr_t, std::int64_t, std::string>
 // Runs `sql` with `params` bound in order (from 1) and reads every row: columns 0 and 1 UTF-8
 // text in any UUID form, columns 2 and 3 integers. The first column that does not read, or a
 // failed step, ends the read with an error naming it; no partial list is ever answered.
-core::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
-    core::sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params);
+base::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_rows_read(
+    base::sqlite::Db& db, std::string_view sql, std::span<const LocalSearchParam> params);
 
 inline constexpr std::int64_t local_search_row_limit = 500;
 
@@ -58,8 +58,8 @@ std::string search_index_expression(const LocalSearchQuery& query);
 
 // The matching messages that are not deleted, newest first (then highest `seq`, then the first
 // stored), at most `limit` of them (a negative limit: all).
-core::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(
-    core::sqlite::Db& db, const LocalSearchQuery& query);
+base::sqlite::SqlResult<std::vector<LocalSearchRow>> local_search_run(
+    base::sqlite::Db& db, const LocalSearchQuery& query);
 
 // The same on `user`'s database opened with `key`, through the store's one connection.
 core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalStore& store,

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/base/utf8_valid.hpp"
+#include "base/utf8_valid.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -15,7 +15,7 @@ struct CodePoint {
 
 // An ill-formed byte counts as one character of its own, so the walk always moves on.
 CodePoint at(std::string_view text, std::size_t pos) {
-  const core::Utf8Sequence sequence = core::utf8_decode_at(text, pos);
+  const base::Utf8Sequence sequence = base::utf8_decode_at(text, pos);
   if (sequence.length == 0) return {0xFFFD, 1};
   return {sequence.code_point, sequence.length};
 }

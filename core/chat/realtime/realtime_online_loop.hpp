@@ -7,7 +7,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/chat/client/typing_queue.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
 #include "core/net/realtime_connection.hpp"
@@ -22,7 +22,7 @@ struct OnlineLoopParts {
   TypingReceiver& typing;
   core::WatchReceiver<core::AuthState>& auth_watch;
   core::WatchReceiver<bool>& realtime_enabled;
-  const core::SecretString& token;  // the attempt's, for ending the session it stood for
+  const base::SecretString& token;  // the attempt's, for ending the session it stood for
 };
 
 // Four sources (the frames, each read under a fresh idle wait once the last one is applied; the

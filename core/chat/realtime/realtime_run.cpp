@@ -38,7 +38,7 @@ constexpr std::string_view log_target = "realtime";
 // Whether the session still stands for the attempt's token. A request of this attempt may have
 // ended it, or the person signed out meanwhile; nothing more may go out with that token then.
 asio::awaitable<bool> session_holds(core::AccountSession& session,
-                                    const core::SecretString& token) {
+                                    const base::SecretString& token) {
   auto current = co_await core::session_token(session);
   co_return current && current->view() == token.view();
 }
@@ -53,7 +53,7 @@ asio::awaitable<ConnectionOutcome> run_open_socket(std::shared_ptr<CoreClient> c
                                                    core::RealtimeConnection& connection,
                                                    core::WatchReceiver<core::AuthState>& auth_watch,
                                                    core::WatchReceiver<bool>& realtime_enabled,
-                                                   const core::SecretString& token) {
+                                                   const base::SecretString& token) {
   core::AccountSession& session = client->session();
 
   auto first = co_await core::realtime_read_frame(connection, &core::realtime_decode_frame);
@@ -113,7 +113,7 @@ asio::awaitable<ConnectionOutcome> realtime_run_connection(
 
   if (!co_await realtime_prepare_session(*client)) co_return ConnectionOutcome::signed_out;
 
-  std::optional<core::SecretString> token = co_await core::session_token(session);
+  std::optional<base::SecretString> token = co_await core::session_token(session);
   if (!token) co_return ConnectionOutcome::signed_out;
 
   auto limits = core::api_upload_limits(session.api(), token->view(), client->upload_limits());

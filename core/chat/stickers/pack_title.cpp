@@ -1,8 +1,8 @@
 #include "core/chat/stickers/pack_title.hpp"
 
+#include "base/utf8_valid.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 
 namespace zelto::chat {
 
@@ -16,7 +16,7 @@ core::CoreResult<std::string> sticker_pack_title_check(std::string_view title) {
   std::string kept;
   kept.reserve(title.size());
   for (std::size_t pos = 0; pos < title.size();) {
-    const core::Utf8Sequence sequence = core::utf8_decode_at(title, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(title, pos);
     // A byte that starts no well-formed sequence is no control character: it stays.
     const std::size_t length = sequence.length == 0 ? 1 : sequence.length;
     if (sequence.length == 0 || !is_control(sequence.code_point)) {
@@ -27,7 +27,7 @@ core::CoreResult<std::string> sticker_pack_title_check(std::string_view title) {
   const std::string_view trimmed = core::trim_white_space(kept);
   std::size_t chars = 0;
   for (std::size_t pos = 0; pos < trimmed.size(); ++chars) {
-    const core::Utf8Sequence sequence = core::utf8_decode_at(trimmed, pos);
+    const base::Utf8Sequence sequence = base::utf8_decode_at(trimmed, pos);
     pos += sequence.length == 0 ? 1 : sequence.length;
   }
   if (chars == 0 || chars > pack_title_max_chars) {

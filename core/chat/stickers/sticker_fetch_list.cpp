@@ -8,7 +8,7 @@
 namespace zelto::chat {
 namespace {
 
-void shuffle_by_draws(std::vector<core::Uuid>& ids, core::RandomSource& random) {
+void shuffle_by_draws(std::vector<core::Uuid>& ids, base::RandomSource& random) {
   if (ids.size() < 2) return;
   using Draw = std::array<std::uint8_t, 16>;
   std::vector<std::pair<Draw, core::Uuid>> drawn;
@@ -28,7 +28,7 @@ void shuffle_by_draws(std::vector<core::Uuid>& ids, core::RandomSource& random) 
 
 std::vector<core::Uuid> sticker_fetch_list(const core::Uuid& sticker_id,
                                            const std::vector<core::Sticker>& pack,
-                                           core::RandomSource& random) {
+                                           base::RandomSource& random) {
   std::vector<core::Uuid> list;
   for (const core::Sticker& sticker : pack) {
     if (sticker.id != sticker_id) list.push_back(sticker.id);

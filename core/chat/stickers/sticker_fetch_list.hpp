@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "core/base/uuid.hpp"
 #include "core/records/sticker.hpp"
 
@@ -15,6 +15,6 @@ inline constexpr std::size_t sticker_decoys_max = 11;
 // Every order equally likely: each id draws a random 128-bit number and the ids go by it.
 std::vector<core::Uuid> sticker_fetch_list(const core::Uuid& sticker_id,
                                            const std::vector<core::Sticker>& pack,
-                                           core::RandomSource& random);
+                                           base::RandomSource& random);
 
 }  // namespace zelto::chat

@@ -43,7 +43,7 @@ core::CoreError err_file_upload_incomplete(core::TransferError failure) {
 // The authorised-call rule for a transfer step's outcome: a session-ending 401 signs out,
 // any other answer of the server stamps the last contact.
 asio::awaitable<void> after_transfer_step(core::AccountSession& session,
-                                          const core::SecretString& token,
+                                          const base::SecretString& token,
                                           const core::CoreError* error) {
   auto sorting = core::detail::authorized_outcome(session, token, error);
   co_await std::move(sorting);
@@ -84,7 +84,7 @@ asio::awaitable<core::CoreResult<core::Sticker>> stickers_upload(CoreClient& cli
   upload.content_type = std::move(type).value();
   upload.size = **size;
   auto taking = core::session_token(session);
-  std::optional<core::SecretString> token = co_await std::move(taking);
+  std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
   auto creating = core::transfer_create_upload(transfer, token->view(), std::move(upload));
   auto created = co_await std::move(creating);

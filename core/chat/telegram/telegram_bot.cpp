@@ -22,16 +22,16 @@ core::CoreError refused(std::string_view code) {
 
 // The address joined from its parts straight into wiped memory's care: the plain text it was
 // put together in is overwritten at once.
-core::SecretString bot_url(std::initializer_list<std::string_view> parts) {
+base::SecretString bot_url(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text += part;
-  core::SecretString url(text);
+  base::SecretString url(text);
   OPENSSL_cleanse(text.data(), text.size());
   return url;
 }
 
 // The address with the token in it, wiped when the request is done with it.
-core::HttpRequest bot_get(const core::SecretString& url) {
+core::HttpRequest bot_get(const base::SecretString& url) {
   core::HttpRequest request;
   request.method = "GET";
   request.url = std::string(url.view());
@@ -43,7 +43,7 @@ core::HttpRequest bot_get(const core::SecretString& url) {
 
 core::CoreResult<TelegramBot> telegram_bot_make(asio::any_io_executor executor,
                                                 const TelegramBase& base,
-                                                core::SecretString token) {
+                                                base::SecretString token) {
   core::HttpClientOptions options;
   options.user_agent = "sticker-import";
   options.connect_timeout = std::chrono::seconds(10);
@@ -62,7 +62,7 @@ template <class T>
 asio::awaitable<core::CoreResult<T>> telegram_call(const TelegramBot& bot, std::string_view method,
                                                    std::string_view key, std::string_view value) {
   const std::string query = core::form_urlencode({{std::string(key), std::string(value)}});
-  const core::SecretString url =
+  const base::SecretString url =
       bot_url({bot.base, "/bot", bot.token.view(), "/", method, "?", query});
   auto sending = bot.client->send(bot_get(url));
   auto answer = co_await std::move(sending);
@@ -85,7 +85,7 @@ template asio::awaitable<core::CoreResult<TgFile>> telegram_call<TgFile>(const T
 
 asio::awaitable<core::CoreResult<std::string>> telegram_download(const TelegramBot& bot,
                                                                  std::string_view file_path) {
-  const core::SecretString url = bot_url({bot.base, "/file/bot", bot.token.view(), "/", file_path});
+  const base::SecretString url = bot_url({bot.base, "/file/bot", bot.token.view(), "/", file_path});
   auto bytes = std::make_shared<std::string>();
   auto too_large = std::make_shared<bool>(false);
   core::HttpRequest request = bot_get(url);

@@ -11,8 +11,8 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 #include "core/chat/telegram/telegram_records.hpp"
 #include "core/net/http_client.hpp"
 
@@ -26,7 +26,7 @@ struct TelegramBase {
 
 struct TelegramBot {
   std::string base;  // trailing "/" removed
-  core::SecretString token;
+  base::SecretString token;
   std::shared_ptr<core::HttpClient> client;
 };
 
@@ -35,7 +35,7 @@ inline constexpr std::size_t telegram_file_max_bytes = 524'288;
 // User-Agent "sticker-import", 10 s to connect, 30 s for a whole request with its body, no
 // redirects. A client that cannot be built is "telegram.unreachable".
 core::CoreResult<TelegramBot> telegram_bot_make(boost::asio::any_io_executor executor,
-                                                const TelegramBase& base, core::SecretString token);
+                                                const TelegramBase& base, base::SecretString token);
 
 // GET base/bot<token>/<method>?key=value, its answer read by telegram_read_reply.
 template <class T>

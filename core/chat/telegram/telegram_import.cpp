@@ -6,10 +6,10 @@
 
 #include <openssl/crypto.h>
 
+#include "base/utf8_valid.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/base/text_trim.hpp"
-#include "core/base/utf8_valid.hpp"
 #include "core/chat/stickers/my_stickers_fetch.hpp"
 #include "core/chat/stickers/sticker_packs.hpp"
 #include "core/chat/stickers/sticker_upload.hpp"
@@ -42,7 +42,7 @@ struct WipedOnExit {
 std::string first_chars(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t taken = 0; at < text.size() && taken < count; ++taken) {
-    const std::size_t length = core::utf8_decode_at(text, at).length;
+    const std::size_t length = base::utf8_decode_at(text, at).length;
     at += length == 0 ? 1 : length;
   }
   return std::string(text.substr(0, at));
@@ -109,7 +109,7 @@ asio::awaitable<core::CoreResult<TelegramImportResult>> telegram_import_set(
     CoreClient& client, std::string link, std::string token, core::PackVisibility visibility,
     TelegramBase base) {
   auto set_name = telegram_set_name_from_link(link);
-  std::optional<core::CoreResult<core::SecretString>> checked;
+  std::optional<core::CoreResult<base::SecretString>> checked;
   {
     const WipedOnExit wiping{token};
     if (!set_name) co_return core::fail(std::move(set_name).error());

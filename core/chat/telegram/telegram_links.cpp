@@ -36,7 +36,7 @@ core::CoreResult<std::string> telegram_set_name_from_link(std::string_view link)
   return std::string(text);
 }
 
-core::CoreResult<core::SecretString> telegram_check_token(std::string_view token) {
+core::CoreResult<base::SecretString> telegram_check_token(std::string_view token) {
   const std::string_view text = core::trim_white_space(token);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos)
@@ -51,7 +51,7 @@ core::CoreResult<core::SecretString> telegram_check_token(std::string_view token
                            return is_ascii_alnum(c) || c == '_' || c == '-';
                          });
   if (!bot_ok || !secret_ok) return core::fail(refused(core::codes::telegram_token_invalid));
-  return core::SecretString(text);
+  return base::SecretString(text);
 }
 
 bool telegram_file_path_unsafe(std::string_view file_path) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/secret.hpp"
 #include "core/base/error.hpp"
-#include "core/base/secret.hpp"
 
 namespace zelto::chat {
 
@@ -15,7 +15,7 @@ core::CoreResult<std::string> telegram_set_name_from_link(std::string_view link)
 
 // The token trimmed of white space: 1 to 20 digits, ":", then 30 to 64 ASCII letters, digits,
 // "_" or "-", else "telegram.token_invalid". The trimmed copy lives in wiped memory.
-core::CoreResult<core::SecretString> telegram_check_token(std::string_view token);
+core::CoreResult<base::SecretString> telegram_check_token(std::string_view token);
 
 // A `file_path` of the Bot API that could climb out of the bot's file folder once the URL
 // parser resolves it: "..", a leading "/", "%2e" in any case (a dot once decoded), or "\"

@@ -3,9 +3,9 @@
 #include <utility>
 #include <variant>
 
+#include "base/overloaded.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
-#include "core/base/overloaded.hpp"
 
 namespace zelto::e2e {
 
@@ -29,7 +29,7 @@ chat_e2e::E2eError e2e_file_error(std::string detail) {
 
 core::CoreError e2e_file_upload_error(core::TransferError error) {
   return std::visit(
-      core::Overloaded{
+      base::Overloaded{
           [](core::CoreError& e) { return std::move(e); },
           [](core::TransferError::RateLimited&) {
             return core::CoreError::api(std::string(core::codes::rate_limited), std::nullopt, 429);

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
-#include "chat-e2e/client/state_transaction.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {
@@ -29,6 +29,7 @@ Key key_from(std::uint8_t start) {
   return key;
 }
 
+// Written here rather than taken from the code under test: the key's text form is what is tested.
 std::string hex(const Key& key) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
@@ -188,9 +189,9 @@ TEST_F(ClientOpenTest, a_change_left_uncommitted_leaves_no_row_in_any_table) {
   const Key key = key_from(0x05);
   auto client = client_open(path_, key, false);
   ASSERT_TRUE(client.ok()) << client.error().text();
-  StateConnection& conn = client.value().conn;
+  base::sqlite::Db& conn = client.value().conn;
   {
-    auto transaction = StateTransaction::begin(conn);
+    auto transaction = base::sqlite::Transaction::begin(conn);
     ASSERT_TRUE(transaction.ok());
     ASSERT_TRUE(conn.exec("INSERT INTO e2e_chat VALUES (x'01', 'c1');"
                           "INSERT INTO mls_group_state VALUES (x'01', x'02');")
@@ -200,7 +201,7 @@ TEST_F(ClientOpenTest, a_change_left_uncommitted_leaves_no_row_in_any_table) {
   }
   EXPECT_FALSE(conn.in_transaction());
   {
-    auto transaction = StateTransaction::begin(conn);
+    auto transaction = base::sqlite::Transaction::begin(conn);
     ASSERT_TRUE(transaction.ok());
     ASSERT_TRUE(conn.exec("INSERT INTO e2e_chat VALUES (x'03', 'c3')").ok());
     ASSERT_TRUE(transaction.value().commit().ok());

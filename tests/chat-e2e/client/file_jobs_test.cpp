@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {
@@ -63,7 +63,7 @@ Bytes encrypt_with_fixed_prefix(const Bytes& plaintext) {
   EXPECT_TRUE(info.ok());
   EXPECT_EQ(info.value().size, plaintext.size());
   EXPECT_EQ(info.value().encrypted_size, out.size());
-  EXPECT_EQ(info.value().sha256, crypto::sha256(plaintext));
+  EXPECT_EQ(info.value().sha256, base::sha256(plaintext));
   return out;
 }
 
@@ -98,7 +98,7 @@ TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_mor
     const Bytes encrypted = encrypt_with_fixed_prefix(pattern(node.size));
     EXPECT_EQ(encrypted.size(), node.file_size);
     EXPECT_EQ(encrypted.size(), encrypted_file_size(node.size));
-    EXPECT_EQ(hex(crypto::sha256(encrypted)), node.digest);
+    EXPECT_EQ(hex(base::sha256(encrypted)), node.digest);
   });
 }
 
@@ -109,12 +109,12 @@ TEST(EncryptedFile, matches_node_past_the_segments_in_flight) {
     const Bytes plaintext = pattern(node.size);
     const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
     EXPECT_EQ(encrypted.size(), node.file_size);
-    EXPECT_EQ(hex(crypto::sha256(encrypted)), node.digest);
-    EXPECT_EQ(hex(crypto::sha256(plaintext)), node.plain_digest);
+    EXPECT_EQ(hex(base::sha256(encrypted)), node.digest);
+    EXPECT_EQ(hex(base::sha256(plaintext)), node.plain_digest);
     MemoryReader reader(encrypted);
     Bytes decrypted;
     MemoryWriter writer(decrypted);
-    auto done = decrypt_file(counting_key(), reader, writer, node.size, crypto::sha256(plaintext));
+    auto done = decrypt_file(counting_key(), reader, writer, node.size, base::sha256(plaintext));
     ASSERT_TRUE(done.ok()) << done.error().text();
     EXPECT_EQ(decrypted, plaintext);
   });
@@ -126,7 +126,7 @@ class PieceReader final : public ByteReader {
   PieceReader(const Bytes& bytes, std::size_t piece, std::size_t fail_at = SIZE_MAX)
       : bytes_(bytes), piece_(piece), fail_at_(fail_at) {}
   E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
-    if (at_ >= fail_at_) return file_error_from_io("read failed");
+    if (at_ >= fail_at_) return fail(file_error_from_io("read failed"));
     const std::size_t take = std::min({out.size(), piece_, bytes_.size() - at_, fail_at_ - at_});
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), take, out.begin());
     at_ += take;
@@ -143,7 +143,7 @@ class FailingWriter final : public ByteWriter {
  public:
   explicit FailingWriter(std::size_t fail_at) : fail_at_(fail_at) {}
   E2eStatus write(crypto::BytesView bytes) override {
-    if (written_ + bytes.size() > fail_at_) return file_error_from_io("write failed");
+    if (written_ + bytes.size() > fail_at_) return fail(file_error_from_io("write failed"));
     written_ += bytes.size();
     return {};
   }
@@ -161,7 +161,7 @@ TEST(EncryptedFile, reads_in_small_pieces_give_the_same_file) {
   MemoryWriter writer(out);
   auto info = encrypt_file_with_prefix(counting_key(), prefix, reader, writer);
   ASSERT_TRUE(info.ok());
-  EXPECT_EQ(info.value().sha256, crypto::sha256(plaintext));
+  EXPECT_EQ(info.value().sha256, base::sha256(plaintext));
   EXPECT_EQ(out, encrypt_with_fixed_prefix(plaintext));
 
   PieceReader encrypted(out, 999);
@@ -176,7 +176,7 @@ TEST(EncryptedFile, reads_in_small_pieces_give_the_same_file) {
 TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   const Bytes plaintext = pattern(20 * 65'536);
   const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
-  const FileDigest digest = crypto::sha256(plaintext);
+  const FileDigest digest = base::sha256(plaintext);
   const std::size_t midway = 5 * 65'536 + 100;
   const struct {
     const char* name;

@@ -5,8 +5,7 @@
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/constant_time.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/crypto/random.hpp"
-#include "chat-e2e/crypto/sha256.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/crypto/x25519.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
@@ -15,11 +14,6 @@ namespace {
 
 using test::from_hex;
 using test::to_hex;
-
-TEST(Sha256, hashes_abc) {
-  EXPECT_EQ(to_hex(sha256(label_bytes("abc"))),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-}
 
 // RFC 5869 appendix A, cases 1 (salt and info) and 3 (both empty).
 TEST(Hkdf, extracts_and_expands_the_rfc_examples) {
@@ -141,23 +135,6 @@ TEST(ConstantTime, compares_and_selects) {
   EXPECT_EQ(out, a);
   constant_time_select(false, a, b, out);
   EXPECT_EQ(out, b);
-}
-
-TEST(SeededRandom, replays_its_seed_as_one_stream) {
-  SeededRandom whole(label_bytes("seed"));
-  SeededRandom pieces(label_bytes("seed"));
-  SeededRandom other(label_bytes("other seed"));
-  Bytes expected(100);
-  whole.fill(expected);
-  Bytes first(37);
-  Bytes rest(63);
-  pieces.fill(first);
-  pieces.fill(rest);
-  first.insert(first.end(), rest.begin(), rest.end());
-  EXPECT_EQ(first, expected);
-  Bytes different(100);
-  other.fill(different);
-  EXPECT_NE(different, expected);
 }
 
 }  // namespace

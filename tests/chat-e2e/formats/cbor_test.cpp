@@ -6,7 +6,6 @@
 
 #include "chat-e2e/formats/cbor_reader.hpp"
 #include "chat-e2e/formats/cbor_writer.hpp"
-#include "chat-e2e/formats/utf8_check.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -150,30 +149,6 @@ TEST(CborReader, nesting_stops_past_256_containers_and_tags) {
   CborReader reader(tags);
   reader.skip();
   EXPECT_EQ(reader.error(), "nesting too deep");
-}
-
-TEST(Utf8Check, accepts_only_well_formed_text) {
-  const struct {
-    std::string text;
-    bool valid;
-  } cases[] = {
-      {"", true},
-      {"plain", true},
-      {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", true},  // Arabic
-      {"\xf0\x9f\x98\x80", true},                          // U+1F600
-      {"\xf4\x8f\xbf\xbf", true},                          // U+10FFFF
-      {"\xc0\xaf", false},                                 // overlong "/"
-      {"\xe0\x80\xaf", false},                             // overlong
-      {"\xed\xa0\x80", false},                             // a surrogate
-      {"\xf4\x90\x80\x80", false},                         // past U+10FFFF
-      {"\xe2\x82", false},                                 // cut
-      {"\x80", false},                                     // a lone continuation
-      {"a\xff", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(utf8_is_valid(c.text), c.valid);
-  }
 }
 
 }  // namespace

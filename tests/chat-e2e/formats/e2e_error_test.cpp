@@ -12,7 +12,11 @@ TEST(E2eErrorText, each_kind_displays_its_own_text) {
   } cases[] = {
       {E2eError::wrong_key(), "database key is wrong or the file is not a chat-e2e database"},
       {E2eError::storage_failure("migration 1: x"), "storage: migration 1: x"},
+      {E2eError::no_randomness("Function not implemented"),
+       "storage: no randomness: Function not implemented"},
       {E2eError::database_failure("disk I/O error"), "sqlite: disk I/O error"},
+      // The floor's SQLite failures pass into the client as its database failures.
+      {base::sqlite::Error{10, "disk I/O error"}, "sqlite: disk I/O error"},
       {E2eError::no_identity(), "this device has no identity yet"},
       {E2eError::identity_exists(), "this device already has an identity"},
       {E2eError::unsupported_suite(16), "unsupported cipher suite 0x0010"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/crypto/random.hpp"
+#include "base/random.hpp"
 #include "chat-e2e/hpke/hpke.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
@@ -19,7 +19,7 @@ class HpkeContexts : public testing::TestWithParam<const Kem*> {};
 
 TEST_P(HpkeContexts, receiver_follows_the_senders_sequence_and_export) {
   const Kem& kem = *GetParam();
-  crypto::SeededRandom random(crypto::label_bytes("contexts"));
+  base::SeededRandom random(crypto::label_bytes("contexts"));
   const Hpke hpke(kem);
   const auto recipient = kem.generate_key_pair(random).value();
   EXPECT_EQ(recipient.public_key.size(), kem.public_key_bytes());
@@ -49,7 +49,7 @@ TEST_P(HpkeContexts, receiver_follows_the_senders_sequence_and_export) {
 
 TEST_P(HpkeContexts, damaged_enc_or_ciphertext_is_refused) {
   const Kem& kem = *GetParam();
-  crypto::SeededRandom random(crypto::label_bytes("damage"));
+  base::SeededRandom random(crypto::label_bytes("damage"));
   const Hpke hpke(kem);
   const auto recipient = kem.generate_key_pair(random).value();
   const Bytes aad = {7};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/crypto/random.hpp"
+#include "base/random.hpp"
 #include "chat-e2e/hpke/hpke.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
@@ -61,7 +61,7 @@ TEST_P(HpkeInterop, derives_the_same_key_pairs) {
 }
 
 TEST_P(HpkeInterop, they_open_what_we_seal) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const Hpke hpke(*kem_);
   for (const Bytes& aad : {aad_, Bytes{}}) {
     auto recipient = kem_->generate_key_pair(random).value();
@@ -80,7 +80,7 @@ TEST_P(HpkeInterop, they_open_what_we_seal) {
 }
 
 TEST_P(HpkeInterop, we_open_what_they_seal) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const Hpke hpke(*kem_);
   for (const Bytes& aad : {aad_, Bytes{}}) {
     auto recipient = kem_->generate_key_pair(random).value();

@@ -36,7 +36,7 @@ TEST(XWing, matches_every_published_vector) {
 TEST(XWing, refuses_wrong_sizes_and_a_low_order_x25519_part) {
   const Bytes sk(32, 3);
   const Bytes pk = xwing_public_key(sk).value();
-  crypto::SeededRandom random(sk);
+  base::SeededRandom random(sk);
   const Bytes ct = xwing_encapsulate(pk, random).value().ciphertext;
   EXPECT_EQ(xwing_public_key(BytesView(sk).first(31)).error().code, crypto::ErrorCode::bad_length);
   EXPECT_EQ(xwing_encapsulate(BytesView(pk).first(1215), random).error().code,

@@ -29,7 +29,7 @@ class CommitProposalsInSuite : public testing::TestWithParam<std::uint16_t> {};
 
 TEST_P(CommitProposalsInSuite, refuses_what_a_commit_here_may_not_hold) {
   const CipherSuite& suite = *cipher_suite(GetParam()).value();
-  crypto::SeededRandom random{crypto::label_bytes("commit proposals")};
+  base::SeededRandom random{crypto::label_bytes("commit proposals")};
   const Bytes group_id{'g'};
   test::KeyPackageOwner alice(suite, "alice", random), bob(suite, "bob", random);
   Group group =

@@ -77,7 +77,7 @@ TEST(CryptoBasics, matches_the_published_cases) {
 }
 
 TEST(CryptoBasics, encrypts_with_a_label_in_both_suites) {
-  crypto::SeededRandom random(crypto::label_bytes("labels"));
+  base::SeededRandom random(crypto::label_bytes("labels"));
   for (std::uint16_t id : {1, 16}) {
     SCOPED_TRACE(id);
     const CipherSuite& suite = *cipher_suite(id).value();

@@ -13,8 +13,7 @@ constexpr std::uint64_t now = 1500;
 inline crypto::Bytes text(std::string_view s) { return crypto::Bytes(s.begin(), s.end()); }
 
 struct KeyPackageOwner {
-  KeyPackageOwner(const mls::CipherSuite& suite, std::string_view name,
-                  crypto::RandomSource& random)
+  KeyPackageOwner(const mls::CipherSuite& suite, std::string_view name, base::RandomSource& random)
       : signature_key(mls::generate_signature_key_pair(random).value()),
         key_package(
             mls::make_key_package(suite, {text(name)}, signature_key, lifetime, random).value()) {}

@@ -32,7 +32,7 @@ class GroupStateInSuite : public testing::TestWithParam<std::uint16_t> {};
 
 TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
   const CipherSuite& suite = *cipher_suite(GetParam()).value();
-  crypto::SeededRandom random{crypto::label_bytes("group state " + std::to_string(GetParam()))};
+  base::SeededRandom random{crypto::label_bytes("group state " + std::to_string(GetParam()))};
   Member alice(suite, "alice", random), bob(suite, "bob", random), carol(suite, "carol", random);
   Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
   const Welcome welcome =
@@ -85,7 +85,7 @@ TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
 
 TEST_P(GroupStateInSuite, bytes_that_are_not_a_stored_group_are_refused) {
   const CipherSuite& suite = *cipher_suite(GetParam()).value();
-  crypto::SeededRandom random{crypto::label_bytes("group state refusals")};
+  base::SeededRandom random{crypto::label_bytes("group state refusals")};
   Member alice(suite, "alice", random), bob(suite, "bob", random);
   Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
   ASSERT_TRUE(a.commit_adds({bob.key_package.key_package}, now, random).ok());

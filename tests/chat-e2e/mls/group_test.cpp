@@ -51,7 +51,7 @@ void expect_same_epoch(const Group& a, const Group& b) {
 }
 
 void expect_reads(Group& sender, Group& receiver, std::string_view data) {
-  crypto::SeededRandom random{crypto::label_bytes(data)};
+  base::SeededRandom random{crypto::label_bytes(data)};
   auto message = sender.encrypt(text(data), text("ad"), random);
   ASSERT_TRUE(message.ok()) << message.error().text;
   auto received = receiver.decrypt(message.value());
@@ -81,7 +81,7 @@ struct GroupOfThree {
     carol.group = join(welcome, carol);
   }
   const CipherSuite& suite;
-  crypto::SeededRandom random;
+  base::SeededRandom random;
   Member alice, bob, carol;
   Welcome welcome;
   GroupInfo group_info;

@@ -19,7 +19,7 @@ constexpr Lifetime lifetime{1000, 2000};
 constexpr std::uint64_t inside_lifetime = 1500;
 
 struct Maker {
-  crypto::SeededRandom random{crypto::label_bytes("key package test")};
+  base::SeededRandom random{crypto::label_bytes("key package test")};
   SignatureKeyPair signature_key = generate_signature_key_pair(random).value();
 
   NewKeyPackage make(std::uint16_t suite) {

@@ -65,19 +65,16 @@ Result<AuthenticatedContent> unprotect(const VectorGroup& group, const MLSMessag
 }
 
 Result<MLSMessage> protect(const VectorGroup& group, const AuthenticatedContent& published,
-                           WireFormat format, SecretTree& tree, crypto::RandomSource& random) {
-  auto signed_content = sign_content(format, published.content, group.signature_private,
-                                     group.context, published.auth.confirmation_tag);
-  if (!signed_content.ok()) return signed_content.take_error();
+                           WireFormat format, SecretTree& tree, base::RandomSource& random) {
+  ZELTO_TRY(auto signed_content, sign_content(format, published.content, group.signature_private,
+                                              group.context, published.auth.confirmation_tag));
   if (format == WireFormat::public_message) {
-    auto message = protect_public(signed_content.value(), group.membership_key, group.context);
-    if (!message.ok()) return message.take_error();
-    return MLSMessage{std::move(message.value())};
+    ZELTO_TRY(auto message, protect_public(signed_content, group.membership_key, group.context));
+    return MLSMessage{std::move(message)};
   }
-  auto message = protect_private(signed_content.value(), group.sender_data_secret, tree,
-                                 profile_padding_bytes, random);
-  if (!message.ok()) return message.take_error();
-  return MLSMessage{std::move(message.value())};
+  ZELTO_TRY(auto message, protect_private(signed_content, group.sender_data_secret, tree,
+                                          profile_padding_bytes, random));
+  return MLSMessage{std::move(message)};
 }
 
 TEST(MessageProtection, opens_and_reprotects_every_published_message) {
@@ -89,7 +86,7 @@ TEST(MessageProtection, opens_and_reprotects_every_published_message) {
       {"commit", "commit_priv"},
       {"commit", "commit_pub"},
   };
-  crypto::SeededRandom random(Bytes{7});
+  base::SeededRandom random(Bytes{7});
   std::size_t checked = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];

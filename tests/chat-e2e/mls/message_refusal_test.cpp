@@ -23,7 +23,7 @@ const CipherSuite& suite_1() { return *cipher_suite(1).value(); }
 
 // A group of two at epoch 5 whose member at leaf 1 sends; the receiver holds its own tree.
 struct Group {
-  crypto::SeededRandom random{Bytes{42}};
+  base::SeededRandom random{Bytes{42}};
   GroupContext context{1, Bytes{9, 9}, 5, Bytes(32, 1), Bytes(32, 2), {}};
   crypto::SecretBytes signature_private = random.secret(32);
   Bytes signature_public = crypto::ed25519_public_key(signature_private).value();
@@ -36,7 +36,7 @@ struct Group {
   SignatureKeyOf keys() const {
     return [key = signature_public](const FramedContent& content) -> Result<Bytes> {
       if (content.sender != Sender{SenderType::member, sender_leaf})
-        return Error{ErrorCode::wrong_sender, "unknown sender"};
+        return fail(Error{ErrorCode::wrong_sender, "unknown sender"});
       return key;
     };
   }
@@ -66,20 +66,17 @@ struct Group {
   }
 
   Status open_public(const Bytes& bytes) {
-    auto message = decode_mls_message(bytes);
-    if (!message.ok()) return message.take_error();
-    const auto* m = std::get_if<PublicMessage>(&message.value().body);
-    if (!m) return Error{ErrorCode::unknown_value, "not a public message"};
-    auto opened = unprotect_public(*m, membership_key, context, keys());
-    if (!opened.ok()) return opened.take_error();
+    ZELTO_TRY(auto message, decode_mls_message(bytes));
+    const auto* m = std::get_if<PublicMessage>(&message.body);
+    if (!m) return fail(Error{ErrorCode::unknown_value, "not a public message"});
+    ZELTO_TRY_VOID(unprotect_public(*m, membership_key, context, keys()));
     return {};
   }
 
   Result<AuthenticatedContent> open_private_bytes(const Bytes& bytes) {
-    auto message = decode_mls_message(bytes);
-    if (!message.ok()) return message.take_error();
-    const auto* m = std::get_if<PrivateMessage>(&message.value().body);
-    if (!m) return Error{ErrorCode::unknown_value, "not a private message"};
+    ZELTO_TRY(auto message, decode_mls_message(bytes));
+    const auto* m = std::get_if<PrivateMessage>(&message.body);
+    if (!m) return fail(Error{ErrorCode::unknown_value, "not a private message"});
     return open_private(*m, sender_data_secret, receiver_tree, context, keys());
   }
 };
@@ -274,7 +271,7 @@ TEST(MessageRefusal, padding_that_is_not_zero_is_refused) {
 }
 
 TEST(MessageRefusal, every_damaged_welcome_is_an_error) {
-  crypto::SeededRandom random(Bytes{3});
+  base::SeededRandom random(Bytes{3});
   const CipherSuite& suite = suite_1();
   auto init = suite.hpke().kem().generate_key_pair(random).value();
   const crypto::SecretBytes signer_private = random.secret(32);
@@ -293,15 +290,12 @@ TEST(MessageRefusal, every_damaged_welcome_is_an_error) {
 
   // What a joiner does with it: its secrets, the GroupInfo, the signer's signature.
   const auto join = [&](const Bytes& bytes) -> Status {
-    auto message = decode_mls_message(bytes);
-    if (!message.ok()) return message.take_error();
-    const auto* w = std::get_if<Welcome>(&message.value().body);
-    if (!w) return Error{ErrorCode::unknown_value, "not a Welcome"};
-    auto secrets = open_group_secrets(suite, *w, ref, init.private_key);
-    if (!secrets.ok()) return secrets.take_error();
-    auto opened = open_group_info(*w, secrets.value().joiner_secret);
-    if (!opened.ok()) return opened.take_error();
-    return verify_group_info(opened.value(), signer_public);
+    ZELTO_TRY(auto message, decode_mls_message(bytes));
+    const auto* w = std::get_if<Welcome>(&message.body);
+    if (!w) return fail(Error{ErrorCode::unknown_value, "not a Welcome"});
+    ZELTO_TRY(auto secrets, open_group_secrets(suite, *w, ref, init.private_key));
+    ZELTO_TRY(auto opened, open_group_info(*w, secrets.joiner_secret));
+    return verify_group_info(opened, signer_public);
   };
   ASSERT_TRUE(join(welcome).ok());
   for (const auto& [name, bytes] : damaged(welcome)) {

@@ -67,7 +67,7 @@ struct TheirMember {
 
 // Our member: its key package and, once it has one, its group.
 struct OurMember {
-  OurMember(std::string_view name, crypto::RandomSource& random)
+  OurMember(std::string_view name, base::RandomSource& random)
       : signature_key(generate_signature_key_pair(random).value()),
         key_package(make_key_package(suite_1(), {text(name)}, signature_key,
                                      {now() - 3600, now() + 7 * 24 * 3600}, random)
@@ -102,7 +102,7 @@ void expect_we_read(Group& ours, TheirMember& theirs, const std::string& data) {
 }
 
 void expect_they_read(Group& ours, TheirMember& theirs, const std::string& data,
-                      crypto::RandomSource& random) {
+                      base::RandomSource& random) {
   auto message = ours.encrypt(text(data), {}, random);
   ASSERT_TRUE(message.ok()) << message.error().text;
   const json read = theirs.call({{"op", "decrypt"}, {"message", hex_of(message.value())}});
@@ -132,7 +132,7 @@ Group their_group(const std::string& group_id, TheirMember& alice, const OurMemb
 }
 
 TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember bob("bob", random);
   TheirMember alice("alice");
   alice.call({{"op", "create_group"}, {"group_id", "0a0b0c"}, {"identity", alice.identity}});
@@ -156,7 +156,7 @@ TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
 
 // Their commits, public and private, each followed by our member into the epoch they reach.
 TEST(PeerGroupInterop, our_member_follows_their_commits_in_either_form) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember bob("bob", random);
   TheirMember alice("alice");
   TheirMember carol("carol");
@@ -195,7 +195,7 @@ TEST(PeerGroupInterop, our_member_follows_their_commits_in_either_form) {
 }
 
 TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember alice("alice", random);
   TheirMember bob("bob");
   TheirMember carol("carol");
@@ -248,7 +248,7 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
 }
 
 TEST(PeerGroupInterop, they_join_our_group_by_an_external_commit) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember alice("alice", random);
   TheirMember carol("carol");
   Group group =
@@ -269,7 +269,7 @@ TEST(PeerGroupInterop, they_join_our_group_by_an_external_commit) {
 }
 
 TEST(PeerGroupInterop, our_member_joins_their_group_by_an_external_commit) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember bob("bob", random);
   OurMember dave("dave", random);
   TheirMember alice("alice");
@@ -294,7 +294,7 @@ TEST(PeerGroupInterop, our_member_joins_their_group_by_an_external_commit) {
 
 // Proposals sent on their own and committed by reference, each side committing the other's.
 TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember bob("bob", random);
   TheirMember alice("alice");
   TheirMember carol("carol");
@@ -336,7 +336,7 @@ TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
 // Their pre-shared key and ReInit proposals, public or private, are refused by our member with
 // their own errors, and its group goes on as it was.
 TEST(PeerGroupInterop, their_pre_shared_key_and_reinit_proposals_are_refused) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   OurMember bob("bob", random);
   TheirMember alice("alice");
   Group group = their_group("0a0b10", alice, bob);

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "chat-e2e/crypto/random.hpp"
+#include "base/random.hpp"
 #include "chat-e2e/mls/key_package_validation.hpp"
 #include "chat-e2e/mls/key_schedule.hpp"
 #include "chat-e2e/mls/mls_message.hpp"
@@ -58,7 +58,7 @@ TEST(PeerKeyPackages, theirs_validates_under_our_rules) {
 }
 
 TEST(PeerKeyPackages, they_add_ours_and_we_open_their_welcome_to_the_epoch_they_are_in) {
-  crypto::SystemRandom random;
+  base::SystemRandom random;
   const auto signature_key = generate_signature_key_pair(random).value();
   const Lifetime lifetime{now() - 3600, now() + 7 * 24 * 3600};
   const auto ours =

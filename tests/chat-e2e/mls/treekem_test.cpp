@@ -114,7 +114,7 @@ TEST(TreeKem, published_update_paths_merge_and_open_to_the_published_secrets) {
 
 TEST(TreeKem, our_paths_in_published_trees_open_for_every_member_and_the_tree_validates) {
   const CipherSuite& suite = *cipher_suite(1).value();
-  crypto::SeededRandom random(crypto::label_bytes("treekem published trees"));
+  base::SeededRandom random(crypto::label_bytes("treekem published trees"));
   for (const PublishedCase& c : published_cases()) {
     for (const PrivateLeaf& sender : c.leaves) {
       SCOPED_TRACE(testing::Message() << "case " << c.number << " sender " << sender.index);
@@ -163,7 +163,7 @@ TEST(TreeKem, successive_commits_open_for_every_member_in_either_suite) {
   for (std::uint16_t id : {1, 16}) {
     SCOPED_TRACE(id);
     const CipherSuite& suite = *cipher_suite(id).value();
-    crypto::SeededRandom random(crypto::label_bytes("treekem round trips"));
+    base::SeededRandom random(crypto::label_bytes("treekem round trips"));
     const Bytes group_id = {'g', 'r', 'o', 'u', 'p'};
     RatchetTree tree;
     std::vector<Member> members(6);
@@ -274,7 +274,7 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
       auto opened = open_update_path(merged, suite, sender, receiver.index, changed, receiver.keys,
                                      fault.context, {});
       ASSERT_FALSE(opened.ok());
-      status = opened.take_error();
+      status = fail(std::move(opened).error());
     }
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, fault.code) << status.error().text;

@@ -67,7 +67,7 @@ struct SealedWelcome {
 };
 
 // A group at epoch 3 seals a Welcome to one new member, with a path secret for it.
-SealedWelcome seal_one(crypto::RandomSource& random) {
+SealedWelcome seal_one(base::RandomSource& random) {
   const CipherSuite& suite = suite_1();
   auto init = suite.hpke().kem().generate_key_pair(random).value();
   const crypto::SecretBytes signer_private = random.secret(32);
@@ -95,7 +95,7 @@ SealedWelcome seal_one(crypto::RandomSource& random) {
 }
 
 TEST(Welcome, seals_a_welcome_its_member_opens) {
-  crypto::SeededRandom random(Bytes{1});
+  base::SeededRandom random(Bytes{1});
   const SealedWelcome sealed = seal_one(random);
   // Through the wire and back.
   auto decoded = decode_mls_message(encode_mls_message(MLSMessage{sealed.welcome}).value());
@@ -113,7 +113,7 @@ TEST(Welcome, seals_a_welcome_its_member_opens) {
 }
 
 TEST(Welcome, refuses_what_is_not_for_this_member) {
-  crypto::SeededRandom random(Bytes{2});
+  base::SeededRandom random(Bytes{2});
   const SealedWelcome sealed = seal_one(random);
   const CipherSuite& suite_16 = *cipher_suite(16).value();
 

@@ -61,7 +61,7 @@ Result<Sample> read_sample(crypto::BytesView input) {
   sample.name.assign(name.begin(), name.end());
   if (reader.present()) sample.count = reader.u32();
   reader.vector_of([&](WireReader& items) { sample.stamps.push_back(items.u64()); });
-  if (auto status = reader.finish(); !status.ok()) return status.take_error();
+  ZELTO_TRY_VOID(reader.finish());
   return sample;
 }
 

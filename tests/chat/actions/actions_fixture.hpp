@@ -41,7 +41,7 @@ class StoredHistoryFiles final : public core::AccountFiles {
   void delete_account_data(const Uuid&) override {}
   bool has_e2e_db(const Uuid&) const override { return false; }
 
-  core::StoreResult<bool> chat_has_stored_messages(const Uuid&, const core::SecretBytes&,
+  core::StoreResult<bool> chat_has_stored_messages(const Uuid&, const base::SecretBytes&,
                                                    const Uuid& conversation_id) override {
     std::lock_guard lock(mutex_);
     if (failing_)
@@ -49,7 +49,7 @@ class StoredHistoryFiles final : public core::AccountFiles {
     return encrypted_chats_.count(conversation_id.to_string()) > 0;
   }
   core::StoreResult<std::optional<core::StoredMessageRef>> stored_message(
-      const Uuid&, const core::SecretBytes&, const Uuid& message_id) override {
+      const Uuid&, const base::SecretBytes&, const Uuid& message_id) override {
     std::lock_guard lock(mutex_);
     if (failing_)
       return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::io, "unreadable"});

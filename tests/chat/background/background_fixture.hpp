@@ -28,11 +28,11 @@ class CountingFiles final : public core::AccountFiles {
   void delete_account_data(const core::Uuid& user) override { inner_.delete_account_data(user); }
   bool has_e2e_db(const core::Uuid& user) const override { return inner_.has_e2e_db(user); }
   std::optional<core::Snapshot> load_local_copy(const core::Uuid& user,
-                                                const core::SecretBytes& key) override {
+                                                const base::SecretBytes& key) override {
     return inner_.load_local_copy(user, key);
   }
   core::StoreResult<void> write_local_copy(core::ClearCount clear, std::uint64_t noted,
-                                           const core::SecretBytes& key,
+                                           const base::SecretBytes& key,
                                            const core::Snapshot& copy) override {
     if (before_write) before_write();
     auto written = inner_.write_local_copy(clear, noted, key, copy);

@@ -92,7 +92,7 @@ TEST_F(ChatReset, the_previous_accounts_files_stay_only_when_signed_in_or_kept) 
     } else {
       core::SessionItem item;
       if (c.stored == Stored::session_of_bob) {
-        item.token = core::SecretString("token of bob");
+        item.token = base::SecretString("token of bob");
         item.user = uuid(bob_id);
         item.key = key_of(2);
       }

@@ -39,7 +39,7 @@ class DeletionTest : public ChatClientTest {
 
   // Runs `sql` with the given text parameters on alice's "state.db".
   void exec(const std::string& sql, const std::vector<std::string>& texts = {}) {
-    const auto no_rows = [](core::sqlite::Statement&) {};
+    const auto no_rows = [](base::sqlite::Statement&) {};
     read(sql, no_rows, texts);
   }
 
@@ -56,7 +56,7 @@ class DeletionTest : public ChatClientTest {
     read(
         "SELECT id, conversation_id, seq, body IS NOT NULL, search_key, deleted, hidden "
         "FROM e2e_message ORDER BY n",
-        [&](core::sqlite::Statement& s) {
+        [&](base::sqlite::Statement& s) {
           rows.push_back({s.column_text(0), s.column_text(1), s.column_int(2), s.column_int(3) != 0,
                           s.column_text(4), s.column_int(5) != 0, s.column_int(6) != 0});
         });
@@ -66,7 +66,7 @@ class DeletionTest : public ChatClientTest {
   std::optional<std::int64_t> stored_cleared(const Uuid& chat) {
     std::optional<std::int64_t> seq;
     read("SELECT seq FROM e2e_cleared WHERE conversation_id = '" + chat.to_string() + "'",
-         [&](core::sqlite::Statement& s) { seq = s.column_int(0); });
+         [&](base::sqlite::Statement& s) { seq = s.column_int(0); });
     return seq;
   }
 
@@ -77,7 +77,7 @@ class DeletionTest : public ChatClientTest {
         "SELECT m.id FROM e2e_message_fts f JOIN e2e_message m ON m.n = f.rowid "
         "WHERE e2e_message_fts MATCH 'search_key:" +
             word + "'",
-        [&](core::sqlite::Statement& s) { ids.push_back(s.column_text(0)); });
+        [&](base::sqlite::Statement& s) { ids.push_back(s.column_text(0)); });
     return ids;
   }
 
@@ -117,16 +117,16 @@ class DeletionTest : public ChatClientTest {
     const auto account = run(core::session_open_account(*session));
     ASSERT_TRUE(account);
     auto done =
-        store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
+        store.with_connection(account->user, account->key.view(), [&](base::sqlite::Db& db) {
           auto statement = db.prepare(sql);
-          if (!statement) return core::sqlite::SqlResult<void>(core::fail(statement.error()));
+          if (!statement) return base::sqlite::SqlResult<void>(core::fail(statement.error()));
           for (std::size_t i = 0; i < texts.size(); ++i) {
-            (void)statement->bind_text(static_cast<int>(i + 1), texts[i]);
+            statement->bind_text(static_cast<int>(i + 1), texts[i]);
           }
           for (;;) {
             auto step = statement->step();
-            if (!step) return core::sqlite::SqlResult<void>(core::fail(step.error()));
-            if (!*step) return core::sqlite::SqlResult<void>{};
+            if (!step) return base::sqlite::SqlResult<void>(core::fail(step.error()));
+            if (!*step) return base::sqlite::SqlResult<void>{};
             row(*statement);
           }
         });

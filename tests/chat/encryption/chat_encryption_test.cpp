@@ -59,18 +59,18 @@ class ChatEncryptionTest : public ChatClientTest {
     const auto account = run(core::session_open_account(*session));
     ASSERT_TRUE(account);
     auto written =
-        store.with_connection(account->user, account->key.view(), [&](core::sqlite::Db& db) {
+        store.with_connection(account->user, account->key.view(), [&](base::sqlite::Db& db) {
           auto statement = db.prepare(
               "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, hidden) "
               "VALUES (?1, ?2, 1, ?3, 0, ?4)");
-          if (!statement) return core::sqlite::SqlResult<void>(core::fail(statement.error()));
-          (void)statement->bind_text(1, id.to_string());
-          (void)statement->bind_text(2, chat.to_string());
-          (void)statement->bind_text(3, "chat:" + bob_id + ":d1");
-          (void)statement->bind(4, hidden ? 1 : 0);
+          if (!statement) return base::sqlite::SqlResult<void>(core::fail(statement.error()));
+          statement->bind_text(1, id.to_string());
+          statement->bind_text(2, chat.to_string());
+          statement->bind_text(3, "chat:" + bob_id + ":d1");
+          statement->bind(4, hidden ? 1 : 0);
           auto step = statement->step();
-          if (!step) return core::sqlite::SqlResult<void>(core::fail(step.error()));
-          return core::sqlite::SqlResult<void>{};
+          if (!step) return base::sqlite::SqlResult<void>(core::fail(step.error()));
+          return base::sqlite::SqlResult<void>{};
         });
     ASSERT_TRUE(written.ok()) << written.error().text;
   }
@@ -215,12 +215,12 @@ class UnreadableHistory final : public core::AccountFiles {
   void close_for_user(const core::Uuid&) override {}
   void delete_account_data(const core::Uuid&) override {}
   bool has_e2e_db(const core::Uuid&) const override { return false; }
-  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid&, const core::SecretBytes&,
+  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid&, const base::SecretBytes&,
                                                    const core::Uuid&) override {
     return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::sqlite, "disk I/O error"});
   }
   core::StoreResult<std::optional<core::StoredMessageRef>> stored_message(
-      const core::Uuid&, const core::SecretBytes&, const core::Uuid&) override {
+      const core::Uuid&, const base::SecretBytes&, const core::Uuid&) override {
     return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::sqlite, "disk I/O error"});
   }
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "core/chat/files/upload_loop.hpp"
 #include "core/transfer/transfer_requests.hpp"
 #include "tests/fake_server/upload_routes.hpp"
@@ -37,7 +37,7 @@ core::CheckedFile file_of(const std::string& bytes, std::string name = "a.bin") 
 }
 
 std::string outcome_text(const UploadOutcome& outcome) {
-  return std::visit(core::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const UploadDone&) { return std::string("done"); },
                         [](const UploadWait&) { return std::string("wait"); },
                         [](const UploadGone&) { return std::string("gone"); },

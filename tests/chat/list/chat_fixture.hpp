@@ -25,7 +25,7 @@ class CopyKeepingFiles final : public core::AccountFiles {
   void delete_account_data(const core::Uuid&) override {}
   bool has_e2e_db(const core::Uuid&) const override { return false; }
   core::StoreResult<void> write_local_copy(core::ClearCount, std::uint64_t,
-                                           const core::SecretBytes&,
+                                           const base::SecretBytes&,
                                            const core::Snapshot& copy) override {
     std::lock_guard lock(mutex);
     written.push_back(copy);

@@ -77,7 +77,7 @@ class LocalCopyFixture : public ChatClientFixture {
   std::int64_t count(const std::string& sql) {
     auto answer =
         store->with_connection(uuid(alice_id), alice_key(),
-                               [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<std::int64_t> {
+                               [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::int64_t> {
                                  auto query = db.prepare(sql);
                                  if (!query) return core::fail(std::move(query).error());
                                  auto step = query->step();

@@ -120,12 +120,12 @@ struct UnusableCase {
 
 void set_body(LocalCopyRestart& t, std::string body) {
   auto done = t.store->with_connection(
-      uuid(alice_id), t.alice_key(), [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<void> {
+      uuid(alice_id), t.alice_key(), [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<void> {
         auto update = db.prepare("UPDATE snapshot SET body = ?1");
         if (!update) return core::fail(std::move(update).error());
         const std::span<const std::uint8_t> bytes(
             reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
-        if (auto bound = update->bind_blob(1, bytes); !bound) return bound;
+        update->bind_blob(1, bytes);
         auto step = update->step();
         if (!step) return core::fail(std::move(step).error());
         return {};
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"a_row_of_another_format",
                                    [](LocalCopyRestart& t) {
                                      auto done = t.store->with_connection(
-                                         uuid(alice_id), t.alice_key(), [](core::sqlite::Db& db) {
+                                         uuid(alice_id), t.alice_key(), [](base::sqlite::Db& db) {
                                            return db.exec("UPDATE snapshot SET version = 1");
                                          });
                                      ASSERT_TRUE(done.ok());

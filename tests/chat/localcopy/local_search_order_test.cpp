@@ -27,7 +27,6 @@ namespace {
 using core::session_testing::alice_id;
 using core::session_testing::key_of;
 using core::session_testing::uuid;
-namespace sqlite = core::sqlite;
 
 // The statement the search ran before it walked the index; it sorts every match.
 constexpr std::string_view sorting_sql =
@@ -79,28 +78,32 @@ class LocalSearchOrder : public testing::Test {
     db.emplace(std::move(open->connection));
   }
 
-  void store(sqlite::Db& into, const Message& m) {
+  void store(base::sqlite::Db& into, const Message& m) {
     auto statement = into.prepare(
         "INSERT INTO e2e_message (n, id, conversation_id, seq, sender, created_at_ms, body, "
         "search_key, deleted) VALUES (?7, ?1, ?2, ?3, 'device', ?4, x'00', ?5, ?6)");
     ASSERT_TRUE(statement);
-    ASSERT_TRUE(m.n ? statement->bind(7, *m.n) : statement->bind_null(7));
-    ASSERT_TRUE(statement->bind_text(1, message_id(m.i).to_string()));
-    ASSERT_TRUE(statement->bind_text(2, chats[m.i % 3].to_string()));
-    ASSERT_TRUE(statement->bind(3, m.seq));
-    ASSERT_TRUE(statement->bind(4, m.created_at_ms));
-    ASSERT_TRUE(statement->bind_text(5, m.text));
-    ASSERT_TRUE(statement->bind(6, m.deleted ? 1 : 0));
+    if (m.n) {
+      statement->bind(7, *m.n);
+    } else {
+      statement->bind_null(7);
+    }
+    statement->bind_text(1, message_id(m.i).to_string());
+    statement->bind_text(2, chats[m.i % 3].to_string());
+    statement->bind(3, m.seq);
+    statement->bind(4, m.created_at_ms);
+    statement->bind_text(5, m.text);
+    statement->bind(6, m.deleted ? 1 : 0);
     ASSERT_TRUE(statement->step());
   }
 
-  void store_all(sqlite::Db& into, const std::vector<Message>& history) {
+  void store_all(base::sqlite::Db& into, const std::vector<Message>& history) {
     ASSERT_TRUE(into.exec("BEGIN"));
     for (const Message& m : history) store(into, m);
     ASSERT_TRUE(into.exec("COMMIT"));
   }
 
-  static std::vector<LocalSearchRow> sorted(sqlite::Db& from, std::string expression,
+  static std::vector<LocalSearchRow> sorted(base::sqlite::Db& from, std::string expression,
                                             std::optional<core::Uuid> chat, std::int64_t limit) {
     const LocalSearchParam params[] = {
         std::move(expression),
@@ -132,8 +135,8 @@ class LocalSearchOrder : public testing::Test {
   core::localdb_testing::TempFolder folder;
   std::filesystem::path root = folder.path() / "accounts";
   core::Uuid user = uuid(alice_id);
-  core::SecretBytes key = key_of(3);
-  std::optional<sqlite::Db> db;
+  base::SecretBytes key = key_of(3);
+  std::optional<base::sqlite::Db> db;
 };
 
 TEST_F(LocalSearchOrder, a_history_stored_in_time_order_answers_as_the_sort) {
@@ -207,7 +210,7 @@ TEST_F(LocalSearchOrder, a_database_from_before_the_chat_index_answers_as_it_did
   const std::vector<std::pair<const char*, std::optional<core::Uuid>>> searches = {
       {"report", std::nullopt}, {"rare", std::nullopt}, {"alpha", chats[1]}, {"gam", chats[2]}};
   {
-    sqlite::Db older = core::localdb_testing::database_at_version(path, user, key.view(), 2);
+    base::sqlite::Db older = core::localdb_testing::database_at_version(path, user, key.view(), 2);
     store_all(older, tied_history());
     for (const auto& [key_text, chat] : searches) {
       before.push_back(sorted(older, *search_match_expression(key_text), chat, 50));

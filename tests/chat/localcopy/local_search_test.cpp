@@ -69,12 +69,12 @@ class LocalSearch : public testing::Test {
         "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, body, "
         "search_key, deleted) VALUES (?1, ?2, ?3, 'device', ?4, x'00', ?5, ?6)");
     ASSERT_TRUE(statement);
-    ASSERT_TRUE(statement->bind_text(1, message_id(s.n).to_string()));
-    ASSERT_TRUE(statement->bind_text(2, s.chat.to_string()));
-    ASSERT_TRUE(statement->bind(3, s.n));
-    ASSERT_TRUE(statement->bind(4, s.created_at_ms));
-    ASSERT_TRUE(statement->bind_text(5, s.search_key));
-    ASSERT_TRUE(statement->bind(6, s.deleted ? 1 : 0));
+    statement->bind_text(1, message_id(s.n).to_string());
+    statement->bind_text(2, s.chat.to_string());
+    statement->bind(3, s.n);
+    statement->bind(4, s.created_at_ms);
+    statement->bind_text(5, s.search_key);
+    statement->bind(6, s.deleted ? 1 : 0);
     auto step = statement->step();
     ASSERT_TRUE(step);
   }
@@ -100,8 +100,8 @@ class LocalSearch : public testing::Test {
   core::localdb_testing::TempFolder folder;
   std::filesystem::path root = folder.path() / "accounts";
   core::Uuid user = uuid(alice_id);
-  core::SecretBytes key = key_of(3);
-  std::optional<core::sqlite::Db> db;
+  base::SecretBytes key = key_of(3);
+  std::optional<base::sqlite::Db> db;
 };
 
 TEST_F(LocalSearch, finds_messages_by_their_words_newest_first) {

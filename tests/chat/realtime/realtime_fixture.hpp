@@ -56,7 +56,7 @@ class RealtimeRunTest : public ChatClientFixture {
     files->deleted.clear();
     keychain->item.reset();
     auto signed_in =
-        Running(runtime.executor(), core::auth_sign_in(*session, "alice", core::SecretString("pw")))
+        Running(runtime.executor(), core::auth_sign_in(*session, "alice", base::SecretString("pw")))
             .get();
     ASSERT_TRUE(signed_in.ok());
     files->make_file(uuid(alice_id), "e2e.db");

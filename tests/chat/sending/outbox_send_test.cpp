@@ -372,7 +372,7 @@ class UnreadableHistory final : public core::AccountFiles {
   void close_for_user(const core::Uuid&) override {}
   void delete_account_data(const core::Uuid&) override {}
   bool has_e2e_db(const core::Uuid&) const override { return false; }
-  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid&, const core::SecretBytes&,
+  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid&, const base::SecretBytes&,
                                                    const core::Uuid&) override {
     return core::fail(core::LocalStoreError{core::LocalStoreError::Kind::sqlite, "disk I/O error"});
   }

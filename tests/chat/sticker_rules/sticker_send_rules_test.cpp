@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "core/chat/stickers/sticker_encrypted_file.hpp"
 #include "core/chat/stickers/sticker_fetch_list.hpp"
 
@@ -28,7 +28,7 @@ std::vector<core::Sticker> pack_of(std::initializer_list<int> numbers) {
 }
 
 TEST(StickerFetchList, HoldsTheStickerOnceAmongAtMostElevenOthers) {
-  core::SeededRandom random(7);
+  base::SeededRandom random(7);
   EXPECT_EQ(sticker_fetch_list(nth_id(1), pack_of({1}), random), std::vector{nth_id(1)});
   EXPECT_EQ(sticker_fetch_list(nth_id(1), pack_of({1, 1}), random), std::vector{nth_id(1)});
   // Not in its pack at all (the pack changed since): asked for alone.

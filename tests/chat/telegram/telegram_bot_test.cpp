@@ -38,7 +38,7 @@ class TelegramBotClient : public ::testing::Test {
 
   TelegramBot bot(std::string address) {
     auto made = telegram_bot_make(runtime_.executor(), {std::move(address), server_.ca_pem()},
-                                  core::SecretString(token));
+                                  base::SecretString(token));
     EXPECT_TRUE(made.ok());
     return std::move(made).value();
   }

@@ -20,18 +20,18 @@ void observe(const std::uint8_t* data, std::size_t size) {
 TEST(SignupTokenSlot, wipes_the_token_it_replaces_or_clears) {
   SignupTokenSlot slot;
   EXPECT_FALSE(slot.copy());
-  slot.replace(SecretString("first-token"));
+  slot.replace(base::SecretString("first-token"));
   ASSERT_TRUE(slot.copy());
   EXPECT_EQ(slot.copy()->view(), "first-token");
 
   zeroed_sizes.clear();
-  set_wipe_observer(observe);
-  slot.replace(SecretString("second"));
+  base::set_wipe_observer(observe);
+  slot.replace(base::SecretString("second"));
   const bool replaced_wiped = std::count(zeroed_sizes.begin(), zeroed_sizes.end(), 12) == 1;
   zeroed_sizes.clear();
   slot.clear();
   const bool cleared_wiped = std::count(zeroed_sizes.begin(), zeroed_sizes.end(), 7) == 1;
-  set_wipe_observer(nullptr);
+  base::set_wipe_observer(nullptr);
 
   EXPECT_TRUE(replaced_wiped) << "\"first-token\" and its NUL";
   EXPECT_TRUE(cleared_wiped) << "\"second\" and its NUL";

@@ -1,14 +1,13 @@
-// Secret buffers are wiped before their memory is released or replaced, and only there.
+// A parsed document wipes its text and the strings decoded from it.
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/base/secret.hpp"
+#include "base/secret.hpp"
 #include "core/json/json_reader.hpp"
 
 namespace zelto::core {
@@ -29,9 +28,9 @@ class SecretWiping : public testing::Test {
  protected:
   void SetUp() override {
     wipes.clear();
-    set_wipe_observer(observe);
+    base::set_wipe_observer(observe);
   }
-  void TearDown() override { set_wipe_observer(nullptr); }
+  void TearDown() override { base::set_wipe_observer(nullptr); }
 
   // Sizes of the wipes so far, each checked to have left only zero bytes.
   std::vector<std::size_t> wiped_sizes() {
@@ -46,81 +45,13 @@ class SecretWiping : public testing::Test {
 
 using Sizes = std::vector<std::size_t>;
 
-// Copies are explicit only.
-static_assert(!std::is_copy_constructible_v<SecretString>);
-static_assert(!std::is_copy_assignable_v<SecretString>);
-static_assert(!std::is_copy_constructible_v<SecretBytes>);
-static_assert(!std::is_copy_assignable_v<SecretBytes>);
-
-TEST_F(SecretWiping, string_is_wiped_on_destruction_assignment_and_clear) {
-  {
-    SecretString secret("password");  // 8 bytes and the terminating NUL
-    EXPECT_EQ(secret.view(), "password");
-    EXPECT_EQ(std::string_view(secret.data()), "password");
-    EXPECT_EQ(wiped_sizes(), Sizes{});
-    secret = SecretString("next");
-    EXPECT_EQ(wiped_sizes(), Sizes{9});
-    secret.clear();
-    EXPECT_TRUE(secret.empty());
-    EXPECT_EQ(std::string_view(secret.data()), "");
-    EXPECT_EQ(wiped_sizes(), (Sizes{9, 5}));
-    secret = SecretString("last");
-  }
-  EXPECT_EQ(wiped_sizes(), (Sizes{9, 5, 5}));
-}
-
-TEST_F(SecretWiping, moving_hands_over_the_buffer_without_a_copy) {
-  {
-    SecretBytes first(std::vector<std::uint8_t>{1, 2, 3, 4});
-    const std::uint8_t* buffer = first.data();
-    SecretBytes second(std::move(first));
-    EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): moved-from state is promised
-    EXPECT_EQ(second.data(), buffer);
-    SecretBytes third;
-    third = std::move(second);
-    EXPECT_TRUE(second.empty());  // NOLINT(bugprone-use-after-move)
-    EXPECT_EQ(third.data(), buffer);
-    EXPECT_EQ(wiped_sizes(), Sizes{});
-  }
-  EXPECT_EQ(wiped_sizes(), Sizes{4});
-}
-
-TEST_F(SecretWiping, move_assignment_wipes_the_replaced_buffer) {
-  SecretBytes kept(std::vector<std::uint8_t>{9, 9});
-  SecretBytes replaced(std::vector<std::uint8_t>{7, 7, 7});
-  replaced = std::move(kept);
-  EXPECT_EQ(wiped_sizes(), Sizes{3});
-  EXPECT_EQ(std::vector<std::uint8_t>(replaced.view().begin(), replaced.view().end()),
-            (std::vector<std::uint8_t>{9, 9}));
-}
-
-TEST_F(SecretWiping, clone_is_an_independent_copy) {
-  {
-    SecretString original("token");
-    SecretString copy = original.clone();
-    EXPECT_EQ(copy.view(), "token");
-    EXPECT_NE(copy.data(), original.data());
-    original.clear();
-    EXPECT_EQ(copy.view(), "token");
-  }
-  EXPECT_EQ(wiped_sizes(), (Sizes{6, 6}));
-}
-
-TEST_F(SecretWiping, empty_secrets_hold_no_memory) {
-  {
-    SecretString empty("");
-    SecretBytes none(std::size_t{0});
-  }
-  EXPECT_EQ(wiped_sizes(), Sizes{});
-}
-
 TEST_F(SecretWiping, parsed_documents_wipe_their_decoded_strings) {
   constexpr std::string_view text = R"({"access_token":"abc"})";
   {
     auto document = json::Document::parse(text);
     ASSERT_TRUE(document.ok());
     json::Reader reader(*document);
-    SecretString token;
+    base::SecretString token;
     ASSERT_TRUE(reader.object([&](std::string_view) { return read_json(reader, token); }).ok());
     EXPECT_EQ(token.view(), "abc");
   }

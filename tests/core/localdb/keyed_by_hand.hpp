@@ -15,13 +15,13 @@
 
 namespace zelto::core::localdb_testing {
 
-inline sqlite::Db open_keyed_by_hand(const std::filesystem::path& path, const Uuid& user,
-                                     std::span<const std::uint8_t> key) {
-  auto db = sqlite::Db::open(path, sqlite::Db::Create::yes);
+inline base::sqlite::Db open_keyed_by_hand(const std::filesystem::path& path, const Uuid& user,
+                                           std::span<const std::uint8_t> key) {
+  auto db = base::sqlite::Db::open(path, base::sqlite::Db::Create::yes);
   EXPECT_TRUE(db);
   static constexpr char digits[] = "0123456789abcdef";
   std::string hex;
-  const SecretBytes raw = store_raw_db_key(key, user);
+  const base::SecretBytes raw = store_raw_db_key(key, user);
   for (std::uint8_t byte : raw.view()) {
     hex += digits[byte >> 4];
     hex += digits[byte & 0xf];
@@ -31,10 +31,10 @@ inline sqlite::Db open_keyed_by_hand(const std::filesystem::path& path, const Uu
 }
 
 // A new database at schema `version`, with nothing in it yet.
-inline sqlite::Db database_at_version(const std::filesystem::path& path, const Uuid& user,
-                                      std::span<const std::uint8_t> key, int version) {
+inline base::sqlite::Db database_at_version(const std::filesystem::path& path, const Uuid& user,
+                                            std::span<const std::uint8_t> key, int version) {
   std::filesystem::create_directories(path.parent_path());
-  sqlite::Db db = open_keyed_by_hand(path, user, key);
+  base::sqlite::Db db = open_keyed_by_hand(path, user, key);
   EXPECT_TRUE(store_migrate(db, version));
   return db;
 }

@@ -80,18 +80,18 @@ class LocalCopyTest : public ::testing::Test {
 
   // Stores a row as it might have been left by another build or a damaged write.
   void put_row(std::int64_t version, const std::string& body, bool as_text = false) {
-    auto stored =
-        store.with_connection(user_a, key, [&](sqlite::Db& db) -> sqlite::SqlResult<void> {
+    auto stored = store.with_connection(
+        user_a, key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<void> {
           auto statement =
               db.prepare("INSERT OR REPLACE INTO snapshot (id, version, body) VALUES (1, ?1, ?2)");
           if (!statement) return fail(std::move(statement).error());
-          if (auto bound = statement->bind(1, version); !bound) return bound;
-          auto bound = as_text
-                           ? statement->bind_text(2, body)
-                           : statement->bind_blob(
-                                 2, std::span(reinterpret_cast<const std::uint8_t*>(body.data()),
-                                              body.size()));
-          if (!bound) return bound;
+          statement->bind(1, version);
+          if (as_text) {
+            statement->bind_text(2, body);
+          } else {
+            statement->bind_blob(
+                2, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+          }
           auto done = statement->step();
           if (!done) return fail(std::move(done).error());
           return {};
@@ -100,8 +100,8 @@ class LocalCopyTest : public ::testing::Test {
   }
 
   std::int64_t rows() {
-    auto count =
-        store.with_connection(user_a, key, [](sqlite::Db& db) -> sqlite::SqlResult<std::int64_t> {
+    auto count = store.with_connection(
+        user_a, key, [](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::int64_t> {
           auto statement = db.prepare("SELECT count(*) FROM snapshot");
           if (!statement) return fail(std::move(statement).error());
           auto row = statement->step();
@@ -214,12 +214,12 @@ TEST_F(LocalCopyTest, account_files_load_the_copy_and_delete_the_folder) {
   LocalStoreAccountFiles files(store);
   AccountFiles& view = files;
 
-  EXPECT_EQ(view.load_local_copy(user_a, SecretBytes(key)), sample_copy());
-  EXPECT_FALSE(view.load_local_copy(user_b, SecretBytes(key)).has_value());
+  EXPECT_EQ(view.load_local_copy(user_a, base::SecretBytes(key)), sample_copy());
+  EXPECT_FALSE(view.load_local_copy(user_b, base::SecretBytes(key)).has_value());
 
   view.delete_account_dir(user_a);
   EXPECT_FALSE(fs::exists(store_db_path(folder.path(), user_a)));
-  EXPECT_FALSE(view.load_local_copy(user_a, SecretBytes(key)).has_value());
+  EXPECT_FALSE(view.load_local_copy(user_a, base::SecretBytes(key)).has_value());
 }
 
 }  // namespace

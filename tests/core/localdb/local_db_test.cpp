@@ -44,7 +44,7 @@ unsigned mode_of(const fs::path& path) {
   return info.st_mode & 0777;
 }
 
-std::int64_t query_int(sqlite::Db& db, std::string_view sql) {
+std::int64_t query_int(base::sqlite::Db& db, std::string_view sql) {
   auto statement = db.prepare(sql);
   EXPECT_TRUE(statement) << (statement ? "" : statement.error().message);
   auto row = statement->step();
@@ -52,7 +52,7 @@ std::int64_t query_int(sqlite::Db& db, std::string_view sql) {
   return statement->column_int(0);
 }
 
-std::string query_text(sqlite::Db& db, std::string_view sql) {
+std::string query_text(base::sqlite::Db& db, std::string_view sql) {
   auto statement = db.prepare(sql);
   EXPECT_TRUE(statement);
   auto row = statement->step();
@@ -60,11 +60,11 @@ std::string query_text(sqlite::Db& db, std::string_view sql) {
   return statement->column_text(0);
 }
 
-sqlite::Db open_by_hand(const fs::path& path, const Uuid& user, std::uint8_t key) {
+base::sqlite::Db open_by_hand(const fs::path& path, const Uuid& user, std::uint8_t key) {
   return localdb_testing::open_keyed_by_hand(path, user, key_of(key));
 }
 
-void write_rows(sqlite::Db& db) {
+void write_rows(base::sqlite::Db& db) {
   ASSERT_TRUE(
       db.exec("INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, "
               "body, search_key) VALUES ('m1', 'c1', 1, 's', 5, x'00', 'hello world')"));
@@ -72,8 +72,8 @@ void write_rows(sqlite::Db& db) {
 
 // A database at another schema version with one message, as an older or newer program left it.
 void make_at_version(const fs::path& path, const Uuid& user, int version) {
-  sqlite::Db db = localdb_testing::database_at_version(path, user, key_of(1),
-                                                       std::min(version, store_schema_version));
+  base::sqlite::Db db = localdb_testing::database_at_version(
+      path, user, key_of(1), std::min(version, store_schema_version));
   write_rows(db);
   ASSERT_TRUE(db.exec("PRAGMA user_version = " + std::to_string(version)));
 }
@@ -91,7 +91,7 @@ TEST_F(LocalDb, first_opening_makes_an_encrypted_owner_only_database_at_the_curr
   ASSERT_TRUE(open) << open.error().text;
   EXPECT_EQ(mode_of(path_a.parent_path()), 0700u);
   EXPECT_EQ(mode_of(path_a), 0600u);
-  sqlite::Db& db = open->connection;
+  base::sqlite::Db& db = open->connection;
   EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "delete");
   EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);  // FULL
@@ -118,7 +118,7 @@ TEST_F(LocalDb, first_opening_makes_an_encrypted_owner_only_database_at_the_curr
 TEST_F(LocalDb, the_full_text_index_follows_inserts_edits_and_deletes) {
   auto open = store_open(path_a, user_a, key_of(1));
   ASSERT_TRUE(open);
-  sqlite::Db& db = open->connection;
+  base::sqlite::Db& db = open->connection;
   write_rows(db);
   constexpr std::string_view match =
       "SELECT count(*) FROM e2e_message_fts WHERE e2e_message_fts MATCH 'hello'";
@@ -213,7 +213,7 @@ TEST_F(LocalDb, a_version_1_database_gains_the_hidden_column_and_keeps_its_rows)
   make_at_version(path_a, user_a, 1);
   auto open = store_open(path_a, user_a, key_of(1));
   ASSERT_TRUE(open) << open.error().text;
-  sqlite::Db& db = open->connection;
+  base::sqlite::Db& db = open->connection;
   EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_message WHERE hidden = 0"), 1);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_cleared"), 0);
@@ -234,7 +234,7 @@ TEST_F(LocalDb, a_failed_migration_step_is_rolled_back_and_earlier_steps_stay) {
   make_at_version(path_a, user_a, 1);
   {
     // A table in the way makes step 2 fail after its first statement.
-    sqlite::Db db = open_by_hand(path_a, user_a, 1);
+    base::sqlite::Db db = open_by_hand(path_a, user_a, 1);
     ASSERT_TRUE(db.exec("CREATE TABLE e2e_cleared (x)"));
   }
   auto open = store_open(path_a, user_a, key_of(1));
@@ -242,7 +242,7 @@ TEST_F(LocalDb, a_failed_migration_step_is_rolled_back_and_earlier_steps_stay) {
   EXPECT_EQ(open.error().kind, LocalStoreError::Kind::sqlite);
   EXPECT_TRUE(fs::exists(path_a));
 
-  sqlite::Db db = open_by_hand(path_a, user_a, 1);
+  base::sqlite::Db db = open_by_hand(path_a, user_a, 1);
   EXPECT_EQ(query_int(db, "PRAGMA user_version"), 1);
   EXPECT_FALSE(db.prepare("SELECT hidden FROM e2e_message"));
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_message"), 1);

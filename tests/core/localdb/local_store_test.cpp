@@ -47,11 +47,11 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 // The connection identity, to see whether an operation reused the open connection.
-sqlite::SqlResult<const void*> connection_of(sqlite::Db& db) {
+base::sqlite::SqlResult<const void*> connection_of(base::sqlite::Db& db) {
   return static_cast<const void*>(db.raw());
 }
 
-sqlite::SqlResult<std::int64_t> count_messages(sqlite::Db& db) {
+base::sqlite::SqlResult<std::int64_t> count_messages(base::sqlite::Db& db) {
   auto statement = db.prepare("SELECT count(*) FROM e2e_message");
   if (!statement) return fail(std::move(statement).error());
   auto row = statement->step();
@@ -88,8 +88,9 @@ TEST_F(LocalStoreTest, reuses_the_connection_for_the_same_account_and_key_and_sw
 
 TEST_F(LocalStoreTest, a_failing_work_keeps_the_connection_and_reports_an_sqlite_error) {
   auto before = store.with_connection(user_a, key_of(1), connection_of);
-  auto broken = store.with_connection(
-      user_a, key_of(1), [](sqlite::Db& db) { return db.exec("SELECT * FROM no_such_table"); });
+  auto broken = store.with_connection(user_a, key_of(1), [](base::sqlite::Db& db) {
+    return db.exec("SELECT * FROM no_such_table");
+  });
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().kind, LocalStoreError::Kind::sqlite);
   EXPECT_TRUE(broken.error().text.starts_with("local database: "));
@@ -98,7 +99,7 @@ TEST_F(LocalStoreTest, a_failing_work_keeps_the_connection_and_reports_an_sqlite
 }
 
 TEST_F(LocalStoreTest, another_key_sets_the_database_aside_and_the_next_operation_starts_empty) {
-  ASSERT_TRUE(store.with_connection(user_a, key_of(1), [](sqlite::Db& db) {
+  ASSERT_TRUE(store.with_connection(user_a, key_of(1), [](base::sqlite::Db& db) {
     return db.exec(
         "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms) "
         "VALUES ('m', 'c', 1, 's', 1)");
@@ -257,7 +258,7 @@ TEST_F(LocalStoreTest, operations_from_several_threads_run_one_at_a_time_on_one_
   std::atomic<int> failures{0};
   auto worker = [&](const Uuid& user) {
     for (int round = 0; round < 4; ++round) {
-      auto done = store.with_connection(user, key_of(1), [&](sqlite::Db& db) {
+      auto done = store.with_connection(user, key_of(1), [&](base::sqlite::Db& db) {
         if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
         auto result = db.exec(
             "INSERT INTO e2e_cleared (conversation_id, seq) VALUES "

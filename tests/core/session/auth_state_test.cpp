@@ -100,7 +100,7 @@ TEST_F(AuthChannelTest, publishes_only_real_changes) {
 TEST_F(AuthChannelTest, token_only_while_signed_in_but_me_also_when_password_must_change) {
   auto set_token = [this](AuthState next) -> boost::asio::awaitable<int> {
     auto guard = co_await session_lock(*session);
-    guard->token = SecretString("tok-1");
+    guard->token = base::SecretString("tok-1");
     guard->auth = std::move(next);
     co_return 0;
   };

@@ -57,7 +57,7 @@ class ProgramRun {
     parts.device = DeviceContext{data_ / "device.json", "Desk", "0.5.0"};
     parts.store = std::make_shared<LocalStoreAccountFiles>(LocalStore(account_root(data_)));
     parts.clock = clock_;
-    parts.random = std::make_shared<SystemRandom>();
+    parts.random = std::make_shared<base::SystemRandom>();
     parts.run_blocking = runtime_blocking_runner(runtime_);
     session_ = std::make_unique<AccountSession>(runtime_.executor(), std::move(parts));
   }
@@ -99,7 +99,8 @@ TEST(KeyringRestartInSession, restore_finds_the_person_until_a_sign_out_erases) 
 
   auto program = std::make_unique<ProgramRun>(server, data.path(), clock);
   ASSERT_NO_FATAL_FAILURE(program->start());
-  auto signed_in = program->run(auth_sign_in(program->session(), "alice", SecretString("pw")));
+  auto signed_in =
+      program->run(auth_sign_in(program->session(), "alice", base::SecretString("pw")));
   ASSERT_TRUE(signed_in.ok()) << err_code(signed_in.error());
   ASSERT_TRUE(signed_in->is<AuthState::SignedIn>());
   const std::string issued = model.issued_tokens().back();

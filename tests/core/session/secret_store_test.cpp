@@ -98,7 +98,7 @@ TEST(SecretStore, answers_client_storage_when_no_secret_service_answers) {
   EXPECT_EQ(run_child("none", environment, "", "SecretStoreNoService.*"), 0);
 }
 
-SecretString text(std::string_view value) { return SecretString(value); }
+base::SecretString text(std::string_view value) { return base::SecretString(value); }
 
 TEST(SecretStoreInKeyring, stores_replaces_looks_up_and_clears_one_item) {
   if (!in_child("keyring")) GTEST_SKIP() << "runs inside the private session only";
@@ -131,8 +131,8 @@ TEST(SecretStoreInKeyring, a_new_keychain_object_reads_the_session_an_earlier_on
   {
     SecretStoreKeychain keychain{std::string(service)};
     StoredSession session;
-    session.token = SecretString("token-1");
-    session.key = SecretBytes(std::span<const std::uint8_t>(key));
+    session.token = base::SecretString("token-1");
+    session.key = base::SecretBytes(std::span<const std::uint8_t>(key));
     session.user = user;
     ASSERT_TRUE(keychain.write(session));
   }

@@ -17,7 +17,7 @@ class SessionEndTest : public SessionTest {
   std::string sign_in_alice(bool with_e2e = true) {
     add_alice();
     model.set_session_device(device_a);
-    auto answer = run(auth_sign_in(*session, "alice", SecretString("pass word")));
+    auto answer = run(auth_sign_in(*session, "alice", base::SecretString("pass word")));
     EXPECT_TRUE(answer.ok());
     for (const char* name : {"state.db", "state.db-journal", "state.qzc", "e2e-files/a.bin"}) {
       files->make_file(uuid(alice_id), name);
@@ -76,7 +76,7 @@ TEST_F(SessionEndTest, sign_out_with_the_server_unreachable_still_erases_locally
 
 TEST_F(SessionEndTest, sign_out_during_a_code_step_sends_nothing) {
   add_alice("123456");
-  ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pass word"))).ok());
+  ASSERT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("pass word"))).ok());
   const auto before = server.requests().size();
   EXPECT_EQ(*sign_out(false), AuthState::signed_out());
   EXPECT_EQ(server.requests().size(), before);
@@ -109,7 +109,7 @@ TEST_F(SessionEndTest, late_end_of_an_older_token_changes_nothing) {
 }
 
 TEST_F(SessionEndTest, ninth_kept_account_drops_the_oldest) {
-  keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString(""), std::nullopt, std::nullopt, {}};
   std::vector<std::string> others;
   for (int i = 0; i < 8; ++i) {
     others.push_back("00000000-0000-4000-8000-00000000001" + std::to_string(i));
@@ -127,7 +127,7 @@ TEST_F(SessionEndTest, ninth_kept_account_drops_the_oldest) {
 }
 
 TEST_F(SessionEndTest, unreadable_item_keeps_every_key_and_file) {
-  keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString(""), std::nullopt, std::nullopt, {}};
   keychain->item->kept.push_back({uuid(bob_id), key_of(2)});
   sign_in_alice();
   keychain->failing = true;
@@ -143,7 +143,7 @@ TEST_F(SessionEndTest, unreadable_item_keeps_every_key_and_file) {
 }
 
 TEST_F(SessionEndTest, sign_out_while_signed_out_deletes_an_empty_item) {
-  keychain->item = SessionItem{SecretString("stale"), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString("stale"), std::nullopt, std::nullopt, {}};
   EXPECT_EQ(*sign_out(false), AuthState::signed_out());
   EXPECT_FALSE(keychain->item.has_value());
   EXPECT_TRUE(server.requests().empty());

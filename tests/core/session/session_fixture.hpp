@@ -37,13 +37,13 @@ inline const std::string device_b = "dddddddd-0000-4000-8000-00000000000b";
 
 inline Uuid uuid(const std::string& text) { return *Uuid::parse(text); }
 
-inline SecretBytes key_of(std::uint8_t fill) {
-  SecretBytes key(local_store_key_bytes);
+inline base::SecretBytes key_of(std::uint8_t fill) {
+  base::SecretBytes key(local_store_key_bytes);
   std::fill(key.data(), key.data() + key.size(), fill);
   return key;
 }
 
-inline std::string bytes_text(const SecretBytes& bytes) {
+inline std::string bytes_text(const base::SecretBytes& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -112,7 +112,7 @@ class FolderAccountFiles final : public AccountFiles {
   bool has_e2e_db(const Uuid& user) const override {
     return fs::exists(account_dir(user) / "e2e.db");
   }
-  std::optional<Snapshot> load_local_copy(const Uuid& user, const SecretBytes& key) override {
+  std::optional<Snapshot> load_local_copy(const Uuid& user, const base::SecretBytes& key) override {
     const auto it = copies.find(user.to_string());
     if (it == copies.end() || it->second.first != bytes_text(key)) return std::nullopt;
     return it->second.second;
@@ -215,7 +215,7 @@ class SessionTest : public testing::Test {
   fake::AuthModel model;
   fake::FakeServer server;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  std::shared_ptr<SeededRandom> random = std::make_shared<SeededRandom>(7);
+  std::shared_ptr<base::SeededRandom> random = std::make_shared<base::SeededRandom>(7);
   std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
   std::shared_ptr<FolderAccountFiles> files;
   std::unique_ptr<AccountSession> session;

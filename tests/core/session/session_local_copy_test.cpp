@@ -68,7 +68,7 @@ class WriteLocalCopyTest : public testing::Test {
     parts.device = DeviceContext{folder.path() / "device.json", "Desk", "0.5.0"};
     parts.store = std::make_shared<LocalStoreAccountFiles>(store);
     parts.clock = std::make_shared<ManualClock>();
-    parts.random = std::make_shared<SeededRandom>(7);
+    parts.random = std::make_shared<base::SeededRandom>(7);
     parts.run_blocking = [this](std::function<void()> job) { return on_pool(std::move(job)); };
     session = std::make_unique<AccountSession>(runtime.executor(), std::move(parts));
   }
@@ -99,7 +99,7 @@ class WriteLocalCopyTest : public testing::Test {
 
   void sign_in(std::optional<std::string> code = std::nullopt, bool must_change = false) {
     model.add_account({alice_id, "alice", "alice@example.com", "pw", std::move(code), must_change});
-    ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pw"))).ok());
+    ASSERT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("pw"))).ok());
   }
   void write(const Snapshot& copy) {
     Snapshot taken = copy;

@@ -20,11 +20,11 @@ TEST_F(SessionLogTest, no_secret_reaches_the_log_on_the_failure_roads) {
 
   model.add_account({alice_id, "alice", "alice@example.com", "s3cret pass", "654321"});
   // A failed item write after the code step logs, then a sign-out whose server calls fail logs.
-  ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("s3cret pass"))).ok());
+  ASSERT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("s3cret pass"))).ok());
   keychain->failing_writes = true;
   ASSERT_FALSE(run(auth_sign_in_code(*session, "654321")).ok());
   keychain->failing_writes = false;
-  ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("s3cret pass"))).ok());
+  ASSERT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("s3cret pass"))).ok());
   ASSERT_TRUE(run(auth_sign_in_code(*session, "654321")).ok());
   files->make_file(uuid(alice_id), "e2e.db");
   model.fail_next("v1/auth/logout", fake::FakeResponse::problem(500, "server.error"));

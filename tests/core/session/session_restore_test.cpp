@@ -47,7 +47,7 @@ class RestoreTest : public SessionTest {
   std::string stored_alice(bool must_change = false) {
     model.add_account({alice_id, "alice", "alice@example.com", "pw", std::nullopt, must_change});
     model.set_session_device(device_a);
-    EXPECT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pw"))).ok());
+    EXPECT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("pw"))).ok());
     rebuild();
     server.clear();
     return model.issued_tokens().back();
@@ -127,9 +127,9 @@ TEST_F(RestoreTest, offline_without_a_copy_fails_and_keeps_the_item) {
 
 TEST_F(RestoreTest, bare_token_gets_a_key_and_the_servers_user) {
   model.add_account({alice_id, "alice", "alice@example.com", "pw"});
-  ASSERT_TRUE(run(auth_sign_in(*session, "alice", SecretString("pw"))).ok());
+  ASSERT_TRUE(run(auth_sign_in(*session, "alice", base::SecretString("pw"))).ok());
   const std::string issued = model.issued_tokens().back();
-  keychain->item = SessionItem{SecretString(issued), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString(issued), std::nullopt, std::nullopt, {}};
   rebuild();
   ASSERT_TRUE(restore().ok());
   EXPECT_EQ(keychain->item->user, uuid(alice_id));
@@ -167,7 +167,7 @@ TEST_F(RestoreTest, restore_finding_no_session_drops_the_old_token_and_code_step
   EXPECT_FALSE(run(still_held()));
 
   model.add_account({bob_id, "bob", "bob@example.com", "pw", "111111"});
-  ASSERT_EQ(*run(auth_sign_in(*session, "bob", SecretString("pw"))), AuthState::needs_code());
+  ASSERT_EQ(*run(auth_sign_in(*session, "bob", base::SecretString("pw"))), AuthState::needs_code());
   EXPECT_EQ(*restore(), AuthState::signed_out());
   EXPECT_EQ(err_code(run(auth_sign_in_code(*session, "111111")).error()), "client.wrong_state")
       << "a dropped code step never signs in";
@@ -270,7 +270,7 @@ TEST_F(AuthorizedCallTest, refresh_answer_never_reaches_a_later_session) {
   ASSERT_TRUE(server.wait_for_requests(1, 5s));
   ASSERT_TRUE(run(session_sign_out(*session, false)).ok());
   model.add_account({bob_id, "bob", "bob@example.com", "pw"});
-  ASSERT_TRUE(run(auth_sign_in(*session, "bob", SecretString("pw"))).ok());
+  ASSERT_TRUE(run(auth_sign_in(*session, "bob", base::SecretString("pw"))).ok());
   (void)refresh.get();
   ASSERT_TRUE(state().is<AuthState::SignedIn>());
   EXPECT_EQ(state().me()->username, "bob") << "alice's late record never reaches bob's session";

@@ -46,7 +46,7 @@ TEST(CodeNormalise, removes_every_white_space_and_nothing_else) {
 class SignInTest : public SessionTest {
  protected:
   CoreResult<AuthState> sign_in(std::string login, std::string password) {
-    return run(auth_sign_in(*session, login, SecretString(password)));
+    return run(auth_sign_in(*session, login, base::SecretString(password)));
   }
   CoreResult<AuthState> code(std::string text) { return run(auth_sign_in_code(*session, text)); }
 
@@ -235,7 +235,7 @@ TEST_F(SignInTest, failed_item_write_signs_the_new_session_out) {
 
 TEST_F(SignInTest, unreadable_item_stops_the_sign_in_before_touching_kept_data) {
   add_alice();
-  keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString(""), std::nullopt, std::nullopt, {}};
   keychain->item->kept.push_back({uuid(alice_id), key_of(1)});
   keychain->failing = true;
   auto answer = sign_in("alice", "pass word");
@@ -262,7 +262,7 @@ TEST_P(KeptKeyTest, kept_key_is_reused_only_on_the_same_device) {
   add_alice();
   model.set_session_device(c.server_device);
   if (c.remembered) device_remember_user(device_file(), uuid(alice_id), uuid(*c.remembered));
-  keychain->item = SessionItem{SecretString(""), std::nullopt, std::nullopt, {}};
+  keychain->item = SessionItem{base::SecretString(""), std::nullopt, std::nullopt, {}};
   keychain->item->kept.push_back({uuid(bob_id), key_of(2)});
   keychain->item->kept.push_back({uuid(alice_id), key_of(1)});
 

@@ -26,9 +26,11 @@ std::string key_text(std::uint8_t value, std::size_t size = 32) {
 
 Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
 
-StoredSession read(const std::string& text) { return stored_session_read(SecretString(text)); }
+StoredSession read(const std::string& text) {
+  return stored_session_read(base::SecretString(text));
+}
 
-bool key_is(const SecretBytes& key, std::uint8_t value) {
+bool key_is(const base::SecretBytes& key, std::uint8_t value) {
   auto expected = filled(value);
   return std::equal(key.view().begin(), key.view().end(), expected.begin(), expected.end());
 }
@@ -128,26 +130,28 @@ TEST(StoredSessionRead, an_empty_token_moves_the_account_into_the_kept_list) {
 
 TEST(StoredSessionWrite, writes_the_exact_compact_form) {
   StoredSession empty;
-  empty.token = SecretString("tok");
+  empty.token = base::SecretString("tok");
   EXPECT_EQ(stored_session_write(empty).view(), "{\"t\":\"tok\",\"k\":null,\"u\":null}");
 
   StoredSession full;
-  full.token = SecretString("a\"b\\c\n");
-  full.key = SecretBytes(std::span<const std::uint8_t>(filled(7)));
+  full.token = base::SecretString("a\"b\\c\n");
+  full.key = base::SecretBytes(std::span<const std::uint8_t>(filled(7)));
   full.user = Uuid::parse("0F8FAD5BD9CB469FA16570867728950E");
-  full.kept.push_back(Kept{uuid(user_b), SecretBytes(std::span<const std::uint8_t>(filled(9)))});
-  EXPECT_EQ(stored_session_write(full).view(),
-            "{\"t\":\"a\\\"b\\\\c\\u000a\",\"k\":\"" + key_text(7) + "\",\"u\":\"" +
-                std::string(user_a) + "\",\"p\":[{\"u\":\"" + std::string(user_b) + "\",\"k\":\"" +
-                key_text(9) + "\"}]}");
+  full.kept.push_back(
+      Kept{uuid(user_b), base::SecretBytes(std::span<const std::uint8_t>(filled(9)))});
+  EXPECT_EQ(stored_session_write(full).view(), "{\"t\":\"a\\\"b\\\\c\\n\",\"k\":\"" + key_text(7) +
+                                                   "\",\"u\":\"" + std::string(user_a) +
+                                                   "\",\"p\":[{\"u\":\"" + std::string(user_b) +
+                                                   "\",\"k\":\"" + key_text(9) + "\"}]}");
 }
 
 TEST(StoredSessionWrite, written_items_read_back) {
   StoredSession session;
-  session.token = SecretString("token-\x01-\xc3\xa9");
-  session.key = SecretBytes(std::span<const std::uint8_t>(filled(4)));
+  session.token = base::SecretString("token-\x01-\xc3\xa9");
+  session.key = base::SecretBytes(std::span<const std::uint8_t>(filled(4)));
   session.user = uuid(user_a);
-  session.kept.push_back(Kept{uuid(user_b), SecretBytes(std::span<const std::uint8_t>(filled(6)))});
+  session.kept.push_back(
+      Kept{uuid(user_b), base::SecretBytes(std::span<const std::uint8_t>(filled(6)))});
 
   StoredSession back = stored_session_read(stored_session_write(session));
   EXPECT_EQ(back.token.view(), session.token.view());

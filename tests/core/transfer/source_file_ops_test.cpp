@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "core/transfer/source_file_ops.hpp"
 
 namespace zelto::core {
@@ -99,7 +99,7 @@ TEST_F(SourceFileOps, AFileThatShrankAfterItsCheckHasChanged) {
 }
 
 TEST_F(SourceFileOps, KeepsACopyUnderTheTargetWithOnlyTheOwnersRights) {
-  SeededRandom random(1);
+  base::SeededRandom random(1);
   const fs::path target = write("0f8fad5b-d9cb-469f-a165-70867728950e", "old");
   const fs::path source_file = write("src", "from disk");
   const std::vector<std::pair<StagedSource, std::string>> cases = {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "core/transfer/transfer_requests.hpp"
 #include "tests/core/transfer/transfer_fixture.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/overloaded.hpp"
 #include "core/base/error.hpp"
-#include "core/base/overloaded.hpp"
 #include "core/transfer/transfer_error.hpp"
 #include "core/transfer/upload_answer.hpp"
 #include "core/transfer/upload_metadata.hpp"
@@ -28,7 +28,7 @@ HttpResponse answer(std::uint16_t status, std::string body = {},
 // "ok", "rate_limited:N", "conflict", "gone", or the core error's code.
 std::string kind_of(const TransferResult<HttpResponse>& result) {
   if (result.ok()) return "ok";
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const CoreError& e) { return std::string(err_code(e)); },
                         [](const TransferError::RateLimited& r) {
                           return "rate_limited:" + std::to_string(r.wait_seconds);

@@ -109,7 +109,7 @@ class AccountCommandsTest : public testing::Test {
     core::LocalStore store(folder.parent_path());
     auto opened =
         store.with_connection(account->user, account->key.view(),
-                              [](core::sqlite::Db&) -> core::sqlite::SqlResult<int> { return 0; });
+                              [](base::sqlite::Db&) -> base::sqlite::SqlResult<int> { return 0; });
     EXPECT_TRUE(opened.ok());
     store.close_for_user(account->user);
     return folder;

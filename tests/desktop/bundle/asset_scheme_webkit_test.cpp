@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/random.hpp"
 #include "bundle_fixture.hpp"
-#include "core/base/random.hpp"
 #include "desktop/bundle/asset_scheme.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "display_test.hpp"
@@ -30,7 +30,7 @@ class AssetSchemeWebKit : public test::DisplayTest {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     register_asset_scheme(
         context, std::make_unique<AssetServer>(web::Bundle(table), app_config().security_policy,
-                                               std::make_unique<core::SeededRandom>(5)));
+                                               std::make_unique<base::SeededRandom>(5)));
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_ref_sink(view);
 

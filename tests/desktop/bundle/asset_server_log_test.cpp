@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
+#include "base/random.hpp"
 #include "bundle_fixture.hpp"
 #include "core/base/log.hpp"
-#include "core/base/random.hpp"
 #include "desktop/bundle/asset_server.hpp"
 
 namespace zelto::desktop {
@@ -32,7 +32,7 @@ TEST(AssetServerLog, each_fallback_tried_is_logged_with_the_path) {
   testing::FixtureBundle fixture;
   fixture.add("/index.html", "<!doctype html>");
   fixture.add("/about.html", "<!doctype html>");
-  AssetServer server(web::Bundle(fixture.table()), {}, std::make_unique<core::SeededRandom>(1));
+  AssetServer server(web::Bundle(fixture.table()), {}, std::make_unique<base::SeededRandom>(1));
 
   log.clear();
   (void)server.serve("/chat/42");

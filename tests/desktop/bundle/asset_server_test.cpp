@@ -7,8 +7,8 @@
 #include <regex>
 #include <set>
 
+#include "base/random.hpp"
 #include "bundle_fixture.hpp"
-#include "core/base/random.hpp"
 #include "policy_parse.hpp"
 
 namespace zelto::desktop {
@@ -50,7 +50,7 @@ class AssetServerTest : public ::testing::Test {
 
   AssetServer server() {
     return AssetServer(web::Bundle(fixture.table()), app_config().security_policy,
-                       std::make_unique<core::SeededRandom>(7));
+                       std::make_unique<base::SeededRandom>(7));
   }
 
   testing::FixtureBundle fixture;
@@ -163,7 +163,7 @@ TEST(AssetServerFaults, a_stored_file_that_does_not_decompress_is_an_error_not_g
   fixture.add_stored("/assets/broken.js", {0xde, 0xad, 0xbe, 0xef}, 100);
   auto good = testing::brotli("twelve bytes");
   fixture.add_stored("/assets/short.js", good, 13);  // size recorded wrong by one
-  AssetServer served(web::Bundle(fixture.table()), {}, std::make_unique<core::SeededRandom>(1));
+  AssetServer served(web::Bundle(fixture.table()), {}, std::make_unique<base::SeededRandom>(1));
 
   EXPECT_EQ(served.serve("/assets/broken.js").status, 500);
   EXPECT_EQ(served.serve("/assets/short.js").status, 500);
@@ -173,7 +173,7 @@ TEST(AssetServerFaults, a_stored_file_that_does_not_decompress_is_an_error_not_g
 TEST(AssetServerFaults, a_bundle_without_an_entry_page_answers_not_found) {
   testing::FixtureBundle fixture;
   fixture.add("/app.js", "x");
-  AssetServer served(web::Bundle(fixture.table()), {}, std::make_unique<core::SeededRandom>(1));
+  AssetServer served(web::Bundle(fixture.table()), {}, std::make_unique<base::SeededRandom>(1));
   EXPECT_EQ(served.serve("/other").status, 404);
   EXPECT_EQ(served.serve("/app.js").status, 200);
 }

@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "desktop/bundle/asset_server.hpp"
 #include "desktop/web/bundle.hpp"
 #include "policy_parse.hpp"
@@ -52,7 +52,7 @@ TEST(EmbeddedBundle, files_are_stored_compressed) {
 // be served from the bundle with their types, and the page itself under its policy.
 TEST(EmbeddedBundle, entry_page_and_the_files_it_names_are_served) {
   AssetServer server(web::Bundle(web::embedded_table()), app_config().security_policy,
-                     std::make_unique<core::SeededRandom>(3));
+                     std::make_unique<base::SeededRandom>(3));
   const auto entry = server.serve("/index.html?view=call");
   ASSERT_EQ(entry.status, 200);
   EXPECT_EQ(entry.content_type, "text/html");

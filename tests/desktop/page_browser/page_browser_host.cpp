@@ -16,7 +16,7 @@
 #include <sys/prctl.h>
 #include <webkit2/webkit2.h>
 
-#include "core/base/random.hpp"
+#include "base/random.hpp"
 #include "core/base/whole_file.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/base/gobject_ptr.hpp"
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   register_asset_scheme(
       context.get(),
       std::make_unique<AssetServer>(web::Bundle(bundle->table()), app_config().security_policy,
-                                    std::make_unique<zelto::core::SystemRandom>()));
+                                    std::make_unique<zelto::base::SystemRandom>()));
   webkit_web_context_set_automation_allowed(context.get(), TRUE);
   g_signal_connect(context.get(), "automation-started", G_CALLBACK(on_automation_started), &host);
 

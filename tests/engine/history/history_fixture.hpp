@@ -81,7 +81,7 @@ class HistoryTest : public testing::Test {
 
   // A column of the row as text ('search_key', 'hidden'...).
   std::string column(const Uuid& id, std::string_view name) {
-    auto read = store.with_connection(me, key, [&](core::sqlite::Db& db) {
+    auto read = store.with_connection(me, key, [&](base::sqlite::Db& db) {
       return query_text(db, "SELECT " + std::string(name) + " FROM e2e_message WHERE id = ?1",
                         id.to_string());
     });
@@ -92,12 +92,12 @@ class HistoryTest : public testing::Test {
   // The ids the full-text index finds for a query.
   std::vector<std::string> search(std::string_view query) {
     auto read = store.with_connection(
-        me, key, [&](core::sqlite::Db& db) -> core::sqlite::SqlResult<std::vector<std::string>> {
+        me, key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::vector<std::string>> {
           auto statement = db.prepare(
               "SELECT id FROM e2e_message WHERE n IN (SELECT rowid FROM e2e_message_fts "
               "WHERE e2e_message_fts MATCH ?1) ORDER BY n");
           if (!statement) return core::fail(std::move(statement).error());
-          if (auto bound = statement->bind_text(1, query); !bound) return core::fail(bound.error());
+          statement->bind_text(1, query);
           std::vector<std::string> ids;
           for (;;) {
             auto step = statement->step();
@@ -111,17 +111,17 @@ class HistoryTest : public testing::Test {
   }
 
   void exec(std::string_view sql) {
-    auto done = store.with_connection(me, key, [&](core::sqlite::Db& db) { return db.exec(sql); });
+    auto done = store.with_connection(me, key, [&](base::sqlite::Db& db) { return db.exec(sql); });
     ASSERT_TRUE(done.ok()) << done.error().text;
   }
 
  private:
-  static core::sqlite::SqlResult<std::string> query_text(core::sqlite::Db& db,
+  static base::sqlite::SqlResult<std::string> query_text(base::sqlite::Db& db,
                                                          const std::string& sql,
                                                          const std::string& id) {
     auto statement = db.prepare(sql);
     if (!statement) return core::fail(std::move(statement).error());
-    if (auto bound = statement->bind_text(1, id); !bound) return core::fail(bound.error());
+    statement->bind_text(1, id);
     auto step = statement->step();
     if (!step) return core::fail(std::move(step).error());
     return *step ? statement->column_text(0) : std::string("<no row>");

@@ -45,7 +45,7 @@ class HistoryRows : public HistoryTest {
   }
 
   void clear_up_to(std::int64_t seq) {
-    auto cleared = store.with_connection(me, key, [&](core::sqlite::Db& db) {
+    auto cleared = store.with_connection(me, key, [&](base::sqlite::Db& db) {
       return core::stored_apply_deletions(db, chat, core::ClearedUpTo{seq});
     });
     ASSERT_TRUE(cleared.ok());
@@ -71,7 +71,7 @@ TEST_F(HistoryRows, an_insert_is_refused_by_a_stored_id_a_tombstone_or_a_cleared
   EXPECT_EQ(row(message(1))->body, bytes(R"({"text":"hello"})"));
 
   // A message hidden before it arrived left a tombstone that keeps it out for good.
-  auto hidden = store.with_connection(me, key, [&](core::sqlite::Db& db) {
+  auto hidden = store.with_connection(me, key, [&](base::sqlite::Db& db) {
     return core::stored_apply_deletions(db, chat, core::HiddenMessages{{message(2)}});
   });
   ASSERT_TRUE(hidden.ok());

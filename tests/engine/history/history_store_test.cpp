@@ -135,7 +135,7 @@ TEST_F(HistoryStore, the_server_time_becomes_milliseconds_and_a_bad_one_stores_n
 }
 
 TEST_F(HistoryStore, a_cleared_chat_takes_no_message_at_or_below_its_position) {
-  auto cleared = store.with_connection(me, key, [&](core::sqlite::Db& db) {
+  auto cleared = store.with_connection(me, key, [&](base::sqlite::Db& db) {
     return core::stored_apply_deletions(db, chat, core::ClearedUpTo{10});
   });
   ASSERT_TRUE(cleared.ok());
