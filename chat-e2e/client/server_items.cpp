@@ -159,17 +159,26 @@ E2eResult<CommitLists> check_commit(E2eClient& client, const DeviceSigner& signe
       return checked.take_error();
     }
   }
-  if (auto needs = trust_need_keys_check(std::move(checker)); !needs.ok())
-    return needs.take_error();
   if (staged.external_joiner) {
     const std::string joiner = leaf_text(next, staged.committer);
     if (auto allowed = check_external_joiner(client, group, joiner); !allowed.ok()) {
       return allowed.take_error();
     }
+    // The joiner's leaf is checked as an added device's would be: its person's account key
+    // must have certified that device with that key, and a revoked device stays out.
+    const mls::LeafNode* joined = next.leaf(staged.committer);
+    if (!joined) return E2eError::policy_refusal("an external commit brings no leaf");
+    if (auto checked =
+            trust_check_leaf(checker, joined->credential.identity, joined->signature_key, false);
+        !checked.ok()) {
+      return checked.error();
+    }
     if (std::find(lists.added.begin(), lists.added.end(), joiner) == lists.added.end()) {
       lists.added.push_back(joiner);
     }
   }
+  if (auto needs = trust_need_keys_check(std::move(checker)); !needs.ok())
+    return needs.take_error();
   for (std::uint32_t leaf : staged.removed) lists.removed.push_back(leaf_text(group.tree(), leaf));
   return lists;
 }
