@@ -114,6 +114,7 @@ class EncryptedChatTest : public EngineTest {
     fake::ChatConversation conversation;
     conversation.id = chat;
     conversation.kind = std::move(kind);
+    conversation.created_by = people.front();
     for (const std::string& person : people) conversation.members.push_back({person});
     chats.add_conversation(std::move(conversation));
   }
