@@ -4,6 +4,7 @@
 // sending a text through the group as the posting of messages will (here delivered by the test
 // to the group's other devices, with the chat's next seq).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -173,7 +174,9 @@ class EncryptedChatTest : public EngineTest {
 
   // A text from `device` into the chat's group, delivered to the group's other devices as the
   // chat's next item; its id (the payload's, the client message id and the message id).
-  core::Uuid send_text(TestDevice& device, const std::string& chat, const std::string& text) {
+  // `tweak` changes the item as the service would send it, before it goes out.
+  core::Uuid send_text(TestDevice& device, const std::string& chat, const std::string& text,
+                       const std::function<void(fake::KeyServiceItem&)>& tweak = {}) {
     core::Uuid::Bytes seed{};
     random->fill(seed);
     const core::Uuid id = core::Uuid::v4_from_random(seed);
@@ -205,6 +208,7 @@ class EncryptedChatTest : public EngineTest {
       item.message_seq = item.seq;
       return group.members;
     });
+    if (tweak) tweak(item);
     for (const auto& [user, other] : members) {
       if (other != device.device) keys.deliver_item(user, other, item);
     }
