@@ -32,26 +32,41 @@ struct InboxRow {
   crypto::SecretBytes body;  // a message's padded plaintext
 };
 
-// The rows of the page's entries, in drain order.
+constexpr std::string_view row_columns =
+    "SELECT id, item_id, group_id, epoch, kind, sender, body FROM e2e_inbox ";
+// Rows of other kinds than messages carry nothing the history keeps: any drain deletes them.
+constexpr std::int64_t other_rows_per_drain = 1000;
+
+core::CoreResult<void> read_rows(chat_e2e::StateStatement& select, std::vector<InboxRow>& rows) {
+  for (;;) {
+    auto next = select.step();
+    if (!next.ok()) return core::fail(e2e_error_to_core(next.error()));
+    if (!next.value()) return {};
+    InboxRow row{select.column_int(0), select.column_text(1), select.column_blob(2),
+                 select.column_text(4)};
+    if (select.column_type(5) != SQLITE_NULL) row.sender = select.column_text(5);
+    row.body = select.column_secret_blob(6);
+    rows.push_back(std::move(row));
+  }
+}
+
+// The rows of the page's entries and rows of the other kinds, once each, in drain order.
 core::CoreResult<std::vector<InboxRow>> rows_of_page(chat_e2e::E2eClient& client,
                                                      const InboxPageItems& items) {
   std::vector<InboxRow> rows;
   for (const auto& [key, item] : items) {
-    auto query = client.conn.prepare(
-        "SELECT id, item_id, group_id, epoch, kind, sender, body FROM e2e_inbox "
-        "WHERE item_id = ?1 ORDER BY id");
+    auto query = client.conn.prepare(std::string(row_columns) +
+                                     "WHERE item_id = ?1 AND kind = 'message' ORDER BY id");
     if (!query.ok()) return core::fail(e2e_error_to_core(query.error()));
-    chat_e2e::StateStatement& select = query.value().bind_text(1, key);
-    for (;;) {
-      auto next = select.step();
-      if (!next.ok()) return core::fail(e2e_error_to_core(next.error()));
-      if (!next.value()) break;
-      InboxRow row{select.column_int(0), select.column_text(1), select.column_blob(2),
-                   select.column_text(4)};
-      if (select.column_type(5) != SQLITE_NULL) row.sender = select.column_text(5);
-      row.body = select.column_secret_blob(6);
-      rows.push_back(std::move(row));
+    if (auto read = read_rows(query.value().bind_text(1, key), rows); !read) {
+      return core::fail(std::move(read).error());
     }
+  }
+  auto others = client.conn.prepare(std::string(row_columns) +
+                                    "WHERE kind <> 'message' ORDER BY id LIMIT ?1");
+  if (!others.ok()) return core::fail(e2e_error_to_core(others.error()));
+  if (auto read = read_rows(others.value().bind(1, other_rows_per_drain), rows); !read) {
+    return core::fail(std::move(read).error());
   }
   std::sort(rows.begin(), rows.end(),
             [](const InboxRow& a, const InboxRow& b) { return a.id < b.id; });

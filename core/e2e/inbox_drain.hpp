@@ -2,9 +2,10 @@
 // Moving what the group encryption client decrypted from one inbox page (its `e2e_inbox` rows)
 // into the local history, before the page is acknowledged: each message is checked against the
 // server item that carried it (sender, chat, ids), decoded, weighed by the payload policy and
-// stored; its row then goes. Only the rows of the page's own entries are read: a row whose item
-// is not on the page waits for the page that carries it, so nothing is acknowledged before it is
-// stored. Runs inside the inbox sync with the engine lock held, and never waits.
+// stored; its row then goes. Only the message rows of the page's own entries are read: a row
+// whose item is not on the page waits for the page that carries it, so nothing is acknowledged
+// before it is stored (rows of the other kinds, membership events, are deleted by any drain).
+// Runs inside the inbox sync with the engine lock held, and never waits.
 
 #include <string>
 #include <unordered_map>

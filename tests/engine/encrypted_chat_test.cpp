@@ -27,6 +27,10 @@ TEST_F(EncryptedChatFlowTest, a_started_chat_is_joined_by_welcome_and_its_texts_
 
   // B1 and A2 know none of the others' devices yet: each Welcome waits for the keys, which the
   // sync learns, and then joins.
+  const auto directory_reads = [&](const std::string& user) {
+    return server.requests_to("GET", "/v1/e2e/users/" + user + "/devices").size();
+  };
+  const std::size_t alice_reads = directory_reads(alice);
   for (TestDevice* device : {&b1, &a2}) {
     auto synced = inbox_sync(*device);
     ASSERT_TRUE(synced.ok()) << core::err_code(synced.error());
@@ -35,6 +39,8 @@ TEST_F(EncryptedChatFlowTest, a_started_chat_is_joined_by_welcome_and_its_texts_
     EXPECT_EQ(epoch_of(*device, flow_chat), 1u);
     EXPECT_TRUE(keys.inbox(device->user, device->device).empty());
   }
+  // Both learned Alice's devices: B1 for the group's, A2 for its own person's.
+  EXPECT_EQ(directory_reads(alice), alice_reads + 2);
   const std::vector<std::string> everyone{identity(alice, device_a1), identity(bob, device_b1),
                                           identity(alice, device_a2)};
   for (TestDevice* device : {&a1, &b1, &a2}) {
