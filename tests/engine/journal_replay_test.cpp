@@ -6,11 +6,13 @@
 #include "core/e2e/journal_replay.hpp"
 #include "core/e2e/device_tidy.hpp"
 #include "tests/engine/encrypted_chat_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::e2e {
 namespace {
 
 using namespace testing_support;
+using core::testing_support::LogCapture;
 
 std::string replay_chat_number(int n) {
   return "c0000000-0000-4000-8000-0000000000e" + std::to_string(n);
@@ -180,6 +182,63 @@ TEST_F(JournalReplayTest, a_new_group_that_never_got_its_chat_is_discarded_unpos
   EXPECT_FALSE(inspect(*a1_, [&](EngineState* state) {
     return chat_e2e::client_load_group(state->client, group).ok();
   }));
+}
+
+// Posting journaled messages waits for the posting of encrypted messages: until then each stays
+// journaled. Before a post, a message of a group without its chat is passed over, and a journal
+// row whose client message id is no UUID stops the replay.
+TEST_F(JournalReplayTest, journaled_messages_are_read_in_order_and_wait_for_their_posting) {
+  const std::string replay_chat = replay_chat_number(1);
+  ASSERT_TRUE(start_chat(*a1_, replay_chat, {bob}).ok());
+  chat_e2e::Payload payload;
+  payload.b = chat_e2e::TextBody{"journaled", std::nullopt, {}};
+  const crypto::SecretBytes plaintext = chat_e2e::payload_pad(payload).value();
+  const auto journal = [&](const std::string& client_msg_id, bool bound, std::int64_t at) {
+    inspect(*a1_, [&](EngineState* state) {
+      const crypto::Bytes group =
+          bound ? *chat_e2e::client_group_of_chat(state->client, replay_chat).value()
+                : crypto::Bytes{9, 9};
+      auto insert = state->client.conn.prepare(
+          "INSERT INTO e2e_outbox_message (client_msg_id, group_id, epoch, plaintext, "
+          "ciphertext, created_at) VALUES (?1, ?2, 1, ?3, x'00', ?4)");
+      return insert.value()
+          .bind_text(1, client_msg_id)
+          .bind_blob(2, group)
+          .bind_blob(3, plaintext)
+          .bind(4, at)
+          .step()
+          .ok();
+    });
+  };
+  const auto replay = [&] {
+    return with_state(*a1_, [&](EngineState& state) {
+      return e2e_journal_replay(*a1_->engine, state, a1_->token);
+    });
+  };
+  const auto journaled = [&] {
+    return inspect(*a1_, [](EngineState* state) {
+      return chat_e2e::client_outbox_messages(state->client).value().size();
+    });
+  };
+  LogCapture& log = LogCapture::get();
+  journal("77777777-7777-4777-8777-000000000001", true, 1);
+  journal("77777777-7777-4777-8777-000000000002", false, 2);
+  log.take();
+  auto waiting = replay();
+  ASSERT_TRUE(waiting.ok()) << core::err_code(waiting.error());
+  EXPECT_TRUE(waiting->empty());
+  EXPECT_EQ(journaled(), 2u);
+  if (log.installed()) {
+    const std::string lines = log.take();
+    EXPECT_NE(lines.find("a journaled message was not sent yet"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("e2e.unavailable"), std::string::npos) << lines;
+  }
+
+  journal("not-a-uuid", true, 0);
+  auto stopped = replay();
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(core::err_code(stopped.error()), "e2e.local");
+  EXPECT_EQ(journaled(), 3u);
 }
 
 }  // namespace
