@@ -4,8 +4,6 @@
 #include <chrono>
 #include <optional>
 
-#include <sqlite3.h>
-
 #include "chat-e2e/client/chat_groups.hpp"
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/client/state_transaction.hpp"
@@ -33,7 +31,7 @@ struct InboxRow {
 };
 
 constexpr std::string_view row_columns =
-    "SELECT id, item_id, group_id, epoch, kind, sender, body FROM e2e_inbox ";
+    "SELECT id, item_id, group_id, epoch, kind, sender, body, sender IS NULL FROM e2e_inbox ";
 // Rows of other kinds than messages carry nothing the history keeps: any drain deletes them.
 constexpr std::int64_t other_rows_per_drain = 1000;
 
@@ -44,7 +42,7 @@ core::CoreResult<void> read_rows(chat_e2e::StateStatement& select, std::vector<I
     if (!next.value()) return {};
     InboxRow row{select.column_int(0), select.column_text(1), select.column_blob(2),
                  select.column_text(4)};
-    if (select.column_type(5) != SQLITE_NULL) row.sender = select.column_text(5);
+    if (select.column_int(7) == 0) row.sender = select.column_text(5);
     row.body = select.column_secret_blob(6);
     rows.push_back(std::move(row));
   }

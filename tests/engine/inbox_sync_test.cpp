@@ -212,6 +212,55 @@ TEST_F(InboxSyncTest, a_message_that_fails_its_item_s_checks_is_refused_alone) {
   EXPECT_EQ(history_of(*b1_).texts(), std::vector<std::string>{"sound"});
 }
 
+// Rows as a crash might have left them, their items already processed: the drain still weighs
+// the row's sender against its item.
+TEST_F(InboxSyncTest, a_row_without_a_readable_sender_is_refused) {
+  const struct {
+    const char* name;
+    std::optional<std::string> sender;
+    const char* why;
+  } cases[] = {
+      {"no sender", std::nullopt, "no sender"},
+      {"unreadable sender", "chat:not-a-user", "unreadable sender"},
+  };
+  LogCapture& log = LogCapture::get();
+  std::int64_t seq = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.take();
+    fake::KeyServiceItem item;
+    item.conversation_id = inbox_chat;
+    item.seq = ++seq;
+    item.sender_id = alice;
+    item.data = "AAEC";
+    item.client_msg_id = "77777777-7777-4777-8777-000000000001";
+    keys.deliver_item(bob, device_b1, item);
+    const std::string key = inbox_chat + ":" + std::to_string(seq);
+    inspect(*b1_, [&](EngineState* state) {
+      auto& conn = state->client.conn;
+      auto processed = conn.prepare(
+          "INSERT INTO e2e_processed (item_id, outcome, processed_at) VALUES (?1, 'ok', 0)");
+      EXPECT_TRUE(processed.value().bind_text(1, key).step().ok());
+      auto row = conn.prepare(
+          "INSERT INTO e2e_inbox (item_id, group_id, epoch, kind, sender, body, created_at) "
+          "VALUES (?1, x'00', 1, 'message', ?2, x'00', 0)");
+      row.value().bind_text(1, key);
+      if (c.sender) row.value().bind_text(2, *c.sender);
+      return row.value().step().ok();
+    });
+    auto synced = inbox_sync(*b1_);
+    ASSERT_TRUE(synced.ok()) << core::err_code(synced.error());
+    EXPECT_TRUE(history_of(*b1_).stores.empty());
+    EXPECT_EQ(inbox_rows(*b1_), 0);
+    EXPECT_TRUE(keys.inbox(bob, device_b1).empty());
+    if (log.installed()) {
+      const std::string lines = log.take();
+      EXPECT_NE(lines.find("an encrypted message was refused"), std::string::npos) << lines;
+      EXPECT_NE(lines.find(c.why), std::string::npos) << lines;
+    }
+  }
+}
+
 TEST_F(InboxSyncTest, an_item_time_that_does_not_read_stops_the_read_before_anything_is_acked) {
   send_text(*a1_, inbox_chat, "of no time",
             [](fake::KeyServiceItem& item) { item.created_at = "yesterday"; });
