@@ -141,14 +141,20 @@ E2eResult<CommitLists> check_commit(E2eClient& client, const DeviceSigner& signe
     ZELTO_TRY_VOID(
         trust_check_leaf(checker, after->credential.identity, after->signature_key, true));
   }
-  ZELTO_TRY_VOID(trust_need_keys_check(std::move(checker)));
   if (staged.external_joiner) {
     const std::string joiner = leaf_text(next, staged.committer);
     ZELTO_TRY_VOID(check_external_joiner(client, group, joiner));
+    // The joiner's leaf is checked as an added device's would be: its person's account key
+    // must have certified that device with that key, and a revoked device stays out.
+    const mls::LeafNode* joined = next.leaf(staged.committer);
+    if (!joined) return fail(E2eError::policy_refusal("an external commit brings no leaf"));
+    ZELTO_TRY_VOID(
+        trust_check_leaf(checker, joined->credential.identity, joined->signature_key, false));
     if (std::find(lists.added.begin(), lists.added.end(), joiner) == lists.added.end()) {
       lists.added.push_back(joiner);
     }
   }
+  ZELTO_TRY_VOID(trust_need_keys_check(std::move(checker)));
   for (std::uint32_t leaf : staged.removed) lists.removed.push_back(leaf_text(group.tree(), leaf));
   return lists;
 }

@@ -11,6 +11,7 @@
 #include "core/e2e/e2e_state_key.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_suite.hpp"
+#include "core/e2e/journal_replay.hpp"
 #include "core/session/device.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_db.hpp"
@@ -68,16 +69,6 @@ core::CoreResult<chat_e2e::E2eClient> open_or_start_empty(const fs::path& path,
   auto second = open_client(path, key, classic);
   if (!second.ok()) return core::fail(e2e_error_to_core(second.error()));
   return std::move(second).value();
-}
-
-// The journal replay of commits and messages posted before a crash or a lost answer is called
-// here once it is built; until then nothing is ever journaled, so nothing waits.
-core::CoreResult<void> replay_journal_after_open(E2eEngine& engine, EngineState& state,
-                                                 std::string_view token) {
-  (void)engine;
-  (void)state;
-  (void)token;
-  return {};
 }
 
 }  // namespace
@@ -141,7 +132,10 @@ boost::asio::awaitable<core::CoreResult<std::shared_ptr<E2eEngine>>> e2e_engine_
   auto identity = chat_e2e::client_own_identity(state.client);
   if (identity.ok()) {
     if (!state.suite_settled) (void)e2e_suite_from_identity(state);
-    if (auto replayed = replay_journal_after_open(*engine, state, token); !replayed) {
+    // Commits and messages whose answer a crash or a lost connection took go out again.
+    auto replay = e2e_journal_replay(*engine, state, token);
+    auto replayed = co_await std::move(replay);
+    if (!replayed) {
       core::log::info(log_target, "journaled work not posted yet",
                       {{"error", core::err_code(replayed.error())}});
     }

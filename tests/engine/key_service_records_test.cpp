@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/e2e/e2e_config.hpp"
+#include "core/e2e/group_requests.hpp"
 #include "core/e2e/inbox_records.hpp"
 #include "core/e2e/key_directory.hpp"
 #include "core/e2e/key_packages.hpp"
@@ -164,10 +165,62 @@ TEST(KeyServiceRecords, read_by_the_one_rule) {
       {"recovery", reads<Recovery>, R"({"blob":"AAEC","version":2})", true},
       {"recovery without version", reads<Recovery>, R"({"blob":"AAEC"})", false},
       {"recovery, two values", reads<Recovery>, R"({"blob":"AAEC","version":2} {})", false},
+      // A chat's group
+      {"accepted", reads<Accepted>, R"({"epoch":3})", true},
+      {"accepted without an epoch", reads<Accepted>, R"({"epoch":null,"other":1})", true},
+      {"accepted, fractional epoch", reads<Accepted>, R"({"epoch":1.5})", false},
+      {"group", reads<Group>,
+       R"({"conversation_id":"22222222-2222-4222-8222-222222222222","group_id":"AAEC",)"
+       R"("suite":16,"epoch":2,"last_seq":9})",
+       true},
+      {"group without a group yet", reads<Group>,
+       R"({"conversation_id":"22222222-2222-4222-8222-222222222222","group_id":null,)"
+       R"("epoch":0,"last_seq":0})",
+       true},
+      {"group as an array", reads<Group>,
+       R"(["22222222-2222-4222-8222-222222222222","AAEC",1,2,9])", true},
+      {"group without last_seq", reads<Group>,
+       R"({"conversation_id":"22222222-2222-4222-8222-222222222222","epoch":0})", false},
+      {"group, suite beyond 16 bits", reads<Group>,
+       R"({"conversation_id":"22222222-2222-4222-8222-222222222222","suite":65536,)"
+       R"("epoch":0,"last_seq":0})",
+       false},
+      {"group, group id with bits left over", reads<Group>,
+       R"({"conversation_id":"22222222-2222-4222-8222-222222222222","group_id":"AAF=",)"
+       R"("epoch":0,"last_seq":0})",
+       false},
+      {"group info", reads<Gi>, R"({"group_info":"AAEC"})", true},
+      {"group info, null", reads<Gi>, R"({"group_info":null})", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.reader(c.text), c.readable) << c.text;
+  }
+}
+
+// The start and commit bodies leave out what a journaled commit does not have, never null.
+TEST(KeyServiceRecords, start_and_commit_bodies_write_only_what_they_hold) {
+  const crypto::Bytes id{1, 2, 3};
+  const crypto::Bytes commit{4};
+  const crypto::Bytes welcome{5};
+  const crypto::Bytes info{6};
+  const struct {
+    const char* what;
+    std::string body;
+    const char* expected;
+  } cases[] = {
+      {"start with everything", start_request_body({id, 16, commit, welcome, info}),
+       R"({"group_id":"AQID","suite":16,"commit":"BA==","welcome":"BQ==","group_info":"Bg=="})"},
+      {"start alone", start_request_body({id, 1, std::nullopt, std::nullopt, info}),
+       R"({"group_id":"AQID","suite":1,"group_info":"Bg=="})"},
+      {"commit with a Welcome", commit_request_body({commit, welcome, std::nullopt}),
+       R"({"commit":"BA==","welcome":"BQ=="})"},
+      {"commit alone", commit_request_body({commit, std::nullopt, std::nullopt}),
+       R"({"commit":"BA=="})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.body, c.expected);
   }
 }
 

@@ -112,6 +112,11 @@ std::string KeyService::deliver_welcome(const std::string& user_id, const std::s
 void KeyService::deliver_item(const std::string& user_id, const std::string& device_id,
                               const KeyServiceItem& item) {
   std::lock_guard lock(mutex_);
+  deliver_item_locked(user_id, device_id, item);
+}
+
+void KeyService::deliver_item_locked(const std::string& user_id, const std::string& device_id,
+                                     const KeyServiceItem& item) {
   KeyServiceInboxEntry entry;
   entry.conversation_id = item.conversation_id;
   entry.seq = item.seq;

@@ -16,6 +16,20 @@
 //   GET    v1/e2e/links/{id}/frames?after=S, POST v1/e2e/links/{id}/frames
 //                                           the account's links and the frames relayed in them
 //   GET    v1/e2e/recovery                  the account's blob, or 404 "e2e.no_recovery"
+//   POST   v1/conversations/{id}/e2e/start  the chat's group, its first commit (epoch 0) or
+//                                           none; the first start wins, a later one is 409
+//                                           "e2e.already_started"
+//   POST   v1/conversations/{id}/e2e/commit a commit of the group's current epoch, as read from
+//                                           the MLS message; any other is 409
+//                                           "e2e.epoch_conflict"
+//   GET    v1/conversations/{id}/e2e        the chat's group record, 404 "e2e.not_encrypted"
+//                                           before a start
+//   GET    v1/conversations/{id}/e2e/group-info   the newest GroupInfo posted
+// A start or commit taken goes as an item, with the chat's next seq, to every device in the group
+// before it (its sender's excepted; the devices are those of the newest GroupInfo's tree), and
+// its Welcome to each device whose claimed key package it names. An exact repeat of a start or
+// commit (same path and body) is answered as the first one was, so a client that lost the
+// answer may post it again.
 // The caller is the bearer token's (user, device), as `add_session` named it; any other token is
 // answered 401 "auth.unauthenticated". Faults are scripted per method and path: no answer, an
 // error status, or the change applied and the answer lost.
@@ -114,10 +128,12 @@ struct KeyServiceItem {
 struct KeyServiceGroup {
   std::string conversation_id;
   std::optional<std::string> group_id;  // base64; none until a start is accepted
+  std::optional<std::uint16_t> suite;
   std::int64_t epoch = 0;
-  std::optional<std::string> group_info;                     // base64, the newest
-  std::int64_t next_seq = 1;                                 // of the chat's encrypted stream
-  std::vector<std::pair<std::string, std::string>> members;  // (user, device)
+  std::optional<std::string> group_info;  // base64, the newest
+  std::int64_t next_seq = 1;              // of the chat's encrypted stream
+  // (user, device) in the group, as the newest GroupInfo's tree lists them.
+  std::vector<std::pair<std::string, std::string>> members;
   // Exact repeats are answered as the first time: request key -> the first answer's body.
   std::map<std::string, std::string> answered;
 };
@@ -135,6 +151,10 @@ struct KeyServiceState {
   // By "user/device": each device's unacknowledged entries, oldest first.
   std::map<std::string, std::deque<KeyServiceInboxEntry>> inboxes;
   std::map<std::string, KeyServiceGroup> groups;  // by chat id
+  // Key packages handed out by a claim, by their KeyPackageRef (base64): (user, device).
+  std::map<std::string, std::pair<std::string, std::string>> claimed_refs;
+  // The `created_at` of the items the service sends from now on.
+  std::string now = "2025-01-01T00:00:00Z";
   KeyServiceConfig config;
   std::size_t key_package_cap = 100;
   std::uint64_t next_order = 1;
@@ -219,6 +239,12 @@ class KeyService {
   FakeResponse post_link_frame(const Caller& caller, const std::string& link_id,
                                const CapturedRequest& request);
   FakeResponse recovery(const Caller& caller);
+  FakeResponse start_group(const Caller& caller, const std::string& chat_id,
+                           const CapturedRequest& request);
+  FakeResponse post_commit(const Caller& caller, const std::string& chat_id,
+                           const CapturedRequest& request);
+  FakeResponse group_record(const std::string& chat_id);
+  FakeResponse group_info(const std::string& chat_id);
 
  private:
   friend void install_key_service_routes(FakeServer& server, KeyService& service);
@@ -236,6 +262,12 @@ class KeyService {
   bool library_resend(const CapturedRequest& request);
   void deliver_locked(const std::string& user_id, const std::string& device_id,
                       KeyServiceInboxEntry entry);
+  void deliver_item_locked(const std::string& user_id, const std::string& device_id,
+                           const KeyServiceItem& item);
+  // The commit to the group's devices but `sender`, its Welcome to those it names; the caller
+  // holds the mutex and the group took the commit.
+  void fan_out_locked(KeyServiceGroup& group, const Caller& sender, const std::string& commit,
+                      std::int64_t epoch, const std::optional<std::string>& welcome);
 
   mutable std::mutex mutex_;
   KeyServiceState state_;

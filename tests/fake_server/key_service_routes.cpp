@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fake_server/key_service.hpp"
+#include "tests/fake_server/key_service_mls.hpp"
 
 namespace zelto::fake {
 
@@ -174,6 +175,9 @@ FakeResponse KeyService::claim_key_packages(const CapturedRequest& request) {
       items.push_back({{"user_id", account->first},
                        {"device_id", device.device_id},
                        {"key_package", device.key_packages.front()}});
+      if (const auto ref = key_package_reference(device.key_packages.front())) {
+        state_.claimed_refs[*ref] = {account->first, device.device_id};
+      }
       device.key_packages.pop_front();
     }
   }
@@ -344,6 +348,22 @@ void install_key_service_routes(FakeServer& server, KeyService& service) {
   route("GET", "v1/e2e/recovery", [&service](const Caller& caller, const CapturedRequest&) {
     return service.recovery(caller);
   });
+  pattern("POST", "v1/conversations/*/e2e/start",
+          [&service](const Caller& caller, const CapturedRequest& request) {
+            return service.start_group(caller, request.segments[0], request);
+          });
+  pattern("POST", "v1/conversations/*/e2e/commit",
+          [&service](const Caller& caller, const CapturedRequest& request) {
+            return service.post_commit(caller, request.segments[0], request);
+          });
+  pattern("GET", "v1/conversations/*/e2e",
+          [&service](const Caller&, const CapturedRequest& request) {
+            return service.group_record(request.segments[0]);
+          });
+  pattern("GET", "v1/conversations/*/e2e/group-info",
+          [&service](const Caller&, const CapturedRequest& request) {
+            return service.group_info(request.segments[0]);
+          });
 }
 
 }  // namespace zelto::fake

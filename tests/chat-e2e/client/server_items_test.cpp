@@ -296,6 +296,112 @@ TEST_P(ServerItemsTest, an_external_commit_is_taken_only_from_someone_of_the_cha
             std::vector<std::string>{laptop_text});
 }
 
+// A joiner from outside is held to what an added device is: a device its person's account key
+// certified with that very key, and not revoked. Each case is the same commit of Cy's, on the
+// roster; only what Ben's trust store says of Cy's device differs.
+TEST_P(ServerItemsTest, an_external_joiner_is_taken_only_as_the_trust_store_knows_it) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  ASSERT_TRUE(client_set_roster(*ben_, group_, {ana, ben, cy}).ok());
+  const auto info = std::get<mls::GroupInfo>(
+      mls::decode_mls_message(client_group_info(*ana_, group_).value()).value().body);
+  auto signer = client_load_signer(*cy_).value();
+  const std::string cy_text = identity_to_string(signer.identity);
+  auto join = mls::Group::join_external(
+      info, mls::Credential{crypto::Bytes(cy_text.begin(), cy_text.end())}, signer.key_pair,
+      std::nullopt, cy_->provider.random());
+  ASSERT_TRUE(join.ok()) << join.error().text;
+  const crypto::Bytes commit = mls::encode_mls_message(join.value().commit).value();
+  const auto set_trust = [&](const std::string& sql) {
+    trust(*ben_, *cy_, cy);
+    ASSERT_TRUE(ben_->conn.exec(sql).ok());
+  };
+
+  auto unknown = process(*ben_, {{"c:2", commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::NeedKeys>(unknown[0]));
+  EXPECT_EQ(std::get<inbox::NeedKeys>(unknown[0]).user_ids, std::vector<std::string>{cy});
+
+  const struct {
+    const char* name;
+    std::string sql;
+    std::string reason;
+  } refusals[] = {
+      {"another key",
+       "UPDATE e2e_trusted SET signature_key = x'00' WHERE user_id = '" + std::string(cy) + "'",
+       "device " + cy_text + " has a key its account key did not certify"},
+      {"revoked", "UPDATE e2e_trusted SET revoked = 1",
+       "device " + cy_text + " was revoked and cannot be added"},
+  };
+  int seq = 3;
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(
+        ben_->conn.exec("DELETE FROM e2e_trusted WHERE user_id = '" + std::string(cy) + "'").ok());
+    set_trust(c.sql);
+    auto refused = process(*ben_, {{"c:" + std::to_string(seq++), commit}});
+    ASSERT_TRUE(std::holds_alternative<inbox::Refused>(refused[0]));
+    EXPECT_EQ(std::get<inbox::Refused>(refused[0]).reason, c.reason);
+    EXPECT_EQ(mls_load_group(ben_->conn, group_).value()->epoch(), 1u);
+  }
+
+  ASSERT_TRUE(ben_->conn.exec("UPDATE e2e_trusted SET revoked = 0").ok());
+  auto taken = process(*ben_, {{"c:9", commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(taken[0]));
+  EXPECT_EQ(mls_load_group(ben_->conn, group_).value()->epoch(), 2u);
+}
+
+// A commit that names cached proposals is taken whole or not at all: when one of them no longer
+// holds where Ben takes it in (a key package that ran out meanwhile), neither Add is applied and
+// the group stays in its epoch; the same commit, every proposal valid, adds both devices. The
+// group client takes no standalone proposal itself, so Ben's cache is filled through his group.
+TEST_P(ServerItemsTest, a_commit_naming_one_invalid_cached_proposal_is_refused_whole) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).ok());
+  // Cy's second device made its key package so long ago that it runs out 600 s after now.
+  constexpr std::int64_t lifetime_ms = 7'257'600'000;
+  E2eClient cy_old = open_device(folder_ / "cy-old.db", cy, "00000000-0000-4000-8000-0000000000c2",
+                                 GetParam(), now_ms - lifetime_ms + 600'000);
+  trust(*ben_, *cy_, cy);
+  trust(*ben_, cy_old, cy);
+  const auto package_of = [](E2eClient& device) {
+    const crypto::Bytes bytes = client_make_key_packages(device, 1).value().front();
+    return std::get<mls::KeyPackage>(mls::decode_mls_message(bytes).value().body);
+  };
+  const mls::KeyPackage lasting = package_of(*cy_);
+  const mls::KeyPackage running_out = package_of(cy_old);
+
+  const auto now_s = static_cast<std::uint64_t>(now_ms / 1000);
+  mls::Group ana_group = std::move(*mls_load_group(ana_->conn, group_).value());
+  mls::Group ben_group = std::move(*mls_load_group(ben_->conn, group_).value());
+  for (const mls::KeyPackage* package : {&lasting, &running_out}) {
+    auto proposal = ana_group.propose_add(*package, now_s);
+    ASSERT_TRUE(proposal.ok()) << proposal.error().text;
+    ASSERT_TRUE(ben_group.process_proposal(proposal.value(), now_s).ok());
+  }
+  ASSERT_TRUE(mls_store_group(ben_->conn, ben_group).ok());
+  auto pending = ana_group.commit_proposals(now_s, ana_->provider.random());
+  ASSERT_TRUE(pending.ok()) << pending.error().text;
+  const crypto::Bytes commit = mls::encode_mls_message(pending.value()->commit).value();
+
+  ben_->clock = [] { return now_ms + 700'000; };
+  auto late = process(*ben_, {{"c:2", commit}});
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_FALSE(std::holds_alternative<inbox::MembersChanged>(late[0]));
+  EXPECT_TRUE(std::holds_alternative<inbox::Failed>(late[0]) ||
+              std::holds_alternative<inbox::Refused>(late[0]));
+  EXPECT_EQ(mls_load_group(ben_->conn, group_).value()->epoch(), 1u);
+  EXPECT_EQ(client_group_member_identities(*ben_, group_).value().size(), 2u);
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_inbox"), 0);
+
+  ben_->clock = [] { return now_ms; };
+  auto in_time = process(*ben_, {{"c:3", commit}});
+  ASSERT_TRUE(std::holds_alternative<inbox::MembersChanged>(in_time[0]));
+  EXPECT_EQ(std::get<inbox::MembersChanged>(in_time[0]).added.size(), 2u);
+  EXPECT_EQ(mls_load_group(ben_->conn, group_).value()->epoch(), 2u);
+}
+
 TEST_P(ServerItemsTest, a_welcome_of_the_other_suite_is_refused_and_keeps_the_key_package) {
   E2eClient other_suite = open_device(folder_ / "other.db", ben,
                                       "00000000-0000-4000-8000-0000000000b2", !GetParam(), now_ms);

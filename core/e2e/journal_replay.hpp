@@ -1,0 +1,35 @@
+#pragma once
+// Posting again whatever the journal still holds, after the engine opens and in every sync
+// pass: first every journaled commit (a group's first one as its start), oldest first, then
+// every journaled message. A post that fails is logged and the rest go on; a journal that cannot
+// be read, a failed chat lookup or discard, a client message id that is no UUID or a plaintext
+// that does not decode stops the replay, and what is left waits for the next one. The caller
+// holds the engine lock.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "core/base/error.hpp"
+#include "core/base/uuid.hpp"
+#include "core/e2e/e2e_engine.hpp"
+
+namespace zelto::e2e {
+
+struct ReplayedMessage {
+  // new: a text, files or a poll; changed: an edit, reaction, vote or link preview; deleted: a
+  // deletion.
+  enum class Kind : std::uint8_t { new_message, changed, deleted };
+  Kind kind = Kind::new_message;
+  core::Uuid chat_id;
+  core::Uuid client_msg_id;
+  core::Uuid message_id;
+};
+
+// The messages posted again, in posting order.
+boost::asio::awaitable<core::CoreResult<std::vector<ReplayedMessage>>> e2e_journal_replay(
+    E2eEngine& engine, EngineState& state, std::string_view token);
+
+}  // namespace zelto::e2e
