@@ -1,7 +1,7 @@
-// The page keeps a copy of the command table (ui/src/commands/commandTable.json) so its own
-// tests can check that every method sends exactly the keys the dispatcher decodes. This test
-// fails when that copy differs from the native table. After changing the table, rewrite the
-// copy with:
+// The page's command table (ui/src/commands/commandTable.json) is written from the areas' rows,
+// so the page's own tests can check that every method sends exactly the keys the dispatcher
+// decodes. This test fails when the file differs from the rows. After changing a row, rewrite
+// the file with:
 //   ZELTO_WRITE_PAGE_TABLE=1 build/tests/desktop_dispatch_tests --gtest_filter='PageTableFile.*'
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/commands/command_table.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 
 #ifndef ZELTO_SOURCE_DIR
 #error "ZELTO_SOURCE_DIR must name the source root"
@@ -77,10 +77,11 @@ std::string render_page_table() {
   std::string out =
       "{\n  \"generatedBy\": \"tests/desktop/dispatch/page_table_file_test.cpp\",\n"
       "  \"commands\": [\n";
-  const auto table = command_table();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    out += "    " + command_entry(table[i]).dump();
-    out += i + 1 < table.size() ? ",\n" : "\n";
+  const CommandTable& table = command_table();
+  std::size_t written = 0;
+  for (const CommandSpec& spec : table) {
+    out += "    " + command_entry(spec).dump();
+    out += ++written < table.size() ? ",\n" : "\n";
   }
   out += "  ]\n}\n";
   return out;
