@@ -59,25 +59,22 @@ bool read_field(std::string_view command, const CheckedArguments& checked, Field
   return true;
 }
 
-// Whether field number `index` of a fresh struct reads `value_json` alone.
-template <class A>
-bool field_reads(std::size_t index, std::string_view value_json) {
+// Whether field `I` of a fresh struct reads `value_json` alone.
+template <class A, std::size_t I>
+bool field_reads(std::string_view value_json) {
   A args{};
   auto table = args.fields();
-  bool reads = false;
-  std::size_t at = 0;
-  std::apply(
-      [&](auto&... field) {
-        auto try_one = [&](auto& one) {
-          if (at++ != index) return;
-          reads = read_value_text(value_json, [&one](core::json::Reader& r) {
-                    return one.read(r);
-                  }).ok();
-        };
-        (try_one(field), ...);
-      },
-      table.fields);
-  return reads;
+  auto& field = std::get<I>(table.fields);
+  return read_value_text(value_json, [&field](core::json::Reader& r) { return field.read(r); })
+      .ok();
+}
+
+template <class A, class Table, std::size_t... I>
+void add_field_probes(ArgStructProbe& probe, const Table& table, std::index_sequence<I...>) {
+  (probe.fields.push_back({std::get<I>(table.fields).key,
+                           std::remove_cvref_t<decltype(std::get<I>(table.fields))>::presence,
+                           &field_reads<A, I>}),
+   ...);
 }
 
 }  // namespace detail
@@ -91,7 +88,10 @@ core::Result<DecodedArgs, std::string> read_argument_struct(const CommandSpec& s
   std::string failure;
   auto table = args.fields();
   std::apply(
-      [&](auto&... field) { (detail::read_field(spec.name, checked, field, failure) && ...); },
+      // Stops at the first field that fails; a struct without fields reads nothing.
+      [&](auto&... field) {
+        (void)(detail::read_field(spec.name, checked, field, failure) && ...);
+      },
       table.fields);
   if (!failure.empty()) return core::fail(std::move(failure));
   if constexpr (TakesRawRequest<A>) {
@@ -105,20 +105,9 @@ template <class A>
 ArgStructProbe describe_argument_struct() {
   ArgStructProbe probe;
   A blank{};
-  auto table = blank.fields();
-  std::size_t index = 0;
-  std::apply(
-      [&](auto&... field) {
-        auto add = [&](auto& one) {
-          using Field = std::remove_cvref_t<decltype(one)>;
-          const std::size_t at = index++;
-          probe.fields.push_back({one.key, Field::presence, [at](std::string_view value_json) {
-                                    return detail::field_reads<A>(at, value_json);
-                                  }});
-        };
-        (add(field), ...);
-      },
-      table.fields);
+  const auto table = blank.fields();
+  constexpr std::size_t count = std::tuple_size_v<decltype(table.fields)>;
+  detail::add_field_probes<A>(probe, table, std::make_index_sequence<count>{});
   probe.takes_raw_request = TakesRawRequest<A>;
   return probe;
 }

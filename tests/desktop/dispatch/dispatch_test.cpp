@@ -133,6 +133,18 @@ TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
        "invalid args `attachmentId` for command `file_reveal`: expected a UUID, found string "
        "\"nope\"",
        false},
+      // A record is read by its owner's reader before the handler, too.
+      {"set_general_prefs",
+       {{"prefs", {{"open_at_login", true}}}},
+       "invalid args `prefs` for command `set_general_prefs`: missing field `start_hidden`",
+       false},
+      {"chat_send",
+       {{"conversationId", uuid_text},
+        {"clientMsgId", uuid_text},
+        {"body", "hi"},
+        {"options", {{"silent", "yes"}}}},
+       "",
+       true},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -142,7 +154,13 @@ TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
     h.run_tasks_in_reverse();
     ASSERT_EQ(h.answers.size(), 1u) << c.command;
     EXPECT_FALSE(h.answers[0].ok);
-    EXPECT_EQ(h.answers[0].value, c.text);
+    if (c.text.empty()) {
+      // The record's own words follow the shell's prefix.
+      const std::string prefix = "invalid args `options` for command `" + c.command + "`: ";
+      EXPECT_EQ(h.answers[0].value.get<std::string>().rfind(prefix, 0), 0u) << h.answers[0].value;
+    } else {
+      EXPECT_EQ(h.answers[0].value, c.text);
+    }
     EXPECT_TRUE(h.ran.empty()) << c.command;
   }
 }
