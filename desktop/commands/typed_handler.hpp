@@ -7,6 +7,7 @@
 //   {...});
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -22,10 +23,11 @@ using TypedBody = std::function<void(A args, CommandCall& call, Reply reply)>;
 // same name, which the row test rules out.
 void answer_struct_mismatch(const CommandCall& call, Reply reply);
 
+// Fails (in a test) when the set holds the command already.
 template <class A, class Body>
 void add_command(HandlerSet& set, Body body) {
   TypedBody<A> typed(std::move(body));
-  set[std::string(A::command)] = [typed = std::move(typed)](CommandCall call, Reply reply) {
+  CommandBody untyped = [typed = std::move(typed)](CommandCall call, Reply reply) {
     A* args = call.args.template get<A>();
     if (args == nullptr) {
       answer_struct_mismatch(call, std::move(reply));
@@ -33,6 +35,9 @@ void add_command(HandlerSet& set, Body body) {
     }
     typed(std::move(*args), call, std::move(reply));
   };
+  if (!set.emplace(std::string(A::command), std::move(untyped)).second) {
+    throw std::logic_error("two handlers for the command " + std::string(A::command));
+  }
 }
 
 }  // namespace zelto::desktop

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,14 @@ TEST(IpcDispatch, handlers_receive_their_rows_struct_and_no_argument_object) {
   const Answer& open = h.answers[0].command == "chat_open" ? h.answers[0] : h.answers[1];
   EXPECT_FALSE(open.ok);
   EXPECT_EQ(open.value, "arguments of command `chat_open` were not read into its handler's struct");
+}
+
+TEST(AddCommand, refuses_a_second_handler_for_one_command) {
+  HandlerSet handlers;
+  auto body = [](ChatJumpToArgs, CommandCall&, Reply reply) { reply.ok(nullptr); };
+  add_command<ChatJumpToArgs>(handlers, body);
+  EXPECT_THROW(add_command<ChatJumpToArgs>(handlers, body), std::logic_error);
+  EXPECT_EQ(handlers.size(), 1u);
 }
 
 TEST(IpcDispatch, unavailable_commands_answer_the_command_error_object) {
