@@ -1,11 +1,12 @@
 // The page's command table (ui/src/commands/commandTable.json) is written from the areas' rows,
 // so the page's own tests can check that every method sends exactly the keys the dispatcher
-// decodes. This test fails when the file differs from the rows. After changing a row, rewrite
-// the file with:
+// decodes, and know which commands this build answers with the unavailable error. This test
+// fails when the file differs from the rows. After changing a row, rewrite the file with:
 //   ZELTO_WRITE_PAGE_TABLE=1 build/tests/desktop_dispatch_tests --gtest_filter='PageTableFile.*'
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,12 +65,20 @@ std::string_view type_name(ArgType type) {
   return "unknown";
 }
 
+bool is_unavailable(std::string_view name) {
+  const auto names = unavailable_commands();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A command answered with the unavailable error is marked, for the page's tests to expect it.
 ordered_json command_entry(const CommandSpec& spec) {
   ordered_json args = ordered_json::array();
   for (const ArgSpec& arg : spec.args) {
     args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.optional}});
   }
-  return {{"name", spec.name}, {"args", std::move(args)}};
+  ordered_json entry{{"name", spec.name}, {"args", std::move(args)}};
+  if (is_unavailable(spec.name)) entry["unavailable"] = true;
+  return entry;
 }
 
 // One command a line, so a change to the table shows as a one-line change of the file.
