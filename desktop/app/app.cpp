@@ -41,16 +41,16 @@
 #include "desktop/bundle/asset_server.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "desktop/bundle/web_data.hpp"
-#include "desktop/commands/chat_commands.hpp"
-#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
+#include "desktop/commands/chats/chat_commands.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/file_local_commands.hpp"
-#include "desktop/commands/link_commands.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/commands/files/file_local_commands.hpp"
+#include "desktop/commands/links/link_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/file_scheme/file_scheme.hpp"
 #include "desktop/files/gtk_file_dialogs.hpp"
 #include "desktop/files/view_file_drag.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "desktop/settings/shell_state.hpp"
 #include "desktop/settings/window_state.hpp"
 #include "desktop/tray/tray.hpp"
@@ -221,8 +221,8 @@ class App {
     hooks.start_task = [this](std::function<void()> job) {
       boost::asio::post(runtime_->executor(), std::move(job));
     };
-    dispatcher_ =
-        std::make_unique<Dispatcher>(std::move(hooks), all_command_handlers(*shell_context_));
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), command_table(),
+                                               all_command_handlers(*shell_context_));
     hub_ =
         std::make_unique<BridgeHub>(std::move(bridge), [this](Invocation invocation, Reply reply) {
           handle_command(std::move(invocation), std::move(reply));
@@ -291,9 +291,7 @@ class App {
       hooks.show_main = [this] { show_main(); };
       hooks.quit = [this] { g_application_quit(G_APPLICATION(app_.get())); };
       hooks.emit = shell_context_->emit;
-      hooks.relabel = [this] {
-        if (auto shell = states_.shell()) tray_->set_labels(*shell, states_.notify().get());
-      };
+      hooks.relabel = [this] { tray_->set_labels(states_.notify().get()); };
       tray_handle_menu_item(id, states_.notify().get(), clock_, hooks);
     };
     return actions;

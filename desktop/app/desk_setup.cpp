@@ -8,7 +8,7 @@
 #include "core/net/tls_client_config.hpp"
 #include "core/session/session_restore.hpp"
 #include "desktop/base/app_config.hpp"
-#include "desktop/commands/auth_watcher.hpp"
+#include "desktop/commands/account/auth_watcher.hpp"
 #include "desktop/links/scheme_registration.hpp"
 #include "desktop/notify/notify_service.hpp"
 #include "desktop/settings/general_settings.hpp"
@@ -47,9 +47,7 @@ void start_auth_watcher(ShellContext& context, const Core& core,
   targets.notify = notify;
   targets.emit = context.emit;
   targets.relabel_tray = [&context, notify] {
-    auto shell = context.states.shell();
-    if (!shell) return;
-    tray_set_labels_from_any_thread(context.tray, std::move(shell), notify);
+    tray_set_labels_from_any_thread(context.tray, notify);
   };
   // Subscribed here, so the state current at set-up counts as seen.
   auto changes = ready->session->auth_channel().subscribe();

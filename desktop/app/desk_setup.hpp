@@ -5,7 +5,7 @@
 // state. It never fails; a step that cannot be done is logged and skipped, and a core that
 // could not be built answers its error to every command that needs it.
 
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {

@@ -11,7 +11,7 @@
 #include "core/chat/local_copy/local_copy_save.hpp"
 #include "core/runtime/task.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/registry/ready_core.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/registry/ready_core.hpp"
+#include "desktop/registry/shared_states.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -4,13 +4,16 @@
 #include <utility>
 
 #include "desktop/base/command_error.hpp"
+#include "desktop/commands/argument_decode.hpp"
+#include "desktop/commands/typed_handler.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-// Decodes state then arguments in table order; the first failure answers and the body never
-// runs. Shared by the main-thread path and the task path so both fail alike.
+// Decodes state then arguments in row order, then the row's argument struct; the first failure
+// answers and the body never runs. Shared by the main-thread path and the task path so both
+// fail alike.
 void decode_and_run(const CommandSpec& spec, const std::function<bool(SharedState)>& registered,
                     const CommandBody& body, Invocation invocation, Reply reply) {
   for (SharedState state : spec.state) {
@@ -48,11 +51,11 @@ std::string state_not_registered_text(SharedState state, std::string_view comman
          std::string(command) + "` was never registered";
 }
 
-Dispatcher::Dispatcher(DispatchHooks hooks, HandlerSet handlers)
-    : hooks_(std::move(hooks)), handlers_(std::move(handlers)) {}
+Dispatcher::Dispatcher(DispatchHooks hooks, const CommandTable& table, HandlerSet handlers)
+    : hooks_(std::move(hooks)), table_(table), handlers_(std::move(handlers)) {}
 
 bool Dispatcher::ipc_dispatch(Invocation invocation, Reply reply) const {
-  const CommandSpec* spec = find_command(invocation.name);
+  const CommandSpec* spec = table_.find(invocation.name);
   if (!spec) {
     reply.fail(unknown_command_text(invocation.name));
     return false;
@@ -77,6 +80,11 @@ bool Dispatcher::ipc_dispatch(Invocation invocation, Reply reply) const {
                    std::move(box->reply));
   });
   return true;
+}
+
+void answer_struct_mismatch(const CommandCall& call, Reply reply) {
+  reply.fail("arguments of command `" + std::string(call.spec->name) +
+             "` were not read into its handler's struct");
 }
 
 CommandHandler Dispatcher::as_command_handler() const {

@@ -1,24 +1,27 @@
 #pragma once
 // `ipc_dispatch`: routes each page call to its command's handler. Main-thread commands decode
 // and answer before it returns; task commands move the whole call into a task that decodes
-// and answers later. Holds no state of its own beyond the handlers and the two hooks.
+// and answers later. Holds no state of its own beyond the table, the handlers and the two hooks.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
-#include "desktop/commands/argument_decode.hpp"
+#include "desktop/commands/command_args.hpp"
+#include "desktop/commands/command_spec.hpp"
 #include "desktop/commands/command_table.hpp"
 
 namespace zelto::desktop {
 
-// One call whose shared state and arguments have decoded.
+// One call whose shared state and arguments have decoded. The invocation's argument object is
+// gone by then: the values are in `args`, the row's argument struct.
 struct CommandCall {
   const CommandSpec* spec;
   Invocation invocation;
-  Arguments args;
+  DecodedArgs args;
 };
 
 // Answers through `reply` with its result or a `CommandError`.
@@ -42,7 +45,8 @@ std::string state_not_registered_text(SharedState state, std::string_view comman
 
 class Dispatcher {
  public:
-  Dispatcher(DispatchHooks hooks, HandlerSet handlers);
+  // `table` outlives the dispatcher (the program's is static).
+  Dispatcher(DispatchHooks hooks, const CommandTable& table, HandlerSet handlers);
 
   // True for a known name (answered, or handed to a task that will answer). False for any
   // other name, which is answered at once with the shell's not-found text.
@@ -54,6 +58,7 @@ class Dispatcher {
 
  private:
   DispatchHooks hooks_;
+  const CommandTable& table_;
   HandlerSet handlers_;
 };
 

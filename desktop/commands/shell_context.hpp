@@ -10,7 +10,7 @@
 #include "core/runtime/main_thread.hpp"
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/event_emit.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/registry/shared_states.hpp"
 
 namespace zelto::desktop {
 

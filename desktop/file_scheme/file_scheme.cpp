@@ -15,7 +15,7 @@
 #include "desktop/base/gobject_ptr.hpp"
 #include "desktop/file_scheme/scheme_answer.hpp"
 #include "desktop/file_scheme/scheme_state.hpp"
-#include "desktop/scheme/file_target.hpp"
+#include "desktop/file_scheme_rules/file_target.hpp"
 
 namespace zelto::desktop {
 namespace {

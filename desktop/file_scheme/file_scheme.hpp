@@ -4,7 +4,7 @@
 // answered by its own task on the async runtime and finished on the main thread.
 
 #include "core/runtime/runtime.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/registry/shared_states.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 

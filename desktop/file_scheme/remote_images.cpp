@@ -16,8 +16,8 @@
 #include "core/session/account_session.hpp"
 #include "desktop/file_scheme/encrypted_files.hpp"
 #include "desktop/file_scheme/scheme_files.hpp"
-#include "desktop/scheme/byte_range.hpp"
-#include "desktop/scheme/file_answer.hpp"
+#include "desktop/file_scheme_rules/byte_range.hpp"
+#include "desktop/file_scheme_rules/file_answer.hpp"
 
 namespace zelto::desktop {
 namespace {

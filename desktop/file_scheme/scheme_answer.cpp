@@ -7,9 +7,9 @@
 
 #include "core/base/log.hpp"
 #include "desktop/file_scheme/scheme_files.hpp"
-#include "desktop/scheme/byte_range.hpp"
-#include "desktop/scheme/file_access.hpp"
-#include "desktop/scheme/file_target.hpp"
+#include "desktop/file_scheme_rules/byte_range.hpp"
+#include "desktop/file_scheme_rules/file_access.hpp"
+#include "desktop/file_scheme_rules/file_target.hpp"
 
 namespace zelto::desktop {
 namespace {

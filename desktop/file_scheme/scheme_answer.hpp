@@ -7,10 +7,10 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "core/runtime/runtime.hpp"
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/file_scheme/scheme_request.hpp"
 #include "desktop/file_scheme/scheme_state.hpp"
-#include "desktop/scheme/file_answer.hpp"
+#include "desktop/file_scheme_rules/file_answer.hpp"
+#include "desktop/registry/shared_states.hpp"
 
 namespace zelto::desktop {
 

@@ -15,10 +15,10 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/runtime/runtime.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "desktop/file_scheme/scheme_state.hpp"
+#include "desktop/file_scheme_rules/file_target.hpp"
 #include "desktop/files/staging.hpp"
-#include "desktop/scheme/file_target.hpp"
+#include "desktop/registry/ready_core.hpp"
 
 namespace zelto::desktop {
 

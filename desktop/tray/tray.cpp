@@ -31,13 +31,13 @@ const core::Clock& system_clock() {
   return clock;
 }
 
-// The slot keeps its own reference, so an item outlives a menu that is gone.
+// The slot keeps its own reference, so an item outlives a menu that is gone. The old item's
+// reference is dropped after the lock is released.
 void store_item(TrayItemSlot& slot, GtkWidget* item) {
   gobject_ptr<GtkWidget> kept = gobject_ref(item);
-  gobject_ptr<GtkWidget> old;
   {
     std::lock_guard lock(slot.mutex);
-    old.reset(std::exchange(slot.item, kept.release()));
+    std::swap(slot.item, kept);
   }
 }
 
@@ -45,7 +45,7 @@ void store_item(TrayItemSlot& slot, GtkWidget* item) {
 gobject_ptr<GtkWidget> take_item(TrayItemSlot& slot) {
   std::lock_guard lock(slot.mutex);
   if (slot.item == nullptr) return nullptr;
-  return gobject_ref(slot.item);
+  return gobject_ref(slot.item.get());
 }
 
 void set_item_label(TrayItemSlot& slot, std::string_view label) {
@@ -73,8 +73,10 @@ struct TrayHost::State {
   TrayActions actions;
   const core::Clock& clock;
   TrayImageFolder images;
+  // The last menu's items, for relabelling.
+  TrayMenuSlots slots;
   // Our reference on the last menu built. It stays after a failed build or a removal, so the
-  // items in the shell's slots are live widgets until the next build replaces them.
+  // items in the slots are live widgets until the next build replaces them.
   gobject_ptr<GtkWidget> menu;
   std::unique_ptr<AppIndicator> indicator;
   // The status-icon emission hook (see below).
@@ -203,7 +205,7 @@ TrayHost::~TrayHost() {
   state_.reset();
 }
 
-void TrayHost::build(Shell& shell, const NotifyState* notify) {
+void TrayHost::build(const Shell& shell, const NotifyState* notify) {
   remove();
   watch_status_icons(state_);
   const auto english = tray_labels(false, std::nullopt, 0);
@@ -216,16 +218,16 @@ void TrayHost::build(Shell& shell, const NotifyState* notify) {
   }
   gtk_widget_show_all(menu.get());
 
-  store_item(shell.open_item, open);
-  store_item(shell.pause_item, pause);
-  store_item(shell.quit_item, quit);
+  store_item(state_->slots.open, open);
+  store_item(state_->slots.pause, pause);
+  store_item(state_->slots.quit, quit);
   state_->drop_menu();
   state_->menu = std::move(menu);
 
   auto added = add_indicator(*state_, shell.unread.load(), open);
   if (!added)
     core::log::info(log_target, "could not add the tray icon", {{"error", added.error()}});
-  set_labels(shell, notify);
+  set_labels(notify);
 }
 
 void TrayHost::remove() { state_->indicator.reset(); }
@@ -238,25 +240,26 @@ void TrayHost::set_unread_image(bool unread) {
   if (image) state_->indicator->set_icon(*image, tooltip);
 }
 
-void TrayHost::set_labels(Shell& shell, const NotifyState* notify) {
+void TrayHost::set_labels(const NotifyState* notify) {
   if (notify == nullptr) return;
   const bool arabic = notify->arabic.load();
   const auto paused_until = notify->prefs().paused_until;
   const auto labels = tray_labels(arabic, paused_until, unix_now_secs(state_->clock));
-  set_item_label(shell.open_item, labels.open);
-  set_item_label(shell.pause_item, labels.pause);
-  set_item_label(shell.quit_item, labels.quit);
+  set_item_label(state_->slots.open, labels.open);
+  set_item_label(state_->slots.pause, labels.pause);
+  set_item_label(state_->slots.quit, labels.quit);
 }
 
 std::string TrayHost::icon_file() const {
   return state_->indicator ? state_->indicator->icon() : std::string();
 }
 
-void tray_set_labels_from_any_thread(std::weak_ptr<TrayHost> host, std::shared_ptr<Shell> shell,
+TrayMenuSlots& TrayHost::menu_slots() { return state_->slots; }
+
+void tray_set_labels_from_any_thread(std::weak_ptr<TrayHost> host,
                                      std::shared_ptr<const NotifyState> notify) {
-  if (!shell) return;
-  post_to_main([host = std::move(host), shell = std::move(shell), notify = std::move(notify)] {
-    if (auto live = host.lock()) live->set_labels(*shell, notify.get());
+  post_to_main([host = std::move(host), notify = std::move(notify)] {
+    if (auto live = host.lock()) live->set_labels(notify.get());
   });
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/tray/tray_menu_slots.hpp"
+
 namespace zelto::core {
 class Clock;
 }
@@ -37,18 +39,21 @@ class TrayHost {
   TrayHost(const TrayHost&) = delete;
   TrayHost& operator=(const TrayHost&) = delete;
 
-  // Builds the icon and its menu (replacing one already there), stores the items in the shell's
-  // slots, then relabels. A failure is logged "could not add the tray icon" and leaves no icon.
-  void build(Shell& shell, const NotifyState* notify);
+  // Builds the icon and its menu (replacing one already there), showing the shell's unread mark,
+  // stores the items in the menu's slots, then relabels. A failure is logged "could not add the
+  // tray icon" and leaves no icon.
+  void build(const Shell& shell, const NotifyState* notify);
   // Removes the icon when there is one (the tray setting turned off).
   void remove();
   bool present() const;
   // The unread or the plain image; nothing when there is no icon. Failures are dropped.
   void set_unread_image(bool unread);
   // The three labels from the language flag and the pause state; items not built are skipped.
-  void set_labels(Shell& shell, const NotifyState* notify);
+  void set_labels(const NotifyState* notify);
   // The image file the icon shows; empty when there is no icon.
   std::string icon_file() const;
+  // The items of the menu built last; empty slots before the first build.
+  TrayMenuSlots& menu_slots();
 
   struct State;
 
@@ -57,7 +62,7 @@ class TrayHost {
 };
 
 // `set_labels` carried out on the main thread; the caller does not wait. Safe from any thread.
-void tray_set_labels_from_any_thread(std::weak_ptr<TrayHost> host, std::shared_ptr<Shell> shell,
+void tray_set_labels_from_any_thread(std::weak_ptr<TrayHost> host,
                                      std::shared_ptr<const NotifyState> notify);
 
 }  // namespace zelto::desktop

@@ -9,8 +9,8 @@
 
 #include "core/runtime/runtime.hpp"
 #include "core/session/device.hpp"
-#include "desktop/commands/command_handlers.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/app/core_setup.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "tests/support/shell_harness.hpp"
 
 int main(int argc, char** argv) {

@@ -14,9 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "support/forwarding_main_thread.hpp"
 
 namespace zelto::desktop::testing_support {
@@ -55,7 +56,8 @@ class ShellHarness {
     hooks.start_task = [this](std::function<void()> job) {
       boost::asio::post(runtime.executor(), std::move(job));
     };
-    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), std::move(handlers));
+    dispatcher_ =
+        std::make_unique<Dispatcher>(std::move(hooks), command_table(), std::move(handlers));
   }
 
   // Dispatches and waits (at most ten seconds) for the answer.

@@ -17,9 +17,9 @@
 
 #include "core/runtime/clock.hpp"
 #include "core/runtime/runtime.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/base/app_config.hpp"
-#include "desktop/commands/command_handlers.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"

@@ -1,7 +1,7 @@
 // The account commands as the page calls them: through the dispatcher, against the fake
 // server, with the core built by the set-up hook from a temporary home.
 
-#include "desktop/commands/auth_commands.hpp"
+#include "desktop/commands/account/auth_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/session/session_fixture.hpp"
 #include "core/store/account_paths.hpp"
 #include "desktop/app/desk_setup.hpp"
-#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/settings/notify_state.hpp"
 #include "fake_server/auth_model.hpp"
 #include "fake_server/fake_server.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/commands/auth_watcher.hpp"
+#include "desktop/commands/account/auth_watcher.hpp"
 
 #include <gtest/gtest.h>
 

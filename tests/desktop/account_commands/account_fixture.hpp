@@ -19,10 +19,10 @@
 
 #include "core/session/account_session.hpp"
 #include "core/store/local_store.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/app/desk_setup.hpp"
-#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "fake_server/account_model.hpp"
 #include "fake_server/auth_model.hpp"
 #include "fake_server/fake_server.hpp"

@@ -2,7 +2,7 @@
 // the set-up step from a temporary home: argument decoding of their records and the answers the
 // page receives.
 
-#include "desktop/commands/message_commands.hpp"
+#include "desktop/commands/messages/message_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // built by the set-up step from a temporary home: their answers, the events they send, and what
 // a core that could not be built answers. Also: the set-up hook starts the background chat work.
 
-#include "desktop/commands/chat_commands.hpp"
+#include "desktop/commands/chats/chat_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/store/account_paths.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/base/app_config.hpp"
-#include "desktop/commands/command_handlers.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/chat_model.hpp"

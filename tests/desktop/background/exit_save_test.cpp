@@ -11,8 +11,8 @@
 #include <boost/asio/use_future.hpp>
 
 #include "core/runtime/clock.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "desktop/bridge/command_invocation.hpp"
+#include "desktop/commands/account/account_args.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
+#include "desktop/commands/chats/chat_args.hpp"
+#include "desktop/commands/chats/read_args.hpp"
+#include "desktop/commands/files/file_args.hpp"
+#include "desktop/commands/groups/group_args.hpp"
+#include "desktop/commands/shell/shell_args.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -13,7 +22,7 @@ using nlohmann::json;
 
 const std::string uuid_text = "0123abcd-0123-4567-89ab-0123456789ab";
 
-core::Result<Arguments, std::string> decode(std::string_view command, json args) {
+core::Result<DecodedArgs, std::string> decode(std::string_view command, json args) {
   const CommandSpec* spec = find_command(command);
   EXPECT_NE(spec, nullptr) << command;
   Invocation invocation;
@@ -60,6 +69,14 @@ TEST(DecodeArguments, first_failing_key_in_table_order_gives_the_shell_text) {
        {{"conversationId", uuid_text}, {"seq", 1.5}},
        "invalid args `seq` for command `chat_jump_to`: expected a 64-bit integer, found number "
        "`1.5`"},
+      {"chat_jump_to",
+       {{"conversationId", uuid_text}, {"seq", 9223372036854775808u}},
+       "invalid args `seq` for command `chat_jump_to`: expected a 64-bit integer, found number "
+       "`9223372036854775808`"},
+      {"e2e_finish_setup",
+       {{"typed", json::array({json::array({18446744073709551615u, "word"})})}},
+       "invalid args `typed` for command `e2e_finish_setup`: expected a pair [integer, string] "
+       "at index 0, found an array"},
       {"chat_restrict_member",
        {{"conversationId", uuid_text}, {"userId", uuid_text}, {"seconds", -1}},
        "invalid args `seconds` for command `chat_restrict_member`: expected an unsigned 32-bit "
@@ -128,21 +145,100 @@ TEST(DecodeArguments, null_optional_reads_like_an_absent_key) {
   for (json args : {json{{"erase", nullptr}}, json::object()}) {
     auto result = decode("auth_sign_out", args);
     ASSERT_TRUE(result.ok());
-    ASSERT_NE(result->find("erase"), nullptr);
-    EXPECT_TRUE(result->find("erase")->is_null());
-    EXPECT_EQ(result->boolean("erase"), std::nullopt);
+    AuthSignOutArgs* decoded = result->get<AuthSignOutArgs>();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_FALSE(decoded->erase);
   }
   auto given = decode("auth_sign_out", {{"erase", true}});
   ASSERT_TRUE(given.ok());
-  EXPECT_EQ(given->boolean("erase"), true);
+  EXPECT_TRUE(given->get<AuthSignOutArgs>()->erase);
+
+  for (json args : {json{{"messageId", uuid_text}, {"tab", nullptr}, {"cursor", nullptr}},
+                    json{{"messageId", uuid_text}}}) {
+    auto receipts = decode("chat_receipts", args);
+    ASSERT_TRUE(receipts.ok()) << receipts.error();
+    EXPECT_EQ(receipts->get<ChatReceiptsArgs>()->tab, std::nullopt);
+    EXPECT_EQ(receipts->get<ChatReceiptsArgs>()->cursor, std::nullopt);
+    EXPECT_FALSE(receipts->get<ChatReceiptsArgs>()->counts_only);
+  }
 }
 
-TEST(DecodeArguments, typed_readers_return_the_decoded_values) {
-  auto result = decode("chat_jump_to", {{"conversationId", uuid_text}, {"seq", 42}, {"x", 1}});
+TEST(DecodeArguments, the_handler_struct_holds_the_typed_values) {
+  const auto id = *core::Uuid::parse(uuid_text);
+  auto jump = decode("chat_jump_to", {{"conversationId", uuid_text}, {"seq", 42}, {"x", 1}});
+  ASSERT_TRUE(jump.ok());
+  ASSERT_NE(jump->get<ChatJumpToArgs>(), nullptr);
+  EXPECT_EQ(jump->get<ChatJumpToArgs>()->conversation_id, id);
+  EXPECT_EQ(jump->get<ChatJumpToArgs>()->seq, 42);
+  // Held as its own row's struct only.
+  EXPECT_EQ(jump->get<ChatMarkReadArgs>(), nullptr);
+  for (std::int64_t seq :
+       {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}) {
+    auto edge = decode("chat_jump_to", {{"conversationId", uuid_text}, {"seq", seq}});
+    ASSERT_TRUE(edge.ok()) << edge.error();
+    EXPECT_EQ(edge->get<ChatJumpToArgs>()->seq, seq);
+  }
+
+  auto restrict =
+      decode("chat_restrict_member",
+             {{"conversationId", uuid_text}, {"userId", uuid_text}, {"seconds", 4294967295u}});
+  ASSERT_TRUE(restrict.ok());
+  EXPECT_EQ(restrict->get<ChatRestrictMemberArgs>()->seconds, 4294967295u);
+
+  auto shared = decode("chat_shared", {{"conversationId", uuid_text}, {"kind", "voice"}});
+  ASSERT_TRUE(shared.ok());
+  EXPECT_EQ(shared->get<ChatSharedArgs>()->kind, core::SharedKind::voice);
+  EXPECT_EQ(shared->get<ChatSharedArgs>()->before_seq, std::nullopt);
+
+  auto receipts = decode("chat_receipts", {{"messageId", uuid_text}, {"tab", "not_read"}});
+  ASSERT_TRUE(receipts.ok());
+  EXPECT_EQ(receipts->get<ChatReceiptsArgs>()->tab, chat::ReceiptsTab::not_read);
+
+  auto locale = decode("set_locale", {{"locale", {{"ar", nullptr}}}});
+  ASSERT_TRUE(locale.ok());
+  EXPECT_EQ(locale->get<SetLocaleArgs>()->locale, core::Locale::ar);
+
+  auto typing = decode("chat_typing", {{"conversationId", uuid_text}, {"action", "whistling"}});
+  ASSERT_TRUE(typing.ok());
+  EXPECT_EQ(typing->get<ChatTypingArgs>()->action, core::TypingAction::other);
+  auto plain = decode("chat_typing", {{"conversationId", uuid_text}});
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->get<ChatTypingArgs>()->action, core::TypingAction::typing);
+
+  auto sign_in = decode("auth_sign_in", {{"login", "alice"}, {"password", "pw"}});
+  ASSERT_TRUE(sign_in.ok());
+  EXPECT_EQ(sign_in->get<AuthSignInArgs>()->login, "alice");
+  EXPECT_EQ(sign_in->get<AuthSignInArgs>()->password.view(), "pw");
+}
+
+// The row only checks that a record is an object or an array; its owner's reader then reads it
+// whole, before any handler runs, and a record that does not read fails under the key's prefix.
+TEST(DecodeArguments, records_are_read_by_their_owners_before_the_handler) {
+  auto draft = decode("chat_save_draft", {{"conversationId", uuid_text}, {"draft", {{"text", 5}}}});
+  ASSERT_FALSE(draft.ok());
+  EXPECT_EQ(draft.error().rfind("invalid args `draft` for command `chat_save_draft`: ", 0), 0u)
+      << draft.error();
+
+  auto prefs = decode("set_general_prefs", {{"prefs", {{"open_at_login", true}}}});
+  ASSERT_FALSE(prefs.ok());
+  EXPECT_EQ(prefs.error(),
+            "invalid args `prefs` for command `set_general_prefs`: missing field `start_hidden`");
+
+  auto moderation =
+      decode("chat_update_moderation", {{"conversationId", uuid_text}, {"update", "slow"}});
+  ASSERT_FALSE(moderation.ok());
+  EXPECT_EQ(moderation.error(),
+            "invalid args `update` for command `chat_update_moderation`: expected a "
+            "ModerationUpdate object, found string \"slow\"");
+}
+
+TEST(DecodeArguments, the_invocation_keeps_no_argument_values) {
+  Invocation invocation;
+  invocation.name = "auth_sign_in";
+  invocation.args = {{"login", "alice"}, {"password", "pw"}};
+  auto result = decode_arguments(*find_command("auth_sign_in"), invocation);
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result->uuid("conversationId"), core::Uuid::parse(uuid_text));
-  EXPECT_EQ(result->integer("seq"), 42);
-  EXPECT_EQ(result->find("x"), nullptr);
+  EXPECT_TRUE(invocation.args.is_null());
 }
 
 TEST(DecodeArguments, bytes_payload_fails_on_the_first_key_of_other_commands) {
@@ -171,19 +267,21 @@ TEST(DecodeArguments, stage_bytes_takes_the_body_and_its_two_headers) {
   invocation.headers = {{"x-qz-name", "photo.png"}, {"x-qz-kind", "image"}, {"other", "x"}};
   auto result = decode_arguments(*find_command("files_stage_bytes"), invocation);
   ASSERT_TRUE(result.ok());
-  RawRequest* raw = result->raw();
-  ASSERT_NE(raw, nullptr);
-  EXPECT_EQ(raw->body, (std::vector<std::uint8_t>{0xff, 0x00, 0x10}));
-  EXPECT_EQ(raw->name, "photo.png");
-  EXPECT_EQ(raw->kind, "image");
+  FilesStageBytesArgs* args = result->get<FilesStageBytesArgs>();
+  ASSERT_NE(args, nullptr);
+  EXPECT_TRUE(args->request.bytes_payload);
+  EXPECT_EQ(args->request.body, (std::vector<std::uint8_t>{0xff, 0x00, 0x10}));
+  EXPECT_EQ(args->request.name, "photo.png");
+  EXPECT_EQ(args->request.kind, "image");
 
   Invocation bare;
   bare.name = "files_stage_bytes";
   auto without = decode_arguments(*find_command("files_stage_bytes"), bare);
   ASSERT_TRUE(without.ok());
-  ASSERT_NE(without->raw(), nullptr);
-  EXPECT_TRUE(without->raw()->body.empty());
-  EXPECT_EQ(without->raw()->name, std::nullopt);
+  ASSERT_NE(without->get<FilesStageBytesArgs>(), nullptr);
+  EXPECT_FALSE(without->get<FilesStageBytesArgs>()->request.bytes_payload);
+  EXPECT_TRUE(without->get<FilesStageBytesArgs>()->request.body.empty());
+  EXPECT_EQ(without->get<FilesStageBytesArgs>()->request.name, std::nullopt);
 }
 
 }  // namespace

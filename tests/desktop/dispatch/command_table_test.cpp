@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "desktop/commands/unavailable_commands.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -90,6 +91,16 @@ TEST(CommandTable, rows_keep_their_state_and_argument_order) {
                                                  "caption", "options"}));
   EXPECT_TRUE(send->args[3].optional);
   EXPECT_FALSE(send->args[4].optional);
+}
+
+TEST(CommandTable, refuses_a_name_given_twice_or_of_the_wrong_length) {
+  auto row = [](std::string_view name) { return CommandSpec{name, Runs::task, {}, {}}; };
+  EXPECT_THROW(CommandTable({row("chat_open"), row("chat_open")}), std::logic_error);
+  EXPECT_THROW(CommandTable({row("chat")}), std::logic_error);
+  const CommandTable two({row("chat_open"), row("chat_pins")});
+  EXPECT_EQ(two.size(), 2u);
+  EXPECT_EQ(two.find("chat_pins")->name, "chat_pins");
+  EXPECT_EQ(two.find("chat_send"), nullptr);
 }
 
 TEST(FindCommand, matches_names_exactly) {

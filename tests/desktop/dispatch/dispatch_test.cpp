@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "desktop/base/command_error.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
+#include "desktop/commands/chats/chat_args.hpp"
+#include "desktop/commands/files/file_args.hpp"
+#include "desktop/commands/typed_handler.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
@@ -36,7 +42,7 @@ struct Harness {
     DispatchHooks hooks;
     hooks.is_registered = [this](SharedState s) { return registered.count(s) > 0; };
     hooks.start_task = [this](std::function<void()> job) { tasks.push_back(std::move(job)); };
-    return Dispatcher(std::move(hooks), std::move(handlers));
+    return Dispatcher(std::move(hooks), command_table(), std::move(handlers));
   }
 
   // A body that records it ran and answers with the command name.
@@ -128,6 +134,18 @@ TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
        "invalid args `attachmentId` for command `file_reveal`: expected a UUID, found string "
        "\"nope\"",
        false},
+      // A record is read by its owner's reader before the handler, too.
+      {"set_general_prefs",
+       {{"prefs", {{"open_at_login", true}}}},
+       "invalid args `prefs` for command `set_general_prefs`: missing field `start_hidden`",
+       false},
+      {"chat_send",
+       {{"conversationId", uuid_text},
+        {"clientMsgId", uuid_text},
+        {"body", "hi"},
+        {"options", {{"silent", "yes"}}}},
+       "",
+       true},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -137,7 +155,13 @@ TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
     h.run_tasks_in_reverse();
     ASSERT_EQ(h.answers.size(), 1u) << c.command;
     EXPECT_FALSE(h.answers[0].ok);
-    EXPECT_EQ(h.answers[0].value, c.text);
+    if (c.text.empty()) {
+      // The record's own words follow the shell's prefix.
+      const std::string prefix = "invalid args `options` for command `" + c.command + "`: ";
+      EXPECT_EQ(h.answers[0].value.get<std::string>().rfind(prefix, 0), 0u) << h.answers[0].value;
+    } else {
+      EXPECT_EQ(h.answers[0].value, c.text);
+    }
     EXPECT_TRUE(h.ran.empty()) << c.command;
   }
 }
@@ -174,11 +198,12 @@ TEST(IpcDispatch, stage_bytes_hands_the_raw_request_to_its_handler) {
   std::vector<std::uint8_t> seen;
   std::optional<std::string> name;
   HandlerSet handlers;
-  handlers["files_stage_bytes"] = [&](CommandCall call, Reply reply) {
-    seen = call.args.raw()->body;
-    name = call.args.raw()->name;
-    reply.ok(nullptr);
-  };
+  add_command<FilesStageBytesArgs>(handlers,
+                                   [&](FilesStageBytesArgs args, CommandCall&, Reply reply) {
+                                     seen = args.request.body;
+                                     name = args.request.name;
+                                     reply.ok(nullptr);
+                                   });
   Dispatcher d = h.make(std::move(handlers));
   Invocation invocation;
   invocation.name = "files_stage_bytes";
@@ -190,6 +215,52 @@ TEST(IpcDispatch, stage_bytes_hands_the_raw_request_to_its_handler) {
   EXPECT_TRUE(h.answers[0].ok);
   EXPECT_EQ(seen, (std::vector<std::uint8_t>{9, 8, 7}));
   EXPECT_EQ(name, "a.txt");
+}
+
+// A struct that is not the row's: the row of `chat_open` reads its own.
+struct NotTheRowsStruct {
+  static constexpr std::string_view command = "chat_open";
+  core::Uuid conversation_id;
+  auto fields() { return arg::fields(arg::required("conversationId", conversation_id)); }
+};
+
+TEST(IpcDispatch, handlers_receive_their_rows_struct_and_no_argument_object) {
+  Harness h;
+  std::optional<ChatJumpToArgs> seen;
+  bool args_gone = false;
+  HandlerSet handlers;
+  add_command<ChatJumpToArgs>(handlers, [&](ChatJumpToArgs args, CommandCall& call, Reply reply) {
+    seen = args;
+    args_gone = call.invocation.args.is_null();
+    reply.ok(nullptr);
+  });
+  add_command<NotTheRowsStruct>(handlers, [&](NotTheRowsStruct, CommandCall&, Reply reply) {
+    h.ran.push_back("chat_open");
+    reply.ok(nullptr);
+  });
+  Dispatcher d = h.make(std::move(handlers));
+  EXPECT_TRUE(h.call(d, "chat_jump_to", {{"conversationId", uuid_text}, {"seq", 7}}));
+  EXPECT_TRUE(h.call(d, "chat_open", {{"conversationId", uuid_text}}));
+  h.run_tasks_in_reverse();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->conversation_id, *core::Uuid::parse(uuid_text));
+  EXPECT_EQ(seen->seq, 7);
+  EXPECT_TRUE(args_gone);
+
+  // The handler of another struct never runs; the call fails with a text that says why.
+  EXPECT_TRUE(h.ran.empty());
+  ASSERT_EQ(h.answers.size(), 2u);
+  const Answer& open = h.answers[0].command == "chat_open" ? h.answers[0] : h.answers[1];
+  EXPECT_FALSE(open.ok);
+  EXPECT_EQ(open.value, "arguments of command `chat_open` were not read into its handler's struct");
+}
+
+TEST(AddCommand, refuses_a_second_handler_for_one_command) {
+  HandlerSet handlers;
+  auto body = [](ChatJumpToArgs, CommandCall&, Reply reply) { reply.ok(nullptr); };
+  add_command<ChatJumpToArgs>(handlers, body);
+  EXPECT_THROW(add_command<ChatJumpToArgs>(handlers, body), std::logic_error);
+  EXPECT_EQ(handlers.size(), 1u);
 }
 
 TEST(IpcDispatch, unavailable_commands_answer_the_command_error_object) {

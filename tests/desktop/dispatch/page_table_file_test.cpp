@@ -1,11 +1,12 @@
-// The page keeps a copy of the command table (ui/src/commands/commandTable.json) so its own
-// tests can check that every method sends exactly the keys the dispatcher decodes. This test
-// fails when that copy differs from the native table. After changing the table, rewrite the
-// copy with:
+// The page's command table (ui/src/commands/commandTable.json) is written from the areas' rows,
+// so the page's own tests can check that every method sends exactly the keys the dispatcher
+// decodes, and know which commands this build answers with the unavailable error. This test
+// fails when the file differs from the rows. After changing a row, rewrite the file with:
 //   ZELTO_WRITE_PAGE_TABLE=1 build/tests/desktop_dispatch_tests --gtest_filter='PageTableFile.*'
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/commands/command_table.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 
 #ifndef ZELTO_SOURCE_DIR
 #error "ZELTO_SOURCE_DIR must name the source root"
@@ -64,12 +65,20 @@ std::string_view type_name(ArgType type) {
   return "unknown";
 }
 
+bool is_unavailable(std::string_view name) {
+  const auto names = unavailable_commands();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A command answered with the unavailable error is marked, for the page's tests to expect it.
 ordered_json command_entry(const CommandSpec& spec) {
   ordered_json args = ordered_json::array();
   for (const ArgSpec& arg : spec.args) {
     args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.optional}});
   }
-  return {{"name", spec.name}, {"args", std::move(args)}};
+  ordered_json entry{{"name", spec.name}, {"args", std::move(args)}};
+  if (is_unavailable(spec.name)) entry["unavailable"] = true;
+  return entry;
 }
 
 // One command a line, so a change to the table shows as a one-line change of the file.
@@ -77,10 +86,11 @@ std::string render_page_table() {
   std::string out =
       "{\n  \"generatedBy\": \"tests/desktop/dispatch/page_table_file_test.cpp\",\n"
       "  \"commands\": [\n";
-  const auto table = command_table();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    out += "    " + command_entry(table[i]).dump();
-    out += i + 1 < table.size() ? ",\n" : "\n";
+  const CommandTable& table = command_table();
+  std::size_t written = 0;
+  for (const CommandSpec& spec : table) {
+    out += "    " + command_entry(spec).dump();
+    out += ++written < table.size() ? ",\n" : "\n";
   }
   out += "  ]\n}\n";
   return out;

@@ -1,4 +1,4 @@
-#include "desktop/commands/file_local_commands.hpp"
+#include "desktop/commands/files/file_local_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/commands/photo_commands.hpp"
+#include "desktop/commands/files/photo_commands.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/staging.hpp"
 #include "support/shell_harness.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/json/json_writer.hpp"
-#include "desktop/commands/staged_files_take.hpp"
+#include "desktop/commands/files/staged_files_take.hpp"
 
 namespace zelto::desktop {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/support/chat_client_fixture.hpp"

@@ -11,8 +11,8 @@
 
 #include "core/store/account_paths.hpp"
 #include "core/store/file_cache.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/desktop/settings/temp_folder.hpp"

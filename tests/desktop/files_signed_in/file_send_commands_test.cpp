@@ -1,7 +1,7 @@
 // The page's file send commands through the dispatcher: the refusals they make before anything
 // is queued, and the staged files they take out.
 
-#include "desktop/commands/file_send_commands.hpp"
+#include "desktop/commands/files/file_send_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/files/staging.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "tests/support/signed_in_shell.hpp"
 
 namespace zelto::desktop {

@@ -2,7 +2,7 @@
 // refused before anything is sent, how often a PUT is tried while the picture is being scanned,
 // and what is refreshed after.
 
-#include "desktop/commands/photo_commands.hpp"
+#include "desktop/commands/files/photo_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "core/chat/client/core_client.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/files/staging.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/photo_routes.hpp"
 #include "tests/fake_server/space_routes.hpp"

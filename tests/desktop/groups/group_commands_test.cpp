@@ -1,7 +1,7 @@
 // The membership commands through the dispatcher, against the fake server, with the core built
 // by the set-up step: what each sends, what the page receives, and what stays of the chat here.
 
-#include "desktop/commands/group_commands.hpp"
+#include "desktop/commands/groups/group_commands.hpp"
 
 #include <gtest/gtest.h>
 

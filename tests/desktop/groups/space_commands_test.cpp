@@ -1,7 +1,7 @@
 // The space and channel commands through the dispatcher, against the fake server: what each
 // sends, what the page receives, and what stays of the spaces here.
 
-#include "desktop/commands/space_commands.hpp"
+#include "desktop/commands/spaces/space_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/commands/link_preview_commands.hpp"
+#include "desktop/commands/stickers/link_preview_commands.hpp"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/error.hpp"
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "linkpreview/fake_page_network.hpp"
 #include "support/shell_harness.hpp"
 

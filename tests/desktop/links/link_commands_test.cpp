@@ -1,4 +1,5 @@
-#include "desktop/commands/link_commands.hpp"
+#include "desktop/commands/links/link_commands.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "support/forwarding_main_thread.hpp"
 #include "support/log_capture.hpp"
 
@@ -37,7 +38,7 @@ class LinkCommands : public ::testing::Test {
       return {};
     };
     dispatcher_ = std::make_unique<Dispatcher>(
-        std::move(hooks), link_command_handlers(context_, opener, [this] {
+        std::move(hooks), command_table(), link_command_handlers(context_, opener, [this] {
           return std::optional<std::filesystem::path>(folder_);
         }));
   }

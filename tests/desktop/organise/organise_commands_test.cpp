@@ -2,9 +2,9 @@
 // routes, with the core built by the set-up step: what each sends, what the page receives, and
 // what a command refuses before sending anything.
 
-#include "desktop/commands/organise_commands.hpp"
+#include "desktop/commands/organise/organise_commands.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/deletion_commands.hpp"
+#include "desktop/commands/organise/deletion_commands.hpp"
 
 #include <gtest/gtest.h>
 

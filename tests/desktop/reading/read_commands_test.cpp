@@ -1,7 +1,7 @@
 // The reading commands through the dispatcher, with the core built by the set-up step against
 // the fake server: the receipts' query and answer, and what each command answers on failure.
 
-#include "desktop/commands/read_commands.hpp"
+#include "desktop/commands/chats/read_commands.hpp"
 
 #include <gtest/gtest.h>
 

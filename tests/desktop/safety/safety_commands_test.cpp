@@ -1,7 +1,7 @@
 // The people commands through the dispatcher, against the fake server, with the core built by
 // the set-up step: what each sends, what the page receives, and what stays of the lists here.
 
-#include "desktop/commands/safety_commands.hpp"
+#include "desktop/commands/spaces/safety_commands.hpp"
 
 #include <gtest/gtest.h>
 

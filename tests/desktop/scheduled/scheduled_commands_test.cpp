@@ -1,7 +1,7 @@
 // The scheduled-message commands through the dispatcher, against the fake server's scheduled
 // routes: what each sends, how records merge into a chat's list, and what the page receives.
 
-#include "desktop/commands/scheduled_commands.hpp"
+#include "desktop/commands/organise/scheduled_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The search commands through the dispatcher with the core built from a temporary home: the
 // query argument read field by field (a bad one refused before any request), and the answers.
 
-#include "desktop/commands/search_commands.hpp"
+#include "desktop/commands/chats/search_commands.hpp"
 
 #include <gtest/gtest.h>
 

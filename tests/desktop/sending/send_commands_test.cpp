@@ -2,7 +2,7 @@
 // by the set-up step from a temporary home: what they answer, what reaches the server and the
 // pending events the page learns the outcome from.
 
-#include "desktop/commands/send_commands.hpp"
+#include "desktop/commands/messages/send_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Building the core and the shell from a temporary home: which folders and files it reads, how
 // a failure is kept for the commands, and what is registered.
 
-#include "desktop/commands/core_setup.hpp"
+#include "desktop/app/core_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "core/base/error.hpp"
 #include "core/chat/files/file_transfers.hpp"
 #include "desktop/app/desk_setup.hpp"
-#include "desktop/commands/command_handlers.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/command_table.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 #include "desktop/settings/notify_state.hpp"

@@ -17,11 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/notify_commands.hpp"
-#include "desktop/commands/shared_states.hpp"
-#include "desktop/commands/shell_commands.hpp"
+#include "desktop/commands/shell/notify_commands.hpp"
+#include "desktop/commands/shell/shell_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "support/forwarding_main_thread.hpp"
 
 namespace zelto::desktop::testing {
@@ -52,7 +53,8 @@ class CommandHarness {
     HandlerSet handlers = record_tray ? shell_command_handlers(context, std::move(tray))
                                       : shell_command_handlers(context);
     handlers.merge(notify_command_handlers(context));
-    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), std::move(handlers));
+    dispatcher_ =
+        std::make_unique<Dispatcher>(std::move(hooks), command_table(), std::move(handlers));
   }
   ~CommandHarness() { runtime.stop(); }
 

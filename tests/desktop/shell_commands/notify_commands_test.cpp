@@ -1,4 +1,4 @@
-#include "desktop/commands/notify_commands.hpp"
+#include "desktop/commands/shell/notify_commands.hpp"
 
 #include <gtest/gtest.h>
 

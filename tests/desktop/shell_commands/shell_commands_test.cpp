@@ -1,4 +1,4 @@
-#include "desktop/commands/shell_commands.hpp"
+#include "desktop/commands/shell/shell_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/commands/shared_states.hpp"
 #include "desktop/files/staging.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "tests/desktop/stickers/sticker_fixture.hpp"
 
 namespace zelto::desktop {

@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/clock.hpp"
+#include "desktop/app/core_setup.hpp"
 #include "desktop/commands/command_task.hpp"
-#include "desktop/commands/core_setup.hpp"
 #include "tests/fake_server/sticker_upload_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 #include "tests/support/signed_in_client.hpp"

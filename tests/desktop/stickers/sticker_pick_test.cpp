@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/commands/sticker_add_commands.hpp"
+#include "desktop/commands/stickers/sticker_add_commands.hpp"
 #include "desktop/files/file_dialogs.hpp"
 #include "desktop/files/staging.hpp"
 #include "tests/support/shell_harness.hpp"

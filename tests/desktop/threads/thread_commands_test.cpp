@@ -1,7 +1,7 @@
 // The thread commands through the dispatcher, against the fake server's thread routes: what each
 // sends, what the page receives, and which of overlapping opens and loads is kept.
 
-#include "desktop/commands/thread_commands.hpp"
+#include "desktop/commands/organise/thread_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "desktop/commands/update_commands.hpp"
+#include "desktop/commands/update/update_commands.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 
 #include <chrono>
 #include <future>
@@ -9,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/runtime.hpp"
-#include "desktop/commands/shared_states.hpp"
+#include "desktop/registry/shared_states.hpp"
 #include "desktop/updates/test_signer.hpp"
 #include "support/forwarding_main_thread.hpp"
 #include "support/log_capture.hpp"
@@ -31,7 +32,8 @@ class UpdateCommands : public ::testing::Test {
       boost::asio::post(runtime_.executor(), std::move(job));
     };
     dispatcher_ = std::make_unique<Dispatcher>(
-        std::move(hooks), update_command_handlers(context_, [this] { return settings_; }));
+        std::move(hooks), command_table(),
+        update_command_handlers(context_, [this] { return settings_; }));
     settings_.current_version = "0.5.0";
     settings_.endpoint = feed_.endpoint();
     settings_.public_key = testing::base64(testing::TestSigner().public_key_file());

@@ -13,12 +13,13 @@ const en = texts.en;
 const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
 
-// The program's own list of the commands it answers with the unavailable error.
+// The commands the program answers with the unavailable error, as its command table (written
+// from the program's rows) marks them.
 const refusedCommands = (() => {
-  const source = readFileSync(new URL("../../../desktop/commands/unavailable_commands.cpp", import.meta.url), "utf8");
-  const list = /names\[\] = \{([^}]*)\}/.exec(source);
-  assert.ok(list, "the list of unavailable commands is found");
-  return [...list[1].matchAll(/"([a-z0-9_]+)"/g)].map((m) => m[1]);
+  const table = JSON.parse(readFileSync(new URL("../../src/commands/commandTable.json", import.meta.url), "utf8"));
+  const names = table.commands.filter((command) => command.unavailable).map((command) => command.name);
+  assert.ok(names.length > 0, "the command table marks the unavailable commands");
+  return names;
 })();
 
 function asThisBuild(scenario) {

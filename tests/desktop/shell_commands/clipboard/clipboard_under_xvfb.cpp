@@ -23,10 +23,11 @@
 
 #include "core/runtime/runtime.hpp"
 #include "desktop/base/glib_main_thread.hpp"
+#include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/dispatch.hpp"
-#include "desktop/commands/shared_states.hpp"
-#include "desktop/commands/shell_commands.hpp"
+#include "desktop/commands/shell/shell_commands.hpp"
 #include "desktop/commands/shell_context.hpp"
+#include "desktop/registry/shared_states.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -47,7 +48,7 @@ class GtkHarness {
     hooks.start_task = [this](std::function<void()> job) {
       boost::asio::post(runtime.executor(), std::move(job));
     };
-    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks),
+    dispatcher_ = std::make_unique<Dispatcher>(std::move(hooks), command_table(),
                                                shell_command_handlers(context, ShellTrayHooks{}));
   }
   ~GtkHarness() { runtime.stop(); }

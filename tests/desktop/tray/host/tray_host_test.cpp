@@ -69,16 +69,17 @@ std::vector<std::uint8_t> rgba_of_file(const std::string& file) {
 std::string label_of(TrayItemSlot& slot) {
   std::lock_guard lock(slot.mutex);
   if (slot.item == nullptr) return "<empty>";
-  return gtk_menu_item_get_label(GTK_MENU_ITEM(slot.item));
+  return gtk_menu_item_get_label(GTK_MENU_ITEM(slot.item.get()));
 }
 
-std::vector<std::string> labels_of(Shell& shell) {
-  return {label_of(shell.open_item), label_of(shell.pause_item), label_of(shell.quit_item)};
+std::vector<std::string> labels_of(TrayHost& host) {
+  TrayMenuSlots& slots = host.menu_slots();
+  return {label_of(slots.open), label_of(slots.pause), label_of(slots.quit)};
 }
 
 GtkWidget* item_of(TrayItemSlot& slot) {
   std::lock_guard lock(slot.mutex);
-  return slot.item;
+  return slot.item.get();
 }
 
 const std::vector<std::string> arabic_running{"فتح زيلتو", "إيقاف الإشعارات لمدة ساعة",
@@ -120,34 +121,35 @@ class TrayHostTest : public ::testing::Test {
 };
 
 TEST_F(TrayHostTest, never_built_leaves_slots_empty_and_relabel_and_image_do_nothing) {
-  host_->set_labels(*shell_, notify_.get());
+  host_->set_labels(notify_.get());
   host_->set_unread_image(true);
   EXPECT_FALSE(host_->present());
   EXPECT_EQ(host_->icon_file(), "");
-  EXPECT_EQ(labels_of(*shell_), (std::vector<std::string>(3, "<empty>")));
+  EXPECT_EQ(labels_of(*host_), (std::vector<std::string>(3, "<empty>")));
 }
 
 TEST_F(TrayHostTest, builds_menu_in_order_labelled_in_the_current_language) {
   host_->build(*shell_, notify_.get());
   ASSERT_TRUE(host_->present());
   // Arabic until a signed-in person's record says otherwise.
-  EXPECT_EQ(labels_of(*shell_), arabic_running);
+  EXPECT_EQ(labels_of(*host_), arabic_running);
 
-  GtkWidget* menu = gtk_widget_get_parent(item_of(shell_->open_item));
+  GtkWidget* menu = gtk_widget_get_parent(item_of(host_->menu_slots().open));
   ASSERT_TRUE(GTK_IS_MENU(menu));
   GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
   std::vector<GtkWidget*> order;
   for (GList* l = children; l != nullptr; l = l->next) order.push_back(GTK_WIDGET(l->data));
   g_list_free(children);
   ASSERT_EQ(order.size(), 4u);
-  EXPECT_EQ(order[0], item_of(shell_->open_item));
-  EXPECT_EQ(order[1], item_of(shell_->pause_item));
+  EXPECT_EQ(order[0], item_of(host_->menu_slots().open));
+  EXPECT_EQ(order[1], item_of(host_->menu_slots().pause));
   EXPECT_TRUE(GTK_IS_SEPARATOR_MENU_ITEM(order[2]));
-  EXPECT_EQ(order[3], item_of(shell_->quit_item));
+  EXPECT_EQ(order[3], item_of(host_->menu_slots().quit));
   for (GtkWidget* item : order) EXPECT_TRUE(gtk_widget_get_sensitive(item));
 
   // Each item reports its own id.
-  for (auto* slot : {&shell_->open_item, &shell_->pause_item, &shell_->quit_item}) {
+  for (auto* slot :
+       {&host_->menu_slots().open, &host_->menu_slots().pause, &host_->menu_slots().quit}) {
     gtk_menu_item_activate(GTK_MENU_ITEM(item_of(*slot)));
   }
   EXPECT_EQ(chosen_, (std::vector<std::string>{"open", "pause", "quit"}));
@@ -182,7 +184,7 @@ TEST_F(TrayHostTest, built_while_unread_shows_the_unread_image_and_swaps_on_requ
 
 TEST_F(TrayHostTest, removed_and_built_again_has_new_items_that_relabel_reaches) {
   host_->build(*shell_, notify_.get());
-  GtkWidget* old_pause = item_of(shell_->pause_item);
+  GtkWidget* old_pause = item_of(host_->menu_slots().pause);
   g_object_ref(old_pause);
 
   host_->remove();
@@ -190,30 +192,31 @@ TEST_F(TrayHostTest, removed_and_built_again_has_new_items_that_relabel_reaches)
   EXPECT_EQ(host_->icon_file(), "");
   host_->build(*shell_, notify_.get());
   EXPECT_TRUE(host_->present());
-  EXPECT_NE(item_of(shell_->pause_item), old_pause);
+  EXPECT_NE(item_of(host_->menu_slots().pause), old_pause);
 
   notify_->arabic = false;
   NotifyPrefs paused;
   paused.paused_until = start_secs + 60;
   notify_->set_prefs(paused);
-  host_->set_labels(*shell_, notify_.get());
-  EXPECT_EQ(labels_of(*shell_), english_paused);
-  EXPECT_NE(gtk_widget_get_parent(item_of(shell_->pause_item)), gtk_widget_get_parent(old_pause));
+  host_->set_labels(notify_.get());
+  EXPECT_EQ(labels_of(*host_), english_paused);
+  EXPECT_NE(gtk_widget_get_parent(item_of(host_->menu_slots().pause)),
+            gtk_widget_get_parent(old_pause));
   g_object_unref(old_pause);
 
   // The pause ends on the host's clock.
   clock_.advance(std::chrono::seconds(60));
-  host_->set_labels(*shell_, notify_.get());
-  EXPECT_EQ(labels_of(*shell_), english_running);
+  host_->set_labels(notify_.get());
+  EXPECT_EQ(labels_of(*host_), english_running);
 }
 
 TEST_F(TrayHostTest, relabel_from_another_thread_happens_on_the_main_loop) {
   host_->build(*shell_, notify_.get());
   notify_->arabic = false;
-  std::thread([&] { tray_set_labels_from_any_thread(host_, shell_, notify_); }).join();
-  EXPECT_EQ(labels_of(*shell_), arabic_running);  // not yet: queued for the main loop
+  std::thread([&] { tray_set_labels_from_any_thread(host_, notify_); }).join();
+  EXPECT_EQ(labels_of(*host_), arabic_running);  // not yet: queued for the main loop
   run_main_loop_pending();
-  EXPECT_EQ(labels_of(*shell_), english_running);
+  EXPECT_EQ(labels_of(*host_), english_running);
 
   // A host already gone is skipped.
   notify_->arabic = true;
@@ -222,9 +225,9 @@ TEST_F(TrayHostTest, relabel_from_another_thread_happens_on_the_main_loop) {
     auto other = std::make_shared<TrayHost>(TrayActions{});
     gone = other;
   }
-  tray_set_labels_from_any_thread(gone, shell_, notify_);
+  tray_set_labels_from_any_thread(gone, notify_);
   run_main_loop_pending();
-  EXPECT_EQ(labels_of(*shell_), english_running);
+  EXPECT_EQ(labels_of(*host_), english_running);
 }
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS

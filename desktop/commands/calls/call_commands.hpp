@@ -1,0 +1,15 @@
+#pragma once
+// The calls and the call window: their rows, every one answered unavailable until the calls
+// land here with their handlers.
+
+#include <vector>
+
+#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/dispatch.hpp"
+
+namespace zelto::desktop {
+
+std::vector<CommandSpec> call_command_rows();
+HandlerSet call_command_handlers();
+
+}  // namespace zelto::desktop

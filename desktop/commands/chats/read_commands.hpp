@@ -1,0 +1,16 @@
+#pragma once
+// The page's reading commands: the user's own read mark, typing signals and a message's read
+// receipts.
+
+#include <vector>
+
+#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
+
+namespace zelto::desktop {
+
+std::vector<CommandSpec> read_command_rows();
+HandlerSet read_command_handlers(ShellContext& context);
+
+}  // namespace zelto::desktop

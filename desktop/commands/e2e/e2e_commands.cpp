@@ -1,0 +1,46 @@
+#include "desktop/commands/e2e/e2e_commands.hpp"
+
+#include "desktop/commands/command_row.hpp"
+#include "desktop/commands/e2e/e2e_args.hpp"
+#include "desktop/commands/unavailable_commands.hpp"
+
+namespace zelto::desktop {
+
+std::vector<CommandSpec> e2e_command_rows() {
+  using namespace arg_spec;
+  const std::vector<SharedState> core_state{S::core};
+  return {
+      command_row<E2eStartArgs>(Runs::task, core_state, {conv()}),
+      command_row<E2eRemoveDeviceArgs>(Runs::task, core_state, {uuid("deviceId")}),
+      command_row<E2eChatPeopleArgs>(Runs::task, core_state, {conv()}),
+      command_row<E2eMyDevicesArgs>(Runs::task, core_state, {}),
+      command_row<E2eRecoverArgs>(Runs::task, core_state, {text("words")}),
+      command_row<E2eFinishSetupArgs>(Runs::task, core_state,
+                                      {req("typed", ArgType::index_word_pairs)}),
+      command_row<E2eBeginSetupArgs>(Runs::task, core_state, {}),
+      command_row<E2eAcceptKeyChangeArgs>(Runs::task, core_state, {conv()}),
+      command_row<E2eStartOverArgs>(Runs::task, core_state, {text("password")}),
+      command_row<E2eRequiredArgs>(Runs::task, core_state, {}),
+      command_row<E2eStatusArgs>(Runs::task, core_state, {}),
+      command_row<ChatVoteArgs>(Runs::task, core_state,
+                                {uuid("messageId"), req("choices", ArgType::integer_list)}),
+      command_row<ChatSendPollArgs>(
+          Runs::task, core_state,
+          {conv(), text("question"), req("options", ArgType::text_list), flag("multi")}),
+      command_row<E2eLinkBeginArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinkCancelArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinksArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinkOfferArgs>(Runs::task, core_state,
+                                    {uuid("linkId"), opt("words", ArgType::text)}),
+      command_row<E2eLinkApproveArgs>(Runs::task, core_state,
+                                      {uuid("linkId"), text("code"), opt("words", ArgType::text)}),
+      command_row<E2eLinkApproveStepArgs>(Runs::task, core_state, {}),
+      command_row<E2eLinkAbortArgs>(Runs::task, core_state, {}),
+  };
+}
+
+HandlerSet e2e_command_handlers() { return unavailable_handlers_for(e2e_command_rows()); }
+
+}  // namespace zelto::desktop
