@@ -177,6 +177,14 @@ export function Composer(props: ComposerProps) {
     [chat.id, local],
   );
 
+  // The chat was just opened (the composer is keyed by it): typing goes on after its draft.
+  useEffect(() => {
+    const field = area.current;
+    if (!field) return;
+    field.focus({ preventScroll: true });
+    field.setSelectionRange(field.value.length, field.value.length);
+  }, []);
+  // A reply, an edit, a staging or another view asked for the caret.
   useEffect(() => {
     if (state.focusTick > 0) area.current?.focus();
   }, [state.focusTick]);

@@ -6,11 +6,15 @@ import { showFailure } from "../commands/failure";
 import { formatByteSize, t } from "../i18n";
 import { showToast } from "../widgets/toastStore";
 import { pickNotices, readPickResult } from "./pickResult.rules";
+import { focusComposer } from "./composerStore";
 import { addStaged } from "./stagedFiles";
 
 export function stagePicked(chatId: string, answer: unknown): void {
   const result = readPickResult<StagedFile>(answer);
   addStaged(chatId, result.items);
+  // The caret goes back to the text, so that Enter sends the files instead of pressing the
+  // attach button again.
+  if (result.items.length > 0) focusComposer(chatId);
   for (const notice of pickNotices(result, formatByteSize)) showToast("error", t(notice.key, notice.params));
 }
 
