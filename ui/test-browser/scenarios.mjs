@@ -1023,3 +1023,58 @@ export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
   scenario.localFiles[`s/${stagedStickerToken(1)}`] = solidPngDataUrl(...picture, [230, 120, 30]);
   return scenario;
 }
+
+// "Design team" (its members known) opens on Omar's message and three replies: the person's to
+// it without the server's preview, Sara's with a preview and a quoted part, Sami's to a message
+// deleted since. The words are the account's language.
+export const replyWords = {
+  en: { original: "The budget for May is ready.", quoted: "for May", answer: "Thanks, I'll read it." },
+  ar: { original: "ميزانية شهر مايو جاهزة.", quoted: "شهر مايو", answer: "شكراً، سأقرؤها." },
+};
+export function chatWithReplies(locale) {
+  const words = replyWords[locale];
+  const scenario = groupPanel(locale);
+  const at = (seq) => historyMessage(seq, groupChat.group);
+  const original = { ...at(1), sender_id: omar.id, body: words.original };
+  const preview = (fields) => ({
+    id: original.id,
+    seq: 1,
+    sender_id: omar.id,
+    kind: "text",
+    snippet: words.original,
+    deleted: false,
+    ...fields,
+  });
+  const replies = [
+    { ...at(2), sender_id: me(locale).id, body: words.answer, reply_to_id: original.id, reply_to: null },
+    {
+      ...at(3),
+      sender_id: sara.id,
+      body: "👍",
+      reply_to_id: original.id,
+      reply_to: preview(),
+      reply_quote: words.quoted,
+    },
+    {
+      ...at(4),
+      sender_id: sami.id,
+      body: "?",
+      reply_to_id: "bbbbbbbb-0000-4000-0021-000000000000",
+      reply_to: preview({ id: "bbbbbbbb-0000-4000-0021-000000000000", seq: 0, sender_id: sara.id, deleted: true }),
+    },
+  ];
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: groupChat.group,
+        messages: [original, ...replies],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  return scenario;
+}

@@ -14,6 +14,7 @@ import {
   messagePreview,
   messageReactions,
   messageTick,
+  replyQuote,
   systemView,
   type SystemContext,
 } from "./bubble.rules";
@@ -65,6 +66,8 @@ export interface MessageBubbleProps {
   onReport?: (message: Message) => void;
   // The thread's first message, for a reply shown outside the thread panel.
   threadRoot?: Message | null;
+  // The loaded message this one answers, for a reply the server sent without its preview.
+  replied?: Message | null;
   onJumpToSeq?: (seq: number) => void;
   // Draws a call event; the call line lives with the call page.
   renderCall?: (message: Message, event: Record<string, unknown>) => React.ReactNode;
@@ -214,8 +217,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const tick = messageTick(message, meId, chat.kind === "saved", Boolean(props.read));
   const created = readTime(message.created_at);
   const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
-  const replyTo = message.reply_to as Message | null | undefined;
-  const quote = typeof message.reply_quote === "string" ? message.reply_quote : null;
+  const quote = replyQuote(message, props.replied ?? null, (ms) => formatDuration(ms / 1000));
 
   const openMenu = (event: MouseEvent | KeyboardEvent, x: number, y: number) => {
     if (deleted) return;
@@ -298,18 +300,16 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
               : text("chat.forwarded")}
           </p>
         )}
-        {typeof message.reply_to_id === "string" && (
+        {quote && (
           <button
             type="button"
             className="bubble-quote"
-            onClick={() => (replyTo && typeof replyTo.seq === "number" ? props.onJumpToSeq?.(replyTo.seq) : undefined)}
+            onClick={() => (quote.seq !== null ? props.onJumpToSeq?.(quote.seq) : undefined)}
           >
             <bdi className="bubble-quote-name">
-              {replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}
+              {quote.senderId !== null ? nameOf(quote.senderId) : text("chat.originalUnavailable")}
             </bdi>
-            <bdi className="bubble-quote-text">
-              {quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}
-            </bdi>
+            <bdi className="bubble-quote-text">{shown(quote.text)}</bdi>
           </button>
         )}
         <div className="bubble-body">

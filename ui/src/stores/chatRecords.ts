@@ -63,6 +63,16 @@ export interface Attachment {
   [field: string]: unknown;
 }
 
+// The server's preview of the message a reply answers.
+export interface ReplyPreview {
+  id: Uuid;
+  seq: number;
+  sender_id: Uuid;
+  kind: string;
+  snippet: string | null;
+  deleted: boolean;
+}
+
 export interface Message {
   id: Uuid;
   conversation_id: Uuid;
@@ -72,6 +82,9 @@ export interface Message {
   kind: string;
   body: unknown;
   thread_root_id: Uuid | null;
+  reply_to_id?: Uuid | null;
+  reply_to?: ReplyPreview | null;
+  reply_quote?: string | null;
   attachment?: Attachment | null;
   attachments?: Attachment[];
   [field: string]: unknown;
