@@ -4,7 +4,7 @@ import { showFailure } from "../commands/failure";
 import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
 import { PersonAvatar } from "../photos/PersonAvatar";
-import { focusComposer } from "../composer/composerStore";
+import { focusComposer } from "../stores/composerStore";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import type { Message } from "../stores/chatRecords";

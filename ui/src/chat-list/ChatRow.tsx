@@ -7,6 +7,7 @@ import { photoUrl } from "../photos/photoUrl";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
+import { useLocalDraftText } from "../stores/composerStore";
 import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
 import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
@@ -27,10 +28,18 @@ function preview(message: Message, text: Text): string {
   return "";
 }
 
-function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolean, myId: string, text: Text) {
+function secondLine(
+  chat: ConversationSummary,
+  people: RowPeople,
+  localDraft: string,
+  isOpen: boolean,
+  myId: string,
+  text: Text,
+) {
   const typing = typingLine(people.typing, isGroupLike(chat), text);
   if (typing !== null) return { typing: true, line: typing };
-  const draft = chat.encrypted ? null : chat.draft?.text;
+  // The draft left in this page's composer first; the server's only where it may keep one.
+  const draft = localDraft.trim() !== "" ? localDraft : chat.encrypted ? null : chat.draft?.text;
   if (!isOpen && draft)
     return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
   const last = chat.last_message;
@@ -86,7 +95,8 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
   const name = chatName(chat, text);
   const muted = isMuted(chat, now);
   const at = readTime(chat.last_message_at);
-  const second = secondLine(chat, props.people, props.isOpen, props.myId, text);
+  const localDraft = useLocalDraftText(chat.id);
+  const second = secondLine(chat, props.people, localDraft, props.isOpen, props.myId, text);
   const unread = chat.unread_count > 0;
   return (
     <button

@@ -4,7 +4,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { Composer } from ".";
 import { renderPage, shown } from "../testing/renderPage";
-import { changeComposer, composerOf, resetComposers, type ChatComposer } from "./composerStore";
+import { changeComposer, composerOf, resetComposers, type ChatComposer } from "../stores/composerStore";
 import type { Message } from "../stores/chatRecords";
 import { t, type TextKey } from "../i18n";
 

@@ -15,7 +15,6 @@ import { useShownText } from "../bubble/useShownText";
 import { matchesShortcut } from "../look/keys";
 import {
   composerKey,
-  draftValue,
   firstLink,
   mentionEdit,
   lastEditable,
@@ -25,11 +24,11 @@ import {
   mentionQuery,
   offersEveryone,
   rankMentions,
-  sameDraft,
   shouldSaveDraft,
   mentionLimit,
   type Person,
 } from "./composer.rules";
+import { draftValue, sameDraft } from "../stores/draftValue";
 import {
   cancelReplyAndEdit,
   changeComposer,
@@ -38,7 +37,7 @@ import {
   rememberSavedDraft,
   startEdit,
   useComposer,
-} from "./composerStore";
+} from "../stores/composerStore";
 import { closedShortcode, emojiEdit, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
 import { loadEmoji } from "./emoji/loadEmoji";
 import {

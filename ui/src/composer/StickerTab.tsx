@@ -6,7 +6,7 @@ import { useStore } from "../lib/store";
 import { StickerView, type StickerFormat } from "../stickers";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
-import { changeComposer, composerOf } from "./composerStore";
+import { changeComposer, composerOf } from "../stores/composerStore";
 import { readRecentStickers, rememberSticker, type RecentSticker } from "./recentStickers";
 import "./stickerTab.css";
 

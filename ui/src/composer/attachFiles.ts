@@ -6,7 +6,7 @@ import { showFailure } from "../commands/failure";
 import { formatByteSize, t } from "../i18n";
 import { showToast } from "../widgets/toastStore";
 import { pickNotices, readPickResult } from "./pickResult.rules";
-import { focusComposer } from "./composerStore";
+import { focusComposer } from "../stores/composerStore";
 import { addStaged } from "./stagedFiles";
 
 export function stagePicked(chatId: string, answer: unknown): void {

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
   composerKey,
-  draftValue,
   emojiQuery,
   firstLink,
   mentionEdit,
@@ -16,6 +15,7 @@ import {
   type KeyContext,
   type KeyPress,
 } from "./composer.rules";
+import { draftValue } from "../stores/draftValue";
 import { applyEdit } from "./textEdit";
 
 describe("lengthState", () => {

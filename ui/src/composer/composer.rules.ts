@@ -3,6 +3,7 @@
 import { codePointCount } from "../i18n";
 import { inlineRuns } from "../format/format.rules";
 import type { Message } from "../stores/chatRecords";
+import { sameDraft, type DraftValue } from "../stores/draftValue";
 import type { TextEdit } from "./textEdit";
 
 export const maxMessageLength = 4000;
@@ -171,20 +172,6 @@ export function firstLink(text: string): string | null {
 }
 
 // ---- drafts ----
-
-export interface DraftValue {
-  text: string;
-  replyId: string | null;
-  quote: string | null;
-}
-
-export function draftValue(text: string, replyId: string | null, quote: string | null): DraftValue {
-  return { text: text.trim() === "" ? "" : text, replyId, quote };
-}
-
-export function sameDraft(a: DraftValue, b: DraftValue): boolean {
-  return a.text === b.text && a.replyId === b.replyId && a.quote === b.quote;
-}
 
 // Whether a draft value should be saved to the server now.
 export function shouldSaveDraft(value: DraftValue, baseline: DraftValue, editing: boolean): boolean {

@@ -6,5 +6,5 @@ export {
   focusComposer,
   resetComposers,
   composerStore,
-} from "./composerStore";
+} from "../stores/composerStore";
 export { sendRestriction, restrictionText, type SendRestriction } from "./restriction.rules";

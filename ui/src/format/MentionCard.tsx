@@ -7,7 +7,7 @@ import { photoUrl } from "../photos/photoUrl";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
-import { focusComposer } from "../composer/composerStore";
+import { focusComposer } from "../stores/composerStore";
 import { lookUpMention } from "./mentionLookup";
 import { useOpensAbove } from "./useOpensAbove";
 

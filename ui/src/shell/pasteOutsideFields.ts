@@ -3,7 +3,7 @@
 // focus.
 
 import { stagePasted } from "../composer/attachFiles";
-import { changeComposer, composerOf, focusComposer } from "../composer/composerStore";
+import { changeComposer, composerOf, focusComposer } from "../stores/composerStore";
 import { pastedFiles } from "../composer/pastedFiles";
 import { chatStore } from "../stores/chatStore";
 import { shellStore } from "../stores/shellStore";

@@ -11,6 +11,10 @@ import { resetChat } from "../stores/chatStore";
 import { resetThreads } from "../stores/threadStore";
 import { startUpdateSchedule } from "../update/updateStore";
 import { resetStaged } from "../composer/stagedFiles";
+import { forgetDraftSync } from "../composer/draftSync";
+import { resetComposers } from "../stores/composerStore";
+import { resetShell } from "../stores/shellStore";
+import { forgetThreadDrafts } from "../threads/threadDrafts";
 import { closeViewer } from "../media-viewer/mediaViewerStore";
 import { stopVoice } from "../voice/voicePlayer";
 
@@ -29,7 +33,11 @@ function resetWhileSignedOut(): () => void {
     if (!now) {
       resetChat();
       resetThreads();
+      forgetThreadDrafts();
+      resetComposers();
+      forgetDraftSync();
       resetStaged();
+      resetShell();
       stopVoice();
       closeViewer();
     }

@@ -1,8 +1,8 @@
 // The composers' state per chat, kept while the person looks at other chats.
 
 import { createStore, useStore } from "../lib/store";
-import type { Message } from "../stores/chatRecords";
-import { draftValue, type DraftValue } from "./composer.rules";
+import type { Message } from "./chatRecords";
+import { draftValue, type DraftValue } from "./draftValue";
 
 export interface ChatComposer {
   draft: string;
@@ -43,6 +43,16 @@ export function composerOf(chatId: string): ChatComposer {
 
 export function useComposer(chatId: string): ChatComposer {
   return useStore(composerStore, (state) => state.chats[chatId] ?? emptyComposer);
+}
+
+// The text the person left in a chat's composer: during an edit, the draft put aside for it.
+export function localDraftText(composer: ChatComposer | undefined): string {
+  if (!composer) return "";
+  return composer.editing ? composer.asideDraft : composer.draft;
+}
+
+export function useLocalDraftText(chatId: string): string {
+  return useStore(composerStore, (state) => localDraftText(state.chats[chatId]));
 }
 
 export function changeComposer(chatId: string, change: Partial<ChatComposer>): void {
