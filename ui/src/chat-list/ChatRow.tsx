@@ -8,6 +8,8 @@ import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
 import { useLocalDraftText } from "../stores/composerStore";
+import { fileDropStore } from "../stores/fileDropStore";
+import { useStore } from "../lib/store";
 import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
 import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
@@ -96,6 +98,7 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
   const muted = isMuted(chat, now);
   const at = readTime(chat.last_message_at);
   const localDraft = useLocalDraftText(chat.id);
+  const dropHere = useStore(fileDropStore, (state) => state.row === chat.id);
   const second = secondLine(chat, props.people, localDraft, props.isOpen, props.myId, text);
   const unread = chat.unread_count > 0;
   return (
@@ -104,6 +107,7 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
       className="chat-row"
       data-chat={chat.id}
       aria-current={props.isOpen ? "true" : undefined}
+      data-drop={dropHere ? "" : undefined}
       onClick={() => props.onOpen(chat.id)}
       onContextMenu={(event) => {
         event.preventDefault();

@@ -5,9 +5,14 @@ import { filesApi, type StagedFile } from "../commands";
 import { showFailure } from "../commands/failure";
 import { formatByteSize, t } from "../i18n";
 import { showToast } from "../widgets/toastStore";
-import { pickNotices, readPickResult } from "./pickResult.rules";
+import { pickNotices, readPickResult, type PickResult } from "./pickResult.rules";
 import { focusComposer } from "../stores/composerStore";
 import { addStaged } from "./stagedFiles";
+
+// Tells which files a pick or a drop left out, and why.
+export function tellLeftOut(result: Pick<PickResult<unknown>, "refused" | "skipped">): void {
+  for (const notice of pickNotices(result, formatByteSize)) showToast("error", t(notice.key, notice.params));
+}
 
 export function stagePicked(chatId: string, answer: unknown): void {
   const result = readPickResult<StagedFile>(answer);
@@ -15,7 +20,7 @@ export function stagePicked(chatId: string, answer: unknown): void {
   // The caret goes back to the text, so that Enter sends the files instead of pressing the
   // attach button again.
   if (result.items.length > 0) focusComposer(chatId);
-  for (const notice of pickNotices(result, formatByteSize)) showToast("error", t(notice.key, notice.params));
+  tellLeftOut(result);
 }
 
 export async function pickFiles(chatId: string): Promise<void> {
@@ -26,13 +31,19 @@ export async function pickFiles(chatId: string): Promise<void> {
   }
 }
 
-export async function stagePasted(chatId: string, files: readonly File[]): Promise<void> {
+// Stages pasted files one by one; a file that fails is told and left out.
+export async function stageFiles(files: readonly File[]): Promise<StagedFile[]> {
+  const staged: StagedFile[] = [];
   for (const file of files) {
     try {
-      const staged = await filesApi.stageBytes(file.name || "image.png", await file.arrayBuffer());
-      addStaged(chatId, [staged]);
+      staged.push(await filesApi.stageBytes(file.name || "image.png", await file.arrayBuffer()));
     } catch (caught) {
       showFailure(caught);
     }
   }
+  return staged;
+}
+
+export async function stagePasted(chatId: string, files: readonly File[]): Promise<void> {
+  addStaged(chatId, await stageFiles(files));
 }

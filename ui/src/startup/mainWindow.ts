@@ -14,6 +14,7 @@ import { resetStaged } from "../composer/stagedFiles";
 import { forgetDraftSync } from "../composer/draftSync";
 import { resetComposers } from "../stores/composerStore";
 import { resetShell } from "../stores/shellStore";
+import { resetFileDrop } from "../stores/fileDropStore";
 import { forgetThreadDrafts } from "../threads/threadDrafts";
 import { closeViewer } from "../media-viewer/mediaViewerStore";
 import { stopVoice } from "../voice/voicePlayer";
@@ -37,6 +38,7 @@ function resetWhileSignedOut(): () => void {
       resetComposers();
       forgetDraftSync();
       resetStaged();
+      resetFileDrop();
       resetShell();
       stopVoice();
       closeViewer();
