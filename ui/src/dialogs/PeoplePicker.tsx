@@ -11,7 +11,7 @@ import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { namedUsername, pickerRows } from "./picker.rules";
+import { namedUsername, pickerRows, typedUsername } from "./picker.rules";
 
 export const lookupWaitMs = 250;
 
@@ -45,7 +45,12 @@ export function PeoplePicker({
   const chosen = useRef(selected);
   chosen.current = selected;
 
-  const username = namedUsername(typed);
+  const username = typedUsername(typed);
+  const rows = pickerRows(contacts, username ?? typed, excluded, excludedNote !== undefined, lang);
+  // A link or an at sign is looked up once typing stops; a bare word only when no contact
+  // matches it, so typing a colleague's name does not ask about every prefix of it. Enter or
+  // the offered row looks it up in any case.
+  const lookUpAlone = username !== null && (namedUsername(typed) !== null || rows.length === 0);
   const find = (name: string) => {
     if (asked.current === name) return;
     asked.current = name;
@@ -71,7 +76,7 @@ export function PeoplePicker({
   // A link the picker opened with is looked up at once; a typed one once typing stops.
   const opening = useRef(true);
   useEffect(() => {
-    if (!username) return;
+    if (!username || !lookUpAlone) return;
     if (opening.current) {
       opening.current = false;
       find(username);
@@ -81,12 +86,11 @@ export function PeoplePicker({
     return () => clearTimeout(timer);
     // `find` reads only refs and setters.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [username]);
+  }, [username, lookUpAlone]);
   useEffect(() => {
     opening.current = false;
   }, []);
 
-  const rows = pickerRows(contacts, username ?? typed, excluded, excludedNote !== undefined, lang);
   const found = lookup?.state === "found" && lookup.username === username ? lookup.user : null;
   const foundOut = found !== null && excluded.has(found.id);
   if (found && !rows.some((row) => row.user.id === found.id) && (!foundOut || excludedNote !== undefined)) {

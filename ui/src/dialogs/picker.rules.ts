@@ -15,6 +15,15 @@ export function namedUsername(text: string): string | null {
   return candidate !== null && usernamePattern.test(candidate) ? candidate : null;
 }
 
+// A text that is itself a username, as the new-chat hint asks people to type one: "sara" as
+// well as "@sara". Usernames are lower case, so "Sara" names "sara".
+export function typedUsername(text: string): string | null {
+  const named = namedUsername(text);
+  if (named !== null) return named;
+  const bare = text.trim().toLowerCase();
+  return usernamePattern.test(bare) ? bare : null;
+}
+
 export interface PickerRow {
   user: User;
   disabled: boolean;
