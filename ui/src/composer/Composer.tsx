@@ -419,6 +419,7 @@ export function Composer(props: ComposerProps) {
         key: event.key,
         shift: event.shiftKey,
         ctrl: event.ctrlKey || event.metaKey,
+        alt: event.altKey,
         composing: event.nativeEvent.isComposing,
       },
       {

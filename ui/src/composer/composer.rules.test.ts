@@ -77,6 +77,8 @@ describe("composerKey", () => {
     ],
     ["Up with text does nothing", press("ArrowUp"), ctx(), "none"],
     ["Up while editing does nothing", press("ArrowUp"), ctx({ text: "", editing: true }), "none"],
+    ["Alt+Up is left to the window", press("ArrowUp", { alt: true }), ctx({ text: "", textBeforeCaret: "" }), "none"],
+    ["Alt+Down is left to the window, list or not", press("ArrowDown", { alt: true }), ctx({ listOpen: true }), "none"],
   ])("%s", (_name, key, context, action) => {
     expect(composerKey(key, context)).toBe(action);
   });

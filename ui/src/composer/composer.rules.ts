@@ -27,6 +27,7 @@ export interface KeyPress {
   key: string;
   shift: boolean;
   ctrl: boolean;
+  alt?: boolean;
   composing: boolean;
 }
 
@@ -52,6 +53,8 @@ export type KeyAction =
 
 export function composerKey(press: KeyPress, ctx: KeyContext): KeyAction {
   if (press.composing) return "none";
+  // Alt with an arrow moves between chats: the window's key, wherever the caret is.
+  if (press.alt && (press.key === "ArrowUp" || press.key === "ArrowDown")) return "none";
   if (ctx.listOpen) {
     if (press.key === "Escape") return "listDismiss";
     if (press.key === "ArrowUp") return "listPrev";
