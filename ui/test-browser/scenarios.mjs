@@ -1078,3 +1078,62 @@ export function chatWithReplies(locale) {
   ];
   return scenario;
 }
+
+// The chats of `mixedDirectionChats` with Arabic words ending in tanween: Sara's last message,
+// her chat's history beside the same word without its mark, and a long Arabic message of Omar's
+// as the Latin group's last.
+export const tanween = { marked: "شكراً", bare: "شكرا", greeting: "مرحباً" };
+export const longArabic = "وصلت الأيقونات الجديدة وسأرسل لكم الملفات كاملة بعد اجتماع الصباح مع فريق التصميم";
+export function marksOnTheLine(locale) {
+  const scenario = mixedDirectionChats(locale);
+  const list = scenario.after.chat_snapshot.find((e) => e.payload.kind === "conversations").payload;
+  list.items = list.items.map((item) => {
+    if (item.id === mixedChats.arabicPerson)
+      return { ...item, last_message: { ...item.last_message, body: tanween.marked } };
+    if (item.id === mixedChats.arabicGroup)
+      return { ...item, last_message: { ...item.last_message, body: tanween.bare } };
+    if (item.id === mixedChats.latinGroup)
+      return { ...item, last_message: { ...item.last_message, sender_id: omar.id, body: longArabic } };
+    return item;
+  });
+  // The group's members are known, so its row names the sender.
+  scenario.after.chat_snapshot.push({
+    event: "qz://chat",
+    payload: {
+      kind: "details",
+      conversation: {
+        id: mixedChats.latinGroup,
+        kind: "group",
+        encrypted: false,
+        title: "Design team",
+        created_by: omar.id,
+        last_seq: 1,
+        last_rev: 1,
+        created_at: "2026-05-01T08:00:00Z",
+        members: [member({ id: me(locale).id, name: me(locale).display_name }, "owner"), member(omar, "member")],
+        member_count: 2,
+        large: false,
+        channel: null,
+        photo: null,
+        cleared_seq: 0,
+        moderation: null,
+        request: null,
+      },
+    },
+  });
+  const said = (seq, body) => ({ ...historyMessage(seq, mixedChats.arabicPerson), sender_id: sara.id, body });
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: mixedChats.arabicPerson,
+        messages: [said(1, tanween.bare), said(2, tanween.marked), said(3, tanween.greeting)],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  return scenario;
+}

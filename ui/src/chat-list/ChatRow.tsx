@@ -1,7 +1,8 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { formatListTime, readTime, useLanguage, useText } from "../i18n";
+import { formatListTime, readTime, useLanguage, useRichText, useText } from "../i18n";
+import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
@@ -30,6 +31,13 @@ function preview(message: Message, text: Text): string {
   return "";
 }
 
+// The second line: a sentence of the page (someone typing, no messages yet), or a person's text
+// under the page's own words before it ("Draft", "You", a sender's name).
+type SecondLine =
+  | { kind: "sentence"; typing?: boolean; text: string }
+  | { kind: "text"; draft?: boolean; prefix: Prefix | null; body: string };
+type Prefix = { key: "chat.draftPrefix" } | { key: "chat.youPrefix" } | { key: "chat.senderPrefix"; name: string };
+
 function secondLine(
   chat: ConversationSummary,
   people: RowPeople,
@@ -37,21 +45,42 @@ function secondLine(
   isOpen: boolean,
   myId: string,
   text: Text,
-) {
+): SecondLine {
   const typing = typingLine(people.typing, isGroupLike(chat), text);
-  if (typing !== null) return { typing: true, line: typing };
+  if (typing !== null) return { kind: "sentence", typing: true, text: typing };
   // The draft left in this page's composer first; the server's only where it may keep one.
   const draft = localDraft.trim() !== "" ? localDraft : chat.encrypted ? null : chat.draft?.text;
   if (!isOpen && draft)
-    return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
+    return { kind: "text", draft: true, prefix: { key: "chat.draftPrefix" }, body: firstLine(draft) };
   const last = chat.last_message;
-  if (!last) return { line: text("chat.noMessages") };
-  if (last.deleted_at) return { line: "" };
+  if (!last) return { kind: "sentence", text: text("chat.noMessages") };
+  if (last.deleted_at) return { kind: "sentence", text: "" };
   const body = preview(last, text);
-  if (last.kind === "system") return { line: body };
-  if (last.sender_id === myId) return { line: text("chat.youPrefix", { text: body }) };
-  if (people.senderName) return { line: text("chat.senderPrefix", { name: people.senderName, text: body }) };
-  return { line: body };
+  if (last.kind === "system") return { kind: "text", prefix: null, body };
+  if (last.sender_id === myId) return { kind: "text", prefix: { key: "chat.youPrefix" }, body };
+  if (people.senderName) return { kind: "text", prefix: { key: "chat.senderPrefix", name: people.senderName }, body };
+  return { kind: "text", prefix: null, body };
+}
+
+// A person's text keeps its own direction in its own box, so that a preview in the other script
+// than the page's is cut at its own end and its punctuation stays on its side; the page's words
+// before it, and a sender's name among them, follow the page.
+function PreviewLine({ line }: { line: Extract<SecondLine, { kind: "text" }> }) {
+  const text = useText();
+  const rich = useRichText();
+  const body = <bdi className="chat-row-body">{keepMarksOnLine(line.body)}</bdi>;
+  const { prefix } = line;
+  return (
+    <span className="chat-row-line chat-row-preview" data-draft={line.draft ? "" : undefined}>
+      {prefix === null
+        ? body
+        : rich(prefix.key, {
+            text: body,
+            label: <span>{text("chat.draft")}</span>,
+            name: <bdi>{prefix.key === "chat.senderPrefix" ? prefix.name : ""}</bdi>,
+          })}
+    </span>
+  );
 }
 
 interface ChatRowProps {
@@ -135,14 +164,13 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
           )}
         </span>
         <span className="chat-row-bottom">
-          {/* The line is a person's message or a sentence of the page; either keeps its own direction. */}
-          <bdi
-            className="chat-row-line"
-            data-typing={second.typing ? "" : undefined}
-            data-draft={second.draft ? "" : undefined}
-          >
-            {second.line}
-          </bdi>
+          {second.kind === "text" ? (
+            <PreviewLine line={second} />
+          ) : (
+            <bdi className="chat-row-line" data-typing={second.typing ? "" : undefined}>
+              {second.text}
+            </bdi>
+          )}
           {unread ? (
             <span
               className="badge"

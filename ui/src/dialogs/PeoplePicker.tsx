@@ -131,6 +131,8 @@ export function PeoplePicker({
         className="settings-input"
         autoFocus
         aria-label={text("newChat.searchLabel")}
+        // A username or a link reads left to right, a name in its own script.
+        dir="auto"
         placeholder={text("newChat.searchPlaceholder")}
         value={typed}
         onChange={(event) => setTyped(event.target.value)}

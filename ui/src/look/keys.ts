@@ -61,9 +61,3 @@ export function shortcutLabel(shortcut: string, mac: boolean = onMac()): string 
   if (mac) return `${alt ? "⌥" : ""}${shift ? "⇧" : ""}${mod ? "⌘" : ""}${shown}`;
   return [mod && "Ctrl", shift && "Shift", alt && "Alt", shown].filter(Boolean).join(" ");
 }
-
-// A shortcut written inside a sentence reads left to right in either language ("Ctrl +" would
-// otherwise turn round in Arabic).
-export function shortcutInText(shortcut: string, mac: boolean = onMac()): string {
-  return `\u2066${shortcutLabel(shortcut, mac)}\u2069`;
-}

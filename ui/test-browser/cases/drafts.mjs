@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { chatOfSize, mixedChats, mixedDirectionChats, omar, signedInAs } from "../scenarios.mjs";
-import { said, texts } from "../texts.mjs";
+import { fill, texts } from "../texts.mjs";
 import { painted } from "../steps.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
@@ -22,7 +22,7 @@ export const cases = {
       const draft = lang === "en" ? "Let's meet at noon" : "لنلتقِ ظهراً";
       await page.getByRole("textbox", { name: words["composer.label"] }).fill(draft);
       await list.getByRole("button", { name: /Design team/ }).click();
-      const shown = said(words["chat.draftPrefix"], { label: words["chat.draft"], text: draft });
+      const shown = fill(words["chat.draftPrefix"], { label: words["chat.draft"], text: draft });
       await page.waitForFunction(
         ([id, line]) => document.querySelector(`.chat-row[data-chat="${id}"] .chat-row-line`)?.textContent === line,
         [mixedChats.latinPerson, shown],

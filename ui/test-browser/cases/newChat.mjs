@@ -1,5 +1,5 @@
 // New chat and New group find a person by the exact username their hint asks for, typed with
-// or without the at sign, in English and Arabic.
+// or without the at sign, in English and Arabic, and the field shows a username left to right.
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -29,7 +29,11 @@ export const cases = {
         await page.getByRole("menuitem", { name: words[kind] }).click();
         const title = kind === "chat.new" ? words["newChat.title"] : words["newChat.groupTitle"];
         const dialog = page.getByRole("dialog", { name: title });
-        await dialog.getByLabel(words["newChat.searchLabel"]).fill("sara");
+        const field = dialog.getByLabel(words["newChat.searchLabel"]);
+        await field.fill("@sara");
+        // A username reads left to right in either language: "@sara", not "sara@".
+        assert.equal(await field.evaluate((input) => getComputedStyle(input).direction), "ltr", `${lang}: @sara`);
+        await field.fill("sara");
         await dialog.getByRole("checkbox", { name: new RegExp(sara.name) }).waitFor(visible);
         assert.deepEqual((await callsOf(page, "people_find")).at(-1), { query: "sara" }, `${lang}: ${kind}`);
         if (kind === "chat.newGroup") {
