@@ -54,7 +54,7 @@ export function PopupMenu({
         aria-haspopup="menu"
         aria-expanded={open}
         aria-label={buttonText ? undefined : label}
-        title={buttonText ? undefined : label}
+        title={buttonText || open ? undefined : label}
         onClick={() => setOpen(!open)}
       >
         {buttonText ?? "⋯"}

@@ -1,7 +1,8 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { formatListTime, readTime, useLanguage, useRichText, useText } from "../i18n";
+import { formatDuration, formatListTime, readTime, useLanguage, useRichText, useText } from "../i18n";
+import { messagePreview } from "../bubble/bubble.rules";
 import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
@@ -22,13 +23,10 @@ export interface RowPeople {
 
 type Text = ReturnType<typeof useText>;
 
+// The one-line preview of the bubble's rules: a file's name, a photo, a voice note's length…
 function preview(message: Message, text: Text): string {
-  if (message.kind === "system") return text("chat.systemPreview");
-  if (message.kind === "encrypted") return text("chat.encryptedPreview");
-  if (typeof message.body === "string" && message.body !== "") return firstLine(message.body);
-  if (message.kind === "voice") return text("chat.voicePreview");
-  if (message.kind === "file") return text("chat.filePreview");
-  return "";
+  const shown = messagePreview(message, (ms) => formatDuration(ms / 1000));
+  return "plain" in shown ? shown.plain : text(shown.key, shown.params);
 }
 
 // The second line: a sentence of the page (someone typing, no messages yet), or a person's text

@@ -52,7 +52,7 @@ export function ForwardDialog({ messages }: { messages: readonly Message[] }) {
     <Dialog labelledBy="forward-title" onClose={closeForward} closable={!busy}>
       <h2 id="forward-title">{text("forward.title")}</h2>
       <input
-        className="settings-input"
+        className="settings-input dialog-search"
         type="search"
         autoFocus
         aria-label={text("forward.search")}

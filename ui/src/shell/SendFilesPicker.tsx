@@ -29,7 +29,7 @@ function PickerDialog() {
     <Dialog labelledBy="send-files-title" onClose={dropWaiting}>
       <h2 id="send-files-title">{text("sendTo.title")}</h2>
       <input
-        className="settings-input"
+        className="settings-input dialog-search"
         type="search"
         autoFocus
         aria-label={text("forward.search")}

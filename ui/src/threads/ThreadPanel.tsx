@@ -1,6 +1,7 @@
 // The open thread beside its chat: the root message, its replies with the buttons that load
 // more of them, the reply box, and the menu that follows or closes the thread.
 
+import { IconButton } from "../widgets/IconButton";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import { showFailure } from "../commands/failure";
@@ -189,17 +190,14 @@ export function ThreadPanel({ meId }: { meId: string }) {
             {text("thread.title")}
             {chat && <bdi className="thread-chat">{chatName(chat, text)}</bdi>}
           </h2>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("thread.more")}
-            title={text("thread.more")}
+          <IconButton
+            label={text("thread.more")}
             aria-haspopup="menu"
-            aria-expanded={menuOpen}
+            expanded={menuOpen}
             onClick={() => setMenuOpen(!menuOpen)}
           >
             <Icon name="more" />
-          </button>
+          </IconButton>
           <button
             type="button"
             className="icon-button"
