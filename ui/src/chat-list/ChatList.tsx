@@ -34,7 +34,6 @@ import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
 import { WindowedList } from "../lib/WindowedList";
-import { isBuilt } from "../lib/builtFeatures";
 import { warmFallbackGlyphs } from "../look/fallbackGlyphs";
 
 import "./chatList.css";
@@ -248,10 +247,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
       )}
       {listed.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
-          <EmptyState
-            title={text("chat.emptyList")}
-            body={text(isBuilt("newChat") ? "chat.emptyListBody" : "chat.emptyListBodyNoNewChat")}
-          />
+          <EmptyState title={text("chat.emptyList")} body={text("chat.emptyListBody")} />
         ) : (
           <p className="chat-list-empty">{text(emptyKey)}</p>
         )

@@ -10,7 +10,6 @@ import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../photos/photoUrl";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
-import { isBuilt } from "../lib/builtFeatures";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 
@@ -23,7 +22,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
   const ordered = orderedChats(conversations);
   const empty = loaded && ordered.length === 0;
   const waiting = waitingChats(ordered, me.id, now);
-  const offers = welcomeOffers(empty, isBuilt);
+  const offers = welcomeOffers(empty);
   const today = new Date(now);
 
   return (
