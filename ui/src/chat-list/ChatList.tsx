@@ -29,12 +29,12 @@ import {
   pinsOf,
   tabCount,
   withKeptChat,
-} from "./chatList.rules";
+} from "../stores/chatList.rules";
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
 import { WindowedList } from "../lib/WindowedList";
-import { warmFallbackGlyphs } from "../look/fallbackGlyphs";
+import { warmFallbackGlyphs } from "../lib/fallbackGlyphs";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";

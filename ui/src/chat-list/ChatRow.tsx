@@ -5,14 +5,14 @@ import { formatDuration, formatListTime, readTime, useLanguage, useRichText, use
 import { messagePreview } from "../bubble/bubble.rules";
 import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
 import { useLocalDraftText } from "../stores/composerStore";
 import { fileDropStore } from "../stores/fileDropStore";
 import { useStore } from "../lib/store";
-import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { firstLine, isGroupLike, isMuted, isUnread } from "../stores/chatList.rules";
 import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
 

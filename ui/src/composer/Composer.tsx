@@ -1,18 +1,18 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { editWindowParam, formatDateTime, useLanguage, useText } from "../i18n";
 import { ScheduleDialog } from "../scheduled/ScheduleDialog";
 import { ScheduledList } from "../scheduled/ScheduledList";
 import { readText } from "../lib/pageStorage";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { useSlowMode } from "./useSlowMode";
+import { useSlowMode } from "../lib/useSlowMode";
 import { StickerTab } from "./StickerTab";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { messagePreview } from "../bubble/bubble.rules";
 import { useShownText } from "../bubble/useShownText";
-import { matchesShortcut } from "../look/keys";
+import { matchesShortcut } from "../lib/keys";
 import {
   composerKey,
   firstLink,
@@ -38,18 +38,18 @@ import {
   startEdit,
   useComposer,
 } from "../stores/composerStore";
-import { closedShortcode, emojiEdit, matchEmoji, withTone, type EmojiEntry } from "./emoji/emoji.rules";
-import { loadEmoji } from "./emoji/loadEmoji";
+import { closedShortcode, emojiEdit, matchEmoji, withTone, type EmojiEntry } from "../widgets/emoji/emoji.rules";
+import { loadEmoji } from "../widgets/emoji/loadEmoji";
 import {
   EmojiPicker,
   readEmojiTone as readTone,
   readRecentEmoji as readRecent,
   rememberEmoji,
-} from "./emoji/EmojiPicker";
+} from "../widgets/emoji/EmojiPicker";
 import { PreviewCache, previewWaitMs, previewWithin } from "./linkPreviews";
 import { useDraftSync } from "./draftSync";
-import { editField, type TextEdit } from "./textEdit";
-import { useGrowingField } from "./useGrowingField";
+import { editField, type TextEdit } from "../lib/textEdit";
+import { useGrowingField } from "../lib/useGrowingField";
 import { FileTray } from "./FileTray";
 import { pickFiles, stagePasted } from "./attachFiles";
 import { pastedFiles } from "./pastedFiles";

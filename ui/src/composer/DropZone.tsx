@@ -6,7 +6,7 @@ import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { fileDropStore } from "../stores/fileDropStore";
-import { sendRestriction, type Moderation } from "./restriction.rules";
+import { sendRestriction, type Moderation } from "../lib/restriction.rules";
 
 export function DropZone({ chatId, meId }: { chatId: string; meId: string }) {
   const text = useText();

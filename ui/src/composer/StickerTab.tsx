@@ -1,6 +1,6 @@
 import { useEffect, type KeyboardEvent, type MouseEvent } from "react";
 import { sendOptions, stickersApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { StickerView, type StickerFormat } from "../stickers";

@@ -2,9 +2,9 @@
 // dropped on the window. Files left out are explained in a toast.
 
 import { filesApi, type StagedFile } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatByteSize, t } from "../i18n";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { pickNotices, readPickResult, type PickResult } from "./pickResult.rules";
 import { focusComposer } from "../stores/composerStore";
 import { addStaged } from "./stagedFiles";

@@ -7,4 +7,4 @@ export {
   resetComposers,
   composerStore,
 } from "../stores/composerStore";
-export { sendRestriction, restrictionText, type SendRestriction } from "./restriction.rules";
+export { sendRestriction, restrictionText, type SendRestriction } from "../lib/restriction.rules";

@@ -9,7 +9,7 @@ import { useStore } from "../lib/store";
 import type { User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { namedUsername, pickerRows, typedUsername } from "./picker.rules";
 

@@ -1,7 +1,7 @@
 // Where messages may be forwarded, and the client ids that make a repeated forward the same one.
 
 import type { Uuid } from "../commands";
-import { sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { sendRestriction, type Moderation } from "../lib/restriction.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
 // Chats the person may post in, not encrypted (nor direct while the account requires

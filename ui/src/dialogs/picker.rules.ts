@@ -1,6 +1,6 @@
 // The people picker's rules: which username a text names, and which contacts it lists.
 
-import { normaliseForSearch } from "../timeline/find.rules";
+import { normaliseForSearch } from "../stores/find.rules";
 import type { Contact, User } from "../stores/chatRecords";
 
 const usernamePattern = /^[a-z0-9._-]{1,32}$/;

@@ -8,9 +8,9 @@ import { errorText, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import type { Folder } from "../chat-list/chatList.rules";
+import type { Folder } from "../stores/chatList.rules";
 import { Dialog } from "../widgets/Dialog";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   chatsMatching,
   checkFolderName,

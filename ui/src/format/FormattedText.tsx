@@ -3,7 +3,7 @@ import { keepMarksOnLine } from "../lib/marksOnLine";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { currentAuth, hasMe } from "../stores/authStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { CodeBlock } from "./CodeBlock";
 import { MentionCard } from "./MentionCard";
 import { inlineRuns, mentionUsername, splitBlocks, type TextRun } from "./format.rules";

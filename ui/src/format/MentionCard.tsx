@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";

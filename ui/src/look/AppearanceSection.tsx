@@ -6,10 +6,10 @@ import { accountApi, type Language } from "../commands";
 import { LanguageSwitch, useRichText, useText, type TextKey } from "../i18n";
 import { applyAuth, asSignInState } from "../stores/authStore";
 import { useStore } from "../lib/store";
-import { shortcutLabel } from "./keys";
+import { shortcutLabel } from "../lib/keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "./lookStore";
 import { textSizes, type LookPrefs, type ThemePref } from "./lookPrefs";
-import { useOsName } from "./osName";
+import { useOsName } from "../stores/osName";
 import { setThemePref, themeStore } from "./themeStore";
 import "./appearance.css";
 

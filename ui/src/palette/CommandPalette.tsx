@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Language } from "../commands";
 import { languageStore, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
-import { shortcutLabel, onMac } from "../look/keys";
+import { shortcutLabel, onMac } from "../lib/keys";
 import { followLanguage } from "../look/AppearanceSection";
 import { bodyExcerpt, type ExcerptPiece } from "../search/excerpt";
 import { openMessageResult, openPersonResult } from "../search/openResult";
@@ -18,7 +18,7 @@ import type { Message, User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { openNewChat, openSearch, openSettings, setPalette, showChat } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { Dialog } from "../widgets/Dialog";
 import {
   actionShortcuts,

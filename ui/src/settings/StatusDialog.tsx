@@ -3,7 +3,7 @@
 import { useRef, useState } from "react";
 import { accountApi, asCommandError, type CommandError } from "../commands";
 import { codePointCount, useText, type TextKey } from "../i18n";
-import { EmojiPicker } from "../composer/emoji/EmojiPicker";
+import { EmojiPicker } from "../widgets/emoji/EmojiPicker";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import type { Me } from "../stores/authStore";
@@ -18,7 +18,7 @@ import {
   statusToSend,
   type ClearAfter,
 } from "./status.rules";
-import { applyAnswer } from "./useMe";
+import { applyAnswer } from "../stores/useMe";
 import "./settings.css";
 
 export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {

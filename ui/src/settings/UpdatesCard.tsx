@@ -4,7 +4,7 @@
 import { useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { useAppInfo } from "../stores/appInfoStore";
-import { checkForUpdate, restartIntoUpdate, updateStore } from "../update/updateStore";
+import { checkForUpdate, restartIntoUpdate, updateStore } from "../stores/updateStore";
 import { updatesRow } from "./updatesRow.rules";
 
 export function UpdatesCard() {

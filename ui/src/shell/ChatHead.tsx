@@ -7,7 +7,7 @@ import type { Uuid } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { localTimeZone } from "../lib/zonedTime";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { chatPeerOnline, chatPhotoId } from "../stores/chatAvatar";
 import { chatName, typingNames, userIndex } from "../stores/chatReads";
 import type { ConversationSummary } from "../stores/chatRecords";
@@ -17,7 +17,7 @@ import { useNow } from "../stores/nowClock";
 import { shellStore, toggleInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
 import { Icon } from "../widgets/icons";
-import { isGroupLike } from "../chat-list/chatList.rules";
+import { isGroupLike } from "../stores/chatList.rules";
 import { chatHeadWords, type HeadLine } from "./chatHead.rules";
 
 // The shared clock's time, moved on as the next typing mark runs out, so "typing…" goes when it

@@ -9,7 +9,7 @@ import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import { RequestCard } from "../chat-list/RequestCard";
-import { isIncomingRequest } from "../chat-list/chatList.rules";
+import { isIncomingRequest } from "../stores/chatList.rules";
 import { FindBar } from "../timeline/FindBar";
 import { PinnedBar } from "../timeline/PinnedBar";
 import { SelectionBar } from "../timeline/SelectionBar";

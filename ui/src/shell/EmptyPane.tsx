@@ -7,7 +7,7 @@ import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
 import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";

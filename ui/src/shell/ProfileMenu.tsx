@@ -3,17 +3,17 @@
 import { IconButton } from "../widgets/IconButton";
 import { useState } from "react";
 import { accountApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { useStore } from "../lib/store";
 import type { Me } from "../stores/authStore";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { StatusDialog } from "../settings/StatusDialog";
-import { applyAnswer } from "../settings/useMe";
+import { applyAnswer } from "../stores/useMe";
 import { useMenuButton } from "./useMenuButton";
 
 async function clearStatus(): Promise<void> {

@@ -10,7 +10,7 @@ import { chatStore } from "../stores/chatStore";
 import { fileDropStore } from "../stores/fileDropStore";
 import { Avatar } from "../widgets/Avatar";
 import { Dialog } from "../widgets/Dialog";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { dropWaiting, sendWaitingTo } from "./fileDrops";
 import { fileTargets } from "./fileDrop.rules";
 

@@ -6,7 +6,7 @@ import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import { AppearanceSection } from "../look/AppearanceSection";
 import { Icon } from "../widgets/icons";
-import { osName } from "../look/osName";
+import { osName } from "../stores/osName";
 import { signOut } from "../stores/authStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";

@@ -4,7 +4,7 @@ import { useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { useStore } from "../lib/store";
 import { setThreadsView, threadStore } from "../stores/threadStore";
-import { restartIntoUpdate, updateStore } from "../update/updateStore";
+import { restartIntoUpdate, updateStore } from "../stores/updateStore";
 import type { Me } from "../stores/authStore";
 import { ChatList } from "../chat-list/ChatList";
 import { openSearch, openSettings } from "../stores/shellStore";

@@ -1,6 +1,6 @@
 // Where dragged and pasted files go: the kind of a drag event, and the chats that may take files.
 
-import { sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { sendRestriction, type Moderation } from "../lib/restriction.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
 export type DragStep = "over" | "leave" | "dropped";

@@ -7,13 +7,13 @@ import { filesApi, listenEvent, shellEvents, type StagedFile } from "../commands
 import { currentLanguage, formatDateTime, formatTime, t } from "../i18n";
 import { tellLeftOut } from "../composer/attachFiles";
 import { addStaged } from "../composer/stagedFiles";
-import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { restrictionText, sendRestriction, type Moderation } from "../lib/restriction.rules";
 import { readPickResult } from "../composer/pickResult.rules";
 import { chatStore } from "../stores/chatStore";
 import { focusComposer } from "../stores/composerStore";
 import { fileDropStore } from "../stores/fileDropStore";
 import { shellStore, showChat } from "../stores/shellStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { dragPoint, dragStep } from "./fileDrop.rules";
 
 // The chat row at a drag event's position, while the chat list shows.

@@ -1,7 +1,7 @@
 // The welcome pane's words, what it offers, and its short list of chats waiting for the person.
 
 import type { ConversationSummary } from "../stores/chatRecords";
-import { isIncomingRequest, isMuted } from "../chat-list/chatList.rules";
+import { isIncomingRequest, isMuted } from "../stores/chatList.rules";
 
 export function greetingKey(hour: number): "welcome.morning" | "welcome.afternoon" | "welcome.evening" {
   if (hour < 12) return "welcome.morning";

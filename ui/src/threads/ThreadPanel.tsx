@@ -4,7 +4,7 @@
 import { IconButton } from "../widgets/IconButton";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { t, useText } from "../i18n";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { useStore } from "../lib/store";
@@ -12,9 +12,9 @@ import { chatName, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeThread, threadFocused, threadStore } from "../stores/threadStore";
 import type { OpenThread } from "../stores/threadState";
-import { PersonAvatar } from "../photos/PersonAvatar";
+import { PersonAvatar } from "../widgets/PersonAvatar";
 import { Icon } from "../widgets/icons";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   pendingReplies,
   replyRows,

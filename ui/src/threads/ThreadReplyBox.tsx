@@ -3,12 +3,12 @@
 
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { codePointCount, formatTime, useLanguage, useText } from "../i18n";
 import type { ConversationSummary, Draft } from "../stores/chatRecords";
-import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
-import { useGrowingField } from "../composer/useGrowingField";
-import { useSlowMode, type SlowModeState } from "../composer/useSlowMode";
+import { restrictionText, sendRestriction, type Moderation } from "../lib/restriction.rules";
+import { useGrowingField } from "../lib/useGrowingField";
+import { useSlowMode, type SlowModeState } from "../lib/useSlowMode";
 import { Icon } from "../widgets/icons";
 import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
 import { threadDraftSaveMs, threadReplyMaxChars } from "./threadPanel.rules";

@@ -7,8 +7,8 @@ import { Icon } from "../widgets/icons";
 import { shellStore } from "../stores/shellStore";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "./find.rules";
-import { requestJump } from "./jumpRequests";
+import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "../stores/find.rules";
+import { requestJump } from "../stores/jumpRequests";
 
 interface Results {
   seqs: number[];

@@ -7,8 +7,8 @@ import { errorText, formatDuration, t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { showToast } from "../widgets/toastStore";
-import { requestJump } from "./jumpRequests";
+import { showToast } from "../stores/toastStore";
+import { requestJump } from "../stores/jumpRequests";
 
 export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean }) {
   const text = useText();

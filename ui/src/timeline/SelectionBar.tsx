@@ -8,7 +8,7 @@ import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { copiedText, selectionStore } from "./selection.rules";
 
 const inTextField = (target: EventTarget | null) =>

@@ -3,13 +3,13 @@
 import { memo } from "react";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
-import { PersonAvatar } from "../photos/PersonAvatar";
+import { PersonAvatar } from "../widgets/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { loadedMessage } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import type { TimelineItem } from "./timeline.rules";
-import { askForward, askReport } from "../dialogs/dialogStore";
+import { askForward, askReport } from "../stores/dialogStore";
 
 export interface ItemContext {
   meId: string;

@@ -3,7 +3,7 @@
 import { useText } from "../i18n";
 import { Icon } from "./icons";
 import { useStore } from "../lib/store";
-import { dismissToast, toastStore } from "./toastStore";
+import { dismissToast, toastStore } from "../stores/toastStore";
 
 export function Notices() {
   const text = useText();

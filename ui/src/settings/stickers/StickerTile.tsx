@@ -2,8 +2,8 @@
 
 import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useText } from "../../i18n";
-import type { StickerRecord } from "./packs";
-import { StickerThumb } from "./StickerThumb";
+import type { StickerRecord } from "../../stores/stickerPacks";
+import { StickerThumb } from "../../stickers/StickerThumb";
 
 export function StickerTile({
   sticker,

@@ -3,21 +3,21 @@
 
 import { useEffect, useState, type ReactNode } from "react";
 import { stickersApi } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
-import { movedTo } from "../../folders/dragOrder.rules";
+import { movedTo } from "../../lib/dragOrder.rules";
 import { ConfirmDeleteDialog } from "../../widgets/ConfirmDeleteDialog";
 import { MoveButtons } from "../../widgets/MoveButtons";
-import { showToast } from "../../widgets/toastStore";
-import { useMe } from "../useMe";
+import { showToast } from "../../stores/toastStore";
+import { useMe } from "../../stores/useMe";
 import { FindPacks } from "./FindPacks";
 import { ImportDialog } from "./ImportDialog";
 import { NewPackDialog } from "./NewPackDialog";
 import { PackEditor } from "./PackEditor";
-import { ownPacks, pickerPacks, type StickerPack } from "./packs";
-import { StickerThumb } from "./StickerThumb";
+import { ownPacks, pickerPacks, type StickerPack } from "../../stores/stickerPacks";
+import { StickerThumb } from "../../stickers/StickerThumb";
 import "./stickers.css";
 
 type Open =

@@ -4,7 +4,7 @@
 
 import type { Uuid } from "../commands";
 import { createStore } from "../lib/store";
-import type { Message } from "../stores/chatRecords";
+import type { Message } from "./chatRecords";
 
 export interface BlockRequest {
   userId: Uuid;

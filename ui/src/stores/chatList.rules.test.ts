@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { ConversationSummary, FolderList } from "../stores/chatRecords";
+import type { ConversationSummary, FolderList } from "./chatRecords";
 import { goldenEvent } from "../testing/goldenEvents";
 import {
   type Folder,

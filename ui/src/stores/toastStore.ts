@@ -1,5 +1,7 @@
 // The one notice a window shows at a time; a new one replaces it.
 
+import { asCommandError } from "../commands/errors";
+import { errorText } from "../i18n";
 import { createStore } from "../lib/store";
 
 export type ToastTone = "ok" | "error";
@@ -29,4 +31,9 @@ export function dismissToast(id: number): void {
   if (toasts.some((toast) => toast.id === id)) {
     toastStore.set({ toasts: toasts.filter((toast) => toast.id !== id) });
   }
+}
+
+// A command that failed says why in an error notice: the text of its error's code.
+export function showFailure(caught: unknown): void {
+  showToast("error", errorText(asCommandError(caught).code));
 }

@@ -9,7 +9,7 @@ import {
   withTone,
   type EmojiEntry,
 } from "./emoji.rules";
-import { applyEdit } from "../textEdit";
+import { applyEdit } from "../../lib/textEdit";
 import { emojiEntries } from "./emojiData";
 
 const entry = (

@@ -3,9 +3,9 @@
 
 import { useState } from "react";
 import { photoApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
-import { PopupMenu } from "../chat-info/PopupMenu";
+import { PopupMenu } from "./PopupMenu";
 
 export type PhotoTarget = "me" | "space" | "chat";
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle, type FakeNative } from "../testing/fakeNative";
-import { compareVersions, parseVersion } from "./version";
+import { compareVersions, parseVersion } from "../lib/version";
 
 type UpdateModule = typeof import("./updateStore");
 

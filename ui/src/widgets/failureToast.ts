@@ -3,7 +3,7 @@
 
 import { asCommandError } from "../commands";
 import { errorTextKey, t, type TextKey } from "../i18n";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 
 export function failureText(caught: unknown, fallback: TextKey = "error.generic"): string {
   const key = errorTextKey(asCommandError(caught).code);

@@ -3,7 +3,7 @@
 
 import { updateCommands } from "../commands";
 import { createStore } from "../lib/store";
-import { isLower, parseVersion, reaches } from "./version";
+import { isLower, parseVersion, reaches } from "../lib/version";
 
 export interface UpdateState {
   ready: string | null; // downloaded and installed, waiting for a restart

@@ -1,7 +1,7 @@
 // The sticker packs as the chat state holds them, and the lists the section shows from them.
 
-import type { Uuid } from "../../commands";
-import type { MyStickers } from "../../stores/chatRecords";
+import type { Uuid } from "../commands";
+import type { MyStickers } from "./chatRecords";
 
 export interface StickerRecord {
   id: Uuid;

@@ -4,8 +4,8 @@
 import { useId, useState } from "react";
 import { asCommandError } from "../commands";
 import { useText } from "../i18n";
-import { Dialog } from "../widgets/Dialog";
-import { ErrorNotice } from "../widgets/ErrorNotice";
+import { Dialog } from "./Dialog";
+import { ErrorNotice } from "./ErrorNotice";
 
 export function ConfirmDialog({
   title,

@@ -2,7 +2,7 @@
 // when the server cannot be asked.
 
 import type { Uuid } from "../commands";
-import type { Message } from "../stores/chatRecords";
+import type { Message } from "./chatRecords";
 
 export const findDelayMs = 250;
 export const findMinLength = 2;

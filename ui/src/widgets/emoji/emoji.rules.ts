@@ -1,6 +1,6 @@
 // Emoji completion: which emoji a typed short-code query offers, best first.
 
-import type { TextEdit } from "../textEdit";
+import type { TextEdit } from "../../lib/textEdit";
 
 export interface EmojiEntry {
   char: string;

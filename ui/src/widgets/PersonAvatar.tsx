@@ -1,8 +1,8 @@
 import { useStore } from "../lib/store";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "./photoUrl";
+import { Avatar } from "./Avatar";
+import { photoUrl } from "../commands";
 
 // The avatar of a person known only by id (a sender, a reader, a replier): their photo as the
 // chat store holds it, else initials. Only a change of that photo draws it again.

@@ -3,8 +3,8 @@
 // page's own last send, whichever is later. Moderators never wait.
 
 import { useEffect, useState } from "react";
-import { createStore, useStore } from "../lib/store";
-import { slowModeNextSend, slowModeWait } from "./composer.rules";
+import { createStore, useStore } from "./store";
+import { slowModeNextSend, slowModeWait } from "./slowMode.rules";
 
 const slowTickMs = 1000;
 // The last send of each chat from this page, shared by every box that sends into the chat, so

@@ -1,8 +1,8 @@
 // What the media viewer shows: the pictures and videos it pages through, and which one.
 
 import { createStore } from "../lib/store";
-import type { Attachment, Message } from "../stores/chatRecords";
-import { attachmentsOf, isImage, isVideo } from "../attachments/media.rules";
+import type { Attachment, Message } from "./chatRecords";
+import { attachmentsOf, isImage, isVideo } from "../lib/media.rules";
 
 export interface ViewerItem {
   attachment: Attachment;

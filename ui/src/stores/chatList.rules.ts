@@ -1,8 +1,8 @@
 // Which chats a list shows and in what order, the tab counts, and the row's second line.
 
 import type { Uuid } from "../commands";
-import type { ConversationSummary, FolderList } from "../stores/chatRecords";
-import { compareChats, recency } from "../stores/chatReads";
+import type { ConversationSummary, FolderList } from "./chatRecords";
+import { compareChats, recency } from "./chatReads";
 
 export type ListFilter = "all" | "unread" | "groups" | "archived" | "requests" | `folder:${string}`;
 

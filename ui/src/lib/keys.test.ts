@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { matchesShortcut, shortcutLabel, type KeyPress } from "./keys";
-import { zoomKeyAction } from "./zoomKeys";
+import { zoomKeyAction } from "../look/zoomKeys";
 
 const press = (key: string, code: string, mods: Partial<KeyPress> = {}): KeyPress => ({
   key,
