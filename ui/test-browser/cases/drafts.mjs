@@ -24,7 +24,11 @@ export const cases = {
       await list.getByRole("button", { name: /Design team/ }).click();
       const shown = fill(words["chat.draftPrefix"], { label: words["chat.draft"], text: draft });
       await page.waitForFunction(
-        ([id, line]) => document.querySelector(`.chat-row[data-chat="${id}"] .chat-row-line`)?.textContent === line,
+        // Read without the non-joiners that keep Arabic marks on the line.
+        ([id, line]) =>
+          document
+            .querySelector(`.chat-row[data-chat="${id}"] .chat-row-line`)
+            ?.textContent.replaceAll("\u200c", "") === line,
         [mixedChats.latinPerson, shown],
         visible,
       );
