@@ -7,7 +7,7 @@ import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { showToast } from "../stores/toastStore";
 import { deleteBody, deletePlan } from "./bubble.rules";
-import type { MessageBubbleProps } from "./MessageBubble";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import { useShownText } from "./useShownText";
 
 export function DeleteDialog({

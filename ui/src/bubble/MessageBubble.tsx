@@ -19,10 +19,9 @@ import {
   type SystemContext,
 } from "./bubble.rules";
 import { DeleteDialog } from "./DeleteDialog";
-import { copyTargetAt, MessageMenu, type CopyTarget, type MenuAbilities } from "./MessageMenu";
+import { copyTargetAt, MessageMenu, type CopyTarget } from "./MessageMenu";
 import { PollView } from "./PollView";
 import { abilitiesFor } from "./menu.rules";
-import type { Moderation } from "../lib/restriction.rules";
 import { ReceiptsPopover } from "./ReceiptsPopover";
 import { EmojiPicker } from "../widgets/emoji/EmojiPicker";
 import { sameProps } from "./sameProps";
@@ -33,45 +32,8 @@ import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
 import type { LinkPreview } from "../attachments/linkPreview.rules";
 import { shortcutKey } from "../lib/keys";
 import { PressableSticker } from "../stickers/PressableSticker";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import "./bubble.css";
-
-export interface MessageBubbleProps {
-  message: Message;
-  meId: string;
-  myUsername?: string | null;
-  // The chat this message is in.
-  chat: {
-    kind: "dm" | "group" | "saved" | "channel" | "other";
-    encrypted: boolean;
-    unacceptedRequest?: boolean;
-    canModerate?: boolean;
-    deleteWindowSeconds?: number;
-    otherName?: string;
-    // Read receipts are on for this person.
-    receiptsOn?: boolean;
-    moderation?: Moderation | null;
-  };
-  nameOf: (userId: string) => string;
-  // Read by the chat's rule for own messages.
-  read?: boolean;
-  showSender?: boolean;
-  inThreadPanel?: boolean;
-  abilities?: Partial<MenuAbilities>;
-  onReply?: (message: Message, quote: string | null) => void;
-  onEdit?: (message: Message) => void;
-  onOpenThread?: (message: Message) => void;
-  onForward?: (message: Message) => void;
-  onSelect?: (message: Message) => void;
-  // Opens the report dialog for someone else's message.
-  onReport?: (message: Message) => void;
-  // The thread's first message, for a reply shown outside the thread panel.
-  threadRoot?: Message | null;
-  // The loaded message this one answers, for a reply the server sent without its preview.
-  replied?: Message | null;
-  onJumpToSeq?: (seq: number) => void;
-  // Draws a call event; the call line lives with the call page.
-  renderCall?: (message: Message, event: Record<string, unknown>) => React.ReactNode;
-}
 
 function SystemLine({ message, meId, nameOf }: Pick<MessageBubbleProps, "message" | "meId" | "nameOf">) {
   const lang = useLanguage();

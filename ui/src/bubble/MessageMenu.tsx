@@ -5,7 +5,7 @@ import { formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { editInComposer, replyInComposer } from "./toComposer";
-import type { MessageBubbleProps } from "./MessageBubble";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import { abilitiesFor, menuEntries, quickReactions, type MenuAbilities as Abilities } from "./menu.rules";
 import { menuPlace } from "./menuPlace";
 import "./bubble.css";
