@@ -29,7 +29,6 @@ import { useShownText } from "./useShownText";
 import { MessageAttachments } from "../attachments/MessageAttachments";
 import { mediaFrame } from "../lib/media.rules";
 import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
-import type { LinkPreview } from "../attachments/linkPreview.rules";
 import { shortcutKey } from "../lib/keys";
 import { PressableSticker } from "../stickers/PressableSticker";
 import type { MessageBubbleProps } from "./messageBubbleProps";
@@ -292,8 +291,8 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}
           {view.kind === "text" && <FormattedText body={view.body} myUsername={props.myUsername} meId={meId} />}
-          {view.kind === "text" && view.linkPreview && (
-            <LinkPreviewCard preview={message.link_preview as LinkPreview} messageId={message.id} />
+          {view.kind === "text" && view.linkPreview && message.link_preview && (
+            <LinkPreviewCard preview={message.link_preview} messageId={message.id} />
           )}
         </div>
         <p className="bubble-meta">

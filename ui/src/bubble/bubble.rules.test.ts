@@ -53,8 +53,18 @@ describe("bodyView", () => {
       true,
       "hidden:null",
     ],
-    ["text with a preview card", message({ link_preview: {} }), false, "text:true"],
-    ["text in a request shows no card", message({ link_preview: {} }), true, "text:false"],
+    [
+      "text with a preview card",
+      message({ link_preview: { id: "p", url: "https://example.org" } }),
+      false,
+      "text:true",
+    ],
+    [
+      "text in a request shows no card",
+      message({ link_preview: { id: "p", url: "https://example.org" } }),
+      true,
+      "text:false",
+    ],
   ])("%s", (_name, msg, request, expected) => {
     const view = bodyView(msg, request);
     const shown =

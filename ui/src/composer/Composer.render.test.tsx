@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { act } from "react";
+import { moderationRecord } from "../testing/records";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { Composer } from ".";
@@ -12,7 +13,7 @@ const chat = { id: "c1", kind: "group" as const, encrypted: false, moderation: n
 // A wait of a little over a minute before the next send.
 const slowChat = {
   ...chat,
-  moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() },
+  moderation: moderationRecord({ slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() }),
 };
 
 // The test page has no font set; the composer refits its field when fonts finish loading.

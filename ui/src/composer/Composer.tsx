@@ -66,10 +66,8 @@ export function Composer(props: ComposerProps) {
 
   useComposerFocus(area, state.focusTick);
 
-  const moderation = chat.moderation as { slow_mode_seconds?: number; next_send_at?: string | null } | null;
-  const canModerate =
-    props.canModerate ?? (chat.moderation as { can_moderate?: boolean } | null)?.can_moderate === true;
-  const { wait, noteSend } = useSlowMode(chat.id, moderation, canModerate);
+  const canModerate = props.canModerate ?? chat.moderation?.can_moderate === true;
+  const { wait, noteSend } = useSlowMode(chat.id, chat.moderation, canModerate);
   const offers = useOffers(chat, state.draft, caret, dismissedAt === caret, meId, props.members);
   const preview = useLinkPreview(state.draft, editing, local);
   const { send, editInFlight } = useSend({

@@ -6,7 +6,7 @@ import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { fileDropStore } from "../stores/fileDropStore";
-import { sendRestriction, type Moderation } from "../lib/restriction.rules";
+import { sendRestriction } from "../lib/restriction.rules";
 
 export function DropZone({ chatId, meId }: { chatId: string; meId: string }) {
   const text = useText();
@@ -18,7 +18,7 @@ export function DropZone({ chatId, meId }: { chatId: string; meId: string }) {
   });
   if (!over || !summary || blocked) return null;
   if (summary.request?.by_user_id === meId) return null;
-  if (sendRestriction(summary.moderation as Moderation | null, false, Date.now()).kind !== "none") return null;
+  if (sendRestriction(summary.moderation, false, Date.now()).kind !== "none") return null;
   return (
     <div className="composer-drop" aria-hidden="true">
       <strong>{text("drop.title", { name: chatName(summary, text) })}</strong>

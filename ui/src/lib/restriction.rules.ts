@@ -1,14 +1,11 @@
 // Whether the person may send in a chat, from the chat's moderation record.
 
 import type { TextKey, TextParams } from "../i18n";
+import type { Moderation as RecordModeration } from "../stores/chatRecords";
 
-export interface Moderation {
-  can_send?: boolean;
-  can_moderate?: boolean;
-  restricted_until?: string | null;
-  permissions?: { send?: "everyone" | "admins" } | null;
-  [field: string]: unknown;
-}
+// Only the fields the rules read: a view may pass a record of its own shape.
+export type Moderation = Pick<RecordModeration, "can_send" | "restricted_until"> &
+  Partial<Pick<RecordModeration, "can_moderate" | "permissions">>;
 
 export type SendRestriction =
   { kind: "none" } | { kind: "restricted"; until: number | null } | { kind: "admins" } | { kind: "other" };

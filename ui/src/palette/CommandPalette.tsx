@@ -105,7 +105,7 @@ function MessageExcerpt({ message, highlight }: { message: Message; highlight: H
     );
   }
   const file = message.attachments?.[0] ?? message.attachment;
-  return <>{String(file?.file_name ?? "")}</>;
+  return <>{String(file?.filename ?? "")}</>;
 }
 
 // Shortcut labels write named keys in lower case; the hints name Enter as the key reads.

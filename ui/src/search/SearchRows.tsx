@@ -74,7 +74,7 @@ export function MessageRow({
         {file && named ? (
           <span className="search-row-body">
             <bdi>
-              <Marked pieces={markedPieces(String(named.file_name ?? ""), fileHit?.ranges ?? [])} />
+              <Marked pieces={markedPieces(String(named.filename ?? ""), fileHit?.ranges ?? [])} />
             </bdi>{" "}
             <span className="search-size">{formatByteSize(Number(named.size_bytes ?? 0))}</span>
           </span>

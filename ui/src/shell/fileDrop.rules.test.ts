@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { channelRecord, moderationRecord } from "../testing/records";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { dragPoint, dragStep, fileTargets } from "./fileDrop.rules";
 
@@ -41,9 +42,11 @@ describe("fileTargets", () => {
     chat("Finance"),
     chat("Design"),
     chat("Omar", { kind: "dm", other_user: { id: "u", username: "omar.k", display_name: "Omar" } }),
-    chat("Announcements", { kind: "channel", channel: { can_post: false } }),
-    chat("Releases", { kind: "channel", channel: { can_post: true } }),
-    chat("Muted for me", { moderation: { can_send: false, restricted_until: "9999-12-31T23:59:59Z" } }),
+    chat("Announcements", { kind: "channel", channel: channelRecord({ can_post: false }) }),
+    chat("Releases", { kind: "channel", channel: channelRecord({ can_post: true }) }),
+    chat("Muted for me", {
+      moderation: moderationRecord({ can_send: false, restricted_until: "9999-12-31T23:59:59Z" }),
+    }),
     chat("Secret", { encrypted: true }),
   ];
   const titles = (query: string) => fileTargets(chats, query, (c) => c.title ?? "", now).map((c) => c.id);

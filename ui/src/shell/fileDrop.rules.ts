@@ -1,6 +1,6 @@
 // Where dragged and pasted files go: the kind of a drag event, and the chats that may take files.
 
-import { sendRestriction, type Moderation } from "../lib/restriction.rules";
+import { sendRestriction } from "../lib/restriction.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
 export type DragStep = "over" | "leave" | "dropped";
@@ -44,5 +44,5 @@ export function fileTargets(
 
 export function mayPostIn(chat: ConversationSummary, now: number): boolean {
   if (chat.kind === "channel" && chat.channel?.can_post !== true) return false;
-  return sendRestriction(chat.moderation as Moderation | null, false, now).kind === "none";
+  return sendRestriction(chat.moderation, false, now).kind === "none";
 }

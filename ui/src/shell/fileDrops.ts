@@ -7,7 +7,7 @@ import { filesApi, listenEvent, shellEvents, type StagedFile } from "../commands
 import { currentLanguage, formatDateTime, formatTime, t } from "../i18n";
 import { tellLeftOut } from "../composer/attachFiles";
 import { addStaged } from "../composer/stagedFiles";
-import { restrictionText, sendRestriction, type Moderation } from "../lib/restriction.rules";
+import { restrictionText, sendRestriction } from "../lib/restriction.rules";
 import { readPickResult } from "../composer/pickResult.rules";
 import { chatStore } from "../stores/chatStore";
 import { focusComposer } from "../stores/composerStore";
@@ -42,7 +42,7 @@ export function routeStaged(target: string | null, files: readonly StagedFile[])
     fileDropStore.update((state) => ({ ...state, waiting: [...state.waiting, ...files] }));
     return;
   }
-  const moderation = chatStore.get().conversations.get(target)?.moderation as Moderation | null | undefined;
+  const moderation = chatStore.get().conversations.get(target)?.moderation;
   const refusal = restrictionText(sendRestriction(moderation, false, Date.now()), (at) => {
     const when = new Date(at);
     const today = when.toDateString() === new Date().toDateString();

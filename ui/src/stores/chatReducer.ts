@@ -2,7 +2,7 @@
 // object whenever the event changes nothing, so no view redraws for it.
 
 import type { Uuid } from "../commands";
-import type { Conversation, ConversationSummary, Message, OutboxEntry, User } from "./chatRecords";
+import type { Conversation, ConversationSummary, Message, OutboxEntry, ThreadSummary, User } from "./chatRecords";
 import { type ChatState, type IdMap, type Timeline, typingHoldMs } from "./chatState";
 import type { ClientEvent, ClientEventOf } from "./clientEvent";
 import { drop, mapValues, put, withMember } from "./idMaps";
@@ -363,13 +363,6 @@ function removeMessages(
   return { ...state, timelines, pins };
 }
 
-interface ThreadCount {
-  reply_count: number;
-  last_reply_at: string | null;
-  last_reply_seq: number;
-  repliers: string[];
-}
-
 // New replies of an open thread count on its root in the chat's timeline at once: the root's
 // own record follows later, if at all. Replies at or below the root's last counted one are
 // already counted, so no reply counts twice.
@@ -379,13 +372,13 @@ function countNewReplies(state: ChatState, event: ClientEventOf<"thread">): Chat
   const at = timeline.messages.findIndex((message) => message.id === event.root.id);
   if (at < 0) return state;
   const root = timeline.messages[at];
-  const held = (root.thread ?? null) as ThreadCount | null;
+  const held = root.thread ?? null;
   const known = held?.last_reply_seq ?? 0;
   const fresh = event.messages.filter((reply) => reply.seq > known && !reply.deleted_at);
   if (fresh.length === 0) return state;
   const newest = fresh.reduce((a, b) => (b.seq > a.seq ? b : a));
   const repliers = [...new Set([...[...fresh].reverse().map((reply) => reply.sender_id), ...(held?.repliers ?? [])])];
-  const thread = {
+  const thread: ThreadSummary = {
     ...(held ?? { following: false, last_read_seq: null }),
     reply_count: (held?.reply_count ?? 0) + fresh.length,
     last_reply_seq: newest.seq,
