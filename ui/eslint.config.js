@@ -101,7 +101,9 @@ export default defineConfig(
   ...zone(
     "commands",
     ["commands", "bridge", "i18n", "lib"],
-    "commands may import only commands, the bridge, i18n and lib.",
+    "commands may import only commands, the bridge, i18n and lib, and the types of the records they answer.",
+    "@typescript-eslint/no-restricted-imports",
+    { allowTypeImports: true },
   ),
   ...zone("stores", ["stores", "commands", "i18n", "lib"], "stores may import only stores, commands, i18n and lib."),
   ...zone(

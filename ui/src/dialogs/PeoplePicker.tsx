@@ -58,7 +58,7 @@ export function PeoplePicker({
     chatApi
       .findPerson(name)
       .then((answer) => {
-        const user = answer as User;
+        const user = answer;
         if (asked.current !== name) return;
         setLookup({ username: name, state: "found", user });
         if (pickOnFind.current && !excluded.has(user.id) && chosen.current.length === 0) {

@@ -75,7 +75,7 @@ function useDelayedSearch<T>(query: string, delayMs: number, run: (q: string) =>
   return current;
 }
 
-const searchPeople = async (q: string) => ((await chatApi.searchUsers(q)) ?? []) as User[];
+const searchPeople = async (q: string): Promise<User[]> => (await chatApi.searchUsers(q)) ?? [];
 const searchMessages = async (q: string) => {
   const page = readSearchPage(
     await chatApi.search({

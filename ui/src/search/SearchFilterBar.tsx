@@ -6,7 +6,6 @@ import { useCallback } from "react";
 import { chatApi } from "../commands";
 import { useLanguage, useText } from "../i18n";
 import { chatName } from "../stores/chatReads";
-import type { User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import type { SearchDays, SearchFilters } from "./searchQuery";
 import { searchStore } from "./searchStore";
@@ -32,7 +31,7 @@ export function SearchFilterBar({ meId, filters }: { meId: string; filters: Sear
   const fromOffers = useCallback(
     async (typed: string): Promise<PickerOffer[]> => {
       if (typed === "") return [{ id: meId, name: text("search.you") }];
-      const found = ((await chatApi.searchUsers(typed)) ?? []) as User[];
+      const found = (await chatApi.searchUsers(typed)) ?? [];
       return found.map((user) => ({ id: user.id, name: user.display_name }));
     },
     [meId, text],

@@ -66,7 +66,7 @@ export function usePeopleResults(query: string, meId: string): User[] {
     const timer = setTimeout(() => {
       chatApi
         .searchUsers(query.trim())
-        .then((found) => current && setPeople(((found ?? []) as User[]).filter((user) => user.id !== meId)))
+        .then((found) => current && setPeople((found ?? []).filter((user) => user.id !== meId)))
         .catch(() => current && setPeople([]));
     }, peopleDelayMs);
     return () => {
