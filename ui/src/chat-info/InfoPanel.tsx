@@ -3,6 +3,7 @@
 // items come with the files views, the members' "Not set up yet" tags with encryption; each has
 // its place marked below.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { t, useLanguage, useText } from "../i18n";
@@ -242,15 +243,9 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
       <aside className="side-panel info-panel" aria-label={panelTitle}>
         <header className="side-panel-head">
           <h2>{panelTitle}</h2>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("info.close")}
-            title={text("info.close")}
-            onClick={closeInfo}
-          >
+          <IconButton label={text("info.close")} onClick={closeInfo}>
             <Icon name="close" />
-          </button>
+          </IconButton>
         </header>
         {chat && (
           <div className="info-body">

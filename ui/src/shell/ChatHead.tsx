@@ -2,6 +2,7 @@
 // it, and the info button. It follows presence, typing and the clock itself, so their changes
 // redraw the header alone and not the pane below it.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import type { Uuid } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
@@ -89,16 +90,9 @@ export function ChatHead({ chat, meId }: { chat: ConversationSummary; meId: Uuid
           </span>
         )}
       </button>
-      <button
-        type="button"
-        className="icon-button"
-        aria-pressed={info}
-        aria-label={infoLabel}
-        title={infoLabel}
-        onClick={toggleInfo}
-      >
+      <IconButton label={infoLabel} aria-pressed={info} onClick={toggleInfo}>
         <Icon name="info" />
-      </button>
+      </IconButton>
     </header>
   );
 }

@@ -1,5 +1,6 @@
 // The settings fill the window: the sections on one side, the chosen one beside them.
 
+import { IconButton } from "../widgets/IconButton";
 import { FoldersSection } from "../folders/FoldersSection";
 import { useEffect, useState, type ComponentType } from "react";
 import { accountApi } from "../commands";
@@ -117,15 +118,9 @@ export function SettingsScreen() {
     <div className="settings" data-section={section}>
       <nav className="settings-nav" aria-label={text("settings.title")}>
         <header className="settings-head">
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("settings.backLabel")}
-            title={text("settings.backLabel")}
-            onClick={backToChats}
-          >
+          <IconButton label={text("settings.backLabel")} onClick={backToChats}>
             <Icon name="back" />
-          </button>
+          </IconButton>
           <h1>{text("settings.title")}</h1>
         </header>
         <ul className="settings-sections">

@@ -198,15 +198,9 @@ export function ThreadPanel({ meId }: { meId: string }) {
           >
             <Icon name="more" />
           </IconButton>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("thread.close")}
-            title={text("thread.close")}
-            onClick={() => void closeThread()}
-          >
+          <IconButton label={text("thread.close")} onClick={() => void closeThread()}>
             <Icon name="close" />
-          </button>
+          </IconButton>
           {menuOpen && <ThreadMenu open={open} onDone={() => setMenuOpen(false)} />}
         </header>
         <div className="thread-body" ref={body} onScroll={onScroll}>

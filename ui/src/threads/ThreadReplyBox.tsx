@@ -1,6 +1,7 @@
 // The thread's reply box: a growing text area, "Also send to the chat", and the thread draft
 // (saved a short while after each change, or kept in the page for an encrypted chat).
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
 import { showFailure } from "../stores/toastStore";
@@ -114,25 +115,18 @@ export function ThreadReplyBox({
           <span>{text("thread.alsoToChat")}</span>
         </label>
         {wait !== null ? (
-          <button
-            type="button"
-            className="icon-button thread-send"
-            disabled
-            aria-label={text("mod.slowWait", { time: wait })}
-          >
+          <IconButton label={text("mod.slowWait", { time: wait })} className="icon-button thread-send" disabled>
             {wait}
-          </button>
+          </IconButton>
         ) : (
-          <button
-            type="button"
+          <IconButton
+            label={text("thread.send")}
             className="icon-button thread-send"
-            aria-label={text("thread.send")}
-            title={text("thread.send")}
             disabled={!canSend}
             onClick={() => void send()}
           >
             <Icon name="send" />
-          </button>
+          </IconButton>
         )}
       </div>
     </div>

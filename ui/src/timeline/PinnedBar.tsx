@@ -1,5 +1,6 @@
 // The chat's pinned messages, one at a time above the timeline; pressing it jumps and moves on.
 
+import { IconButton } from "../widgets/IconButton";
 import { useState } from "react";
 import { messagePreview } from "../bubble";
 import { chatApi, CommandError, type Uuid } from "../commands";
@@ -40,15 +41,9 @@ export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean })
         <bdi className="pinbar-line">{line}</bdi>
       </button>
       {canPin && (
-        <button
-          type="button"
-          className="icon-button"
-          aria-label={text("chat.unpinThis")}
-          title={text("chat.unpinThis")}
-          onClick={() => void unpin()}
-        >
+        <IconButton label={text("chat.unpinThis")} onClick={() => void unpin()}>
           <Icon name="close" />
-        </button>
+        </IconButton>
       )}
     </div>
   );
