@@ -12,7 +12,8 @@ import { Icon } from "../widgets/icons";
 import { openMessageResult, openPersonResult } from "./openResult";
 import { searchable, tabCount, type SearchTab } from "./searchQuery";
 import { searchStore } from "./searchStore";
-import { clearFilters, filtersSet, SearchFilterBar } from "./SearchFilterBar";
+import { SearchFilterBar } from "./SearchFilterBar";
+import { SearchListBody } from "./SearchListBody";
 import { MessageRow, PersonRow } from "./SearchRows";
 import { useMessageResults, usePeopleResults } from "./useSearchResults";
 import { useSenderNames } from "./useSenderNames";
@@ -89,7 +90,6 @@ export function SearchPanel({ meId }: { meId: string }) {
           : text("search.count", { n: page.estimatedTotal })
       : null;
   const nothing = (tab === "people" ? people.length === 0 : page?.items.length === 0) && searchable(query);
-  const waiting = tab !== "people" && (results.status === "loading" || results.status === "failed");
 
   return (
     <section className="area search-panel" aria-labelledby="search-title">
@@ -142,51 +142,29 @@ export function SearchPanel({ meId }: { meId: string }) {
         role="region"
         aria-label={text("search.results")}
       >
-        {!searchable(query) ? (
-          <div className="search-start">
-            <h3>{text("search.startTitle")}</h3>
-            <p>{text("search.tips")}</p>
-          </div>
-        ) : waiting && results.status === "loading" ? (
-          <div className="search-skeleton" aria-busy="true">
-            <span className="visually-hidden">{text("search.searching")}</span>
-            {[0, 1, 2].map((i) => (
-              <div key={i} className="search-skeleton-row" aria-hidden="true" />
-            ))}
-          </div>
-        ) : waiting ? (
-          <p className="search-failed" role="alert">
-            {text("search.failed")}
-          </p>
-        ) : nothing ? (
-          <div className="search-start">
-            <h3>{text("search.noneFor", { q: query.trim() })}</h3>
-            <p>{text("search.tips")}</p>
-            {filtersSet(filters) && tab !== "people" && (
-              <button type="button" className="link-button" onClick={clearFilters}>
-                {text("search.clearFilters")}
-              </button>
-            )}
-          </div>
-        ) : (
-          <>
-            {countLine && <p className="search-count">{countLine}</p>}
-            {tab === "people"
-              ? people.map((person, i) => <PersonRow key={person.id} person={person} {...rowEvents(i)} />)
-              : page?.items.map((item, i) => (
-                  <MessageRow
-                    key={item.id}
-                    item={item}
-                    page={page}
-                    filesTab={tab === "files"}
-                    sender={item.sender_id === meId ? text("search.you") : nameOf(item.sender_id)}
-                    chatTitle={chatTitle(item.conversation_id)}
-                    {...rowEvents(i)}
-                  />
-                ))}
-            {more && <p className="search-more">{text("search.loadingMore")}</p>}
-          </>
-        )}
+        <SearchListBody
+          query={query}
+          tab={tab}
+          filters={filters}
+          results={results}
+          nothing={nothing}
+          countLine={countLine}
+          more={more}
+        >
+          {tab === "people"
+            ? people.map((person, i) => <PersonRow key={person.id} person={person} {...rowEvents(i)} />)
+            : page?.items.map((item, i) => (
+                <MessageRow
+                  key={item.id}
+                  item={item}
+                  page={page}
+                  filesTab={tab === "files"}
+                  sender={item.sender_id === meId ? text("search.you") : nameOf(item.sender_id)}
+                  chatTitle={chatTitle(item.conversation_id)}
+                  {...rowEvents(i)}
+                />
+              ))}
+        </SearchListBody>
       </div>
     </section>
   );
