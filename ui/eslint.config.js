@@ -8,13 +8,59 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
-// Everything of the page outside the given folders, as import patterns seen from one level down.
-const pageFoldersExcept = (...allowed) => [
-  {
-    regex: `^\\.\\./(?!(?:${allowed.join("|")})(?:/|$))`,
-    message: `This layer may import only from ${allowed.join(", ")}.`,
-  },
-];
+// The page's shared layers, which every feature may use.
+const shared = ["lib", "i18n", "widgets", "commands", "stores"];
+
+// The features, and the other features each is still built on: pieces to move into the shared
+// layers as the next views land. Any other import of another feature fails.
+const features = {
+  attachments: ["look", "voice"],
+  boot: [],
+  bubble: ["attachments", "format", "stickers"],
+  "chat-info": ["attachments", "folders", "settings", "voice"],
+  "chat-list": ["bubble", "folders"],
+  composer: ["bubble", "format", "scheduled", "stickers", "voice"],
+  dialogs: ["chat-info", "composer", "settings"],
+  fieldMenu: ["look", "startup"],
+  folders: [],
+  format: [],
+  look: [],
+  "media-viewer": [],
+  palette: ["look", "search"],
+  scheduled: [],
+  search: [],
+  settings: ["composer", "format", "signin", "stickers"],
+  signin: [],
+  stickers: ["look"],
+  threads: ["bubble", "search"],
+  timeline: ["bubble"],
+  update: [],
+  voice: [],
+};
+
+// An import that leaves the folder two levels up the file's own (src/ for a file at `depth`
+// below it) for a folder not in `allowed`; "../.." past src/ (the golden files) is not one.
+const leavingFor = (depth, allowed, message) => ({
+  regex: `^(?:\\.\\./){${depth}}(?!\\.|(?:${allowed.join("|")})(?:/|$))`,
+  message,
+});
+
+// One zone for the files of a folder at each depth below it.
+function zone(folder, allowed, message, rule = "no-restricted-imports", extra = {}) {
+  return [1, 2, 3].map((depth) => ({
+    files: [`src/${folder}/${"*/".repeat(depth - 1)}*.{ts,tsx}`],
+    ignores: [`src/${folder}/**/*.test.*`],
+    rules: { [rule]: ["error", { patterns: [{ ...leavingFor(depth, allowed, message), ...extra }] }] },
+  }));
+}
+
+const featureZones = Object.entries(features).flatMap(([feature, builtOn]) =>
+  zone(
+    feature,
+    [...shared, feature, ...builtOn],
+    `A feature imports only ${shared.join(", ")} and itself${builtOn.length ? ` (and, until they move, ${builtOn.join(", ")})` : ""}; features meet in the shell.`,
+  ),
+);
 
 export default defineConfig(
   { ignores: ["dist/", "node_modules/"] },
@@ -39,30 +85,31 @@ export default defineConfig(
     files: ["test-browser/**", "vite.config.ts", "eslint.config.js"],
     languageOptions: { globals: globals.node },
   },
-  {
-    files: ["src/lib/**"],
-    ignores: ["src/lib/**/*.test.*"],
-    rules: { "no-restricted-imports": ["error", { patterns: pageFoldersExcept("lib") }] },
-  },
-  {
-    files: ["src/i18n/**"],
-    ignores: ["src/i18n/**/*.test.*"],
-    rules: { "no-restricted-imports": ["error", { patterns: pageFoldersExcept("i18n", "lib", "commands/types") }] },
-  },
-  {
-    files: ["src/widgets/**"],
-    ignores: ["src/widgets/**/*.test.*"],
-    rules: { "no-restricted-imports": ["error", { patterns: pageFoldersExcept("widgets", "lib", "i18n") }] },
-  },
-  {
-    // The features, their shared state and the bridge to the program sit below the shell.
-    files: ["src/*/**"],
-    ignores: ["src/shell/**", "src/lib/**", "src/i18n/**", "src/widgets/**"],
-    rules: {
-      "no-restricted-imports": [
-        "error",
-        { patterns: [{ regex: "^(?:\\.\\./)+shell(?:/|$)", message: "Features do not import the shell." }] },
-      ],
+  // The layers under the features: lib needs nothing else of the page but the types of its
+  // records and texts; i18n reads lib and the command types; widgets and stores build on the
+  // layers below them.
+  ...zone(
+    "lib",
+    ["lib"],
+    "lib may import only lib, and types of i18n, stores and commands.",
+    "@typescript-eslint/no-restricted-imports",
+    {
+      allowTypeImports: true,
     },
-  },
+  ),
+  ...zone("i18n", ["i18n", "lib", "commands/types"], "i18n may import only i18n, lib and the command types."),
+  ...zone(
+    "commands",
+    ["commands", "bridge", "i18n", "lib"],
+    "commands may import only commands, the bridge, i18n and lib, and the types of the records they answer.",
+    "@typescript-eslint/no-restricted-imports",
+    { allowTypeImports: true },
+  ),
+  ...zone("stores", ["stores", "commands", "i18n", "lib"], "stores may import only stores, commands, i18n and lib."),
+  ...zone(
+    "widgets",
+    ["widgets", "stores", "commands", "i18n", "lib"],
+    "widgets may import only the layers under them.",
+  ),
+  ...featureZones,
 );

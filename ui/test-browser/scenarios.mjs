@@ -1023,3 +1023,117 @@ export function stickerSettings(locale = "en", { picture = [40, 30] } = {}) {
   scenario.localFiles[`s/${stagedStickerToken(1)}`] = solidPngDataUrl(...picture, [230, 120, 30]);
   return scenario;
 }
+
+// "Design team" (its members known) opens on Omar's message and three replies: the person's to
+// it without the server's preview, Sara's with a preview and a quoted part, Sami's to a message
+// deleted since. The words are the account's language.
+export const replyWords = {
+  en: { original: "The budget for May is ready.", quoted: "for May", answer: "Thanks, I'll read it." },
+  ar: { original: "ميزانية شهر مايو جاهزة.", quoted: "شهر مايو", answer: "شكراً، سأقرؤها." },
+};
+export function chatWithReplies(locale) {
+  const words = replyWords[locale];
+  const scenario = groupPanel(locale);
+  const at = (seq) => historyMessage(seq, groupChat.group);
+  const original = { ...at(1), sender_id: omar.id, body: words.original };
+  const preview = (fields) => ({
+    id: original.id,
+    seq: 1,
+    sender_id: omar.id,
+    kind: "text",
+    snippet: words.original,
+    deleted: false,
+    ...fields,
+  });
+  const replies = [
+    { ...at(2), sender_id: me(locale).id, body: words.answer, reply_to_id: original.id, reply_to: null },
+    {
+      ...at(3),
+      sender_id: sara.id,
+      body: "👍",
+      reply_to_id: original.id,
+      reply_to: preview(),
+      reply_quote: words.quoted,
+    },
+    {
+      ...at(4),
+      sender_id: sami.id,
+      body: "?",
+      reply_to_id: "bbbbbbbb-0000-4000-0021-000000000000",
+      reply_to: preview({ id: "bbbbbbbb-0000-4000-0021-000000000000", seq: 0, sender_id: sara.id, deleted: true }),
+    },
+  ];
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: groupChat.group,
+        messages: [original, ...replies],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  return scenario;
+}
+
+// The chats of `mixedDirectionChats` with Arabic words ending in tanween: Sara's last message,
+// her chat's history beside the same word without its mark, and a long Arabic message of Omar's
+// as the Latin group's last.
+export const tanween = { marked: "شكراً", bare: "شكرا", greeting: "مرحباً" };
+export const longArabic = "وصلت الأيقونات الجديدة وسأرسل لكم الملفات كاملة بعد اجتماع الصباح مع فريق التصميم";
+export function marksOnTheLine(locale) {
+  const scenario = mixedDirectionChats(locale);
+  const list = scenario.after.chat_snapshot.find((e) => e.payload.kind === "conversations").payload;
+  list.items = list.items.map((item) => {
+    if (item.id === mixedChats.arabicPerson)
+      return { ...item, last_message: { ...item.last_message, body: tanween.marked } };
+    if (item.id === mixedChats.arabicGroup)
+      return { ...item, last_message: { ...item.last_message, body: tanween.bare } };
+    if (item.id === mixedChats.latinGroup)
+      return { ...item, last_message: { ...item.last_message, sender_id: omar.id, body: longArabic } };
+    return item;
+  });
+  // The group's members are known, so its row names the sender.
+  scenario.after.chat_snapshot.push({
+    event: "qz://chat",
+    payload: {
+      kind: "details",
+      conversation: {
+        id: mixedChats.latinGroup,
+        kind: "group",
+        encrypted: false,
+        title: "Design team",
+        created_by: omar.id,
+        last_seq: 1,
+        last_rev: 1,
+        created_at: "2026-05-01T08:00:00Z",
+        members: [member({ id: me(locale).id, name: me(locale).display_name }, "owner"), member(omar, "member")],
+        member_count: 2,
+        large: false,
+        channel: null,
+        photo: null,
+        cleared_seq: 0,
+        moderation: null,
+        request: null,
+      },
+    },
+  });
+  const said = (seq, body) => ({ ...historyMessage(seq, mixedChats.arabicPerson), sender_id: sara.id, body });
+  scenario.after.chat_open = [
+    {
+      event: "qz://chat",
+      payload: {
+        kind: "messages",
+        conversation_id: mixedChats.arabicPerson,
+        messages: [said(1, tanween.bare), said(2, tanween.marked), said(3, tanween.greeting)],
+        reset: true,
+        has_more_before: false,
+        has_more_after: false,
+      },
+    },
+  ];
+  return scenario;
+}

@@ -6,9 +6,9 @@ import { errorText, formatByteSize, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import type { Attachment } from "../stores/chatRecords";
 import { applyChatEvent, chatStore, downloadDone } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { fileCardState } from "./fileCard.rules";
-import { extensionBadge } from "./media.rules";
+import { extensionBadge } from "../lib/media.rules";
 import "./attachments.css";
 
 // A cancelled download was the person's own doing: nothing to tell them.

@@ -9,8 +9,8 @@ import { lookStore } from "../look";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { downloadPercent } from "./fileCard.rules";
-import { useLearntLength } from "./learntLengths";
-import { gifPlays, isVideo, baseContentType } from "./media.rules";
+import { useLearntLength } from "../stores/learntLengths";
+import { gifPlays, isVideo, baseContentType } from "../lib/media.rules";
 
 export interface TileSize {
   width: number;

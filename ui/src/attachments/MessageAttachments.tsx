@@ -2,10 +2,10 @@
 
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { openViewer } from "../media-viewer/mediaViewerStore";
+import { openViewer } from "../stores/mediaViewerStore";
 import { FileCard } from "./FileCard";
 import { MediaTile } from "./MediaTile";
-import { albumLayout, aspectOf, attachmentLayout, attachmentsOf, singleTileSize } from "./media.rules";
+import { albumLayout, aspectOf, attachmentLayout, attachmentsOf, singleTileSize } from "../lib/media.rules";
 import { VoiceRow } from "../voice/VoiceRow";
 
 // The viewer pages through the loaded timeline's media, or this message's alone when it is

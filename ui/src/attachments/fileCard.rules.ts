@@ -2,7 +2,7 @@
 
 import type { TextKey } from "../i18n";
 import type { Attachment } from "../stores/chatRecords";
-import { badFileText } from "./media.rules";
+import { badFileText } from "../lib/media.rules";
 
 export interface CardFacts {
   cached: boolean;

@@ -1,16 +1,8 @@
 // How a message's link preview card is laid out, or whether it shows at all.
 
-export interface LinkPreview {
-  id: string;
-  url: string;
-  title?: string | null;
-  description?: string | null;
-  site_name?: string | null;
-  has_image?: boolean;
-  image_width?: number | null;
-  image_height?: number | null;
-  image_preview?: string | null;
-}
+import type { LinkPreview } from "../stores/chatRecords";
+
+export type { LinkPreview };
 
 export type PreviewLayout = "wide" | "side" | "text" | null;
 

@@ -1,13 +1,13 @@
 import { useId, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { deleteBody, deletePlan } from "./bubble.rules";
-import type { MessageBubbleProps } from "./MessageBubble";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import { useShownText } from "./useShownText";
 
 export function DeleteDialog({

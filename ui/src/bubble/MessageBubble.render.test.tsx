@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import type { Message, OutboxEntry } from "../stores/chatRecords";
 import { DeleteDialog, MessageBubble, PendingBubble } from ".";
-import { composerOf, resetComposers } from "../composer/composerStore";
+import { composerOf, resetComposers } from "../stores/composerStore";
 import { renderPage, shown } from "../testing/renderPage";
 
 const me = "u-me";

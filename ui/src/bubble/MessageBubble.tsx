@@ -1,10 +1,10 @@
 import { memo, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatDateTime, formatDuration, formatNameList, formatTime, readTime, useLanguage, useText } from "../i18n";
 import { FormattedText } from "../format";
-import { PersonAvatar } from "../photos/PersonAvatar";
-import { focusComposer } from "../composer/composerStore";
+import { PersonAvatar } from "../widgets/PersonAvatar";
+import { focusComposer } from "../stores/composerStore";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import type { Message } from "../stores/chatRecords";
@@ -14,61 +14,25 @@ import {
   messagePreview,
   messageReactions,
   messageTick,
+  replyQuote,
   systemView,
   type SystemContext,
 } from "./bubble.rules";
 import { DeleteDialog } from "./DeleteDialog";
-import { copyTargetAt, MessageMenu, type CopyTarget, type MenuAbilities } from "./MessageMenu";
+import { copyTargetAt, MessageMenu, type CopyTarget } from "./MessageMenu";
 import { PollView } from "./PollView";
 import { abilitiesFor } from "./menu.rules";
-import type { Moderation } from "../composer/restriction.rules";
 import { ReceiptsPopover } from "./ReceiptsPopover";
-import { EmojiPicker } from "../composer/emoji/EmojiPicker";
+import { EmojiPicker } from "../widgets/emoji/EmojiPicker";
 import { sameProps } from "./sameProps";
 import { useShownText } from "./useShownText";
 import { MessageAttachments } from "../attachments/MessageAttachments";
-import { mediaFrame } from "../attachments/media.rules";
+import { mediaFrame } from "../lib/media.rules";
 import { LinkPreviewCard } from "../attachments/LinkPreviewCard";
-import type { LinkPreview } from "../attachments/linkPreview.rules";
-import { shortcutKey } from "../look/keys";
+import { shortcutKey } from "../lib/keys";
 import { PressableSticker } from "../stickers/PressableSticker";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import "./bubble.css";
-
-export interface MessageBubbleProps {
-  message: Message;
-  meId: string;
-  myUsername?: string | null;
-  // The chat this message is in.
-  chat: {
-    kind: "dm" | "group" | "saved" | "channel" | "other";
-    encrypted: boolean;
-    unacceptedRequest?: boolean;
-    canModerate?: boolean;
-    deleteWindowSeconds?: number;
-    otherName?: string;
-    // Read receipts are on for this person.
-    receiptsOn?: boolean;
-    moderation?: Moderation | null;
-  };
-  nameOf: (userId: string) => string;
-  // Read by the chat's rule for own messages.
-  read?: boolean;
-  showSender?: boolean;
-  inThreadPanel?: boolean;
-  abilities?: Partial<MenuAbilities>;
-  onReply?: (message: Message, quote: string | null) => void;
-  onEdit?: (message: Message) => void;
-  onOpenThread?: (message: Message) => void;
-  onForward?: (message: Message) => void;
-  onSelect?: (message: Message) => void;
-  // Opens the report dialog for someone else's message.
-  onReport?: (message: Message) => void;
-  // The thread's first message, for a reply shown outside the thread panel.
-  threadRoot?: Message | null;
-  onJumpToSeq?: (seq: number) => void;
-  // Draws a call event; the call line lives with the call page.
-  renderCall?: (message: Message, event: Record<string, unknown>) => React.ReactNode;
-}
 
 function SystemLine({ message, meId, nameOf }: Pick<MessageBubbleProps, "message" | "meId" | "nameOf">) {
   const lang = useLanguage();
@@ -214,8 +178,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const tick = messageTick(message, meId, chat.kind === "saved", Boolean(props.read));
   const created = readTime(message.created_at);
   const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
-  const replyTo = message.reply_to as Message | null | undefined;
-  const quote = typeof message.reply_quote === "string" ? message.reply_quote : null;
+  const quote = replyQuote(message, props.replied ?? null, (ms) => formatDuration(ms / 1000));
 
   const openMenu = (event: MouseEvent | KeyboardEvent, x: number, y: number) => {
     if (deleted) return;
@@ -298,18 +261,16 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
               : text("chat.forwarded")}
           </p>
         )}
-        {typeof message.reply_to_id === "string" && (
+        {quote && (
           <button
             type="button"
             className="bubble-quote"
-            onClick={() => (replyTo && typeof replyTo.seq === "number" ? props.onJumpToSeq?.(replyTo.seq) : undefined)}
+            onClick={() => (quote.seq !== null ? props.onJumpToSeq?.(quote.seq) : undefined)}
           >
             <bdi className="bubble-quote-name">
-              {replyTo ? nameOf(replyTo.sender_id) : text("chat.originalUnavailable")}
+              {quote.senderId !== null ? nameOf(quote.senderId) : text("chat.originalUnavailable")}
             </bdi>
-            <bdi className="bubble-quote-text">
-              {quote ?? (replyTo && typeof replyTo.body === "string" ? replyTo.body : "")}
-            </bdi>
+            <bdi className="bubble-quote-text">{shown(quote.text)}</bdi>
           </button>
         )}
         <div className="bubble-body">
@@ -330,8 +291,8 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
             <FormattedText body={view.caption} myUsername={props.myUsername} meId={meId} />
           )}
           {view.kind === "text" && <FormattedText body={view.body} myUsername={props.myUsername} meId={meId} />}
-          {view.kind === "text" && view.linkPreview && (
-            <LinkPreviewCard preview={message.link_preview as LinkPreview} messageId={message.id} />
+          {view.kind === "text" && view.linkPreview && message.link_preview && (
+            <LinkPreviewCard preview={message.link_preview} messageId={message.id} />
           )}
         </div>
         <p className="bubble-meta">

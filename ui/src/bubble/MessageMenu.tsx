@@ -1,11 +1,11 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { editInComposer, replyInComposer } from "./toComposer";
-import type { MessageBubbleProps } from "./MessageBubble";
+import type { MessageBubbleProps } from "./messageBubbleProps";
 import { abilitiesFor, menuEntries, quickReactions, type MenuAbilities as Abilities } from "./menu.rules";
 import { menuPlace } from "./menuPlace";
 import "./bubble.css";

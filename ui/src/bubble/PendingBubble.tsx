@@ -1,7 +1,7 @@
 import { memo, useState } from "react";
 import { localFileUrl, pendingItemId } from "../commands/localFile";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatByteSize, formatDuration, formatTime, useLanguage, useText } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
 import { failedReason, uploadShares, type SendRestriction } from "./bubble.rules";

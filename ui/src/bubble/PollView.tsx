@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatNameList, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { nextChoices, pollAfterVote, pollPercent, type Poll } from "./bubble.rules";

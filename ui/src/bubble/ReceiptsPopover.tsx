@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
 import { formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
-import { PersonAvatar } from "../photos/PersonAvatar";
+import { PersonAvatar } from "../widgets/PersonAvatar";
 import {
   applyReceiptsPage,
   emptyReceipts,

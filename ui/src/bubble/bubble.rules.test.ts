@@ -10,6 +10,7 @@ import {
   messageTick,
   nextChoices,
   pollAfterVote,
+  replyQuote,
   systemView,
   uploadShares,
   type DeleteContext,
@@ -52,8 +53,18 @@ describe("bodyView", () => {
       true,
       "hidden:null",
     ],
-    ["text with a preview card", message({ link_preview: {} }), false, "text:true"],
-    ["text in a request shows no card", message({ link_preview: {} }), true, "text:false"],
+    [
+      "text with a preview card",
+      message({ link_preview: { id: "p", url: "https://example.org" } }),
+      false,
+      "text:true",
+    ],
+    [
+      "text in a request shows no card",
+      message({ link_preview: { id: "p", url: "https://example.org" } }),
+      true,
+      "text:false",
+    ],
   ])("%s", (_name, msg, request, expected) => {
     const view = bodyView(msg, request);
     const shown =
@@ -325,5 +336,75 @@ describe("uploadShares", () => {
     ["an empty file counts as done", [{ size_bytes: 0, sent_bytes: 0 }], [1]],
   ])("%s", (_name, items, shares) => {
     expect(uploadShares(items)).toEqual(shares);
+  });
+});
+
+describe("replyQuote", () => {
+  const preview = (fields: Partial<NonNullable<Message["reply_to"]>> = {}) => ({
+    id: "m0",
+    seq: 4,
+    sender_id: bob,
+    kind: "text",
+    snippet: "the plan",
+    deleted: false,
+    ...fields,
+  });
+  const original = message({ id: "m0", seq: 4, sender_id: bob, body: "The plan\nfor May" });
+  const seconds = (ms: number) => `${ms / 1000} s`;
+  const shown = (quote: ReturnType<typeof replyQuote>) =>
+    quote && { name: quote.senderId && names[quote.senderId], text: render(quote.text), seq: quote.seq };
+
+  it.each<[string, Partial<Message>, Message | null, ReturnType<typeof shown>]>([
+    ["the server's preview", { reply_to: preview() }, null, { name: "Bob", text: "the plan", seq: 4 }],
+    [
+      "the quoted part before the snippet",
+      { reply_to: preview(), reply_quote: "plan" },
+      null,
+      { name: "Bob", text: "plan", seq: 4 },
+    ],
+    [
+      "a voice note without a snippet",
+      { reply_to: preview({ snippet: null, kind: "voice" }) },
+      null,
+      { name: "Bob", text: "Voice message", seq: 4 },
+    ],
+    [
+      "a file without a snippet",
+      { reply_to: preview({ snippet: null, kind: "file" }) },
+      null,
+      { name: "Bob", text: "File", seq: 4 },
+    ],
+    [
+      "a deleted original, whatever was quoted",
+      { reply_to: preview({ deleted: true }), reply_quote: "plan" },
+      null,
+      { name: "Bob", text: "Deleted message", seq: null },
+    ],
+    ["the loaded original without a preview", {}, original, { name: "Bob", text: "The plan for May", seq: 4 }],
+    [
+      "the quoted part of the loaded original",
+      { reply_quote: "for May" },
+      original,
+      { name: "Bob", text: "for May", seq: 4 },
+    ],
+    [
+      "a loaded original deleted since",
+      { reply_quote: "for May" },
+      { ...original, deleted_at: "2026-01-01T11:00:00Z" },
+      { name: "Bob", text: "Deleted message", seq: null },
+    ],
+    [
+      "a loaded voice note",
+      {},
+      { ...original, kind: "voice", body: null, attachment: { duration_ms: 3000 } as Message["attachment"] },
+      { name: "Bob", text: "Voice message · \u20683 s\u2069", seq: 4 },
+    ],
+    ["an original neither sent nor loaded", {}, null, { name: null, text: "", seq: null }],
+  ])("quotes %s", (_, fields, replied, expected) => {
+    expect(shown(replyQuote(message({ reply_to_id: "m0", ...fields }), replied, seconds))).toEqual(expected);
+  });
+
+  it("gives no quote for a message that answers nothing", () => {
+    expect(replyQuote(message({ reply_to_id: null }), original, seconds)).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 
 import { translate, type TextKey, type TextParams } from "../i18n";
 import type { Message } from "../stores/chatRecords";
+import type { Uuid } from "../commands";
 import { withoutFences } from "../format/format.rules";
 import { messageSticker, type StickerRef } from "../stickers/stickerMessage";
 
@@ -356,4 +357,49 @@ export function uploadShares(items: ReadonlyArray<{ size_bytes: number; sent_byt
     left -= taken;
     return size > 0 ? taken / size : 1;
   });
+}
+
+// ---- reply quotes ----
+
+export interface ReplyQuote {
+  // Whose message it answers; null when that is not known here.
+  senderId: Uuid | null;
+  text: Text | { plain: string };
+  // Where pressing the quote jumps, when it can.
+  seq: number | null;
+}
+
+// The quote over a reply: the server's preview when the message carries one, else the answered
+// message when it is loaded, else "Earlier message" with no text. A deleted original shows as
+// deleted, whatever was quoted from it, and is not jumped to.
+export function replyQuote(
+  message: Message,
+  replied: Message | null,
+  durationText: (ms: number) => string,
+): ReplyQuote | null {
+  if (typeof message.reply_to_id !== "string") return null;
+  const quote = typeof message.reply_quote === "string" && message.reply_quote !== "" ? message.reply_quote : null;
+  const preview = message.reply_to;
+  if (preview) {
+    if (preview.deleted) return { senderId: preview.sender_id, text: { key: "chat.deletedReply" }, seq: null };
+    const shown = quote ?? (preview.snippet || null);
+    const text: Text | { plain: string } =
+      shown !== null
+        ? { plain: oneLine(shown) }
+        : preview.kind === "voice"
+          ? { key: "chat.voicePreview" }
+          : preview.kind === "file"
+            ? { key: "chat.filePreview" }
+            : { plain: "" };
+    return { senderId: preview.sender_id, text, seq: preview.seq };
+  }
+  if (replied) {
+    if (replied.deleted_at) return { senderId: replied.sender_id, text: { key: "chat.deletedReply" }, seq: null };
+    return {
+      senderId: replied.sender_id,
+      text: quote !== null ? { plain: oneLine(quote) } : messagePreview(replied, durationText),
+      seq: replied.seq,
+    };
+  }
+  return { senderId: null, text: { plain: "" }, seq: null };
 }

@@ -1,4 +1,5 @@
-export { MessageBubble, type MessageBubbleProps } from "./MessageBubble";
+export { MessageBubble } from "./MessageBubble";
+export type { MessageBubbleProps } from "./messageBubbleProps";
 export { PendingBubble, type PendingBubbleProps } from "./PendingBubble";
 export { DeleteDialog } from "./DeleteDialog";
 export { messagePreview, systemView, bodyView } from "./bubble.rules";

@@ -60,7 +60,17 @@ describe("menuEntries", () => {
     ],
     [
       "a root with replies keeps its thread entry even when sending is closed",
-      message({ sender_id: "other", thread: { reply_count: 2 } }),
+      message({
+        sender_id: "other",
+        thread: {
+          reply_count: 2,
+          last_reply_at: null,
+          last_reply_seq: 2,
+          repliers: [],
+          following: false,
+          last_read_seq: null,
+        },
+      }),
       ctx({ canSend: false, canReact: false }),
       ["thread", "copy", "forward", "pin", "select", "delete"],
     ],

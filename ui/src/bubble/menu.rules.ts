@@ -1,7 +1,7 @@
 // Which entries the message menu offers.
 
 import type { Message } from "../stores/chatRecords";
-import { sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { sendRestriction, type Moderation } from "../lib/restriction.rules";
 
 export const quickReactions = ["👍", "❤️", "😂", "😮", "😢", "🙏"] as const;
 

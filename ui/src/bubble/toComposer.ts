@@ -1,4 +1,4 @@
-import { startEdit, startReply } from "../composer/composerStore";
+import { startEdit, startReply } from "../stores/composerStore";
 import type { Message } from "../stores/chatRecords";
 
 // Without a view of its own to ask, a bubble's reply and edit go to its chat's composer.

@@ -1,5 +1,6 @@
 import { useCallback } from "react";
 import { errorText, translate, useLanguage } from "../i18n";
+import { keepMarksOnLine } from "../lib/marksOnLine";
 import type { Text } from "./bubble.rules";
 
 export type Shown = Text | { plain: string } | { error: string };
@@ -10,7 +11,7 @@ export function useShownText(): (shown: Shown) => string {
   return useCallback(
     (shown: Shown) =>
       "plain" in shown
-        ? shown.plain
+        ? keepMarksOnLine(shown.plain)
         : "error" in shown
           ? errorText(shown.error, lang)
           : translate(lang, shown.key, shown.params),

@@ -3,6 +3,7 @@
 // items come with the files views, the members' "Not set up yet" tags with encryption; each has
 // its place marked below.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { t, useLanguage, useText } from "../i18n";
@@ -13,25 +14,25 @@ import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { Icon } from "../widgets/icons";
-import { askBlock, askReport } from "../dialogs/dialogStore";
+import { askBlock, askReport } from "../stores/dialogStore";
 import { ClearChatDialog } from "../folders/ClearChatDialog";
 import { readStatus, statusInForce } from "../settings/status.rules";
-import { ConfirmDialog } from "./ConfirmDialog";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { MembersSection } from "./MembersSection";
 import { muteChoices, muteState, muteUntil } from "./muteChoices";
 import { NotificationsSection } from "./NotificationsSection";
 import { readModeration, ruleAllows, type ModerationRecord } from "./memberActions.rules";
-import { runWithToast } from "./panelActions";
-import { PopupMenu } from "./PopupMenu";
+import { runWithToast } from "../widgets/failureToast";
+import { PopupMenu } from "../widgets/PopupMenu";
 import { RenameDialog } from "./RenameDialog";
 import { untilWords } from "./restrictionWords";
 import { RulesSection } from "./RulesSection";
 import { SharedSection } from "./SharedSection";
-import { PhotoButton } from "../photos/PhotoButton";
-import { photoAllowed } from "../photos/photoAllowed";
-import { useMe } from "../settings/useMe";
+import { PhotoButton } from "../widgets/PhotoButton";
+import { photoAllowed } from "../widgets/photoAllowed";
+import { useMe } from "../stores/useMe";
 import "./chatInfo.css";
 
 const groupLike = new Set(["group", "channel", "other"]);
@@ -242,15 +243,9 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
       <aside className="side-panel info-panel" aria-label={panelTitle}>
         <header className="side-panel-head">
           <h2>{panelTitle}</h2>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("info.close")}
-            title={text("info.close")}
-            onClick={closeInfo}
-          >
+          <IconButton label={text("info.close")} onClick={closeInfo}>
             <Icon name="close" />
-          </button>
+          </IconButton>
         </header>
         {chat && (
           <div className="info-body">

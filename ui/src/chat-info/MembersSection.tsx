@@ -9,10 +9,10 @@ import { useStore } from "../lib/store";
 import type { Conversation, Member } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { Dialog } from "../widgets/Dialog";
-import { setAddMembers } from "../dialogs/dialogStore";
-import { ConfirmDialog } from "./ConfirmDialog";
+import { setAddMembers } from "../stores/dialogStore";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import {
   isRestricted,
   memberActions,
@@ -22,8 +22,8 @@ import {
   type MemberAction,
   type ModerationRecord,
 } from "./memberActions.rules";
-import { runWithToast } from "./panelActions";
-import { PopupMenu, type MenuChoice } from "./PopupMenu";
+import { runWithToast } from "../widgets/failureToast";
+import { PopupMenu, type MenuChoice } from "../widgets/PopupMenu";
 import { untilWords } from "./restrictionWords";
 
 const memberRowPx = 56;

@@ -5,7 +5,7 @@ import { chatApi, notifyPrefsApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { SwitchRow } from "../settings/SwitchRow";
-import { runWithToast } from "./panelActions";
+import { runWithToast } from "../widgets/failureToast";
 import { chatSound, sounds } from "./muteChoices";
 
 export function NotificationsSection({ chat, group }: { chat: ConversationSummary; group: boolean }) {

@@ -6,7 +6,7 @@ import { asCommandError, chatApi } from "../commands";
 import { useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { DialogActions } from "../settings/dialogParts";
+import { DialogActions } from "../widgets/dialogParts";
 
 export const groupNameMax = 80;
 

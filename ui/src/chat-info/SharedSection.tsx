@@ -5,11 +5,11 @@ import { useEffect, useRef, useState } from "react";
 import { asCommandError, chatApi } from "../commands";
 import { directionOf, errorText, formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
-import { attachmentsOf } from "../attachments/media.rules";
+import { attachmentsOf } from "../lib/media.rules";
 import { FileCard } from "../attachments/FileCard";
 import { MediaTile } from "../attachments/MediaTile";
 import { VoiceRow } from "../voice/VoiceRow";
-import { openViewer } from "../media-viewer/mediaViewerStore";
+import { openViewer } from "../stores/mediaViewerStore";
 import { linkRows, mergeShared, readSharedPage, sharedKinds, tabAfterKey, type SharedTab } from "./shared.rules";
 
 interface TabState {

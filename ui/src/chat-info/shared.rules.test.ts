@@ -32,7 +32,7 @@ describe("shared section", () => {
     const rows = linkRows([
       message("m1", {
         links: ["https://www.example.com/a", "https://docs.test/b"],
-        link_preview: { title: "  ", site_name: "Example" },
+        link_preview: { id: "p", url: "https://www.example.com/a", title: "  ", site_name: "Example" },
       }),
       message("m2", { links: ["not a url"], link_preview: null }),
     ]);

@@ -1,5 +1,6 @@
 // The sidebar's chat list: filter tabs, special rows, the rows and their menu.
 
+import { IconButton } from "../widgets/IconButton";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Uuid } from "../commands";
 import { firstWord, type TextKey, useLanguage, useText } from "../i18n";
@@ -29,13 +30,12 @@ import {
   pinsOf,
   tabCount,
   withKeptChat,
-} from "./chatList.rules";
+} from "../stores/chatList.rules";
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
 import { WindowedList } from "../lib/WindowedList";
-import { isBuilt } from "../lib/builtFeatures";
-import { warmFallbackGlyphs } from "../look/fallbackGlyphs";
+import { warmFallbackGlyphs } from "../lib/fallbackGlyphs";
 
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
@@ -231,15 +231,9 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
     <div className="chat-list-area" {...pinDrag.containerProps}>
       {special ? (
         <div className="chat-list-head">
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("org.back")}
-            title={text("org.back")}
-            onClick={() => setListFilter("all")}
-          >
+          <IconButton label={text("org.back")} onClick={() => setListFilter("all")}>
             <Icon name="back" />
-          </button>
+          </IconButton>
           <h2 className="chat-list-title">{text(filter === "archived" ? "org.archivedTitle" : "requests.title")}</h2>
           <p className="chat-list-note">{text(filter === "archived" ? "org.archivedNote" : "requests.note")}</p>
         </div>
@@ -248,10 +242,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
       )}
       {listed.length === 0 && !saved && (filter !== "all" || archived.length === 0) ? (
         filter === "all" ? (
-          <EmptyState
-            title={text("chat.emptyList")}
-            body={text(isBuilt("newChat") ? "chat.emptyListBody" : "chat.emptyListBodyNoNewChat")}
-          />
+          <EmptyState title={text("chat.emptyList")} body={text("chat.emptyListBody")} />
         ) : (
           <p className="chat-list-empty">{text(emptyKey)}</p>
         )
@@ -355,15 +346,13 @@ function FilterTabs({
         {tab("groups", text("chat.filterGroups"), null)}
         {tabs.map((f) => tab(`folder:${f.id}`, f.name, f.count))}
       </div>
-      <button
-        type="button"
+      <IconButton
+        label={text("folders.manage")}
         className="icon-button chat-tabs-manage"
-        title={text("folders.manage")}
-        aria-label={text("folders.manage")}
         onClick={() => openSettings("folders")}
       >
         <Icon name="more" />
-      </button>
+      </IconButton>
       {stripMenu && <StripMenu folder={stripMenu.folder} at={stripMenu.at} onClose={() => setStripMenu(null)} />}
     </div>
   );

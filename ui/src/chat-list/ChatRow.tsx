@@ -1,13 +1,18 @@
 // One row of the chat list: avatar, title line with time and marks, second line with its badge.
 
 import { memo } from "react";
-import { formatListTime, readTime, useLanguage, useText } from "../i18n";
+import { formatDuration, formatListTime, readTime, useLanguage, useRichText, useText } from "../i18n";
+import { messagePreview } from "../bubble/bubble.rules";
+import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
-import { firstLine, isGroupLike, isMuted, isUnread } from "./chatList.rules";
+import { useLocalDraftText } from "../stores/composerStore";
+import { fileDropStore } from "../stores/fileDropStore";
+import { useStore } from "../lib/store";
+import { firstLine, isGroupLike, isMuted, isUnread } from "../stores/chatList.rules";
 import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
 
@@ -18,29 +23,62 @@ export interface RowPeople {
 
 type Text = ReturnType<typeof useText>;
 
+// The one-line preview of the bubble's rules: a file's name, a photo, a voice note's length…
 function preview(message: Message, text: Text): string {
-  if (message.kind === "system") return text("chat.systemPreview");
-  if (message.kind === "encrypted") return text("chat.encryptedPreview");
-  if (typeof message.body === "string" && message.body !== "") return firstLine(message.body);
-  if (message.kind === "voice") return text("chat.voicePreview");
-  if (message.kind === "file") return text("chat.filePreview");
-  return "";
+  const shown = messagePreview(message, (ms) => formatDuration(ms / 1000));
+  return "plain" in shown ? shown.plain : text(shown.key, shown.params);
 }
 
-function secondLine(chat: ConversationSummary, people: RowPeople, isOpen: boolean, myId: string, text: Text) {
+// The second line: a sentence of the page (someone typing, no messages yet), or a person's text
+// under the page's own words before it ("Draft", "You", a sender's name).
+type SecondLine =
+  | { kind: "sentence"; typing?: boolean; text: string }
+  | { kind: "text"; draft?: boolean; prefix: Prefix | null; body: string };
+type Prefix = { key: "chat.draftPrefix" } | { key: "chat.youPrefix" } | { key: "chat.senderPrefix"; name: string };
+
+function secondLine(
+  chat: ConversationSummary,
+  people: RowPeople,
+  localDraft: string,
+  isOpen: boolean,
+  myId: string,
+  text: Text,
+): SecondLine {
   const typing = typingLine(people.typing, isGroupLike(chat), text);
-  if (typing !== null) return { typing: true, line: typing };
-  const draft = chat.encrypted ? null : chat.draft?.text;
+  if (typing !== null) return { kind: "sentence", typing: true, text: typing };
+  // The draft left in this page's composer first; the server's only where it may keep one.
+  const draft = localDraft.trim() !== "" ? localDraft : chat.encrypted ? null : chat.draft?.text;
   if (!isOpen && draft)
-    return { draft: true, line: text("chat.draftPrefix", { label: text("chat.draft"), text: firstLine(draft) }) };
+    return { kind: "text", draft: true, prefix: { key: "chat.draftPrefix" }, body: firstLine(draft) };
   const last = chat.last_message;
-  if (!last) return { line: text("chat.noMessages") };
-  if (last.deleted_at) return { line: "" };
+  if (!last) return { kind: "sentence", text: text("chat.noMessages") };
+  if (last.deleted_at) return { kind: "sentence", text: "" };
   const body = preview(last, text);
-  if (last.kind === "system") return { line: body };
-  if (last.sender_id === myId) return { line: text("chat.youPrefix", { text: body }) };
-  if (people.senderName) return { line: text("chat.senderPrefix", { name: people.senderName, text: body }) };
-  return { line: body };
+  if (last.kind === "system") return { kind: "text", prefix: null, body };
+  if (last.sender_id === myId) return { kind: "text", prefix: { key: "chat.youPrefix" }, body };
+  if (people.senderName) return { kind: "text", prefix: { key: "chat.senderPrefix", name: people.senderName }, body };
+  return { kind: "text", prefix: null, body };
+}
+
+// A person's text keeps its own direction in its own box, so that a preview in the other script
+// than the page's is cut at its own end and its punctuation stays on its side; the page's words
+// before it, and a sender's name among them, follow the page.
+function PreviewLine({ line }: { line: Extract<SecondLine, { kind: "text" }> }) {
+  const text = useText();
+  const rich = useRichText();
+  const body = <bdi className="chat-row-body">{keepMarksOnLine(line.body)}</bdi>;
+  const { prefix } = line;
+  return (
+    <span className="chat-row-line chat-row-preview" data-draft={line.draft ? "" : undefined}>
+      {prefix === null
+        ? body
+        : rich(prefix.key, {
+            text: body,
+            label: <span>{text("chat.draft")}</span>,
+            name: <bdi>{prefix.key === "chat.senderPrefix" ? prefix.name : ""}</bdi>,
+          })}
+    </span>
+  );
 }
 
 interface ChatRowProps {
@@ -86,7 +124,9 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
   const name = chatName(chat, text);
   const muted = isMuted(chat, now);
   const at = readTime(chat.last_message_at);
-  const second = secondLine(chat, props.people, props.isOpen, props.myId, text);
+  const localDraft = useLocalDraftText(chat.id);
+  const dropHere = useStore(fileDropStore, (state) => state.row === chat.id);
+  const second = secondLine(chat, props.people, localDraft, props.isOpen, props.myId, text);
   const unread = chat.unread_count > 0;
   return (
     <button
@@ -94,6 +134,7 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
       className="chat-row"
       data-chat={chat.id}
       aria-current={props.isOpen ? "true" : undefined}
+      data-drop={dropHere ? "" : undefined}
       onClick={() => props.onOpen(chat.id)}
       onContextMenu={(event) => {
         event.preventDefault();
@@ -121,14 +162,13 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
           )}
         </span>
         <span className="chat-row-bottom">
-          {/* The line is a person's message or a sentence of the page; either keeps its own direction. */}
-          <bdi
-            className="chat-row-line"
-            data-typing={second.typing ? "" : undefined}
-            data-draft={second.draft ? "" : undefined}
-          >
-            {second.line}
-          </bdi>
+          {second.kind === "text" ? (
+            <PreviewLine line={second} />
+          ) : (
+            <bdi className="chat-row-line" data-typing={second.typing ? "" : undefined}>
+              {second.text}
+            </bdi>
+          )}
           {unread ? (
             <span
               className="badge"

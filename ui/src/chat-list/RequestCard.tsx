@@ -6,7 +6,7 @@ import { t, useText } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { chatName } from "../stores/chatReads";
 import { closeChat } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import "./chatList.css";
 import { ErrorNotice } from "../widgets/ErrorNotice";

@@ -5,7 +5,7 @@ import { t, useText } from "../i18n";
 import { useOpenMenu } from "../lib/useOpenMenu";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { openClearDialog, openNewFolder } from "../folders/organiseDialogs";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
 import {
   type Folder,
@@ -18,7 +18,7 @@ import {
   movePin,
   pinsOf,
   togglePin,
-} from "./chatList.rules";
+} from "../stores/chatList.rules";
 
 export function RowMenu({
   chat,

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
-import { toastStore } from "../widgets/toastStore";
+import { toastStore } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
 
 afterEach(() => {

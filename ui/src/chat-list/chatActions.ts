@@ -2,7 +2,7 @@
 
 import { CommandError, chatApi, foldersApi, type CommandRecord, type Uuid } from "../commands";
 import { errorTextKey, t, type TextKey } from "../i18n";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 
 function failText(caught: unknown, fallback: TextKey): string {
   if (caught instanceof CommandError) {

@@ -1,7 +1,7 @@
 // The chosen filter of the chat list; every page start begins with all chats.
 
 import { createStore } from "../lib/store";
-import type { ListFilter } from "./chatList.rules";
+import type { ListFilter } from "../stores/chatList.rules";
 
 export const listFilterStore = createStore<{ filter: ListFilter; kept: string | null }>({ filter: "all", kept: null });
 

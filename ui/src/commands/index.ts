@@ -3,7 +3,7 @@
 export { CommandError, asCommandError, ipcErrorCode } from "./errors";
 export { invokeCommand, type CommandArgs } from "./invoke";
 export { sendOptions, type SendOptions } from "./sendOptions";
-export { localFileUrl, pendingItemId, type LocalFileKind } from "./localFile";
+export { localFileUrl, pendingItemId, photoUrl, type LocalFileKind } from "./localFile";
 export {
   emitToWindow,
   listenEvent,

@@ -29,3 +29,8 @@ export function localFileUrl(kind: LocalFileKind, id: string): string {
 export function pendingItemId(clientMsgId: string, index = 0): string {
   return index === 0 ? clientMsgId : `${clientMsgId}.${index}`;
 }
+
+// The local-file address of a profile, group or space photo; none without a photo.
+export function photoUrl(photoId: string | null | undefined): string | null {
+  return photoId ? localFileUrl("g", photoId) : null;
+}

@@ -2,7 +2,7 @@
 
 import { chatApi } from "../commands";
 import { t, useText } from "../i18n";
-import { runWithToast } from "../chat-info/panelActions";
+import { runWithToast } from "../widgets/failureToast";
 import type { User } from "../stores/chatRecords";
 import "./composer.css";
 

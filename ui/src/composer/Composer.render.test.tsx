@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import { act } from "react";
+import { moderationRecord } from "../testing/records";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { Composer } from ".";
 import { renderPage, shown } from "../testing/renderPage";
-import { changeComposer, composerOf, resetComposers, type ChatComposer } from "./composerStore";
+import { changeComposer, composerOf, resetComposers, type ChatComposer } from "../stores/composerStore";
 import type { Message } from "../stores/chatRecords";
 import { t, type TextKey } from "../i18n";
 
@@ -12,7 +13,7 @@ const chat = { id: "c1", kind: "group" as const, encrypted: false, moderation: n
 // A wait of a little over a minute before the next send.
 const slowChat = {
   ...chat,
-  moderation: { slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() },
+  moderation: moderationRecord({ slow_mode_seconds: 30, next_send_at: new Date(Date.now() + 65_000).toISOString() }),
 };
 
 // The test page has no font set; the composer refits its field when fonts finish loading.

@@ -3,7 +3,7 @@
 
 import { localFileUrl } from "../commands/localFile";
 import { formatByteSize, useText } from "../i18n";
-import { extensionBadge } from "../attachments/media.rules";
+import { extensionBadge } from "../lib/media.rules";
 import { unstage, useStaged } from "./stagedFiles";
 
 export function FileTray({ chatId }: { chatId: string }) {

@@ -1,12 +1,12 @@
 import { useEffect, type KeyboardEvent, type MouseEvent } from "react";
 import { sendOptions, stickersApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { StickerView, type StickerFormat } from "../stickers";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
-import { changeComposer, composerOf } from "./composerStore";
+import { changeComposer, composerOf } from "../stores/composerStore";
 import { readRecentStickers, rememberSticker, type RecentSticker } from "./recentStickers";
 import "./stickerTab.css";
 

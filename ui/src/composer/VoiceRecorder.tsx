@@ -3,14 +3,14 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { chatApi, filesApi, sendOptions } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { formatDuration, t, useText } from "../i18n";
 import { audioCapture, deviceChoice } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { limitsStore } from "../stores/limitsStore";
 import { pauseVoice } from "../voice/voicePlayer";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { readMicLevel } from "./micLevel";
 import { micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
 

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
   composerKey,
-  draftValue,
   emojiQuery,
   firstLink,
   mentionEdit,
@@ -11,12 +10,11 @@ import {
   rankMentions,
   offersEveryone,
   shouldSaveDraft,
-  slowModeNextSend,
-  slowModeWait,
   type KeyContext,
   type KeyPress,
 } from "./composer.rules";
-import { applyEdit } from "./textEdit";
+import { draftValue } from "../stores/draftValue";
+import { applyEdit } from "../lib/textEdit";
 
 describe("lengthState", () => {
   it.each([
@@ -77,6 +75,8 @@ describe("composerKey", () => {
     ],
     ["Up with text does nothing", press("ArrowUp"), ctx(), "none"],
     ["Up while editing does nothing", press("ArrowUp"), ctx({ text: "", editing: true }), "none"],
+    ["Alt+Up is left to the window", press("ArrowUp", { alt: true }), ctx({ text: "", textBeforeCaret: "" }), "none"],
+    ["Alt+Down is left to the window, list or not", press("ArrowDown", { alt: true }), ctx({ listOpen: true }), "none"],
   ])("%s", (_name, key, context, action) => {
     expect(composerKey(key, context)).toBe(action);
   });
@@ -131,32 +131,6 @@ describe("emojiQuery", () => {
     ["after closed inline code", "`x` :thu", 8, { start: 4, query: "thu" }],
   ])("%s", (_name, text, caret, query) => {
     expect(emojiQuery(text, caret)).toEqual(query);
-  });
-});
-
-describe("slow mode", () => {
-  const now = Date.parse("2026-01-01T10:00:00Z");
-  it.each([
-    ["off", { slow_mode_seconds: 0 }, false, now, null],
-    ["moderators are exempt", { slow_mode_seconds: 30 }, true, now, null],
-    ["the page's last send", { slow_mode_seconds: 30 }, false, now - 10_000, now + 20_000],
-    [
-      "the later of server and page",
-      { slow_mode_seconds: 30, next_send_at: "2026-01-01T10:01:00Z" },
-      false,
-      now,
-      now + 60_000,
-    ],
-  ])("next send: %s", (_name, moderation, canModerate, last, next) => {
-    expect(slowModeNextSend(moderation, canModerate, last)).toBe(next);
-  });
-
-  it.each([
-    ["nothing left", now, null],
-    ["a fraction counts as a second", now + 1_200, "0:02"],
-    ["minutes and seconds", now + 90_000, "1:30"],
-  ])("wait: %s", (_name, next, text) => {
-    expect(slowModeWait(next, now)).toBe(text);
   });
 });
 

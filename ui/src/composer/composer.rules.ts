@@ -3,7 +3,8 @@
 import { codePointCount } from "../i18n";
 import { inlineRuns } from "../format/format.rules";
 import type { Message } from "../stores/chatRecords";
-import type { TextEdit } from "./textEdit";
+import { sameDraft, type DraftValue } from "../stores/draftValue";
+import type { TextEdit } from "../lib/textEdit";
 
 export const maxMessageLength = 4000;
 export const counterFrom = 3500;
@@ -26,6 +27,7 @@ export interface KeyPress {
   key: string;
   shift: boolean;
   ctrl: boolean;
+  alt?: boolean;
   composing: boolean;
 }
 
@@ -51,6 +53,8 @@ export type KeyAction =
 
 export function composerKey(press: KeyPress, ctx: KeyContext): KeyAction {
   if (press.composing) return "none";
+  // Alt with an arrow moves between chats: the window's key, wherever the caret is.
+  if (press.alt && (press.key === "ArrowUp" || press.key === "ArrowDown")) return "none";
   if (ctx.listOpen) {
     if (press.key === "Escape") return "listDismiss";
     if (press.key === "ArrowUp") return "listPrev";
@@ -140,28 +144,6 @@ export function emojiQuery(text: string, caret: number): { start: number; query:
   return { start, query: match[2]! };
 }
 
-// ---- slow mode ----
-
-export function slowModeNextSend(
-  moderation: { slow_mode_seconds?: number; next_send_at?: string | null } | null,
-  canModerate: boolean,
-  lastSentAt: number | null,
-): number | null {
-  const seconds = moderation?.slow_mode_seconds ?? 0;
-  if (seconds <= 0 || canModerate) return null;
-  const fromServer = moderation?.next_send_at ? Date.parse(moderation.next_send_at) : NaN;
-  const fromPage = lastSentAt === null ? NaN : lastSentAt + seconds * 1000;
-  const candidates = [fromServer, fromPage].filter(Number.isFinite);
-  return candidates.length === 0 ? null : Math.max(...candidates);
-}
-
-// The wait left as m:ss, any fraction of a second counting as a whole one; null when none.
-export function slowModeWait(nextSend: number | null, now: number): string | null {
-  if (nextSend === null || nextSend <= now) return null;
-  const seconds = Math.ceil((nextSend - now) / 1000);
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
-}
-
 // ---- link preview ----
 
 // The first web link of the draft, trailing punctuation already left out by the link rule.
@@ -171,20 +153,6 @@ export function firstLink(text: string): string | null {
 }
 
 // ---- drafts ----
-
-export interface DraftValue {
-  text: string;
-  replyId: string | null;
-  quote: string | null;
-}
-
-export function draftValue(text: string, replyId: string | null, quote: string | null): DraftValue {
-  return { text: text.trim() === "" ? "" : text, replyId, quote };
-}
-
-export function sameDraft(a: DraftValue, b: DraftValue): boolean {
-  return a.text === b.text && a.replyId === b.replyId && a.quote === b.quote;
-}
 
 // Whether a draft value should be saved to the server now.
 export function shouldSaveDraft(value: DraftValue, baseline: DraftValue, editing: boolean): boolean {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { draftValue } from "./composer.rules";
+import { draftValue } from "../stores/draftValue";
 import { draftFromElsewhere } from "./draftSync.rules";
 
 const saved = draftValue("hello", null, null);

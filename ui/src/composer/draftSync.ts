@@ -2,8 +2,8 @@
 
 import { useEffect } from "react";
 import { chatStore } from "../stores/chatStore";
-import { draftValue } from "./composer.rules";
-import { changeComposer, composerOf, lastSavedDraft, rememberSavedDraft } from "./composerStore";
+import { draftValue } from "../stores/draftValue";
+import { changeComposer, composerOf, lastSavedDraft, rememberSavedDraft } from "../stores/composerStore";
 import { draftFromElsewhere } from "./draftSync.rules";
 
 const mounted = new Set<string>();
@@ -30,6 +30,11 @@ function onChange(): void {
       changeComposer(chatId, { draft: "", replyTo: null, replyQuote: null });
     }
   }
+}
+
+// At sign-out, with the chat state: the next account's drafts are counted from the start.
+export function forgetDraftSync(): void {
+  seen.clear();
 }
 
 // Marks the chat's composer as mounted while it is.

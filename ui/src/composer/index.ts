@@ -6,5 +6,5 @@ export {
   focusComposer,
   resetComposers,
   composerStore,
-} from "./composerStore";
-export { sendRestriction, restrictionText, type SendRestriction } from "./restriction.rules";
+} from "../stores/composerStore";
+export { sendRestriction, restrictionText, type SendRestriction } from "../lib/restriction.rules";

@@ -2,7 +2,7 @@
 // the staged list, and its caption back into the draft; the groups after it still go.
 
 import { chatApi, sendOptions, type StagedFile } from "../commands";
-import { changeComposer } from "./composerStore";
+import { changeComposer } from "../stores/composerStore";
 import { fileSends } from "./fileSends.rules";
 import { addStaged } from "./stagedFiles";
 

@@ -1,13 +1,9 @@
-// The files staged in each chat's composer, waiting to be sent, and whether files are being
-// dragged over the window.
+// The files staged in each chat's composer, waiting to be sent.
 
 import { filesApi, type StagedFile } from "../commands";
 import { createStore, useStore } from "../lib/store";
 
-export const stagedStore = createStore<{ chats: Readonly<Record<string, readonly StagedFile[]>>; dragOver: boolean }>({
-  chats: {},
-  dragOver: false,
-});
+export const stagedStore = createStore<{ chats: Readonly<Record<string, readonly StagedFile[]>> }>({ chats: {} });
 
 const none: readonly StagedFile[] = [];
 
@@ -38,5 +34,5 @@ export function unstage(chatId: string, token: string): void {
 }
 
 export function resetStaged(): void {
-  stagedStore.set({ chats: {}, dragOver: false });
+  stagedStore.set({ chats: {} });
 }

@@ -8,7 +8,7 @@ import type { User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { setAddMembers } from "./dialogStore";
+import { setAddMembers } from "../stores/dialogStore";
 import { PeoplePicker } from "./PeoplePicker";
 
 const noMembers: never[] = [];

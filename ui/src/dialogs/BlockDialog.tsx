@@ -2,9 +2,9 @@
 
 import { chatApi } from "../commands";
 import { t, useText } from "../i18n";
-import { showToast } from "../widgets/toastStore";
-import { ConfirmDialog } from "../chat-info/ConfirmDialog";
-import { closeSafetyDialog, type BlockRequest } from "./dialogStore";
+import { showToast } from "../stores/toastStore";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
+import { closeSafetyDialog, type BlockRequest } from "../stores/dialogStore";
 
 export function BlockDialog({ request }: { request: BlockRequest }) {
   const text = useText();

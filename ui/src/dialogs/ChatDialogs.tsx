@@ -5,7 +5,7 @@ import { useStore } from "../lib/store";
 import { shellStore } from "../stores/shellStore";
 import { AddMembersDialog } from "./AddMembersDialog";
 import { BlockDialog } from "./BlockDialog";
-import { dialogStore } from "./dialogStore";
+import { dialogStore } from "../stores/dialogStore";
 import { ForwardDialog } from "./ForwardDialog";
 import { LinkDialog } from "./LinkDialog";
 import { NewChatDialog } from "./NewChatDialog";

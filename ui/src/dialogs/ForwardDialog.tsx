@@ -12,11 +12,11 @@ import { chatStore } from "../stores/chatStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { showChat } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { Dialog } from "../widgets/Dialog";
-import { showToast } from "../widgets/toastStore";
-import { failureText } from "../chat-info/panelActions";
-import { closeForward } from "./dialogStore";
+import { showToast } from "../stores/toastStore";
+import { failureText } from "../widgets/failureToast";
+import { closeForward } from "../stores/dialogStore";
 import { ForwardIds, forwardTargets } from "./forward.rules";
 
 // Kept for the page's life, so that a forward repeated after closing the dialog is the same one.
@@ -52,7 +52,7 @@ export function ForwardDialog({ messages }: { messages: readonly Message[] }) {
     <Dialog labelledBy="forward-title" onClose={closeForward} closable={!busy}>
       <h2 id="forward-title">{text("forward.title")}</h2>
       <input
-        className="settings-input"
+        className="settings-input dialog-search"
         type="search"
         autoFocus
         aria-label={text("forward.search")}

@@ -3,7 +3,7 @@
 import { useText } from "../i18n";
 import { MyLink } from "../settings/MyLink";
 import { Dialog } from "../widgets/Dialog";
-import { setLinkDialog } from "./dialogStore";
+import { setLinkDialog } from "../stores/dialogStore";
 
 export function LinkDialog() {
   const text = useText();

@@ -10,7 +10,7 @@ import { focusComposer } from "../composer";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { groupNameMax } from "../chat-info/RenameDialog";
-import { setLinkDialog } from "./dialogStore";
+import { setLinkDialog } from "../stores/dialogStore";
 import { PeoplePicker } from "./PeoplePicker";
 
 export function NewChatDialog({ request, meId }: { request: NewChatRequest; meId: string }) {

@@ -9,9 +9,9 @@ import { useStore } from "../lib/store";
 import type { User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { namedUsername, pickerRows } from "./picker.rules";
+import { namedUsername, pickerRows, typedUsername } from "./picker.rules";
 
 export const lookupWaitMs = 250;
 
@@ -45,7 +45,12 @@ export function PeoplePicker({
   const chosen = useRef(selected);
   chosen.current = selected;
 
-  const username = namedUsername(typed);
+  const username = typedUsername(typed);
+  const rows = pickerRows(contacts, username ?? typed, excluded, excludedNote !== undefined, lang);
+  // A link or an at sign is looked up once typing stops; a bare word only when no contact
+  // matches it, so typing a colleague's name does not ask about every prefix of it. Enter or
+  // the offered row looks it up in any case.
+  const lookUpAlone = username !== null && (namedUsername(typed) !== null || rows.length === 0);
   const find = (name: string) => {
     if (asked.current === name) return;
     asked.current = name;
@@ -53,7 +58,7 @@ export function PeoplePicker({
     chatApi
       .findPerson(name)
       .then((answer) => {
-        const user = answer as User;
+        const user = answer;
         if (asked.current !== name) return;
         setLookup({ username: name, state: "found", user });
         if (pickOnFind.current && !excluded.has(user.id) && chosen.current.length === 0) {
@@ -71,7 +76,7 @@ export function PeoplePicker({
   // A link the picker opened with is looked up at once; a typed one once typing stops.
   const opening = useRef(true);
   useEffect(() => {
-    if (!username) return;
+    if (!username || !lookUpAlone) return;
     if (opening.current) {
       opening.current = false;
       find(username);
@@ -81,12 +86,11 @@ export function PeoplePicker({
     return () => clearTimeout(timer);
     // `find` reads only refs and setters.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [username]);
+  }, [username, lookUpAlone]);
   useEffect(() => {
     opening.current = false;
   }, []);
 
-  const rows = pickerRows(contacts, username ?? typed, excluded, excludedNote !== undefined, lang);
   const found = lookup?.state === "found" && lookup.username === username ? lookup.user : null;
   const foundOut = found !== null && excluded.has(found.id);
   if (found && !rows.some((row) => row.user.id === found.id) && (!foundOut || excludedNote !== undefined)) {
@@ -127,6 +131,8 @@ export function PeoplePicker({
         className="settings-input"
         autoFocus
         aria-label={text("newChat.searchLabel")}
+        // A username or a link reads left to right, a name in its own script.
+        dir="auto"
         placeholder={text("newChat.searchPlaceholder")}
         value={typed}
         onChange={(event) => setTyped(event.target.value)}

@@ -6,8 +6,8 @@ import { asCommandError, chatApi } from "../commands";
 import { t, useText, type TextKey } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { showToast } from "../widgets/toastStore";
-import { closeSafetyDialog, type ReportRequest } from "./dialogStore";
+import { showToast } from "../stores/toastStore";
+import { closeSafetyDialog, type ReportRequest } from "../stores/dialogStore";
 import {
   readPreview,
   reportCommentMax,

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { channelRecord, moderationRecord } from "../testing/records";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { ForwardIds, forwardTargets } from "./forward.rules";
 
@@ -22,10 +23,10 @@ describe("forward targets", () => {
     chat("open", {}),
     chat("secret", { encrypted: true }),
     chat("direct", { kind: "dm", title: null, other_user: { id: "u", username: "omar", display_name: "Omar" } }),
-    chat("news", { kind: "channel", channel: { can_post: false } }),
-    chat("posting", { kind: "channel", channel: { can_post: true } }),
-    chat("muted", { moderation: { can_send: false, restricted_until: "2026-05-20T13:00:00Z" } }),
-    chat("admins", { moderation: { can_send: false, permissions: { send: "admins" } } }),
+    chat("news", { kind: "channel", channel: channelRecord({ can_post: false }) }),
+    chat("posting", { kind: "channel", channel: channelRecord({ can_post: true }) }),
+    chat("muted", { moderation: moderationRecord({ can_send: false, restricted_until: "2026-05-20T13:00:00Z" }) }),
+    chat("admins", { moderation: moderationRecord({ can_send: false, permissions: { send: "admins" } }) }),
   ];
   const titleOf = (c: ConversationSummary) => c.title ?? c.other_user?.display_name ?? "";
 

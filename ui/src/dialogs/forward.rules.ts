@@ -1,7 +1,7 @@
 // Where messages may be forwarded, and the client ids that make a repeated forward the same one.
 
 import type { Uuid } from "../commands";
-import { sendRestriction, type Moderation } from "../composer/restriction.rules";
+import { sendRestriction } from "../lib/restriction.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
 // Chats the person may post in, not encrypted (nor direct while the account requires
@@ -18,7 +18,7 @@ export function forwardTargets(
   for (const chat of chats) {
     if (chat.encrypted || (encryptionRequired && chat.kind === "dm")) continue;
     if (chat.kind === "channel" && chat.channel?.can_post !== true) continue;
-    if (sendRestriction(chat.moderation as Moderation | null, false, now).kind !== "none") continue;
+    if (sendRestriction(chat.moderation, false, now).kind !== "none") continue;
     const username = chat.other_user?.username ?? "";
     if (needle && !titleOf(chat).toLocaleLowerCase().includes(needle) && !username.toLowerCase().includes(needle))
       continue;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { namedUsername, pickerRows } from "./picker.rules";
+import { namedUsername, pickerRows, typedUsername } from "./picker.rules";
 
 describe("the username a text names", () => {
   it.each([
@@ -18,6 +18,18 @@ describe("the username a text names", () => {
     ["sami", null],
     ["Sami Noor", null],
   ])("%j names %j", (text, username) => expect(namedUsername(text)).toBe(username));
+});
+
+describe("the username typed into the field", () => {
+  it.each([
+    ["sara", "sara"],
+    ["  Sara ", "sara"],
+    ["@sara", "sara"],
+    ["https://chat.example/u/sara.k?x=1", "sara.k"],
+    ["omar khalid", null],
+    ["سارة", null],
+    ["", null],
+  ])("%j is %j", (text, username) => expect(typedUsername(text)).toBe(username));
 });
 
 describe("the contacts the picker lists", () => {

@@ -1,6 +1,6 @@
 // The people picker's rules: which username a text names, and which contacts it lists.
 
-import { normaliseForSearch } from "../timeline/find.rules";
+import { normaliseForSearch } from "../stores/find.rules";
 import type { Contact, User } from "../stores/chatRecords";
 
 const usernamePattern = /^[a-z0-9._-]{1,32}$/;
@@ -13,6 +13,15 @@ export function namedUsername(text: string): string | null {
   if (at >= 0) candidate = text.slice(at + 3).split(/[/?#]/)[0];
   else if (text.trimStart().startsWith("@")) candidate = text.trimStart().slice(1).trim();
   return candidate !== null && usernamePattern.test(candidate) ? candidate : null;
+}
+
+// A text that is itself a username, as the new-chat hint asks people to type one: "sara" as
+// well as "@sara". Usernames are lower case, so "Sara" names "sara".
+export function typedUsername(text: string): string | null {
+  const named = namedUsername(text);
+  if (named !== null) return named;
+  const bare = text.trim().toLowerCase();
+  return usernamePattern.test(bare) ? bare : null;
 }
 
 export interface PickerRow {

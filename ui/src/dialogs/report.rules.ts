@@ -1,7 +1,7 @@
 // The report draft and the messages its preview answers.
 
 import type { Uuid } from "../commands";
-import type { ReportRequest } from "./dialogStore";
+import type { ReportRequest } from "../stores/dialogStore";
 
 export const reportReasons = [
   "spam",

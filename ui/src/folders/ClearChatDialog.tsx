@@ -9,7 +9,7 @@ import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { clearPlan } from "./clearPlan";
 
 export function ClearChatDialog({

@@ -2,15 +2,16 @@
 // one by one, the chats it leaves out and what it hides. A bad name gets its text before any
 // call; saving creates or updates the folder.
 
+import { IconButton } from "../widgets/IconButton";
 import { useId, useMemo, useState } from "react";
 import { asCommandError, foldersApi, type CommandRecord } from "../commands";
 import { errorText, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import type { Folder } from "../chat-list/chatList.rules";
+import type { Folder } from "../stores/chatList.rules";
 import { Dialog } from "../widgets/Dialog";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   chatsMatching,
   checkFolderName,
@@ -67,14 +68,9 @@ function ChatPicker({
           return (
             <li key={id}>
               <bdi>{title}</bdi>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("folders.removeChat", { name: title })}
-                onClick={() => onDrop(id)}
-              >
+              <IconButton label={text("folders.removeChat", { name: title })} onClick={() => onDrop(id)}>
                 ✕
-              </button>
+              </IconButton>
             </li>
           );
         })}

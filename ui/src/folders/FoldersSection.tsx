@@ -3,15 +3,15 @@
 
 import { useEffect, useState } from "react";
 import { foldersApi, type CommandRecord } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
-import { foldersOf, inFolder, type Folder } from "../chat-list/chatList.rules";
+import { foldersOf, inFolder, type Folder } from "../stores/chatList.rules";
 import { ConfirmDeleteDialog } from "../widgets/ConfirmDeleteDialog";
 import { MoveButtons } from "../widgets/MoveButtons";
-import { showToast } from "../widgets/toastStore";
-import { movedTo } from "./dragOrder.rules";
+import { showToast } from "../stores/toastStore";
+import { movedTo } from "../lib/dragOrder.rules";
 import { maxFolders } from "./folderEditor.rules";
 import { suggestionsFor } from "./folderSuggestions";
 import { OrganiseDialogs } from "./OrganiseDialogs";

@@ -3,7 +3,7 @@
 
 import { codePointCount } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
-import { inFolder, type Folder } from "../chat-list/chatList.rules";
+import { inFolder, type Folder } from "../stores/chatList.rules";
 
 export const folderNameMax = 24;
 // The field takes more than a name may hold, so a pasted name is cut only well past the limit

@@ -2,9 +2,9 @@
 // editing a folder) or the dialog that clears or deletes a chat. One at a time.
 
 import { createStore } from "../lib/store";
-import type { Folder } from "../chat-list/chatList.rules";
+import type { Folder } from "../stores/chatList.rules";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { t } from "../i18n";
 import { maxFolders } from "./folderEditor.rules";
 

@@ -4,7 +4,7 @@
 // swallowed; a drop in place, a cancel or Escape puts the rows back.
 
 import { useCallback, useRef, type PointerEvent as ReactPointerEvent } from "react";
-import { dragStartPx, dropIndex, movedTo, shiftOf } from "./dragOrder.rules";
+import { dragStartPx, dropIndex, movedTo, shiftOf } from "../lib/dragOrder.rules";
 
 const reducedMotion = () => window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
 

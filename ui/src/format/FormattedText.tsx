@@ -1,8 +1,9 @@
 import { memo, useRef, useState } from "react";
+import { keepMarksOnLine } from "../lib/marksOnLine";
 import { chatApi } from "../commands";
 import { useText } from "../i18n";
 import { currentAuth, hasMe } from "../stores/authStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { CodeBlock } from "./CodeBlock";
 import { MentionCard } from "./MentionCard";
 import { inlineRuns, mentionUsername, splitBlocks, type TextRun } from "./format.rules";
@@ -114,7 +115,7 @@ function MentionRun({
 function Run({ run, myUsername, meId }: { run: TextRun } & Omit<FormattedTextProps, "body">) {
   switch (run.kind) {
     case "text":
-      return <>{run.text}</>;
+      return <>{keepMarksOnLine(run.text)}</>;
     case "code":
       return <CopyRun text={run.text} value={run.value} />;
     case "number":

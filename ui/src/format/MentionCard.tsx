@@ -1,13 +1,13 @@
 import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { userIndex } from "../stores/chatReads";
 import type { User } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
-import { focusComposer } from "../composer/composerStore";
+import { focusComposer } from "../stores/composerStore";
 import { lookUpMention } from "./mentionLookup";
 import { useOpensAbove } from "./useOpensAbove";
 

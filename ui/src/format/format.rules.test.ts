@@ -110,6 +110,12 @@ describe("inlineRuns", () => {
     ["Arabic-Indic digits", "+٩٦٦٥٠١٢٣٤٥٦٧", [{ kind: "phone", text: "+٩٦٦٥٠١٢٣٤٥٦٧", number: "+966501234567" }]],
     ["eight digits is a copyable number", "12345678", [{ kind: "number", text: "12345678", value: "12345678" }]],
     ["seven digits stay text", "1234567", [text("1234567")]],
+    ["digits inside a word with underscores stay text", "report_20260520_final", [text("report_20260520_final")]],
+    [
+      "an account number after an underscore stays text",
+      "id_SA0380000000608010167519",
+      [text("id_SA0380000000608010167519")],
+    ],
     ["a 0 number with a dot is no phone", "050.123.4567", [text("050.123.4567")]],
     ["digits touching letters stay text", "ab12345678", [text("ab12345678")]],
     [

@@ -1,6 +1,7 @@
 // Lookup of a text with its placeholders filled from the caller's values, else the global ones.
 
 import { formatEditWindow } from "./formats";
+import { keepEndMarksOnLine } from "../lib/marksOnLine";
 import { isolate } from "./isolate";
 import type { Language } from "./language";
 import { currentLanguage } from "./language";
@@ -50,7 +51,11 @@ export function isTextKey(key: string): key is TextKey {
 }
 
 export function translate(lang: Language, key: TextKey, params?: TextParams): string {
-  return tables[lang][key].replace(placeholderPattern, (whole, name: string) => textParam(name, lang, params) ?? whole);
+  const filled = tables[lang][key].replace(
+    placeholderPattern,
+    (whole, name: string) => textParam(name, lang, params) ?? whole,
+  );
+  return keepEndMarksOnLine(filled);
 }
 
 // The same lookup in the page's current language, for code outside components.

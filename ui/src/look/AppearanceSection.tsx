@@ -1,20 +1,27 @@
 // The appearance section of the settings: language, theme, text size, density, contrast, GIFs
 // and motion. Every choice is a row of toggle buttons and takes effect at once.
 
+import type { ReactNode } from "react";
 import { accountApi, type Language } from "../commands";
-import { LanguageSwitch, useText, type TextKey } from "../i18n";
+import { LanguageSwitch, useRichText, useText, type TextKey } from "../i18n";
 import { applyAuth, asSignInState } from "../stores/authStore";
 import { useStore } from "../lib/store";
-import { shortcutInText } from "./keys";
+import { shortcutLabel } from "../lib/keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "./lookStore";
 import { textSizes, type LookPrefs, type ThemePref } from "./lookPrefs";
-import { useOsName } from "./osName";
+import { useOsName } from "../stores/osName";
 import { setThemePref, themeStore } from "./themeStore";
 import "./appearance.css";
 
 interface Choice<V> {
   value: V;
   label: string;
+}
+
+// A key combination inside a sentence reads left to right in either language, in its own box:
+// WebKitGTK turns the isolate characters' content round in an Arabic sentence ("بـ+ Ctrl").
+function KeysInText({ shortcut }: { shortcut: string }) {
+  return <bdi dir="ltr">{shortcutLabel(shortcut)}</bdi>;
 }
 
 function ChoiceRow<V extends string | number>({
@@ -25,7 +32,7 @@ function ChoiceRow<V extends string | number>({
   onChoose,
 }: {
   label: string;
-  note: string;
+  note: ReactNode;
   choices: Choice<V>[];
   current: V;
   onChoose: (value: V) => void;
@@ -70,6 +77,7 @@ const sizeLabels: Record<(typeof textSizes)[number], TextKey> = {
 
 export function AppearanceSection() {
   const text = useText();
+  const rich = useRichText();
   const os = useOsName();
   const pref = useStore(themeStore, (s) => s.pref);
   const look = useStore(lookStore);
@@ -103,10 +111,10 @@ export function AppearanceSection() {
       <div className="look-card">
         <ChoiceRow
           label={text("look.size")}
-          note={text("look.sizeNote", {
-            bigger: shortcutInText("mod++"),
-            smaller: shortcutInText("mod+−"),
-            reset: shortcutInText("mod+0"),
+          note={rich("look.sizeNote", {
+            bigger: <KeysInText shortcut="mod++" />,
+            smaller: <KeysInText shortcut="mod+−" />,
+            reset: <KeysInText shortcut="mod+0" />,
           })}
           choices={textSizes.map((size) => ({ value: size, label: text(sizeLabels[size]) }))}
           current={look.size}

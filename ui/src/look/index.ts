@@ -6,4 +6,4 @@ export { startLook, startTheme } from "./startLook";
 export { themeStore, setThemePref, applyTheme } from "./themeStore";
 export { lookStore, applyLook, setSize, stepLookSize, setDensity, setContrast, setGifs, setMotion } from "./lookStore";
 export { textSizes, parseMotionScale, type LookPrefs, type ThemePref, type Theme, type TextSize } from "./lookPrefs";
-export { matchesShortcut, shortcutLabel, shortcutInText, shortcutKey, modHeld, onMac, type KeyPress } from "./keys";
+export { matchesShortcut, shortcutLabel, shortcutKey, modHeld, onMac, type KeyPress } from "../lib/keys";

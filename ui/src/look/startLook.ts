@@ -2,7 +2,7 @@
 // it says "system"), then the look settings with the text-size keys.
 
 import { applyLook, lookStore, loadLook, setSize, stepLookSize } from "./lookStore";
-import { onMac } from "./keys";
+import { onMac } from "../lib/keys";
 import { watchSystemLook } from "./systemLook";
 import { applyTheme, loadThemePref } from "./themeStore";
 import { zoomKeyAction } from "./zoomKeys";

@@ -1,7 +1,7 @@
 // The text-size keys: mod with "+" or "=" bigger, with "-" smaller, with "0" back to the
 // default. They work on any layout, so the physical keys count too.
 
-import { modHeld, type KeyPress } from "./keys";
+import { modHeld, type KeyPress } from "../lib/keys";
 
 export type ZoomAction = "bigger" | "smaller" | "reset";
 

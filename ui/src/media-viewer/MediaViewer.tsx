@@ -2,14 +2,14 @@
 
 import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { asCommandError, filesApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { directionOf, formatDateTime, readTime, useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
-import { isVideo } from "../attachments/media.rules";
-import { closeViewer, mediaViewerStore, stepViewer } from "./mediaViewerStore";
+import { showToast } from "../stores/toastStore";
+import { isVideo } from "../lib/media.rules";
+import { closeViewer, mediaViewerStore, stepViewer } from "../stores/mediaViewerStore";
 import { clickSlopPx, PhotoStage } from "./PhotoStage";
 import { VideoStage } from "./VideoStage";
 import "./viewer.css";

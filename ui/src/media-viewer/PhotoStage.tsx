@@ -5,7 +5,7 @@ import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { localFileUrl } from "../commands/localFile";
 import type { Attachment } from "../stores/chatRecords";
 import { tileShowsEnough, tileTransform } from "./growFromTile.rules";
-import { beforeViewerCloses } from "./mediaViewerStore";
+import { beforeViewerCloses } from "../stores/mediaViewerStore";
 import { clickZoom, panBy, restingView, wheelZoom, zoomAt, type View } from "./zoom.rules";
 
 // A press that moves less than this is a click.

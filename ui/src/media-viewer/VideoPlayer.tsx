@@ -2,7 +2,7 @@
 // while without pointer movement while playing), its keys and the remembered settings.
 
 import { useEffect, useRef, useState } from "react";
-import { learnLength } from "../attachments/learntLengths";
+import { learnLength } from "../stores/learntLengths";
 import { deviceChoice, routeToSpeaker } from "../lib/deviceChoice";
 import { readJson, writeJson } from "../lib/pageStorage";
 import {

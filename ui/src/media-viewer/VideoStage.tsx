@@ -10,7 +10,7 @@ import { useStore } from "../lib/store";
 import { useBlobUrl } from "../lib/useBlobUrl";
 import type { Attachment } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { VideoPlayer } from "./VideoPlayer";
 
 // A video the store holds as cached may have left the cache folder since (409): it is

@@ -5,7 +5,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Language } from "../commands";
 import { languageStore, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
-import { shortcutLabel, onMac } from "../look/keys";
+import { shortcutLabel, onMac } from "../lib/keys";
 import { followLanguage } from "../look/AppearanceSection";
 import { bodyExcerpt, type ExcerptPiece } from "../search/excerpt";
 import { openMessageResult, openPersonResult } from "../search/openResult";
@@ -18,7 +18,7 @@ import type { Message, User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { openNewChat, openSearch, openSettings, setPalette, showChat } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { Dialog } from "../widgets/Dialog";
 import {
   actionShortcuts,
@@ -75,7 +75,7 @@ function useDelayedSearch<T>(query: string, delayMs: number, run: (q: string) =>
   return current;
 }
 
-const searchPeople = async (q: string) => ((await chatApi.searchUsers(q)) ?? []) as User[];
+const searchPeople = async (q: string): Promise<User[]> => (await chatApi.searchUsers(q)) ?? [];
 const searchMessages = async (q: string) => {
   const page = readSearchPage(
     await chatApi.search({
@@ -105,7 +105,7 @@ function MessageExcerpt({ message, highlight }: { message: Message; highlight: H
     );
   }
   const file = message.attachments?.[0] ?? message.attachment;
-  return <>{String(file?.file_name ?? "")}</>;
+  return <>{String(file?.filename ?? "")}</>;
 }
 
 // Shortcut labels write named keys in lower case; the hints name Enter as the key reads.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { KeyPress } from "../look/keys";
+import type { KeyPress } from "../lib/keys";
 import type { ConversationSummary, Message, User } from "../stores/chatRecords";
 import {
   movedSelection,

@@ -2,7 +2,7 @@
 // in the conversation list's own order; people, messages, actions and the all-results row follow.
 
 import type { Language, Uuid } from "../commands";
-import { matchesShortcut, type KeyPress } from "../look/keys";
+import { matchesShortcut, type KeyPress } from "../lib/keys";
 import type { ConversationSummary, Message, User } from "../stores/chatRecords";
 import { searchable } from "../search/searchQuery";
 

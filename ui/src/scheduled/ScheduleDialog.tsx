@@ -2,6 +2,7 @@
 // too soon, too far or unreadable is refused with its text before anything is asked; the
 // caller gets the chosen instant.
 
+import { IconButton } from "../widgets/IconButton";
 import { useId, useMemo, useState, type KeyboardEvent } from "react";
 import { directionOf, formatDateTime, formatLongDate, useLanguage, useText } from "../i18n";
 import { timeFieldInput, timeText } from "../lib/timeOfDay";
@@ -106,28 +107,18 @@ export function ScheduleDialog({
         </section>
         <h3>{text("schedule.custom")}</h3>
         <div className="schedule-month">
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("schedule.prevMonth")}
-            onClick={() => shiftMonth(-1)}
-          >
+          <IconButton label={text("schedule.prevMonth")} onClick={() => shiftMonth(-1)}>
             ‹
-          </button>
+          </IconButton>
           <span>
             {new Intl.DateTimeFormat(lang === "ar" ? "ar-IQ-u-nu-latn" : "en-GB", {
               month: "long",
               year: "numeric",
             }).format(new Date(month.year, month.month, 1))}
           </span>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("schedule.nextMonth")}
-            onClick={() => shiftMonth(1)}
-          >
+          <IconButton label={text("schedule.nextMonth")} onClick={() => shiftMonth(1)}>
             ›
-          </button>
+          </IconButton>
         </div>
         <table className="schedule-calendar" role="grid">
           <thead>

@@ -9,7 +9,7 @@ import { useStore } from "../lib/store";
 import type { ScheduledMessage } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { Dialog } from "../widgets/Dialog";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { dayGroup } from "./schedule.rules";
 import { ScheduleDialog } from "./ScheduleDialog";
 import "./scheduled.css";

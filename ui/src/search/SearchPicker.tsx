@@ -1,6 +1,7 @@
 // A filter of the search panel that picks one person or one chat: a chip while set (with its
 // clear mark), else a field whose offers are asked a short while after typing stops.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import { useText, type TextKey } from "../i18n";
 
@@ -55,9 +56,9 @@ export function SearchPicker({
     return (
       <span className="search-chip">
         <span>{text(label)}</span> <bdi>{value.name}</bdi>
-        <button type="button" className="icon-button" aria-label={text("search.clear")} onClick={() => onPick(null)}>
+        <IconButton label={text("search.clear")} onClick={() => onPick(null)}>
           ✕
-        </button>
+        </IconButton>
       </span>
     );
   }

@@ -2,12 +2,12 @@
 // the timeline at the message.
 
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import type { Message } from "../stores/chatRecords";
 import { chatStore, openChat } from "../stores/chatStore";
 import { closeSearch } from "../stores/shellStore";
 import { openThread, setThreadsView } from "../stores/threadStore";
-import { requestJump } from "../timeline/jumpRequests";
+import { requestJump } from "../stores/jumpRequests";
 import { resultPlace } from "./searchResult";
 
 export async function openMessageResult(message: Message): Promise<void> {

@@ -6,9 +6,9 @@ import { useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import type { Me } from "../stores/authStore";
-import { applyAnswer, useMe } from "./useMe";
+import { applyAnswer, useMe } from "../stores/useMe";
 import { ltr } from "./ltr";
-import { CurrentPassword, DialogActions } from "./dialogParts";
+import { CurrentPassword, DialogActions } from "../widgets/dialogParts";
 import { InvitesSection } from "./InvitesSection";
 import "./settings.css";
 

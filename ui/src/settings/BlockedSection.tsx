@@ -7,8 +7,8 @@ import { regionalLocale, t, useLanguage, useText, type Language } from "../i18n"
 import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
-import { runWithToast } from "../chat-info/panelActions";
+import { photoUrl } from "../commands";
+import { runWithToast } from "../widgets/failureToast";
 import "./settings.css";
 
 export function blockedSince(lang: Language, at: string): string {

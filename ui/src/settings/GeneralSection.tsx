@@ -2,7 +2,7 @@
 
 import { generalApi } from "../commands";
 import { useText } from "../i18n";
-import { useOsName } from "../look/osName";
+import { useOsName } from "../stores/osName";
 import { SwitchRow } from "./SwitchRow";
 import { UpdatesCard } from "./UpdatesCard";
 import { useSettingsRecord, type RecordSource } from "./useSettingsRecord";

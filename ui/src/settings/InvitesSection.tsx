@@ -4,10 +4,10 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { asCommandError, invitesApi, type CommandError } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { errorText, formatDayLabel, readTime, t, translate, useLanguage, useText } from "../i18n";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   canCreateInvite,
   invitesAbsentCodes,

@@ -4,7 +4,7 @@
 import { useEffect, useState } from "react";
 import { chatApi } from "../commands";
 import { t, useText } from "../i18n";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import "./settings.css";
 
 function useMyLink(): { link: string | null; qr: string | null } {

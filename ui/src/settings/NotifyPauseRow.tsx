@@ -4,7 +4,7 @@
 import { useLanguage, useText } from "../i18n";
 import { localClock, localTimeZone } from "../lib/zonedTime";
 import { useNow } from "../stores/nowClock";
-import { PopupMenu } from "../chat-info/PopupMenu";
+import { PopupMenu } from "../widgets/PopupMenu";
 import { isPaused, pauseChoiceText, pauseChoices, pauseEnd, pauseWords } from "./notifyPause.rules";
 
 export function NotifyPauseRow({

@@ -2,7 +2,7 @@
 
 import { useState } from "react";
 import { accountApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { readText, removeKey, writeText } from "../lib/pageStorage";
 import { chatStore } from "../stores/chatStore";
@@ -19,7 +19,7 @@ import {
   type PrivacyRow,
 } from "./privacy.rules";
 import { SwitchRow } from "./SwitchRow";
-import { applyAnswer, useMe } from "./useMe";
+import { applyAnswer, useMe } from "../stores/useMe";
 import "./settings.css";
 
 // Hiding one's own last seen hides everyone else's too: what the page knew of it goes.

@@ -4,8 +4,8 @@ import { useEffect, useState } from "react";
 import { accountApi, asCommandError } from "../commands";
 import { errorTextKey, useText, type TextKey } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
-import { showToast } from "../widgets/toastStore";
+import { photoUrl } from "../commands";
+import { showToast } from "../stores/toastStore";
 import type { Me } from "../stores/authStore";
 import {
   displayNameFits,
@@ -17,9 +17,9 @@ import {
 } from "./profile.rules";
 import { readStatus, statusInForce } from "./status.rules";
 import { MyLink } from "./MyLink";
-import { PhotoButton } from "../photos/PhotoButton";
+import { PhotoButton } from "../widgets/PhotoButton";
 import { UsernameRow } from "./UsernameRow";
-import { applyAnswer, useMe } from "./useMe";
+import { applyAnswer, useMe } from "../stores/useMe";
 import "./settings.css";
 
 function StatusLine({ me }: { me: Me }) {

@@ -7,7 +7,7 @@ import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { deviceRows, type DeviceRow, type EncryptionDevice, type SignInSession } from "./security.rules";
 import { TwoStepOffDialog, TwoStepOnDialog } from "./TwoStepDialogs";
-import { useMe } from "./useMe";
+import { useMe } from "../stores/useMe";
 import { ltr } from "./ltr";
 import "./settings.css";
 

@@ -2,7 +2,7 @@
 // themselves are handled by the views they name.
 
 import { useText, type TextKey } from "../i18n";
-import { onMac } from "../look/keys";
+import { onMac } from "../lib/keys";
 import "./shortcuts.css";
 
 // "mod", "shift" and "alt" are the modifiers; every other part is shown as it stands.

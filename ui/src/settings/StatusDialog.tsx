@@ -1,9 +1,10 @@
 // Setting, changing or clearing the person's status.
 
+import { IconButton } from "../widgets/IconButton";
 import { useRef, useState } from "react";
 import { accountApi, asCommandError, type CommandError } from "../commands";
 import { codePointCount, useText, type TextKey } from "../i18n";
-import { EmojiPicker } from "../composer/emoji/EmojiPicker";
+import { EmojiPicker } from "../widgets/emoji/EmojiPicker";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import type { Me } from "../stores/authStore";
@@ -18,7 +19,7 @@ import {
   statusToSend,
   type ClearAfter,
 } from "./status.rules";
-import { applyAnswer } from "./useMe";
+import { applyAnswer } from "../stores/useMe";
 import "./settings.css";
 
 export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
@@ -73,15 +74,14 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
       >
         <h2 id="status-title">{text("status.title")}</h2>
         <div className="status-line">
-          <button
-            type="button"
+          <IconButton
+            label={emoji ? text("status.emojiChange", { emoji }) : text("status.emojiPick")}
             className="icon-button status-emoji"
-            aria-label={emoji ? text("status.emojiChange", { emoji }) : text("status.emojiPick")}
             disabled={busy}
             onClick={() => setPicking((open) => !open)}
           >
             {emoji ?? "🙂"}
-          </button>
+          </IconButton>
           <label htmlFor="status-text" className="visually-hidden">
             {text("status.text")}
           </label>

@@ -9,7 +9,7 @@ import { codeLength } from "../signin/auth.rules";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { keyInFours, readRecoveryCodes, recoveryCodesText } from "./security.rules";
-import { CurrentPassword, DialogActions } from "./dialogParts";
+import { CurrentPassword, DialogActions } from "../widgets/dialogParts";
 import "./settings.css";
 
 function useCodeEntry() {

@@ -3,13 +3,16 @@
 
 import { useLanguage, useText } from "../i18n";
 import { useStore } from "../lib/store";
-import { checkForUpdate, restartIntoUpdate, updateStore } from "../update/updateStore";
+import { useAppInfo } from "../stores/appInfoStore";
+import { checkForUpdate, restartIntoUpdate, updateStore } from "../stores/updateStore";
 import { updatesRow } from "./updatesRow.rules";
 
 export function UpdatesCard() {
   const text = useText();
   const lang = useLanguage();
   const state = useStore(updateStore);
+  // Known from the start; a check tells it again.
+  const running = useAppInfo()?.version ?? null;
   const row = updatesRow(lang, state);
   return (
     <>
@@ -18,7 +21,7 @@ export function UpdatesCard() {
         <div className="settings-row">
           <div className="settings-row-text">
             <span className="settings-row-label">
-              {text("update.version")} <bdi dir="ltr">{state.current ?? "…"}</bdi>
+              {text("update.version")} <bdi dir="ltr">{state.current ?? running ?? "…"}</bdi>
             </span>
             {row.status && (
               <span className="settings-row-note" role="status">

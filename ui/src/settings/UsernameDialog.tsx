@@ -5,7 +5,7 @@ import { accountApi, asCommandError, type CommandError } from "../commands";
 import { formatLongDate, useLanguage, useText, type TextKey } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { authStore, rememberEmail, type Me } from "../stores/authStore";
 import { dismissUsernameNotice, recordOwnUsernameChange } from "../stores/usernameNotice";
 import {
@@ -23,7 +23,7 @@ import {
   type Block,
 } from "./username.rules";
 import { UsernameChecks } from "./usernameChecks";
-import { applyAnswer } from "./useMe";
+import { applyAnswer } from "../stores/useMe";
 import { ltr } from "./ltr";
 
 export function UsernameDialog({ me, onClose }: { me: Me; onClose: () => void }) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { formatTime } from "../i18n";
-import type { UpdateState } from "../update/updateStore";
+import type { UpdateState } from "../stores/updateStore";
 import { updatesRow } from "./updatesRow.rules";
 
 const checkedAt = Date.UTC(2026, 4, 19, 9, 41);

@@ -1,7 +1,7 @@
 // What the general section's updates row says and offers, from the update schedule's state.
 
 import { formatTime, type Language, type TextKey, type TextParams } from "../i18n";
-import type { UpdateState } from "../update/updateStore";
+import type { UpdateState } from "../stores/updateStore";
 import { ltr } from "./ltr";
 
 export interface UpdatesRow {

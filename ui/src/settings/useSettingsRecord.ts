@@ -5,7 +5,7 @@
 import { useEffect, useState } from "react";
 import { listenEvent } from "../commands";
 import { t, type TextKey } from "../i18n";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 
 export interface RecordSource<R extends object> {
   load: () => Promise<unknown>;

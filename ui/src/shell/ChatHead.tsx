@@ -2,12 +2,13 @@
 // it, and the info button. It follows presence, typing and the clock itself, so their changes
 // redraw the header alone and not the pane below it.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import type { Uuid } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { localTimeZone } from "../lib/zonedTime";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { chatPeerOnline, chatPhotoId } from "../stores/chatAvatar";
 import { chatName, typingNames, userIndex } from "../stores/chatReads";
 import type { ConversationSummary } from "../stores/chatRecords";
@@ -17,7 +18,7 @@ import { useNow } from "../stores/nowClock";
 import { shellStore, toggleInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
 import { Icon } from "../widgets/icons";
-import { isGroupLike } from "../chat-list/chatList.rules";
+import { isGroupLike } from "../stores/chatList.rules";
 import { chatHeadWords, type HeadLine } from "./chatHead.rules";
 
 // The shared clock's time, moved on as the next typing mark runs out, so "typing…" goes when it
@@ -89,16 +90,9 @@ export function ChatHead({ chat, meId }: { chat: ConversationSummary; meId: Uuid
           </span>
         )}
       </button>
-      <button
-        type="button"
-        className="icon-button"
-        aria-pressed={info}
-        aria-label={infoLabel}
-        title={infoLabel}
-        onClick={toggleInfo}
-      >
+      <IconButton label={infoLabel} aria-pressed={info} onClick={toggleInfo}>
         <Icon name="info" />
-      </button>
+      </IconButton>
     </header>
   );
 }

@@ -9,7 +9,7 @@ import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
 import { RequestCard } from "../chat-list/RequestCard";
-import { isIncomingRequest } from "../chat-list/chatList.rules";
+import { isIncomingRequest } from "../stores/chatList.rules";
 import { FindBar } from "../timeline/FindBar";
 import { PinnedBar } from "../timeline/PinnedBar";
 import { SelectionBar } from "../timeline/SelectionBar";
@@ -17,7 +17,7 @@ import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { NowPlayingBar } from "../voice/NowPlayingBar";
-import { DropZone } from "../composer/FileDrops";
+import { DropZone } from "../composer/DropZone";
 import { EmptyState } from "../widgets/EmptyState";
 import { ChatHead } from "./ChatHead";
 
@@ -60,7 +60,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       {isIncomingRequest(summary, meId) && <RequestCard chat={summary} />}
       <div className="chat-body">
         <Timeline key={id} chatId={id} meId={meId} />
-        <DropZone chatId={id} />
+        <DropZone chatId={id} meId={meId} />
       </div>
       {blocked && summary.other_user ? (
         <BlockedLine person={summary.other_user} />

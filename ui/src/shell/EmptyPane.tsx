@@ -7,10 +7,9 @@ import { chatStore } from "../stores/chatStore";
 import { useNow } from "../stores/nowClock";
 import { useStore } from "../lib/store";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
-import { isBuilt } from "../lib/builtFeatures";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 
@@ -23,7 +22,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
   const ordered = orderedChats(conversations);
   const empty = loaded && ordered.length === 0;
   const waiting = waitingChats(ordered, me.id, now);
-  const offers = welcomeOffers(empty, isBuilt);
+  const offers = welcomeOffers(empty);
   const today = new Date(now);
 
   return (

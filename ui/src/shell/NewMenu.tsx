@@ -1,6 +1,7 @@
 // The sidebar's "New" menu: a new chat (with its shortcut), a new group, and a new folder (the
 // folder editor, or the reason when ten folders exist).
 
+import { IconButton } from "../widgets/IconButton";
 import { useText } from "../i18n";
 import { shortcutLabel } from "../look";
 import { Icon } from "../widgets/icons";
@@ -13,18 +14,9 @@ export function NewMenu() {
   const { open, menu, button, toggle, onMenuKeyDown, act } = useMenuButton();
   return (
     <div className="new-menu-anchor">
-      <button
-        ref={button}
-        type="button"
-        className="icon-button"
-        title={text("chat.newMenu")}
-        aria-label={text("chat.newMenu")}
-        aria-haspopup="menu"
-        aria-expanded={open}
-        onClick={toggle}
-      >
+      <IconButton ref={button} label={text("chat.newMenu")} aria-haspopup="menu" expanded={open} onClick={toggle}>
         <Icon name="edit" />
-      </button>
+      </IconButton>
       {open && (
         <div
           ref={menu}

@@ -1,18 +1,19 @@
 // The person's menu under the sidebar's avatar: who is signed in, their status, the profile.
 
+import { IconButton } from "../widgets/IconButton";
 import { useState } from "react";
 import { accountApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
-import { photoUrl } from "../photos/photoUrl";
+import { photoUrl } from "../commands";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { useStore } from "../lib/store";
 import type { Me } from "../stores/authStore";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { StatusDialog } from "../settings/StatusDialog";
-import { applyAnswer } from "../settings/useMe";
+import { applyAnswer } from "../stores/useMe";
 import { useMenuButton } from "./useMenuButton";
 
 async function clearStatus(): Promise<void> {
@@ -32,19 +33,17 @@ export function ProfileMenu({ me }: { me: Me }) {
   const online = useStore(chatStore, (s) => s.status === "online");
   return (
     <div className="profile-menu-anchor">
-      <button
+      <IconButton
         ref={button}
-        type="button"
         className="icon-button avatar-button"
-        title={text("profile.menu")}
-        aria-label={text("profile.menu")}
+        label={text("profile.menu")}
         aria-haspopup="menu"
-        aria-expanded={open}
+        expanded={open}
         data-online={online || undefined}
         onClick={toggle}
       >
         <Avatar id={me.id} name={me.display_name} photoUrl={photoUrl(me.photo?.id)} size="sm" />
-      </button>
+      </IconButton>
       {open && (
         <div
           ref={menu}

@@ -1,12 +1,13 @@
 // The settings fill the window: the sections on one side, the chosen one beside them.
 
+import { IconButton } from "../widgets/IconButton";
 import { FoldersSection } from "../folders/FoldersSection";
 import { useEffect, useState, type ComponentType } from "react";
 import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import { AppearanceSection } from "../look/AppearanceSection";
 import { Icon } from "../widgets/icons";
-import { osName } from "../look/osName";
+import { osName } from "../stores/osName";
 import { signOut } from "../stores/authStore";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";
@@ -117,15 +118,9 @@ export function SettingsScreen() {
     <div className="settings" data-section={section}>
       <nav className="settings-nav" aria-label={text("settings.title")}>
         <header className="settings-head">
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("settings.backLabel")}
-            title={text("settings.backLabel")}
-            onClick={backToChats}
-          >
+          <IconButton label={text("settings.backLabel")} onClick={backToChats}>
             <Icon name="back" />
-          </button>
+          </IconButton>
           <h1>{text("settings.title")}</h1>
         </header>
         <ul className="settings-sections">

@@ -1,10 +1,11 @@
 // The sidebar head and the chat list below it.
 
+import { IconButton } from "../widgets/IconButton";
 import { useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { useStore } from "../lib/store";
 import { setThreadsView, threadStore } from "../stores/threadStore";
-import { restartIntoUpdate, updateStore } from "../update/updateStore";
+import { restartIntoUpdate, updateStore } from "../stores/updateStore";
 import type { Me } from "../stores/authStore";
 import { ChatList } from "../chat-list/ChatList";
 import { openSearch, openSettings } from "../stores/shellStore";
@@ -27,37 +28,22 @@ export function Sidebar({ me }: { me: Me }) {
         <ProfileMenu me={me} />
         <h1 className="sidebar-title">{text("shell.chats")}</h1>
         {(threads.any || threads.unread > 0) && (
-          <button
-            type="button"
-            className="icon-button"
+          <IconButton
+            label={text("threads.title")}
             aria-pressed={threads.view}
-            title={text("threads.title")}
-            aria-label={text("threads.title")}
             onClick={() => setThreadsView(!threads.view)}
           >
             <Icon name="threads" />
             {threads.unread > 0 && <span className="badge">{badgeText(threads.unread)}</span>}
-          </button>
+          </IconButton>
         )}
-        <button
-          type="button"
-          className="icon-button"
-          title={text("search.title")}
-          aria-label={text("search.title")}
-          onClick={() => openSearch()}
-        >
+        <IconButton label={text("search.title")} onClick={() => openSearch()}>
           <Icon name="search" />
-        </button>
+        </IconButton>
         <NewMenu />
-        <button
-          type="button"
-          className="icon-button"
-          title={text("settings.open")}
-          aria-label={text("settings.open")}
-          onClick={() => openSettings("profile")}
-        >
+        <IconButton label={text("settings.open")} onClick={() => openSettings("profile")}>
           <Icon name="settings" />
-        </button>
+        </IconButton>
       </header>
       {ready && (
         <button type="button" className="update-row" onClick={() => void restartIntoUpdate()}>

@@ -19,7 +19,8 @@ import { SearchPanel } from "../search/SearchPanel";
 import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
 import { MediaViewer } from "../media-viewer/MediaViewer";
-import { useFileDrops } from "../composer/FileDrops";
+import { useFileDrops } from "./fileDrops";
+import { SendFilesPicker } from "./SendFilesPicker";
 import { ThreadPanel } from "../threads/ThreadPanel";
 import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
@@ -63,6 +64,7 @@ export function SignedInShell({ me }: { me: Me }) {
       {view.kind === "chats" && <RequestDialogs meId={me.id} />}
       {view.kind === "chats" && <ChatDialogs meId={me.id} />}
       {view.kind === "chats" && <MediaViewer meId={me.id} />}
+      {(view.kind === "chats" || view.kind === "settings") && <SendFilesPicker />}
       <Notices />
     </div>
   );

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { channelRecord } from "../testing/records";
 import { translate, type Language, type TextKey, type TextParams } from "../i18n";
 import type { Conversation, ConversationSummary, User } from "../stores/chatRecords";
 import { chatHeadWords, lastSeenOf, lastSeenWords, type HeadFacts, type LastSeen } from "./chatHead.rules";
@@ -153,19 +154,22 @@ describe("the open chat's header", () => {
     ],
     [
       "several typing, before the topic",
-      facts({ typing: [...omarTypes, ...saraRecords] }, { kind: "channel", channel: { topic: "Releases" } }),
+      facts(
+        { typing: [...omarTypes, ...saraRecords] },
+        { kind: "channel", channel: channelRecord({ topic: "Releases" }) },
+      ),
       "typing",
       "Several people are typing…",
     ],
     [
       "a channel's topic, before its members",
-      facts({}, { kind: "channel", channel: { topic: "Releases and plans" }, member_count: 40 }),
+      facts({}, { kind: "channel", channel: channelRecord({ topic: "Releases and plans" }), member_count: 40 }),
       "topic",
       "Releases and plans",
     ],
     [
       "a channel with a blank topic: its members",
-      facts({}, { kind: "channel", channel: { topic: "  " }, member_count: 40 }),
+      facts({}, { kind: "channel", channel: channelRecord({ topic: "  " }), member_count: 40 }),
       "members",
       "40 members",
     ],

@@ -16,7 +16,7 @@ import {
 import { dayNumber, wallTime, type Clock } from "../lib/zonedTime";
 import { readStatus, statusInForce } from "../settings/status.rules";
 import { typingLine, type TypingPerson } from "../chat-list/typingLine";
-import { isGroupLike } from "../chat-list/chatList.rules";
+import { isGroupLike } from "../stores/chatList.rules";
 import type { Conversation, ConversationSummary, LastSeenBucket, Time, User } from "../stores/chatRecords";
 import { memberCount } from "../stores/chatReads";
 

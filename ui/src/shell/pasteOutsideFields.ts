@@ -2,8 +2,9 @@
 // chat: files join its staged files, plain text the end of its draft, and its composer gets the
 // focus.
 
-import { stagePasted } from "../composer/attachFiles";
-import { changeComposer, composerOf, focusComposer } from "../composer/composerStore";
+import { stageFiles } from "../composer/attachFiles";
+import { changeComposer, composerOf } from "../stores/composerStore";
+import { routeStaged } from "./fileDrops";
 import { pastedFiles } from "../composer/pastedFiles";
 import { chatStore } from "../stores/chatStore";
 import { shellStore } from "../stores/shellStore";
@@ -21,11 +22,7 @@ export function pasteOutsideFields(event: ClipboardEvent): void {
   const files = pastedFiles(event.clipboardData, navigator.clipboard);
   if (files) {
     event.preventDefault();
-    void files.then(async (pasted) => {
-      if (pasted.length === 0) return;
-      await stagePasted(chatId, pasted);
-      focusComposer(chatId);
-    });
+    void files.then(async (pasted) => routeStaged(chatId, await stageFiles(pasted)));
     return;
   }
   const text = event.clipboardData?.getData("text/plain") ?? "";

@@ -13,15 +13,15 @@ import {
   type Uuid,
 } from "../commands";
 import { errorTextKey, t } from "../i18n";
-import { onMac } from "../look/keys";
+import { onMac } from "../lib/keys";
 import { chatStore, closeChat } from "../stores/chatStore";
 import { listenToChat } from "../stores/chatRouting";
 import { readPeopleListsOnce } from "../stores/peopleLists";
-import { resetDialogs } from "../dialogs/dialogStore";
+import { resetDialogs } from "../stores/dialogStore";
 import { resetE2eStatus } from "../stores/e2eStatusStore";
 import { readText } from "../lib/pageStorage";
 import { threadStore } from "../stores/threadStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   closeInfo,
   closeSearch,
@@ -47,7 +47,7 @@ import {
   isUnread,
   withKeptChat,
   type ListFilter,
-} from "../chat-list/chatList.rules";
+} from "../stores/chatList.rules";
 import { listFilterStore, setListFilter } from "../chat-list/listFilterStore";
 import { compareChats } from "../stores/chatReads";
 

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { unreadTotal } from "./unreadTotal";
-import type { Feature } from "../lib/builtFeatures";
 import { greetingKey, waitingChats, welcomeOffers, type WelcomeOffers } from "./welcome.rules";
 
 const now = Date.parse("2026-05-20T12:00:00Z");
@@ -60,26 +59,14 @@ describe("welcome", () => {
     expect(waitingChats(list, "me", now).map((c) => c.id)).toEqual(["a", "b", "c", "d", "e"]);
   });
 
-  const builds: Record<string, (feature: Feature) => boolean> = {
-    "nothing built": () => false,
-    "everything built": () => true,
-    "only new chats built": (feature) => feature === "newChat",
-    "only files and the palette built": (feature) => feature === "sendFiles" || feature === "palette",
-  };
-  const empty = "an empty account";
-  const withChats = "an account with chats";
-  it.each<[string, string, WelcomeOffers]>([
-    ["nothing built", empty, { body: "welcome.bodyNoChats", tips: [], actions: [] }],
-    ["nothing built", withChats, { body: null, tips: [], actions: [] }],
+  it.each<[string, boolean, WelcomeOffers]>([
     [
-      "everything built",
-      empty,
+      "an empty account",
+      true,
       { body: "welcome.bodyFirst", tips: ["Message", "File", "Voice"], actions: ["start", "find"] },
     ],
-    ["everything built", withChats, { body: null, tips: [], actions: ["start", "find"] }],
-    ["only new chats built", empty, { body: "welcome.bodyFirst", tips: ["Message"], actions: ["start"] }],
-    ["only files and the palette built", empty, { body: "welcome.bodyNoChats", tips: ["File"], actions: ["find"] }],
-  ])("with %s, the welcome of %s offers only what works", (build, account, offers) => {
-    expect(welcomeOffers(account === empty, builds[build])).toEqual(offers);
+    ["an account with chats", false, { body: null, tips: [], actions: ["start", "find"] }],
+  ])("the welcome of %s offers a new chat and the palette", (_, empty, offers) => {
+    expect(welcomeOffers(empty)).toEqual(offers);
   });
 });

@@ -1,7 +1,7 @@
 // The unread total behind the tray mark and the window badge: unread messages of every chat
 // that is neither muted nor an incoming message request.
 
-import { isIncomingRequest, isMuted } from "../chat-list/chatList.rules";
+import { isIncomingRequest, isMuted } from "../stores/chatList.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
 export function unreadTotal(chats: Iterable<ConversationSummary>, myId: string, now: number): number {

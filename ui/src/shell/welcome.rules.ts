@@ -1,8 +1,7 @@
 // The welcome pane's words, what it offers, and its short list of chats waiting for the person.
 
 import type { ConversationSummary } from "../stores/chatRecords";
-import { isIncomingRequest, isMuted } from "../chat-list/chatList.rules";
-import type { Feature } from "../lib/builtFeatures";
+import { isIncomingRequest, isMuted } from "../stores/chatList.rules";
 
 export function greetingKey(hour: number): "welcome.morning" | "welcome.afternoon" | "welcome.evening" {
   if (hour < 12) return "welcome.morning";
@@ -34,18 +33,16 @@ export type WelcomeAction = "start" | "find";
 
 export interface WelcomeOffers {
   // The words for an empty account, none once there are chats.
-  body: "welcome.bodyFirst" | "welcome.bodyNoChats" | null;
+  body: "welcome.bodyFirst" | null;
   tips: WelcomeTip[];
   actions: WelcomeAction[];
 }
 
-const tipFeatures: Record<WelcomeTip, Feature> = { Message: "newChat", File: "sendFiles", Voice: "voiceNotes" };
-const actionFeatures: Record<WelcomeAction, Feature> = { start: "newChat", find: "palette" };
-
-// Only what the person can go on to do: an offer of a missing feature would lead nowhere.
-export function welcomeOffers(empty: boolean, built: (feature: Feature) => boolean): WelcomeOffers {
-  const tips = (Object.keys(tipFeatures) as WelcomeTip[]).filter((tip) => empty && built(tipFeatures[tip]));
-  const actions = (Object.keys(actionFeatures) as WelcomeAction[]).filter((action) => built(actionFeatures[action]));
-  const body = !empty ? null : built("newChat") ? "welcome.bodyFirst" : "welcome.bodyNoChats";
-  return { body, tips, actions };
+// An empty account gets the first words and the tips; every account the two ways on.
+export function welcomeOffers(empty: boolean): WelcomeOffers {
+  return {
+    body: empty ? "welcome.bodyFirst" : null,
+    tips: empty ? ["Message", "File", "Voice"] : [],
+    actions: ["start", "find"],
+  };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { KeyPress } from "../look/keys";
+import type { KeyPress } from "../lib/keys";
 import { listKeyTarget, nextFilterTab, windowKeyAction, type WindowKeyContext } from "./windowKeys.rules";
 
 const key = (k: string, code: string, mods: Partial<KeyPress> = {}): KeyPress => ({

@@ -1,7 +1,7 @@
 // The main window's own keys, as actions. A key another part already handled, or any key while
 // a dialog is open, belongs to them.
 
-import { matchesShortcut, type KeyPress } from "../look/keys";
+import { matchesShortcut, type KeyPress } from "../lib/keys";
 
 export type WindowKeyAction =
   | { kind: "palette" }

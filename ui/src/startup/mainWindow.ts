@@ -9,9 +9,14 @@ import { announceReady, shellBridge } from "../bridge";
 import { authStore, boot, listenToAuth } from "../stores/authStore";
 import { resetChat } from "../stores/chatStore";
 import { resetThreads } from "../stores/threadStore";
-import { startUpdateSchedule } from "../update/updateStore";
+import { startUpdateSchedule } from "../stores/updateStore";
 import { resetStaged } from "../composer/stagedFiles";
-import { closeViewer } from "../media-viewer/mediaViewerStore";
+import { forgetDraftSync } from "../composer/draftSync";
+import { resetComposers } from "../stores/composerStore";
+import { resetShell } from "../stores/shellStore";
+import { resetFileDrop } from "../stores/fileDropStore";
+import { forgetThreadDrafts } from "../threads/threadDrafts";
+import { closeViewer } from "../stores/mediaViewerStore";
 import { stopVoice } from "../voice/voicePlayer";
 
 function signedIn(): boolean {
@@ -29,7 +34,12 @@ function resetWhileSignedOut(): () => void {
     if (!now) {
       resetChat();
       resetThreads();
+      forgetThreadDrafts();
+      resetComposers();
+      forgetDraftSync();
       resetStaged();
+      resetFileDrop();
+      resetShell();
       stopVoice();
       closeViewer();
     }

@@ -3,14 +3,14 @@
 
 import { useEffect, useId, useState } from "react";
 import { stickersApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
-import type { StickerPack } from "../settings/stickers/packs";
-import { StickerThumb } from "../settings/stickers/StickerThumb";
-import { useMe } from "../settings/useMe";
+import type { StickerPack } from "../stores/stickerPacks";
+import { StickerThumb } from "./StickerThumb";
+import { useMe } from "../stores/useMe";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { Dialog } from "../widgets/Dialog";
 import { answeredPack, packCardFooter } from "./packCard.rules";
 import type { StickerRef } from "./stickerMessage";

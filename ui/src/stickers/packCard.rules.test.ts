@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { StickerPack } from "../settings/stickers/packs";
+import type { StickerPack } from "../stores/stickerPacks";
 import { answeredPack, packCardFooter } from "./packCard.rules";
 
 const me = "aaaaaaaa-0000-4000-8000-000000000001";

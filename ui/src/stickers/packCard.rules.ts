@@ -1,7 +1,7 @@
 // What a sticker's pack card offers, from the `sticker_info` answer and the person's picker.
 
 import type { Uuid } from "../commands";
-import type { StickerPack } from "../settings/stickers/packs";
+import type { StickerPack } from "../stores/stickerPacks";
 
 // Company packs are in every picker already; one's own pack is added where it is edited.
 export type PackCardFooter = "company" | "own" | "takeOut" | "add";

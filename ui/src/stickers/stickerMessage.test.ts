@@ -4,7 +4,7 @@ import { messageSticker } from "./stickerMessage";
 
 const uuid = "0f8e3a52-9c1d-4b7e-8a2f-6d5c4b3a2910";
 
-function fileMessage(names: string[], body: unknown = null): Message {
+function fileMessage(names: string[], body: Message["body"] = null): Message {
   return {
     id: "m1",
     conversation_id: "c1",

@@ -1,5 +1,5 @@
 import type { Message } from "../stores/chatRecords";
-import { attachmentsOf } from "../attachments/media.rules";
+import { attachmentsOf } from "../lib/media.rules";
 
 export type StickerFormat = "static" | "webp_anim" | "lottie" | "webm";
 

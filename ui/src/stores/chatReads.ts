@@ -1,7 +1,7 @@
 // Reads of the chat store that several views share.
 
 import type { Uuid } from "../commands";
-import type { Conversation, ConversationSummary, OutboxEntry, User } from "./chatRecords";
+import type { Conversation, ConversationSummary, Message, OutboxEntry, User } from "./chatRecords";
 import type { ChatState, IdMap, TypingAction } from "./chatState";
 
 const unpinned = Number.MAX_SAFE_INTEGER; // 2^53 - 1
@@ -149,4 +149,20 @@ export function userIndex(state: UserSources): IdMap<User> {
     cachedIndex = buildUserIndex(state);
   }
   return cachedIndex;
+}
+
+// Each loaded timeline's messages by id, built once per list: the store puts a new list when
+// the timeline changes, so the index of an unchanged one is found again at once.
+const messageIndexes = new WeakMap<readonly Message[], Map<Uuid, Message>>();
+
+// A loaded message of the chat's timeline by its id, or null.
+export function loadedMessage(state: Pick<ChatState, "timelines">, chatId: Uuid, id: Uuid): Message | null {
+  const messages = state.timelines.get(chatId)?.messages;
+  if (!messages) return null;
+  let index = messageIndexes.get(messages);
+  if (!index) {
+    index = new Map(messages.map((message) => [message.id, message]));
+    messageIndexes.set(messages, index);
+  }
+  return index.get(id) ?? null;
 }

@@ -60,21 +60,130 @@ export interface Attachment {
   has_thumb: boolean;
   width: number | null;
   height: number | null;
-  [field: string]: unknown;
+  rejected_reason?: string | null;
+  preview?: string | null;
 }
 
+// The server's preview of the message a reply answers.
+export interface ReplyPreview {
+  id: Uuid;
+  seq: number;
+  sender_id: Uuid;
+  kind: string;
+  snippet: string | null;
+  deleted: boolean;
+}
+
+export interface Reaction {
+  emoji: string;
+  count: number;
+  user_ids: Uuid[];
+}
+
+export interface Poll {
+  question: string;
+  options: Array<{ text: string; voters: Uuid[] }>;
+  multi: boolean;
+  my_choices: number[];
+  voters: number;
+}
+
+export interface ThreadSummary {
+  reply_count: number;
+  last_reply_at: Time | null;
+  last_reply_seq: number;
+  repliers: Uuid[];
+  following: boolean;
+  last_read_seq: number | null;
+}
+
+// The page reads a sticker's fields one by one (stickerMessage.ts): a record missing one still
+// shows by what it has.
+export interface MessageSticker {
+  id?: Uuid;
+  format?: string;
+  emoji?: string | null;
+  pack_id?: Uuid | null;
+}
+
+export interface LinkPreview {
+  id: Uuid;
+  url: string;
+  title?: string | null;
+  description?: string | null;
+  site_name?: string | null;
+  has_image?: boolean;
+  image_width?: number | null;
+  image_height?: number | null;
+  image_preview?: string | null;
+}
+
+export interface ForwardedFrom {
+  sender_id: Uuid;
+  message_id?: Uuid | null;
+  sent_at?: Time | null;
+}
+
+// A message's record as the native side writes it (its 31 keys; `poll` only when there is one).
 export interface Message {
   id: Uuid;
   conversation_id: Uuid;
   seq: number;
+  rev?: number;
   sender_id: Uuid;
   client_msg_id: Uuid | null;
   kind: string;
-  body: unknown;
+  // The text, or a system message's event (as JSON text or already read); null for a file
+  // without a caption.
+  body: string | Record<string, unknown> | null;
+  reply_to_id?: Uuid | null;
+  reply_to?: ReplyPreview | null;
+  reply_quote?: string | null;
+  forwarded_from?: ForwardedFrom | null;
+  silent?: boolean;
+  reactions?: Reaction[];
+  poll?: Poll | null;
+  pinned_at?: Time | null;
+  pinned_by?: Uuid | null;
+  mentions?: Uuid[];
+  edited_at?: Time | null;
+  deleted_at?: Time | null;
+  deleted_by?: Uuid | null;
+  created_at?: Time;
+  editable_until?: Time | null;
   thread_root_id: Uuid | null;
+  also_in_chat?: boolean;
+  thread?: ThreadSummary | null;
   attachment?: Attachment | null;
   attachments?: Attachment[];
-  [field: string]: unknown;
+  links?: string[];
+  link_preview?: LinkPreview | null;
+  sticker?: MessageSticker | null;
+}
+
+// What the person may do in a chat, as the server tells it.
+export interface Moderation {
+  can_send: boolean;
+  can_moderate: boolean;
+  is_owner?: boolean;
+  restricted_until: Time | null;
+  permissions: {
+    send: "everyone" | "admins";
+    add_members?: "everyone" | "admins";
+    edit_info?: "everyone" | "admins";
+    pin?: "everyone" | "admins";
+  } | null;
+  slow_mode_seconds: number;
+  next_send_at: Time | null;
+}
+
+export interface Channel {
+  space_id: Uuid | null;
+  visibility: "public" | "private";
+  is_default: boolean;
+  can_post: boolean;
+  read_only: boolean;
+  topic: string | null;
 }
 
 export interface ConversationSummary {
@@ -95,10 +204,10 @@ export interface ConversationSummary {
   last_message_at: Time | null;
   member_count: number;
   large: boolean;
-  channel: Record<string, unknown> | null;
+  channel: Channel | null;
   photo: Photo | null;
   cleared_seq: number;
-  moderation: Record<string, unknown> | null;
+  moderation: Moderation | null;
   request: { by_user_id: Uuid } | null;
 }
 
@@ -122,10 +231,10 @@ export interface Conversation {
   members: Member[];
   member_count: number;
   large: boolean;
-  channel: Record<string, unknown> | null;
+  channel: Channel | null;
   photo: Photo | null;
   cleared_seq: number;
-  moderation: Record<string, unknown> | null;
+  moderation: Moderation | null;
   request: { by_user_id: Uuid } | null;
 }
 

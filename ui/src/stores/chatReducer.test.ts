@@ -454,3 +454,36 @@ describe("transfers and drafts", () => {
     expect(apply(initialChatState(), goldenEvent("spaces")).spaces).toBeNull();
   });
 });
+
+describe("a thread's new replies", () => {
+  const summary = {
+    reply_count: 2,
+    last_reply_at: "2026-01-02T03:00:00Z",
+    last_reply_seq: 2,
+    repliers: ["ann"],
+    following: true,
+    last_read_seq: 2,
+  };
+  const root = goldenMessage(5, { id: "root", thread: summary });
+  const reply = (seq: number, sender = "bob") =>
+    goldenMessage(seq, { thread_root_id: "root", sender_id: sender, created_at: `2026-01-02T04:0${seq}:00Z` });
+  const opened = apply(initialChatState(), goldenEvent("messages", { messages: [root], reset: true }));
+  const thread = (...replies: ReturnType<typeof reply>[]) =>
+    goldenEvent("thread", { root, messages: replies, reset: false });
+  const rootThread = (state: ChatState) => state.timelines.get(chat)?.messages[0].thread;
+
+  it("count on the root in the timeline, once each", () => {
+    const after = apply(opened, thread(reply(2, "ann"), reply(3)), thread(reply(3), reply(4, "ann")));
+    expect(rootThread(after)).toEqual({
+      ...summary,
+      reply_count: 4,
+      last_reply_seq: 4,
+      last_reply_at: "2026-01-02T04:04:00Z",
+      repliers: ["ann", "bob"],
+    });
+  });
+
+  it("leave the state as it was when they were counted already", () => {
+    expect(apply(opened, thread(reply(1), reply(2)))).toBe(opened);
+  });
+});

@@ -2,7 +2,7 @@
 // object whenever the event changes nothing, so no view redraws for it.
 
 import type { Uuid } from "../commands";
-import type { Conversation, ConversationSummary, Message, OutboxEntry, User } from "./chatRecords";
+import type { Conversation, ConversationSummary, Message, OutboxEntry, ThreadSummary, User } from "./chatRecords";
 import { type ChatState, type IdMap, type Timeline, typingHoldMs } from "./chatState";
 import type { ClientEvent, ClientEventOf } from "./clientEvent";
 import { drop, mapValues, put, withMember } from "./idMaps";
@@ -24,6 +24,8 @@ export function reduceChat(state: ChatState, event: ClientEvent, now: number): C
       return storeDetails(state, event.conversation);
     case "messages":
       return mergeMessages(state, event);
+    case "thread":
+      return countNewReplies(state, event);
     case "pending":
       return replaceOutbox(state, event.conversation_id, event.items);
     case "upload_progress": {
@@ -359,4 +361,31 @@ function removeMessages(
   }
   if (timelines === state.timelines && pins === state.pins) return state;
   return { ...state, timelines, pins };
+}
+
+// New replies of an open thread count on its root in the chat's timeline at once: the root's
+// own record follows later, if at all. Replies at or below the root's last counted one are
+// already counted, so no reply counts twice.
+function countNewReplies(state: ChatState, event: ClientEventOf<"thread">): ChatState {
+  const timeline = state.timelines.get(event.conversation_id);
+  if (!timeline || event.messages.length === 0) return state;
+  const at = timeline.messages.findIndex((message) => message.id === event.root.id);
+  if (at < 0) return state;
+  const root = timeline.messages[at];
+  const held = root.thread ?? null;
+  const known = held?.last_reply_seq ?? 0;
+  const fresh = event.messages.filter((reply) => reply.seq > known && !reply.deleted_at);
+  if (fresh.length === 0) return state;
+  const newest = fresh.reduce((a, b) => (b.seq > a.seq ? b : a));
+  const repliers = [...new Set([...[...fresh].reverse().map((reply) => reply.sender_id), ...(held?.repliers ?? [])])];
+  const thread: ThreadSummary = {
+    ...(held ?? { following: false, last_read_seq: null }),
+    reply_count: (held?.reply_count ?? 0) + fresh.length,
+    last_reply_seq: newest.seq,
+    last_reply_at: typeof newest.created_at === "string" ? newest.created_at : (held?.last_reply_at ?? null),
+    repliers,
+  };
+  const messages = [...timeline.messages];
+  messages[at] = { ...root, thread };
+  return { ...state, timelines: put(state.timelines, event.conversation_id, { ...timeline, messages }) };
 }

@@ -3,7 +3,7 @@
 
 import { accountApi, chatApi, listenEvent, shellEvents, type Listening } from "../commands";
 import { t } from "../i18n";
-import { requireVersion } from "../update/updateStore";
+import { requireVersion } from "./updateStore";
 import { applyAuth, asSignInState, authStore, currentAuth, hasMe, rememberEmail } from "./authStore";
 import { chatName } from "./chatReads";
 import { applyChatEvent, chatStore } from "./chatStore";
@@ -11,7 +11,7 @@ import { type ClientEvent, type ClientEventOf, isClientEvent } from "./clientEve
 import { clearHeld, loadE2eStatus, setHeld, setLost } from "./e2eStatusStore";
 import { limitsChanged, loadLimits } from "./limitsStore";
 import { applyThreadEvent } from "./threadStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "./toastStore";
 import { dismissUsernameNotice, isOwnRecentChange, keepUsernameNotice } from "./usernameNotice";
 
 export type CallEventHandler = (event: ClientEvent) => void;

@@ -171,7 +171,7 @@ describe("routing in the signed-in window", () => {
   let native: FakeNative;
   let routing: Routing;
   let auth: typeof import("./authStore");
-  let toasts: typeof import("../widgets/toastStore");
+  let toasts: typeof import("./toastStore");
   let storage: Map<string, string>;
   let t: typeof import("../i18n").t;
 
@@ -184,7 +184,7 @@ describe("routing in the signed-in window", () => {
     native = installFakeNative();
     routing = await import("./chatRouting");
     auth = await import("./authStore");
-    toasts = await import("../widgets/toastStore");
+    toasts = await import("./toastStore");
     t = (await import("../i18n")).t;
     auth.applyAuth({ kind: "signed_in", me: meRecord } as never);
   });
@@ -239,7 +239,7 @@ describe("routing in the signed-in window", () => {
   });
 
   it("passes the company's minimum version and edit window on", async () => {
-    const { updateStore } = await import("../update/updateStore");
+    const { updateStore } = await import("./updateStore");
     routing.routeChatEvent(goldenEvent("policy", { desktop_min_version: "v9.0.0" }));
     routing.routeChatEvent(goldenEvent("limits", { edit_window_seconds: 3600 }));
     await settle();

@@ -61,7 +61,7 @@ export async function fetchUserOnce(userId: Uuid): Promise<void> {
   usersAsked.add(userId);
   let user: User;
   try {
-    user = (await chatApi.user(userId)) as User;
+    user = await chatApi.user(userId);
   } catch {
     return;
   }

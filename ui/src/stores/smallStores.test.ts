@@ -133,7 +133,7 @@ describe("notices", () => {
     ["error", 6_000],
     ["ok", 1_750],
   ] as const)("dismisses an %s notice after %i ms", async (tone, ms) => {
-    const { showToast, toastStore } = await import("../widgets/toastStore");
+    const { showToast, toastStore } = await import("./toastStore");
     showToast(tone, "text");
     vi.advanceTimersByTime(ms - 1);
     expect(toastStore.get().toasts).toEqual([{ id: 1, tone, text: "text" }]);
@@ -142,7 +142,7 @@ describe("notices", () => {
   });
 
   it("shows one notice at a time; the old one's dismissal leaves the new one", async () => {
-    const { showToast, toastStore } = await import("../widgets/toastStore");
+    const { showToast, toastStore } = await import("./toastStore");
     showToast("ok", "first");
     vi.advanceTimersByTime(1_000);
     showToast("error", "second");

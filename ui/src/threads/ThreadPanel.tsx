@@ -1,9 +1,10 @@
 // The open thread beside its chat: the root message, its replies with the buttons that load
 // more of them, the reply box, and the menu that follows or closes the thread.
 
+import { IconButton } from "../widgets/IconButton";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { t, useText } from "../i18n";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { useStore } from "../lib/store";
@@ -11,9 +12,9 @@ import { chatName, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { closeThread, threadFocused, threadStore } from "../stores/threadStore";
 import type { OpenThread } from "../stores/threadState";
-import { PersonAvatar } from "../photos/PersonAvatar";
+import { PersonAvatar } from "../widgets/PersonAvatar";
 import { Icon } from "../widgets/icons";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import {
   pendingReplies,
   replyRows,
@@ -189,26 +190,17 @@ export function ThreadPanel({ meId }: { meId: string }) {
             {text("thread.title")}
             {chat && <bdi className="thread-chat">{chatName(chat, text)}</bdi>}
           </h2>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("thread.more")}
-            title={text("thread.more")}
+          <IconButton
+            label={text("thread.more")}
             aria-haspopup="menu"
-            aria-expanded={menuOpen}
+            expanded={menuOpen}
             onClick={() => setMenuOpen(!menuOpen)}
           >
             <Icon name="more" />
-          </button>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("thread.close")}
-            title={text("thread.close")}
-            onClick={() => void closeThread()}
-          >
+          </IconButton>
+          <IconButton label={text("thread.close")} onClick={() => void closeThread()}>
             <Icon name="close" />
-          </button>
+          </IconButton>
           {menuOpen && <ThreadMenu open={open} onDone={() => setMenuOpen(false)} />}
         </header>
         <div className="thread-body" ref={body} onScroll={onScroll}>

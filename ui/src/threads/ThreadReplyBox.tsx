@@ -1,14 +1,16 @@
 // The thread's reply box: a growing text area, "Also send to the chat", and the thread draft
 // (saved a short while after each change, or kept in the page for an encrypted chat).
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi, sendOptions } from "../commands";
-import { showFailure } from "../commands/failure";
+import { showFailure } from "../stores/toastStore";
 import { codePointCount, formatTime, useLanguage, useText } from "../i18n";
 import type { ConversationSummary, Draft } from "../stores/chatRecords";
-import { restrictionText, sendRestriction, type Moderation } from "../composer/restriction.rules";
-import { useGrowingField } from "../composer/useGrowingField";
-import { useSlowMode, type SlowModeState } from "../composer/useSlowMode";
+import { restrictionText, sendRestriction, type Moderation } from "../lib/restriction.rules";
+import { useGrowingField } from "../lib/useGrowingField";
+import { useDraftAutosave } from "../lib/useDraftAutosave";
+import { useSlowMode, type SlowModeState } from "../lib/useSlowMode";
 import { Icon } from "../widgets/icons";
 import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
 import { threadDraftSaveMs, threadReplyMaxChars } from "./threadPanel.rules";
@@ -28,7 +30,7 @@ export function ThreadReplyBox({
   const [value, setValue] = useState(() => (local ? heldThreadDraft(rootId) : ""));
   const [alsoInChat, setAlsoInChat] = useState(false);
   const typed = useRef(false);
-  const saveTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const saved = useRef(value);
   const field = useRef<HTMLTextAreaElement>(null);
   useGrowingField(field, value);
 
@@ -36,33 +38,27 @@ export function ThreadReplyBox({
   useEffect(() => {
     if (local || typed.current || !draft?.text) return;
     setValue(draft.text);
+    saved.current = draft.text;
   }, [draft, local]);
 
-  useEffect(
-    () => () => {
-      if (saveTimer.current !== null) clearTimeout(saveTimer.current);
-    },
-    [],
-  );
-
-  const keep = (next: string) => {
-    if (local) {
-      holdThreadDraft(rootId, next);
-      return;
-    }
-    if (saveTimer.current !== null) clearTimeout(saveTimer.current);
-    saveTimer.current = setTimeout(() => {
-      saveTimer.current = null;
+  // Saved 1500 ms after each change and when the thread is left; an encrypted chat's stays here.
+  useDraftAutosave({
+    key: rootId,
+    value: [value],
+    delayMs: threadDraftSaveMs,
+    changed: () => !local && typed.current && value !== saved.current,
+    save: () => {
+      saved.current = value;
       void chatApi
-        .saveDraft(chat.id, { text: next, reply_to_id: null, reply_quote: null, thread_root_id: rootId })
+        .saveDraft(chat.id, { text: value, reply_to_id: null, reply_quote: null, thread_root_id: rootId })
         .catch(() => undefined);
-    }, threadDraftSaveMs);
-  };
+    },
+  });
 
   const change = (next: string) => {
     typed.current = true;
     setValue(next);
-    keep(next);
+    if (local) holdThreadDraft(rootId, next);
   };
 
   const moderation = chat.moderation as Moderation | null | undefined;
@@ -89,8 +85,7 @@ export function ThreadReplyBox({
     try {
       await chatApi.send(chat.id, crypto.randomUUID(), body, sendOptions(null, null, false, false, null, rootId, also));
     } catch (caught) {
-      setValue(before);
-      keep(before);
+      change(before);
       showFailure(caught);
     }
   };
@@ -120,25 +115,18 @@ export function ThreadReplyBox({
           <span>{text("thread.alsoToChat")}</span>
         </label>
         {wait !== null ? (
-          <button
-            type="button"
-            className="icon-button thread-send"
-            disabled
-            aria-label={text("mod.slowWait", { time: wait })}
-          >
+          <IconButton label={text("mod.slowWait", { time: wait })} className="icon-button thread-send" disabled>
             {wait}
-          </button>
+          </IconButton>
         ) : (
-          <button
-            type="button"
+          <IconButton
+            label={text("thread.send")}
             className="icon-button thread-send"
-            aria-label={text("thread.send")}
-            title={text("thread.send")}
             disabled={!canSend}
             onClick={() => void send()}
           >
             <Icon name="send" />
-          </button>
+          </IconButton>
         )}
       </div>
     </div>

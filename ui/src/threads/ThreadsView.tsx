@@ -1,6 +1,7 @@
 // Every thread the person follows, in the chat pane's place: a card a thread, newest first,
 // with "Show more" for the next page. Pressing a card opens its chat and then the thread.
 
+import { IconButton } from "../widgets/IconButton";
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { chatApi } from "../commands";
 import { formatDuration, formatListTime, useLanguage, useText } from "../i18n";
@@ -138,15 +139,9 @@ export function ThreadsView({ meId }: { meId: string }) {
   return (
     <section className="area threads-view" aria-labelledby="threads-title">
       <header className="area-head">
-        <button
-          type="button"
-          className="icon-button"
-          aria-label={text("org.back")}
-          title={text("org.back")}
-          onClick={() => setThreadsView(false)}
-        >
+        <IconButton label={text("org.back")} onClick={() => setThreadsView(false)}>
           <Icon name="back" />
-        </button>
+        </IconButton>
         <h2 id="threads-title">{text("threads.title")}</h2>
       </header>
       <div className="threads-list">

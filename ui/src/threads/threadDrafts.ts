@@ -11,3 +11,8 @@ export function holdThreadDraft(rootId: string, text: string): void {
   if (text === "") held.delete(rootId);
   else held.set(rootId, text);
 }
+
+// At sign-out: the next person never sees them.
+export function forgetThreadDrafts(): void {
+  held.clear();
+}

@@ -1,5 +1,6 @@
 // Find in the open chat: the server's search, or the loaded messages while offline.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useRef, useState } from "react";
 import { asCommandError, chatApi, type Uuid } from "../commands";
 import { regionalLocale, useLanguage, useText } from "../i18n";
@@ -7,8 +8,8 @@ import { Icon } from "../widgets/icons";
 import { shellStore } from "../stores/shellStore";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "./find.rules";
-import { requestJump } from "./jumpRequests";
+import { findDelayMs, findMinLength, findQuery, localMatches, mergeSeqs } from "../stores/find.rules";
+import { requestJump } from "../stores/jumpRequests";
 
 interface Results {
   seqs: number[];
@@ -153,33 +154,15 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
         {results?.local && <span className="find-local">{text("find.local")}</span>}
         {status}
       </span>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={text("find.older")}
-        title={text("find.older")}
-        onClick={() => go(1)}
-      >
+      <IconButton label={text("find.older")} onClick={() => go(1)}>
         <Icon name="back" className="find-older" />
-      </button>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={text("find.newer")}
-        title={text("find.newer")}
-        onClick={() => go(-1)}
-      >
+      </IconButton>
+      <IconButton label={text("find.newer")} onClick={() => go(-1)}>
         <Icon name="back" className="find-newer" />
-      </button>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={text("find.close")}
-        title={text("find.close")}
-        onClick={() => setClosed(true)}
-      >
+      </IconButton>
+      <IconButton label={text("find.close")} onClick={() => setClosed(true)}>
         <Icon name="close" />
-      </button>
+      </IconButton>
     </div>
   );
 }

@@ -1,5 +1,6 @@
 // The chat's pinned messages, one at a time above the timeline; pressing it jumps and moves on.
 
+import { IconButton } from "../widgets/IconButton";
 import { useState } from "react";
 import { messagePreview } from "../bubble";
 import { chatApi, CommandError, type Uuid } from "../commands";
@@ -7,8 +8,8 @@ import { errorText, formatDuration, t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { showToast } from "../widgets/toastStore";
-import { requestJump } from "./jumpRequests";
+import { showToast } from "../stores/toastStore";
+import { requestJump } from "../stores/jumpRequests";
 
 export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean }) {
   const text = useText();
@@ -40,15 +41,9 @@ export function PinnedBar({ chatId, canPin }: { chatId: Uuid; canPin: boolean })
         <bdi className="pinbar-line">{line}</bdi>
       </button>
       {canPin && (
-        <button
-          type="button"
-          className="icon-button"
-          aria-label={text("chat.unpinThis")}
-          title={text("chat.unpinThis")}
-          onClick={() => void unpin()}
-        >
+        <IconButton label={text("chat.unpinThis")} onClick={() => void unpin()}>
           <Icon name="close" />
-        </button>
+        </IconButton>
       )}
     </div>
   );

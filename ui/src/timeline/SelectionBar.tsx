@@ -1,5 +1,6 @@
 // Stands in for the chat header while messages are selected.
 
+import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
 import { DeleteDialog } from "../bubble";
 import { formatDateTime, readTime, t, useLanguage, useText } from "../i18n";
@@ -8,7 +9,7 @@ import type { ConversationSummary, Message } from "../stores/chatRecords";
 import { userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { useStore } from "../lib/store";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { copiedText, selectionStore } from "./selection.rules";
 
 const inTextField = (target: EventTarget | null) =>
@@ -70,15 +71,9 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
 
   return (
     <header className="chat-head selection-bar" aria-label={text("chat.selectActions")}>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={text("chat.clearSelection")}
-        title={text("chat.clearSelection")}
-        onClick={clear}
-      >
+      <IconButton label={text("chat.clearSelection")} onClick={clear}>
         <Icon name="close" />
-      </button>
+      </IconButton>
       <span className="selection-count">{text("chat.selected", { n: ids.size })}</span>
       <button type="button" className="text-button" onClick={() => void copy()}>
         {text("chat.copy")}

@@ -3,10 +3,13 @@
 import { memo } from "react";
 import { MessageBubble, PendingBubble } from "../bubble";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
-import { PersonAvatar } from "../photos/PersonAvatar";
+import { PersonAvatar } from "../widgets/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
+import { loadedMessage } from "../stores/chatReads";
+import { chatStore } from "../stores/chatStore";
+import { useStore } from "../lib/store";
 import type { TimelineItem } from "./timeline.rules";
-import { askForward, askReport } from "../dialogs/dialogStore";
+import { askForward, askReport } from "../stores/dialogStore";
 
 export interface ItemContext {
   meId: string;
@@ -93,6 +96,11 @@ function MessageItem({
   const own = message.sender_id === context.meId;
   const groupLike = context.chat.kind === "group" || context.chat.kind === "channel" || context.chat.kind === "other";
   const name = context.nameOf(message.sender_id);
+  // A reply the server sent without its preview quotes the answered message once it is loaded.
+  const repliedId = !message.reply_to && typeof message.reply_to_id === "string" ? message.reply_to_id : null;
+  const replied = useStore(chatStore, (state) =>
+    repliedId === null ? null : loadedMessage(state, message.conversation_id, repliedId),
+  );
   return (
     <div
       className={own ? "tl-msg tl-own" : "tl-msg"}
@@ -117,6 +125,7 @@ function MessageItem({
         nameOf={context.nameOf}
         read={own && context.readUpTo(message.seq)}
         showSender={showName}
+        replied={replied}
         onJumpToSeq={context.onJumpToSeq}
         onForward={(m) => askForward([m])}
         onReport={(m) =>

@@ -8,7 +8,7 @@ import { t } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
 import type { Timeline } from "../stores/chatState";
 import { chatStore } from "../stores/chatStore";
-import { showToast } from "../widgets/toastStore";
+import { showToast } from "../stores/toastStore";
 import { anchorCache } from "./anchorCache";
 import { rested, restMs, scrolledTo, type ScrollPosition } from "./drawnScroll";
 import { drawnToTop, holdTopRow, type HeldRow } from "./messageRows";

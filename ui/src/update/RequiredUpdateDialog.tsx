@@ -4,7 +4,7 @@ import "./update.css";
 import { useEffect, useRef } from "react";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
-import { restartIntoUpdate, updateStore } from "./updateStore";
+import { restartIntoUpdate, updateStore } from "../stores/updateStore";
 
 export function RequiredUpdateDialog() {
   const text = useText();

@@ -4,7 +4,7 @@ import { formatDuration, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore, openChat } from "../stores/chatStore";
-import { requestJump } from "../timeline/jumpRequests";
+import { requestJump } from "../stores/jumpRequests";
 import { cycleRate, stopVoice, toggleTrack, voicePlayer } from "./voicePlayer";
 import "./voice.css";
 

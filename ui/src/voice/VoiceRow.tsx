@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { formatDuration, useText } from "../i18n";
 import { useStore } from "../lib/store";
 import type { Attachment, Message } from "../stores/chatRecords";
-import { badFileText } from "../attachments/media.rules";
+import { badFileText } from "../lib/media.rules";
 import { barCount, barHeight, playedBars } from "./voice.rules";
 import { cycleRate, positionOf, seekTrack, toggleTrack, trackOf, voicePlayer } from "./voicePlayer";
 import { waveformOf } from "./waveformCache";

@@ -2,7 +2,7 @@
 // stalled track counts as ended.
 
 import type { Message } from "../stores/chatRecords";
-import { attachmentsOf } from "../attachments/media.rules";
+import { attachmentsOf } from "../lib/media.rules";
 
 export const barCount = 40;
 export const rates = [1, 1.5, 2] as const;

@@ -8,7 +8,7 @@ import { createStore } from "../lib/store";
 import { readText, writeText } from "../lib/pageStorage";
 import { chatStore } from "../stores/chatStore";
 import type { Message } from "../stores/chatRecords";
-import { attachmentsOf } from "../attachments/media.rules";
+import { attachmentsOf } from "../lib/media.rules";
 import { nextRate, nextVoiceMessage, readRate, stalledAtEnd, type Rate } from "./voice.rules";
 
 export interface VoiceTrack {

@@ -29,6 +29,13 @@ export function Dialog({
         event.preventDefault();
         if (closable) onClose();
       }}
+      // WebKitGTK's search fields take Escape for themselves, so the dialog would never hear
+      // it from them: the dialog answers the key itself, once a view inside has not.
+      onKeyDown={(event) => {
+        if (event.key !== "Escape" || event.defaultPrevented || event.nativeEvent.isComposing) return;
+        event.preventDefault();
+        if (closable) onClose();
+      }}
     >
       {children}
     </dialog>

@@ -1,5 +1,6 @@
 // The two buttons that move an item of an ordered list one place up or down, each off where the
 // item cannot go further.
+import { IconButton } from "./IconButton";
 
 export function MoveButtons({
   index,
@@ -16,24 +17,12 @@ export function MoveButtons({
 }) {
   return (
     <>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={upLabel}
-        disabled={index === 0}
-        onClick={() => onMove(-1)}
-      >
+      <IconButton label={upLabel} disabled={index === 0} onClick={() => onMove(-1)}>
         ↑
-      </button>
-      <button
-        type="button"
-        className="icon-button"
-        aria-label={downLabel}
-        disabled={index === count - 1}
-        onClick={() => onMove(1)}
-      >
+      </IconButton>
+      <IconButton label={downLabel} disabled={index === count - 1} onClick={() => onMove(1)}>
         ↓
-      </button>
+      </IconButton>
     </>
   );
 }

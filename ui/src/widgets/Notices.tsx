@@ -1,9 +1,10 @@
 // The newest notice, at the bottom of the window, until it times out or is closed.
 
+import { IconButton } from "./IconButton";
 import { useText } from "../i18n";
 import { Icon } from "./icons";
 import { useStore } from "../lib/store";
-import { dismissToast, toastStore } from "./toastStore";
+import { dismissToast, toastStore } from "../stores/toastStore";
 
 export function Notices() {
   const text = useText();
@@ -14,15 +15,9 @@ export function Notices() {
         <div className="notice" key={toast.id} data-tone={toast.tone}>
           <Icon name={toast.tone === "ok" ? "check" : "alert"} />
           <span className="notice-text">{toast.text}</span>
-          <button
-            type="button"
-            className="icon-button"
-            aria-label={text("common.close")}
-            title={text("common.close")}
-            onClick={() => dismissToast(toast.id)}
-          >
+          <IconButton label={text("common.close")} onClick={() => dismissToast(toast.id)}>
             <Icon name="close" />
-          </button>
+          </IconButton>
         </div>
       )}
     </div>

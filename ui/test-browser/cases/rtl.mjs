@@ -37,7 +37,7 @@ function rowGeometry(ids) {
   return ids.map((id) => {
     const row = document.querySelector(`.chat-row[data-chat="${id}"]`);
     const line = row.querySelector(".chat-row-line");
-    const node = line.firstChild;
+    const node = line.querySelector(".chat-row-body").firstChild;
     const stop = node.data.lastIndexOf(".");
     let letter = stop - 1;
     while (letter > 0 && !/\p{L}|\p{N}/u.test(node.data[letter])) letter -= 1;
@@ -132,19 +132,26 @@ export const cases = {
       await page.getByRole("heading", { name: texts[lang]["shell.chats"], level: 1 }).waitFor(visible);
       await page.keyboard.press("Control+,");
       await page.getByRole("button", { name: texts[lang]["settings.appearance"] }).click();
-      const hint = page.getByText(/Ctrl \+/);
+      const hint = page.getByText(/Ctrl \+[\s\S]*Ctrl 0/);
       await hint.waitFor(visible);
       // Each combination reads "Ctrl" then its key from left to right, and the three follow the
       // sentence: left to right in English, right to left in Arabic.
       const combinations = await hint.evaluate((el) => {
-        const node = [...el.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.data.includes("Ctrl"));
-        const left = (at) => {
+        const nodes = [];
+        const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+        while (walk.nextNode()) nodes.push(walk.currentNode);
+        const left = (node, at) => {
           const range = document.createRange();
           range.setStart(node, at);
           range.setEnd(node, at + 1);
           return range.getBoundingClientRect().left;
         };
-        return [...node.data.matchAll(/Ctrl (\S)/g)].map((m) => ({ ctrl: left(m.index), key: left(m.index + 5) }));
+        return nodes.flatMap((node) =>
+          [...node.data.matchAll(/Ctrl (\S)/g)].map((m) => ({
+            ctrl: left(node, m.index),
+            key: left(node, m.index + 5),
+          })),
+        );
       });
       assert.equal(combinations.length, 3);
       for (const { ctrl, key } of combinations) assert.ok(ctrl < key, `${lang}: "Ctrl" stands left of its key`);

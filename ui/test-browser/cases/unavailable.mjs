@@ -123,28 +123,26 @@ export const cases = {
     await finish();
   },
 
-  async "the welcome offers nothing this version cannot do, with or without chats"({ openPage, out }) {
+  async "the welcome offers a new chat and the palette, with or without chats"({ openPage, out }) {
     const offers = [en["welcome.startFirst"], en["welcome.start"], en["welcome.find"]];
     const offered = async (page) => {
       const found = [];
-      for (const name of offers) if ((await page.getByRole("button", { name }).count()) > 0) found.push(name);
+      for (const name of offers)
+        if ((await page.getByRole("button", { name, exact: true }).count()) > 0) found.push(name);
       return found;
     };
 
     const empty = await openPage({ scenario: emptyAccount() });
-    await empty.page.getByText(en["welcome.bodyNoChats"], { exact: true }).waitFor(visible);
-    // Finding a chat or person is there from the start.
-    assert.deepEqual(await offered(empty.page), [en["welcome.find"]]);
-    assert.equal(await empty.page.getByRole("heading", { name: en["welcome.getStarted"] }).count(), 0);
-    // The empty list says the same, rather than asking for a chat this version cannot start.
-    await empty.page.locator(".sidebar").getByText(en["chat.emptyListBodyNoNewChat"], { exact: true }).waitFor(visible);
-    assert.equal(await empty.page.getByText(en["chat.emptyListBody"], { exact: true }).count(), 0);
+    await empty.page.getByText(en["welcome.bodyFirst"], { exact: true }).waitFor(visible);
+    assert.deepEqual(await offered(empty.page), [en["welcome.startFirst"], en["welcome.find"]]);
+    await empty.page.getByRole("heading", { name: en["welcome.getStarted"] }).waitFor(visible);
+    await empty.page.locator(".sidebar").getByText(en["chat.emptyListBody"], { exact: true }).waitFor(visible);
     await empty.page.screenshot({ path: join(out, "welcome-empty-account.png") });
     await empty.finish();
 
     const withChats = await openPage({ scenario: signedIn() });
     await withChats.page.getByRole("heading", { name: en["welcome.waiting"] }).waitFor(visible);
-    assert.deepEqual(await offered(withChats.page), [en["welcome.find"]]);
+    assert.deepEqual(await offered(withChats.page), [en["welcome.start"], en["welcome.find"]]);
     await withChats.finish();
   },
 };

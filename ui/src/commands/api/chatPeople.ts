@@ -1,14 +1,15 @@
 import { invokeCommand } from "../invoke";
 import type { CommandRecord, Uuid } from "../types";
+import type { Contact, User } from "../../stores/chatRecords";
 
 // People, contacts, blocking, reports, and starting chats with them.
 export const chatPeople = {
-  user: (userId: Uuid) => invokeCommand<unknown>("users_get", { userId }),
-  searchUsers: (query: string) => invokeCommand<unknown[]>("users_search", { query }),
-  findPerson: (query: string) => invokeCommand<unknown>("people_find", { query }),
+  user: (userId: Uuid) => invokeCommand<User>("users_get", { userId }),
+  searchUsers: (query: string) => invokeCommand<User[]>("users_search", { query }),
+  findPerson: (query: string) => invokeCommand<User>("people_find", { query }),
   myLink: () => invokeCommand<string>("people_my_link"),
   myLinkQr: () => invokeCommand<string>("people_my_link_qr"),
-  contacts: () => invokeCommand<unknown[]>("people_contacts"),
+  contacts: () => invokeCommand<Contact[]>("people_contacts"),
   addContact: (userId: Uuid) => invokeCommand<null>("people_add_contact", { userId }),
   removeContact: (userId: Uuid) => invokeCommand<null>("people_remove_contact", { userId }),
   blocks: () => invokeCommand<unknown[]>("people_blocks"),

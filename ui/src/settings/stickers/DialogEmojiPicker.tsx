@@ -2,7 +2,7 @@
 // cancel that the same key sets off asks `escaped()` and lets it go.
 
 import { useRef } from "react";
-import { EmojiPicker } from "../../composer/emoji/EmojiPicker";
+import { EmojiPicker } from "../../widgets/emoji/EmojiPicker";
 
 export function useEmojiEscape() {
   const escaping = useRef(false);

@@ -3,10 +3,10 @@
 
 import { useEffect, useId, useState } from "react";
 import { stickersApi, type Uuid } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
-import type { StickerPack } from "./packs";
-import { StickerThumb } from "./StickerThumb";
+import type { StickerPack } from "../../stores/stickerPacks";
+import { StickerThumb } from "../../stickers/StickerThumb";
 
 const searchDelayMs = 250;
 

@@ -3,15 +3,15 @@
 
 import { useId, useState } from "react";
 import { stickersApi } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
-import { showToast } from "../../widgets/toastStore";
-import { DialogActions } from "../dialogParts";
+import { showToast } from "../../stores/toastStore";
+import { DialogActions } from "../../widgets/dialogParts";
 import { SwitchRow } from "../SwitchRow";
-import type { StickerPack } from "./packs";
+import type { StickerPack } from "../../stores/stickerPacks";
 import { ShareSwitch } from "./ShareSwitch";
 
 interface Imported {

@@ -2,12 +2,12 @@
 
 import { useId, useState } from "react";
 import { stickersApi } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { Dialog } from "../../widgets/Dialog";
-import { DialogActions } from "../dialogParts";
+import { DialogActions } from "../../widgets/dialogParts";
 import { maxPackTitle, packTitle } from "./pack.rules";
-import type { StickerPack } from "./packs";
+import type { StickerPack } from "../../stores/stickerPacks";
 import { ShareSwitch } from "./ShareSwitch";
 
 export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onCreated: (pack: StickerPack) => void }) {

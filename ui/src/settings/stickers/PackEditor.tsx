@@ -3,18 +3,18 @@
 
 import { useId, useRef, useState } from "react";
 import { filesApi, stickersApi, type StagedFile } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
 import { DialogEmojiPicker, useEmojiEscape } from "./DialogEmojiPicker";
 import { filesThatFit, maxPackStickers, maxPackTitle, renamedTitle } from "./pack.rules";
-import { packById, type StickerPack, type StickerRecord } from "./packs";
+import { packById, type StickerPack, type StickerRecord } from "../../stores/stickerPacks";
 import { StickerMaker } from "./StickerMaker";
 import { ShareSwitch } from "./ShareSwitch";
 import { StickerTile } from "./StickerTile";
-import { movedTo } from "../../folders/dragOrder.rules";
+import { movedTo } from "../../lib/dragOrder.rules";
 
 export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClose: () => void }) {
   const text = useText();

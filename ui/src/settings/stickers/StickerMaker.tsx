@@ -4,10 +4,10 @@
 
 import { useId, useRef, useState } from "react";
 import { filesApi, localFileUrl, stickersApi, type StagedFile, type Uuid } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { Dialog } from "../../widgets/Dialog";
-import { showToast } from "../../widgets/toastStore";
+import { showToast } from "../../stores/toastStore";
 import { canvasEncoder } from "./canvasEncoder";
 import { wholeCrop, type Crop, type Size } from "./crop.rules";
 import { CropStage } from "./CropStage";

@@ -1,9 +1,10 @@
 // A sticker in the pack editor's grid: drawn large, its emoji, and its menu.
 
+import { IconButton } from "../../widgets/IconButton";
 import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useText } from "../../i18n";
-import type { StickerRecord } from "./packs";
-import { StickerThumb } from "./StickerThumb";
+import type { StickerRecord } from "../../stores/stickerPacks";
+import { StickerThumb } from "../../stickers/StickerThumb";
 
 export function StickerTile({
   sticker,
@@ -50,18 +51,16 @@ export function StickerTile({
           ·
         </span>
       )}
-      <button
+      <IconButton
+        label={text("stickers.stickerMenu")}
         ref={button}
-        type="button"
         className="icon-button sticker-tile-menu"
-        aria-label={text("stickers.stickerMenu")}
-        title={text("stickers.stickerMenu")}
         aria-haspopup="menu"
-        aria-expanded={open !== null}
+        expanded={open !== null}
         onClick={toggle}
       >
         ⋯
-      </button>
+      </IconButton>
       {open && (
         <div
           ref={menu}

@@ -1,23 +1,24 @@
 // The stickers settings: the person's own packs, the packs of the picker in its order, and the
 // shared packs to find; with the dialogs that make, import and edit packs.
 
+import { IconButton } from "../../widgets/IconButton";
 import { useEffect, useState, type ReactNode } from "react";
 import { stickersApi } from "../../commands";
-import { showFailure } from "../../commands/failure";
+import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import { useStore } from "../../lib/store";
 import { chatStore } from "../../stores/chatStore";
-import { movedTo } from "../../folders/dragOrder.rules";
+import { movedTo } from "../../lib/dragOrder.rules";
 import { ConfirmDeleteDialog } from "../../widgets/ConfirmDeleteDialog";
 import { MoveButtons } from "../../widgets/MoveButtons";
-import { showToast } from "../../widgets/toastStore";
-import { useMe } from "../useMe";
+import { showToast } from "../../stores/toastStore";
+import { useMe } from "../../stores/useMe";
 import { FindPacks } from "./FindPacks";
 import { ImportDialog } from "./ImportDialog";
 import { NewPackDialog } from "./NewPackDialog";
 import { PackEditor } from "./PackEditor";
-import { ownPacks, pickerPacks, type StickerPack } from "./packs";
-import { StickerThumb } from "./StickerThumb";
+import { ownPacks, pickerPacks, type StickerPack } from "../../stores/stickerPacks";
+import { StickerThumb } from "../../stickers/StickerThumb";
 import "./stickers.css";
 
 type Open =
@@ -100,15 +101,12 @@ export function StickersSection() {
               <button type="button" className="button" onClick={() => edit(pack)}>
                 {text("stickers.edit")}
               </button>
-              <button
-                type="button"
-                className="icon-button"
-                aria-label={text("stickers.deletePackName", { name: pack.title })}
-                title={text("stickers.deletePackName", { name: pack.title })}
+              <IconButton
+                label={text("stickers.deletePackName", { name: pack.title })}
                 onClick={() => setOpen({ kind: "delete", pack })}
               >
                 ✕
-              </button>
+              </IconButton>
             </PackRow>
           ))}
         </ul>
@@ -130,15 +128,12 @@ export function StickersSection() {
                 onMove={(by) => move(index, by)}
               />
               {!pack.company && (
-                <button
-                  type="button"
-                  className="icon-button"
-                  aria-label={text("stickers.removeFromPicker", { name: pack.title })}
-                  title={text("stickers.removeFromPicker", { name: pack.title })}
+                <IconButton
+                  label={text("stickers.removeFromPicker", { name: pack.title })}
                   onClick={() => void stickersApi.setAdded(pack.id, false).catch(showFailure)}
                 >
                   ✕
-                </button>
+                </IconButton>
               )}
             </PackRow>
           ))}

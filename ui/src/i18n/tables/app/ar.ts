@@ -66,7 +66,6 @@ export const app: Record<keyof typeof en, string> = {
   "welcome.getStarted": "لنبدأ",
   "welcome.find": "البحث عن محادثة أو شخص",
   "welcome.bodyFirst": "هنا تتحدث الشركة وتتبادل الملفات. ابدأ بإلقاء التحية على أحد زملائك.",
-  "welcome.bodyNoChats": "هنا تتحدث الشركة وتتبادل الملفات. ستظهر محادثاتك في القائمة حالما يراسلك أحد زملائك.",
   "welcome.startFirst": "ابدأ محادثتك الأولى",
   "welcome.start": "بدء محادثة جديدة",
   "welcome.tipMessage": "أرسل رسالة",

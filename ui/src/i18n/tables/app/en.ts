@@ -65,7 +65,6 @@ export const app = {
   "welcome.getStarted": "Get started",
   "welcome.find": "Find a chat or person",
   "welcome.bodyFirst": "This is where the company talks and shares files. Start by saying hello to a colleague.",
-  "welcome.bodyNoChats": "This is where the company talks and shares files. Your chats appear in the list as soon as a colleague writes to you.",
   "welcome.startFirst": "Start your first chat",
   "welcome.start": "Start a new chat",
   "welcome.tipMessage": "Send a message",

@@ -9,7 +9,6 @@ export const chat: Record<keyof typeof en, string> = {
   "chat.filterGroups": "المجموعات",
   "chat.emptyList": "لا توجد محادثات بعد",
   "chat.emptyListBody": "ابدأ محادثة مع زميل أو أنشئ مجموعة.",
-  "chat.emptyListBodyNoNewChat": "ستظهر محادثاتك هنا حالما يراسلك أحد زملائك.",
   "chat.emptyUnread": "لا توجد محادثات غير مقروءة.",
   "chat.emptyGroups": "لست عضوًا في أي مجموعة بعد.",
   "chat.loadingList": "جارٍ تحميل المحادثات…",

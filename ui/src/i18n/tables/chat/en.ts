@@ -8,7 +8,6 @@ export const chat = {
   "chat.filterGroups": "Groups",
   "chat.emptyList": "No chats yet",
   "chat.emptyListBody": "Start a chat with a colleague or create a group.",
-  "chat.emptyListBodyNoNewChat": "Your chats appear here as soon as a colleague writes to you.",
   "chat.emptyUnread": "No unread chats.",
   "chat.emptyGroups": "You are not in any groups yet.",
   "chat.loadingList": "Loading chats…",

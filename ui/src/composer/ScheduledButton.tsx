@@ -1,0 +1,25 @@
+// The clock with the number of the chat's scheduled messages (reminders in the saved-messages
+// chat), and the list it opens.
+
+import { useState } from "react";
+import { useText } from "../i18n";
+import { ScheduledList } from "../scheduled/ScheduledList";
+import { IconButton } from "../widgets/IconButton";
+
+export function ScheduledButton({ chatId, saved, count }: { chatId: string; saved: boolean; count: number }) {
+  const text = useText();
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <IconButton
+        className="composer-scheduled"
+        label={text(saved ? "schedule.remindersCount" : "schedule.listCount", { n: count })}
+        expanded={open}
+        onClick={() => setOpen(true)}
+      >
+        🕓<span className="badge">{count}</span>
+      </IconButton>
+      {open && <ScheduledList chatId={chatId} saved={saved} onClose={() => setOpen(false)} />}
+    </>
+  );
+}
