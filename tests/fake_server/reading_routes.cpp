@@ -24,6 +24,7 @@ FakeResponse ReadingRoutes::mark_read(const CapturedRequest& request) {
   }
   const auto seq = body["seq"].get<std::int64_t>();
   bool found = false;
+  std::vector<std::string> members;
   model_.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
     auto chat =
         std::find_if(conversations.begin(), conversations.end(),
@@ -34,9 +35,19 @@ FakeResponse ReadingRoutes::mark_read(const CapturedRequest& request) {
     if (member == chat->members.end()) return;
     found = true;
     member->last_read_seq = std::max(member->last_read_seq, seq);
-    chat->settings.marked_unread = false;
+    if (chat->settings_of(*viewer).marked_unread) chat->own_settings(*viewer).marked_unread = false;
+    for (const ChatMember& m : chat->members) members.push_back(m.user_id);
   });
   if (!found) return FakeResponse::problem(404, "conversation.not_found");
+  if (frames_) {
+    const std::string data = nlohmann::json{
+        {"conversation_id", request.segments[0]},
+        {"user_id", *viewer},
+        {"seq", seq}}.dump();
+    for (const std::string& member : members) {
+      frames_->send(request, member, "conversation.read", data);
+    }
+  }
   return FakeResponse::empty(204);
 }
 

@@ -44,7 +44,7 @@ void add_video_chat(ChatModel& chats, FileRoutes& files, const std::string& alic
   chat.kind = "group";
   chat.title = "Clips";
   chat.created_by = bob_id;
-  chat.members = {{alice_id, "member", 0}, {bob_id, "owner", 1}};
+  chat.members = {{alice_id, "member", 1}, {bob_id, "owner", 1}};
   chat.messages = {std::move(message)};
   chats.add_conversation(std::move(chat));
 }
