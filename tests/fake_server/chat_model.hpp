@@ -61,6 +61,7 @@ struct ChatMember {
   std::int64_t last_read_seq = 0;
   bool admin = false;
   std::optional<std::string> restricted_until;  // may not send until then
+  std::optional<std::string> read_at;           // when the read position last moved
 };
 
 // A moderated chat's rules. Each member sees them with their own standing (owner, moderator,

@@ -228,16 +228,7 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
       world.chat("channel", "Announcements", {p(0), maya, omar},
                  {{p(0), "Welcome to the new office chat! Questions go to #help.", 2200},
                   {p(0), "مرحباً بكم في قناة الإعلانات.", 2190}});
-  chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
-    for (auto& chat : conversations) {
-      if (chat.id != channel_id) continue;
-      chat.extra_json["channel"] =
-          Json{{"space_id", space_id},         {"visibility", "public"},
-               {"is_default", true},           {"posting_policy", "admins"},
-               {"allow_thread_replies", true}, {"topic", "Company news"}}
-              .dump();
-    }
-  });
+  spaces.make_channel(space_id, channel_id, "public", "admins", true, true, "Company news");
 
   // A folder of the work chats.
   Json work{{"id", "f01de000-0000-4000-8000-000000000001"},
@@ -258,6 +249,7 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
   const std::string saved_id = world.chat("saved", std::nullopt, {maya},
                                           {{maya, "Ideas for the offsite: a boat trip?", 4000}});
   search.set_saved_for(maya, saved_id);
+  organising.set_invites(3, false, {});
 
   return {
       {omar_chat_id, "Release tagged: 2.4.0 is out. https://status.acme.example/releases/2.4"},

@@ -4,7 +4,9 @@
 //        (the unread count of the caller's row follows), clears the caller's marked-unread flag,
 //        answers 204; with `frames`, "conversation.read" goes to the chat's members' sessions
 //        but the caller's own;
-//   GET  v1/messages/{id}/receipts: answers the body set for that message (404 otherwise).
+//   GET  v1/messages/{id}/receipts: the body set for that message, else who of the chat's other
+//        members has read up to it and who has not (404 "message.not_found" for a message the
+//        caller cannot see).
 // Threads: handlers run on the server thread; the receipts bodies are behind a mutex.
 
 #include <map>

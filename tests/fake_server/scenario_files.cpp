@@ -59,7 +59,7 @@ std::optional<std::string> upload_attachment(const UploadRoutes& uploads, const 
                        {"content_type", type.empty() ? Json(nullptr) : Json(type)},
                        {"size_bytes", upload->length},
                        {"status", upload->bytes.size() == upload->length ? "ready" : "uploading"},
-                       {"created_at", "2025-03-01T12:00:00Z"}};
+                       {"created_at", upload->created_at}};
   return record.dump();
 }
 

@@ -43,6 +43,7 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
     : clock(options.clock ? options.clock : std::make_shared<ServerClock>()),
       sticker_uploads(chats, uploads, sticker_add_keeping_file(stickers, sticker_files)) {
   chats.set_clock(clock);
+  uploads.set_clock(clock);
   chats.set_edit_window(scenario_edit_window);
   accounts.set_totp_code(scenario_totp_code);
   if (options.world == ScenarioWorld::alice) {
@@ -82,6 +83,14 @@ void ScenarioServer::greet(FakeWebSocket& socket) {
 // latest registration wins, and a later exact route for the same method and path replaces the
 // earlier one. The lines below rely on that where they say so.
 void ScenarioServer::install_routes(const ScenarioOptions& options) {
+  // First of all, so that every other pattern wins over it: what nothing else takes is noted.
+  for (const char* method : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"}) {
+    server.route_pattern(method, "**", [this](const CapturedRequest& request) {
+      std::lock_guard lock(unrouted_mutex_);
+      unrouted_.push_back(request);
+      return FakeResponse::problem(404, unrouted_code);
+    });
+  }
   install_auth_model(server, auth);
   install_account_routes(server, accounts);
   install_chat_model(server, chats);
@@ -117,6 +126,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   // After the upload routes: the file routes answer the records of uploads and files alike.
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
+  install_key_service_routes(server, keys);
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });
 }
@@ -140,6 +150,11 @@ void ScenarioServer::start() {
 void ScenarioServer::stop() {
   server.stop();
   pages.stop();
+}
+
+std::vector<CapturedRequest> ScenarioServer::unrouted() const {
+  std::lock_guard lock(unrouted_mutex_);
+  return unrouted_;
 }
 
 std::optional<std::int64_t> ScenarioServer::publish_message(const std::string& conversation_id,

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "tests/fake_server/demo_world.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
+#include "tests/fake_server/key_service_routes.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
@@ -89,6 +91,10 @@ class ScenarioServer {
   std::optional<std::int64_t> publish_message(const std::string& conversation_id,
                                               const std::string& sender, const std::string& text);
 
+  // The requests no route of the server took, answered 404 "route.not_found", in order: each one
+  // a road of the client that the server does not know.
+  std::vector<CapturedRequest> unrouted() const;
+
   // The demo world's live messages, to be sent one each `demo_live_interval` (none in alice's).
   const std::vector<DemoLiveMessage>& live_messages() const { return live_messages_; }
 
@@ -127,6 +133,7 @@ class ScenarioServer {
   ScheduledRoutes scheduled{chats, sending, &frames};
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
+  KeyServiceRoutes keys{chats};
 
  private:
   void install_routes(const ScenarioOptions& options);
@@ -134,6 +141,8 @@ class ScenarioServer {
 
   std::vector<DemoLiveMessage> live_messages_;
   std::uint64_t published_ = 0;
+  mutable std::mutex unrouted_mutex_;
+  std::vector<CapturedRequest> unrouted_;
 };
 
 }  // namespace zelto::fake

@@ -42,11 +42,7 @@ std::vector<ScheduledRoutes::Kept>::iterator ScheduledRoutes::find_kept(const st
 
 std::string ScheduledRoutes::next_time() {
   if (next_updated_at_) return *std::exchange(next_updated_at_, std::nullopt);
-  ++changes_;
-  char text[32];
-  std::snprintf(text, sizeof text, "2025-06-01T%02u:%02u:%02uZ", 10 + changes_ / 3600,
-                changes_ / 60 % 60, changes_ % 60);
-  return text;
+  return model_.clock().stamp();
 }
 
 void ScheduledRoutes::tell_other_sessions(const CapturedRequest& request, const std::string& owner,
@@ -174,8 +170,9 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
     if (record["thread_root_id"].is_string()) {
       message.thread_root_id = record["thread_root_id"].get<std::string>();
     }
+    model_.stamp_new(message);
     chat->messages.push_back(message);
-    message_json = model_.message_json(chat_id, message);
+    message_json = model_.message_json(*chat, chat->messages.back(), *viewer);
   });
   if (message_json.empty()) return FakeResponse::problem(404, "conversation.not_found");
   {
