@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
@@ -55,7 +56,15 @@ struct ScenarioDialogs final : FileDialogs {
 
 class ScenarioTest : public ::testing::Test {
  protected:
-  explicit ScenarioTest(std::string_view name) {
+  static fake::ScenarioOptions demo_options(std::shared_ptr<fake::ServerClock> clock = nullptr) {
+    fake::ScenarioOptions options;
+    options.world = fake::ScenarioWorld::demo;
+    options.clock = std::move(clock);
+    return options;
+  }
+
+  explicit ScenarioTest(std::string_view name, fake::ScenarioOptions options = demo_options())
+      : scenario_(std::move(options)) {
     std::random_device seed;
     home_ =
         std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(seed()));
@@ -199,11 +208,26 @@ class ScenarioTest : public ::testing::Test {
     return found;
   }
 
-  fake::ScenarioServer scenario_{[] {
-    fake::ScenarioOptions options;
-    options.world = fake::ScenarioWorld::demo;
-    return options;
-  }()};
+  // The message the client sent with that id, once the server holds it: a send command answers
+  // once the message is queued, and the post follows.
+  fake::ChatMessage posted(const std::string& chat, const std::string& client_msg_id) {
+    for (int turn = 0; turn < 2000; ++turn) {
+      std::optional<fake::ChatMessage> found;
+      scenario_.chats.read([&](const std::vector<fake::ChatConversation>& chats, const auto&) {
+        for (const auto& c : chats) {
+          for (const auto& m : c.messages) {
+            if (c.id == chat && m.client_msg_id == client_msg_id) found = m;
+          }
+        }
+      });
+      if (found) return *found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the server never got " << client_msg_id;
+    return {};
+  }
+
+  fake::ScenarioServer scenario_;
   std::shared_ptr<core::session_testing::MemoryKeychain> keychain_ =
       std::make_shared<core::session_testing::MemoryKeychain>();
   std::shared_ptr<Staging> staging_ = std::make_shared<Staging>();

@@ -229,6 +229,13 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
                  {{p(0), "Welcome to the new office chat! Questions go to #help.", 2200},
                   {p(0), "مرحباً بكم في قناة الإعلانات.", 2190}});
   spaces.make_channel(space_id, channel_id, "public", "admins", true, true, "Company news");
+  // Omar, an admin of the space, posts there too; Maya reads.
+  chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
+    for (auto& chat : conversations) {
+      if (chat.id != channel_id) continue;
+      for (auto& member : chat.members) member.admin = member.user_id == omar;
+    }
+  });
 
   // A folder of the work chats.
   Json work{{"id", "f01de000-0000-4000-8000-000000000001"},
