@@ -426,5 +426,44 @@ TEST_F(ServerBehaviour, only_a_channels_admins_post_in_it) {
   }
 }
 
+TEST_F(ServerBehaviour, links_in_plain_chats_get_previews_from_the_demos_own_pages) {
+  const std::string dm = chat_id("omar");
+  const std::string omar = session_of("omar", "omar-password");
+  struct Case {
+    const char* what;
+    std::string text;
+    json extra;
+    std::optional<std::string> title;  // none: no preview
+  };
+  const std::vector<Case> cases = {
+      {"a page of the demo's sites", "Read https://status.acme.example/releases/2.4.",
+       json::object(), "Release 2.4.0"},
+      {"a site the server does not reach", "Read https://example.org/news", json::object(),
+       std::nullopt},
+      {"a message sent without one",
+       "See https://handbook.acme.example/onboarding",
+       {{"link_preview", false}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(post_as(omar, dm, c.text, c.extra).status, 200);
+    scenario_.previews.wait_idle();
+    const auto made = message(dm, c.text);
+    if (!c.title) {
+      EXPECT_FALSE(made.extra_json.contains("link_preview"));
+      continue;
+    }
+    ASSERT_TRUE(made.extra_json.contains("link_preview"));
+    const json preview = json::parse(made.extra_json.at("link_preview"));
+    EXPECT_EQ(preview["title"], *c.title);
+    EXPECT_EQ(preview["url"], "https://status.acme.example/releases/2.4");
+    EXPECT_EQ(preview["has_image"], true);
+    EXPECT_EQ(preview["image_width"], 480);
+    EXPECT_EQ(json::parse(made.extra_json.at("links")), json::array({preview["url"]}));
+    EXPECT_EQ(made.rev, 2) << "the preview is a change of the message";
+  }
+}
+
 }  // namespace
 }  // namespace zelto::desktop
