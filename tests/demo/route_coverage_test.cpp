@@ -1051,7 +1051,9 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
       EXPECT_TRUE(answer.ok) << road.command << " answered " << answer.value.dump();
     } else {
       EXPECT_FALSE(answer.ok) << road.command << " answered " << answer.value.dump();
-      if (!answer.ok) EXPECT_EQ(code_of(answer), road.expect) << road.command;
+      if (!answer.ok) {
+        EXPECT_EQ(code_of(answer), road.expect) << road.command;
+      }
     }
     // What later roads need from this one.
     if (road.command == "auth_sign_in" && !live) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,9 @@ TEST_F(ServerBehaviour, unread_counts_follow_read_marks_and_reach_the_other_sess
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    if (step.live) EXPECT_TRUE(unread_reaches(step.chat, *step.live));
+    if (step.live) {
+      EXPECT_TRUE(unread_reaches(step.chat, *step.live));
+    }
     ASSERT_TRUE(call("chat_refresh").ok);
     EXPECT_EQ(row(step.chat).unread_count, step.listed) << "after the list's refresh";
   }
@@ -424,6 +427,46 @@ TEST_F(ServerBehaviour, only_a_channels_admins_post_in_it) {
     SCOPED_TRACE(c.who);
     EXPECT_EQ(c.post(), c.want);
   }
+}
+
+TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
+  // A message sent, a forward's copy, one sent from the schedule and a live one: each is a
+  // different message, whichever route stored it.
+  const std::string dm = chat_id("omar");
+  ASSERT_TRUE(call("chat_open", {{"conversationId", dm}}).ok);
+  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+                                 {"clientMsgId", uuid_text(20)},
+                                 {"body", "Original"},
+                                 {"options", json::object()}})
+                  .ok);
+  const std::string original = posted(dm, uuid_text(20)).id;
+  ASSERT_TRUE(call("chat_forward",
+                   {{"to", chat_id("Design team")},
+                    {"items", {{{"message_id", original}, {"client_msg_id", uuid_text(21)}}}},
+                    {"silent", false}})
+                  .ok);
+  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+                                 {"clientMsgId", uuid_text(22)},
+                                 {"body", "Later"},
+                                 {"options", {{"send_at", "2099-01-01T00:00:00Z"}}}})
+                  .ok);
+  const std::string record = scenario_.sending.scheduled().back();
+  ASSERT_TRUE(
+      call("chat_send_scheduled_now", {{"id", json::parse(record)["id"].get<std::string>()}}).ok);
+  ASSERT_TRUE(scenario_.publish_message(dm, fake::demo_sender_id, "Live"));
+
+  std::map<std::string, int> uses;
+  scenario_.chats.read([&](const std::vector<fake::ChatConversation>& chats, const auto&) {
+    for (const auto& chat : chats) {
+      for (const auto& m : chat.messages) ++uses[m.id];
+    }
+  });
+  for (const auto& [id, count] : uses) EXPECT_EQ(count, 1) << id;
+  // Deleting the copy leaves the original as it was.
+  const std::string copy = posted(chat_id("Design team"), uuid_text(21)).id;
+  ASSERT_TRUE(call("chat_open", {{"conversationId", chat_id("Design team")}}).ok);
+  ASSERT_TRUE(call("chat_delete", {{"messageId", copy}}).ok);
+  EXPECT_EQ(message(dm, uuid_text(20)).body, "Original");
 }
 
 TEST_F(ServerBehaviour, links_in_plain_chats_get_previews_from_the_demos_own_pages) {

@@ -166,6 +166,13 @@ void ChatModel::stamp_new(ChatMessage& message) const {
   if (const auto window = edit_window()) message.editable_until = server_time_text(at + *window);
 }
 
+std::string ChatModel::next_message_id() {
+  char text[40];
+  std::snprintf(text, sizeof text, "d0000000-0000-4000-8000-%012llx",
+                static_cast<unsigned long long>(++message_ids_));
+  return text;
+}
+
 ThreadMark ChatModel::thread_mark(const std::string& account, const std::string& root_id) const {
   std::lock_guard lock(mutex_);
   const auto mark = thread_marks_.find({account, root_id});

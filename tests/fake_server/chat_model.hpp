@@ -167,6 +167,10 @@ class ChatModel {
   // edit window. Callable anywhere, `change` included.
   void stamp_new(ChatMessage& message) const;
 
+  // A message id no other message of the server has had: every route that stores a message takes
+  // its id here. Callable anywhere, `change` included.
+  std::string next_message_id();
+
   // Per account, under the model's mutex (not inside `read` or `change`).
   ThreadMark thread_mark(const std::string& account, const std::string& root_id) const;
   void set_thread_mark(const std::string& account, const std::string& root_id, ThreadMark mark);
@@ -227,7 +231,8 @@ class ChatModel {
   AuthModel& auth_;
   std::shared_ptr<ServerClock> clock_ = std::make_shared<ServerClock>();
   mutable std::mutex mutex_;
-  std::atomic<std::int64_t> edit_window_seconds_{-1};                       // below 0: none
+  std::atomic<std::int64_t> edit_window_seconds_{-1};  // below 0: none
+  std::atomic<std::uint64_t> message_ids_{0};
   std::map<std::pair<std::string, std::string>, ThreadMark> thread_marks_;  // (account, root)
   // (account, chat, thread root or "") -> the draft's JSON text
   std::map<std::tuple<std::string, std::string, std::string>, std::string> drafts_;

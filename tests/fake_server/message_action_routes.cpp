@@ -17,13 +17,6 @@ std::string route_of(const CapturedRequest& request) {
   return request.path.empty() || request.path[0] != '/' ? request.path : request.path.substr(1);
 }
 
-std::string new_id(std::uint64_t n) {
-  char text[40];
-  std::snprintf(text, sizeof text, "d0000000-0000-4000-8000-%012llu",
-                static_cast<unsigned long long>(n));
-  return text;
-}
-
 Json optional_text(const std::optional<std::string>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
@@ -228,12 +221,6 @@ FakeResponse MessageActionRoutes::forward(const CapturedRequest& request) {
   if (items.empty() || items.size() > forward_max_items) {
     return FakeResponse::problem(400, "forward.count");
   }
-  std::uint64_t first_id = 0;
-  {
-    std::lock_guard lock(mutex_);
-    first_id = counter_ + 1;
-    counter_ += items.size();
-  }
   std::optional<FakeResponse> answer;
   std::vector<std::string> created;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
@@ -260,7 +247,7 @@ FakeResponse MessageActionRoutes::forward(const CapturedRequest& request) {
         return;
       }
       ChatMessage copy;
-      copy.id = new_id(first_id + i);
+      copy.id = model_.next_message_id();
       copy.seq = ++seq;
       copy.sender_id = *viewer;
       copy.client_msg_id = items[i].value("client_msg_id", "");

@@ -69,7 +69,6 @@ class MessageActionRoutes {
   const AccountFrames* frames_;
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<std::shared_ptr<FakeHold>>> holds_;
-  std::uint64_t counter_ = 0;
 };
 
 // `routes` must outlive the server's use of it.

@@ -170,11 +170,9 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
 
   const std::string& chat_id = request.segments[0];
   const std::string client_msg_id = (*body)["client_msg_id"].get<std::string>();
-  std::uint64_t n = 0;
   std::function<std::optional<std::string>(const std::string&)> attachment_record;
   {
     std::lock_guard lock(mutex_);
-    n = ++counter_;
     attachment_record = attachment_record_;
   }
   std::optional<Json> attachments;
@@ -217,7 +215,7 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
       changed_root = root->id;
       message.also_in_chat = body->value("also_in_chat", false);
     }
-    message.id = fresh_id('d', n);
+    message.id = model_.next_message_id();
     message.seq =
         std::max(chat->messages.empty() ? 0 : chat->messages.back().seq, chat->last_seq_floor) + 1;
     message.rev = 1;

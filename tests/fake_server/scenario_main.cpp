@@ -19,6 +19,13 @@
 //   upload ID                         what the server holds of that upload (upload_line)
 //   signup-code EMAIL                 the code the server mailed to that address last
 //   totp-code                         the code an authenticator shows for two-step sign-in
+//   sign-in                           "LOGIN PASSWORD TOTP_CODE MAIL_CODE" of the world's person:
+//                                     how to sign in again, with two-step on, and the code every
+//                                     mail of the server carries (the demo's; alice's world mails
+//                                     fresh codes, "-")
+//   refusals                          every request answered with an error status so far, as
+//                                     "METHOD PATH STATUS" joined by ", "; "none" when there is
+//                                     none
 //   quit                              stops (as does the end of stdin)
 // Anything else answers "error: ..." on the same line.
 
@@ -113,6 +120,22 @@ std::string run_command(const std::string& line, ScenarioServer& scenario) {
     return code.empty() ? "error: no code mailed to " + email : code;
   }
   if (command == "totp-code") return scenario_totp_code;
+  if (command == "sign-in") {
+    if (scenario.world() == ScenarioWorld::demo) {
+      return std::string(demo_login) + " " + demo_password + " " + scenario_totp_code + " " +
+             demo_mail_code;
+    }
+    return "alice alice-password " + std::string(scenario_totp_code) + " -";
+  }
+  if (command == "refusals") {
+    std::string list;
+    for (const auto& request : server.requests()) {
+      if (request.answered < 400) continue;
+      if (!list.empty()) list += ", ";
+      list += request.method + " " + request.path + " " + std::to_string(request.answered);
+    }
+    return list.empty() ? "none" : list;
+  }
   return "error: unknown command " + command;
 }
 

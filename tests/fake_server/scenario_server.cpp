@@ -41,7 +41,8 @@ std::string fresh_id(const char* prefix, std::uint64_t n) {
 
 ScenarioServer::ScenarioServer(ScenarioOptions options)
     : clock(options.clock ? options.clock : std::make_shared<ServerClock>()),
-      sticker_uploads(chats, uploads, sticker_add_keeping_file(stickers, sticker_files)) {
+      sticker_uploads(chats, uploads, sticker_add_keeping_file(stickers, sticker_files)),
+      world_(options.world) {
   chats.set_clock(clock);
   uploads.set_clock(clock);
   chats.set_edit_window(scenario_edit_window);
@@ -59,6 +60,11 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
   } else {
     live_messages_ = fill_demo_world(auth, chats, spaces, organising, search);
     accounts.set_mailed_code(demo_mail_code);
+    // What the company allows to be sent, so that no file command waits on a missing answer.
+    uploads.set_limits(
+        R"({"max_file_bytes":104857600,"max_voice_bytes":26214400,"min_voice_ms":1000,)"
+        R"("max_voice_ms":900000,"blocked_extensions":["bat","cmd","com","exe","msi","scr"],)"
+        R"("voice_types":["audio/mp4"],"max_pending_uploads":20,"max_pending_bytes":2147483648})");
   }
   // Each socket is greeted as its account, with the edit window every message is stamped with.
   live.set_first_frame(std::nullopt);
@@ -169,7 +175,7 @@ std::optional<std::int64_t> ScenarioServer::publish_message(const std::string& c
       std::int64_t newest = conversation.last_seq_floor;
       for (const auto& kept : conversation.messages) newest = std::max(newest, kept.seq);
       ChatMessage message;
-      message.id = fresh_id("f0000000", n);
+      message.id = chats.next_message_id();
       message.client_msg_id = fresh_id("f1000000", n);
       message.seq = newest + 1;
       message.rev = 1;

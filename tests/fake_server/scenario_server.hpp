@@ -91,6 +91,8 @@ class ScenarioServer {
   std::optional<std::int64_t> publish_message(const std::string& conversation_id,
                                               const std::string& sender, const std::string& text);
 
+  ScenarioWorld world() const { return world_; }
+
   // The requests no route of the server took, answered 404 "route.not_found", in order: each one
   // a road of the client that the server does not know.
   std::vector<CapturedRequest> unrouted() const;
@@ -139,6 +141,7 @@ class ScenarioServer {
   void install_routes(const ScenarioOptions& options);
   void greet(FakeWebSocket& socket);
 
+  ScenarioWorld world_;
   std::vector<DemoLiveMessage> live_messages_;
   std::uint64_t published_ = 0;
   mutable std::mutex unrouted_mutex_;

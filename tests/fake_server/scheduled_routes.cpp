@@ -138,7 +138,6 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
   if (!viewer) return answer;
   const std::string& id = request.segments.at(0);
   Json record;
-  std::uint64_t n = 0;
   {
     std::lock_guard lock(mutex_);
     if (sent_.contains(id)) return FakeResponse::problem(409, "scheduled.already_sent");
@@ -147,19 +146,17 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
     record = Json::parse(kept->record);
     kept_.erase(kept);
     sent_.insert(id);
-    n = ++messages_;
   }
   const std::string chat_id = record["conversation_id"].get<std::string>();
-  char message_id[40];
-  std::snprintf(message_id, sizeof message_id, "5e000000-0000-4000-8000-%012llu",
-                static_cast<unsigned long long>(n));
+  std::string message_id;
   std::string message_json;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     auto chat = std::find_if(chats.begin(), chats.end(),
                              [&](const ChatConversation& c) { return c.id == chat_id; });
     if (chat == chats.end()) return;
     ChatMessage message;
-    message.id = message_id;
+    message.id = model_.next_message_id();
+    message_id = message.id;
     message.seq =
         std::max(chat->messages.empty() ? 0 : chat->messages.back().seq, chat->last_seq_floor) + 1;
     message.rev = 1;

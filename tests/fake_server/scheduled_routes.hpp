@@ -70,7 +70,6 @@ class ScheduledRoutes {
   std::vector<Kept> kept_;
   std::set<std::string> sent_;  // ids of records sent
   std::optional<std::string> next_updated_at_;
-  std::uint64_t messages_ = 0;
   ScriptedAnswers scripted_;
 };
 
