@@ -232,8 +232,9 @@ TEST_F(ServerBehaviour, unread_counts_follow_read_marks_and_reach_the_other_sess
        dm, std::nullopt, 0},
       {"Omar writes again", [&] { ASSERT_EQ(post_as(omar, dm, "Still there?").status, 200); }, dm,
        1, 1},
-      {"Maya's own message is never unread",
-       [&] { ASSERT_EQ(post_as(maya_elsewhere, dm, "Yes!").status, 200); }, dm, std::nullopt, 1},
+      {"her own message, sent on her other computer, reads the chat up to it",
+       [&] { ASSERT_EQ(post_as(maya_elsewhere, dm, "Yes!").status, 200); }, dm, std::nullopt, 0},
+      {"Omar once more", [&] { ASSERT_EQ(post_as(omar, dm, "Great.").status, 200); }, dm, 1, 1},
       {"read up to the newest on her other computer", [&] { read_elsewhere(dm, last_seq(dm)); }, dm,
        0, 0},
       // This client knows the count only of what it has loaded; the server counts it all.

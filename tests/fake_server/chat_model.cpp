@@ -146,6 +146,18 @@ const ChatMessage* ChatConversation::last_in_history() const {
   return nullptr;
 }
 
+void ChatConversation::sent_by(const ChatMessage& message, const std::string& read_at) {
+  if (!in_history(message)) return;
+  for (ChatMember& member : members) {
+    if (member.user_id != message.sender_id || member.last_read_seq >= message.seq) continue;
+    member.last_read_seq = message.seq;
+    member.read_at = read_at;
+  }
+  if (settings_of(message.sender_id).marked_unread) {
+    own_settings(message.sender_id).marked_unread = false;
+  }
+}
+
 ChatModel::ChatModel(AuthModel& auth) : auth_(auth) {}
 
 void ChatModel::set_clock(std::shared_ptr<ServerClock> clock) { clock_ = std::move(clock); }

@@ -132,6 +132,9 @@ struct ChatConversation {
   static bool in_history(const ChatMessage& message);
   // The newest message the history shows, or none.
   const ChatMessage* last_in_history() const;
+  // A message of the chat's history its sender has just sent: the sender has read the chat up to
+  // it, as their own client takes for granted, and its mark of the chat as unread is gone.
+  void sent_by(const ChatMessage& message, const std::string& read_at);
 };
 
 // Whether `account` may post in the chat: anyone in it, but in a channel whose posting policy is

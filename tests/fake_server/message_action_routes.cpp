@@ -265,6 +265,7 @@ FakeResponse MessageActionRoutes::forward(const CapturedRequest& request) {
     }
     Json written = Json::array();
     for (ChatMessage& copy : copies) {
+      target->sent_by(copy, copy.created_at);
       written.push_back(Json::parse(model_.message_json(*target, copy, *viewer)));
       created.push_back(copy.id);
       target->messages.push_back(std::move(copy));

@@ -231,6 +231,7 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
     stored_id = message.id;
     stored_seq = message.seq;
     fresh = true;
+    chat->sent_by(message, message.created_at);
     chat->messages.push_back(message);
     answer = model_.message_json(*chat, chat->messages.back(), *sender);
   });

@@ -11,7 +11,8 @@
 // "conversation.post_forbidden" in a channel where only admins post, and refuse with 429
 // "conversation.slow_mode" in a chat put in slow mode and with 429 "rate_limited" while rate
 // limited. `fail_next` makes the next post of either path answer a scripted response instead.
-// A message is stamped by the model's clock (and edit window). A reply in a thread
+// A message is stamped by the model's clock (and edit window), and its sender has read the chat
+// up to it. A reply in a thread
 // ("thread_root_id") names a root of that chat that is no reply itself (else 400
 // "thread.root_invalid") and stays in the thread unless "also_in_chat"; its root's summary then
 // changes (a new `rev`). With `frames`, the stored message goes to the members' live sockets as

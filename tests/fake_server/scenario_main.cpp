@@ -1,17 +1,22 @@
 // A fake server with a small world in it, for driving the real program from a script:
 //   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS] [--world demo]
-//                 [--video MP4_PATH]
+//                 [--live-interval SECONDS] [--video MP4_PATH]
 // The scenario server (scenario_server.hpp) with alice's world (alice_world.hpp: --chats N more
 // groups for measuring a long list, --long-chat a group of N messages for a long timeline,
 // --video the group "Clips" heading the list with that video in it), or with --world demo the
-// demo's world (demo_world.hpp), whose live messages are then sent a while apart. The live
-// sockets are pinged while idle, as the company server does.
+// demo's world (demo_world.hpp), whose live messages are then sent a while apart (--live-interval
+// seconds, by default the demo's). The live sockets are pinged while idle, as the company server
+// does.
 // Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
 // read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob (the demo's Omar) and sends it to
 //                                     the chat's members as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
+//   count-matching METHOD PATTERN     the same for a path pattern of the routes ("*" one segment)
 //   last-body METHOD PATH             the body of the latest of them, on one line ("-": none)
+//   newest CHAT_ID                    the id of the newest message of the chat's history
+//   chat-of NAME                      the id of the chat of that title, or of the direct chat with
+//                                     the person of that username
 //   sockets                           how many live sockets are open
 //   close-sockets                     closes every open live socket (1012, the server restarts)
 //   refuse-sockets / accept-sockets   refuses every new live socket (503) until accepting again,
@@ -23,6 +28,7 @@
 //                                     how to sign in again, with two-step on, and the code every
 //                                     mail of the server carries (the demo's; alice's world mails
 //                                     fresh codes, "-")
+//   live-left                         how many of the world's live messages are still to come
 //   refusals                          every request answered with an error status so far, as
 //                                     "METHOD PATH STATUS" joined by ", "; "none" when there is
 //                                     none
@@ -30,6 +36,7 @@
 // Anything else answers "error: ..." on the same line.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -45,6 +52,7 @@
 
 #include "tests/fake_server/alice_world.hpp"
 #include "tests/fake_server/demo_world.hpp"
+#include "tests/fake_server/route_table.hpp"
 #include "tests/fake_server/scenario_files.hpp"
 #include "tests/fake_server/scenario_server.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
@@ -54,7 +62,8 @@ namespace {
 using namespace zelto::fake;
 
 // The answer line of one command.
-std::string run_command(const std::string& line, ScenarioServer& scenario) {
+std::string run_command(const std::string& line, ScenarioServer& scenario,
+                        const std::atomic<std::size_t>& live_left) {
   FakeServer& server = scenario.server;
   std::istringstream words(line);
   std::string command;
@@ -74,6 +83,47 @@ std::string run_command(const std::string& line, ScenarioServer& scenario) {
     words >> method >> path;
     if (method.empty() || path.empty()) return "error: count METHOD PATH";
     return std::to_string(server.requests_to(method, path).size());
+  }
+  if (command == "count-matching") {
+    std::string method, pattern;
+    words >> method >> pattern;
+    if (method.empty() || pattern.empty()) return "error: count-matching METHOD PATTERN";
+    std::size_t n = 0;
+    for (const auto& request : server.requests()) {
+      n += request.method == method && match_pattern(pattern, request.path).has_value();
+    }
+    return std::to_string(n);
+  }
+  if (command == "chat-of") {
+    std::string name;
+    std::getline(words >> std::ws, name);
+    std::string id;
+    scenario.chats.read([&](const std::vector<ChatConversation>& chats,
+                            const std::vector<ChatUser>& users) {
+      std::string user_id;
+      for (const auto& user : users) {
+        if (user.username == name) user_id = user.id;
+      }
+      for (const auto& chat : chats) {
+        const bool with = !user_id.empty() && chat.kind == "dm" &&
+                          std::any_of(chat.members.begin(), chat.members.end(),
+                                      [&](const ChatMember& m) { return m.user_id == user_id; });
+        if (chat.title == name || with) id = chat.id;
+      }
+    });
+    return id.empty() ? "error: no chat " + name : id;
+  }
+  if (command == "newest") {
+    std::string chat_id;
+    words >> chat_id;
+    std::string id;
+    scenario.chats.read([&](const std::vector<ChatConversation>& chats, const auto&) {
+      for (const auto& chat : chats) {
+        if (chat.id != chat_id) continue;
+        if (const ChatMessage* last = chat.last_in_history()) id = last->id;
+      }
+    });
+    return id.empty() ? "error: no message in " + chat_id : id;
   }
   if (command == "last-body") {
     std::string method, path;
@@ -127,6 +177,7 @@ std::string run_command(const std::string& line, ScenarioServer& scenario) {
     }
     return "alice alice-password " + std::string(scenario_totp_code) + " -";
   }
+  if (command == "live-left") return std::to_string(live_left.load());
   if (command == "refusals") {
     std::string list;
     for (const auto& request : server.requests()) {
@@ -144,6 +195,7 @@ std::string run_command(const std::string& line, ScenarioServer& scenario) {
 int main(int argc, char** argv) {
   ScenarioOptions options;
   std::string world = "alice";
+  std::chrono::seconds live_interval = demo_live_interval;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string_view(argv[i]) == "--chats") options.projects = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--list-delay") {
@@ -152,13 +204,17 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--long-chat") options.long_chat = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--world") world = argv[i + 1];
     if (std::string_view(argv[i]) == "--video") options.video = argv[i + 1];
+    if (std::string_view(argv[i]) == "--live-interval") {
+      live_interval = std::chrono::seconds(std::atoi(argv[i + 1]));
+    }
   }
   if (argc < 2 || argc % 2 != 0 || options.long_chat > 30 * 1440 ||
       (world != "alice" && world != "demo") || (options.video && world != "alice")) {
-    std::fprintf(stderr,
-                 "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
-                 "[--world alice|demo] [--video MP4_PATH (alice's world)]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
+        "[--world alice|demo] [--live-interval SECONDS] [--video MP4_PATH (alice's world)]\n",
+        argv[0]);
     return 2;
   }
   options.world = world == "demo" ? ScenarioWorld::demo : ScenarioWorld::alice;
@@ -179,15 +235,17 @@ int main(int argc, char** argv) {
     const SocketKeepAlive keep_alive(scenario.server, std::chrono::seconds(25));
 
     std::mutex turn;  // the live messages and the commands on stdin take turns
+    std::atomic<std::size_t> live_left = scenario.live_messages().size();
     std::jthread trickle([&](std::stop_token stop) {
       std::mutex waiting;
       std::condition_variable_any wake;
       for (const auto& message : scenario.live_messages()) {
         std::unique_lock lock(waiting);
-        wake.wait_for(lock, stop, demo_live_interval, [] { return false; });
+        wake.wait_for(lock, stop, live_interval, [] { return false; });
         if (stop.stop_requested()) return;
         std::lock_guard mine(turn);
         scenario.publish_message(message.chat_id, demo_sender_id, message.text);
+        --live_left;
       }
     });
     std::string line;
@@ -195,7 +253,7 @@ int main(int argc, char** argv) {
       if (line.empty()) continue;
       if (line == "quit") break;
       std::lock_guard mine(turn);
-      std::cout << run_command(line, scenario) << std::endl;
+      std::cout << run_command(line, scenario, live_left) << std::endl;
     }
     trickle.request_stop();
     trickle.join();

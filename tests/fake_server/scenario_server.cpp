@@ -184,6 +184,7 @@ std::optional<std::int64_t> ScenarioServer::publish_message(const std::string& c
       chats.stamp_new(message);
       seq = message.seq;
       message_id = message.id;
+      conversation.sent_by(message, message.created_at);
       conversation.messages.push_back(std::move(message));
       return;
     }

@@ -168,6 +168,7 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
       message.thread_root_id = record["thread_root_id"].get<std::string>();
     }
     model_.stamp_new(message);
+    chat->sent_by(message, message.created_at);
     chat->messages.push_back(message);
     message_json = model_.message_json(*chat, chat->messages.back(), *viewer);
   });
