@@ -470,6 +470,29 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
   EXPECT_EQ(message(dm, uuid_text(20)).body, "Original");
 }
 
+// In each world: a message the server stores never takes the id of one the world holds.
+TEST(ScenarioWorlds, new_messages_never_take_an_id_the_world_holds) {
+  for (const auto world : {fake::ScenarioWorld::alice, fake::ScenarioWorld::demo}) {
+    fake::ScenarioOptions options;
+    options.world = world;
+    fake::ScenarioServer scenario(options);
+    std::vector<std::string> chats;
+    scenario.chats.read([&](const std::vector<fake::ChatConversation>& all, const auto&) {
+      for (const auto& chat : all) chats.push_back(chat.id);
+    });
+    for (const std::string& chat : chats) {
+      ASSERT_TRUE(scenario.publish_message(chat, fake::demo_sender_id, "Hello"));
+    }
+    std::map<std::string, int> uses;
+    scenario.chats.read([&](const std::vector<fake::ChatConversation>& all, const auto&) {
+      for (const auto& chat : all) {
+        for (const auto& m : chat.messages) ++uses[m.id];
+      }
+    });
+    for (const auto& [id, count] : uses) EXPECT_EQ(count, 1) << id;
+  }
+}
+
 TEST_F(ServerBehaviour, links_in_plain_chats_get_previews_from_the_demos_own_pages) {
   const std::string dm = chat_id("omar");
   const std::string omar = session_of("omar", "omar-password");

@@ -180,7 +180,7 @@ void ChatModel::stamp_new(ChatMessage& message) const {
 
 std::string ChatModel::next_message_id() {
   char text[40];
-  std::snprintf(text, sizeof text, "d0000000-0000-4000-8000-%012llx",
+  std::snprintf(text, sizeof text, "5e4d0000-0000-4000-8000-%012llx",
                 static_cast<unsigned long long>(++message_ids_));
   return text;
 }

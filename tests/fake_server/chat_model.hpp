@@ -171,7 +171,8 @@ class ChatModel {
   void stamp_new(ChatMessage& message) const;
 
   // A message id no other message of the server has had: every route that stores a message takes
-  // its id here. Callable anywhere, `change` included.
+  // its id here, from a range of ids that no world or test gives its own messages. Callable
+  // anywhere, `change` included.
   std::string next_message_id();
 
   // Per account, under the model's mutex (not inside `read` or `change`).
