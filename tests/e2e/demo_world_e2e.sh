@@ -90,9 +90,11 @@ dialog_settled() {
 }
 
 # No request of the run has been refused, and no error notice is on the screen: the page's
-# notices sit low in the middle of the window, an error one with the danger colour's icon.
+# notices sit in a band above the window's bottom edge, an error one with icons of the danger
+# colour, which nothing else there has (the brand's red of own bubbles and the send button is
+# another).
 error_pixels() {
-  convert "$1" -crop 400x60+440+730 +repage -fuzz 3% -fill '#00ff00' -opaque '#bb2729' \
+  convert "$1" -crop 1280x70+0+725 +repage -fuzz 3% -fill '#00ff00' -opaque '#bb2729' \
     -fill black +opaque '#00ff00' -format '%[fx:int(mean.g*w*h)]' info:
 }
 clean() {
@@ -261,7 +263,7 @@ settle "with the list loaded again"
 shot "$work/reloaded.png"
 unread_tab "$work/reloaded.png" "$work/unread-after.png"
 same_picture "$work/unread-before.png" "$work/unread-after.png" ||
-  { cp "$work/read.png" "$work/reloaded.png" "$build/"; fail "the list's unread marks changed when it was loaded again"; }
+  fail "the list's unread marks changed when it was loaded again"
 clean "the list's refresh"
 
 # --- A message into a chat that is not open shows a notification through dunst.
