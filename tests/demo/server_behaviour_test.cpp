@@ -470,6 +470,74 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
   EXPECT_EQ(message(dm, uuid_text(20)).body, "Original");
 }
 
+TEST_F(ServerBehaviour, what_one_account_arranges_stays_its_own) {
+  const std::string design = chat_id("Design team");
+  const std::string omar = session_of("omar", "omar-password");
+  const auto omar_does =
+      [&](std::string method, std::string path, std::vector<std::string> segments, json body,
+          fake::FakeResponse (*route)(fake::ScenarioServer&, const fake::CapturedRequest&)) {
+        auto request = request_of(omar, std::move(method), std::move(path), std::move(segments),
+                                  std::move(body));
+        if (request.path == "/v1/me/folders") request.headers.push_back({"if-match", "0"});
+        return route(scenario_, request).status;
+      };
+  // Omar's own folder, pinned chat, draft, muted chat and unread mark in the group they share.
+  EXPECT_EQ(omar_does("POST", "/v1/me/folders", {},
+                      {{"name", "Omar's"},
+                       {"icon", "star"},
+                       {"include_types", {"group"}},
+                       {"include_spaces", json::array()},
+                       {"include_chat_ids", json::array()},
+                       {"exclude_chat_ids", json::array()},
+                       {"exclude_muted", false},
+                       {"exclude_read", false},
+                       {"exclude_archived", false}},
+                      [](fake::ScenarioServer& s, const fake::CapturedRequest& r) {
+                        return s.organising.create_folder(r);
+                      }),
+            200);
+  EXPECT_EQ(omar_does("PUT", "/v1/me/pins", {}, {{"folder_id", nullptr}, {"chat_ids", {design}}},
+                      [](fake::ScenarioServer& s, const fake::CapturedRequest& r) {
+                        return s.organising.set_pins(r);
+                      }),
+            204);
+  EXPECT_EQ(omar_does("PUT", "/v1/conversations/" + design + "/draft", {design},
+                      {{"text", "Omar's half sentence"}},
+                      [](fake::ScenarioServer& s, const fake::CapturedRequest& r) {
+                        return s.actions.draft(r);
+                      }),
+            200);
+  EXPECT_EQ(omar_does("PUT", "/v1/conversations/" + design + "/settings", {design},
+                      {{"muted_until", "9999-12-31T23:59:59Z"},
+                       {"sound", "default"},
+                       {"mention_alerts", true},
+                       {"pinned", false}},
+                      [](fake::ScenarioServer& s, const fake::CapturedRequest& r) {
+                        return s.actions.settings(r);
+                      }),
+            200);
+  EXPECT_EQ(
+      omar_does("PUT", "/v1/conversations/" + design + "/unread", {design}, {{"unread", true}},
+                [](fake::ScenarioServer& s, const fake::CapturedRequest& r) {
+                  return s.organising.mark_unread(r);
+                }),
+      200);
+
+  // Maya's list and folders as her client loads them.
+  ASSERT_TRUE(call("chat_refresh").ok);
+  ASSERT_TRUE(call("folders_refresh").ok);
+  const auto mine = row(design);
+  EXPECT_FALSE(mine.draft);
+  EXPECT_FALSE(mine.settings.pinned_at);
+  EXPECT_FALSE(mine.settings.muted_until);
+  EXPECT_FALSE(mine.settings.marked_unread);
+  const auto folders = client_->chat().with([](chat::ChatState& s) { return s.folders; });
+  ASSERT_TRUE(folders);
+  ASSERT_EQ(folders->folders.size(), 1u);
+  EXPECT_EQ(folders->folders[0].name, "Work");
+  EXPECT_TRUE(folders->folders[0].pinned_chat_ids.empty());
+}
+
 // In each world: a message the server stores never takes the id of one the world holds.
 TEST(ScenarioWorlds, new_messages_never_take_an_id_the_world_holds) {
   for (const auto world : {fake::ScenarioWorld::alice, fake::ScenarioWorld::demo}) {

@@ -256,7 +256,7 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
   const std::string saved_id = world.chat("saved", std::nullopt, {maya},
                                           {{maya, "Ideas for the offsite: a boat trip?", 4000}});
   search.set_saved_for(maya, saved_id);
-  organising.set_invites(3, false, {});
+  organising.set_invites(maya, 3, false, {});
 
   return {
       {omar_chat_id, "Release tagged: 2.4.0 is out. https://status.acme.example/releases/2.4"},

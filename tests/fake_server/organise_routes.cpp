@@ -91,12 +91,10 @@ Json OrganiseRoutes::folders(const std::string& account) const {
   return {{"version", kept->second.version}, {"folders", kept->second.list}};
 }
 
-void OrganiseRoutes::set_invites(std::int32_t left, bool frozen,
+void OrganiseRoutes::set_invites(const std::string& account, std::int32_t left, bool frozen,
                                  std::vector<FakeInviteCode> codes) {
   std::lock_guard lock(mutex_);
-  invites_left_ = left;
-  invites_frozen_ = frozen;
-  codes_ = std::move(codes);
+  invites_[account] = {left, frozen, std::move(codes)};
 }
 
 FakeResponse OrganiseRoutes::list_folders(const CapturedRequest& request) {
@@ -267,37 +265,45 @@ FakeResponse OrganiseRoutes::archive(const CapturedRequest& request) {
 
 FakeResponse OrganiseRoutes::list_invites(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::lock_guard lock(mutex_);
+  const Invites& mine = invites_[*viewer];
   Json codes = Json::array();
-  for (const FakeInviteCode& code : codes_) codes.push_back(code_json(code));
+  for (const FakeInviteCode& code : mine.codes) codes.push_back(code_json(code));
   return FakeResponse::json(
-      200, Json{{"left", invites_left_}, {"frozen", invites_frozen_}, {"codes", codes}}.dump());
+      200, Json{{"left", mine.left}, {"frozen", mine.frozen}, {"codes", codes}}.dump());
 }
 
 FakeResponse OrganiseRoutes::create_invite(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
+  const std::string now = model_.clock().stamp();
   std::lock_guard lock(mutex_);
-  if (invites_frozen_) return FakeResponse::problem(403, "invites.frozen");
-  if (invites_left_ <= 0) return FakeResponse::problem(403, "invites.none_left");
-  --invites_left_;
+  Invites& mine = invites_[*viewer];
+  if (mine.frozen) return FakeResponse::problem(403, "invites.frozen");
+  if (mine.left <= 0) return FakeResponse::problem(403, "invites.none_left");
+  --mine.left;
   FakeInviteCode code;
   code.code = "code-" + std::to_string(++counter_);
-  codes_.push_back(code);
+  code.created_at = now;
+  mine.codes.push_back(code);
   return FakeResponse::json(200, code_json(code).dump());
 }
 
 FakeResponse OrganiseRoutes::revoke_invite(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::lock_guard lock(mutex_);
-  const auto code = std::find_if(codes_.begin(), codes_.end(), [&](const FakeInviteCode& c) {
+  auto& codes = invites_[*viewer].codes;
+  const auto code = std::find_if(codes.begin(), codes.end(), [&](const FakeInviteCode& c) {
     return c.code == request.segments[0];
   });
-  if (code == codes_.end()) return FakeResponse::problem(404, "invites.not_found");
+  if (code == codes.end()) return FakeResponse::problem(404, "invites.not_found");
   if (!code->used_at.is_null()) return FakeResponse::problem(409, "invites.used");
-  codes_.erase(code);
+  codes.erase(code);
   return FakeResponse::empty(204);
 }
 

@@ -294,7 +294,7 @@ TEST(InviteRecords, read_and_written_as_the_page_receives_them) {
 
 TEST_F(OrganiseTest, invites_are_listed_made_and_revoked_as_one_path_segment) {
   sign_in();
-  organise.set_invites(1, false, {fake::FakeInviteCode{"a/b c"}});
+  organise.set_invites(alice_id, 1, false, {fake::FakeInviteCode{"a/b c"}});
   const auto listed = run(my_invites(*client));
   ASSERT_TRUE(listed.ok());
   EXPECT_EQ(listed->codes.size(), 1u);
