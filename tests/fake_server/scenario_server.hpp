@@ -31,9 +31,9 @@
 #include "tests/fake_server/client_policy_routes.hpp"
 #include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/demo_world.hpp"
+#include "tests/fake_server/device_removal_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
-#include "tests/fake_server/key_service_routes.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
@@ -135,7 +135,7 @@ class ScenarioServer {
   ScheduledRoutes scheduled{chats, sending, &frames};
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
-  KeyServiceRoutes keys{chats};
+  DeviceRemovalRoutes devices{chats};
 
  private:
   void install_routes(const ScenarioOptions& options);

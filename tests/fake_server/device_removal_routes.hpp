@@ -1,10 +1,10 @@
 #pragma once
-// The key service of end-to-end encryption, as far as the client reaches it before it encrypts
-// anything: a signing-out computer taking itself out of encryption.
+// The one road into the key service of end-to-end encryption that the client takes before it
+// encrypts anything: a computer signing out with its data erased takes itself out of encryption.
 //   DELETE v1/e2e/devices/{id}   the account's device removed; 204, also for a device the service
 //                                does not hold (nothing is left to remove)
-// The engine's own requests (registration, key packages, the inbox, links) join this class, with
-// their state per account beside the devices.
+// Where the scenario runs the key service itself (the engine's requests, with their state per
+// account), that service answers this road and these routes go.
 // Threads: handlers run on the server thread; the state is behind a mutex.
 
 #include <map>
@@ -17,9 +17,9 @@
 
 namespace zelto::fake {
 
-class KeyServiceRoutes {
+class DeviceRemovalRoutes {
  public:
-  explicit KeyServiceRoutes(ChatModel& chats) : chats_(chats) {}
+  explicit DeviceRemovalRoutes(ChatModel& chats) : chats_(chats) {}
 
   // The account's devices removed so far.
   std::set<std::string> removed_devices(const std::string& account) const;
@@ -32,6 +32,6 @@ class KeyServiceRoutes {
   std::map<std::string, std::set<std::string>> removed_;  // by account
 };
 
-void install_key_service_routes(FakeServer& server, KeyServiceRoutes& routes);
+void install_device_removal_routes(FakeServer& server, DeviceRemovalRoutes& routes);
 
 }  // namespace zelto::fake

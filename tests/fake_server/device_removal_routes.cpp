@@ -1,14 +1,14 @@
-#include "tests/fake_server/key_service_routes.hpp"
+#include "tests/fake_server/device_removal_routes.hpp"
 
 namespace zelto::fake {
 
-std::set<std::string> KeyServiceRoutes::removed_devices(const std::string& account) const {
+std::set<std::string> DeviceRemovalRoutes::removed_devices(const std::string& account) const {
   std::lock_guard lock(mutex_);
   const auto found = removed_.find(account);
   return found == removed_.end() ? std::set<std::string>{} : found->second;
 }
 
-FakeResponse KeyServiceRoutes::remove_device(const CapturedRequest& request) {
+FakeResponse DeviceRemovalRoutes::remove_device(const CapturedRequest& request) {
   FakeResponse refusal;
   const auto viewer = chats_.bearer_user(request, refusal);
   if (!viewer) return refusal;
@@ -17,7 +17,7 @@ FakeResponse KeyServiceRoutes::remove_device(const CapturedRequest& request) {
   return FakeResponse::empty(204);
 }
 
-void install_key_service_routes(FakeServer& server, KeyServiceRoutes& routes) {
+void install_device_removal_routes(FakeServer& server, DeviceRemovalRoutes& routes) {
   server.route_pattern("DELETE", "v1/e2e/devices/*",
                        [&routes](const CapturedRequest& r) { return routes.remove_device(r); });
 }
