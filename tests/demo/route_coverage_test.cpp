@@ -83,11 +83,6 @@ class RouteCoverage : public testing_support::ScenarioTest {
   // What later roads need from an answer or from what the server now holds.
   void keep_from(const std::string& command, const Answer& answer) {
     if (!answer.ok) return;
-    if (command == "chat_send" && !kept_.contains("scheduled")) {
-      for (const std::string& record : scenario_.sending.scheduled()) {
-        kept_["scheduled"] = json::parse(record)["id"].get<std::string>();
-      }
-    }
     if (command == "folder_create") {
       const json folders = scenario_.organising.folders(fake::demo_person_id);
       for (const auto& folder : folders["folders"]) {
@@ -104,6 +99,18 @@ class RouteCoverage : public testing_support::ScenarioTest {
       kept_["lab"] = answer.value.is_string() ? answer.value.get<std::string>()
                                               : answer.value["id"].get<std::string>();
     }
+  }
+
+  // The scheduled message's id, once the server has it: the send command answers once the
+  // message is queued, and the post follows.
+  std::string scheduled_id() {
+    for (int turn = 0; turn < 2000; ++turn) {
+      const auto records = scenario_.sending.scheduled();
+      if (!records.empty()) return json::parse(records.back())["id"].get<std::string>();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the scheduled message was never posted";
+    return "";
   }
 
   // The first attachment of the message with that client id, once it has been posted: a send
@@ -299,24 +306,24 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_edit",
        [&] {
-         return json{{"messageId", message(dm, sent_).id}, {"body", "Checked every road"}};
+         return json{{"messageId", posted(dm, sent_).id}, {"body", "Checked every road"}};
        },
        ""},
       {"chat_react",
        [&] {
-         return json{{"messageId", message(dm, sent_).id}, {"emoji", "👍"}, {"on", true}};
+         return json{{"messageId", posted(dm, sent_).id}, {"emoji", "👍"}, {"on", true}};
        },
        ""},
       {"chat_pin",
        [&] {
-         return json{{"messageId", message(dm, sent_).id}, {"on", true}};
+         return json{{"messageId", posted(dm, sent_).id}, {"on", true}};
        },
        ""},
       {"chat_forward",
        [&] {
          return json{{"to", design},
                      {"items",
-                      {{{"message_id", message(dm, sent_).id},
+                      {{{"message_id", posted(dm, sent_).id},
                         {"client_msg_id", kept_["forwarded"] = fresh_uuid()}}}},
                      {"silent", false}};
        },
@@ -398,22 +405,22 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_reschedule",
        [&] {
-         return json{{"id", kept_["scheduled"]}, {"sendAt", "2099-01-02T09:00:00Z"}};
+         return json{{"id", scheduled_id()}, {"sendAt", "2099-01-02T09:00:00Z"}};
        },
        ""},
       {"chat_edit_scheduled",
        [&] {
-         return json{{"id", kept_["scheduled"]}, {"body", "Later on"}};
+         return json{{"id", scheduled_id()}, {"body", "Later on"}};
        },
        ""},
       {"chat_send_scheduled_now",
        [&] {
-         return json{{"id", kept_["scheduled"]}};
+         return json{{"id", scheduled_id()}};
        },
        ""},
       {"chat_cancel_scheduled",
        [&] {
-         return json{{"id", kept_["scheduled"]}};
+         return json{{"id", scheduled_id()}};
        },
        "scheduled.already_sent"},
 
@@ -494,7 +501,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_delete_many",
        [&] {
-         return json{{"conversationId", dm}, {"ids", {message(dm, sent_).id}}};
+         return json{{"conversationId", dm}, {"ids", {posted(dm, sent_).id}}};
        },
        ""},
       {"chat_clear",

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -451,9 +452,16 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
                                  {"body", "Later"},
                                  {"options", {{"send_at", "2099-01-01T00:00:00Z"}}}})
                   .ok);
-  const std::string record = scenario_.sending.scheduled().back();
-  ASSERT_TRUE(
-      call("chat_send_scheduled_now", {{"id", json::parse(record)["id"].get<std::string>()}}).ok);
+  // The send answers once the message is queued; the scheduled record follows.
+  std::vector<std::string> records;
+  for (int turn = 0; turn < 2000 && records.empty(); ++turn) {
+    records = scenario_.sending.scheduled();
+    if (records.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(records.empty());
+  ASSERT_TRUE(call("chat_send_scheduled_now",
+                   {{"id", json::parse(records.back())["id"].get<std::string>()}})
+                  .ok);
   ASSERT_TRUE(scenario_.publish_message(dm, fake::demo_sender_id, "Live"));
 
   std::map<std::string, int> uses;
