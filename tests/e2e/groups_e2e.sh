@@ -125,15 +125,14 @@ settle "with dana removed"
 shot "$build/e2e-group-panel-en.png"
 
 # --- Bob blocked from the panel of the direct chat (the first row, the group without messages
-# being last): past the close button, Mute, the sound, the shared section's tabs and its "Try
-# again" (the scenario server answers no shared items) and "Add to contacts", "Block Bob
-# Example"; the dialog opens on Cancel.
+# being last): past the close button, Mute, the sound, the shared section's tabs (the chat has
+# shared nothing) and "Add to contacts", "Block Bob Example"; the dialog opens on Cancel.
 # "Add to contacts" shows once the contact list is known, so the Tab count holds only from then.
 wait_until count_above GET /v1/me/contacts 0 || fail "the contact list was never read"
 click "${first_row[@]}"
 settle "in the direct chat"
 click "${panel_head_en[@]}"
-tabs 7
+tabs 6
 keys Return
 settle "on the block dialog"
 shot "$work/block-dialog.png"

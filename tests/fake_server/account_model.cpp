@@ -60,6 +60,16 @@ void AccountModel::expire_signup_tokens() {
   for (const auto& [token, email] : signup_tokens_) expired_signup_tokens_.insert(token);
 }
 
+void AccountModel::set_mailed_code(std::optional<std::string> code) {
+  std::lock_guard lock(auth_.mutex_);
+  fixed_mail_code_ = std::move(code);
+}
+
+std::string AccountModel::next_mail_code(std::uint64_t base) {
+  if (fixed_mail_code_) return *fixed_mail_code_;
+  return std::to_string(base + ++counter_);
+}
+
 void AccountModel::set_totp_code(std::string code) {
   std::lock_guard lock(auth_.mutex_);
   totp_code_ = std::move(code);
@@ -106,7 +116,7 @@ FakeResponse AccountModel::signup_email(const CapturedRequest& request) {
   }
   const std::string email = text_of(body, "email");
   if (email.empty()) return FakeResponse::problem(400, "request.invalid");
-  mailed_[email] = std::to_string(100000 + ++counter_);
+  mailed_[email] = next_mail_code(100000);
   return FakeResponse::empty(204);
 }
 
@@ -164,7 +174,7 @@ FakeResponse AccountModel::password_forgot(const CapturedRequest& request) {
   if (auto failure = auth_.take_failure("v1/auth/password/forgot")) return *failure;
   const std::string email = text_of(body_of(request), "email");
   for (const auto& account : auth_.accounts_) {
-    if (account.email == email) mailed_[email] = std::to_string(200000 + ++counter_);
+    if (account.email == email) mailed_[email] = next_mail_code(200000);
   }
   // The same answer for an unknown address: the server does not tell who has an account.
   return FakeResponse::empty(204);

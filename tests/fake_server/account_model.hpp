@@ -28,6 +28,9 @@ class AccountModel {
   void set_signup_config(std::string config);
   // The code the server would have mailed to this address (sign-up or reset); empty if none.
   std::string mailed_code(const std::string& email) const;
+  // Every code mailed from now on is this one (the demo's, which has no mail to read); none: a
+  // fresh one each time.
+  void set_mailed_code(std::optional<std::string> code);
   // Every sign-up token handed out so far answers "signup.token_invalid" from now on.
   void expire_signup_tokens();
   // The code an authenticator would show for the secret of the next set-up.
@@ -60,10 +63,13 @@ class AccountModel {
   // The account of a live bearer token (the caller holds the lock), or the 401 answer.
   AuthAccount* bearer(const CapturedRequest& request, FakeResponse& refusal);
   bool username_taken(std::string_view username) const;
+  // The caller holds the lock.
+  std::string next_mail_code(std::uint64_t base);
 
   AuthModel& auth_;
   std::string signup_config_ = R"({"mode":"open","waitlist":false,"open_until":null})";
-  std::map<std::string, std::string> mailed_;         // e-mail -> code
+  std::map<std::string, std::string> mailed_;  // e-mail -> code
+  std::optional<std::string> fixed_mail_code_;
   std::map<std::string, std::string> signup_tokens_;  // token -> e-mail
   std::set<std::string> expired_signup_tokens_;
   std::string totp_code_ = "123456";

@@ -86,7 +86,25 @@ std::string AuthModel::me_json(const AuthAccount& account) const {
   if (account.phone) me["phone"] = *account.phone;
   if (account.privacy_json) me["privacy"] = json::parse(*account.privacy_json);
   if (account.custom_status_json) me["custom_status"] = json::parse(*account.custom_status_json);
+  if (account.photo_json) me["photo"] = json::parse(*account.photo_json);
   return me.dump();
+}
+
+std::optional<std::string> AuthModel::session_id(const CapturedRequest& request) const {
+  const auto header = request.header("authorization");
+  constexpr std::string_view prefix = "Bearer ";
+  if (!header || header->substr(0, prefix.size()) != prefix) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  const auto session = session_ids_.find(std::string(header->substr(prefix.size())));
+  if (session == session_ids_.end()) return std::nullopt;
+  return session->second;
+}
+
+void AuthModel::set_photo(const std::string& account_id, std::optional<std::string> photo_json) {
+  std::lock_guard lock(mutex_);
+  for (auto& account : accounts_) {
+    if (account.id == account_id) account.photo_json = photo_json;
+  }
 }
 
 std::string AuthModel::issue_session(const AuthAccount& account) {

@@ -33,6 +33,7 @@ struct AuthAccount {
   std::optional<std::string> phone;
   std::optional<std::string> privacy_json;
   std::optional<std::string> custom_status_json;
+  std::optional<std::string> photo_json;  // the profile photo's record {"id","updated_at"}
 };
 
 class AccountModel;
@@ -58,6 +59,11 @@ class AuthModel {
   FakeResponse me(const CapturedRequest& request);
   FakeResponse logout(const CapturedRequest& request);
   FakeResponse sessions(const CapturedRequest& request);
+
+  // The id of the session whose bearer token made the request; none for a token not issued.
+  std::optional<std::string> session_id(const CapturedRequest& request) const;
+  // Sets or removes the account's profile photo.
+  void set_photo(const std::string& account_id, std::optional<std::string> photo_json);
 
  private:
   // The account model shares the accounts, the tokens and the lock.

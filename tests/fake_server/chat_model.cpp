@@ -53,10 +53,30 @@ std::optional<std::uint32_t> read_limit(const CapturedRequest& request, std::uin
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(*value, 1, ChatModel::max_page_limit));
 }
 
+// The newest seq of the chat's history; a thread's own replies are not part of it.
 std::int64_t newest_seq(const ChatConversation& conversation) {
   std::int64_t newest = conversation.last_seq_floor;
-  for (const auto& message : conversation.messages) newest = std::max(newest, message.seq);
+  for (const auto& message : conversation.messages) {
+    if (ChatConversation::in_history(message)) newest = std::max(newest, message.seq);
+  }
   return newest;
+}
+
+Json settings_json(const ChatRowSettings& s) {
+  return {{"muted_until", optional_text(s.muted_until)},
+          {"sound", s.sound},
+          {"mention_alerts", s.mention_alerts},
+          {"pinned_at", optional_text(s.pinned_at)},
+          {"pinned_position", s.pinned_position ? Json(*s.pinned_position) : Json(nullptr)},
+          {"archived_at", optional_text(s.archived_at)},
+          {"marked_unread", s.marked_unread}};
+}
+
+// A channel's `can_post` as the viewer sees it, when the chat's channel record says who may post.
+void put_can_post(Json& object, const ChatConversation& conversation, const std::string& viewer) {
+  auto channel = object.find("channel");
+  if (channel == object.end() || !channel->is_object() || viewer.empty()) return;
+  (*channel)["can_post"] = may_post(conversation, viewer);
 }
 
 std::int64_t newest_rev(const ChatConversation& conversation) {
@@ -96,7 +116,107 @@ Json moderation_json(const ChatConversation& conversation, const std::string& vi
 
 }  // namespace
 
+bool may_post(const ChatConversation& conversation, const std::string& account) {
+  const auto channel = conversation.extra_json.find("channel");
+  if (channel == conversation.extra_json.end()) return true;
+  const Json record = Json::parse(channel->second, nullptr, false);
+  if (!record.is_object() || record.value("posting_policy", "") != "admins") return true;
+  return std::any_of(
+      conversation.members.begin(), conversation.members.end(),
+      [&](const ChatMember& m) { return m.user_id == account && (m.role == "owner" || m.admin); });
+}
+
+const ChatRowSettings& ChatConversation::settings_of(const std::string& account) const {
+  const auto own = account_settings.find(account);
+  return own == account_settings.end() ? settings : own->second;
+}
+
+ChatRowSettings& ChatConversation::own_settings(const std::string& account) {
+  return account_settings.try_emplace(account, settings).first->second;
+}
+
+bool ChatConversation::in_history(const ChatMessage& message) {
+  return !message.thread_root_id || message.also_in_chat;
+}
+
+const ChatMessage* ChatConversation::last_in_history() const {
+  for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+    if (in_history(*it)) return &*it;
+  }
+  return nullptr;
+}
+
+void ChatConversation::sent_by(const ChatMessage& message, const std::string& read_at) {
+  if (!in_history(message)) return;
+  for (ChatMember& member : members) {
+    if (member.user_id != message.sender_id || member.last_read_seq >= message.seq) continue;
+    member.last_read_seq = message.seq;
+    member.read_at = read_at;
+  }
+  if (settings_of(message.sender_id).marked_unread) {
+    own_settings(message.sender_id).marked_unread = false;
+  }
+}
+
 ChatModel::ChatModel(AuthModel& auth) : auth_(auth) {}
+
+void ChatModel::set_clock(std::shared_ptr<ServerClock> clock) { clock_ = std::move(clock); }
+
+void ChatModel::set_edit_window(std::optional<std::chrono::seconds> window) {
+  edit_window_seconds_ = window ? window->count() : -1;
+}
+
+std::optional<std::chrono::seconds> ChatModel::edit_window() const {
+  const std::int64_t seconds = edit_window_seconds_;
+  if (seconds < 0) return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
+void ChatModel::stamp_new(ChatMessage& message) const {
+  const ServerTime at = clock_->stamp_time();
+  message.created_at = server_time_text(at);
+  if (const auto window = edit_window()) message.editable_until = server_time_text(at + *window);
+}
+
+std::string ChatModel::next_message_id() {
+  char text[40];
+  std::snprintf(text, sizeof text, "5e4d0000-0000-4000-8000-%012llx",
+                static_cast<unsigned long long>(++message_ids_));
+  return text;
+}
+
+ThreadMark ChatModel::thread_mark(const std::string& account, const std::string& root_id) const {
+  std::lock_guard lock(mutex_);
+  const auto mark = thread_marks_.find({account, root_id});
+  return mark == thread_marks_.end() ? ThreadMark{} : mark->second;
+}
+
+void ChatModel::set_thread_mark(const std::string& account, const std::string& root_id,
+                                ThreadMark mark) {
+  std::lock_guard lock(mutex_);
+  thread_marks_[{account, root_id}] = mark;
+}
+
+std::optional<std::string> ChatModel::draft(const std::string& account,
+                                            const std::string& conversation_id,
+                                            const std::string& thread_root_id) const {
+  std::lock_guard lock(mutex_);
+  const auto draft = drafts_.find({account, conversation_id, thread_root_id});
+  if (draft == drafts_.end()) return std::nullopt;
+  return draft->second;
+}
+
+void ChatModel::set_draft(const std::string& account, const std::string& conversation_id,
+                          const std::string& thread_root_id,
+                          std::optional<std::string> draft_json) {
+  std::lock_guard lock(mutex_);
+  const auto key = std::tuple{account, conversation_id, thread_root_id};
+  if (draft_json) {
+    drafts_[key] = std::move(*draft_json);
+  } else {
+    drafts_.erase(key);
+  }
+}
 
 void ChatModel::add_user(ChatUser user) {
   std::lock_guard lock(mutex_);
@@ -200,6 +320,7 @@ std::string ChatModel::user_json(const ChatUser& user) const {
       {"id", user.id},         {"username", user.username}, {"display_name", user.display_name},
       {"status", user.status}, {"last_seen", nullptr},      {"last_seen_at", nullptr},
       {"photo", nullptr},      {"custom_status", nullptr},  {"phone", nullptr}};
+  if (user.photo_json) object["photo"] = Json::parse(*user.photo_json);
   return object.dump();
 }
 
@@ -219,11 +340,52 @@ std::string ChatModel::message_json(const std::string& conversation_id,
                  {"edited_at", optional_text(message.edited_at)},
                  {"deleted_at", optional_text(message.deleted_at)},
                  {"created_at", message.created_at},
+                 {"editable_until", optional_text(message.editable_until)},
                  {"attachments", Json::array()},
                  {"links", Json::array()},
-                 {"thread_root_id", optional_text(message.thread_root_id)}};
+                 {"thread_root_id", optional_text(message.thread_root_id)},
+                 {"also_in_chat", message.also_in_chat}};
   put_extra(object, message.extra_json);
   return object.dump();
+}
+
+std::string ChatModel::message_json(const ChatConversation& conversation,
+                                    const ChatMessage& message, const std::string& viewer) const {
+  std::string written = message_json(conversation.id, message);
+  if (message.thread_root_id || message.extra_json.contains("thread")) return written;
+  std::vector<const ChatMessage*> replies;
+  for (const ChatMessage& reply : conversation.messages) {
+    if (reply.thread_root_id == message.id) replies.push_back(&reply);
+  }
+  if (replies.empty()) return written;
+  Json repliers = Json::array();
+  for (auto it = replies.rbegin(); it != replies.rend(); ++it) {
+    if (std::find(repliers.begin(), repliers.end(), (*it)->sender_id) == repliers.end()) {
+      repliers.push_back((*it)->sender_id);
+    }
+  }
+  const auto mark = thread_marks_.find({viewer, message.id});
+  const ThreadMark seen = mark == thread_marks_.end() ? ThreadMark{} : mark->second;
+  Json object = Json::parse(written);
+  object["thread"] = {
+      {"reply_count", replies.size()},         {"last_reply_at", replies.back()->created_at},
+      {"last_reply_seq", replies.back()->seq}, {"repliers", repliers},
+      {"following", seen.following},           {"last_read_seq", seen.read_seq}};
+  return object.dump();
+}
+
+std::int64_t ChatModel::unread_count(const ChatConversation& conversation,
+                                     const std::string& viewer) const {
+  if (conversation.unread_count) return *conversation.unread_count;
+  std::int64_t read = 0;
+  for (const auto& member : conversation.members) {
+    if (member.user_id == viewer) read = member.last_read_seq;
+  }
+  return std::count_if(conversation.messages.begin(), conversation.messages.end(),
+                       [&](const ChatMessage& m) {
+                         return ChatConversation::in_history(m) && m.seq > read &&
+                                m.sender_id != viewer && !m.deleted_at;
+                       });
 }
 
 std::string ChatModel::details_json(const ChatConversation& conversation,
@@ -257,6 +419,7 @@ std::string ChatModel::details_json(const ChatConversation& conversation,
                  {"moderation", moderation_json(conversation, viewer_id)},
                  {"request", nullptr}};
   put_extra(object, conversation.extra_json);
+  put_can_post(object, conversation, viewer_id);
   return object.dump();
 }
 
@@ -277,21 +440,16 @@ std::string ChatModel::row_json(const ChatConversation& conversation,
       if (user.id == *other) other_user = Json::parse(user_json(user));
     }
   }
-  const auto& s = conversation.settings;
-  Json settings = {
-      {"muted_until", optional_text(s.muted_until)},
-      {"sound", s.sound},
-      {"mention_alerts", s.mention_alerts},
-      {"pinned_at", optional_text(s.pinned_at)},
-      {"pinned_position", s.pinned_position ? Json(*s.pinned_position) : Json(nullptr)},
-      {"archived_at", optional_text(s.archived_at)},
-      {"marked_unread", s.marked_unread}};
+  const ChatRowSettings& s = conversation.settings_of(viewer_id);
   Json last_message = nullptr;
   Json last_message_at = nullptr;
-  if (!conversation.messages.empty()) {
-    const ChatMessage& last = conversation.messages.back();
-    last_message = Json::parse(message_json(conversation.id, last));
-    last_message_at = last.created_at;
+  if (const ChatMessage* last = conversation.last_in_history()) {
+    last_message = Json::parse(message_json(conversation, *last, viewer_id));
+    last_message_at = last->created_at;
+  }
+  Json draft = nullptr;
+  if (const auto kept = drafts_.find({viewer_id, conversation.id, ""}); kept != drafts_.end()) {
+    draft = Json::parse(kept->second);
   }
   Json row = {{"id", conversation.id},
               {"kind", conversation.kind},
@@ -301,10 +459,10 @@ std::string ChatModel::row_json(const ChatConversation& conversation,
               {"last_seq", newest_seq(conversation)},
               {"last_read_seq", last_read},
               {"last_rev", newest_rev(conversation)},
-              {"unread_count", conversation.unread_count},
-              {"muted", conversation.muted},
-              {"settings", settings},
-              {"draft", nullptr},
+              {"unread_count", unread_count(conversation, viewer_id)},
+              {"muted", conversation.muted || s.muted_until.has_value()},
+              {"settings", settings_json(s)},
+              {"draft", draft},
               {"scheduled_count", 0},
               {"last_message", last_message},
               {"last_message_at", last_message_at},
@@ -316,6 +474,7 @@ std::string ChatModel::row_json(const ChatConversation& conversation,
               {"moderation", moderation_json(conversation, viewer_id)},
               {"request", nullptr}};
   put_extra(row, conversation.extra_json);
+  put_can_post(row, conversation, viewer_id);
   return row.dump();
 }
 
@@ -388,7 +547,10 @@ FakeResponse ChatModel::messages(const CapturedRequest& request) {
   if (!conversation || !shows_to(*conversation, *viewer)) {
     return FakeResponse::problem(404, "conversation.not_found");
   }
-  const auto& all = conversation->messages;  // in seq order
+  std::vector<ChatMessage> all;  // in seq order
+  for (const ChatMessage& message : conversation->messages) {
+    if (ChatConversation::in_history(message)) all.push_back(message);
+  }
   const auto n = static_cast<std::ptrdiff_t>(all.size());
   const auto first_at_or_above = [&](std::int64_t seq) {
     return std::lower_bound(all.begin(), all.end(), seq,
@@ -420,7 +582,8 @@ FakeResponse ChatModel::messages(const CapturedRequest& request) {
   }
   Json items = Json::array();
   for (auto i = begin; i < end; ++i) {
-    items.push_back(Json::parse(message_json(conversation->id, all[static_cast<std::size_t>(i)])));
+    items.push_back(
+        Json::parse(message_json(*conversation, all[static_cast<std::size_t>(i)], *viewer)));
   }
   Json from_seq = nullptr;
   Json to_seq = nullptr;

@@ -15,7 +15,6 @@ using Json = nlohmann::json;
 
 constexpr std::size_t max_ids = 100;
 constexpr std::int64_t max_changes = 100;
-constexpr std::string_view deleted_stamp = "2025-03-01T00:00:00Z";
 
 ChatConversation* find_chat(std::vector<ChatConversation>& chats, const std::string& id) {
   const auto chat = std::find_if(chats.begin(), chats.end(),
@@ -174,7 +173,7 @@ Json DeletionRoutes::delete_messages(ChatConversation& chat, const std::vector<s
       continue;
     }
     message->body.reset();
-    message->deleted_at = std::string(deleted_stamp);
+    message->deleted_at = model_.clock().stamp();
     message->rev = log_change(chat, id, false);
     items.push_back({{"id", id}, {"deleted", true}});
   }

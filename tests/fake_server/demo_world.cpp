@@ -44,7 +44,7 @@ class WorldBuilder {
   explicit WorldBuilder(ChatModel& chats) : chats_(chats) {}
 
   // A chat whose messages are (sender, text, minutes ago), oldest first; `unread` of the last
-  // ones are not read by Maya.
+  // ones are not read by Maya (her read position lies before them).
   std::string chat(std::string kind, std::optional<std::string> title,
                    std::vector<std::string> members,
                    std::vector<std::tuple<std::string, std::string, int>> lines, int unread = 0) {
@@ -61,7 +61,6 @@ class WorldBuilder {
           {member, owner ? "owner" : "member",
            member == demo_person_id ? read_up_to : static_cast<std::int64_t>(lines.size()), false});
     }
-    chat.unread_count = unread;
     std::int64_t seq = 0;
     for (auto& [sender, text, ago] : lines) {
       ChatMessage message;
@@ -94,8 +93,10 @@ class WorldBuilder {
 const std::string maya = demo_person_id;
 const std::string omar = demo_sender_id;
 
-// A thread in the design team's chat: Sara's question, answered three times.
+// A thread in the design team's chat: Sara's question, answered three times in the thread, which
+// Maya follows and has read.
 void add_thread(ChatModel& chats, WorldBuilder& world, const std::string& chat_id) {
+  std::int64_t last_reply_seq = 0;
   const std::string root_id = world.next_message_id();
   chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
     for (auto& chat : conversations) {
@@ -120,19 +121,13 @@ void add_thread(ChatModel& chats, WorldBuilder& world, const std::string& chat_i
           message(world.next_message_id(), maya, "Round it is. I'll update the mock-ups.", 40),
       };
       for (auto& reply : replies) reply.thread_root_id = root_id;
-      root.extra_json["thread"] = Json{
-          {"reply_count", replies.size()},
-          {"last_reply_at", replies.back().created_at},
-          {"last_reply_seq", replies.back().seq},
-          {"repliers", {omar, person_id(1), maya}},
-          {"following", true},
-          {"last_read_seq",
-           replies.back().seq}}.dump();
+      last_reply_seq = replies.back().seq;
       chat.messages.push_back(std::move(root));
       for (auto& reply : replies) chat.messages.push_back(std::move(reply));
       return;
     }
   });
+  chats.set_thread_mark(maya, root_id, {true, last_reply_seq});
 }
 
 }  // namespace
@@ -147,7 +142,7 @@ std::string demo_minutes_ago(int minutes) {
 }
 
 std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, SpaceRoutes& spaces,
-                                             OrganiseRoutes& organising) {
+                                             OrganiseRoutes& organising, SearchRoutes& search) {
   AuthAccount me{maya,         demo_login, "maya@example.com", demo_password,
                  std::nullopt, false,      "Maya Haddad"};
   auth.add_account(me);
@@ -185,8 +180,10 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
                 {maya, "نعم، أرسلت ملاحظاتي قبل قليل.", 55},
                 {p(1), "شكراً جزيلاً!", 20}},
                1);
-  world.direct(0, {{p(0), "Can you look at the onboarding copy?", 400},
-                   {maya, "Sure, sending comments by five.", 380}});
+  world.direct(
+      0,
+      {{p(0), "Can you look at the onboarding copy? https://handbook.acme.example/onboarding", 400},
+       {maya, "Sure, sending comments by five.", 380}});
   world.direct(2, {{p(2), "Lunch on Thursday?", 500}, {maya, "Yes, the usual place.", 490}});
   world.direct(3, {{p(3), "وصلت الطلبية إلى المكتب.", 700}}, 1);
   world.direct(4, {{p(4), "Here is the colour palette we talked about.", 900}});
@@ -231,14 +228,12 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
       world.chat("channel", "Announcements", {p(0), maya, omar},
                  {{p(0), "Welcome to the new office chat! Questions go to #help.", 2200},
                   {p(0), "مرحباً بكم في قناة الإعلانات.", 2190}});
+  spaces.make_channel(space_id, channel_id, "public", "admins", true, true, "Company news");
+  // Omar, an admin of the space, posts there too; Maya reads.
   chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
     for (auto& chat : conversations) {
       if (chat.id != channel_id) continue;
-      chat.extra_json["channel"] =
-          Json{{"space_id", space_id},         {"visibility", "public"},
-               {"is_default", true},           {"posting_policy", "admins"},
-               {"allow_thread_replies", true}, {"topic", "Company news"}}
-              .dump();
+      for (auto& member : chat.members) member.admin = member.user_id == omar;
     }
   });
 
@@ -255,10 +250,16 @@ std::vector<DemoLiveMessage> fill_demo_world(AuthModel& auth, ChatModel& chats, 
             {"exclude_archived", true},
             {"position", 0},
             {"pinned_chat_ids", Json::array()}};
-  organising.set_folders(1, Json::array({work}));
+  organising.set_folders(maya, 1, Json::array({work}));
+
+  // Maya's saved messages.
+  const std::string saved_id = world.chat("saved", std::nullopt, {maya},
+                                          {{maya, "Ideas for the offsite: a boat trip?", 4000}});
+  search.set_saved_for(maya, saved_id);
+  organising.set_invites(maya, 3, false, {});
 
   return {
-      {omar_chat_id, "Release tagged: 2.4.0 is out."},
+      {omar_chat_id, "Release tagged: 2.4.0 is out. https://status.acme.example/releases/2.4"},
       {design_chat_id, "Outline fixed, new tray icon pushed."},
       {riyadh_chat_id, "تم تأكيد موعد الزيارة يوم الثلاثاء."},
       {omar_chat_id, "Coffee in ten minutes?"},

@@ -324,6 +324,7 @@ class FakeServer::Impl {
     if (match) request.segments = std::move(match->segments);
     FakeResponse response =
         match ? run_handler(*match->handler, request) : FakeResponse::problem(404, unrouted_code);
+    request.answered = response.status;
     record(request);
     return response;
   }
@@ -369,6 +370,7 @@ class FakeServer::Impl {
             upgrade = Upgrade{std::move(request), std::move(captured), std::move(*route)};
             co_return Next::upgrade;
           }
+          captured.answered = refusal->status;
           record(captured);
           if (co_await respond(stream, timer, request, *refusal) == Next::close) {
             co_return Next::close;

@@ -48,6 +48,7 @@ struct CapturedRequest {
   std::vector<std::string> segments;  // what '*' / '**' of a pattern route matched, decoded
   bool tls = true;                    // false on the plain-HTTP listener
   std::size_t connection = 0;         // 1-based number of the TCP connection it came on
+  std::uint16_t answered = 0;         // the status it was answered with; 0 for a WebSocket upgrade
 
   // First header with that lower-case name.
   std::optional<std::string_view> header(std::string_view lower_case_name) const;

@@ -9,13 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fake_server/answer_hold.hpp"
+#include "tests/fake_server/link_preview_maker.hpp"
 
 namespace zelto::fake {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::string_view stored_at = "2025-03-01T12:00:00Z";
 
 bool is_uuid_text(const Json& value) {
   if (!value.is_string()) return false;
@@ -130,13 +129,19 @@ std::optional<std::string> MessageRoutes::admitted(const CapturedRequest& reques
   if (!viewer) return std::nullopt;
   const std::string& chat_id = request.segments[0];
   bool found = false;
+  bool may = false;
   model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
     const auto chat = std::find_if(chats.begin(), chats.end(),
                                    [&](const ChatConversation& c) { return c.id == chat_id; });
     found = chat != chats.end() && member_of(*chat, *viewer);
+    may = found && may_post(*chat, *viewer);
   });
   if (!found) {
     refusal = FakeResponse::problem(404, "conversation.not_found");
+    return std::nullopt;
+  }
+  if (!may) {
+    refusal = FakeResponse::problem(403, "conversation.post_forbidden");
     return std::nullopt;
   }
   std::lock_guard lock(mutex_);
@@ -165,11 +170,9 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
 
   const std::string& chat_id = request.segments[0];
   const std::string client_msg_id = (*body)["client_msg_id"].get<std::string>();
-  std::uint64_t n = 0;
   std::function<std::optional<std::string>(const std::string&)> attachment_record;
   {
     std::lock_guard lock(mutex_);
-    n = ++counter_;
     attachment_record = attachment_record_;
   }
   std::optional<Json> attachments;
@@ -182,6 +185,11 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
     }
   }
   std::string answer;
+  std::optional<FakeResponse> refused;
+  std::string stored_id;
+  std::int64_t stored_seq = 0;
+  std::optional<std::string> changed_root;
+  bool fresh = false;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     auto chat = std::find_if(chats.begin(), chats.end(),
                              [&](const ChatConversation& c) { return c.id == chat_id; });
@@ -190,11 +198,24 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
         std::find_if(chat->messages.begin(), chat->messages.end(),
                      [&](const ChatMessage& m) { return m.client_msg_id == client_msg_id; });
     if (stored != chat->messages.end()) {
-      answer = model_.message_json(chat_id, *stored);
+      answer = model_.message_json(*chat, *stored, *sender);
       return;
     }
     ChatMessage message;
-    message.id = fresh_id('d', n);
+    message.thread_root_id = text_of(*body, "thread_root_id");
+    if (message.thread_root_id) {
+      const auto root =
+          std::find_if(chat->messages.begin(), chat->messages.end(),
+                       [&](const ChatMessage& m) { return m.id == *message.thread_root_id; });
+      if (root == chat->messages.end() || root->thread_root_id) {
+        refused = FakeResponse::problem(400, "thread.root_invalid");
+        return;
+      }
+      ++root->rev;
+      changed_root = root->id;
+      message.also_in_chat = body->value("also_in_chat", false);
+    }
+    message.id = model_.next_message_id();
     message.seq =
         std::max(chat->messages.empty() ? 0 : chat->messages.back().seq, chat->last_seq_floor) + 1;
     message.rev = 1;
@@ -202,15 +223,33 @@ FakeResponse MessageRoutes::post_message(const CapturedRequest& request) {
     message.client_msg_id = client_msg_id;
     message.kind = (*body)["kind"].get<std::string>();
     message.body = text_of(*body, "body");
-    message.created_at = std::string(stored_at);
-    message.thread_root_id = text_of(*body, "thread_root_id");
+    model_.stamp_new(message);
     for (const char* key : {"reply_to_id", "reply_quote", "silent"}) {
       if (body->contains(key)) message.extra_json[key] = (*body)[key].dump();
     }
     if (attachments) message.extra_json["attachments"] = attachments->dump();
+    stored_id = message.id;
+    stored_seq = message.seq;
+    fresh = true;
+    chat->sent_by(message, message.created_at);
     chat->messages.push_back(message);
-    answer = model_.message_json(chat_id, message);
+    answer = model_.message_json(*chat, chat->messages.back(), *sender);
   });
+  if (refused) return std::move(*refused);
+  if (fresh && changed_root) {
+    // One who replies follows the thread and has read it up to the reply.
+    ThreadMark mark = model_.thread_mark(*sender, *changed_root);
+    mark.following = true;
+    mark.read_seq = std::max(mark.read_seq, stored_seq);
+    model_.set_thread_mark(*sender, *changed_root, mark);
+  }
+  if (fresh && previews_ && body->value("link_preview", true)) {
+    previews_->consider(chat_id, stored_id);
+  }
+  if (fresh && frames_) {
+    frames_->send_message(model_, "message.created", chat_id, stored_id);
+    if (changed_root) frames_->send_message(model_, "message.updated", chat_id, *changed_root);
+  }
   std::function<void(const std::string&)> hook;
   std::shared_ptr<FakeHold> hold;
   {
@@ -236,6 +275,7 @@ FakeResponse MessageRoutes::post_scheduled(const CapturedRequest& request) {
     const auto it = body->find(key);
     return it == body->end() ? optional_text : *it;
   };
+  const std::string now = model_.clock().stamp();
   std::lock_guard lock(mutex_);
   Json record = {{"id", fresh_id('5', ++counter_)},
                  {"conversation_id", request.segments[0]},
@@ -243,8 +283,8 @@ FakeResponse MessageRoutes::post_scheduled(const CapturedRequest& request) {
                  {"kind", (*body)["kind"]},
                  {"send_at", *send_at},
                  {"status", "pending"},
-                 {"created_at", stored_at},
-                 {"updated_at", stored_at},
+                 {"created_at", now},
+                 {"updated_at", now},
                  {"silent", body->value("silent", false)},
                  {"link_preview", body->value("link_preview", true)},
                  {"thread_root_id", or_null("thread_root_id")},

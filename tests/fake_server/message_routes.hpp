@@ -7,9 +7,18 @@
 //        with it (an id the hook does not know is 400 "validation.invalid")
 //   POST v1/conversations/{id}/scheduled  {...,"send_at"}: answers a scheduled message record
 // Both answer 404 "conversation.not_found" for a chat the account is not in, 400
-// "validation.invalid" for a body without a UUID client_msg_id or a kind, and refuse with 429
+// "validation.invalid" for a body without a UUID client_msg_id or a kind, 403
+// "conversation.post_forbidden" in a channel where only admins post, and refuse with 429
 // "conversation.slow_mode" in a chat put in slow mode and with 429 "rate_limited" while rate
 // limited. `fail_next` makes the next post of either path answer a scripted response instead.
+// A message is stamped by the model's clock (and edit window), and its sender has read the chat
+// up to it. A reply in a thread
+// ("thread_root_id") names a root of that chat that is no reply itself (else 400
+// "thread.root_invalid") and stays in the thread unless "also_in_chat"; its root's summary then
+// changes (a new `rev`). With `frames`, the stored message goes to the members' live sockets as
+// "message.created" (the sender's own included, where it meets the answer to the post), and a
+// root that changed as "message.updated". With `previews`, a link in a plain chat's message gets
+// its preview made after the answer (link_preview_maker.hpp).
 //
 // Threads: handlers run on the server thread; the routes' own state is behind a mutex.
 
@@ -23,14 +32,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::fake {
 
+class LinkPreviewMaker;
+
 class MessageRoutes {
  public:
-  explicit MessageRoutes(ChatModel& model) : model_(model) {}
+  // `frames` and `previews`, when given, must outlive the routes.
+  explicit MessageRoutes(ChatModel& model, const AccountFrames* frames = nullptr,
+                         LinkPreviewMaker* previews = nullptr)
+      : model_(model), frames_(frames), previews_(previews) {}
 
   void set_slow_mode(std::string conversation_id, bool on);
   void set_rate_limited(bool on);
@@ -59,6 +74,8 @@ class MessageRoutes {
   std::optional<std::string> admitted(const CapturedRequest& request, FakeResponse& refusal);
 
   ChatModel& model_;
+  const AccountFrames* frames_;
+  LinkPreviewMaker* previews_;
   mutable std::mutex mutex_;
   std::set<std::string> slow_chats_;
   bool rate_limited_ = false;

@@ -79,29 +79,29 @@ void OrganiseRoutes::tell_other_sessions(const CapturedRequest& request, const s
   if (frames_) frames_->send(request, user_id, type, data.dump());
 }
 
-void OrganiseRoutes::set_folders(std::int64_t version, Json folders) {
+void OrganiseRoutes::set_folders(const std::string& account, std::int64_t version, Json folders) {
   std::lock_guard lock(mutex_);
-  version_ = version;
-  folders_ = std::move(folders);
+  folders_[account] = {version, std::move(folders)};
 }
 
-Json OrganiseRoutes::folders() const {
+Json OrganiseRoutes::folders(const std::string& account) const {
   std::lock_guard lock(mutex_);
-  return {{"version", version_}, {"folders", folders_}};
+  const auto kept = folders_.find(account);
+  if (kept == folders_.end()) return {{"version", 0}, {"folders", Json::array()}};
+  return {{"version", kept->second.version}, {"folders", kept->second.list}};
 }
 
-void OrganiseRoutes::set_invites(std::int32_t left, bool frozen,
+void OrganiseRoutes::set_invites(const std::string& account, std::int32_t left, bool frozen,
                                  std::vector<FakeInviteCode> codes) {
   std::lock_guard lock(mutex_);
-  invites_left_ = left;
-  invites_frozen_ = frozen;
-  codes_ = std::move(codes);
+  invites_[account] = {left, frozen, std::move(codes)};
 }
 
 FakeResponse OrganiseRoutes::list_folders(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
-  return FakeResponse::json(200, folders().dump());
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
+  return FakeResponse::json(200, folders(*viewer).dump());
 }
 
 template <class Change>
@@ -112,12 +112,14 @@ FakeResponse OrganiseRoutes::write_folders(const CapturedRequest& request, Chang
   std::int64_t version = 0;
   {
     std::lock_guard lock(mutex_);
+    Folders& mine = folders_[*viewer];
     const auto named = request.header("if-match");
-    if (!named || *named != std::to_string(version_)) {
-      return FakeResponse::json(412, Json{{"version", version_}, {"folders", folders_}}.dump());
+    if (!named || *named != std::to_string(mine.version)) {
+      return FakeResponse::json(412,
+                                Json{{"version", mine.version}, {"folders", mine.list}}.dump());
     }
-    if (std::optional<FakeResponse> refused = change(folders_)) return std::move(*refused);
-    version = ++version_;
+    if (std::optional<FakeResponse> refused = change(mine.list)) return std::move(*refused);
+    version = ++mine.version;
   }
   tell_other_sessions(request, *viewer, "folders.updated", {{"version", version}});
   return FakeResponse::json(200, "{}");
@@ -182,7 +184,8 @@ FakeResponse OrganiseRoutes::delete_folder(const CapturedRequest& request) {
 
 FakeResponse OrganiseRoutes::set_pins(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   const Json body = Json::parse(request.body, nullptr, false);
   if (!body.is_object() || !body.contains("chat_ids") || !body["chat_ids"].is_array() ||
       !body.contains("folder_id")) {
@@ -197,21 +200,27 @@ FakeResponse OrganiseRoutes::set_pins(const CapturedRequest& request) {
   }
   if (body["folder_id"].is_string()) {
     std::lock_guard lock(mutex_);
-    const auto folder = find_folder(folders_, body["folder_id"].get<std::string>());
-    if (folder == folders_.end()) return FakeResponse::problem(404, "folders.not_found");
+    Json& list = folders_[*viewer].list;
+    const auto folder = find_folder(list, body["folder_id"].get<std::string>());
+    if (folder == list.end()) return FakeResponse::problem(404, "folders.not_found");
     (*folder)["pinned_chat_ids"] = ids;
     return FakeResponse::empty(204);
   }
+  const std::string now = model_.clock().stamp();
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     for (ChatConversation& chat : chats) {
       const auto at = std::find(ids.begin(), ids.end(), chat.id);
+      const ChatRowSettings& seen = chat.settings_of(*viewer);
       if (at == ids.end()) {
-        chat.settings.pinned_at.reset();
-        chat.settings.pinned_position.reset();
+        if (!seen.pinned_at && !seen.pinned_position) continue;
+        ChatRowSettings& own = chat.own_settings(*viewer);
+        own.pinned_at.reset();
+        own.pinned_position.reset();
         continue;
       }
-      chat.settings.pinned_position = static_cast<std::int32_t>(at - ids.begin());
-      if (!chat.settings.pinned_at) chat.settings.pinned_at = "2025-04-01T00:00:00Z";
+      ChatRowSettings& own = chat.own_settings(*viewer);
+      own.pinned_position = static_cast<std::int32_t>(at - ids.begin());
+      if (!own.pinned_at) own.pinned_at = now;
     }
   });
   return FakeResponse::empty(204);
@@ -223,16 +232,17 @@ FakeResponse OrganiseRoutes::change_settings(const CapturedRequest& request, boo
   const auto viewer = model_.bearer_user(request, refusal);
   if (!viewer) return refusal;
   std::optional<Json> settings;
+  const std::string now = model_.clock().stamp();
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     for (ChatConversation& chat : chats) {
       if (chat.id != request.segments[0]) continue;
+      ChatRowSettings& own = chat.own_settings(*viewer);
       if (archive) {
-        chat.settings.archived_at =
-            on ? std::optional<std::string>("2025-04-02T00:00:00Z") : std::nullopt;
+        own.archived_at = on ? std::optional<std::string>(now) : std::nullopt;
       } else {
-        chat.settings.marked_unread = on;
+        own.marked_unread = on;
       }
-      settings = settings_json(chat.settings);
+      settings = settings_json(own);
     }
   });
   if (!settings) return FakeResponse::problem(404, "conversation.not_found");
@@ -255,37 +265,45 @@ FakeResponse OrganiseRoutes::archive(const CapturedRequest& request) {
 
 FakeResponse OrganiseRoutes::list_invites(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::lock_guard lock(mutex_);
+  const Invites& mine = invites_[*viewer];
   Json codes = Json::array();
-  for (const FakeInviteCode& code : codes_) codes.push_back(code_json(code));
+  for (const FakeInviteCode& code : mine.codes) codes.push_back(code_json(code));
   return FakeResponse::json(
-      200, Json{{"left", invites_left_}, {"frozen", invites_frozen_}, {"codes", codes}}.dump());
+      200, Json{{"left", mine.left}, {"frozen", mine.frozen}, {"codes", codes}}.dump());
 }
 
 FakeResponse OrganiseRoutes::create_invite(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
+  const std::string now = model_.clock().stamp();
   std::lock_guard lock(mutex_);
-  if (invites_frozen_) return FakeResponse::problem(403, "invites.frozen");
-  if (invites_left_ <= 0) return FakeResponse::problem(403, "invites.none_left");
-  --invites_left_;
+  Invites& mine = invites_[*viewer];
+  if (mine.frozen) return FakeResponse::problem(403, "invites.frozen");
+  if (mine.left <= 0) return FakeResponse::problem(403, "invites.none_left");
+  --mine.left;
   FakeInviteCode code;
   code.code = "code-" + std::to_string(++counter_);
-  codes_.push_back(code);
+  code.created_at = now;
+  mine.codes.push_back(code);
   return FakeResponse::json(200, code_json(code).dump());
 }
 
 FakeResponse OrganiseRoutes::revoke_invite(const CapturedRequest& request) {
   FakeResponse refusal;
-  if (!model_.bearer_user(request, refusal)) return refusal;
+  const auto viewer = model_.bearer_user(request, refusal);
+  if (!viewer) return refusal;
   std::lock_guard lock(mutex_);
-  const auto code = std::find_if(codes_.begin(), codes_.end(), [&](const FakeInviteCode& c) {
+  auto& codes = invites_[*viewer].codes;
+  const auto code = std::find_if(codes.begin(), codes.end(), [&](const FakeInviteCode& c) {
     return c.code == request.segments[0];
   });
-  if (code == codes_.end()) return FakeResponse::problem(404, "invites.not_found");
+  if (code == codes.end()) return FakeResponse::problem(404, "invites.not_found");
   if (!code->used_at.is_null()) return FakeResponse::problem(409, "invites.used");
-  codes_.erase(code);
+  codes.erase(code);
   return FakeResponse::empty(204);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The server's side of organising chats, on top of the chat model: the account's folders
-// numbered by one version, pinned chats, the unread mark and archive, and invitation codes.
+// The server's side of organising chats, on top of the chat model: each account's folders
+// numbered by one version of its own, each account's pinned chats, unread mark and archive (its
+// own settings of the chat), and each account's invitation codes. Times come from the model's
+// clock.
 //   GET    v1/me/folders             {"version", "folders"}
 //   POST   v1/me/folders             a FolderInput; the new folder goes last
 //   PUT    v1/me/folders/order       {"ids"}: every folder once ("folders.order_mismatch" 400);
@@ -21,6 +23,7 @@
 // Threads: handlers run on the server thread; the folders and codes are behind a mutex.
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -45,10 +48,12 @@ class OrganiseRoutes {
   explicit OrganiseRoutes(ChatModel& model, const AccountFrames* frames = nullptr)
       : model_(model), frames_(frames) {}
 
-  // The folders as another device left them: the whole list and its version.
-  void set_folders(std::int64_t version, nlohmann::json folders);
-  nlohmann::json folders() const;  // {"version", "folders"}
-  void set_invites(std::int32_t left, bool frozen, std::vector<FakeInviteCode> codes);
+  // The account's folders as another device left them: the whole list and its version.
+  void set_folders(const std::string& account, std::int64_t version, nlohmann::json folders);
+  nlohmann::json folders(const std::string& account) const;  // {"version", "folders"}
+  // The account's invitation codes and how many more it may make.
+  void set_invites(const std::string& account, std::int32_t left, bool frozen,
+                   std::vector<FakeInviteCode> codes);
 
   FakeResponse list_folders(const CapturedRequest& request);
   FakeResponse create_folder(const CapturedRequest& request);
@@ -71,15 +76,23 @@ class OrganiseRoutes {
   void tell_other_sessions(const CapturedRequest& request, const std::string& user_id,
                            const std::string& type, const nlohmann::json& data) const;
 
+  struct Folders {
+    std::int64_t version = 0;
+    nlohmann::json list = nlohmann::json::array();
+  };
+
   ChatModel& model_;
   const AccountFrames* frames_;
   mutable std::mutex mutex_;
-  std::int64_t version_ = 0;
-  nlohmann::json folders_ = nlohmann::json::array();
+  std::map<std::string, Folders> folders_;  // by account
+  struct Invites {
+    std::int32_t left = 0;
+    bool frozen = false;
+    std::vector<FakeInviteCode> codes;
+  };
+
   std::uint64_t counter_ = 0;
-  std::int32_t invites_left_ = 0;
-  bool invites_frozen_ = false;
-  std::vector<FakeInviteCode> codes_;
+  std::map<std::string, Invites> invites_;  // by account
 };
 
 // `routes` must outlive the server's use of it.

@@ -44,7 +44,7 @@ void add_video_chat(ChatModel& chats, FileRoutes& files, const std::string& alic
   chat.kind = "group";
   chat.title = "Clips";
   chat.created_by = bob_id;
-  chat.members = {{alice_id, "member", 0}, {bob_id, "owner", 1}};
+  chat.members = {{alice_id, "member", 1}, {bob_id, "owner", 1}};
   chat.messages = {std::move(message)};
   chats.add_conversation(std::move(chat));
 }
@@ -59,7 +59,7 @@ std::optional<std::string> upload_attachment(const UploadRoutes& uploads, const 
                        {"content_type", type.empty() ? Json(nullptr) : Json(type)},
                        {"size_bytes", upload->length},
                        {"status", upload->bytes.size() == upload->length ? "ready" : "uploading"},
-                       {"created_at", "2025-03-01T12:00:00Z"}};
+                       {"created_at", upload->created_at}};
   return record.dump();
 }
 

@@ -42,11 +42,7 @@ std::vector<ScheduledRoutes::Kept>::iterator ScheduledRoutes::find_kept(const st
 
 std::string ScheduledRoutes::next_time() {
   if (next_updated_at_) return *std::exchange(next_updated_at_, std::nullopt);
-  ++changes_;
-  char text[32];
-  std::snprintf(text, sizeof text, "2025-06-01T%02u:%02u:%02uZ", 10 + changes_ / 3600,
-                changes_ / 60 % 60, changes_ % 60);
-  return text;
+  return model_.clock().stamp();
 }
 
 void ScheduledRoutes::tell_other_sessions(const CapturedRequest& request, const std::string& owner,
@@ -142,7 +138,6 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
   if (!viewer) return answer;
   const std::string& id = request.segments.at(0);
   Json record;
-  std::uint64_t n = 0;
   {
     std::lock_guard lock(mutex_);
     if (sent_.contains(id)) return FakeResponse::problem(409, "scheduled.already_sent");
@@ -151,19 +146,17 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
     record = Json::parse(kept->record);
     kept_.erase(kept);
     sent_.insert(id);
-    n = ++messages_;
   }
   const std::string chat_id = record["conversation_id"].get<std::string>();
-  char message_id[40];
-  std::snprintf(message_id, sizeof message_id, "5e000000-0000-4000-8000-%012llu",
-                static_cast<unsigned long long>(n));
+  std::string message_id;
   std::string message_json;
   model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
     auto chat = std::find_if(chats.begin(), chats.end(),
                              [&](const ChatConversation& c) { return c.id == chat_id; });
     if (chat == chats.end()) return;
     ChatMessage message;
-    message.id = message_id;
+    message.id = model_.next_message_id();
+    message_id = message.id;
     message.seq =
         std::max(chat->messages.empty() ? 0 : chat->messages.back().seq, chat->last_seq_floor) + 1;
     message.rev = 1;
@@ -174,8 +167,10 @@ FakeResponse ScheduledRoutes::send_now(const CapturedRequest& request) {
     if (record["thread_root_id"].is_string()) {
       message.thread_root_id = record["thread_root_id"].get<std::string>();
     }
+    model_.stamp_new(message);
+    chat->sent_by(message, message.created_at);
     chat->messages.push_back(message);
-    message_json = model_.message_json(chat_id, message);
+    message_json = model_.message_json(*chat, chat->messages.back(), *viewer);
   });
   if (message_json.empty()) return FakeResponse::problem(404, "conversation.not_found");
   {

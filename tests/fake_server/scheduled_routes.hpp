@@ -9,9 +9,10 @@
 //                                           sender); the record is gone
 // A record that is not the caller's, or is gone, answers "scheduled.not_found"; one already sent
 // "scheduled.already_sent"; a change to a held record "scheduled.hold_not_editable"; a change
-// with neither key "scheduled.no_change". Each change stamps `updated_at` a second after the
-// last (or with the time a test set) and reaches the account's other sessions as
-// "scheduled.updated" with the record as it then stands (status cancelled or sent for one gone).
+// with neither key "scheduled.no_change". Each change stamps `updated_at` by the model's clock
+// (or with the time a test set) and reaches the account's other sessions as
+// "scheduled.updated" with the record as it then stands (status cancelled or sent for one gone);
+// a message sent now is stamped as a posted one.
 // Threads: handlers run on the server thread; the routes' own state is behind a mutex.
 
 #include <cstdint>
@@ -69,8 +70,6 @@ class ScheduledRoutes {
   std::vector<Kept> kept_;
   std::set<std::string> sent_;  // ids of records sent
   std::optional<std::string> next_updated_at_;
-  std::uint32_t changes_ = 0;
-  std::uint64_t messages_ = 0;
   ScriptedAnswers scripted_;
 };
 

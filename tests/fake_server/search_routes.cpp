@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "tests/fake_server/message_search.hpp"
 #include "tests/fake_server/route_table.hpp"
 
 namespace zelto::fake {
@@ -15,6 +16,11 @@ void SearchRoutes::set_search_page(std::string page) {
 void SearchRoutes::set_saved(std::string conversation_id) {
   std::lock_guard lock(mutex_);
   saved_id_ = std::move(conversation_id);
+}
+
+void SearchRoutes::set_saved_for(std::string account, std::string conversation_id) {
+  std::lock_guard lock(mutex_);
+  saved_by_account_[std::move(account)] = std::move(conversation_id);
 }
 
 void SearchRoutes::answer_next(std::string path, FakeResponse response) {
@@ -35,8 +41,19 @@ std::optional<FakeResponse> SearchRoutes::refusal(const CapturedRequest& request
 
 FakeResponse SearchRoutes::search(const CapturedRequest& request) {
   if (auto refused = refusal(request)) return std::move(*refused);
-  std::lock_guard lock(mutex_);
-  return FakeResponse::json(200, search_page_);
+  {
+    std::lock_guard lock(mutex_);
+    if (search_page_) return FakeResponse::json(200, *search_page_);
+  }
+  FakeResponse refused;
+  const auto viewer = chats_.bearer_user(request, refused);
+  if (!viewer) return refused;
+  FakeResponse answer;
+  chats_.read(
+      [&](const std::vector<ChatConversation>& conversations, const std::vector<ChatUser>&) {
+        answer = message_search_answer(chats_, conversations, request, *viewer);
+      });
+  return answer;
 }
 
 FakeResponse SearchRoutes::user(const CapturedRequest& request) {
@@ -54,16 +71,20 @@ FakeResponse SearchRoutes::user(const CapturedRequest& request) {
 
 FakeResponse SearchRoutes::saved(const CapturedRequest& request) {
   if (auto refused = refusal(request)) return std::move(*refused);
+  FakeResponse refused;
+  const auto viewer = chats_.bearer_user(request, refused);
+  if (!viewer) return refused;
   std::string id;
   {
     std::lock_guard lock(mutex_);
-    id = saved_id_;
+    const auto own = saved_by_account_.find(*viewer);
+    id = own == saved_by_account_.end() ? saved_id_ : own->second;
   }
   std::optional<std::string> found;
   chats_.read([&](const std::vector<ChatConversation>& conversations, const auto&) {
     const auto chat = std::find_if(conversations.begin(), conversations.end(),
                                    [&](const ChatConversation& c) { return c.id == id; });
-    if (chat != conversations.end()) found = chats_.details_json(*chat);
+    if (chat != conversations.end()) found = chats_.details_json(*chat, *viewer);
   });
   if (!found) return FakeResponse::problem(404, "conversation.not_found");
   return FakeResponse::json(200, std::move(*found));

@@ -1,9 +1,11 @@
 #pragma once
 // The server's message search, one person's record and the saved-messages chat, beside the
 // chat model:
-//   GET v1/search/messages   the page set by `set_search_page` (at first no hits)
+//   GET v1/search/messages   the stored messages that match (message_search.hpp), or the page
+//                            set by `set_search_page`
 //   GET v1/users/{id}        the chat model's user, or 404 "user.not_found"
-//   GET v1/me/saved          the details of the chat set by `set_saved`, or 404
+//   GET v1/me/saved          the details of the account's saved-messages chat (`set_saved_for`),
+//                            else of the chat set by `set_saved`, or 404
 //                            "conversation.not_found"
 // Every route asks the chat model for the bearer token's account first and answers its
 // refusal unchanged; `answer_next` makes one answer of a path this one instead.
@@ -26,9 +28,10 @@ class SearchRoutes {
   // `chats` must outlive the routes.
   explicit SearchRoutes(ChatModel& chats) : chats_(chats) {}
 
-  // The JSON text of the search answer.
+  // The JSON text of every search answer from now on, whatever is stored.
   void set_search_page(std::string page);
   void set_saved(std::string conversation_id);
+  void set_saved_for(std::string account, std::string conversation_id);
   // Paths as routed, without a leading '/', e.g. "v1/users/<id>".
   void answer_next(std::string path, FakeResponse response);
 
@@ -41,8 +44,9 @@ class SearchRoutes {
 
   ChatModel& chats_;
   std::mutex mutex_;
-  std::string search_page_ = R"({"items":[],"estimated_total":0,"next_offset":null})";
+  std::optional<std::string> search_page_;
   std::string saved_id_;
+  std::map<std::string, std::string> saved_by_account_;
   std::map<std::string, std::vector<FakeResponse>> scripted_;
 };
 

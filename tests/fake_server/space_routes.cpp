@@ -150,6 +150,24 @@ std::string SpaceRoutes::add_channel(const FakeSpace& space, Channel channel,
   return id;
 }
 
+void SpaceRoutes::make_channel(const std::string& space_id, const std::string& conversation_id,
+                               std::string visibility, std::string posting_policy, bool is_default,
+                               bool allow_thread_replies, std::optional<std::string> topic) {
+  Channel channel{
+      conversation_id,      space_id,   std::move(visibility), std::move(posting_policy),
+      allow_thread_replies, is_default, std::move(topic)};
+  const std::string record = channel_json(channel);
+  model_.change([&](std::vector<ChatConversation>& chats, std::vector<ChatUser>&) {
+    for (ChatConversation& chat : chats) {
+      if (chat.id != conversation_id) continue;
+      chat.kind = "channel";
+      chat.extra_json["channel"] = record;
+    }
+  });
+  std::lock_guard lock(mutex_);
+  channels_.push_back(std::move(channel));
+}
+
 FakeResponse SpaceRoutes::list(const CapturedRequest& request) {
   FakeResponse refusal;
   const auto viewer = model_.bearer_user(request, refusal);

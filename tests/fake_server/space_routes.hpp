@@ -52,6 +52,11 @@ class SpaceRoutes {
   // The next GET v1/spaces answers `response` instead.
   void fail_next_list(FakeResponse response);
   std::optional<FakeSpace> space(const std::string& id);
+  // Makes a chat of the model one of the space's channels, as the channel list and joining know
+  // them; the chat's channel record is written to match.
+  void make_channel(const std::string& space_id, const std::string& conversation_id,
+                    std::string visibility, std::string posting_policy, bool is_default,
+                    bool allow_thread_replies, std::optional<std::string> topic);
 
   FakeResponse list(const CapturedRequest& request);
   FakeResponse create(const CapturedRequest& request);

@@ -94,6 +94,21 @@ FakeResponse SyncModel::pins(const CapturedRequest& request) {
         if (message.id == id) messages.push_back(chats_.message_json(chat->id, message));
       }
     }
+    // Messages pinned through the pin route, in the order they were pinned.
+    std::vector<const ChatMessage*> by_route;
+    for (const ChatMessage& message : chat->messages) {
+      const auto at = message.extra_json.find("pinned_at");
+      if (at == message.extra_json.end() || at->second == "null" || message.deleted_at) continue;
+      if (std::find(pinned.begin(), pinned.end(), message.id) != pinned.end()) continue;
+      by_route.push_back(&message);
+    }
+    std::stable_sort(by_route.begin(), by_route.end(),
+                     [](const ChatMessage* a, const ChatMessage* b) {
+                       return a->extra_json.at("pinned_at") < b->extra_json.at("pinned_at");
+                     });
+    for (const ChatMessage* message : by_route) {
+      messages.push_back(chats_.message_json(chat->id, *message));
+    }
   });
   if (!known) return FakeResponse::problem(404, "conversation.not_found");
   return FakeResponse::json(200, "{\"items\":" + json_list(messages) + "}");

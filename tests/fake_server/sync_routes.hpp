@@ -3,7 +3,8 @@
 //   GET  v1/me/folders                {"version":V,"folders":[folder...]}
 //   GET  v1/spaces                    {"items":[space...]}
 //   GET  v1/conversations/{id}/pins   {"items":[message...]}: the chat model's messages whose
-//                                     ids are pinned, in the order they were pinned
+//                                     ids are pinned, in the order they were pinned, then
+//                                     those the pin route pinned (their `pinned_at`), in order
 //   GET  v1/calls/{id}                the call as stored, or 404 "call.not_found"
 //   POST v1/calls/{id}/ringing        204
 // Every route asks the chat model for the bearer token's account first and answers its

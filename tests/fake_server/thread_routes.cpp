@@ -83,12 +83,6 @@ std::shared_ptr<FakeHold> ThreadRoutes::take_hold(const CapturedRequest& request
   return hold;
 }
 
-ThreadRoutes::Mark ThreadRoutes::mark_of(const std::string& viewer, const std::string& root_id) {
-  std::lock_guard lock(mutex_);
-  auto found = marks_.find({viewer, root_id});
-  return found == marks_.end() ? Mark{} : found->second;
-}
-
 FakeResponse ThreadRoutes::list(const CapturedRequest& request,
                                 const std::optional<std::string>& chat_id) {
   FakeResponse answer;
@@ -110,6 +104,16 @@ FakeResponse ThreadRoutes::list(const CapturedRequest& request,
   };
   std::vector<Card> cards;
   bool known_chat = !chat_id;
+  // The marks are read before the chats: the model takes its lock for each.
+  std::map<std::string, ThreadMark> marks;
+  model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
+    for (const ChatConversation& chat : chats) {
+      for (const ChatMessage& message : chat.messages) {
+        if (message.thread_root_id) marks.emplace(*message.thread_root_id, ThreadMark{});
+      }
+    }
+  });
+  for (auto& [root, mark] : marks) mark = model_.thread_mark(*viewer, root);
   model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
     for (const ChatConversation& chat : chats) {
       if (chat_id && chat.id != *chat_id) continue;
@@ -119,7 +123,7 @@ FakeResponse ThreadRoutes::list(const CapturedRequest& request,
         if (root.thread_root_id) continue;
         const auto replies = replies_of(chat, root.id);
         if (replies.empty()) continue;
-        const Mark mark = mark_of(*viewer, root.id);
+        const ThreadMark mark = marks[root.id];
         std::uint32_t unread = 0;
         for (const ChatMessage* reply : replies) {
           if (reply->seq > mark.read_seq && reply->sender_id != *viewer) ++unread;
@@ -127,10 +131,10 @@ FakeResponse ThreadRoutes::list(const CapturedRequest& request,
         Json last = Json::array();
         for (auto it = replies.end() - std::min<std::ptrdiff_t>(3, replies.size());
              it != replies.end(); ++it) {
-          last.push_back(Json::parse(model_.message_json(chat.id, **it)));
+          last.push_back(Json::parse(model_.message_json(chat, **it, *viewer)));
         }
         cards.push_back({replies.back()->seq,
-                         {{"root", Json::parse(model_.message_json(chat.id, root))},
+                         {{"root", Json::parse(model_.message_json(chat, root, *viewer))},
                           {"last_replies", std::move(last)},
                           {"unread", unread},
                           {"following", mark.following},
@@ -186,9 +190,10 @@ FakeResponse ThreadRoutes::thread_page(const CapturedRequest& request) {
     limit = *asked;
   }
   std::shared_ptr<FakeHold> hold = take_hold(request);
-  const Mark mark = mark_of(*viewer, root_id);
+  const ThreadMark mark = model_.thread_mark(*viewer, root_id);
 
   std::optional<Json> page;
+  std::string chat_of_page;
   model_.read([&](const std::vector<ChatConversation>& chats, const std::vector<ChatUser>&) {
     for (const ChatConversation& chat : chats) {
       const auto root = std::find_if(chat.messages.begin(), chat.messages.end(),
@@ -220,19 +225,23 @@ FakeResponse ThreadRoutes::thread_page(const CapturedRequest& request) {
       }
       Json items = Json::array();
       for (std::size_t i = first; i < last; ++i) {
-        items.push_back(Json::parse(model_.message_json(chat.id, *replies[i])));
+        items.push_back(Json::parse(model_.message_json(chat, *replies[i], *viewer)));
       }
-      page = Json{{"root", Json::parse(model_.message_json(chat.id, *root))},
+      page = Json{{"root", Json::parse(model_.message_json(chat, *root, *viewer))},
                   {"items", std::move(items)},
                   {"has_more_before", first > 0},
                   {"has_more_after", last < replies.size()},
                   {"following", mark.following},
                   {"last_read_seq", mark.read_seq},
                   {"draft", nullptr}};
+      chat_of_page = chat.id;
       return;
     }
   });
   if (!page) return FakeResponse::problem(404, "message.not_found");
+  if (const auto draft = model_.draft(*viewer, chat_of_page, root_id)) {
+    (*page)["draft"] = Json::parse(*draft);
+  }
   answer = FakeResponse::json(200, page->dump());
   answer.hold = std::move(hold);
   return answer;
@@ -250,10 +259,9 @@ FakeResponse ThreadRoutes::follow(const CapturedRequest& request) {
   const auto chat_id = chat_of_root(model_, *viewer, root_id);
   if (!chat_id) return FakeResponse::problem(404, "message.not_found");
   const bool following = body["following"].get<bool>();
-  {
-    std::lock_guard lock(mutex_);
-    marks_[{*viewer, root_id}].following = following;
-  }
+  ThreadMark mark = model_.thread_mark(*viewer, root_id);
+  mark.following = following;
+  model_.set_thread_mark(*viewer, root_id, mark);
   if (frames_) {
     frames_->send(
         request, *viewer, "thread.follow",
@@ -274,11 +282,9 @@ FakeResponse ThreadRoutes::read(const CapturedRequest& request) {
   const auto chat_id = chat_of_root(model_, *viewer, root_id);
   if (!chat_id) return FakeResponse::problem(404, "message.not_found");
   const std::int64_t seq = body["seq"].get<std::int64_t>();
-  {
-    std::lock_guard lock(mutex_);
-    Mark& mark = marks_[{*viewer, root_id}];
-    mark.read_seq = std::max(mark.read_seq, seq);
-  }
+  ThreadMark mark = model_.thread_mark(*viewer, root_id);
+  mark.read_seq = std::max(mark.read_seq, seq);
+  model_.set_thread_mark(*viewer, root_id, mark);
   if (frames_) {
     frames_->send(request, *viewer, "thread.read",
                   Json{{"conversation_id", *chat_id}, {"root_id", root_id}, {"seq", seq}}.dump());

@@ -14,11 +14,12 @@
 //   PUT  v1/messages/{root}/thread/follow  {"following"}; 204, then "thread.follow"
 //   POST v1/messages/{root}/thread/read    {"seq"}; 204, then "thread.read"; the position only
 //                                          rises
-// Following flags and read positions are kept per account and root. A root that the account
-// cannot see, or a message that is itself a reply, answers "message.not_found"; a body that does
-// not read "request.invalid". Each change reaches the account's other sessions as its frame.
-// Tests can make one answer fail or hold it back.
-// Threads: handlers run on the server thread; the routes' own state is behind a mutex.
+// Following flags and read positions are kept per account and root, in the chat model, which
+// writes them into the roots' thread summaries; a thread page carries the account's draft in it. A
+// root that the account cannot see, or a message that is itself a reply, answers
+// "message.not_found"; a body that does not read "request.invalid". Each change reaches the
+// account's other sessions as its frame. Tests can make one answer fail or hold it back. Threads:
+// handlers run on the server thread; the routes' own state is behind a mutex.
 
 #include <cstdint>
 #include <deque>
@@ -61,17 +62,10 @@ class ThreadRoutes {
   static constexpr std::uint32_t max_limit = 100;
 
  private:
-  struct Mark {
-    bool following = false;
-    std::int64_t read_seq = 0;
-  };
-  using MarkKey = std::pair<std::string, std::string>;  // account, root
-
   // The viewer, or the refusal (a scripted one first) in `answer`.
   std::optional<std::string> admit(const CapturedRequest& request, FakeResponse& answer);
   std::shared_ptr<FakeHold> take_hold(const CapturedRequest& request);
   FakeResponse list(const CapturedRequest& request, const std::optional<std::string>& chat_id);
-  Mark mark_of(const std::string& viewer, const std::string& root_id);
 
   ChatModel& model_;
   const AccountFrames* frames_;
@@ -79,7 +73,6 @@ class ThreadRoutes {
   std::size_t list_page_size_ = 20;
   ScriptedAnswers scripted_;
   std::map<std::string, std::deque<std::shared_ptr<FakeHold>>> holds_;
-  std::map<MarkKey, Mark> marks_;
 };
 
 // `routes` must outlive the server's use of it.

@@ -74,6 +74,11 @@ void UploadRoutes::script_status(const std::string& id, std::vector<std::string>
   statuses_[id] = std::deque<std::string>(statuses.begin(), statuses.end());
 }
 
+void UploadRoutes::set_clock(std::shared_ptr<ServerClock> clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
+}
+
 void UploadRoutes::set_limits(std::string limits_json) {
   std::lock_guard lock(mutex_);
   limits_ = std::move(limits_json);
@@ -125,6 +130,7 @@ FakeResponse UploadRoutes::create(const CapturedRequest& request) {
   if (!length) return FakeResponse::problem(400, "request.invalid");
   FakeUpload upload;
   upload.id = upload_id(next_id_++);
+  if (clock_) upload.created_at = clock_->stamp();
   upload.length = *length;
   upload.metadata = std::string(request.header("upload-metadata").value_or(""));
   uploads_.push_back(upload);
@@ -190,8 +196,8 @@ FakeResponse UploadRoutes::attachment(const CapturedRequest& request) {
   }
   return FakeResponse::json(200, R"({"id":")" + id + R"(","kind":"file","filename":"f",)" +
                                      R"("size_bytes":)" + std::to_string(upload->length) +
-                                     R"(,"status":")" + status +
-                                     R"(","created_at":"2025-01-01T00:00:00Z"})");
+                                     R"(,"status":")" + status + R"(","created_at":")" +
+                                     upload->created_at + R"("})");
 }
 
 FakeResponse UploadRoutes::limits(const CapturedRequest&) {

@@ -18,12 +18,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/fake_server/fake_server.hpp"
+#include "tests/fake_server/server_clock.hpp"
 
 namespace zelto::fake {
 
@@ -33,6 +35,7 @@ struct FakeUpload {
   std::string metadata;  // the Upload-Metadata header as sent
   std::string bytes;     // what the server holds
   bool deleted = false;
+  std::string created_at = "2025-03-01T12:00:00Z";
 };
 
 // One key's value in an upload's metadata ("key base64,key base64,..."), decoded; "" when absent.
@@ -46,6 +49,8 @@ class UploadRoutes {
   void cut_next_patch_after(std::size_t bytes);
   // The statuses the attachment's record answers, one per request; the last one repeats.
   void script_status(const std::string& id, std::vector<std::string> statuses);
+  // New uploads are stamped by this clock (by default one fixed time).
+  void set_clock(std::shared_ptr<ServerClock> clock);
   // What GET v1/files/limits answers from now on.
   void set_limits(std::string limits_json);
   // Leaves Qz-Attachment-Id out of the creation answers (the Location then names the upload).
@@ -68,6 +73,7 @@ class UploadRoutes {
   FakeUpload* find(const std::string& id);
 
   mutable std::mutex mutex_;
+  std::shared_ptr<ServerClock> clock_;
   std::vector<FakeUpload> uploads_;
   std::map<std::string, std::deque<FakeResponse>> scripted_;
   std::map<std::string, std::deque<std::string>> statuses_;

@@ -13,6 +13,7 @@
 #   session_scenario PROGRAM ARGS...      # the server, `ask`, count, count_is, count_above
 #   start_program NAME / stop_program     # $app in the window $window
 #   click X Y, shot FILE, same_picture A B, settled, start_screen_gone
+#   session_notifications                 # Debian's dunst showing the bus's notifications
 # shellcheck shell=bash
 
 # Runs the calling script again inside `dbus-run-session` (behind the words before "--", a
@@ -97,6 +98,23 @@ session_keyring() {
 session_keyring_up() {
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true
+}
+
+# Debian's dunst as the session bus's notification service, on the display in DISPLAY, once it
+# owns the service's name; false (with its log in $work) when it does not come up.
+session_notifications() {
+  command -v dunst >/dev/null || return 1
+  if [ -n "${to_server:-}" ]; then
+    dunst >"$work/dunst.log" 2>&1 {to_server}>&- {from_server}<&- &
+  else
+    dunst >"$work/dunst.log" 2>&1 &
+  fi
+  pids+=($!)
+  wait_until session_notifications_up
+}
+session_notifications_up() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications | grep -q true
 }
 
 # The scenario server (its program and arguments) on a coprocess, as the program's server: its

@@ -35,7 +35,7 @@ TEST_F(DraftTest, a_saved_draft_is_kept_on_the_row_and_shown) {
   ASSERT_TRUE(row_draft(*this).has_value());
   EXPECT_EQ(row_draft(*this)->text, "hello");
   EXPECT_EQ(kinds_of(sink->take()), std::vector<std::string>{"conversation"});
-  EXPECT_TRUE(routes.stored_draft(chat_text, std::nullopt).has_value());
+  EXPECT_TRUE(routes.stored_draft(alice_id, chat_text, std::nullopt).has_value());
 }
 
 TEST_F(DraftTest, an_empty_answer_clears_the_draft_and_an_unchanged_one_emits_nothing) {

@@ -19,7 +19,8 @@ namespace {
 TEST_F(FoldersTest, a_write_names_the_version_and_a_conflict_is_shown_and_tried_once_more) {
   sign_in();
   // No list held: it is loaded first, and a version of -1 goes out as it is.
-  organise.set_folders(-1, Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1)}));
+  organise.set_folders(alice_id, -1,
+                       Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1)}));
   ASSERT_TRUE(run(folders_write(*client, FolderCreate{input("Work")})).ok());
   core::json::Writer def;
   write_json(def, input("Work"));
@@ -29,8 +30,9 @@ TEST_F(FoldersTest, a_write_names_the_version_and_a_conflict_is_shown_and_tried_
   EXPECT_EQ(held_version(), 0);
 
   // Another device reordered and added a folder meanwhile: [B, A, X] is rebased on [A, B, C].
-  organise.set_folders(5, Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1),
-                                       folder_json(folder_c, 2)}));
+  organise.set_folders(
+      alice_id, 5,
+      Json::array({folder_json(folder_a, 0), folder_json(folder_b, 1), folder_json(folder_c, 2)}));
   server.clear();
   sink->clear();
   ASSERT_TRUE(
@@ -53,7 +55,7 @@ TEST_F(FoldersTest, a_write_names_the_version_and_a_conflict_is_shown_and_tried_
 
 TEST_F(FoldersTest, two_conflicts_fail_with_folders_changed_after_showing_both_lists) {
   sign_in();
-  organise.set_folders(1, Json::array({folder_json(folder_a, 0)}));
+  organise.set_folders(alice_id, 1, Json::array({folder_json(folder_a, 0)}));
   ASSERT_TRUE(run(folders_load(*client)).ok());
   const std::string path = "/v1/me/folders/" + folder_a;
   server.script(
@@ -88,7 +90,7 @@ TEST_F(FoldersTest, any_2xx_is_taken_and_only_a_failing_reload_after_it_is_logge
       {"taken, the reload refused", fake::FakeResponse::empty(204), true},
   };
   sign_in();
-  organise.set_folders(3, Json::array({folder_json(folder_a, 0)}));
+  organise.set_folders(alice_id, 3, Json::array({folder_json(folder_a, 0)}));
   ASSERT_TRUE(run(folders_load(*client)).ok());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,7 +50,7 @@ TEST_F(OrganiseTest, pins_show_at_once_and_a_refusal_reloads_what_the_server_hol
                                                   R"(",")" + chat_id(1) + R"("]})"}}));
 
   // A folder's pins: shown at once, then the folders are loaded again.
-  organise.set_folders(2, Json::array({folder_json(folder_a, 0)}));
+  organise.set_folders(alice_id, 2, Json::array({folder_json(folder_a, 0)}));
   ASSERT_TRUE(run(folders_load(*client)).ok());
   sink->clear();
   server.clear();
@@ -137,7 +137,7 @@ TEST(InviteRecords, read_and_written_as_the_page_receives_them) {
 
 TEST_F(OrganiseTest, invites_are_listed_made_and_revoked_as_one_path_segment) {
   sign_in();
-  organise.set_invites(1, false, {fake::FakeInviteCode{"a/b c"}});
+  organise.set_invites(alice_id, 1, false, {fake::FakeInviteCode{"a/b c"}});
   const auto listed = run(my_invites(*client));
   ASSERT_TRUE(listed.ok());
   EXPECT_EQ(listed->codes.size(), 1u);

@@ -121,7 +121,7 @@ TEST_F(MessageCommands, the_other_commands_answer_null_or_the_error_object) {
     EXPECT_EQ(answer.ok, c.answer.is_null()) << c.command << " " << answer.value;
     EXPECT_EQ(answer.value, c.answer) << c.command;
   }
-  EXPECT_TRUE(routes_.stored_draft(team_id, std::nullopt).has_value());
+  EXPECT_TRUE(routes_.stored_draft(alice_id, team_id, std::nullopt).has_value());
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ class OrganiseCommands : public testing_support::SignedInClientTest {
     folder["id"] = folder_id;
     folder["position"] = 0;
     folder["pinned_chat_ids"] = json::array();
-    organise_.set_folders(4, json::array({folder}));
-    organise_.set_invites(1, false, {fake::FakeInviteCode{"used-one"}});
+    organise_.set_folders(alice_id, 4, json::array({folder}));
+    organise_.set_invites(alice_id, 1, false, {fake::FakeInviteCode{"used-one"}});
     start_client();
   }
 
