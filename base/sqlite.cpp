@@ -70,8 +70,6 @@ SqlResult<void> Statement::reset() {
 
 int Statement::column_type(int index) const { return sqlite3_column_type(statement_.get(), index); }
 
-bool Statement::column_is_null(int index) const { return column_type(index) == SQLITE_NULL; }
-
 std::int64_t Statement::column_int(int index) const {
   return sqlite3_column_int64(statement_.get(), index);
 }

@@ -39,7 +39,6 @@ class Statement {
 
   // SQLite's storage class of the column (SQLITE_INTEGER, SQLITE_BLOB, SQLITE_NULL, ...).
   int column_type(int index) const;
-  bool column_is_null(int index) const;
   std::int64_t column_int(int index) const;
   std::string column_text(int index) const;
   std::vector<std::uint8_t> column_blob(int index) const;

@@ -179,6 +179,4 @@ std::string search_key_normalise(std::string_view input) {
   return to_utf8(joined(parts));
 }
 
-std::string strip_article(std::string_view word) { return to_utf8(strip(from_utf8(word))); }
-
 }  // namespace zelto::chat_e2e

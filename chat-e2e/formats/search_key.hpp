@@ -10,8 +10,5 @@
 namespace zelto::chat_e2e {
 
 std::string search_key_normalise(std::string_view text);
-// One word with a leading article removed when at least three characters follow it up to the
-// word's last letter.
-std::string strip_article(std::string_view word);
 
 }  // namespace zelto::chat_e2e

@@ -12,6 +12,7 @@
 
 #include "base/utf8_valid.hpp"
 #include "core/base/log_line.hpp"
+#include "core/base/log_span.hpp"
 
 namespace zelto::core {
 namespace {
@@ -61,7 +62,9 @@ Logger::Logger(LogConfig config)
 void Logger::write(LogLevel level, std::string_view target, std::string_view message,
                    std::span<const LogField> fields) {
   if (!enabled(level, target)) return;
-  const std::string line = format_log_line({now_(), level, target, message, fields}, colour_);
+  const std::string spans = log_spans_of_this_thread();
+  const std::string line =
+      format_log_line({now_(), level, target, message, fields, spans}, colour_);
   const std::lock_guard lock(write_mutex_);
   sink_(line);
 }

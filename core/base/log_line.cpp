@@ -141,6 +141,11 @@ std::string format_log_line(const LogRecord& record, bool colour) {
   if (colour) line += sgr_reset;
   line += ' ';
 
+  if (!record.spans.empty()) {
+    line += record.spans;
+    line += ' ';
+  }
+
   if (colour) line += sgr_dim;
   append_escaped(line, record.target, false);
   line += ':';
@@ -156,6 +161,23 @@ std::string format_log_line(const LogRecord& record, bool colour) {
   }
   line += '\n';
   return line;
+}
+
+std::string format_log_span(std::string_view name, std::span<const LogField> fields) {
+  std::string span;
+  append_escaped(span, name, false);
+  if (fields.empty()) return span;
+  span += '{';
+  bool first = true;
+  for (const LogField& field : fields) {
+    if (!first) span += ' ';
+    first = false;
+    append_escaped(span, field.name(), false);
+    span += '=';
+    append_value(span, field.value());
+  }
+  span += '}';
+  return span;
 }
 
 }  // namespace zelto::core

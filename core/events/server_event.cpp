@@ -53,7 +53,7 @@ CoreResult<ServerEvent> wrap(std::string_view type, std::string_view data) {
 }
 
 CoreResult<ServerEvent> scheduled(std::string_view type, std::string_view data) {
-  auto record = read_data<ScheduledMessage>(data, scheduled_event_read);
+  auto record = read_data<ScheduledMessage>(data);
   if (!record) return fail(data_error(type, record.error()));
   return ServerEvent(std::in_place_type<ScheduledUpdated>,
                      ScheduledUpdated{std::move(record).value()});

@@ -21,10 +21,6 @@ json::Status search_highlights_read(json::Reader& reader, SearchHighlightMap& hi
   return status;
 }
 
-json::Status search_facets_read(json::Reader& reader, std::optional<SearchFacets>& facets) {
-  return read_json(reader, facets);
-}
-
 json::Status read_json(json::Reader& reader, MessageSearchResults& results) {
   MessageSearchResults r;
   json::Status status =

@@ -1,8 +1,10 @@
 #include "core/records/scheduled_message.hpp"
 
 #include <array>
+#include <utility>
 
 #include "core/json/json_record.hpp"
+#include "core/json/json_variant.hpp"
 
 namespace zelto::core {
 
@@ -15,6 +17,11 @@ constexpr std::array<json::EnumText<ScheduledStatus>, 4> scheduled_status_texts{
     {"cancelled", ScheduledStatus::cancelled},
 }};
 
+// Inside a scheduled message the status may also come in the one-key object form.
+json::Status read_status_form(json::Reader& reader, ScheduledStatus& status) {
+  return json::read_variant(reader, status, scheduled_status_texts, ScheduledStatus::other);
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, ScheduledStatus& status) {
@@ -22,20 +29,22 @@ json::Status read_json(json::Reader& reader, ScheduledStatus& status) {
 }
 
 json::Status read_json(json::Reader& reader, ScheduledMessage& message) {
-  return json::read_record(
-      reader, json::required("id", message.id),
-      json::required("conversation_id", message.conversation_id),
-      json::required("client_msg_id", message.client_msg_id), json::required("kind", message.kind),
-      json::required("send_at", message.send_at), json::required("status", message.status),
-      json::required("created_at", message.created_at),
-      json::required("updated_at", message.updated_at), json::defaulted("silent", message.silent),
-      json::defaulted("link_preview", message.link_preview),
-      json::optional("thread_root_id", message.thread_root_id),
-      json::optional("reply_to_id", message.reply_to_id),
-      json::optional("message_id", message.message_id),
-      json::optional("reply_quote", message.reply_quote),
-      json::optional("failure_code", message.failure_code), json::optional("body", message.body),
-      json::defaulted("hold", message.hold), json::defaulted("attachments", message.attachments));
+  ScheduledMessage m;
+  // The fields in the server's order, which the array form follows.
+  json::Status status = json::read_struct(
+      reader, "ScheduledMessage", json::required("id", m.id),
+      json::required("conversation_id", m.conversation_id),
+      json::required("client_msg_id", m.client_msg_id), json::required("kind", m.kind),
+      json::optional("body", m.body), json::optional("reply_to_id", m.reply_to_id),
+      json::optional("reply_quote", m.reply_quote), json::defaulted("attachments", m.attachments),
+      json::defaulted("silent", m.silent), json::defaulted("link_preview", m.link_preview),
+      json::required("send_at", m.send_at), json::defaulted("hold", m.hold),
+      json::required("status", m.status, read_status_form),
+      json::optional("failure_code", m.failure_code), json::optional("message_id", m.message_id),
+      json::required("created_at", m.created_at), json::required("updated_at", m.updated_at),
+      json::optional("thread_root_id", m.thread_root_id));
+  if (status) message = std::move(m);
+  return status;
 }
 
 }  // namespace zelto::core

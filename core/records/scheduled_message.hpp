@@ -41,6 +41,11 @@ struct ScheduledMessage {
 };
 
 json::Status read_json(json::Reader& reader, ScheduledStatus& status);
+// From an object, or from an array of its eighteen fields in the server's order (id,
+// conversation_id, client_msg_id, kind, body, reply_to_id, reply_quote, attachments, silent,
+// link_preview, send_at, hold, status, failure_code, message_id, created_at, updated_at,
+// thread_root_id), wherever it comes from: an HTTP answer or the "scheduled.updated" event. The
+// status may also come in the one-key object form; an unknown status reads as other.
 json::Status read_json(json::Reader& reader, ScheduledMessage& message);
 
 }  // namespace zelto::core

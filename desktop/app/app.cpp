@@ -26,6 +26,7 @@
 #include "desktop/app/default_window_icon.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/app/exit_work.hpp"
+#include "desktop/app/glib_log_writer.hpp"
 #include "desktop/app/program_restart.hpp"
 #include "desktop/base/app_config.hpp"
 #include "desktop/base/folders.hpp"
@@ -351,6 +352,7 @@ class App {
 
 void desk_run(int argc, char** argv, AppOptions options) {
   core::install_logger_or_exit();
+  install_glib_log_writer();
   auto context = build_context_on_own_thread(!options.register_page_scheme);
   int status = 0;
   {

@@ -24,6 +24,8 @@ class HeapTrim {
 
   // `bytes` went to the page.
   void handed_over(std::size_t bytes);
+  // Whether a trim waits for its quiet moment.
+  bool waiting() const { return timer_ != 0; }
 
  private:
   static int on_quiet(void* self);

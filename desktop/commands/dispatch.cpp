@@ -87,10 +87,4 @@ void answer_struct_mismatch(const CommandCall& call, Reply reply) {
              "` were not read into its handler's struct");
 }
 
-CommandHandler Dispatcher::as_command_handler() const {
-  return [this](Invocation invocation, Reply reply) {
-    ipc_dispatch(std::move(invocation), std::move(reply));
-  };
-}
-
 }  // namespace zelto::desktop

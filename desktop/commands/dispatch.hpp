@@ -52,10 +52,6 @@ class Dispatcher {
   // other name, which is answered at once with the shell's not-found text.
   bool ipc_dispatch(Invocation invocation, Reply reply) const;
 
-  // The dispatcher as the page bridge takes it; it refers to this dispatcher, which must
-  // outlive the bridge.
-  CommandHandler as_command_handler() const;
-
  private:
   DispatchHooks hooks_;
   const CommandTable& table_;

@@ -1,115 +1,93 @@
 #include "desktop/update/https_fetch.hpp"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <vector>
+#include <utility>
 
-#include <curl/curl.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "core/net/http_client.hpp"
 
 namespace zelto::desktop {
 namespace {
 
-struct CurlDelete {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct X509Delete {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Delete>;
+namespace asio = boost::asio;
 
 constexpr std::string_view user_agent = "Zelto updater";
+// A package may take long to arrive; one that moves nothing for a minute has stalled.
+constexpr std::chrono::seconds stall_timeout{60};
 
-struct Transfer {
-  CURL* handle = nullptr;
+std::string failure_text(const core::CoreError& error) {
+  std::string text = "request failed: " + std::string(core::err_code(error));
+  if (!error.message().empty()) text += " (" + std::string(error.message()) + ")";
+  return text;
+}
+
+struct BodyCount {
   const FetchOptions* options = nullptr;
   const BodySink* sink = nullptr;
-  std::vector<X509Ptr> extra_roots;
   std::uint64_t received = 0;
   bool too_long = false;
   bool stopped = false;
+
+  bool take(std::string_view piece) {
+    received += piece.size();
+    if (received > options->max_body_bytes) {
+      too_long = true;
+      return false;
+    }
+    if (!(*sink)({reinterpret_cast<const unsigned char*>(piece.data()), piece.size()})) {
+      stopped = true;
+      return false;
+    }
+    return true;
+  }
 };
-
-std::vector<X509Ptr> read_roots(std::string_view pem) {
-  std::vector<X509Ptr> roots;
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), int(pem.size())),
-                                                &BIO_free);
-  while (bio) {
-    X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr);
-    if (cert == nullptr) break;
-    roots.emplace_back(cert);
-  }
-  return roots;
-}
-
-// Added to the store curl filled from the system's roots, so those stay trusted.
-CURLcode add_roots(CURL*, void* ssl_context, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
-  if (store == nullptr) return CURLE_SSL_CERTPROBLEM;
-  for (const auto& cert : transfer.extra_roots) {
-    if (X509_STORE_add_cert(store, cert.get()) != 1) return CURLE_SSL_CERTPROBLEM;
-  }
-  return CURLE_OK;
-}
-
-std::size_t take_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  std::size_t length = size * count;
-  transfer.received += length;
-  if (transfer.received > transfer.options->max_body_bytes) {
-    transfer.too_long = true;
-    return CURL_WRITEFUNC_ERROR;
-  }
-  long status = 0;
-  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) return length;
-  if (!(*transfer.sink)({reinterpret_cast<const unsigned char*>(data), length})) {
-    transfer.stopped = true;
-    return CURL_WRITEFUNC_ERROR;
-  }
-  return length;
-}
 
 }  // namespace
 
 core::Result<long, std::string> https_fetch(const std::string& url, const FetchOptions& options,
                                             const BodySink& sink) {
-  std::unique_ptr<CURL, CurlDelete> handle(curl_easy_init());
-  if (!handle) return core::fail(std::string("the HTTP library could not start"));
-  Transfer transfer{handle.get(), &options, &sink};
-  if (!options.extra_ca_pem.empty()) {
-    transfer.extra_roots = read_roots(options.extra_ca_pem);
-    if (transfer.extra_roots.empty()) return core::fail(std::string("no readable extra root"));
-  }
-  CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(user_agent).c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
-  // A transfer that moves less than a byte a second for a minute has stalled.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &take_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  if (!transfer.extra_roots.empty()) {
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &add_roots);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, static_cast<void*>(&transfer));
-  }
-  CURLcode code = curl_easy_perform(h);
-  if (transfer.too_long) return core::fail(std::string("the answer is longer than allowed"));
-  if (transfer.stopped) return core::fail(std::string("the answer could not be stored"));
-  if (code != CURLE_OK)
-    return core::fail("request failed: " + std::string(curl_easy_strerror(code)));
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  return status;
+  // The caller blocks on the blocking pool: the transfer runs on a loop of its own there, so the
+  // sink may write to disk without holding up the program's runtime.
+  asio::io_context loop;
+  core::HttpClientOptions client_options;
+  client_options.user_agent = std::string(user_agent);
+  client_options.request_timeout = std::chrono::milliseconds(0);
+  client_options.stall_timeout = stall_timeout;
+  client_options.https_only = true;
+  client_options.max_body_bytes = options.max_body_bytes;
+  client_options.extra_ca_pem = options.extra_ca_pem;
+  auto client = core::HttpClient::create(loop.get_executor(), std::move(client_options));
+  if (!client)
+    return core::fail("the HTTP client could not start: " + failure_text(client.error()));
+
+  BodyCount body{&options, &sink};
+  core::HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  request.answer_sink = core::HttpAnswerSink{
+      nullptr, [&body](std::string_view piece) { return body.take(piece); }, nullptr};
+
+  std::optional<core::CoreResult<core::HttpResponse>> answer;
+  auto transfer =
+      [](std::shared_ptr<core::HttpClient> http, core::HttpRequest sent,
+         std::optional<core::CoreResult<core::HttpResponse>>& out) -> asio::awaitable<void> {
+    out.emplace(co_await http->send(std::move(sent)));
+  };
+  asio::co_spawn(loop, transfer(*client, std::move(request), answer), asio::detached);
+  loop.run();
+  client->reset();
+
+  if (body.too_long) return core::fail(std::string("the answer is longer than allowed"));
+  if (body.stopped) return core::fail(std::string("the answer could not be stored"));
+  if (!answer) return core::fail(std::string("request failed: the transfer did not end"));
+  if (!*answer) return core::fail(failure_text(answer->error()));
+  return static_cast<long>((*answer)->status);
 }
 
 }  // namespace zelto::desktop

@@ -1,7 +1,8 @@
 #pragma once
-// The updater's HTTPS transfers: one GET whose body is handed on piece by piece as it arrives,
-// so a package never has to fit in memory. HTTPS only, redirects included; peer verification
-// always runs against the system's roots and any extra roots given (tests add their own CA).
+// The updater's HTTPS transfers: one GET through the program's HTTP client (its TLS, redirect and
+// body rules), whose body is handed on piece by piece as it arrives, so a package never has to
+// fit in memory. HTTPS only, redirects included; peer verification always runs against the
+// system's roots and any extra roots given (tests add their own CA).
 // Blocking: run it on the runtime's blocking pool.
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 
 #include <sodium.h>
 
+#include "core/base/base64.hpp"
+
 namespace zelto::desktop {
 namespace {
 
@@ -36,9 +38,11 @@ bool ed25519_holds(std::span<const unsigned char> signature, std::span<const uns
                                      key.key.data()) == 0;
 }
 
-// The checks that do not depend on how the file is read: the key and the global signature.
-core::Result<void, std::string> verify_key_and_comment(const MinisignPublicKey& key,
-                                                       const MinisignSignature& signature) {
+}  // namespace
+
+core::Result<void, std::string> minisign_verify_trusted_comment(
+    const MinisignPublicKey& key, const MinisignSignature& signature) {
+  if (sodium_init() < 0) return core::fail(std::string("libsodium could not start"));
   if (signature.key_id != key.key_id) {
     return core::fail(std::string("the signature was made with another key"));
   }
@@ -51,6 +55,8 @@ core::Result<void, std::string> verify_key_and_comment(const MinisignPublicKey& 
   return {};
 }
 
+namespace {
+
 core::Result<void, std::string> file_signature_fails() {
   return core::fail(std::string("the signature does not match the file"));
 }
@@ -58,18 +64,10 @@ core::Result<void, std::string> file_signature_fails() {
 }  // namespace
 
 core::Result<std::string, std::string> minisign_base64_decode(std::string_view text) {
-  if (sodium_init() < 0) return core::fail(std::string("libsodium could not start"));
-  std::string bytes(text.size() / 4 * 3 + 3, '\0');
-  std::size_t length = 0;
-  const char* end = nullptr;
-  int status =
-      sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL);
-  if (status != 0 || end != text.data() + text.size()) {
-    return core::fail(std::string("not valid base64"));
-  }
-  bytes.resize(length);
-  return bytes;
+  // One text form per key or signature: libsodium's decoder takes bytes above 0x7f as digits.
+  auto bytes = core::base64_decode(text);
+  if (!bytes) return core::fail(std::string("not valid base64"));
+  return std::string(bytes->begin(), bytes->end());
 }
 
 core::Result<MinisignPublicKey, std::string> minisign_read_public_key(std::string_view file_text) {
@@ -129,7 +127,7 @@ core::Result<void, std::string> minisign_verify(const MinisignPublicKey& key,
     hasher.update(file);
     return minisign_verify_hashed(key, signature, hasher.finish());
   }
-  if (auto checked = verify_key_and_comment(key, signature); !checked) return checked;
+  if (auto checked = minisign_verify_trusted_comment(key, signature); !checked) return checked;
   if (!ed25519_holds(signature.signature, file, key)) return file_signature_fails();
   return {};
 }
@@ -140,7 +138,7 @@ core::Result<void, std::string> minisign_verify_hashed(const MinisignPublicKey& 
   if (!signature.prehashed) {
     return core::fail(std::string("a legacy signature needs the whole file"));
   }
-  if (auto checked = verify_key_and_comment(key, signature); !checked) return checked;
+  if (auto checked = minisign_verify_trusted_comment(key, signature); !checked) return checked;
   if (!ed25519_holds(signature.signature, file_hash, key)) return file_signature_fails();
   return {};
 }

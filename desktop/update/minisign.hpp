@@ -39,6 +39,11 @@ core::Result<MinisignSignature, std::string> minisign_read_signature(std::string
 // Strict standard base64 with padding; nothing ignored.
 core::Result<std::string, std::string> minisign_base64_decode(std::string_view text);
 
+// The checks that need no file: the key ids match and the global signature holds over the file
+// signature and the trusted comment, so the comment can be trusted before the file is fetched.
+core::Result<void, std::string> minisign_verify_trusted_comment(const MinisignPublicKey& key,
+                                                                const MinisignSignature& signature);
+
 // `file` is the whole signed file.
 core::Result<void, std::string> minisign_verify(const MinisignPublicKey& key,
                                                 const MinisignSignature& signature,

@@ -11,6 +11,7 @@
 #include "desktop/update/minisign.hpp"
 #include "desktop/update/package_file.hpp"
 #include "desktop/update/release_document.hpp"
+#include "desktop/update/release_signature.hpp"
 #include "desktop/update/version_order.hpp"
 
 namespace zelto::desktop {
@@ -62,21 +63,49 @@ core::Result<std::optional<ReleaseDocument>, Failure> fetch_release(const Update
   return std::optional<ReleaseDocument>(std::move(release).value());
 }
 
-core::Result<void, Failure> verify_package(PackageFile& file, const MinisignPublicKey& key,
-                                           const std::string& signature_base64) {
+core::Result<MinisignSignature, Failure> read_package_signature(
+    const std::string& signature_base64) {
   auto signature_file = minisign_base64_decode(signature_base64);
   if (!signature_file)
     return core::fail("the package signature is not valid: " + signature_file.error());
   auto signature = minisign_read_signature(*signature_file);
   if (!signature) return core::fail("the package signature is not valid: " + signature.error());
+  return std::move(signature).value();
+}
+
+// The signed version, not the document, decides what is installed: the document is not signed,
+// so a package signed for an older release, or for the running one, could be offered as newer.
+core::Result<void, Failure> check_signed_version(const MinisignPublicKey& key,
+                                                 const MinisignSignature& signature,
+                                                 const std::string& offered,
+                                                 const std::string& current) {
+  if (auto trusted = minisign_verify_trusted_comment(key, signature); !trusted) {
+    return core::fail("the package signature does not verify: " + trusted.error());
+  }
+  auto signed_version = release_signed_version(signature.trusted_comment);
+  if (!signed_version) {
+    return core::fail("the package signature is not valid: " + signed_version.error());
+  }
+  if (*signed_version != offered) {
+    return core::fail("the release offers " + offered + " but its package is signed as " +
+                      *signed_version);
+  }
+  if (!updater_compare_versions(current, *signed_version)) {
+    return core::fail("the signed release " + *signed_version + " is not newer than " + current);
+  }
+  return {};
+}
+
+core::Result<void, Failure> verify_package(PackageFile& file, const MinisignPublicKey& key,
+                                           const MinisignSignature& signature) {
   core::Result<void, std::string> verified;
-  if (signature->prehashed) {
-    verified = minisign_verify_hashed(key, *signature, file.finish_hash());
+  if (signature.prehashed) {
+    verified = minisign_verify_hashed(key, signature, file.finish_hash());
   } else {
     auto bytes = file.read_back();
     if (!bytes) return core::fail(std::move(bytes).error());
     verified = minisign_verify(
-        key, *signature, {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+        key, signature, {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
   }
   if (!verified) return core::fail("the package signature does not verify: " + verified.error());
   return {};
@@ -85,10 +114,15 @@ core::Result<void, Failure> verify_package(PackageFile& file, const MinisignPubl
 core::Result<void, Failure> download_and_install(const UpdateSettings& settings,
                                                  const FetchOptions& base,
                                                  const MinisignPublicKey& key,
-                                                 const ReleasePackage& package) {
+                                                 const ReleaseDocument& release) {
   if (!settings.appimage) {
     return core::fail(Failure("updates can only be installed into an AppImage"));
   }
+  auto signature = read_package_signature(release.package.signature);
+  if (!signature) return core::fail(std::move(signature).error());
+  auto vouched = check_signed_version(key, *signature, release.version, settings.current_version);
+  if (!vouched) return vouched;
+
   auto created = PackageFile::create_beside(*settings.appimage);
   if (!created) return core::fail(std::move(created).error());
   PackageFile& file = **created;
@@ -96,13 +130,13 @@ core::Result<void, Failure> download_and_install(const UpdateSettings& settings,
   FetchOptions options = base;
   options.max_body_bytes = settings.max_package_bytes;
   auto status =
-      https_fetch(package.url, options, [&file](auto bytes) { return file.append(bytes); });
+      https_fetch(release.package.url, options, [&file](auto bytes) { return file.append(bytes); });
   if (!file.error().empty()) return core::fail(file.error());
   if (!status) return core::fail("the package could not be downloaded: " + status.error());
   if (!is_success(*status)) {
     return core::fail("the package download answered " + std::to_string(*status));
   }
-  if (auto verified = verify_package(file, key, package.signature); !verified) return verified;
+  if (auto verified = verify_package(file, key, *signature); !verified) return verified;
   return file.install();
 }
 
@@ -143,7 +177,7 @@ core::Result<UpdateCheck, std::string> update_check(const UpdateSettings& settin
   const std::optional<ReleaseDocument>& release = *fetched;
   if (!release || !updater_compare_versions(current, release->version)) return check;
 
-  auto installed = download_and_install(settings, options, *key, release->package);
+  auto installed = download_and_install(settings, options, *key, *release);
   if (!installed) return core::fail(std::move(installed).error());
 
   const auto& document = release->document;

@@ -2,7 +2,9 @@
 // The update check: fetch the feed's release document, and when it offers a version above the
 // running one, download its package for this platform, verify its minisign signature with the
 // configured key and install it over the AppImage, all in one call. The installed release
-// takes effect at the next start.
+// takes effect at the next start. Only a package whose signed version (release_signature.hpp)
+// is the offered one and above the running one is fetched and installed; `critical` and
+// `min_version` count only for such a release.
 
 #include <cstdint>
 #include <filesystem>

@@ -17,7 +17,7 @@ scenario=$2
 build=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
-command -v zbarimg >/dev/null || { echo "SKIP: zbarimg is missing"; exit 77; }
+command -v zbarimg >/dev/null || missing_requirement "the program zbarimg"
 session_program_reexec "$@"
 session_program_desktop
 session_scenario "$scenario" "$work/ca.pem"

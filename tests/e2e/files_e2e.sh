@@ -23,7 +23,9 @@ build=$4
 video=$5
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
-[ "$case" = paste ] && ! command -v xclip >/dev/null && { echo "SKIP: xclip is missing"; exit 77; }
+if [ "$case" = paste ] && ! command -v xclip >/dev/null; then
+  missing_requirement "the program xclip"
+fi
 session_program_reexec "$@"
 session_program_desktop
 export QZ_LOG=info,zelto::desktop::file_scheme=debug

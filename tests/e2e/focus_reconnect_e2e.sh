@@ -16,7 +16,7 @@ scenario=$2
 sign_in=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
 
-command -v xmessage >/dev/null || { echo "SKIP: xmessage is missing"; exit 77; }
+command -v xmessage >/dev/null || missing_requirement "the program xmessage"
 session_program_reexec "$@"
 session_program_desktop
 session_scenario "$scenario" "$work/ca.pem"

@@ -18,10 +18,14 @@ void SocketKeepAlive::run(FakeServer& server, std::chrono::milliseconds interval
   std::unique_lock lock(mutex_);
   while (!stop_.wait_for(lock, interval, [this] { return stopping_; })) {
     lock.unlock();
-    for (const auto& socket : server.websockets()) {
-      if (socket->is_open()) socket->send_ping("keep-alive");
-    }
+    ping_open_sockets(server);
     lock.lock();
+  }
+}
+
+void SocketKeepAlive::ping_open_sockets(FakeServer& server) {
+  for (const auto& socket : server.websockets()) {
+    if (socket->is_open()) socket->send_ping("keep-alive");
   }
 }
 

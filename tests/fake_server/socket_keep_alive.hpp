@@ -21,6 +21,10 @@ class SocketKeepAlive {
   SocketKeepAlive(const SocketKeepAlive&) = delete;
   SocketKeepAlive& operator=(const SocketKeepAlive&) = delete;
 
+  // One round of what each interval does: a ping on every open WebSocket. Tests call it
+  // themselves, so that no ping comes at a time of the machine's choosing.
+  static void ping_open_sockets(FakeServer& server);
+
  private:
   void run(FakeServer& server, std::chrono::milliseconds interval);
 

@@ -147,7 +147,10 @@ count() { ask count "$1" "$2"; }
 count_is() { [ "$(count "$1" "$2")" -eq "$3" ]; }
 count_above() { [ "$(count "$1" "$2")" -gt "$3" ]; }
 
-# For the real program: ends with 77 when a tool is missing, else runs the calling script again
+source "$(dirname "${BASH_SOURCE[0]}")/missing_requirement.sh"
+
+# For the real program: ends with 77 when a tool is missing (fails under CI=true), else runs the
+# calling script again
 # in a mount namespace of its own (where the scenario server's CA joins the system's roots: the
 # program trusts only those) on a bus of its own; returns at once in that inner run.
 session_program_reexec() {
@@ -155,9 +158,9 @@ session_program_reexec() {
   local tool
   for tool in Xvfb xdotool import compare convert dbus-run-session gdbus gnome-keyring-daemon \
     unshare mount; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+    command -v "$tool" >/dev/null || missing_requirement "the program $tool"
   done
-  session_private_namespace || { echo "SKIP: no private mount namespace here"; exit 77; }
+  session_private_namespace || missing_requirement "a private mount namespace (unshare --mount)"
   session_reexec "${session_namespace[@]}" -- "$@"
 }
 
@@ -170,10 +173,13 @@ session_private_namespace() {
 }
 
 # $work, a home of its own and an unlocked keyring for the real program. The page takes its
-# time: waits last up to 30 s, polled every 100 ms; failures show the logs' ends.
+# time: waits are polled every 100 ms and only guard against a hang, up to 60 s (120 s for a
+# sanitized program, which takes over 30 s to show its page on a busy machine); failures show
+# the logs' ends.
 session_program_desktop() {
   session_work
-  wait_seconds=30 wait_step=0.1 fail_log_lines=60
+  wait_seconds=60 wait_step=0.1 fail_log_lines=60
+  [ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=120
   session_home
   export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
   # A steady caret, so that a screenshot changes only when the page does.

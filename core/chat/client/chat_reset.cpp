@@ -60,15 +60,24 @@ boost::asio::awaitable<void> chat_reset_after_sign_out(CoreClient& client) {
   // Their tasks see the flag and stop; nothing is retried for the next account.
   client.running_uploads().cancel_all();
 
+  // There is no end-to-end engine yet, so no attachment index or engine flags to clear.
+
   const std::optional<Uuid> previous = client.chat().with([](ChatState& state) {
     std::optional<Uuid> was = state.me_id;
+    // Dropping a handle would leave its task running for the next account.
+    state.outbox.abort_upload_tasks();
     state = ChatState{};
     return was;
   });
 
+  FilePort& files = *client.ports().files;
+  files.stop_all_downloads();
+
   if (auto cache = core::file_cache_from_config(client.config())) {
     co_await tidy_file_cache(client, *cache, previous);
   }
+
+  files.empty_file_bytes();
 
   // Closes the last connection's typing queue.
   co_await client.typing_sender_slot().clear();

@@ -9,7 +9,8 @@
 
 namespace zelto::chat {
 
-// Empties the chat state and the typing slot, removes the previous account's cached files unless
+// Stops the uploads, upload tasks and downloads still running, empties the chat state, the
+// in-memory file bytes and the typing slot, removes the previous account's cached files unless
 // that account is signed in or kept on this computer, sweeps the cache folders nobody owns when
 // no stored session is about to be restored, and tells the page that nobody is online. Never
 // fails: what cannot be removed stays for a later sweep. Running it twice changes nothing more

@@ -29,6 +29,10 @@ class FilePort {
   virtual void drop_file_bytes(const UuidSet& attachment_ids) = 0;
   // The attachments downloading now, whose partial files the cache's trimming must spare.
   virtual std::vector<Uuid> running_downloads() const = 0;
+  // Nobody is signed in: every running download is aborted, and the in-memory file bytes are
+  // emptied, so nothing the previous account fetched reaches the next one.
+  virtual void stop_all_downloads() = 0;
+  virtual void empty_file_bytes() = 0;
 };
 
 }  // namespace zelto::chat

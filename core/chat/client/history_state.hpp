@@ -16,8 +16,8 @@ struct HistoryState {
   UuidMap<std::int64_t> live_max_seq;
   UuidMap<Uuid> attachment_chats;  // attachment id -> conversation id
 
-  // Drops the chat's pins and attachments. The positions applied stay, so that nothing applied
-  // once comes back as new.
+  // Drops the chat's pins, attachments and the positions applied: a chat forgotten here is
+  // loaded afresh from the server when it comes back.
   void forget(const Uuid& conversation_id);
 };
 

@@ -54,8 +54,22 @@ std::optional<Uuid> Outbox::remove(const Uuid& client_msg_id) {
 bool Outbox::complete(const Uuid& client_msg_id) { return remove(client_msg_id).has_value(); }
 
 void Outbox::forget(const Uuid& conversation_id) {
+  for (const OutboxEntry& entry : entries_) {
+    if (entry.conversation_id != conversation_id) continue;
+    if (auto it = uploads_.find(entry.client_msg_id); it != uploads_.end()) {
+      if (it->second.task) it->second.task->abort();
+      uploads_.erase(it);
+    }
+    sends_in_flight_.erase(entry.client_msg_id);
+  }
   std::erase_if(entries_,
                 [&](const OutboxEntry& entry) { return entry.conversation_id == conversation_id; });
+}
+
+void Outbox::abort_upload_tasks() {
+  for (auto& [client_msg_id, record] : uploads_) {
+    if (record.task) record.task->abort();
+  }
 }
 
 void Outbox::set_uploads(const Uuid& client_msg_id, MessageUploads uploads) {

@@ -39,13 +39,18 @@ class Outbox {
   std::optional<OutboxEntry> take_for_sending(const Uuid& client_msg_id);
   // The send under way ended, whatever its outcome.
   void settle(const Uuid& client_msg_id);
+  // Whether a send of the entry is under way.
+  bool sending(const Uuid& client_msg_id) const { return sends_in_flight_.contains(client_msg_id); }
 
   // The entry leaves with its uploads' record; answers its chat, none when it was not held.
   std::optional<Uuid> remove(const Uuid& client_msg_id);
   // The server's copy arrived: as `remove`, true when the entry was held.
   bool complete(const Uuid& client_msg_id);
-  // Every entry of the chat leaves (their uploads' records stay until each entry's own end).
+  // Every entry of the chat leaves with its uploads' record (a task still running is aborted)
+  // and the mark of a send under way, so nothing of the chat outlives it.
   void forget(const Uuid& conversation_id);
+  // Aborts every running upload task (the reset after sign-out); the records stay.
+  void abort_upload_tasks();
 
   void set_uploads(const Uuid& client_msg_id, MessageUploads uploads);
   void drop_uploads(const Uuid& client_msg_id);

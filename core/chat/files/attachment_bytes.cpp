@@ -64,11 +64,12 @@ asio::awaitable<core::CoreResult<MediaBytes>> files_attachment_bytes(
     co_return co_await std::move(reading);
   }
 
-  if (auto held = memory->attachment_cache.get(attachment_id)) co_return std::move(*held);
-
+  // Only the signed-in account's bytes are held, and only for it: nobody signed in, nothing.
   auto taking = core::session_token(client.session());
   std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
+
+  if (auto held = memory->attachment_cache.get(attachment_id)) co_return std::move(*held);
 
   auto body = std::make_shared<InlineBody>(
       [](std::string_view content_type) { return files_inline_type(content_type); });

@@ -17,6 +17,11 @@ void FileTransfers::drop_file_bytes(const UuidSet& attachment_ids) {
   }
 }
 
+void FileTransfers::empty_file_bytes() {
+  memory_->attachment_cache.clear();
+  memory_->image_cache.clear();
+}
+
 void FileTransfers::start_upload_task(CoreClient& client, ChatState& state,
                                       const Uuid& client_msg_id) {
   files_start_upload_task(client, state, client_msg_id);

@@ -22,6 +22,8 @@ class FileTransfers final : public FilePort {
   void cancel_uploads(CoreClient& client, ChatState& state, const Uuid& client_msg_id) override;
   void drop_file_bytes(const UuidSet& attachment_ids) override;
   std::vector<Uuid> running_downloads() const override { return memory_->downloads.ids(); }
+  void stop_all_downloads() override { memory_->downloads.cancel_all(); }
+  void empty_file_bytes() override;
 
  private:
   std::shared_ptr<FileMemory> memory_;

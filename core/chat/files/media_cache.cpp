@@ -35,6 +35,12 @@ void MediaCache::remove(const core::Uuid& id) {
   forget_in_recency(id);
 }
 
+void MediaCache::clear() {
+  entries_.clear();
+  recency_.clear();
+  total_ = 0;
+}
+
 void MediaCache::forget_in_recency(const core::Uuid& id) {
   recency_.erase(std::remove(recency_.begin(), recency_.end(), id), recency_.end());
 }

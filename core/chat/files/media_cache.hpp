@@ -30,6 +30,7 @@ class MediaCache {
   // fits the budget; an entry larger than the budget is evicted by its own put.
   void put(const core::Uuid& id, MediaBytes media);
   void remove(const core::Uuid& id);
+  void clear();
 
   std::uint64_t total_bytes() const { return total_; }
 
@@ -56,6 +57,10 @@ class LockedMediaCache {
   void remove(const core::Uuid& id) {
     std::lock_guard lock(mutex_);
     cache_.remove(id);
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
   }
 
  private:

@@ -29,6 +29,15 @@ void RunningDownloads::cancel(const Uuid& id) {
   entries_.erase(it);
 }
 
+void RunningDownloads::cancel_all() {
+  UuidMap<Entry> taken;
+  {
+    std::lock_guard lock(mutex_);
+    taken.swap(entries_);
+  }
+  for (auto& [id, entry] : taken) entry.task.abort();
+}
+
 std::vector<Uuid> RunningDownloads::ids() const {
   std::lock_guard lock(mutex_);
   std::vector<Uuid> ids;

@@ -46,6 +46,8 @@ class RunningDownloads {
   void remove(const Uuid& id);
   // Takes the entry out and aborts its task; nothing when none runs.
   void cancel(const Uuid& id);
+  // Takes every entry out, then aborts their tasks.
+  void cancel_all();
   std::vector<Uuid> ids() const;
 
  private:

@@ -15,7 +15,9 @@ boost::asio::awaitable<void> files_send_ready(CoreClient& client, Uuid conversat
         if (record == nullptr) continue;
         if (std::holds_alternative<OutboxUploading>(entry.state)) return std::nullopt;
         if (!std::holds_alternative<OutboxSending>(entry.state)) continue;
-        if (record->sending) return std::nullopt;
+        // A send under way (this pass's or a retry's) settles the entry itself: choosing it again
+        // would return at once and spin.
+        if (record->sending || s.outbox.sending(entry.client_msg_id)) return std::nullopt;
         if (record->ready) {
           record->sending = true;
           return entry.client_msg_id;

@@ -1,6 +1,7 @@
 #include "core/chat/outbox/outbox_send.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/base/error_codes.hpp"
@@ -42,6 +43,8 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
 
 asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
   FilePort& files = *client.ports().files;
+  // The chat of a message with files, whose later ready messages a pass posts after it.
+  std::optional<Uuid> files_chat;
   const bool send = client.chat().with([&](ChatState& state) {
     OutboxEntry* entry = state.outbox.find(client_msg_id);
     if (entry == nullptr || std::holds_alternative<OutboxUploading>(entry->state) ||
@@ -54,6 +57,7 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
       chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
       return false;
     }
+    if (state.outbox.uploads_of(client_msg_id) != nullptr) files_chat = entry->conversation_id;
     entry->state = OutboxSending{};
     chat_emit_messages_of_chat(client, state.outbox, entry->conversation_id);
     return true;
@@ -61,6 +65,11 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
   if (!send) co_return;
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
+  // A pass that met this post under way left the chat's later messages to it.
+  if (files_chat) {
+    auto passing = files.send_ready(client, *files_chat);
+    co_await std::move(passing);
+  }
 }
 
 OutboxState outbox_state_after_failure(const core::CoreError& error) {

@@ -76,6 +76,24 @@ struct Element {
   Span content;
 };
 
+// The master elements this reader knows; an element it skips is taken for data.
+bool is_master(std::uint64_t id) {
+  switch (id) {
+    case ids::segment:
+    case ids::info:
+    case ids::tracks:
+    case ids::track_entry:
+    case ids::video:
+    case ids::cluster:
+    case ids::block_group:
+    case ids::block_additions:
+    case ids::block_more:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int leading_zero_bits(std::uint8_t byte) {
   int zeros = 0;
   for (std::uint8_t mask = 0x80; mask != 0 && (byte & mask) == 0; mask >>= 1) ++zeros;
@@ -167,6 +185,9 @@ class WebmParser {
     bool unknown = false;
     if (Refusal refused = read_vint(position, end, size, unknown)) return refused;
     if (unknown) {
+      // Only a master element may leave its size open (RFC 8794, section 6.2): on any other it
+      // would take in what follows it, such as the padding of an encrypted chat's copy.
+      if (!is_master(element.id)) return codes::sticker_unreadable;
       element.content = {position, end};
     } else {
       if (size > end - position) return codes::sticker_unreadable;

@@ -58,6 +58,14 @@ bool telegram_file_path_unsafe(std::string_view file_path) {
   if (file_path.starts_with('/')) return true;
   if (file_path.find("..") != std::string_view::npos) return true;
   if (file_path.find('\\') != std::string_view::npos) return true;
+  // A URL parser drops tab and line breaks ("._./" would become "../") and the others have no
+  // place in a path: every control character is refused.
+  if (std::any_of(file_path.begin(), file_path.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+      })) {
+    return true;
+  }
   for (auto at = file_path.find("%2"); at != std::string_view::npos;
        at = file_path.find("%2", at + 1)) {
     if (at + 2 < file_path.size() && (file_path[at + 2] == 'e' || file_path[at + 2] == 'E')) {

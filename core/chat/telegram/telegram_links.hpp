@@ -18,8 +18,8 @@ core::CoreResult<std::string> telegram_set_name_from_link(std::string_view link)
 core::CoreResult<base::SecretString> telegram_check_token(std::string_view token);
 
 // A `file_path` of the Bot API that could climb out of the bot's file folder once the URL
-// parser resolves it: "..", a leading "/", "%2e" in any case (a dot once decoded), or "\"
-// (which the parser reads as "/").
+// parser resolves it: "..", a leading "/", "%2e" in any case (a dot once decoded), "\"
+// (which the parser reads as "/"), or any control character (tab and line breaks it drops).
 bool telegram_file_path_unsafe(std::string_view file_path);
 
 }  // namespace zelto::chat

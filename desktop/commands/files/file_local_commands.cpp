@@ -130,10 +130,15 @@ boost::asio::awaitable<CommandOutcome> file_save(ShellContext& context,
   co_return written_bool(true);
 }
 
-void file_reveal(ShellContext& context, const core::Uuid& attachment, Reply reply) {
+// A slow file manager holds the bus call for seconds: it waits on the blocking pool, never on the
+// main thread or a runtime thread.
+boost::asio::awaitable<CommandOutcome> file_reveal(ShellContext& context, core::Uuid attachment) {
   auto saved = context.states.staging()->saved_path(attachment);
-  if (!saved || !reveal_file(*saved)) return reply.fail(local_refusal("file.not_saved"));
-  reply.ok(RawJson());
+  if (!saved) co_return core::fail(CommandError::from_code("file.not_saved"));
+  auto job = [path = *saved] { return reveal_file(path); };
+  const bool shown = co_await context.runtime.run_blocking(std::move(job));
+  if (!shown) co_return core::fail(CommandError::from_code("file.not_saved"));
+  co_return RawJson();
 }
 
 boost::asio::awaitable<CommandOutcome> files_pick(ShellContext& context, std::string window_label) {
@@ -223,7 +228,7 @@ std::vector<CommandSpec> file_local_command_rows() {
       command_row<FilesStageBytesArgs>(Runs::main, {S::staging},
                                        {req("request", ArgType::raw_request)}),
       command_row<FilesUnstageArgs>(Runs::main, {S::staging}, {uuid("token")}),
-      command_row<FileRevealArgs>(Runs::main, {S::staging}, {uuid("attachmentId")}),
+      command_row<FileRevealArgs>(Runs::task, {S::staging}, {uuid("attachmentId")}),
       command_row<FileSaveArgs>(Runs::task, {S::core, S::staging},
                                 {uuid("attachmentId"), text("filename")}),
       command_row<FilesPickArgs>(Runs::task, {S::staging}, {}),
@@ -256,7 +261,7 @@ HandlerSet file_local_command_handlers(ShellContext& context) {
                                std::move(args.filename)));
   });
   add_command<FileRevealArgs>(h, [&context](FileRevealArgs args, CommandCall&, Reply reply) {
-    file_reveal(context, args.attachment_id, std::move(reply));
+    answer_from_task(context.runtime, std::move(reply), file_reveal(context, args.attachment_id));
   });
   return h;
 }

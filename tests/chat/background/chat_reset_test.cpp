@@ -8,11 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/chat/client/typing_queue.hpp"
+#include "core/runtime/clock.hpp"
+#include "core/runtime/task.hpp"
 #include "tests/chat/background/background_fixture.hpp"
 
 namespace zelto::chat {
@@ -131,6 +134,23 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
     core::UploadLimits from_server;
     from_server.max_file_bytes = 5'000'000;
     reset_client->upload_limits().replace(from_server);
+    // An upload task of a message in the outbox, asleep on a clock that never moves.
+    auto never = std::make_shared<core::ManualClock>();
+    auto unwound = std::make_shared<std::promise<void>>();
+    auto upload_task =
+        [](std::shared_ptr<core::ManualClock> clock,
+           std::shared_ptr<std::promise<void>> done) -> boost::asio::awaitable<void> {
+      struct Unwound {
+        std::shared_ptr<std::promise<void>> done;
+        ~Unwound() { done->set_value(); }
+      } guard{std::move(done)};
+      co_await clock->sleep_until(clock->steady_now() + std::chrono::hours(1));
+    };
+    reset_client->chat().with([&](ChatState& s) {
+      MessageUploads uploads;
+      uploads.task.emplace(core::spawn_on(runtime.executor(), upload_task(never, unwound)));
+      s.outbox.set_uploads(uuid("0b000000-0000-4000-8000-000000000001"), std::move(uploads));
+    });
     auto [sender, receiver] = typing_queue_create(runtime.executor());
     run(reset_client->typing_sender_slot().install(std::move(sender)));
     sink->take();
@@ -144,6 +164,9 @@ TEST_F(ChatReset, stops_what_the_account_left_running_and_clears_its_state_even_
         << with_cache;
     EXPECT_EQ(run(receiver.receive()), std::nullopt) << "the old typing queue is closed";
     EXPECT_TRUE(*cancelled) << "the running upload is told to stop";
+    // Only a guard: an aborted task unwinds at once.
+    EXPECT_EQ(unwound->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the upload task is aborted, not left running for the next account";
     EXPECT_FALSE(reset_client->running_uploads().contains(upload));
     EXPECT_EQ(reset_client->upload_limits().get().max_file_bytes, 1'000'000u)
         << "back to the configured limits";

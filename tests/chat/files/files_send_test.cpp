@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 
 #include "core/chat/files/file_transfers.hpp"
 #include "core/chat/files/queue_send.hpp"
+#include "core/chat/files/send_ready.hpp"
 #include "core/chat/outbox/outbox_discard.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/store/account_paths.hpp"
@@ -205,6 +210,32 @@ TEST_F(FilesSendTest, ARetryAfterTheUploadStoppedResumesAtTheServersOffset) {
   EXPECT_EQ(uploads.patched_bytes() - sent_before_retry, 600u);
   EXPECT_EQ(uploads.uploads()[0].bytes, bytes);
   EXPECT_EQ(posted_attachment_ids(1), (std::vector<std::string>{uploads.uploads()[0].id}));
+}
+
+TEST_F(FilesSendTest, APassFindingTheFirstReadyMessageAlreadyPostingEndsAtOnce) {
+  // A retry is posting the message whose files are all on the server when another upload of the
+  // chat ends and starts a pass: that post settles the entry itself.
+  const Uuid id = uuid(msg_id(1));
+  state([&](ChatState& s) {
+    OutboxEntry entry;
+    entry.client_msg_id = id;
+    entry.conversation_id = uuid(chat_id(1));
+    entry.attachment = OutboxAttachment{};
+    s.outbox.add(entry);
+    MessageUploads uploads;
+    uploads.ready = true;
+    s.outbox.set_uploads(id, std::move(uploads));
+    ASSERT_TRUE(s.outbox.take_for_sending(id));
+  });
+  auto pass = boost::asio::co_spawn(runtime.executor(), files_send_ready(*client, uuid(chat_id(1))),
+                                    boost::asio::use_future);
+  // Only a guard: the pass touches nothing that waits. A pass that spins is let go by settling
+  // the post, so the test ends either way.
+  const bool ended = pass.wait_for(10s) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the pass kept choosing the message its retry posts";
+  if (!ended) state([&](ChatState& s) { s.outbox.settle(id); });
+  pass.get();
+  EXPECT_TRUE(posts(1).empty());
 }
 
 TEST_F(FilesSendTest, AnEncryptedChatGetsNothingUploaded) {

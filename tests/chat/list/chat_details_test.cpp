@@ -267,6 +267,40 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
   EXPECT_EQ(std::get<events::ConversationRemoved>(events[0]).id, uuid(team));
 }
 
+TEST_F(ChatDetailsTest, forgetting_leaves_nothing_of_the_chats_sends_or_positions) {
+  sign_in();
+  const OutboxEntry sent = outgoing(team, 2);
+  const OutboxEntry kept = outgoing(other, 3);
+  state([&](ChatState& s) {
+    for (const OutboxEntry& entry : {sent, kept}) {
+      s.outbox.add(entry);
+      MessageUploads uploads;
+      uploads.ready = true;
+      s.outbox.set_uploads(entry.client_msg_id, std::move(uploads));
+      ASSERT_TRUE(s.outbox.take_for_sending(entry.client_msg_id));
+    }
+    for (const std::string& chat : {team, other}) {
+      s.cleared_applied[uuid(chat)] = 40;
+      s.live_max_seq[uuid(chat)] = 50;
+    }
+  });
+
+  run(chat_forget_conversation(*client, uuid(team)));
+
+  state([&](ChatState& s) {
+    EXPECT_EQ(s.outbox.uploads_of(sent.client_msg_id), nullptr);
+    EXPECT_FALSE(s.cleared_applied.contains(uuid(team)));
+    EXPECT_FALSE(s.live_max_seq.contains(uuid(team)));
+    // The same message queued again (the chat came back) can be sent: no old mark holds it.
+    ASSERT_TRUE(s.outbox.add(sent));
+    EXPECT_TRUE(s.outbox.take_for_sending(sent.client_msg_id));
+    EXPECT_NE(s.outbox.uploads_of(kept.client_msg_id), nullptr);
+    EXPECT_FALSE(s.outbox.take_for_sending(kept.client_msg_id)) << "its send is still under way";
+    EXPECT_EQ(s.cleared_applied.at(uuid(other)), 40);
+    EXPECT_EQ(s.live_max_seq.at(uuid(other)), 50);
+  });
+}
+
 TEST_F(ChatDetailsTest, forgetting_another_chat_leaves_the_open_chat_and_thread) {
   sign_in();
   state([&](ChatState& s) {

@@ -159,6 +159,8 @@ class RecordingFiles : public FilePort {
     for (const Uuid& id : ids) log_->add("drop_file_bytes " + id.to_string());
   }
   std::vector<Uuid> running_downloads() const override { return {}; }
+  void stop_all_downloads() override {}
+  void empty_file_bytes() override {}
 
  protected:
   std::shared_ptr<HookLog> log_;

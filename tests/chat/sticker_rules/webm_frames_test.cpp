@@ -7,6 +7,7 @@
 
 #include "chat/sticker_rules/ebml_builder.hpp"
 #include "core/base/error.hpp"
+#include "core/chat/stickers/sticker_file_pad.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -153,6 +154,37 @@ TEST(WebmFrames, RefusesWhatIsNoVideoSticker) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(code_of(stickers_webm_frames(c.content_type, c.file)), c.code);
+  }
+}
+
+// An element whose size is left open (all value bits set) runs to its parent's end.
+std::string open_sized(std::string_view id, std::string_view content) {
+  return std::string(id) + "\xFF" + std::string(content);
+}
+
+TEST(WebmFrames, OnlyMasterElementsMayLeaveTheirSizeOpen) {
+  const std::string open_cluster = open_sized(
+      cluster_id, join({unsigned_element("\xE7", 0), block_group(1, 0, vp9_key, alpha_key),
+                        block_group(1, 40, vp9_inter, vp9_inter)}));
+  // A live recorder's file: the segment and the cluster are written with open sizes.
+  const std::string streamed = open_sized(segment_id, join({tracks({Track{}}), open_cluster}));
+  auto table = stickers_webm_frames("video/webm", streamed);
+  ASSERT_TRUE(table) << core::err_code(table.error());
+  // The copy of an encrypted chat, padded with a Void, reads the same frames.
+  auto padded = stickers_webm_frames("video/webm", sticker_file_pad(streamed, "video/webm"));
+  ASSERT_TRUE(padded) << core::err_code(padded.error());
+  EXPECT_EQ(padded->bytes, table->bytes);
+  EXPECT_EQ(table->bytes, stickers_webm_frames("video/webm", two_frame_sticker())->bytes);
+
+  // A block with an open size would take the padding in as frame bytes.
+  const std::string open_block = open_sized(
+      segment_id,
+      join({tracks({Track{}}),
+            open_sized(cluster_id,
+                       join({unsigned_element("\xE7", 0), block_group(1, 0, vp9_key, alpha_key),
+                             open_sized("\xA3", block_content(1, 40, vp9_inter))}))}));
+  for (const std::string& file : {open_block, sticker_file_pad(open_block, "video/webm")}) {
+    EXPECT_EQ(code_of(stickers_webm_frames("video/webm", file)), "sticker.unreadable");
   }
 }
 

@@ -107,6 +107,12 @@ TEST(TelegramLinks, file_paths_that_could_leave_the_file_folder_are_unsafe) {
       {"stickers/.%2E/getMe", true},
       {"stickers\\..\\getMe", true},
       {"stickers\\x", true},
+      // A URL parser strips tab and line breaks, which would make "..".
+      {".\t./.\t./x", true},
+      {".\n./x", true},
+      {"stickers/a\r.webp", true},
+      {std::string("stickers/\0.webp", 15), true},
+      {"stickers/\x7f.webp", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_tool.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,9 +102,8 @@ TEST(QrSvg, the_data_uri_holds_the_document_in_base64) {
 
 // The image drawn by an SVG renderer reads back as the text in a QR reader.
 TEST(QrSvg, drawn_image_decodes_back_to_its_text) {
-  if (std::system("command -v rsvg-convert >/dev/null && command -v zbarimg >/dev/null") != 0) {
-    GTEST_SKIP() << "needs rsvg-convert and zbarimg (scripts/setup installs them)";
-  }
+  ZELTO_REQUIRE_TOOL("rsvg-convert");
+  ZELTO_REQUIRE_TOOL("zbarimg");
   std::random_device seed;
   const fs::path dir = fs::temp_directory_path() / ("zelto-qr-" + std::to_string(seed()));
   fs::create_directories(dir);

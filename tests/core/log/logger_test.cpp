@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/log_span.hpp"
+
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -135,6 +137,37 @@ TEST(Logger, lines_from_many_threads_never_interleave) {
     EXPECT_FALSE(seen[t][i]) << "twice: " << line;
     seen[t][i] = true;
   }
+}
+
+// A line written inside spans names them, outermost first, with their fields; a span that has
+// ended, or one opened on another thread, is not named.
+TEST(LoggerSpans, lines_inside_spans_carry_them_outermost_first) {
+  std::string text;
+  LogConfig config;
+  config.colour = false;
+  config.sink = [&text](std::string_view line) { text += line; };
+  config.now = [] { return fixed_time; };
+  Logger logger(std::move(config));
+  const LogField no_fields[] = {{"n", 1}};
+  {
+    LogSpan connection("connection", {{"id", 7}, {"host", "a b"}});
+    {
+      LogSpan send("send");
+      logger.write(LogLevel::info, "zelto::chat", "sent", no_fields);
+    }
+    std::thread([&] { logger.write(LogLevel::info, "zelto::chat", "elsewhere", {}); }).join();
+    logger.write(LogLevel::info, "zelto::chat", "after", {});
+  }
+  logger.write(LogLevel::info, "zelto::chat", "outside", {});
+  EXPECT_EQ(split_lines(text),
+            (std::vector<std::string>{
+                "2026-12-21T08:33:53.000007Z  INFO connection{id=7 host=\"a b\"}:"
+                "send: zelto::chat: sent n=1",
+                "2026-12-21T08:33:53.000007Z  INFO zelto::chat: elsewhere",
+                "2026-12-21T08:33:53.000007Z  INFO connection{id=7 host=\"a b\"}: "
+                "zelto::chat: after",
+                "2026-12-21T08:33:53.000007Z  INFO zelto::chat: outside",
+            }));
 }
 
 }  // namespace

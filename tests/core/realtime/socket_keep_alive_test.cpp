@@ -17,15 +17,18 @@ namespace {
 using SocketKeepAliveTest = SocketTest;
 
 TEST_F(SocketKeepAliveTest, an_idle_connection_stays_open_through_the_servers_pings) {
-  const fake::SocketKeepAlive keep_alive(server, 10ms);
   auto socket = open();
   ASSERT_TRUE(socket);
   auto pending = read();
   until_reading();
   // Three stretches just short of the idle limit, each begun by a ping the client answered:
-  // together well past the limit.
+  // together well past the limit. The pings are the keep-alive's own, sent one a stretch: a
+  // ping on a real timer could be answered after the fake clock moved, and then count for the
+  // stretch after the one it began.
   for (int stretch = 0; stretch < 3; ++stretch) {
-    ASSERT_TRUE(socket->wait_pongs(socket->pongs_received() + 1, patience));
+    const std::size_t answered = socket->pongs_received();
+    fake::SocketKeepAlive::ping_open_sockets(server);
+    ASSERT_TRUE(socket->wait_pongs(answered + 1, patience));
     clock->advance(timings.idle_timeout - 1s);
   }
   EXPECT_FALSE(pending.finished());

@@ -107,6 +107,45 @@ TEST(ScheduledMessageRecord, status_knows_four_values_and_reads_others_as_other)
   EXPECT_FALSE(reads<ScheduledMessage>(minimal_scheduled.set("status", "1").text()));
 }
 
+// An HTTP answer (a scheduled send, a reschedule, a list) may carry the array form as the
+// realtime event does: a scheduled send the server accepted must not read as a protocol fault.
+TEST(ScheduledMessageRecord, reads_the_array_of_its_eighteen_fields_as_an_answer_carries_it) {
+  const std::string time = R"("2024-05-01T10:00:00Z")";
+  const std::string fields[] = {quote(id_a), quote(id_b), quote(id_c),    R"("voice")", R"("hi")",
+                                "null",      "null",      "[]",           "true",       "false",
+                                time,        "false",     R"("pending")", "null",       "null",
+                                time,        time,        quote(id_a)};
+  auto array_of = [&](std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) text.push_back(',');
+      text.append(fields[i]);
+    }
+    return text + "]";
+  };
+  auto message = json::read_document<ScheduledMessage>(array_of(18));
+  ASSERT_TRUE(message.ok()) << message.error().message;
+  EXPECT_EQ(message->id, *Uuid::parse(id_a));
+  EXPECT_EQ(message->kind, MessageKind::voice);
+  EXPECT_EQ(message->body, "hi");
+  EXPECT_TRUE(message->silent);
+  EXPECT_FALSE(message->link_preview);
+  EXPECT_EQ(message->send_at, "2024-05-01T10:00:00Z");
+  EXPECT_EQ(message->status, ScheduledStatus::pending);
+  EXPECT_EQ(message->thread_root_id, Uuid::parse(id_a));
+
+  std::string nineteen = array_of(18);
+  nineteen.insert(nineteen.size() - 1, ",null");
+  const std::pair<std::string, bool> cases[] = {
+      {array_of(17), true},   // without thread_root_id
+      {array_of(16), false},  // without updated_at
+      {nineteen, false},
+  };
+  for (const auto& [text, ok] : cases) {
+    EXPECT_EQ(json::read_document<ScheduledMessage>(text).ok(), ok) << text;
+  }
+}
+
 TEST(ScheduledMessageRecord, full_record_reads_every_field_and_each_key_once) {
   const JsonObject full = minimal_scheduled.set("silent", "true")
                               .set("link_preview", "false")

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_tool.hpp"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <memory>
@@ -81,9 +83,7 @@ class ProgramRun {
 
 TEST(KeyringRestart, sign_in_survives_a_restart_in_a_private_keyring) {
   if (in_private_keyring(role)) GTEST_SKIP() << "the child runs the checks";
-  if (!private_keyring_available()) {
-    GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
-  }
+  ZELTO_REQUIRE(private_keyring_available(), "dbus-run-session and gnome-keyring-daemon");
   EXPECT_EQ(run_in_private_keyring(role, "KeyringRestartInSession.*"), 0);
 }
 

@@ -6,9 +6,11 @@
 #include "core/session/secret_store.hpp"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/required_tool.hpp"
 
 #include <array>
 #include <filesystem>
@@ -79,10 +81,8 @@ int run_child(const std::string& role, const std::string& environment, const std
 
 TEST(SecretStore, works_against_a_real_keyring_in_a_private_session) {
   if (in_child("keyring")) GTEST_SKIP() << "the child runs the checks";
-  if (std::system("command -v dbus-run-session >/dev/null && "
-                  "command -v gnome-keyring-daemon >/dev/null") != 0) {
-    GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
-  }
+  ZELTO_REQUIRE_TOOL("dbus-run-session");
+  ZELTO_REQUIRE_TOOL("gnome-keyring-daemon");
   TempHome home;
   const std::string prefix =
       "dbus-run-session -- sh -c 'printf pass | gnome-keyring-daemon --unlock "

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_tool.hpp"
+
 #include "tests/core/session/private_keyring.hpp"
 #include "tests/desktop/account_commands/account_fixture.hpp"
 
@@ -13,9 +15,7 @@ using namespace core::keyring_testing;
 
 TEST(AccountCommandsKeyring, every_check_passes_in_a_private_keyring) {
   if (in_private_keyring(keyring_role)) GTEST_SKIP() << "the child runs the checks";
-  if (!private_keyring_available()) {
-    GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon";
-  }
+  ZELTO_REQUIRE(private_keyring_available(), "dbus-run-session and gnome-keyring-daemon");
   EXPECT_EQ(run_in_private_keyring(keyring_role, "AccountCommandsTest.*:AccountLogTest.*"), 0);
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include <boost/asio/co_spawn.hpp>
@@ -63,11 +66,27 @@ TEST_F(ExitSave, the_exit_writes_the_local_copy_of_the_signed_in_account) {
   EXPECT_EQ(copy->conversations.front().id.to_string(), team_id);
 }
 
-TEST(ExitSaveWithoutCore, a_core_that_was_never_registered_leaves_nothing_to_do) {
-  SharedStates states;
-  core::Runtime runtime{1, 1};
-  core::SystemClock clock;
-  desk_exit_save_core(states, runtime, clock);  // returns at once
+// Without a built core the exit starts no save: a save would sleep on the exit's clock until its
+// deadline, and this clock never moves, so the call returns only when nothing was started.
+TEST(ExitSaveWithoutCore, a_core_never_registered_or_failed_to_build_starts_no_save) {
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "failed to build" : "never registered");
+    SharedStates states;
+    if (registered) {
+      states.register_core(std::make_shared<const Core>(
+          Core{core::fail(core::CoreError::bad_config("no home folder"))}));
+    }
+    core::Runtime runtime{1, 1};
+    core::ManualClock clock;
+    auto exiting =
+        std::async(std::launch::async, [&] { desk_exit_save_core(states, runtime, clock); });
+    // Only a guard: the call has nothing to wait for.
+    const bool returned = exiting.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the exit waited on a save";
+    EXPECT_EQ(clock.sleepers(), 0u);
+    if (!returned) clock.advance(desk_exit_save_timeout);
+    exiting.get();
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // operations, events both ways and the origin rule.
 
 #include <gtest/gtest.h>
+
 #include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
+#include "support/required_tool.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,9 +156,7 @@ class PageBridgeWebKit : public ::testing::Test {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  void SetUp() override {
-    if (!XServer::ready()) GTEST_SKIP() << "no X display";
-  }
+  void SetUp() override { ZELTO_REQUIRE(XServer::ready(), "an X display (Xvfb)"); }
 
   // A small inline page with `uri` as its address, or (html false) `uri` itself.
   static Window open_window(const std::string& label, const std::string& uri, bool html = true) {

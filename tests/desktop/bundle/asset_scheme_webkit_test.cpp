@@ -2,10 +2,12 @@
 // its own scripts run and an inline script is refused by the served policy.
 
 #include <gtest/gtest.h>
+
 #include <gtk/gtk.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 #include <webkit2/webkit2.h>
+#include "support/required_tool.hpp"
 
 #include <memory>
 #include <string>
@@ -108,7 +110,7 @@ void add_page(testing::FixtureBundle& fixture) {
 }
 
 TEST_F(AssetSchemeWebKit, page_scripts_run_and_an_inline_script_is_refused) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   testing::FixtureBundle fixture;
   add_page(fixture);
   fixture.page_hashes("/index.html", {}, {});
@@ -128,7 +130,7 @@ TEST_F(AssetSchemeWebKit, page_scripts_run_and_an_inline_script_is_refused) {
 }
 
 TEST_F(AssetSchemeWebKit, an_inline_script_runs_when_its_hash_is_listed_for_every_page) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   testing::FixtureBundle fixture;
   add_page(fixture);
   fixture.every_page_script_hash(policy_hash(inline_script));
@@ -139,7 +141,7 @@ TEST_F(AssetSchemeWebKit, an_inline_script_runs_when_its_hash_is_listed_for_ever
 }
 
 TEST_F(AssetSchemeWebKit, the_embedded_page_draws_into_root_under_its_policy) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   const auto probe = load_and_probe(
       web::embedded_table(), "/some/deep/link",
       // React draws after the load event; wait for it, bounded.

@@ -2,7 +2,9 @@
 // server, and the render node that decides how they paint.
 
 #include <gtest/gtest.h>
+
 #include <webkit2/webkit2.h>
+#include "support/required_tool.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,14 +23,14 @@ namespace {
 class EngineSettingsWebKit : public test::DisplayTest {};
 
 TEST_F(EngineSettingsWebKit, no_page_is_kept_for_going_back) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   gobject_ptr<WebKitSettings> settings(webkit_settings_new());
   apply_lean_view_settings(settings.get());
   EXPECT_FALSE(webkit_settings_get_enable_page_cache(settings.get()));
 }
 
 TEST_F(EngineSettingsWebKit, acceleration_is_off_only_without_a_render_node) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   gobject_ptr<WebKitSettings> fresh(webkit_settings_new());
   gobject_ptr<WebKitSettings> without(webkit_settings_new());
   gobject_ptr<WebKitSettings> with(webkit_settings_new());
@@ -58,7 +60,7 @@ TEST(PaintModeAtStart, compositing_is_off_only_without_a_render_node_and_a_set_v
 }
 
 TEST_F(EngineSettingsWebKit, the_context_caches_for_one_document) {
-  if (!gtk_ready) GTEST_SKIP() << "no display";
+  ZELTO_REQUIRE(gtk_ready, "a display (its test runs under Xvfb)");
   gobject_ptr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   apply_lean_context_settings(context.get());
   EXPECT_EQ(webkit_web_context_get_cache_model(context.get()), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

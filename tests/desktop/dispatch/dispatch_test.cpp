@@ -113,6 +113,18 @@ TEST(IpcDispatch, main_thread_commands_answer_before_returning_and_tasks_later) 
   EXPECT_TRUE(h.answers[2].ok);
 }
 
+// Asking the file manager can take seconds: the main thread is let go at once.
+TEST(IpcDispatch, revealing_a_file_runs_as_a_task_off_the_main_thread) {
+  Harness h;
+  Dispatcher d = h.make({{"file_reveal", h.echo()}});
+  EXPECT_TRUE(h.call(d, "file_reveal", {{"attachmentId", uuid_text}}));
+  EXPECT_TRUE(h.answers.empty());
+  EXPECT_TRUE(h.ran.empty());
+  ASSERT_EQ(h.tasks.size(), 1u);
+  h.run_tasks_in_reverse();
+  EXPECT_EQ(h.ran, std::vector<std::string>{"file_reveal"});
+}
+
 TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
   struct Case {
     std::string command;
@@ -133,7 +145,7 @@ TEST(IpcDispatch, decoding_failures_answer_texts_and_skip_the_handler) {
        {{"attachmentId", "nope"}},
        "invalid args `attachmentId` for command `file_reveal`: expected a UUID, found string "
        "\"nope\"",
-       false},
+       true},
       // A record is read by its owner's reader before the handler, too.
       {"set_general_prefs",
        {{"prefs", {{"open_at_login", true}}}},

@@ -1,11 +1,14 @@
-// An attachment's bytes for the page: from memory once fetched, refused unless the page may show
-// the type inline within its cap, against the fake server's file route.
+// An attachment's bytes for the page: from memory once fetched, for the account that fetched them
+// only, refused unless the page may show the type inline within its cap, against the fake
+// server's file route.
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 #include "core/base/error.hpp"
+#include "core/chat/client/chat_reset.hpp"
 #include "core/chat/files/attachment_bytes.hpp"
 #include "core/chat/files/file_transfers.hpp"
 #include "tests/desktop/files_signed_in/file_download_fixture.hpp"
@@ -14,6 +17,7 @@ namespace zelto::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Answer;
 using testing_support::file_id;
 
 constexpr std::size_t tgs_cap = 524'288;
@@ -98,16 +102,39 @@ TEST_F(AttachmentBytes, a_stated_length_over_the_cap_is_refused_without_reading_
   EXPECT_EQ(core::err_code(media.error()), "file.not_inline");
 }
 
-TEST_F(AttachmentBytes, signed_out_only_what_memory_holds_is_answered) {
-  const std::string other = "f11e0000-0000-4000-8000-0000000000f2";
-  files_.add_file(file_id, {"held", "image/gif"});
-  files_.add_file(other, {"not held", "image/gif"});
+TEST_F(AttachmentBytes, the_next_account_gets_nothing_the_previous_one_fetched) {
+  const std::string downloading = "f11e0000-0000-4000-8000-0000000000f2";
+  files_.add_file(file_id, {"alice's picture", "image/gif"});
+  files_.add_file(downloading, {std::string(1000, 'd')});
   ASSERT_TRUE(bytes_of(file_id));
+  files_.stall_next_after("v1/files/" + downloading, 100);
+  auto fetch_running = std::async(std::launch::async, [&] {
+    return shell_->call("file_fetch", {{"attachmentId", downloading}});
+  });
+  ASSERT_TRUE(chat::testing::eventually([&] { return !chat_events("download_progress").empty(); }));
+
   ASSERT_TRUE(shell_->call("auth_sign_out", {{"erase", false}}).ok);
-  EXPECT_TRUE(bytes_of(file_id));
-  auto media = bytes_of(other);
-  ASSERT_FALSE(media);
-  EXPECT_EQ(core::err_code(media.error()), "client.wrong_state");
+  auto signed_out = bytes_of(file_id);
+  ASSERT_FALSE(signed_out);
+  EXPECT_EQ(core::err_code(signed_out.error()), "client.wrong_state");
+
+  boost::asio::co_spawn(shell_->runtime.executor(), chat::chat_reset_after_sign_out(*client_),
+                        boost::asio::use_future)
+      .get();
+  const Answer stopped = fetch_running.get();
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_EQ(stopped.value["code"], "download.cancelled");
+  EXPECT_TRUE(client_->ports().files->running_downloads().empty());
+
+  auth_.add_account(
+      {core::session_testing::bob_id, "bob", "bob@example.com", "pw", std::nullopt, false});
+  ASSERT_TRUE(shell_->call("auth_sign_in", {{"login", "bob"}, {"password", "pw"}}).ok);
+  // Alice's file is not bob's: the server refuses him, and memory must not answer for it.
+  files_.script_next("v1/files/" + file_id, fake::FakeResponse::problem(404, "file.not_found"));
+  auto for_bob = bytes_of(file_id);
+  ASSERT_FALSE(for_bob);
+  EXPECT_EQ(core::err_code(for_bob.error()), "file.not_found");
+  EXPECT_EQ(gets_of(file_id), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "desktop/notify/dbus_notifications.hpp"
 #include "desktop/notify/notify_open_chat.hpp"
 #include "desktop/notify/notify_sink.hpp"
+#include "support/required_tool.hpp"
 
 namespace zelto::desktop {
 namespace {
@@ -108,7 +109,8 @@ void emit_action(GDBusConnection* bus, guint32 id, const char* action) {
 class NotifyBus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+    ZELTO_REQUIRE(std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr,
+                  "a session bus (its test runs under dbus-run-session)");
   }
 };
 

@@ -4,7 +4,8 @@
 # name. Usage: restart_under_dbus.sh <restart host>. Ends with 77 without dbus-run-session.
 set -euo pipefail
 host=$1
-command -v dbus-run-session >/dev/null || { echo "SKIP: no dbus-run-session"; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/missing_requirement.sh"
+command -v dbus-run-session >/dev/null || missing_requirement "the program dbus-run-session"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/restart log.txt"

@@ -13,14 +13,10 @@ namespace {
 constexpr unsigned quiet_ms = 40;
 constexpr std::size_t large = 1000;
 
-// Runs the default main context's due work for `ms`.
-void run_main_for(unsigned ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+// Runs the default main context until the waiting trim has run: the test waits for that event,
+// never for an interval to be long enough.
+void run_main_until_trimmed(const HeapTrim& trim) {
+  while (trim.waiting()) g_main_context_iteration(nullptr, TRUE);
 }
 
 TEST(HeapTrim, only_a_large_hand_over_trims_and_a_burst_trims_once_after_its_last) {
@@ -28,27 +24,37 @@ TEST(HeapTrim, only_a_large_hand_over_trims_and_a_burst_trims_once_after_its_las
   HeapTrim trim([&] { ++trims; }, large, quiet_ms);
 
   trim.handed_over(large - 1);
-  run_main_for(3 * quiet_ms);
+  EXPECT_FALSE(trim.waiting());
   EXPECT_EQ(trims, 0);
 
   trim.handed_over(large);
-  run_main_for(3 * quiet_ms);
+  EXPECT_TRUE(trim.waiting());
+  run_main_until_trimmed(trim);
   EXPECT_EQ(trims, 1);
 
-  // The first one's moment has passed but its timer never ran: the second waits anew.
+  // The first one's moment has passed (a sleep only makes that more so) but its timer never ran:
+  // the second waits anew, and the burst is trimmed once.
   trim.handed_over(large);
   std::this_thread::sleep_for(std::chrono::milliseconds(2 * quiet_ms));
   trim.handed_over(large * 50);
-  run_main_for(3 * quiet_ms);
+  run_main_until_trimmed(trim);
   EXPECT_EQ(trims, 2);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(trims, 2) << "the replaced moment ran as well";
 }
 
 TEST(HeapTrim, a_trimmer_gone_before_its_moment_never_trims) {
   int trims = 0;
   auto trim = std::make_unique<HeapTrim>([&] { ++trims; }, large, quiet_ms);
   trim->handed_over(large);
+  void* const its_data = trim.get();
+  ASSERT_NE(g_main_context_find_source_by_user_data(nullptr, its_data), nullptr);
   trim.reset();
-  run_main_for(3 * quiet_ms);
+  // Its timer left the main context with it: nothing of it can come due there, however late.
+  EXPECT_EQ(g_main_context_find_source_by_user_data(nullptr, its_data), nullptr);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
   EXPECT_EQ(trims, 0);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_tool.hpp"
+
 #include "desktop/updates/test_signer.hpp"
 
 namespace zelto::desktop {
@@ -113,6 +115,9 @@ TEST(Minisign, refuses_files_that_do_not_read) {
        comment + "\n" + sig_line + "\n" + trusted + "\n*" + global + "\n"},
       {"missing trusted comment", comment + "\n" + sig_line + "\n" + global + "\n"},
       {"no untrusted comment", sig_line + "\n" + trusted + "\n" + global + "\n"},
+      {"a byte above 0x7f for a digit", comment + "\n" + sig_line.substr(0, 30) + "\xf0" +
+                                            sig_line.substr(31) + "\n" + trusted + "\n" + global +
+                                            "\n"},
       {"short signature",
        comment + "\n" + testing::base64("ED12345678") + "\n" + trusted + "\n" + global + "\n"},
   };
@@ -126,6 +131,9 @@ TEST(Minisign, refuses_files_that_do_not_read) {
       {"unknown key algorithm",
        "untrusted comment: k\n" + testing::base64("EX" + std::string(40, 'k')) + "\n"},
       {"short key", "untrusted comment: k\n" + testing::base64("Ed1234") + "\n"},
+      // A second text form of a key: bytes above 0x7f are no base64 digits.
+      {"a byte above 0x7f for a digit",
+       "untrusted comment: k\n" + key_line.substr(0, 20) + "\xc1" + key_line.substr(21)},
   };
   for (const auto& [name, text] : broken_keys) {
     SCOPED_TRACE(name);
@@ -137,9 +145,7 @@ TEST(Minisign, refuses_files_that_do_not_read) {
 class MinisignTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v minisign >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "the minisign program is not installed (scripts/setup installs it)";
-    }
+    ZELTO_REQUIRE_TOOL("minisign");
     folder_ = std::filesystem::temp_directory_path() /
               ("zelto-minisign-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include "desktop/update/release_signature.hpp"
+
 namespace zelto::desktop::testing {
 namespace {
 
@@ -38,6 +40,10 @@ std::string write_signature_file(const SignatureParts& parts) {
   return "untrusted comment: signature from the test key\n" + base64(line) +
          "\ntrusted comment: " + parts.trusted_comment + "\n" +
          base64(chars(parts.global_signature)) + "\n";
+}
+
+std::string TestSigner::default_comment() {
+  return release_trusted_comment("0.6.0", "zelto-x86_64.AppImage", 1767000000);
 }
 
 TestSigner::TestSigner() {

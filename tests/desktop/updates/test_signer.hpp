@@ -22,12 +22,14 @@ std::string write_signature_file(const SignatureParts& parts);
 
 class TestSigner {
  public:
+  static std::string default_comment();
+
   TestSigner();  // a fresh Ed25519 key with a random key id
 
   std::string public_key_file() const;
-  // The parts of a good signature of `file`.
+  // The parts of a good signature of `file`; the comment says it is release 0.6.0.
   SignatureParts sign_parts(std::string_view file, bool prehashed,
-                            std::string trusted_comment = "timestamp:1767000000\tfile:zelto") const;
+                            std::string trusted_comment = default_comment()) const;
   std::string sign(std::string_view file, bool prehashed = true) const {
     return write_signature_file(sign_parts(file, prehashed));
   }

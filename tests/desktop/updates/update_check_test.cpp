@@ -11,7 +11,9 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "desktop/update/release_signature.hpp"
 #include "desktop/updates/test_signer.hpp"
+#include "support/required_tool.hpp"
 #include "tests/fake_server/release_feed.hpp"
 #include "tests/fake_server/test_ca.hpp"
 
@@ -234,6 +236,109 @@ TEST_F(UpdateCheckTest, refuses_before_any_request_when_it_cannot_install_or_rea
             "the package could not be downloaded: the answer is longer than allowed");
   EXPECT_EQ(installed(), installed_bytes);
   EXPECT_EQ(files_in_folder(), 1u);
+}
+
+// Releases signed by Debian's minisign, as the release signing does: the trusted comment, which
+// the global signature covers, names the version; the release document does not count.
+class UpdateSignedByMinisign : public UpdateCheckTest {
+ protected:
+  void SetUp() override {
+    ZELTO_REQUIRE_TOOL("minisign");
+    UpdateCheckTest::SetUp();
+    keys_ = folder_.string() + "-keys";
+    std::filesystem::create_directories(keys_);
+    ASSERT_EQ(run("minisign -G -W -p " + path("key.pub") + " -s " + path("key.sec")), 0);
+    std::ofstream(path("package"), std::ios::binary) << new_package;
+  }
+
+  void TearDown() override {
+    if (!keys_.empty()) std::filesystem::remove_all(keys_);
+    UpdateCheckTest::TearDown();
+  }
+
+  std::string path(const std::string& name) const { return (keys_ / name).string(); }
+  int run(const std::string& command) const {
+    return std::system((command + " >/dev/null 2>&1 </dev/null").c_str());
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The signature file of the package with this trusted comment; none: minisign's own comment.
+  std::string sign(const std::optional<std::string>& comment) const {
+    std::string command = "minisign -S -s " + path("key.sec") + " -m " + path("package") + " -x " +
+                          path("package.minisig");
+    if (comment) command += " -t '" + *comment + "'";
+    EXPECT_EQ(run(command), 0);
+    return read("package.minisig");
+  }
+  UpdateSettings minisign_settings() const {
+    UpdateSettings s = settings();
+    s.public_key = testing::base64(read("key.pub"));
+    return s;
+  }
+
+  std::filesystem::path keys_;  // minisign's files, beside the AppImage's folder
+};
+
+TEST_F(UpdateSignedByMinisign, installs_only_a_release_signed_as_the_offered_newer_version) {
+  auto signed_as = [](const char* version) {
+    return std::optional<std::string>(
+        release_trusted_comment(version, "zelto-x86_64.AppImage", 1767000000));
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> comment;
+    const char* error;  // null: installed
+  };
+  const Case cases[] = {
+      {"an older release offered as newer", signed_as("0.4.0"),
+       "the release offers 0.6.0 but its package is signed as 0.4.0"},
+      {"the running release offered again as newer", signed_as("0.5.0"),
+       "the release offers 0.6.0 but its package is signed as 0.5.0"},
+      {"a newer release offered as another", signed_as("0.7.0"),
+       "the release offers 0.6.0 but its package is signed as 0.7.0"},
+      {"a comment without a version", std::nullopt,
+       "the package signature is not valid: the signature names no version"},
+      {"the offered version", signed_as("0.6.0"), nullptr},
+  };
+  feed_.set_package(new_package);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Marked urgent every way the document can: that must not carry an unvouched package in.
+    json document = release("0.6.0", sign(c.comment));
+    document["critical"] = true;
+    document["min_version"] = "1.0.0";
+    feed_.set_document(document.dump());
+    const std::size_t requests_before = package_requests();
+    auto check = update_check(minisign_settings(), "0.9.0");
+    if (c.error == nullptr) {
+      ASSERT_TRUE(check) << check.error();
+      EXPECT_EQ(update_check_write(*check),
+                R"({"current":"0.5.0","version":"0.6.0","critical":true,"below":true})");
+      EXPECT_EQ(installed(), new_package);
+      continue;
+    }
+    ASSERT_FALSE(check);
+    EXPECT_EQ(check.error(), c.error);
+    EXPECT_EQ(installed(), installed_bytes);
+    EXPECT_EQ(package_requests(), requests_before) << "an unvouched package is not even fetched";
+    EXPECT_EQ(files_in_folder(), 1u);
+  }
+}
+
+TEST_F(UpdateSignedByMinisign, the_signed_version_cannot_be_changed_without_the_key) {
+  std::string signature = sign(release_trusted_comment("0.4.0", "zelto-x86_64.AppImage", 1));
+  const std::string from = "version:0.4.0";
+  signature.replace(signature.find(from), from.size(), "version:0.6.0");
+  feed_.set_document(release("0.6.0", signature).dump());
+  feed_.set_package(new_package);
+  auto check = update_check(minisign_settings(), std::nullopt);
+  ASSERT_FALSE(check);
+  EXPECT_EQ(check.error(),
+            "the package signature does not verify: the trusted comment of the signature does not "
+            "verify");
+  EXPECT_EQ(installed(), installed_bytes);
 }
 
 }  // namespace
