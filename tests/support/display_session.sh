@@ -227,7 +227,11 @@ settled() {
   shot "$work/settle-b.png"
   same_picture "$work/settle-a.png" "$work/settle-b.png"
 }
-settle() { wait_until settled || fail "the page never settled $1"; }
+# Each step is named in the output, so a run stopped by its time-out shows how far it came.
+settle() {
+  echo "settling $1"
+  wait_until settled || fail "the page never settled $1"
+}
 
 # Keys and text as a person types them into the window that has the focus.
 keys() { xdotool key --delay 50 "$@"; }
