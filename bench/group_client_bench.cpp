@@ -20,9 +20,9 @@
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/server_items.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 
 namespace zelto::bench {
 namespace {

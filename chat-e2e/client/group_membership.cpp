@@ -9,8 +9,8 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

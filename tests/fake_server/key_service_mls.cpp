@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include "chat-e2e/mls/group_info.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
 
 namespace zelto::fake {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {

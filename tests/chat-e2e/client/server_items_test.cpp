@@ -8,8 +8,8 @@
 #include "chat-e2e/client/group_membership.hpp"
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {

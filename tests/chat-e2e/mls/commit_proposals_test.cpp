@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/commit_proposals.hpp"
-#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group/commit_proposals.hpp"
+#include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/group_member.hpp"
-#include "chat-e2e/mls/leaf_node.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
 
 namespace zelto::mls {
 namespace {

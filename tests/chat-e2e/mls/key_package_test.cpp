@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

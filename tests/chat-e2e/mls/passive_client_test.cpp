@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

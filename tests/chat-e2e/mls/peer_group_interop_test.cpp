@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "base/random.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/node.hpp"
-#include "chat-e2e/mls/transcript_hash.hpp"
-#include "chat-e2e/mls/wire_value.hpp"
+#include "chat-e2e/mls/tree/node.hpp"
+#include "chat-e2e/mls/wire/wire_value.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
 #include "chat-e2e/test_vectors.hpp"
 

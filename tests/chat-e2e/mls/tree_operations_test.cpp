@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/proposal.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/framing/proposal.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/key_package.hpp"
-#include "chat-e2e/mls/leaf_node.hpp"
-#include "chat-e2e/mls/update_path.hpp"
+#include "chat-e2e/mls/key_packages/key_package.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
+#include "chat-e2e/mls/tree/update_path.hpp"
 #include "chat-e2e/test_vectors.hpp"
 #include "strict_decoding.hpp"
 

@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "chat-e2e/mls/group_context.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
-#include "chat-e2e/mls/tree_validation.hpp"
-#include "chat-e2e/mls/update_path_creation.hpp"
-#include "chat-e2e/mls/update_path_processing.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
+#include "chat-e2e/mls/key_schedule/group_context.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/tree/tree_validation.hpp"
+#include "chat-e2e/mls/tree/update_path_creation.hpp"
+#include "chat-e2e/mls/tree/update_path_processing.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

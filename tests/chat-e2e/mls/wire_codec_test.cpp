@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "chat-e2e/mls/wire_reader.hpp"
-#include "chat-e2e/mls/wire_writer.hpp"
+#include "chat-e2e/mls/wire/wire_reader.hpp"
+#include "chat-e2e/mls/wire/wire_writer.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -1,0 +1,138 @@
+#include "chat-e2e/mls/framing/welcome.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
+#include "chat-e2e/mls/wire/wire_value.hpp"
+
+namespace zelto::mls {
+namespace {
+
+constexpr std::string_view welcome_label = "Welcome";
+
+struct WelcomeKey {
+  crypto::SecretBytes key;
+  crypto::SecretBytes nonce;
+};
+
+// welcome_secret = DeriveSecret(Extract(joiner_secret, psk_secret), "welcome"); this system's
+// psk_secret is always the zero one.
+Result<WelcomeKey> welcome_key(crypto::BytesView joiner_secret) {
+  const crypto::SecretBytes prk = crypto::hkdf_extract(joiner_secret, zero_secret());
+  ZELTO_TRY(auto welcome_secret, derive_secret(prk, "welcome"));
+  ZELTO_TRY(auto key, expand_with_label(welcome_secret, "key", {}, aead_key_bytes));
+  ZELTO_TRY(auto nonce, expand_with_label(welcome_secret, "nonce", {}, aead_nonce_bytes));
+  return WelcomeKey{std::move(key), std::move(nonce)};
+}
+
+}  // namespace
+
+void write_group_secrets(WireWriter& writer, const GroupSecrets& secrets) {
+  writer.vector(secrets.joiner_secret);
+  writer.optional(secrets.path_secret,
+                  [](WireWriter& w, const crypto::SecretBytes& secret) { w.vector(secret); });
+  writer.vector_of([&](WireWriter& items) {
+    for (const PreSharedKeyID& psk : secrets.psks) write_pre_shared_key_id(items, psk);
+  });
+}
+
+GroupSecrets read_group_secrets(WireReader& reader) {
+  GroupSecrets secrets;
+  secrets.joiner_secret = crypto::to_secret(reader.vector());
+  if (reader.present()) secrets.path_secret = crypto::to_secret(reader.vector());
+  reader.vector_of(
+      [&](WireReader& items) { secrets.psks.push_back(read_pre_shared_key_id(items)); });
+  return secrets;
+}
+
+Result<crypto::Bytes> encode_group_secrets(const GroupSecrets& secrets) {
+  return encode_value([&](WireWriter& writer) { write_group_secrets(writer, secrets); });
+}
+
+Result<GroupSecrets> decode_group_secrets(crypto::BytesView input) {
+  return decode_value(input, read_group_secrets);
+}
+
+void write_welcome(WireWriter& writer, const Welcome& welcome) {
+  writer.u16(welcome.cipher_suite);
+  writer.vector_of([&](WireWriter& items) {
+    for (const EncryptedGroupSecrets& secrets : welcome.secrets) {
+      items.vector(secrets.new_member);
+      write_hpke_ciphertext(items, secrets.encrypted_group_secrets);
+    }
+  });
+  writer.vector(welcome.encrypted_group_info);
+}
+
+Welcome read_welcome(WireReader& reader) {
+  Welcome welcome;
+  welcome.cipher_suite = reader.u16();
+  reader.vector_of([&](WireReader& items) {
+    EncryptedGroupSecrets secrets;
+    secrets.new_member = items.vector_copy();
+    secrets.encrypted_group_secrets = read_hpke_ciphertext(items);
+    welcome.secrets.push_back(std::move(secrets));
+  });
+  welcome.encrypted_group_info = reader.vector_copy();
+  return welcome;
+}
+
+Result<Welcome> seal_welcome(const CipherSuite& suite, const GroupInfo& group_info,
+                             crypto::BytesView joiner_secret,
+                             const std::vector<WelcomeRecipient>& recipients,
+                             base::RandomSource& random) {
+  ZELTO_TRY(auto key, welcome_key(joiner_secret));
+  ZELTO_TRY(auto encoded_group_info, encode_group_info(group_info));
+  auto encrypted_group_info = crypto::aes128gcm_seal(key.key, key.nonce, {}, encoded_group_info);
+  if (!encrypted_group_info.ok()) return fail(from_crypto(encrypted_group_info.error()));
+
+  Welcome welcome{suite.id(), {}, std::move(encrypted_group_info.value())};
+  for (const WelcomeRecipient& recipient : recipients) {
+    GroupSecrets secrets{crypto::to_secret(joiner_secret), recipient.path_secret, {}};
+    ZELTO_TRY(auto plaintext, encode_group_secrets(secrets));
+    const crypto::SecretBytes secret_plaintext = crypto::to_secret(plaintext);
+    base::wipe(plaintext.data(), plaintext.size());
+    ZELTO_TRY(auto sealed,
+              encrypt_with_label(suite, recipient.init_key, welcome_label,
+                                 welcome.encrypted_group_info, secret_plaintext, random));
+    welcome.secrets.push_back({recipient.key_package_ref, std::move(sealed)});
+  }
+  return welcome;
+}
+
+Result<GroupSecrets> open_group_secrets(const CipherSuite& suite, const Welcome& welcome,
+                                        crypto::BytesView key_package_ref,
+                                        crypto::BytesView init_private_key) {
+  if (welcome.cipher_suite != suite.id()) {
+    return fail(Error{ErrorCode::wrong_suite, "the Welcome is for another cipher suite"});
+  }
+  const auto ours = std::find_if(welcome.secrets.begin(), welcome.secrets.end(),
+                                 [&](const EncryptedGroupSecrets& secrets) {
+                                   return std::ranges::equal(secrets.new_member, key_package_ref);
+                                 });
+  if (ours == welcome.secrets.end()) {
+    return fail(Error{ErrorCode::not_for_this_member, "the Welcome is not for this key package"});
+  }
+  ZELTO_TRY(auto plaintext,
+            decrypt_with_label(suite, init_private_key, welcome_label, welcome.encrypted_group_info,
+                               ours->encrypted_group_secrets));
+  auto secrets = decode_group_secrets(plaintext);
+  if (!secrets.ok()) return fail(std::move(secrets).error());
+  if (!secrets.value().psks.empty()) {
+    return fail(Error{ErrorCode::psk_not_supported, "pre-shared keys are not supported"});
+  }
+  return secrets;
+}
+
+Result<GroupInfo> open_group_info(const Welcome& welcome, crypto::BytesView joiner_secret) {
+  ZELTO_TRY(auto key, welcome_key(joiner_secret));
+  auto plaintext = crypto::aes128gcm_open(key.key, key.nonce, {}, welcome.encrypted_group_info);
+  if (!plaintext.ok()) return fail(from_crypto(plaintext.error()));
+  return decode_group_info(plaintext.value());
+}
+
+}  // namespace zelto::mls

@@ -1,0 +1,69 @@
+#include "chat-e2e/mls/key_packages/key_package.hpp"
+
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
+#include "chat-e2e/mls/wire/wire_value.hpp"
+
+namespace zelto::mls {
+namespace {
+
+constexpr std::string_view key_package_label = "KeyPackageTBS";
+
+void write_key_package_content(WireWriter& writer, const KeyPackage& key_package) {
+  writer.u16(key_package.version);
+  writer.u16(key_package.cipher_suite);
+  writer.vector(key_package.init_key);
+  write_leaf_node(writer, key_package.leaf_node);
+  write_extensions(writer, key_package.extensions);
+}
+
+}  // namespace
+
+void write_key_package(WireWriter& writer, const KeyPackage& key_package) {
+  write_key_package_content(writer, key_package);
+  writer.vector(key_package.signature);
+}
+
+KeyPackage read_key_package(WireReader& reader) {
+  KeyPackage key_package;
+  key_package.version = reader.u16();
+  key_package.cipher_suite = reader.u16();
+  key_package.init_key = reader.vector_copy();
+  key_package.leaf_node = read_leaf_node(reader);
+  key_package.extensions = read_extensions(reader);
+  key_package.signature = reader.vector_copy();
+  return key_package;
+}
+
+Result<crypto::Bytes> encode_key_package(const KeyPackage& key_package) {
+  return encode_value([&](WireWriter& writer) { write_key_package(writer, key_package); });
+}
+
+Result<KeyPackage> decode_key_package(crypto::BytesView input) {
+  return decode_value(input, read_key_package);
+}
+
+Result<crypto::Bytes> key_package_tbs(const KeyPackage& key_package) {
+  return encode_value([&](WireWriter& writer) { write_key_package_content(writer, key_package); });
+}
+
+Status sign_key_package(KeyPackage& key_package, crypto::BytesView signature_private_key) {
+  ZELTO_TRY(auto tbs, key_package_tbs(key_package));
+  ZELTO_TRY(key_package.signature, sign_with_label(signature_private_key, key_package_label, tbs));
+  return {};
+}
+
+Status verify_key_package_signature(const KeyPackage& key_package) {
+  ZELTO_TRY(auto tbs, key_package_tbs(key_package));
+  if (!verify_with_label(key_package.leaf_node.signature_key, key_package_label, tbs,
+                         key_package.signature)) {
+    return fail(Error{ErrorCode::bad_signature, "a key package's signature does not verify"});
+  }
+  return {};
+}
+
+Result<crypto::Bytes> key_package_ref(const KeyPackage& key_package) {
+  ZELTO_TRY(auto encoded, encode_key_package(key_package));
+  return ref_hash("MLS 1.0 KeyPackage Reference", encoded);
+}
+
+}  // namespace zelto::mls
