@@ -105,7 +105,7 @@ const Others& others_of(bool classic) {
     const std::string identity = "chat:" + user + ":" + uuid_of(100 + i, 1);
     BareDevice made_device = bare_device(suite, identity, random);
     o.packages.push_back(
-        mls::encode_mls_message(mls::MLSMessage{made_device.bundle.key_package}).value());
+        mls::encode_mls_message(mls::MLSMessage{made_device.bundle.key_package.content()}).value());
     o.users.push_back(user);
     o.trusted.emplace_back(identity, made_device.keys.public_key);
     o.key_packages.push_back(made_device.bundle.key_package);

@@ -11,7 +11,7 @@ WireFormat MLSMessage::wire_format() const {
                         [](const PrivateMessage&) { return WireFormat::private_message; },
                         [](const Welcome&) { return WireFormat::welcome; },
                         [](const GroupInfo&) { return WireFormat::group_info; },
-                        [](const KeyPackage&) { return WireFormat::key_package; },
+                        [](const KeyPackageIn&) { return WireFormat::key_package; },
                     },
                     body);
 }
@@ -25,7 +25,7 @@ Result<crypto::Bytes> encode_mls_message(const MLSMessage& message) {
                    [&](const PrivateMessage& m) { write_private_message(writer, m); },
                    [&](const Welcome& m) { write_welcome(writer, m); },
                    [&](const GroupInfo& m) { write_group_info(writer, m); },
-                   [&](const KeyPackage& m) { write_key_package(writer, m); },
+                   [&](const KeyPackageIn& m) { write_key_package(writer, m); },
                },
                message.body);
   });

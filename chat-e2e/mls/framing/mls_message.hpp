@@ -15,7 +15,7 @@
 namespace zelto::mls {
 
 struct MLSMessage {
-  std::variant<PublicMessage, PrivateMessage, Welcome, GroupInfo, KeyPackage> body;
+  std::variant<PublicMessage, PrivateMessage, Welcome, GroupInfo, KeyPackageIn> body;
 
   WireFormat wire_format() const;
   bool operator==(const MLSMessage&) const = default;

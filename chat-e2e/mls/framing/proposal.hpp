@@ -31,13 +31,14 @@ enum class ProposalType : std::uint16_t {
   group_context_extensions = 7,
 };
 
+// As they travel: a group validates an Add's key package and an Update's leaf before taking it.
 struct Add {
-  KeyPackage key_package;
+  KeyPackageIn key_package;
   bool operator==(const Add&) const = default;
 };
 
 struct Update {
-  LeafNode leaf_node;
+  LeafNodeIn leaf_node;
   bool operator==(const Update&) const = default;
 };
 

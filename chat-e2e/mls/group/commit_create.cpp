@@ -19,7 +19,7 @@ Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& k
     return fail(Error{ErrorCode::invalid_commit, "a commit of no key packages"});
   std::vector<ProposalOrRef> proposals;
   for (const KeyPackage& key_package : key_packages)
-    proposals.push_back({Proposal{Add{key_package}}});
+    proposals.push_back({Proposal{Add{key_package.content()}}});
   return commit(std::move(proposals), now, random);
 }
 
@@ -101,8 +101,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {
-      ZELTO_TRY(auto ref, key_package_ref(added[i]));
-      WelcomeRecipient recipient{std::move(ref), added[i].init_key, {}};
+      ZELTO_TRY(auto ref, key_package_ref(added[i].content()));
+      WelcomeRecipient recipient{std::move(ref), added[i].init_key(), {}};
       // The lowest node of the path above the new member, whose secret gives it the rest.
       for (const PathSecret& secret : prepared.path_secrets)
         if (next.tree.covers(secret.node, joiners[i])) {

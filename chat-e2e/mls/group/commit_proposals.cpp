@@ -22,7 +22,7 @@ bool contains(const std::vector<std::uint32_t>& leaves, std::uint32_t leaf) {
 }
 
 // An Update's leaf brings a new encryption key, and neither key may be another member's.
-Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const LeafNode& leaf) {
+Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const LeafNodeIn& leaf) {
   for (std::uint32_t other = 0; other < tree.leaf_count(); ++other) {
     const LeafNode* member = tree.leaf(other);
     if (!member) continue;
@@ -33,6 +33,24 @@ Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const Le
           "the Update's leaf takes a key the member at leaf " + std::to_string(other) + " has"});
   }
   return {};
+}
+
+// An Add's key package, validated, of a new member.
+Result<KeyPackage> checked_add(const RatchetTree& tree, const CipherSuite& suite, const Add& add,
+                               std::uint64_t now) {
+  ZELTO_TRY(auto key_package, validate_key_package(add.key_package, suite.id(), now));
+  ZELTO_TRY_VOID(check_new_member(tree, key_package));
+  return key_package;
+}
+
+// An Update's leaf, validated, from a member, with keys of its own.
+Result<LeafNode> checked_update(const RatchetTree& tree, const CipherSuite& suite,
+                                crypto::BytesView group_id, std::uint32_t sender,
+                                const Update& update, std::uint64_t now) {
+  if (!holds_member(tree, sender)) return fail(no_member(sender));
+  ZELTO_TRY_VOID(check_update_keys(tree, sender, update.leaf_node));
+  return validate_leaf_node(
+      update.leaf_node, {&suite, LeafNodeSource::update, LeafNodeBinding{group_id, sender}, now});
 }
 
 }  // namespace
@@ -60,17 +78,15 @@ Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto:
                       const ProposalFrom& item, std::uint64_t now) {
   ZELTO_TRY_VOID(require_supported(item.proposal));
   if (const auto* add = std::get_if<Add>(&item.proposal.body)) {
-    ZELTO_TRY_VOID(validate_key_package(add->key_package, suite.id(), now));
-    return check_new_member(tree, add->key_package);
+    ZELTO_TRY_VOID(checked_add(tree, suite, *add, now));
+    return {};
   }
   if (const auto* remove = std::get_if<Remove>(&item.proposal.body))
     return holds_member(tree, remove->removed) ? Status{}
                                                : Status{fail(no_member(remove->removed))};
   if (const auto* update = std::get_if<Update>(&item.proposal.body)) {
-    if (!holds_member(tree, item.sender)) return fail(no_member(item.sender));
-    ZELTO_TRY_VOID(check_update_keys(tree, item.sender, update->leaf_node));
-    return validate_leaf_node(update->leaf_node, {&suite, LeafNodeSource::update,
-                                                  LeafNodeBinding{group_id, item.sender}, now});
+    ZELTO_TRY_VOID(checked_update(tree, suite, group_id, item.sender, *update, now));
+    return {};
   }
   return fail(
       Error{ErrorCode::invalid_proposal, "only Add, Update and Remove proposals are taken here"});
@@ -95,8 +111,8 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
       return fail(Error{ErrorCode::invalid_commit, "a committer does not commit its own Update"});
     if (contains(applied.updated, item.sender))
       return fail(Error{ErrorCode::invalid_commit, "one leaf updated twice"});
-    ZELTO_TRY_VOID(check_proposal(tree, suite, group_id, item, now));
-    ZELTO_TRY_VOID(tree.update_leaf(item.sender, update->leaf_node));
+    ZELTO_TRY(auto leaf, checked_update(tree, suite, group_id, item.sender, *update, now));
+    ZELTO_TRY_VOID(tree.update_leaf(item.sender, std::move(leaf)));
     applied.updated.push_back(item.sender);
     applied.path_required = true;
   }
@@ -115,9 +131,9 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
   for (const ProposalFrom& item : proposals) {
     const auto* add = std::get_if<Add>(&item.proposal.body);
     if (!add) continue;
-    ZELTO_TRY_VOID(check_proposal(tree, suite, group_id, item, now));
-    applied.added.push_back(tree.add_leaf(add->key_package.leaf_node));
-    applied.added_key_packages.push_back(add->key_package);
+    ZELTO_TRY(auto key_package, checked_add(tree, suite, *add, now));
+    applied.added.push_back(tree.add_leaf(key_package.leaf_node()));
+    applied.added_key_packages.push_back(std::move(key_package));
   }
   return applied;
 }

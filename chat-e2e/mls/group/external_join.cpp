@@ -3,6 +3,7 @@
 #include "chat-e2e/mls/framing/public_message.hpp"
 #include "chat-e2e/mls/framing/transcript_hash.hpp"
 #include "chat-e2e/mls/group/group_info_export.hpp"
+#include "chat-e2e/mls/tree/leaf_node_validation.hpp"
 #include "chat-e2e/mls/tree/update_path_creation.hpp"
 #include "chat-e2e/mls/tree/update_path_processing.hpp"
 
@@ -55,16 +56,20 @@ Result<ExternalJoin> Group::join_external(const GroupInfo& group_info, const Cre
     ZELTO_TRY_VOID(next.tree.remove_leaf(*old_leaf));
     commit.proposals.push_back({Proposal{Remove{*old_leaf}}});
   }
-  LeafNode leaf{{},
-                signature_key.public_key,
-                credential,
-                own_capabilities(*suite),
-                LeafNodeSource::commit,
-                {},
-                {},
-                {},
-                {}};
-  const std::uint32_t own_leaf = next.tree.add_leaf(leaf);
+  LeafNodeIn leaf{{},
+                  signature_key.public_key,
+                  credential,
+                  own_capabilities(*suite),
+                  LeafNodeSource::commit,
+                  {},
+                  {},
+                  {},
+                  {}};
+  // The leaf holds the place its path is made from, and is signed again with the path.
+  ZELTO_TRY(LeafNode place,
+            sign_leaf_node(leaf, signature_key.private_key,
+                           LeafNodeBinding{context.group_id, next.tree.free_leaf()}));
+  const std::uint32_t own_leaf = next.tree.add_leaf(std::move(place));
   ZELTO_TRY(auto prepared,
             prepare_update_path(next.tree, *suite, own_leaf, std::move(leaf),
                                 signature_key.private_key, context.group_id, random));
@@ -136,7 +141,15 @@ Result<StagedCommit> Group::stage_external_commit(const AuthenticatedContent& au
     staged.removed.push_back(*old_leaf);
     staged.removes_us = *old_leaf == own_leaf_;
   }
-  staged.committer = next.tree.add_leaf(commit.path->leaf_node);
+  // The joiner's leaf holds its place while its path is merged, which checks it again with the
+  // parent hash.
+  ZELTO_TRY(LeafNode joiner,
+            validate_leaf_node(commit.path->leaf_node,
+                               {suite_,
+                                LeafNodeSource::commit,
+                                LeafNodeBinding{state_.context.group_id, next.tree.free_leaf()},
+                                {}}));
+  staged.committer = next.tree.add_leaf(std::move(joiner));
   staged.added.push_back(staged.committer);
 
   auto external_key = suite_->hpke().kem().derive_key_pair(state_.secrets.external_secret);

@@ -7,16 +7,16 @@ namespace zelto::mls {
 Result<Group> Group::create(const CipherSuite& suite, crypto::BytesView group_id,
                             const NewKeyPackage& own_key_package,
                             const SignatureKeyPair& signature_key, base::RandomSource& random) {
-  if (own_key_package.key_package.cipher_suite != suite.id())
+  if (own_key_package.key_package.cipher_suite() != suite.id())
     return fail(Error{ErrorCode::wrong_suite, "the key package is of another suite"});
-  if (own_key_package.key_package.leaf_node.signature_key != signature_key.public_key)
+  if (own_key_package.key_package.leaf_node().signature_key != signature_key.public_key)
     return fail(
         Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"});
 
   Group group;
   group.suite_ = &suite;
   group.signature_private_key_ = signature_key.private_key;
-  group.own_leaf_ = group.state_.tree.add_leaf(own_key_package.key_package.leaf_node);
+  group.own_leaf_ = group.state_.tree.add_leaf(own_key_package.key_package.leaf_node());
   group.state_.private_keys[2 * group.own_leaf_] =
       own_key_package.private_keys.encryption_private_key;
 
@@ -81,7 +81,7 @@ Result<crypto::Bytes> provisional_group_context(const GroupContext& current,
 }
 
 Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) {
-  const LeafNode& joiner = key_package.leaf_node;
+  const LeafNode& joiner = key_package.leaf_node();
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
     const LeafNode* member = tree.leaf(leaf);
     if (member && (member->signature_key == joiner.signature_key ||

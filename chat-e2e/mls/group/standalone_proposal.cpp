@@ -9,7 +9,7 @@
 
 namespace zelto::mls {
 Result<MLSMessage> Group::propose_add(const KeyPackage& key_package, std::uint64_t now) {
-  const Proposal add{Add{key_package}};
+  const Proposal add{Add{key_package.content()}};
   ZELTO_TRY_VOID(
       check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, add}, now));
   return send_proposal(add, {});
@@ -26,13 +26,13 @@ Result<MLSMessage> Group::propose_remove(std::uint32_t leaf) {
 Result<MLSMessage> Group::propose_update(base::RandomSource& random) {
   auto keys = suite_->hpke().kem().generate_key_pair(random);
   if (!keys.ok()) return fail(from_crypto(keys.error()));
-  LeafNode leaf = *state_.tree.leaf(own_leaf_);
+  LeafNodeIn leaf = *state_.tree.leaf(own_leaf_);
   leaf.encryption_key = std::move(keys.value().public_key);
   leaf.source = LeafNodeSource::update;
   leaf.lifetime = {};
   leaf.parent_hash = {};
-  ZELTO_TRY_VOID(sign_leaf_node(leaf, signature_private_key_,
-                                LeafNodeBinding{state_.context.group_id, own_leaf_}));
+  ZELTO_TRY(leaf, sign_leaf_node(std::move(leaf), signature_private_key_,
+                                 LeafNodeBinding{state_.context.group_id, own_leaf_}));
   return send_proposal({Update{std::move(leaf)}}, std::move(keys.value().private_key));
 }
 

@@ -36,11 +36,11 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
                                            const NewKeyPackage& own_key_package,
                                            const SignatureKeyPair& signature_key,
                                            const std::optional<RatchetTree>& given_tree) {
-  if (own_key_package.key_package.leaf_node.signature_key != signature_key.public_key)
+  if (own_key_package.key_package.leaf_node().signature_key != signature_key.public_key)
     return fail(
         Error{ErrorCode::invalid_key_package, "the key package is not of this signature key"});
   ZELTO_TRY(auto suite, cipher_suite(welcome.cipher_suite));
-  if (welcome.cipher_suite != own_key_package.key_package.cipher_suite)
+  if (welcome.cipher_suite != own_key_package.key_package.cipher_suite())
     return fail(
         Error{ErrorCode::wrong_suite, "the Welcome is of another suite than the key package"});
   ZELTO_TRY(auto secrets, open_group_secrets(*suite, welcome, own_key_package.ref,
@@ -61,7 +61,7 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
   Group group;
   group.suite_ = suite;
   group.signature_private_key_ = signature_key.private_key;
-  const LeafNode& own = own_key_package.key_package.leaf_node;
+  const LeafNode& own = own_key_package.key_package.leaf_node();
   bool found = false;
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count() && !found; ++leaf) {
     const LeafNode* candidate = tree.leaf(leaf);

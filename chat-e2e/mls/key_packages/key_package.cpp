@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view key_package_label = "KeyPackageTBS";
 
-void write_key_package_content(WireWriter& writer, const KeyPackage& key_package) {
+void write_key_package_content(WireWriter& writer, const KeyPackageIn& key_package) {
   writer.u16(key_package.version);
   writer.u16(key_package.cipher_suite);
   writer.vector(key_package.init_key);
@@ -18,13 +18,13 @@ void write_key_package_content(WireWriter& writer, const KeyPackage& key_package
 
 }  // namespace
 
-void write_key_package(WireWriter& writer, const KeyPackage& key_package) {
+void write_key_package(WireWriter& writer, const KeyPackageIn& key_package) {
   write_key_package_content(writer, key_package);
   writer.vector(key_package.signature);
 }
 
-KeyPackage read_key_package(WireReader& reader) {
-  KeyPackage key_package;
+KeyPackageIn read_key_package(WireReader& reader) {
+  KeyPackageIn key_package;
   key_package.version = reader.u16();
   key_package.cipher_suite = reader.u16();
   key_package.init_key = reader.vector_copy();
@@ -34,25 +34,25 @@ KeyPackage read_key_package(WireReader& reader) {
   return key_package;
 }
 
-Result<crypto::Bytes> encode_key_package(const KeyPackage& key_package) {
+Result<crypto::Bytes> encode_key_package(const KeyPackageIn& key_package) {
   return encode_value([&](WireWriter& writer) { write_key_package(writer, key_package); });
 }
 
-Result<KeyPackage> decode_key_package(crypto::BytesView input) {
+Result<KeyPackageIn> decode_key_package(crypto::BytesView input) {
   return decode_value(input, read_key_package);
 }
 
-Result<crypto::Bytes> key_package_tbs(const KeyPackage& key_package) {
+Result<crypto::Bytes> key_package_tbs(const KeyPackageIn& key_package) {
   return encode_value([&](WireWriter& writer) { write_key_package_content(writer, key_package); });
 }
 
-Status sign_key_package(KeyPackage& key_package, crypto::BytesView signature_private_key) {
+Status sign_key_package(KeyPackageIn& key_package, crypto::BytesView signature_private_key) {
   ZELTO_TRY(auto tbs, key_package_tbs(key_package));
   ZELTO_TRY(key_package.signature, sign_with_label(signature_private_key, key_package_label, tbs));
   return {};
 }
 
-Status verify_key_package_signature(const KeyPackage& key_package) {
+Status verify_key_package_signature(const KeyPackageIn& key_package) {
   ZELTO_TRY(auto tbs, key_package_tbs(key_package));
   if (!verify_with_label(key_package.leaf_node.signature_key, key_package_label, tbs,
                          key_package.signature)) {
@@ -61,7 +61,7 @@ Status verify_key_package_signature(const KeyPackage& key_package) {
   return {};
 }
 
-Result<crypto::Bytes> key_package_ref(const KeyPackage& key_package) {
+Result<crypto::Bytes> key_package_ref(const KeyPackageIn& key_package) {
   ZELTO_TRY(auto encoded, encode_key_package(key_package));
   return ref_hash("MLS 1.0 KeyPackage Reference", encoded);
 }

@@ -8,8 +8,8 @@
 
 namespace zelto::mls {
 
-Status validate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
-                            std::uint64_t now) {
+Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t group_suite,
+                                        std::uint64_t now) {
   if (key_package.version != protocol_version_mls10) {
     return fail(Error{ErrorCode::invalid_key_package,
                       "key package of protocol version " + std::to_string(key_package.version)});
@@ -28,8 +28,9 @@ Status validate_key_package(const KeyPackage& key_package, std::uint16_t group_s
                       "the init key and the leaf's encryption key are the same"});
   }
   ZELTO_TRY_VOID(verify_key_package_signature(key_package));
-  return validate_leaf_node(key_package.leaf_node,
-                            {suite, LeafNodeSource::key_package, std::nullopt, now});
+  ZELTO_TRY_VOID(check_leaf_node(key_package.leaf_node,
+                                 {suite, LeafNodeSource::key_package, std::nullopt, now}));
+  return KeyPackage(std::move(key_package));
 }
 
 }  // namespace zelto::mls

@@ -11,8 +11,9 @@
 namespace zelto::mls {
 
 // wrong_suite for a suite this system does not run or other than the group's, never read as
-// another; invalid_key_package, invalid_leaf_node or bad_signature for the rest.
-Status validate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
-                            std::uint64_t now);
+// another; invalid_key_package, invalid_leaf_node or bad_signature for the rest. A package that
+// holds becomes a KeyPackage, the only kind a group adds.
+Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t group_suite,
+                                        std::uint64_t now);
 
 }  // namespace zelto::mls

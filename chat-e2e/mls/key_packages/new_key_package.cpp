@@ -17,23 +17,31 @@ Result<NewKeyPackage> make_key_package(const CipherSuite& suite, const Credentia
   auto encryption = kem.generate_key_pair(random);
   if (!encryption.ok()) return fail(from_crypto(encryption.error()));
 
-  NewKeyPackage made;
-  LeafNode& leaf = made.key_package.leaf_node;
+  LeafNodeIn leaf;
   leaf.encryption_key = std::move(encryption.value().public_key);
   leaf.signature_key = signature_key.public_key;
   leaf.credential = credential;
   leaf.capabilities = own_capabilities(suite);
   leaf.source = LeafNodeSource::key_package;
   leaf.lifetime = lifetime;
-  ZELTO_TRY_VOID(sign_leaf_node(leaf, signature_key.private_key, std::nullopt));
-  made.key_package.version = protocol_version_mls10;
-  made.key_package.cipher_suite = suite.id();
-  made.key_package.init_key = std::move(init.value().public_key);
-  ZELTO_TRY_VOID(sign_key_package(made.key_package, signature_key.private_key));
-  ZELTO_TRY(made.ref, key_package_ref(made.key_package));
-  made.private_keys.init_private_key = std::move(init.value().private_key);
-  made.private_keys.encryption_private_key = std::move(encryption.value().private_key);
-  return made;
+  KeyPackageIn content;
+  ZELTO_TRY(content.leaf_node,
+            sign_leaf_node(std::move(leaf), signature_key.private_key, std::nullopt));
+  content.version = protocol_version_mls10;
+  content.cipher_suite = suite.id();
+  content.init_key = std::move(init.value().public_key);
+  ZELTO_TRY_VOID(sign_key_package(content, signature_key.private_key));
+  ZELTO_TRY(auto ref, key_package_ref(content));
+  return NewKeyPackage{
+      KeyPackage(std::move(content)),
+      std::move(ref),
+      {std::move(init.value().private_key), std::move(encryption.value().private_key)}};
+}
+
+NewKeyPackage restore_key_package(KeyPackageIn key_package, crypto::BytesView ref,
+                                  KeyPackagePrivateKeys private_keys) {
+  return NewKeyPackage{
+      KeyPackage(std::move(key_package)), {ref.begin(), ref.end()}, std::move(private_keys)};
 }
 
 }  // namespace zelto::mls

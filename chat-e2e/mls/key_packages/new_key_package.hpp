@@ -32,4 +32,9 @@ Result<NewKeyPackage> make_key_package(const CipherSuite& suite, const Credentia
                                        const SignatureKeyPair& signature_key, Lifetime lifetime,
                                        base::RandomSource& random);
 
+// This member's own key package read back from its own store, where only make_key_package's
+// packages are written.
+NewKeyPackage restore_key_package(KeyPackageIn key_package, crypto::BytesView ref,
+                                  KeyPackagePrivateKeys private_keys);
+
 }  // namespace zelto::mls

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view leaf_node_label = "LeafNodeTBS";
 
 // Everything up to the signature: the common part of LeafNode and LeafNodeTBS.
-void write_leaf_node_content(WireWriter& writer, const LeafNode& leaf) {
+void write_leaf_node_content(WireWriter& writer, const LeafNodeIn& leaf) {
   writer.vector(leaf.encryption_key);
   writer.vector(leaf.signature_key);
   write_credential(writer, leaf.credential);
@@ -31,13 +31,13 @@ void write_leaf_node_content(WireWriter& writer, const LeafNode& leaf) {
 
 }  // namespace
 
-void write_leaf_node(WireWriter& writer, const LeafNode& leaf) {
+void write_leaf_node(WireWriter& writer, const LeafNodeIn& leaf) {
   write_leaf_node_content(writer, leaf);
   writer.vector(leaf.signature);
 }
 
-LeafNode read_leaf_node(WireReader& reader) {
-  LeafNode leaf;
+LeafNodeIn read_leaf_node(WireReader& reader) {
+  LeafNodeIn leaf;
   leaf.encryption_key = reader.vector_copy();
   leaf.signature_key = reader.vector_copy();
   leaf.credential = read_credential(reader);
@@ -58,15 +58,17 @@ LeafNode read_leaf_node(WireReader& reader) {
   return leaf;
 }
 
-Result<crypto::Bytes> encode_leaf_node(const LeafNode& leaf) {
+Result<crypto::Bytes> encode_leaf_node(const LeafNodeIn& leaf) {
   return encode_value([&](WireWriter& writer) { write_leaf_node(writer, leaf); });
 }
 
-Result<LeafNode> decode_leaf_node(crypto::BytesView input) {
+Result<LeafNodeIn> decode_leaf_node(crypto::BytesView input) {
   return decode_value(input, read_leaf_node);
 }
 
-Result<crypto::Bytes> leaf_node_tbs(const LeafNode& leaf,
+LeafNode read_tree_leaf_node(WireReader& reader) { return LeafNode(read_leaf_node(reader)); }
+
+Result<crypto::Bytes> leaf_node_tbs(const LeafNodeIn& leaf,
                                     const std::optional<LeafNodeBinding>& binding) {
   const bool needs_binding = leaf.source != LeafNodeSource::key_package;
   if (needs_binding && !binding) {
@@ -82,14 +84,14 @@ Result<crypto::Bytes> leaf_node_tbs(const LeafNode& leaf,
   });
 }
 
-Status sign_leaf_node(LeafNode& leaf, crypto::BytesView signature_private_key,
-                      const std::optional<LeafNodeBinding>& binding) {
+Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, crypto::BytesView signature_private_key,
+                                const std::optional<LeafNodeBinding>& binding) {
   ZELTO_TRY(auto tbs, leaf_node_tbs(leaf, binding));
   ZELTO_TRY(leaf.signature, sign_with_label(signature_private_key, leaf_node_label, tbs));
-  return {};
+  return LeafNode(std::move(leaf));
 }
 
-Status verify_leaf_node_signature(const LeafNode& leaf,
+Status verify_leaf_node_signature(const LeafNodeIn& leaf,
                                   const std::optional<LeafNodeBinding>& binding) {
   ZELTO_TRY(auto tbs, leaf_node_tbs(leaf, binding));
   if (!verify_with_label(leaf.signature_key, leaf_node_label, tbs, leaf.signature)) {

@@ -17,7 +17,7 @@ Error invalid(std::string text) { return {ErrorCode::invalid_leaf_node, std::mov
 
 }  // namespace
 
-Status validate_leaf_node(const LeafNode& leaf, const LeafNodeExpectations& expected) {
+Status check_leaf_node(const LeafNodeIn& leaf, const LeafNodeExpectations& expected) {
   const CipherSuite& suite = *expected.suite;
   if (expected.source && leaf.source != *expected.source) {
     return fail(invalid("the leaf node comes from another source than expected here"));
@@ -51,6 +51,11 @@ Status validate_leaf_node(const LeafNode& leaf, const LeafNodeExpectations& expe
     }
   }
   return verify_leaf_node_signature(leaf, expected.binding);
+}
+
+Result<LeafNode> validate_leaf_node(LeafNodeIn leaf, const LeafNodeExpectations& expected) {
+  ZELTO_TRY_VOID(check_leaf_node(leaf, expected));
+  return LeafNode(std::move(leaf));
 }
 
 }  // namespace zelto::mls

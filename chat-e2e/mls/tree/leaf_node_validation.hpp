@@ -23,6 +23,8 @@ struct LeafNodeExpectations {
 };
 
 // invalid_leaf_node or bad_signature, with the rule that failed.
-Status validate_leaf_node(const LeafNode& leaf, const LeafNodeExpectations& expected);
+Status check_leaf_node(const LeafNodeIn& leaf, const LeafNodeExpectations& expected);
+// The same rules; a leaf that keeps them becomes a LeafNode, one a tree may take.
+Result<LeafNode> validate_leaf_node(LeafNodeIn leaf, const LeafNodeExpectations& expected);
 
 }  // namespace zelto::mls

@@ -22,7 +22,7 @@ Node read_node(WireReader& reader) {
   const std::uint8_t type = reader.u8_of({node_type_leaf, node_type_parent}, "node type");
   if (type == node_type_parent) return read_parent_node(reader);
   // After a failed type byte the reader is spent; the leaf read yields an empty leaf.
-  return read_leaf_node(reader);
+  return read_tree_leaf_node(reader);
 }
 
 const HPKEPublicKey& node_encryption_key(const Node& node) {

@@ -130,9 +130,14 @@ void RatchetTree::resize_to_leaves(std::uint32_t leaves) {
   if (!nodes_.empty()) hash_cache_[root()].reset();
 }
 
-std::uint32_t RatchetTree::add_leaf(LeafNode leaf) {
+std::uint32_t RatchetTree::free_leaf() const {
   std::uint32_t leaf_index = 0;
   while (leaf_index < leaf_count() && nodes_[leaf_node_index(leaf_index)]) ++leaf_index;
+  return leaf_index;
+}
+
+std::uint32_t RatchetTree::add_leaf(LeafNode leaf) {
+  const std::uint32_t leaf_index = free_leaf();
   if (leaf_index == leaf_count()) resize_to_leaves(std::max<std::uint32_t>(1, 2 * leaf_count()));
   for (std::uint32_t node : direct_path(leaf_index)) {
     if (!nodes_[node]) continue;

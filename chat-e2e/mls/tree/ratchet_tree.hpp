@@ -48,6 +48,8 @@ class RatchetTree {
   // Into the leftmost blank leaf, doubling the tree when none is left; the leaf becomes an
   // unmerged leaf of every non-blank parent above it. Gives the leaf index.
   std::uint32_t add_leaf(LeafNode leaf);
+  // The leaf index add_leaf takes next.
+  std::uint32_t free_leaf() const;
   // Replaces the leaf and blanks its direct path.
   Status update_leaf(std::uint32_t leaf_index, LeafNode leaf);
   // Blanks the leaf and its direct path, then drops right halves without a member.

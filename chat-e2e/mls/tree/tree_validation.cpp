@@ -20,8 +20,7 @@ Status validate_leaves(const RatchetTree& tree, const CipherSuite& suite,
   for (std::uint32_t i = 0; i < tree.leaf_count(); ++i) {
     const LeafNode* leaf = tree.leaf(i);
     if (!leaf) continue;
-    auto status =
-        validate_leaf_node(*leaf, {&suite, std::nullopt, LeafNodeBinding{group_id, i}, {}});
+    auto status = check_leaf_node(*leaf, {&suite, std::nullopt, LeafNodeBinding{group_id, i}, {}});
     if (!status.ok())
       return fail(invalid("leaf " + std::to_string(i) + ": " + status.error().text));
     if (!signature_keys.insert(leaf->signature_key).second) {

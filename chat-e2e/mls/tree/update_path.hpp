@@ -23,7 +23,7 @@ struct UpdatePathNode {
 };
 
 struct UpdatePath {
-  LeafNode leaf_node;
+  LeafNodeIn leaf_node;  // validated by merge_update_path before it enters the tree
   std::vector<UpdatePathNode> nodes;
 
   bool operator==(const UpdatePath&) const = default;

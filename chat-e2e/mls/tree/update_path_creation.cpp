@@ -17,7 +17,7 @@ std::vector<std::uint32_t> path_recipients(const RatchetTree& tree, std::uint32_
 }
 
 Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSuite& suite,
-                                               std::uint32_t sender, LeafNode leaf,
+                                               std::uint32_t sender, LeafNodeIn leaf,
                                                crypto::BytesView signature_private_key,
                                                crypto::BytesView group_id,
                                                base::RandomSource& random) {
@@ -42,8 +42,9 @@ Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSu
   leaf.source = LeafNodeSource::commit;
   leaf.lifetime = {};
   leaf.parent_hash = std::move(parent_hash);
-  ZELTO_TRY_VOID(sign_leaf_node(leaf, signature_private_key, LeafNodeBinding{group_id, sender}));
-  tree.set_leaf(sender, std::move(leaf));
+  ZELTO_TRY(LeafNode signed_leaf, sign_leaf_node(std::move(leaf), signature_private_key,
+                                                 LeafNodeBinding{group_id, sender}));
+  tree.set_leaf(sender, std::move(signed_leaf));
   prepared.leaf_private_key = std::move(leaf_keys.value().private_key);
   return prepared;
 }

@@ -27,7 +27,7 @@ struct PreparedUpdatePath {
 // path with their parent hashes, and `leaf` (the sender's credential, capabilities, extensions
 // and signature key) put in as a commit leaf with a fresh encryption key, signed for its place.
 Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSuite& suite,
-                                               std::uint32_t sender, LeafNode leaf,
+                                               std::uint32_t sender, LeafNodeIn leaf,
                                                crypto::BytesView signature_private_key,
                                                crypto::BytesView group_id,
                                                base::RandomSource& random);

@@ -57,8 +57,10 @@ Status merge_update_path(RatchetTree& tree, const CipherSuite& suite, std::uint3
     return fail(invalid("an update path has " + std::to_string(path.nodes.size()) +
                         " nodes for a filtered direct path of " + std::to_string(filtered.size())));
   }
-  ZELTO_TRY_VOID(validate_leaf_node(
-      path.leaf_node, {&suite, LeafNodeSource::commit, LeafNodeBinding{group_id, sender}, {}}));
+  ZELTO_TRY(
+      LeafNode leaf,
+      validate_leaf_node(path.leaf_node,
+                         {&suite, LeafNodeSource::commit, LeafNodeBinding{group_id, sender}, {}}));
   ZELTO_TRY_VOID(check_new_keys(tree, suite, sender, path));
 
   tree.blank_direct_path(sender);
@@ -66,10 +68,10 @@ Status merge_update_path(RatchetTree& tree, const CipherSuite& suite, std::uint3
     tree.set_parent(filtered[i], {path.nodes[i].encryption_key, {}, {}});
   }
   ZELTO_TRY(auto parent_hash, set_path_parent_hashes(tree, sender));
-  if (parent_hash != path.leaf_node.parent_hash) {
+  if (parent_hash != leaf.parent_hash) {
     return fail(invalid("the committer's leaf does not carry the parent hash of its path"));
   }
-  tree.set_leaf(sender, path.leaf_node);
+  tree.set_leaf(sender, std::move(leaf));
   return {};
 }
 

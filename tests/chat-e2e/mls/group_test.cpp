@@ -245,7 +245,8 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   for (Group* member : {&bob, &carol}) {
     const ReceivedProposal shown = take_in(*member, add.value());
     EXPECT_EQ(shown.sender, alice.own_leaf());
-    EXPECT_EQ(std::get<Add>(shown.proposal.body).key_package, dave.key_package.key_package);
+    EXPECT_EQ(std::get<Add>(shown.proposal.body).key_package,
+              dave.key_package.key_package.content());
   }
   EXPECT_TRUE(take_in(bob, update.value()).own);
   EXPECT_EQ(bob.proposals().size(), 2u);
