@@ -1,16 +1,24 @@
 #include "chat-e2e/mls/crypto/hpke_ciphertext.hpp"
 
+#include "chat-e2e/mls/wire/wire_fields.hpp"
+
 namespace zelto::mls {
+namespace {
+
+template <class C>  // HpkeCiphertext, or const HpkeCiphertext for writing
+auto hpke_ciphertext_fields(C& c) {
+  return wire_fields(opaque(c.kem_output), opaque(c.ciphertext));
+}
+
+}  // namespace
 
 void write_hpke_ciphertext(WireWriter& writer, const HpkeCiphertext& ciphertext) {
-  writer.vector(ciphertext.kem_output);
-  writer.vector(ciphertext.ciphertext);
+  write_fields(writer, hpke_ciphertext_fields(ciphertext));
 }
 
 HpkeCiphertext read_hpke_ciphertext(WireReader& reader) {
   HpkeCiphertext ciphertext;
-  ciphertext.kem_output = reader.vector_copy();
-  ciphertext.ciphertext = reader.vector_copy();
+  read_fields(reader, hpke_ciphertext_fields(ciphertext));
   return ciphertext;
 }
 

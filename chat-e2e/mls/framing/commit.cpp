@@ -1,21 +1,26 @@
 #include "chat-e2e/mls/framing/commit.hpp"
 
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
+namespace {
+
+template <class C>  // Commit, or const Commit for writing
+auto commit_fields(C& c) {
+  return wire_fields(list_of(c.proposals, write_proposal_or_ref, read_proposal_or_ref),
+                     optional_of(c.path, write_update_path, read_update_path));
+}
+
+}  // namespace
 
 void write_commit(WireWriter& writer, const Commit& commit) {
-  writer.vector_of([&](WireWriter& items) {
-    for (const ProposalOrRef& item : commit.proposals) write_proposal_or_ref(items, item);
-  });
-  writer.optional(commit.path, write_update_path);
+  write_fields(writer, commit_fields(commit));
 }
 
 Commit read_commit(WireReader& reader) {
   Commit commit;
-  reader.vector_of(
-      [&](WireReader& items) { commit.proposals.push_back(read_proposal_or_ref(items)); });
-  if (reader.present()) commit.path = read_update_path(reader);
+  read_fields(reader, commit_fields(commit));
   return commit;
 }
 

@@ -3,36 +3,39 @@
 #include <utility>
 
 #include "chat-e2e/mls/crypto/labeled_crypto.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
 namespace {
 
-void write_group_info_tbs(WireWriter& writer, const GroupInfo& group_info) {
-  write_group_context(writer, group_info.group_context);
-  write_extensions(writer, group_info.extensions);
-  writer.vector(group_info.confirmation_tag);
-  writer.u32(group_info.signer);
+// GroupInfoTBS: everything but the signature.
+template <class G>  // GroupInfo, or const GroupInfo for writing
+auto group_info_tbs_fields(G& g) {
+  return wire_fields(nested(g.group_context, write_group_context, read_group_context),
+                     nested(g.extensions, write_extensions, read_extensions),
+                     opaque(g.confirmation_tag), integer(g.signer));
+}
+
+template <class G>
+auto group_info_fields(G& g) {
+  return followed_by(group_info_tbs_fields(g), opaque(g.signature));
 }
 
 Result<crypto::Bytes> group_info_tbs(const GroupInfo& group_info) {
-  return encode_value([&](WireWriter& writer) { write_group_info_tbs(writer, group_info); });
+  return encode_value(
+      [&](WireWriter& writer) { write_fields(writer, group_info_tbs_fields(group_info)); });
 }
 
 }  // namespace
 
 void write_group_info(WireWriter& writer, const GroupInfo& group_info) {
-  write_group_info_tbs(writer, group_info);
-  writer.vector(group_info.signature);
+  write_fields(writer, group_info_fields(group_info));
 }
 
 GroupInfo read_group_info(WireReader& reader) {
   GroupInfo group_info;
-  group_info.group_context = read_group_context(reader);
-  group_info.extensions = read_extensions(reader);
-  group_info.confirmation_tag = reader.vector_copy();
-  group_info.signer = reader.u32();
-  group_info.signature = reader.vector_copy();
+  read_fields(reader, group_info_fields(group_info));
   return group_info;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chat-e2e/crypto/aes_gcm.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
@@ -22,26 +23,39 @@ ContentKind kind_of(ContentType type) {
   return type == ContentType::application ? ContentKind::application : ContentKind::handshake;
 }
 
+template <class S>  // SenderData, or const SenderData for writing
+auto sender_data_fields(S& s) {
+  return wire_fields(integer(s.leaf_index), integer(s.generation), fixed_bytes(s.reuse_guard));
+}
+
 // SenderDataAAD: the group, the epoch and the content type, which every part of the message
 // begins with.
-void write_sender_data_aad(WireWriter& writer, const PrivateMessage& message) {
-  writer.vector(message.group_id);
-  writer.u64(message.epoch);
-  writer.u8(static_cast<std::uint8_t>(message.content_type));
+template <class M>  // PrivateMessage, or const PrivateMessage for writing
+auto sender_data_aad_fields(M& m) {
+  return wire_fields(opaque(m.group_id), integer(m.epoch),
+                     one_of(m.content_type, "content type", ContentType::application,
+                            ContentType::proposal, ContentType::commit));
 }
 
 // PrivateContentAAD: the same and the authenticated data.
-void write_content_aad(WireWriter& writer, const PrivateMessage& message) {
-  write_sender_data_aad(writer, message);
-  writer.vector(message.authenticated_data);
+template <class M>
+auto content_aad_fields(M& m) {
+  return followed_by(sender_data_aad_fields(m), opaque(m.authenticated_data));
+}
+
+template <class M>
+auto private_message_fields(M& m) {
+  return followed_by(content_aad_fields(m), opaque(m.encrypted_sender_data), opaque(m.ciphertext));
 }
 
 Result<crypto::Bytes> sender_data_aad(const PrivateMessage& message) {
-  return encode_value([&](WireWriter& writer) { write_sender_data_aad(writer, message); });
+  return encode_value(
+      [&](WireWriter& writer) { write_fields(writer, sender_data_aad_fields(message)); });
 }
 
 Result<crypto::Bytes> content_aad(const PrivateMessage& message) {
-  return encode_value([&](WireWriter& writer) { write_content_aad(writer, message); });
+  return encode_value(
+      [&](WireWriter& writer) { write_fields(writer, content_aad_fields(message)); });
 }
 
 // The reuse guard goes into the first bytes of the nonce, so that a key handed out twice by a
@@ -55,19 +69,12 @@ crypto::SecretBytes guarded_nonce(const KeyAndNonce& key, const SenderData& send
 }  // namespace
 
 void write_private_message(WireWriter& writer, const PrivateMessage& message) {
-  write_content_aad(writer, message);
-  writer.vector(message.encrypted_sender_data);
-  writer.vector(message.ciphertext);
+  write_fields(writer, private_message_fields(message));
 }
 
 PrivateMessage read_private_message(WireReader& reader) {
   PrivateMessage message;
-  message.group_id = reader.vector_copy();
-  message.epoch = reader.u64();
-  message.content_type = static_cast<ContentType>(reader.u8_of({1, 2, 3}, "content type"));
-  message.authenticated_data = reader.vector_copy();
-  message.encrypted_sender_data = reader.vector_copy();
-  message.ciphertext = reader.vector_copy();
+  read_fields(reader, private_message_fields(message));
   return message;
 }
 
@@ -105,11 +112,9 @@ Result<PrivateMessage> protect_private(const AuthenticatedContent& content,
   if (!ciphertext.ok()) return fail(from_crypto(ciphertext.error()));
   message.ciphertext = std::move(ciphertext.value());
 
-  WireWriter sender_writer;
-  sender_writer.u32(sender.leaf_index);
-  sender_writer.u32(sender.generation);
-  sender_writer.fixed(sender.reuse_guard);
-  ZELTO_TRY(auto sender_bytes, sender_writer.finish());
+  ZELTO_TRY(auto sender_bytes, encode_value([&](WireWriter& writer) {
+              write_fields(writer, sender_data_fields(sender));
+            }));
   ZELTO_TRY(auto sender_key, sender_data_key(sender_data_secret, message.ciphertext));
   ZELTO_TRY(auto sender_aad, sender_data_aad(message));
   auto encrypted_sender =
@@ -127,14 +132,11 @@ Result<SenderData> open_sender_data(const PrivateMessage& message,
   ZELTO_TRY(auto aad, sender_data_aad(message));
   auto plaintext = crypto::aes128gcm_open(key.key, key.nonce, aad, message.encrypted_sender_data);
   if (!plaintext.ok()) return fail(from_crypto(plaintext.error()));
-  WireReader reader(plaintext.value());
-  SenderData sender;
-  sender.leaf_index = reader.u32();
-  sender.generation = reader.u32();
-  const crypto::BytesView guard = reader.fixed(reuse_guard_bytes);
-  ZELTO_TRY_VOID(reader.finish());
-  std::copy(guard.begin(), guard.end(), sender.reuse_guard.begin());
-  return sender;
+  return decode_value(plaintext.value(), [](WireReader& reader) {
+    SenderData sender;
+    read_fields(reader, sender_data_fields(sender));
+    return sender;
+  });
 }
 
 // PrivateMessageContent: the body, the auth data and zeros to the end.

@@ -5,12 +5,20 @@
 
 #include "base/overloaded.hpp"
 #include "chat-e2e/mls/key_schedule/group_context.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
 namespace {
 
 enum class ProposalOrRefType : std::uint8_t { proposal = 1, reference = 2 };
+
+template <class R>  // ReInit, or const ReInit for writing
+auto reinit_fields(R& r) {
+  return wire_fields(
+      opaque(r.group_id), one_of(r.version, "protocol version", protocol_version_mls10),
+      integer(r.cipher_suite), nested(r.extensions, write_extensions, read_extensions));
+}
 
 }  // namespace
 
@@ -35,12 +43,7 @@ void write_proposal_body(WireWriter& writer, const Proposal& proposal) {
           [&](const Update& update) { write_leaf_node(writer, update.leaf_node); },
           [&](const Remove& remove) { writer.u32(remove.removed); },
           [&](const PreSharedKey& psk) { write_pre_shared_key_id(writer, psk.psk); },
-          [&](const ReInit& reinit) {
-            writer.vector(reinit.group_id);
-            writer.u16(reinit.version);
-            writer.u16(reinit.cipher_suite);
-            write_extensions(writer, reinit.extensions);
-          },
+          [&](const ReInit& reinit) { write_fields(writer, reinit_fields(reinit)); },
           [&](const ExternalInit& init) { writer.vector(init.kem_output); },
           [&](const GroupContextExtensions& gce) { write_extensions(writer, gce.extensions); },
       },
@@ -59,10 +62,7 @@ Proposal read_proposal_body(WireReader& reader, ProposalType type) {
       return {PreSharedKey{read_pre_shared_key_id(reader)}};
     case ProposalType::reinit: {
       ReInit reinit;
-      reinit.group_id = reader.vector_copy();
-      reinit.version = reader.u16_of({protocol_version_mls10}, "protocol version");
-      reinit.cipher_suite = reader.u16();
-      reinit.extensions = read_extensions(reader);
+      read_fields(reader, reinit_fields(reinit));
       return {std::move(reinit)};
     }
     case ProposalType::external_init:

@@ -7,6 +7,7 @@
 #include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/key_schedule/key_schedule.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
@@ -29,23 +30,49 @@ Result<WelcomeKey> welcome_key(crypto::BytesView joiner_secret) {
   return WelcomeKey{std::move(key), std::move(nonce)};
 }
 
+void write_secret(WireWriter& writer, const crypto::SecretBytes& secret) { writer.vector(secret); }
+
+crypto::SecretBytes read_secret(WireReader& reader) { return crypto::to_secret(reader.vector()); }
+
+template <class S>  // GroupSecrets, or const GroupSecrets for writing
+auto group_secrets_fields(S& s) {
+  return wire_fields(opaque(s.joiner_secret), optional_of(s.path_secret, write_secret, read_secret),
+                     list_of(s.psks, write_pre_shared_key_id, read_pre_shared_key_id));
+}
+
+template <class S>  // EncryptedGroupSecrets, or const EncryptedGroupSecrets for writing
+auto encrypted_group_secrets_fields(S& s) {
+  return wire_fields(opaque(s.new_member), nested(s.encrypted_group_secrets, write_hpke_ciphertext,
+                                                  read_hpke_ciphertext));
+}
+
+void write_encrypted_group_secrets(WireWriter& writer, const EncryptedGroupSecrets& secrets) {
+  write_fields(writer, encrypted_group_secrets_fields(secrets));
+}
+
+EncryptedGroupSecrets read_encrypted_group_secrets(WireReader& reader) {
+  EncryptedGroupSecrets secrets;
+  read_fields(reader, encrypted_group_secrets_fields(secrets));
+  return secrets;
+}
+
+template <class W>  // Welcome, or const Welcome for writing
+auto welcome_fields(W& w) {
+  return wire_fields(
+      integer(w.cipher_suite),
+      list_of(w.secrets, write_encrypted_group_secrets, read_encrypted_group_secrets),
+      opaque(w.encrypted_group_info));
+}
+
 }  // namespace
 
 void write_group_secrets(WireWriter& writer, const GroupSecrets& secrets) {
-  writer.vector(secrets.joiner_secret);
-  writer.optional(secrets.path_secret,
-                  [](WireWriter& w, const crypto::SecretBytes& secret) { w.vector(secret); });
-  writer.vector_of([&](WireWriter& items) {
-    for (const PreSharedKeyID& psk : secrets.psks) write_pre_shared_key_id(items, psk);
-  });
+  write_fields(writer, group_secrets_fields(secrets));
 }
 
 GroupSecrets read_group_secrets(WireReader& reader) {
   GroupSecrets secrets;
-  secrets.joiner_secret = crypto::to_secret(reader.vector());
-  if (reader.present()) secrets.path_secret = crypto::to_secret(reader.vector());
-  reader.vector_of(
-      [&](WireReader& items) { secrets.psks.push_back(read_pre_shared_key_id(items)); });
+  read_fields(reader, group_secrets_fields(secrets));
   return secrets;
 }
 
@@ -58,26 +85,12 @@ Result<GroupSecrets> decode_group_secrets(crypto::BytesView input) {
 }
 
 void write_welcome(WireWriter& writer, const Welcome& welcome) {
-  writer.u16(welcome.cipher_suite);
-  writer.vector_of([&](WireWriter& items) {
-    for (const EncryptedGroupSecrets& secrets : welcome.secrets) {
-      items.vector(secrets.new_member);
-      write_hpke_ciphertext(items, secrets.encrypted_group_secrets);
-    }
-  });
-  writer.vector(welcome.encrypted_group_info);
+  write_fields(writer, welcome_fields(welcome));
 }
 
 Welcome read_welcome(WireReader& reader) {
   Welcome welcome;
-  welcome.cipher_suite = reader.u16();
-  reader.vector_of([&](WireReader& items) {
-    EncryptedGroupSecrets secrets;
-    secrets.new_member = items.vector_copy();
-    secrets.encrypted_group_secrets = read_hpke_ciphertext(items);
-    welcome.secrets.push_back(std::move(secrets));
-  });
-  welcome.encrypted_group_info = reader.vector_copy();
+  read_fields(reader, welcome_fields(welcome));
   return welcome;
 }
 

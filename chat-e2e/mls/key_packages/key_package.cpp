@@ -1,6 +1,7 @@
 #include "chat-e2e/mls/key_packages/key_package.hpp"
 
 #include "chat-e2e/mls/crypto/labeled_crypto.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
@@ -8,29 +9,28 @@ namespace {
 
 constexpr std::string_view key_package_label = "KeyPackageTBS";
 
-void write_key_package_content(WireWriter& writer, const KeyPackageIn& key_package) {
-  writer.u16(key_package.version);
-  writer.u16(key_package.cipher_suite);
-  writer.vector(key_package.init_key);
-  write_leaf_node(writer, key_package.leaf_node);
-  write_extensions(writer, key_package.extensions);
+// KeyPackageTBS: everything but the signature.
+template <class K>  // KeyPackageIn, or const KeyPackageIn for writing
+auto key_package_tbs_fields(K& k) {
+  return wire_fields(integer(k.version), integer(k.cipher_suite), opaque(k.init_key),
+                     nested(k.leaf_node, write_leaf_node, read_leaf_node),
+                     nested(k.extensions, write_extensions, read_extensions));
+}
+
+template <class K>
+auto key_package_fields(K& k) {
+  return followed_by(key_package_tbs_fields(k), opaque(k.signature));
 }
 
 }  // namespace
 
 void write_key_package(WireWriter& writer, const KeyPackageIn& key_package) {
-  write_key_package_content(writer, key_package);
-  writer.vector(key_package.signature);
+  write_fields(writer, key_package_fields(key_package));
 }
 
 KeyPackageIn read_key_package(WireReader& reader) {
   KeyPackageIn key_package;
-  key_package.version = reader.u16();
-  key_package.cipher_suite = reader.u16();
-  key_package.init_key = reader.vector_copy();
-  key_package.leaf_node = read_leaf_node(reader);
-  key_package.extensions = read_extensions(reader);
-  key_package.signature = reader.vector_copy();
+  read_fields(reader, key_package_fields(key_package));
   return key_package;
 }
 
@@ -43,7 +43,8 @@ Result<KeyPackageIn> decode_key_package(crypto::BytesView input) {
 }
 
 Result<crypto::Bytes> key_package_tbs(const KeyPackageIn& key_package) {
-  return encode_value([&](WireWriter& writer) { write_key_package_content(writer, key_package); });
+  return encode_value(
+      [&](WireWriter& writer) { write_fields(writer, key_package_tbs_fields(key_package)); });
 }
 
 Status sign_key_package(KeyPackageIn& key_package, crypto::BytesView signature_private_key) {

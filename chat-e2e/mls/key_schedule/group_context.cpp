@@ -1,26 +1,27 @@
 #include "chat-e2e/mls/key_schedule/group_context.hpp"
 
+#include "chat-e2e/mls/wire/wire_fields.hpp"
+
 namespace zelto::mls {
+namespace {
+
+template <class C>  // GroupContext, or const GroupContext for writing
+auto group_context_fields(C& c) {
+  return wire_fields(constant_u16(protocol_version_mls10, "protocol version"),
+                     integer(c.cipher_suite), opaque(c.group_id), integer(c.epoch),
+                     opaque(c.tree_hash), opaque(c.confirmed_transcript_hash),
+                     nested(c.extensions, write_extensions, read_extensions));
+}
+
+}  // namespace
 
 void write_group_context(WireWriter& writer, const GroupContext& context) {
-  writer.u16(protocol_version_mls10);
-  writer.u16(context.cipher_suite);
-  writer.vector(context.group_id);
-  writer.u64(context.epoch);
-  writer.vector(context.tree_hash);
-  writer.vector(context.confirmed_transcript_hash);
-  write_extensions(writer, context.extensions);
+  write_fields(writer, group_context_fields(context));
 }
 
 GroupContext read_group_context(WireReader& reader) {
   GroupContext context;
-  reader.u16_of({protocol_version_mls10}, "protocol version");
-  context.cipher_suite = reader.u16();
-  context.group_id = reader.vector_copy();
-  context.epoch = reader.u64();
-  context.tree_hash = reader.vector_copy();
-  context.confirmed_transcript_hash = reader.vector_copy();
-  context.extensions = read_extensions(reader);
+  read_fields(reader, group_context_fields(context));
   return context;
 }
 

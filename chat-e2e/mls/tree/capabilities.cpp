@@ -1,37 +1,25 @@
 #include "chat-e2e/mls/tree/capabilities.hpp"
 
+#include "chat-e2e/mls/wire/wire_fields.hpp"
+
 namespace zelto::mls {
 namespace {
 
-void write_u16_list(WireWriter& writer, const std::vector<std::uint16_t>& values) {
-  writer.vector_of([&](WireWriter& items) {
-    for (std::uint16_t value : values) items.u16(value);
-  });
-}
-
-std::vector<std::uint16_t> read_u16_list(WireReader& reader) {
-  std::vector<std::uint16_t> values;
-  reader.vector_of([&](WireReader& items) { values.push_back(items.u16()); });
-  return values;
+template <class C>  // Capabilities, or const Capabilities for writing
+auto capabilities_fields(C& c) {
+  return wire_fields(integers(c.versions), integers(c.cipher_suites), integers(c.extensions),
+                     integers(c.proposals), integers(c.credentials));
 }
 
 }  // namespace
 
 void write_capabilities(WireWriter& writer, const Capabilities& capabilities) {
-  write_u16_list(writer, capabilities.versions);
-  write_u16_list(writer, capabilities.cipher_suites);
-  write_u16_list(writer, capabilities.extensions);
-  write_u16_list(writer, capabilities.proposals);
-  write_u16_list(writer, capabilities.credentials);
+  write_fields(writer, capabilities_fields(capabilities));
 }
 
 Capabilities read_capabilities(WireReader& reader) {
   Capabilities capabilities;
-  capabilities.versions = read_u16_list(reader);
-  capabilities.cipher_suites = read_u16_list(reader);
-  capabilities.extensions = read_u16_list(reader);
-  capabilities.proposals = read_u16_list(reader);
-  capabilities.credentials = read_u16_list(reader);
+  read_fields(reader, capabilities_fields(capabilities));
   return capabilities;
 }
 

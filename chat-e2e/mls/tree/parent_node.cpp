@@ -1,20 +1,24 @@
 #include "chat-e2e/mls/tree/parent_node.hpp"
 
+#include "chat-e2e/mls/wire/wire_fields.hpp"
+
 namespace zelto::mls {
+namespace {
+
+template <class P>  // ParentNode, or const ParentNode for writing
+auto parent_node_fields(P& p) {
+  return wire_fields(opaque(p.encryption_key), opaque(p.parent_hash), integers(p.unmerged_leaves));
+}
+
+}  // namespace
 
 void write_parent_node(WireWriter& writer, const ParentNode& parent) {
-  writer.vector(parent.encryption_key);
-  writer.vector(parent.parent_hash);
-  writer.vector_of([&](WireWriter& items) {
-    for (std::uint32_t leaf : parent.unmerged_leaves) items.u32(leaf);
-  });
+  write_fields(writer, parent_node_fields(parent));
 }
 
 ParentNode read_parent_node(WireReader& reader) {
   ParentNode parent;
-  parent.encryption_key = reader.vector_copy();
-  parent.parent_hash = reader.vector_copy();
-  reader.vector_of([&](WireReader& items) { parent.unmerged_leaves.push_back(items.u32()); });
+  read_fields(reader, parent_node_fields(parent));
   return parent;
 }
 

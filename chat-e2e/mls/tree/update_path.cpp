@@ -1,35 +1,43 @@
 #include "chat-e2e/mls/tree/update_path.hpp"
 
 #include "chat-e2e/mls/crypto/hpke_ciphertext.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
 #include "chat-e2e/mls/wire/wire_value.hpp"
 
 namespace zelto::mls {
+namespace {
+
+template <class N>  // UpdatePathNode, or const UpdatePathNode for writing
+auto update_path_node_fields(N& n) {
+  return wire_fields(opaque(n.encryption_key),
+                     list_of(n.encrypted_path_secret, write_hpke_ciphertext, read_hpke_ciphertext));
+}
+
+void write_update_path_node(WireWriter& writer, const UpdatePathNode& node) {
+  write_fields(writer, update_path_node_fields(node));
+}
+
+UpdatePathNode read_update_path_node(WireReader& reader) {
+  UpdatePathNode node;
+  read_fields(reader, update_path_node_fields(node));
+  return node;
+}
+
+template <class P>  // UpdatePath, or const UpdatePath for writing
+auto update_path_fields(P& p) {
+  return wire_fields(nested(p.leaf_node, write_leaf_node, read_leaf_node),
+                     list_of(p.nodes, write_update_path_node, read_update_path_node));
+}
+
+}  // namespace
 
 void write_update_path(WireWriter& writer, const UpdatePath& path) {
-  write_leaf_node(writer, path.leaf_node);
-  writer.vector_of([&](WireWriter& nodes) {
-    for (const UpdatePathNode& node : path.nodes) {
-      nodes.vector(node.encryption_key);
-      nodes.vector_of([&](WireWriter& ciphertexts) {
-        for (const HpkeCiphertext& c : node.encrypted_path_secret) {
-          write_hpke_ciphertext(ciphertexts, c);
-        }
-      });
-    }
-  });
+  write_fields(writer, update_path_fields(path));
 }
 
 UpdatePath read_update_path(WireReader& reader) {
   UpdatePath path;
-  path.leaf_node = read_leaf_node(reader);
-  reader.vector_of([&](WireReader& nodes) {
-    UpdatePathNode node;
-    node.encryption_key = nodes.vector_copy();
-    nodes.vector_of([&](WireReader& ciphertexts) {
-      node.encrypted_path_secret.push_back(read_hpke_ciphertext(ciphertexts));
-    });
-    path.nodes.push_back(std::move(node));
-  });
+  read_fields(reader, update_path_fields(path));
   return path;
 }
 

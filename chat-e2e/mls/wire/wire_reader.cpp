@@ -89,7 +89,7 @@ bool WireReader::present() {
 namespace {
 
 template <class T>
-bool is_one_of(T value, std::initializer_list<T> allowed) {
+bool is_one_of(T value, std::span<const T> allowed) {
   return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
@@ -101,13 +101,13 @@ void WireReader::refuse_unless(bool allowed, unsigned value, const char* what) {
   }
 }
 
-std::uint16_t WireReader::u16_of(std::initializer_list<std::uint16_t> allowed, const char* what) {
+std::uint16_t WireReader::u16_of(std::span<const std::uint16_t> allowed, const char* what) {
   const std::uint16_t value = u16();
   refuse_unless(is_one_of(value, allowed), value, what);
   return ok() ? value : 0;
 }
 
-std::uint8_t WireReader::u8_of(std::initializer_list<std::uint8_t> allowed, const char* what) {
+std::uint8_t WireReader::u8_of(std::span<const std::uint8_t> allowed, const char* what) {
   const std::uint8_t value = u8();
   refuse_unless(is_one_of(value, allowed), value, what);
   return ok() ? value : 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "chat-e2e/crypto/bytes.hpp"
@@ -53,8 +54,14 @@ class WireReader {
   // optional<T>'s presence byte: 0 or 1, anything else an error.
   bool present();
   // A 16-bit enum value, which must be one of `allowed`.
-  std::uint16_t u16_of(std::initializer_list<std::uint16_t> allowed, const char* what);
-  std::uint8_t u8_of(std::initializer_list<std::uint8_t> allowed, const char* what);
+  std::uint16_t u16_of(std::initializer_list<std::uint16_t> allowed, const char* what) {
+    return u16_of(std::span(allowed.begin(), allowed.size()), what);
+  }
+  std::uint8_t u8_of(std::initializer_list<std::uint8_t> allowed, const char* what) {
+    return u8_of(std::span(allowed.begin(), allowed.size()), what);
+  }
+  std::uint16_t u16_of(std::span<const std::uint16_t> allowed, const char* what);
+  std::uint8_t u8_of(std::span<const std::uint8_t> allowed, const char* what);
 
   bool ok() const { return !error_.has_value(); }
   bool at_end() const { return rest_.empty(); }
