@@ -10,8 +10,8 @@
 //   read:   read_fields(reader, parent_node_fields(parent));
 //   write:  write_fields(writer, parent_node_fields(parent));
 //
-// Only for structs that are a plain sequence: one whose form depends on a value it holds, or
-// whose reader refuses what the types allow, keeps its own reader and writer.
+// Only for structs that are a plain sequence of fields: one whose form depends on a value it
+// holds (a leaf's source, a proposal's type) keeps its own reader and writer.
 
 #include <algorithm>
 #include <array>
