@@ -20,9 +20,9 @@
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/server_items.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 
 namespace zelto::bench {
 namespace {
@@ -105,7 +105,7 @@ const Others& others_of(bool classic) {
     const std::string identity = "chat:" + user + ":" + uuid_of(100 + i, 1);
     BareDevice made_device = bare_device(suite, identity, random);
     o.packages.push_back(
-        mls::encode_mls_message(mls::MLSMessage{made_device.bundle.key_package}).value());
+        mls::encode_mls_message(mls::MLSMessage{made_device.bundle.key_package.content()}).value());
     o.users.push_back(user);
     o.trusted.emplace_back(identity, made_device.keys.public_key);
     o.key_packages.push_back(made_device.bundle.key_package);

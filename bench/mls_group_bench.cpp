@@ -17,8 +17,8 @@
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
 
 namespace zelto::bench {
 namespace {

@@ -6,8 +6,8 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_lifetime.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chat-e2e/client/e2e_client.hpp"
-#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group/group.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chat-e2e/mls/credential.hpp"
+#include "chat-e2e/mls/tree/credential.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -4,7 +4,7 @@
 
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
-#include "chat-e2e/mls/signature_key.hpp"
+#include "chat-e2e/mls/key_packages/signature_key.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -9,8 +9,8 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 
 namespace zelto::chat_e2e {
 namespace {
@@ -72,19 +72,17 @@ E2eResult<OutboxCommit> client_add_members(E2eClient& client, crypto::BytesView 
   for (const crypto::Bytes& bytes : key_packages) {
     auto message = mls::decode_mls_message(bytes);
     if (!message.ok()) return fail(bad_key_package(message.error().text));
-    auto* key_package = std::get_if<mls::KeyPackage>(&message.value().body);
+    auto* key_package = std::get_if<mls::KeyPackageIn>(&message.value().body);
     if (!key_package) return fail(bad_key_package("not a KeyPackage"));
     if (key_package->cipher_suite != 1 && key_package->cipher_suite != 16) {
       return fail(E2eError::policy_refusal("key package uses a different cipher suite"));
     }
-    if (auto valid = mls::validate_key_package(*key_package, key_package->cipher_suite, now_s);
-        !valid.ok()) {
-      return fail(bad_key_package(valid.error().text));
-    }
+    auto valid = mls::validate_key_package(*key_package, key_package->cipher_suite, now_s);
+    if (!valid.ok()) return fail(bad_key_package(valid.error().text));
     if (key_package->cipher_suite != suite) {
       return fail(E2eError::policy_refusal("key package uses a different cipher suite"));
     }
-    const mls::LeafNode& leaf = key_package->leaf_node;
+    const mls::LeafNode& leaf = valid.value().leaf_node();
     ZELTO_TRY_VOID(trust_check_leaf(checker, leaf.credential.identity, leaf.signature_key, false));
     ZELTO_TRY(auto identity, identity_parse(leaf.credential.identity));
     if (std::find(claimed_for.begin(), claimed_for.end(), identity.user_id()) ==
@@ -96,7 +94,7 @@ E2eResult<OutboxCommit> client_add_members(E2eClient& client, crypto::BytesView 
       return fail(E2eError::policy_refusal("device " + text + " is already in the group"));
     }
     present.push_back(text);
-    kept.push_back(std::move(*key_package));
+    kept.push_back(std::move(valid).value());
   }
   ZELTO_TRY_VOID(trust_need_keys_check(std::move(checker)));
 

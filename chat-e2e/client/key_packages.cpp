@@ -4,7 +4,7 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_lifetime.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 
 namespace zelto::chat_e2e {
 
@@ -25,7 +25,7 @@ E2eResult<std::vector<crypto::Bytes>> client_make_key_packages(E2eClient& client
     if (auto stored = mls_store_key_package(client.conn, bundle.value()); !stored.ok()) {
       return fail(E2eError::mls_failure(stored.error().text()));
     }
-    auto encoded = mls::encode_mls_message(mls::MLSMessage{bundle.value().key_package});
+    auto encoded = mls::encode_mls_message(mls::MLSMessage{bundle.value().key_package.content()});
     if (!encoded.ok()) return fail(E2eError::mls_failure(encoded.error().text));
     made.push_back(std::move(encoded).value());
   }

@@ -4,8 +4,8 @@
 
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
-#include "chat-e2e/mls/credential.hpp"
-#include "chat-e2e/mls/leaf_node.hpp"
+#include "chat-e2e/mls/tree/credential.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
 
 namespace zelto::chat_e2e {
 

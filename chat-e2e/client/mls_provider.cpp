@@ -4,7 +4,7 @@
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
-#include "chat-e2e/mls/cipher_suite.hpp"
+#include "chat-e2e/mls/crypto/cipher_suite.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

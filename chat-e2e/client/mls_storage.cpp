@@ -162,7 +162,7 @@ E2eStatus mls_delete_group(base::sqlite::Db& connection, crypto::BytesView group
 }
 
 E2eStatus mls_store_key_package(base::sqlite::Db& connection, const mls::NewKeyPackage& bundle) {
-  auto encoded = mls::encode_key_package(bundle.key_package);
+  auto encoded = mls::encode_key_package(bundle.key_package.content());
   if (!encoded.ok()) return fail(E2eError::mls_failure(encoded.error().text));
   CborWriter value;
   value.map(3);
@@ -190,15 +190,15 @@ E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::
   CborReader reader(value);
   auto map = reader.enter_map();
   crypto::SecretBytes encoded;
-  mls::NewKeyPackage bundle;
+  mls::KeyPackagePrivateKeys private_keys;
   while (reader.next(map)) {
     const std::string key = reader.read_text();
     if (key == "key_package") {
       encoded = reader.read_bytes();
     } else if (key == "init_private") {
-      bundle.private_keys.init_private_key = reader.read_bytes();
+      private_keys.init_private_key = reader.read_bytes();
     } else if (key == "encryption_private") {
-      bundle.private_keys.encryption_private_key = reader.read_bytes();
+      private_keys.encryption_private_key = reader.read_bytes();
     } else {
       reader.skip();
     }
@@ -207,9 +207,8 @@ E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::
   auto key_package = mls::decode_key_package(encoded);
   if (!key_package.ok())
     return fail(E2eError::storage_failure("key package: " + key_package.error().text));
-  bundle.key_package = std::move(key_package).value();
-  bundle.ref.assign(ref.begin(), ref.end());
-  return Loaded(std::move(bundle));
+  return Loaded(
+      mls::restore_key_package(std::move(key_package).value(), ref, std::move(private_keys)));
 }
 
 E2eStatus mls_delete_key_package(base::sqlite::Db& connection, crypto::BytesView ref) {

@@ -8,9 +8,9 @@
 
 #include "base/sqlite.hpp"
 #include "chat-e2e/formats/e2e_result.hpp"
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/signature_key.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
+#include "chat-e2e/mls/key_packages/signature_key.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -11,8 +11,8 @@
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/trust_store.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

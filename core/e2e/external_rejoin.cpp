@@ -8,9 +8,9 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/leaf_checker.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/group_info_export.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
+#include "chat-e2e/mls/group/group_info_export.hpp"
 
 namespace zelto::e2e {
 

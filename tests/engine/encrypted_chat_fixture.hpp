@@ -18,7 +18,7 @@
 #include "chat-e2e/client/group_membership.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/formats/payload_codec.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "core/e2e/commit_post.hpp"
 #include "core/e2e/device_registration.hpp"
 #include "core/e2e/inbox_history.hpp"

@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include "chat-e2e/mls/group_info.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
 
 namespace zelto::fake {
 
@@ -73,7 +73,7 @@ std::optional<std::vector<std::string>> welcome_recipients(const std::string& ba
 std::optional<std::string> key_package_reference(const std::string& base64) {
   const auto message = message_of(base64);
   if (!message) return std::nullopt;
-  const auto* key_package = std::get_if<mls::KeyPackage>(&message->body);
+  const auto* key_package = std::get_if<mls::KeyPackageIn>(&message->body);
   if (!key_package) return std::nullopt;
   auto ref = mls::key_package_ref(*key_package);
   if (!ref.ok()) return std::nullopt;

@@ -5,8 +5,8 @@
 #include "chat-e2e/client/device_signer.hpp"
 #include "chat-e2e/client/mls_provider.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/group_info_export.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/group_info_export.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {
@@ -19,10 +19,10 @@ std::int64_t stored_packages(E2eClient& client) {
   return query.value().column_int(0);
 }
 
-mls::KeyPackage read_back(const crypto::Bytes& bytes) {
+mls::KeyPackageIn read_back(const crypto::Bytes& bytes) {
   auto message = mls::decode_mls_message(bytes);
   EXPECT_TRUE(message.ok());
-  return std::get<mls::KeyPackage>(message.value().body);
+  return std::get<mls::KeyPackageIn>(message.value().body);
 }
 
 TEST_F(KeyPackagesTest, a_batch_is_stored_whole_and_names_only_the_clients_suite) {
@@ -35,7 +35,7 @@ TEST_F(KeyPackagesTest, a_batch_is_stored_whole_and_names_only_the_clients_suite
     ASSERT_EQ(made.value().size(), 50u);
     EXPECT_EQ(std::set<crypto::Bytes>(made.value().begin(), made.value().end()).size(), 50u);
     EXPECT_EQ(stored_packages(client), 50);
-    const mls::KeyPackage first = read_back(made.value().front());
+    const mls::KeyPackageIn first = read_back(made.value().front());
     const std::uint16_t suite = classic ? 1 : 16;
     EXPECT_EQ(first.cipher_suite, suite);
     EXPECT_EQ(first.leaf_node.capabilities.cipher_suites, std::vector<std::uint16_t>{suite});

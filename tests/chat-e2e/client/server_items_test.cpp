@@ -8,8 +8,9 @@
 #include "chat-e2e/client/group_membership.hpp"
 #include "chat-e2e/client/key_packages.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 #include "state_folder.hpp"
 
 namespace zelto::chat_e2e {
@@ -367,7 +368,10 @@ TEST_P(ServerItemsTest, a_commit_naming_one_invalid_cached_proposal_is_refused_w
   trust(*ben_, cy_old, cy);
   const auto package_of = [](E2eClient& device) {
     const crypto::Bytes bytes = client_make_key_packages(device, 1).value().front();
-    return std::get<mls::KeyPackage>(mls::decode_mls_message(bytes).value().body);
+    const auto read = std::get<mls::KeyPackageIn>(mls::decode_mls_message(bytes).value().body);
+    return mls::validate_key_package(read, read.cipher_suite,
+                                     static_cast<std::uint64_t>(now_ms / 1000))
+        .value();
   };
   const mls::KeyPackage lasting = package_of(*cy_);
   const mls::KeyPackage running_out = package_of(cy_old);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/commit_proposals.hpp"
-#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group/commit_proposals.hpp"
+#include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/group_member.hpp"
-#include "chat-e2e/mls/leaf_node.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -46,8 +46,8 @@ TEST_P(CommitProposalsInSuite, refuses_what_a_commit_here_may_not_hold) {
     leaf.encryption_key = encryption_key;
     leaf.source = LeafNodeSource::update;
     leaf.lifetime = {};
-    EXPECT_TRUE(
-        sign_leaf_node(leaf, bob.signature_key.private_key, LeafNodeBinding{group_id, 1}).ok());
+    leaf =
+        sign_leaf_node(leaf, bob.signature_key.private_key, LeafNodeBinding{group_id, 1}).value();
     return Proposal{Update{leaf}};
   };
   const Bytes fresh_key = suite.hpke().kem().generate_key_pair(random).value().public_key;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/labeled_crypto.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "chat-e2e/mls/new_key_package.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 
 namespace zelto::test {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "chat-e2e/mls/group.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/pending_commit.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
 #include "chat-e2e/mls/group_member.hpp"
-#include "chat-e2e/mls/pending_commit.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
 
 namespace zelto::mls {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
 #include "chat-e2e/mls/group_member.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
 
 namespace zelto::mls {
 namespace {
@@ -245,7 +245,8 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   for (Group* member : {&bob, &carol}) {
     const ReceivedProposal shown = take_in(*member, add.value());
     EXPECT_EQ(shown.sender, alice.own_leaf());
-    EXPECT_EQ(std::get<Add>(shown.proposal.body).key_package, dave.key_package.key_package);
+    EXPECT_EQ(std::get<Add>(shown.proposal.body).key_package,
+              dave.key_package.key_package.content());
   }
   EXPECT_TRUE(take_in(bob, update.value()).own);
   EXPECT_EQ(bob.proposals().size(), 2u);

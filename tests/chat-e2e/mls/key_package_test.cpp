@@ -5,9 +5,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <type_traits>
 
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -35,7 +36,7 @@ TEST(KeyPackage, made_in_either_suite_validates_with_our_exact_capabilities) {
     SCOPED_TRACE(id);
     const CipherSuite& suite = *cipher_suite(id).value();
     const NewKeyPackage made = maker.make(id);
-    const KeyPackage& kp = made.key_package;
+    const KeyPackageIn& kp = made.key_package.content();
     EXPECT_TRUE(validate_key_package(kp, id, inside_lifetime).ok());
     EXPECT_EQ(kp.leaf_node.capabilities,
               (Capabilities{{1}, {id}, {}, {}, {credential_type_basic}}));
@@ -49,69 +50,77 @@ TEST(KeyPackage, made_in_either_suite_validates_with_our_exact_capabilities) {
     EXPECT_EQ(decode_key_package(encode_key_package(kp).value()).value(), kp);
   }
   // Two packages never share keys.
-  EXPECT_NE(maker.make(1).key_package.init_key, maker.make(1).key_package.init_key);
+  EXPECT_NE(maker.make(1).key_package.init_key(), maker.make(1).key_package.init_key());
 }
+
+// What the wire gives becomes what a group takes only through validation.
+static_assert(!std::is_constructible_v<KeyPackage, KeyPackageIn>);
+static_assert(!std::is_convertible_v<KeyPackageIn, KeyPackage>);
+static_assert(!std::is_constructible_v<LeafNode, LeafNodeIn>);
+static_assert(!std::is_convertible_v<LeafNodeIn, LeafNode>);
 
 TEST(KeyPackage, refuses_each_fault_with_its_error) {
   Maker maker;
-  const KeyPackage good = maker.make(1).key_package;
-  const Bytes key_of_suite_16 = maker.make(16).key_package.init_key;
-  auto resign_leaf = [&](KeyPackage& k) {
-    ASSERT_TRUE(sign_leaf_node(k.leaf_node, maker.signature_key.private_key, std::nullopt).ok());
+  const KeyPackageIn good = maker.make(1).key_package.content();
+  const Bytes key_of_suite_16 = maker.make(16).key_package.init_key();
+  auto resign_leaf = [&](KeyPackageIn& k) {
+    k.leaf_node =
+        sign_leaf_node(k.leaf_node, maker.signature_key.private_key, std::nullopt).value();
   };
   struct Case {
     const char* name;
-    std::function<void(KeyPackage&)> change;
+    std::function<void(KeyPackageIn&)> change;
     bool resign_leaf = false;
     std::uint16_t group_suite = 1;
     std::uint64_t now = inside_lifetime;
     ErrorCode code;
   };
   const Case cases[] = {
-      {"another version", [](KeyPackage& k) { k.version = 2; }, false, 1, inside_lifetime,
+      {"another version", [](KeyPackageIn& k) { k.version = 2; }, false, 1, inside_lifetime,
        ErrorCode::invalid_key_package},
-      {"unknown suite, not read as suite 1", [](KeyPackage& k) { k.cipher_suite = 0x0003; }, false,
-       1, inside_lifetime, ErrorCode::wrong_suite},
+      {"unknown suite, not read as suite 1", [](KeyPackageIn& k) { k.cipher_suite = 0x0003; },
+       false, 1, inside_lifetime, ErrorCode::wrong_suite},
       {"suite 16 package for a suite 1 group",
-       [&](KeyPackage& k) {
+       [&](KeyPackageIn& k) {
          k.cipher_suite = 16;
          k.init_key = key_of_suite_16;
        },
        false, 1, inside_lifetime, ErrorCode::wrong_suite},
-      {"an init key of the wrong size", [&](KeyPackage& k) { k.init_key.pop_back(); }, false, 1,
+      {"an init key of the wrong size", [&](KeyPackageIn& k) { k.init_key.pop_back(); }, false, 1,
        inside_lifetime, ErrorCode::invalid_key_package},
       {"init key equal to the leaf key",
-       [](KeyPackage& k) { k.init_key = k.leaf_node.encryption_key; }, false, 1, inside_lifetime,
+       [](KeyPackageIn& k) { k.init_key = k.leaf_node.encryption_key; }, false, 1, inside_lifetime,
        ErrorCode::invalid_key_package},
-      {"package signature broken", [](KeyPackage& k) { k.signature[0] ^= 1; }, false, 1,
+      {"package signature broken", [](KeyPackageIn& k) { k.signature[0] ^= 1; }, false, 1,
        inside_lifetime, ErrorCode::bad_signature},
-      {"leaf signature broken", [](KeyPackage& k) { k.leaf_node.signature[0] ^= 1; }, false, 1,
+      {"leaf signature broken", [](KeyPackageIn& k) { k.leaf_node.signature[0] ^= 1; }, false, 1,
        inside_lifetime, ErrorCode::bad_signature},
-      {"expired", [](KeyPackage&) {}, false, 1, 2001, ErrorCode::invalid_leaf_node},
-      {"not yet valid", [](KeyPackage&) {}, false, 1, 999, ErrorCode::invalid_leaf_node},
+      {"expired", [](KeyPackageIn&) {}, false, 1, 2001, ErrorCode::invalid_leaf_node},
+      {"not yet valid", [](KeyPackageIn&) {}, false, 1, 999, ErrorCode::invalid_leaf_node},
       {"lifetime reversed",
-       [](KeyPackage& k) {
+       [](KeyPackageIn& k) {
          k.leaf_node.lifetime = {2000, 1000};
        },
        true, 1, inside_lifetime, ErrorCode::invalid_leaf_node},
       {"capabilities lack the suite",
-       [](KeyPackage& k) { k.leaf_node.capabilities.cipher_suites = {16}; }, true, 1,
+       [](KeyPackageIn& k) { k.leaf_node.capabilities.cipher_suites = {16}; }, true, 1,
        inside_lifetime, ErrorCode::invalid_leaf_node},
-      {"capabilities lack mls10", [](KeyPackage& k) { k.leaf_node.capabilities.versions = {}; },
+      {"capabilities lack mls10", [](KeyPackageIn& k) { k.leaf_node.capabilities.versions = {}; },
        true, 1, inside_lifetime, ErrorCode::invalid_leaf_node},
-      {"capabilities lack basic", [](KeyPackage& k) { k.leaf_node.capabilities.credentials = {2}; },
-       true, 1, inside_lifetime, ErrorCode::invalid_leaf_node},
+      {"capabilities lack basic",
+       [](KeyPackageIn& k) { k.leaf_node.capabilities.credentials = {2}; }, true, 1,
+       inside_lifetime, ErrorCode::invalid_leaf_node},
       {"unlisted leaf extension",
-       [](KeyPackage& k) {
+       [](KeyPackageIn& k) {
          k.leaf_node.extensions = {{0x0a0a, {}}};
        },
        true, 1, inside_lifetime, ErrorCode::invalid_leaf_node},
-      {"leaf from an update", [](KeyPackage& k) { k.leaf_node.source = LeafNodeSource::update; },
+      {"leaf from an update", [](KeyPackageIn& k) { k.leaf_node.source = LeafNodeSource::update; },
        false, 1, inside_lifetime, ErrorCode::invalid_leaf_node},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KeyPackage changed = good;
+    KeyPackageIn changed = good;
     c.change(changed);
     if (c.resign_leaf) resign_leaf(changed);
     // Re-signed as a whole unless the package signature is the fault.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/group_context.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
+#include "chat-e2e/mls/key_schedule/group_context.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

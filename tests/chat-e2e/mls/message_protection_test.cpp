@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

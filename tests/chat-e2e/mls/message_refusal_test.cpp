@@ -6,9 +6,9 @@
 
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

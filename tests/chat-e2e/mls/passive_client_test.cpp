@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -46,11 +46,11 @@ struct Followed {
 };
 
 void follow_case(const nlohmann::json& c, const char* file, std::size_t i, Followed& followed) {
-  const KeyPackage key_package = std::get<KeyPackage>(message_at(c, "key_package").body);
-  const NewKeyPackage own{
-      key_package,
-      key_package_ref(key_package).value(),
-      {crypto::to_secret(hex_at(c, "init_priv")), crypto::to_secret(hex_at(c, "encryption_priv"))}};
+  const KeyPackageIn key_package = std::get<KeyPackageIn>(message_at(c, "key_package").body);
+  // The member's own key package, given with its private keys, as its store would give it back.
+  const NewKeyPackage own = restore_key_package(
+      key_package, key_package_ref(key_package).value(),
+      {crypto::to_secret(hex_at(c, "init_priv")), crypto::to_secret(hex_at(c, "encryption_priv"))});
   const SignatureKeyPair signature_key{crypto::to_secret(hex_at(c, "signature_priv")),
                                        key_package.leaf_node.signature_key};
   std::optional<RatchetTree> given_tree;

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/external_join.hpp"
-#include "chat-e2e/mls/group.hpp"
-#include "chat-e2e/mls/group_info.hpp"
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/group/external_join.hpp"
+#include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
-#include "chat-e2e/mls/welcome_join.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -114,7 +115,7 @@ void expect_they_read(Group& ours, TheirMember& theirs, const std::string& data,
 Group their_group(const std::string& group_id, TheirMember& alice, const OurMember& bob,
                   TheirMember* carol = nullptr) {
   alice.call({{"op", "create_group"}, {"group_id", group_id}, {"identity", alice.identity}});
-  json key_packages = json::array({hex_of({bob.key_package.key_package})});
+  json key_packages = json::array({hex_of({bob.key_package.key_package.content()})});
   json carol_key_package;
   if (carol) {
     carol_key_package =
@@ -136,8 +137,8 @@ TEST(PeerGroupInterop, they_add_our_member_who_joins_and_messages_both_ways) {
   OurMember bob("bob", random);
   TheirMember alice("alice");
   alice.call({{"op", "create_group"}, {"group_id", "0a0b0c"}, {"identity", alice.identity}});
-  const json added =
-      alice.call({{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package})}}});
+  const json added = alice.call(
+      {{"op", "add"}, {"key_packages", {hex_of({bob.key_package.key_package.content()})}}});
 
   const MLSMessage welcome = message_of(added.at("welcome"));
   auto staged =
@@ -208,7 +209,9 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
     const json key_package =
         joiner.peer.call({{"op", "key_package"}, {"identity", joiner.identity}}).at("key_package");
     const MLSMessage message = message_of(key_package);
-    auto pending = group.commit_adds({std::get<KeyPackage>(message.body)}, now(), random);
+    auto validated = validate_key_package(std::get<KeyPackageIn>(message.body), 1, now());
+    ASSERT_TRUE(validated.ok()) << validated.error().text;
+    auto pending = group.commit_adds({validated.value()}, now(), random);
     ASSERT_TRUE(pending.ok()) << pending.error().text;
     const std::string commit = hex_of(pending.value()->commit);
     const std::string welcome = hex_of({*pending.value()->welcome});

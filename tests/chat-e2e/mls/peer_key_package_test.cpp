@@ -9,14 +9,14 @@
 #include <string>
 
 #include "base/random.hpp"
-#include "chat-e2e/mls/key_package_validation.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/node.hpp"
-#include "chat-e2e/mls/transcript_hash.hpp"
-#include "chat-e2e/mls/wire_value.hpp"
+#include "chat-e2e/mls/tree/node.hpp"
+#include "chat-e2e/mls/wire/wire_value.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -53,7 +53,7 @@ TEST(PeerKeyPackages, theirs_validates_under_our_rules) {
   const auto made = peer.call({{"op", "key_package"}, {"identity", "626f62"}});
   auto message = decode_mls_message(from_hex(made.at("key_package").get<std::string>()));
   ASSERT_TRUE(message.ok()) << message.error().text;
-  const auto status = validate_key_package(std::get<KeyPackage>(message.value().body), 1, now());
+  const auto status = validate_key_package(std::get<KeyPackageIn>(message.value().body), 1, now());
   EXPECT_TRUE(status.ok()) << status.error().text;
 }
 
@@ -63,7 +63,7 @@ TEST(PeerKeyPackages, they_add_ours_and_we_open_their_welcome_to_the_epoch_they_
   const Lifetime lifetime{now() - 3600, now() + 7 * 24 * 3600};
   const auto ours =
       make_key_package(suite_1(), {{'o', 'u', 'r', 's'}}, signature_key, lifetime, random).value();
-  const auto encoded = encode_mls_message({ours.key_package}).value();
+  const auto encoded = encode_mls_message({ours.key_package.content()}).value();
 
   test::MlsPeer alice;
   const auto in = [](json request) {
@@ -109,7 +109,7 @@ TEST(PeerKeyPackages, they_add_ours_and_we_open_their_welcome_to_the_epoch_they_
   const auto& signer = std::get<LeafNode>(*tree[0]);
   EXPECT_EQ(group_info.value().signer, 0u);
   EXPECT_TRUE(verify_group_info(group_info.value(), signer.signature_key).ok());
-  EXPECT_EQ(std::get<LeafNode>(*tree[2]), ours.key_package.leaf_node);
+  EXPECT_EQ(std::get<LeafNode>(*tree[2]), ours.key_package.leaf_node());
 
   // The GroupInfo it gives on its own, for a joiner by external commit, is of the same epoch.
   const auto asked = alice.call(in({{"op", "group_info"}})).at("group_info").get<std::string>();

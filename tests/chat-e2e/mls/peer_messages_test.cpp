@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "chat-e2e/mls/mls_peer.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
@@ -94,7 +94,7 @@ TEST_F(PeerMessages, every_message_reads_and_writes_back_byte_for_byte) {
 }
 
 TEST_F(PeerMessages, its_key_package_is_signed_by_its_leaf_and_named_by_our_reference) {
-  auto key_package = std::get<KeyPackage>(decoded(sent().at("key_package")).body);
+  auto key_package = std::get<KeyPackageIn>(decoded(sent().at("key_package")).body);
   EXPECT_EQ(key_package.cipher_suite, 1);
   EXPECT_EQ(key_package.leaf_node.credential.identity, bob_id);
   EXPECT_TRUE(verify_key_package_signature(key_package).ok());
@@ -108,7 +108,7 @@ TEST_F(PeerMessages, its_key_package_is_signed_by_its_leaf_and_named_by_our_refe
 }
 
 TEST_F(PeerMessages, its_commits_hold_what_it_committed) {
-  const auto key_package = std::get<KeyPackage>(decoded(sent().at("key_package")).body);
+  const auto key_package = std::get<KeyPackageIn>(decoded(sent().at("key_package")).body);
   const auto add = decoded(sent().at("add"));
   ASSERT_EQ(commit_of(add).proposals.size(), 1u);
   EXPECT_EQ(std::get<Add>(inline_proposal(commit_of(add), 0).body).key_package, key_package);
@@ -155,7 +155,7 @@ TEST_F(PeerMessages, its_group_info_is_signed_by_the_committer_and_holds_the_tre
   EXPECT_EQ(commit_of(remove).path->leaf_node.credential.identity, alice_id);
   EXPECT_TRUE(verify_group_info(group_info, alice_key).ok());
   const Bytes bob_key =
-      std::get<KeyPackage>(decoded(sent().at("key_package")).body).leaf_node.signature_key;
+      std::get<KeyPackageIn>(decoded(sent().at("key_package")).body).leaf_node.signature_key;
   EXPECT_FALSE(verify_group_info(group_info, bob_key).ok());
 }
 

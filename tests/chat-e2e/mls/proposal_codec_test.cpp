@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/commit.hpp"
-#include "chat-e2e/mls/proposal.hpp"
+#include "chat-e2e/mls/framing/commit.hpp"
+#include "chat-e2e/mls/framing/proposal.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

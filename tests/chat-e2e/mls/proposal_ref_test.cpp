@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "chat-e2e/mls/mls_message.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "chat-e2e/mls/parent_hash.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
-#include "chat-e2e/mls/tree_validation.hpp"
+#include "chat-e2e/mls/tree/parent_hash.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/tree/tree_validation.hpp"
 #include "chat-e2e/test_vectors.hpp"
 #include "strict_decoding.hpp"
 

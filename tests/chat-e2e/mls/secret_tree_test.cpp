@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/secret_tree.hpp"
+#include "chat-e2e/mls/key_schedule/secret_tree.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

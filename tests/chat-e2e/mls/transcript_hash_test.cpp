@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/tree_math.hpp"
+#include "chat-e2e/mls/tree/tree_math.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {

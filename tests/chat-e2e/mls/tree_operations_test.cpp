@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chat-e2e/mls/proposal.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/framing/proposal.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/wire/wire_value.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -14,11 +15,17 @@ using test::hex_at;
 using test::text_at;
 using test::to_hex;
 
+// The published leaves go in as a tree read whole takes them: what is tested here is the tree's
+// change, not whether the leaves would pass in a group of their own.
+LeafNode as_tree_leaf(const LeafNodeIn& leaf) {
+  return decode_value(encode_leaf_node(leaf).value(), read_tree_leaf_node).value();
+}
+
 void apply(RatchetTree& tree, const Proposal& proposal, std::uint32_t sender) {
   if (const auto* add = std::get_if<Add>(&proposal.body)) {
-    tree.add_leaf(add->key_package.leaf_node);
+    tree.add_leaf(as_tree_leaf(add->key_package.leaf_node));
   } else if (const auto* update = std::get_if<Update>(&proposal.body)) {
-    EXPECT_TRUE(tree.update_leaf(sender, update->leaf_node).ok());
+    EXPECT_TRUE(tree.update_leaf(sender, as_tree_leaf(update->leaf_node)).ok());
   } else if (const auto* remove = std::get_if<Remove>(&proposal.body)) {
     EXPECT_TRUE(tree.remove_leaf(remove->removed).ok());
   } else {

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/key_package.hpp"
-#include "chat-e2e/mls/leaf_node.hpp"
-#include "chat-e2e/mls/update_path.hpp"
+#include "chat-e2e/mls/key_packages/key_package.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
+#include "chat-e2e/mls/tree/update_path.hpp"
 #include "chat-e2e/test_vectors.hpp"
 #include "strict_decoding.hpp"
 
@@ -91,8 +91,8 @@ TEST(TreeStructsCodec, published_update_paths_round_trip) {
 
 const Bytes signature_seed(32, 0x42);
 
-LeafNode sample_leaf(LeafNodeSource source) {
-  LeafNode leaf;
+LeafNodeIn sample_leaf(LeafNodeSource source) {
+  LeafNodeIn leaf;
   leaf.encryption_key = Bytes(32, 0x01);
   leaf.signature_key = crypto::ed25519_public_key(signature_seed).value();
   leaf.credential.identity = {'a', 'l', 'i', 'c', 'e'};
@@ -109,8 +109,8 @@ TEST(TreeStructsCodec, a_leaf_signature_binds_its_group_and_index_where_its_sour
   const Bytes other_group = {'g', '2'};
   for (LeafNodeSource source : {LeafNodeSource::update, LeafNodeSource::commit}) {
     SCOPED_TRACE(static_cast<int>(source));
-    LeafNode leaf = sample_leaf(source);
-    ASSERT_TRUE(sign_leaf_node(leaf, signature_seed, LeafNodeBinding{group, 3}).ok());
+    LeafNodeIn leaf = sample_leaf(source);
+    leaf = sign_leaf_node(leaf, signature_seed, LeafNodeBinding{group, 3}).value();
     EXPECT_TRUE(verify_leaf_node_signature(leaf, LeafNodeBinding{group, 3}).ok());
     EXPECT_EQ(verify_leaf_node_signature(leaf, LeafNodeBinding{group, 4}).error().code,
               ErrorCode::bad_signature);
@@ -121,40 +121,41 @@ TEST(TreeStructsCodec, a_leaf_signature_binds_its_group_and_index_where_its_sour
     EXPECT_EQ(decode_leaf_node(encode_leaf_node(leaf).value()).value(), leaf);
   }
   // A key package's leaf is not tied to a place: a binding given changes nothing.
-  LeafNode leaf = sample_leaf(LeafNodeSource::key_package);
-  ASSERT_TRUE(sign_leaf_node(leaf, signature_seed, std::nullopt).ok());
+  LeafNodeIn leaf = sample_leaf(LeafNodeSource::key_package);
+  leaf = sign_leaf_node(leaf, signature_seed, std::nullopt).value();
   EXPECT_TRUE(verify_leaf_node_signature(leaf, LeafNodeBinding{group, 9}).ok());
   leaf.lifetime.not_after += 1;
   EXPECT_EQ(verify_leaf_node_signature(leaf, std::nullopt).error().code, ErrorCode::bad_signature);
 }
 
-KeyPackage sample_key_package() {
-  KeyPackage key_package;
+KeyPackageIn sample_key_package() {
+  KeyPackageIn key_package;
   key_package.cipher_suite = 1;
   key_package.init_key = Bytes(32, 0x02);
   key_package.leaf_node = sample_leaf(LeafNodeSource::key_package);
-  EXPECT_TRUE(sign_leaf_node(key_package.leaf_node, signature_seed, std::nullopt).ok());
+  key_package.leaf_node =
+      sign_leaf_node(key_package.leaf_node, signature_seed, std::nullopt).value();
   EXPECT_TRUE(sign_key_package(key_package, signature_seed).ok());
   return key_package;
 }
 
 TEST(TreeStructsCodec, a_signed_key_package_verifies_until_a_field_changes) {
-  const KeyPackage signed_package = sample_key_package();
+  const KeyPackageIn signed_package = sample_key_package();
   EXPECT_TRUE(verify_key_package_signature(signed_package).ok());
   EXPECT_EQ(decode_key_package(encode_key_package(signed_package).value()).value(), signed_package);
-  const std::pair<const char*, std::function<void(KeyPackage&)>> changes[] = {
-      {"suite", [](KeyPackage& k) { k.cipher_suite = 16; }},
-      {"init key", [](KeyPackage& k) { k.init_key[0] ^= 1; }},
-      {"leaf identity", [](KeyPackage& k) { k.leaf_node.credential.identity.push_back('!'); }},
+  const std::pair<const char*, std::function<void(KeyPackageIn&)>> changes[] = {
+      {"suite", [](KeyPackageIn& k) { k.cipher_suite = 16; }},
+      {"init key", [](KeyPackageIn& k) { k.init_key[0] ^= 1; }},
+      {"leaf identity", [](KeyPackageIn& k) { k.leaf_node.credential.identity.push_back('!'); }},
       {"extensions",
-       [](KeyPackage& k) {
+       [](KeyPackageIn& k) {
          k.extensions.push_back({0x0b0b, {}});
        }},
-      {"signature", [](KeyPackage& k) { k.signature[5] ^= 0x20; }},
+      {"signature", [](KeyPackageIn& k) { k.signature[5] ^= 0x20; }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
-    KeyPackage changed = signed_package;
+    KeyPackageIn changed = signed_package;
     change(changed);
     EXPECT_EQ(verify_key_package_signature(changed).error().code, ErrorCode::bad_signature);
   }

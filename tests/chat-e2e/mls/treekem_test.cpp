@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "chat-e2e/mls/group_context.hpp"
-#include "chat-e2e/mls/new_key_package.hpp"
-#include "chat-e2e/mls/ratchet_tree_extension.hpp"
-#include "chat-e2e/mls/tree_validation.hpp"
-#include "chat-e2e/mls/update_path_creation.hpp"
-#include "chat-e2e/mls/update_path_processing.hpp"
+#include "chat-e2e/mls/key_packages/new_key_package.hpp"
+#include "chat-e2e/mls/key_schedule/group_context.hpp"
+#include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/tree/tree_validation.hpp"
+#include "chat-e2e/mls/tree/update_path_creation.hpp"
+#include "chat-e2e/mls/tree/update_path_processing.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -172,7 +172,7 @@ TEST(TreeKem, successive_commits_open_for_every_member_in_either_suite) {
       const Credential credential{{static_cast<std::uint8_t>('a' + m)}};
       NewKeyPackage made =
           make_key_package(suite, credential, members[m].signature_key, {0, 1}, random).value();
-      members[m].leaf = tree.add_leaf(made.key_package.leaf_node);
+      members[m].leaf = tree.add_leaf(made.key_package.leaf_node());
       members[m].keys[2 * members[m].leaf] = std::move(made.private_keys.encryption_private_key);
     }
     // Members 0, 3 and 4 commit in turn; the last member joins with the first commit and
@@ -243,9 +243,9 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
       {"another member's signature key",
        [&](UpdatePath& p) {
          p.leaf_node.signature_key = c.tree.leaf(receiver.index)->signature_key;
-         ASSERT_TRUE(sign_leaf_node(p.leaf_node, receiver.signature_private_key,
-                                    LeafNodeBinding{c.group_id, sender})
-                         .ok());
+         p.leaf_node = sign_leaf_node(p.leaf_node, receiver.signature_private_key,
+                                      LeafNodeBinding{c.group_id, sender})
+                           .value();
        },
        ErrorCode::path_invalid, context},
       {"every ciphertext altered",

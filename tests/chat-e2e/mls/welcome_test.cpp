@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "chat-e2e/crypto/ed25519.hpp"
-#include "chat-e2e/mls/key_schedule.hpp"
-#include "chat-e2e/mls/mls_message.hpp"
-#include "chat-e2e/mls/transcript_hash.hpp"
+#include "chat-e2e/mls/framing/mls_message.hpp"
+#include "chat-e2e/mls/framing/transcript_hash.hpp"
+#include "chat-e2e/mls/key_schedule/key_schedule.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -46,7 +46,7 @@ TEST(Welcome, opens_every_published_welcome) {
     ASSERT_TRUE(key_package_message.ok()) << key_package_message.error().text;
     const auto& welcome = std::get<Welcome>(welcome_message.value().body);
     const Bytes ref =
-        key_package_ref(std::get<KeyPackage>(key_package_message.value().body)).value();
+        key_package_ref(std::get<KeyPackageIn>(key_package_message.value().body)).value();
 
     auto secrets = open_group_secrets(suite_1(), welcome, ref, hex_at(c, "init_priv"));
     ASSERT_TRUE(secrets.ok()) << secrets.error().text;

@@ -1,12 +1,13 @@
-// The wire codec: the published length headers both ways, and a table of malformed inputs that
-// must each give their error, never a value or a crash.
+// The wire codec: the published length headers both ways, and a structure read and written by
+// its field list, whose malformed inputs must each give their error, never a value or a crash.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "chat-e2e/mls/wire_reader.hpp"
-#include "chat-e2e/mls/wire_writer.hpp"
+#include "chat-e2e/mls/wire/wire_fields.hpp"
+#include "chat-e2e/mls/wire/wire_reader.hpp"
+#include "chat-e2e/mls/wire/wire_writer.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
 namespace zelto::mls {
@@ -42,25 +43,26 @@ struct Sample {
   std::vector<std::uint64_t> stamps;
 };
 
+// Its one list of fields drives both ways.
+template <class S>  // Sample, or const Sample for writing
+auto sample_fields(S& s) {
+  return wire_fields(one_of(s.kind, "kind", std::uint16_t{1}, std::uint16_t{2}), opaque(s.name),
+                     optional_of(
+                         s.count, [](WireWriter& w, std::uint32_t count) { w.u32(count); },
+                         [](WireReader& r) { return r.u32(); }),
+                     integers(s.stamps));
+}
+
 Bytes write_sample(const Sample& sample) {
   WireWriter writer;
-  writer.u16(sample.kind);
-  writer.vector(sample.name);
-  writer.optional(sample.count, [](WireWriter& w, std::uint32_t count) { w.u32(count); });
-  writer.vector_of([&](WireWriter& items) {
-    for (std::uint64_t stamp : sample.stamps) items.u64(stamp);
-  });
+  write_fields(writer, sample_fields(sample));
   return writer.finish().value();
 }
 
 Result<Sample> read_sample(crypto::BytesView input) {
   WireReader reader(input);
   Sample sample;
-  sample.kind = reader.u16_of({1, 2}, "kind");
-  const auto name = reader.vector();
-  sample.name.assign(name.begin(), name.end());
-  if (reader.present()) sample.count = reader.u32();
-  reader.vector_of([&](WireReader& items) { sample.stamps.push_back(items.u64()); });
+  read_fields(reader, sample_fields(sample));
   ZELTO_TRY_VOID(reader.finish());
   return sample;
 }

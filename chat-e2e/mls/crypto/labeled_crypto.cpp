@@ -1,0 +1,95 @@
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
+
+#include <string>
+
+#include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
+#include "chat-e2e/mls/wire/wire_writer.hpp"
+
+namespace zelto::mls {
+namespace {
+
+constexpr std::string_view protocol_label = "MLS 1.0 ";
+
+std::string full_label(std::string_view label) {
+  std::string out(protocol_label);
+  out += label;
+  return out;
+}
+
+// The struct {opaque label<V>; opaque second<V>;} that SignContent, EncryptContext and
+// RefHashInput share.
+Result<crypto::Bytes> two_vectors(std::string_view label, crypto::BytesView second) {
+  WireWriter writer;
+  writer.vector(crypto::label_bytes(label));
+  writer.vector(second);
+  return writer.finish();
+}
+
+}  // namespace
+
+Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) {
+  ZELTO_TRY(auto input, two_vectors(label, value));
+  const auto digest = base::sha256(input);
+  return crypto::Bytes(digest.begin(), digest.end());
+}
+
+Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
+                                              crypto::BytesView context, std::size_t length) {
+  if (length > 0xffff) return fail(Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"});
+  WireWriter kdf_label;
+  kdf_label.u16(static_cast<std::uint16_t>(length));
+  kdf_label.vector(crypto::label_bytes(full_label(label)));
+  kdf_label.vector(context);
+  ZELTO_TRY(auto encoded, kdf_label.finish());
+  auto expanded = crypto::hkdf_expand(secret, encoded, length);
+  if (!expanded.ok()) return fail(from_crypto(expanded.error()));
+  return std::move(expanded.value());
+}
+
+Result<crypto::SecretBytes> derive_secret(crypto::BytesView secret, std::string_view label) {
+  return expand_with_label(secret, label, {}, hash_bytes);
+}
+
+Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::string_view label,
+                                               std::uint32_t generation, std::size_t length) {
+  WireWriter context;
+  context.u32(generation);
+  return expand_with_label(secret, label, context.bytes(), length);
+}
+
+Result<crypto::Bytes> sign_with_label(crypto::BytesView private_key, std::string_view label,
+                                      crypto::BytesView content) {
+  ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
+  auto signature = crypto::ed25519_sign(private_key, sign_content);
+  if (!signature.ok()) return fail(from_crypto(signature.error()));
+  return std::move(signature.value());
+}
+
+bool verify_with_label(crypto::BytesView public_key, std::string_view label,
+                       crypto::BytesView content, crypto::BytesView signature) {
+  auto sign_content = two_vectors(full_label(label), content);
+  return sign_content.ok() && crypto::ed25519_verify(public_key, sign_content.value(), signature);
+}
+
+Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
+                                          std::string_view label, crypto::BytesView context,
+                                          crypto::BytesView plaintext, base::RandomSource& random) {
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto sealed = suite.hpke().seal(public_key, info, {}, plaintext, random);
+  if (!sealed.ok()) return fail(from_crypto(sealed.error()));
+  return HpkeCiphertext{std::move(sealed.value().enc), std::move(sealed.value().ciphertext)};
+}
+
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               std::string_view label, crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext) {
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto opened =
+      suite.hpke().open(ciphertext.kem_output, private_key, info, {}, ciphertext.ciphertext);
+  if (!opened.ok()) return fail(from_crypto(opened.error()));
+  return std::move(opened.value());
+}
+
+}  // namespace zelto::mls

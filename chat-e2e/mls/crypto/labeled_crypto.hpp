@@ -1,0 +1,49 @@
+#pragma once
+// The labelled derivations, signatures and encryptions of RFC 9420 section 5: every use of a key
+// names its purpose, so that no value made for one purpose is accepted for another.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/random.hpp"
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/crypto/cipher_suite.hpp"
+#include "chat-e2e/mls/wire/error.hpp"
+
+namespace zelto::mls {
+
+// Hash(RefHashInput{label, value}); the label is used as given ("MLS 1.0 KeyPackage Reference").
+Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value);
+
+// KDF.Expand(secret, KDFLabel{length, "MLS 1.0 " + label, context}, length).
+Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
+                                              crypto::BytesView context, std::size_t length);
+// ExpandWithLabel(secret, label, "", Nh).
+Result<crypto::SecretBytes> derive_secret(crypto::BytesView secret, std::string_view label);
+// ExpandWithLabel(secret, label, uint32 generation, length).
+Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::string_view label,
+                                               std::uint32_t generation, std::size_t length);
+
+// Signature over SignContent{"MLS 1.0 " + label, content}.
+Result<crypto::Bytes> sign_with_label(crypto::BytesView private_key, std::string_view label,
+                                      crypto::BytesView content);
+bool verify_with_label(crypto::BytesView public_key, std::string_view label,
+                       crypto::BytesView content, crypto::BytesView signature);
+
+struct HpkeCiphertext {
+  crypto::Bytes kem_output;
+  crypto::Bytes ciphertext;
+};
+
+// SealBase(public_key, EncryptContext{"MLS 1.0 " + label, context}, "", plaintext), and its
+// opening.
+Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
+                                          std::string_view label, crypto::BytesView context,
+                                          crypto::BytesView plaintext, base::RandomSource& random);
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               std::string_view label, crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext);
+
+}  // namespace zelto::mls

@@ -1,0 +1,57 @@
+#include "chat-e2e/mls/group/pending_commit.hpp"
+
+#include "chat-e2e/mls/framing/group_info.hpp"
+#include "chat-e2e/mls/group/group_state_codec.hpp"
+
+namespace zelto::mls {
+
+Status write_pending_commit(StateWriter& writer, const PendingCommit& pending) {
+  ZELTO_TRY(auto commit, encode_mls_message(pending.commit));
+  writer.vector(commit);
+  writer.u8(pending.welcome ? 1 : 0);
+  if (pending.welcome) {
+    ZELTO_TRY(auto welcome, encode_mls_message({*pending.welcome}));
+    writer.vector(welcome);
+  }
+  writer.u8(pending.group_info ? 1 : 0);
+  if (pending.group_info) {
+    ZELTO_TRY(auto group_info, encode_group_info(*pending.group_info));
+    writer.vector(group_info);
+  }
+  return write_epoch_state(writer, pending.next);
+}
+
+PendingCommit read_pending_commit(WireReader& reader) {
+  PendingCommit pending;
+  pending.commit = read_encoded(reader, decode_mls_message);
+  if (pending.commit.wire_format() != WireFormat::public_message)
+    reader.fail(ErrorCode::invalid_group_state, "a pending commit that is no public message");
+  if (reader.present()) {
+    const MLSMessage welcome = read_encoded(reader, decode_mls_message);
+    if (const auto* body = std::get_if<Welcome>(&welcome.body))
+      pending.welcome = *body;
+    else
+      reader.fail(ErrorCode::invalid_group_state, "a pending Welcome that is no Welcome");
+  }
+  if (reader.present()) pending.group_info = read_encoded(reader, decode_group_info);
+  pending.next = read_epoch_state(reader);
+  return pending;
+}
+
+Result<crypto::SecretBytes> encode_pending_commit(const PendingCommit& pending) {
+  StateWriter writer;
+  writer.u16(group_state_version);
+  ZELTO_TRY_VOID(write_pending_commit(writer, pending));
+  return writer.take();
+}
+
+Result<PendingCommit> decode_pending_commit(crypto::BytesView bytes) {
+  WireReader reader(bytes);
+  if (reader.u16() != group_state_version)
+    return fail(Error{ErrorCode::invalid_group_state, "a pending commit of another version"});
+  PendingCommit pending = read_pending_commit(reader);
+  ZELTO_TRY_VOID(reader.finish());
+  return pending;
+}
+
+}  // namespace zelto::mls

@@ -1,0 +1,30 @@
+#pragma once
+// The secrets of an update path (RFC 9420 section 7.4): each node of the committer's filtered
+// direct path gets a path secret, the next one up derives from it, the node's key pair derives
+// from it, and one step past the top gives the commit secret.
+
+#include <cstdint>
+#include <map>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/hpke/kem.hpp"
+#include "chat-e2e/mls/crypto/cipher_suite.hpp"
+#include "chat-e2e/mls/wire/error.hpp"
+
+namespace zelto::mls {
+
+struct PathSecret {
+  std::uint32_t node = 0;
+  crypto::SecretBytes secret;
+};
+
+// The private keys a member holds, by node index: its leaf's and those of the parents whose
+// path secrets it learnt.
+using TreePrivateKeys = std::map<std::uint32_t, crypto::SecretBytes>;
+
+// DeriveSecret(path_secret, "path").
+Result<crypto::SecretBytes> next_path_secret(crypto::BytesView path_secret);
+// KEM.DeriveKeyPair(DeriveSecret(path_secret, "node")).
+Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesView path_secret);
+
+}  // namespace zelto::mls

@@ -1,0 +1,57 @@
+#include "chat-e2e/mls/wire/wire_writer.hpp"
+
+namespace zelto::mls {
+
+void WireWriter::u8(std::uint8_t value) { out_.push_back(value); }
+
+void WireWriter::u16(std::uint16_t value) {
+  u8(static_cast<std::uint8_t>(value >> 8));
+  u8(static_cast<std::uint8_t>(value));
+}
+
+void WireWriter::u32(std::uint32_t value) {
+  u16(static_cast<std::uint16_t>(value >> 16));
+  u16(static_cast<std::uint16_t>(value));
+}
+
+void WireWriter::u64(std::uint64_t value) {
+  u32(static_cast<std::uint32_t>(value >> 32));
+  u32(static_cast<std::uint32_t>(value));
+}
+
+void WireWriter::fixed(crypto::BytesView bytes) {
+  out_.insert(out_.end(), bytes.begin(), bytes.end());
+}
+
+void WireWriter::vector(crypto::BytesView bytes) {
+  if (bytes.size() > max_vector_bytes) {
+    too_long_ = true;
+    return;
+  }
+  length_header(bytes.size());
+  fixed(bytes);
+}
+
+// The two top bits of the first byte give the header's size: 1, 2 or 4 bytes.
+void WireWriter::length_header(std::uint64_t length) {
+  if (length > max_vector_bytes) {
+    too_long_ = true;
+  } else if (length < (1u << 6)) {
+    u8(static_cast<std::uint8_t>(length));
+  } else if (length < (1u << 14)) {
+    u16(static_cast<std::uint16_t>(0x4000 | length));
+  } else {
+    u32(static_cast<std::uint32_t>(0x80000000u | length));
+  }
+}
+
+}  // namespace zelto::mls
+
+namespace zelto::mls {
+
+Result<crypto::Bytes> WireWriter::finish() {
+  if (too_long_) return fail(Error{ErrorCode::too_long, "a vector is longer than 2^30 - 1 bytes"});
+  return std::move(out_);
+}
+
+}  // namespace zelto::mls

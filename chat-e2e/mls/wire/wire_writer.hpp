@@ -1,0 +1,53 @@
+#pragma once
+// The writing half of the TLS presentation language as RFC 9420 uses it: big-endian integers,
+// fixed byte strings, and vectors behind a variable-length header in its shortest form.
+
+#include <cstdint>
+#include <optional>
+
+#include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/wire/error.hpp"
+
+namespace zelto::mls {
+
+// The largest vector a header can describe: 2^30 − 1 bytes.
+constexpr std::uint64_t max_vector_bytes = (std::uint64_t{1} << 30) - 1;
+
+class WireWriter {
+ public:
+  void u8(std::uint8_t value);
+  void u16(std::uint16_t value);
+  void u32(std::uint32_t value);
+  void u64(std::uint64_t value);
+  // Bytes of a length both sides know, with no header.
+  void fixed(crypto::BytesView bytes);
+  // opaque data<V>.
+  void vector(crypto::BytesView bytes);
+  // A vector of values: write_items writes them into a writer of their own, which then goes in
+  // behind its length.
+  template <class WriteItems>
+  void vector_of(WriteItems&& write_items) {
+    WireWriter items;
+    write_items(items);
+    too_long_ = too_long_ || items.too_long_;
+    vector(items.bytes());
+  }
+  // optional<T>: a presence byte, then the value when there is one.
+  template <class T, class WriteValue>
+  void optional(const std::optional<T>& value, WriteValue&& write_value) {
+    u8(value ? 1 : 0);
+    if (value) write_value(*this, *value);
+  }
+  // The variable-length header alone. A length past max_vector_bytes cannot be written: the
+  // writer remembers it and finish() refuses the whole encoding.
+  void length_header(std::uint64_t length);
+
+  const crypto::Bytes& bytes() const { return out_; }
+  Result<crypto::Bytes> finish();
+
+ private:
+  crypto::Bytes out_;
+  bool too_long_ = false;
+};
+
+}  // namespace zelto::mls
