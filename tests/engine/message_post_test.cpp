@@ -335,5 +335,26 @@ TEST_F(MessagePostTest, the_sent_copy_is_shown_as_an_encrypted_message_of_its_ou
   EXPECT_EQ(core::err_code(missing.error()), "client.protocol");
 }
 
+TEST_F(MessagePostTest, a_change_answered_that_the_session_was_revoked_ends_the_session) {
+  auto own = send(*a1_, post_chat, text_body("to react to"));
+  ASSERT_TRUE(own.ok());
+  const auto signed_in = [&] { return run(core::session_token(*a1_->session)).has_value(); };
+
+  // A 401 of another kind is the change's failure and nothing more.
+  keys.fail_next("POST", messages_path(post_chat),
+                 {fake::KeyServiceFault::status, 401, "auth.step_up_required"});
+  auto other = change(*a1_, post_chat, *own, EncryptedReaction{"👍", true});
+  ASSERT_FALSE(other.ok());
+  EXPECT_EQ(core::err_code(other.error()), "auth.step_up_required");
+  EXPECT_TRUE(signed_in());
+
+  keys.fail_next("POST", messages_path(post_chat),
+                 {fake::KeyServiceFault::status, 401, "auth.session_revoked"});
+  auto revoked = change(*a1_, post_chat, *own, EncryptedReaction{"👍", true});
+  ASSERT_FALSE(revoked.ok());
+  EXPECT_EQ(core::err_code(revoked.error()), "auth.session_revoked");
+  EXPECT_FALSE(signed_in());
+}
+
 }  // namespace
 }  // namespace zelto::e2e
