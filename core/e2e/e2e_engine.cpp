@@ -12,7 +12,9 @@ EngineState* EngineGuard::state() const {
 }
 
 E2eEngine::E2eEngine(E2eEngineParts parts)
-    : parts_(std::move(parts)), lock_(parts_.session->executor()) {}
+    : parts_(std::move(parts)),
+      store_(parts_.store ? *parts_.store : core::LocalStore(parts_.account_root)),
+      lock_(parts_.session->executor()) {}
 
 std::shared_ptr<E2eEngine> E2eEngine::create(E2eEngineParts parts) {
   std::shared_ptr<E2eEngine> engine(new E2eEngine(std::move(parts)));

@@ -28,6 +28,7 @@
 #include "core/runtime/core_lock.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/e2e_holder.hpp"
+#include "core/store/local_store.hpp"
 
 namespace zelto::e2e {
 
@@ -50,6 +51,9 @@ struct E2eEngineParts {
   std::shared_ptr<core::AccountSession> session;
   std::filesystem::path account_root;  // one folder per account; "engine.lock" lies in it
   std::shared_ptr<core::Clock> clock;  // the lock's back-off and the inbox hold
+  // The local store whose encrypted history the engine writes: the core's own, so the process
+  // keeps one connection; none gives the engine a store of its own over the account root.
+  std::optional<core::LocalStore> store = std::nullopt;
 };
 
 class E2eEngine;
@@ -97,6 +101,8 @@ class E2eEngine final : public core::E2eHolder {
   const std::filesystem::path& account_root() const { return parts_.account_root; }
   core::Clock& clock() const { return *parts_.clock; }
   const std::shared_ptr<core::Clock>& clock_ptr() const { return parts_.clock; }
+  // A handle of the store that holds the account's local encrypted history.
+  core::LocalStore local_store() const { return store_; }
 
   // The sign-out step; see e2e_holder_forget.
   void forget() override;
@@ -119,6 +125,7 @@ class E2eEngine final : public core::E2eHolder {
   explicit E2eEngine(E2eEngineParts parts);
 
   E2eEngineParts parts_;
+  core::LocalStore store_;
   core::AsyncMutex lock_;
   std::optional<EngineState> slot_;
 };

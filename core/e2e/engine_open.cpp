@@ -12,6 +12,7 @@
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_suite.hpp"
 #include "core/e2e/journal_replay.hpp"
+#include "core/e2e/local_history.hpp"
 #include "core/session/device.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_db.hpp"
@@ -133,7 +134,8 @@ boost::asio::awaitable<core::CoreResult<std::shared_ptr<E2eEngine>>> e2e_engine_
   if (identity.ok()) {
     if (!state.suite_settled) (void)e2e_suite_from_identity(state);
     // Commits and messages whose answer a crash or a lost connection took go out again.
-    auto replay = e2e_journal_replay(*engine, state, token);
+    LocalHistory history = e2e_local_history(*engine, state);
+    auto replay = e2e_journal_replay(*engine, state, token, history);
     auto replayed = co_await std::move(replay);
     if (!replayed) {
       core::log::info(log_target, "journaled work not posted yet",

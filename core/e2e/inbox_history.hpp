@@ -1,8 +1,9 @@
 #pragma once
-// What the inbox drain needs of the account's local encrypted history, and no more: the facts
-// of a message a change names, for the payload policy, and the storing of one decrypted message
-// or change. The local history store implements it (its stored item is `DecryptedItem`, whose
-// fields these are); the drain runs with the engine lock held and never waits on it.
+// What the inbox drain and the posting of this device's own messages need of the account's local
+// encrypted history, and no more: the facts of a message a change names, for the payload policy,
+// and the storing of one decrypted message or change. The local history store implements it (its
+// stored item is `DecryptedItem`, whose fields these are); the drain runs with the engine lock held
+// and never waits on it.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,9 @@ struct InboxHistoryItem {
   std::string sender;            // the sending device's identity text
   std::string created_at;        // RFC 3339, as the server sent it
   chat_e2e::Body body;
+  // This device's own copy of a change it just posted: applied whatever seq the stored row has,
+  // which it keeps, so that another person's change numbered before it still applies when read.
+  bool own_copy = false;
 };
 
 class InboxHistory {

@@ -7,7 +7,7 @@
 #include "core/e2e/commit_post.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/group_chat_lookup.hpp"
-#include "core/e2e/journaled_message_post.hpp"
+#include "core/e2e/message_post.hpp"
 
 namespace zelto::e2e {
 
@@ -56,7 +56,7 @@ boost::asio::awaitable<core::CoreResult<void>> replay_commits(E2eEngine& engine,
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<std::vector<ReplayedMessage>>> e2e_journal_replay(
-    E2eEngine& engine, EngineState& state, std::string_view token) {
+    E2eEngine& engine, EngineState& state, std::string_view token, InboxHistory& history) {
   auto commits = co_await replay_commits(engine, state, token);
   if (!commits) co_return core::fail(std::move(commits).error());
 
@@ -75,9 +75,8 @@ boost::asio::awaitable<core::CoreResult<std::vector<ReplayedMessage>>> e2e_journ
     auto payload = chat_e2e::payload_decode(*plaintext.value());
     if (!payload.ok()) co_return core::fail(e2e_error_to_core(payload.error()));
     const ReplayedMessage::Kind kind = kind_of(payload.value().b);
-    auto post =
-        e2e_post_journaled_message(engine, state, token, **chat, *client_msg_id, group_id,
-                                   std::move(*plaintext.value()), std::move(payload).value());
+    auto post = e2e_post_message(engine, state, history, token, **chat, *client_msg_id, group_id,
+                                 *plaintext.value(), payload.value());
     auto message_id = co_await std::move(post);
     if (!message_id) {
       core::log::info(log_target, "a journaled message was not sent yet",

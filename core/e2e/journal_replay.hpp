@@ -15,6 +15,7 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
+#include "core/e2e/inbox_history.hpp"
 
 namespace zelto::e2e {
 
@@ -28,8 +29,8 @@ struct ReplayedMessage {
   core::Uuid message_id;
 };
 
-// The messages posted again, in posting order.
+// The messages posted again, in posting order; their local copies go into `history`.
 boost::asio::awaitable<core::CoreResult<std::vector<ReplayedMessage>>> e2e_journal_replay(
-    E2eEngine& engine, EngineState& state, std::string_view token);
+    E2eEngine& engine, EngineState& state, std::string_view token, InboxHistory& history);
 
 }  // namespace zelto::e2e

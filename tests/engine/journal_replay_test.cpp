@@ -5,14 +5,13 @@
 
 #include "core/e2e/journal_replay.hpp"
 #include "core/e2e/device_tidy.hpp"
+#include "core/e2e/local_history.hpp"
 #include "tests/engine/encrypted_chat_fixture.hpp"
-#include "tests/support/log_capture.hpp"
 
 namespace zelto::e2e {
 namespace {
 
 using namespace testing_support;
-using core::testing_support::LogCapture;
 
 std::string replay_chat_number(int n) {
   return "c0000000-0000-4000-8000-0000000000e" + std::to_string(n);
@@ -37,6 +36,16 @@ class JournalReplayTest : public EncryptedChatTest {
 
   std::size_t posts(const std::string& path) {
     return server.requests_to("POST", "/" + path).size();
+  }
+
+  // The journal posted again, the messages' local copies into the device's own history.
+  core::CoreResult<std::vector<ReplayedMessage>> replay(TestDevice& device) {
+    using Answer = core::CoreResult<std::vector<ReplayedMessage>>;
+    return with_state(device, [&](EngineState& state) -> boost::asio::awaitable<Answer> {
+      LocalHistory history = e2e_local_history(*device.engine, state);
+      auto replaying = e2e_journal_replay(*device.engine, state, device.token, history);
+      co_return co_await std::move(replaying);
+    });
   }
 
   std::size_t welcomes_for(const TestDevice& device) {
@@ -172,9 +181,7 @@ TEST_F(JournalReplayTest, a_new_group_that_never_got_its_chat_is_discarded_unpos
     return made;
   });
   EXPECT_EQ(journaled_commits(*a1_), 1u);
-  auto replayed = with_state(*a1_, [&](EngineState& state) {
-    return e2e_journal_replay(*a1_->engine, state, a1_->token);
-  });
+  auto replayed = replay(*a1_);
   ASSERT_TRUE(replayed.ok());
   EXPECT_TRUE(replayed->empty());
   EXPECT_EQ(journaled_commits(*a1_), 0u);
@@ -184,15 +191,18 @@ TEST_F(JournalReplayTest, a_new_group_that_never_got_its_chat_is_discarded_unpos
   }));
 }
 
-// Posting journaled messages waits for the posting of encrypted messages: until then each stays
-// journaled. Before a post, a message of a group without its chat is passed over, and a journal
-// row whose client message id is no UUID stops the replay.
-TEST_F(JournalReplayTest, journaled_messages_are_read_in_order_and_wait_for_their_posting) {
+// Journaled messages go out oldest first, each encrypted again when the group left the epoch it
+// was journaled in; a message of a group without its chat is passed over, and a journal row
+// whose client message id is no UUID stops the replay.
+TEST_F(JournalReplayTest, journaled_messages_are_posted_in_order_and_leave_the_journal) {
   const std::string replay_chat = replay_chat_number(1);
   ASSERT_TRUE(start_chat(*a1_, replay_chat, {bob}).ok());
+  const std::string posted_id = "77777777-7777-4777-8777-000000000001";
   chat_e2e::Payload payload;
+  payload.id = uuid(posted_id).bytes();
   payload.b = chat_e2e::TextBody{"journaled", std::nullopt, {}};
   const crypto::SecretBytes plaintext = chat_e2e::payload_pad(payload).value();
+  // Journaled in the group's epoch before its start was taken.
   const auto journal = [&](const std::string& client_msg_id, bool bound, std::int64_t at) {
     inspect(*a1_, [&](EngineState* state) {
       const crypto::Bytes group =
@@ -200,7 +210,7 @@ TEST_F(JournalReplayTest, journaled_messages_are_read_in_order_and_wait_for_thei
                 : crypto::Bytes{9, 9};
       auto insert = state->client.conn.prepare(
           "INSERT INTO e2e_outbox_message (client_msg_id, group_id, epoch, plaintext, "
-          "ciphertext, created_at) VALUES (?1, ?2, 1, ?3, x'00', ?4)");
+          "ciphertext, created_at) VALUES (?1, ?2, 0, ?3, x'00', ?4)");
       return insert.value()
           .bind_text(1, client_msg_id)
           .bind_blob(2, group)
@@ -210,35 +220,28 @@ TEST_F(JournalReplayTest, journaled_messages_are_read_in_order_and_wait_for_thei
           .ok();
     });
   };
-  const auto replay = [&] {
-    return with_state(*a1_, [&](EngineState& state) {
-      return e2e_journal_replay(*a1_->engine, state, a1_->token);
-    });
-  };
   const auto journaled = [&] {
     return inspect(*a1_, [](EngineState* state) {
       return chat_e2e::client_outbox_messages(state->client).value().size();
     });
   };
-  LogCapture& log = LogCapture::get();
-  journal("77777777-7777-4777-8777-000000000001", true, 1);
+  journal(posted_id, true, 1);
   journal("77777777-7777-4777-8777-000000000002", false, 2);
-  log.take();
-  auto waiting = replay();
-  ASSERT_TRUE(waiting.ok()) << core::err_code(waiting.error());
-  EXPECT_TRUE(waiting->empty());
-  EXPECT_EQ(journaled(), 2u);
-  if (log.installed()) {
-    const std::string lines = log.take();
-    EXPECT_NE(lines.find("a journaled message was not sent yet"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("e2e.unavailable"), std::string::npos) << lines;
-  }
+  auto replayed = replay(*a1_);
+  ASSERT_TRUE(replayed.ok()) << core::err_code(replayed.error());
+  ASSERT_EQ(replayed->size(), 1u);
+  EXPECT_EQ(replayed->front().kind, ReplayedMessage::Kind::new_message);
+  EXPECT_EQ(replayed->front().client_msg_id, uuid(posted_id));
+  EXPECT_EQ(replayed->front().message_id, uuid(posted_id));
+  EXPECT_EQ(journaled(), 1u);
+  ASSERT_TRUE(inbox_sync(*b1_).ok());
+  EXPECT_EQ(history_of(*b1_).texts(), std::vector<std::string>{"journaled"});
 
   journal("not-a-uuid", true, 0);
-  auto stopped = replay();
+  auto stopped = replay(*a1_);
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(core::err_code(stopped.error()), "e2e.local");
-  EXPECT_EQ(journaled(), 3u);
+  EXPECT_EQ(journaled(), 2u);
 }
 
 }  // namespace

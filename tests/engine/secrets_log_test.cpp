@@ -1,7 +1,10 @@
 // Everything the engine does in a session of two people, logged at every level, holds none of
-// the session's secrets, in any of the forms they travel in, nor what an unreadable answer held.
+// the session's secrets, in any of the forms they travel in, nor what an unreadable answer held;
+// nor, through a whole encrypted conversation, any message's text or ciphertext.
 
 #include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "core/e2e/device_registration.hpp"
 #include "core/e2e/e2e_config.hpp"
@@ -9,6 +12,7 @@
 #include "core/e2e/inbox_requests.hpp"
 #include "core/e2e/key_packages.hpp"
 #include "core/e2e/trust_learning.hpp"
+#include "tests/engine/conversation_fixture.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -85,6 +89,65 @@ TEST_F(SecretsLogTest, a_whole_session_logs_no_token_key_or_answer) {
   }
   for (const chat_e2e::AccountKey* key : {&alice_key, &bob_key}) {
     for (std::string& form : forms(key->seed)) secrets.push_back(std::move(form));
+  }
+  for (const std::string& secret : secrets) {
+    EXPECT_EQ(lines.find(secret), std::string::npos) << secret;
+  }
+}
+
+class SecretsLogConversationTest : public ConversationTest {};
+
+TEST_F(SecretsLogConversationTest, a_whole_conversation_logs_no_token_key_text_or_ciphertext) {
+  LogCapture& log = LogCapture::every_level();
+  ASSERT_TRUE(log.installed());
+  log.take();
+  const std::string chat = "c0000000-0000-4000-8000-0000000000f3";
+  TestDevice& a1 = registered(alice, device_a1);
+  TestDevice& b1 = registered(bob, device_b1);
+  add_chat(chat, {alice, bob});
+  ASSERT_TRUE(start_chat(a1, chat, {bob}).ok());
+  ASSERT_TRUE(read_inbox(b1).ok());
+
+  const std::vector<std::string> texts{"the first secret words", "a reply nobody logs",
+                                       "an edit kept quiet"};
+  auto first = send(a1, chat, text_body(texts[0]));
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(read_inbox(b1).ok());
+  ASSERT_TRUE(send(b1, chat, text_body(texts[1], {}, *first)).ok());
+  ASSERT_TRUE(change(a1, chat, *first, EncryptedEdit{texts[2]}).ok());
+  ASSERT_TRUE(change(b1, chat, *first, EncryptedReaction{"🤫", true}).ok());
+  // A refusal and a failed post are logged too, without what they carried.
+  keys.fail_next("POST", messages_path(chat), {fake::KeyServiceFault::status, 500, "server.error"});
+  ASSERT_FALSE(send(a1, chat, text_body("a failed secret")).ok());
+  ASSERT_FALSE(change(a1, chat, fresh_id(), EncryptedEdit{"a refused secret"}).ok());
+  ASSERT_TRUE(read_inbox(a1).ok());
+  ASSERT_TRUE(read_inbox(b1).ok());
+
+  const std::string lines = log.take();
+  EXPECT_NE(lines.find("refused to send"), std::string::npos);
+  std::vector<std::string> secrets{a1.token, b1.token, "a failed secret", "a refused secret"};
+  for (const std::string& text : texts) {
+    secrets.push_back(text);
+    for (std::string& form : forms(crypto::label_bytes(text))) secrets.push_back(std::move(form));
+  }
+  for (const fake::CapturedRequest& post : server.requests_to("POST", "/" + messages_path(chat))) {
+    const std::string ciphertext = nlohmann::json::parse(post.body)["ciphertext"];
+    secrets.push_back(ciphertext);
+    const auto bytes = core::base64_decode(ciphertext);
+    ASSERT_TRUE(bytes);
+    secrets.push_back(hex(*bytes, false));
+    secrets.push_back(hex(*bytes, true));
+  }
+  for (TestDevice* device : {&a1, &b1}) {
+    const auto account = run(core::session_open_account(*device->session));
+    ASSERT_TRUE(account);
+    const base::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
+    for (crypto::BytesView secret : {account->key.view(), state_key.view()}) {
+      for (std::string& form : forms(secret)) secrets.push_back(std::move(form));
+    }
+    for (std::string& form : forms(account_key_of(device->user).seed)) {
+      secrets.push_back(std::move(form));
+    }
   }
   for (const std::string& secret : secrets) {
     EXPECT_EQ(lines.find(secret), std::string::npos) << secret;

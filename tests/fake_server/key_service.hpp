@@ -25,14 +25,23 @@
 //   GET    v1/conversations/{id}/e2e        the chat's group record, 404 "e2e.not_encrypted"
 //                                           before a start
 //   GET    v1/conversations/{id}/e2e/group-info   the newest GroupInfo posted
-// A start or commit taken goes as an item, with the chat's next seq, to every device in the group
-// before it (its sender's excepted; the devices are those of the newest GroupInfo's tree), and
-// its Welcome to each device whose claimed key package it names. An exact repeat of a start or
-// commit (same path and body) is answered as the first one was, so a client that lost the
-// answer may post it again.
-// The caller is the bearer token's (user, device), as `add_session` named it; any other token is
-// answered 401 "auth.unauthenticated". Faults are scripted per method and path: no answer, an
-// error status, or the change applied and the answer lost.
+//   POST   v1/conversations/{id}/e2e/messages     an application message of the group's current
+//                                           epoch, as read from the MLS message, from a device
+//                                           in the group; any other epoch is 409
+//                                           "e2e.epoch_conflict". Answered `Posted` with the
+//                                           chat's next seq and `message_id` = `client_msg_id`
+//                                           (`message_seq` for a message, not for a control)
+//   DELETE v1/messages/{id}                 a message posted encrypted, once; then 404
+//                                           "message.deleted", and "message.not_found" for one
+//                                           never posted
+// A start, commit or message taken goes as an item, with the chat's next seq, to every device in
+// the group before it (its sender's excepted; the devices are those of the newest GroupInfo's
+// tree), and its Welcome to each device whose claimed key package it names. An exact repeat of a
+// start or commit (same path and body), or a message under a client message id taken before, is
+// answered as the first one was, without a second item, so a client that lost the answer may post
+// it again. The caller is the bearer token's (user, device), as `add_session` named it; any other
+// token is answered 401 "auth.unauthenticated". Faults are scripted per method and path: no answer,
+// an error status, or the change applied and the answer lost.
 //
 // Extending: the chats' encryption (start, commits, messages, group info) keeps its per-chat
 // state in `KeyServiceGroup` and reaches everything through `change`, which runs a plain callable
@@ -136,6 +145,8 @@ struct KeyServiceGroup {
   std::vector<std::pair<std::string, std::string>> members;
   // Exact repeats are answered as the first time: request key -> the first answer's body.
   std::map<std::string, std::string> answered;
+  // The client message ids of the messages taken, in order.
+  std::vector<std::string> messages;
 };
 
 struct KeyServiceConfig {
@@ -159,6 +170,8 @@ struct KeyServiceState {
   std::size_t key_package_cap = 100;
   std::uint64_t next_order = 1;
   std::uint64_t next_id = 1;
+  // Messages posted encrypted, by message id: whether deleted since.
+  std::map<std::string, bool> message_deleted;
 
   KeyServiceAccount& account(const std::string& user_id);
   // A fresh UUID text of the service.
@@ -243,6 +256,9 @@ class KeyService {
                            const CapturedRequest& request);
   FakeResponse post_commit(const Caller& caller, const std::string& chat_id,
                            const CapturedRequest& request);
+  FakeResponse post_message(const Caller& caller, const std::string& chat_id,
+                            const CapturedRequest& request);
+  FakeResponse delete_message(const std::string& message_id);
   FakeResponse group_record(const std::string& chat_id);
   FakeResponse group_info(const std::string& chat_id);
 

@@ -356,6 +356,13 @@ void install_key_service_routes(FakeServer& server, KeyService& service) {
           [&service](const Caller& caller, const CapturedRequest& request) {
             return service.post_commit(caller, request.segments[0], request);
           });
+  pattern("POST", "v1/conversations/*/e2e/messages",
+          [&service](const Caller& caller, const CapturedRequest& request) {
+            return service.post_message(caller, request.segments[0], request);
+          });
+  pattern("DELETE", "v1/messages/*", [&service](const Caller&, const CapturedRequest& request) {
+    return service.delete_message(request.segments[0]);
+  });
   pattern("GET", "v1/conversations/*/e2e",
           [&service](const Caller&, const CapturedRequest& request) {
             return service.group_record(request.segments[0]);

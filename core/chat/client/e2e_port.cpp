@@ -40,5 +40,9 @@ boost::asio::awaitable<void> NoE2e::retry_files(CoreClient&, Uuid) {
   log_skipped("retry_files");
   co_return;
 }
+boost::asio::awaitable<core::CoreResult<void>> NoE2e::send_change(CoreClient&, Uuid, Uuid,
+                                                                  E2eChange) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
 
 }  // namespace zelto::chat

@@ -10,6 +10,7 @@
 
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/e2e_change.hpp"
 
 namespace zelto::chat {
 
@@ -38,6 +39,13 @@ class E2ePort {
                                        std::int64_t seq) = 0;
   // Sends a waiting message's files the encrypted way again, by client message id.
   virtual boost::asio::awaitable<void> retry_files(CoreClient& client, Uuid client_msg_id) = 0;
+  // Sends a change of a message of an encrypted chat as an encrypted message of its own, under
+  // the authorised-call rule; once it went out, a deletion is applied to the loaded timelines and
+  // an edited or reacted message is shown again from the local history.
+  virtual boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient& client,
+                                                                     Uuid conversation_id,
+                                                                     Uuid message_id,
+                                                                     E2eChange change) = 0;
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
@@ -54,6 +62,9 @@ class NoE2e : public E2ePort {
   std::optional<bool> seq_seen(CoreClient& client, const Uuid& conversation_id,
                                std::int64_t seq) override;
   boost::asio::awaitable<void> retry_files(CoreClient& client, Uuid client_msg_id) override;
+  boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient& client,
+                                                             Uuid conversation_id, Uuid message_id,
+                                                             E2eChange change) override;
 };
 
 }  // namespace zelto::chat

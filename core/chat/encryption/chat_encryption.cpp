@@ -6,6 +6,7 @@
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/client/e2e_port.hpp"
 #include "core/chat/client/loaded_message.hpp"
 #include "core/store/stored_history.hpp"
 
@@ -134,11 +135,9 @@ asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_i
 
 asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client, Uuid conversation_id,
                                                         Uuid message_id, E2eChange change) {
-  (void)client;
-  (void)conversation_id;
-  (void)message_id;
-  (void)change;
-  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+  auto sending =
+      client.ports().e2e->send_change(client, conversation_id, message_id, std::move(change));
+  co_return co_await std::move(sending);
 }
 
 }  // namespace zelto::chat

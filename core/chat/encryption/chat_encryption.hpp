@@ -6,13 +6,12 @@
 // rather than go out in the clear.
 
 #include <optional>
-#include <string>
-#include <variant>
 
 #include <boost/asio/awaitable.hpp>
 
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
+#include "core/chat/client/e2e_change.hpp"
 
 namespace zelto::chat {
 
@@ -42,19 +41,9 @@ boost::asio::awaitable<core::CoreResult<std::optional<Uuid>>> e2e_chat_message_l
 // other than the signed-in person. Never fails: not found, one's own or no signed-in id is no.
 boost::asio::awaitable<bool> e2e_chat_message_sender(CoreClient& client, Uuid message_id);
 
-// A change of a message of an encrypted chat: an edit, a delete or a reaction.
-struct E2eEdit {
-  std::string body;
-};
-struct E2eDelete {};
-struct E2eReaction {
-  std::string emoji;
-  bool on = false;
-};
-using E2eChange = std::variant<E2eEdit, E2eDelete, E2eReaction>;
-
-// Sends the change through the end-to-end engine. No engine is built into this client yet, so
-// it fails with "e2e.unavailable" and nothing leaves the client.
+// Sends the change through the end-to-end engine's port, which then refreshes what the page shows
+// of the message. Without an engine it fails with "e2e.unavailable" and nothing leaves the
+// client.
 boost::asio::awaitable<core::CoreResult<void>> e2e_send_change(CoreClient& client,
                                                                Uuid conversation_id,
                                                                Uuid message_id, E2eChange change);

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "core/chat/actions/message_react.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/client/e2e_port.hpp"
 #include "tests/chat/actions/actions_fixture.hpp"
 
 namespace zelto::chat::actions_testing {
@@ -123,6 +129,53 @@ TEST_F(EditTest, changes_of_an_encrypted_chats_message_never_use_the_plain_api) 
   state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
   EXPECT_EQ(code_of(run(chat_edit(*client, message_id(1), "secret"))), "e2e.unavailable");
   EXPECT_EQ(code_of(run(chat_delete(*client, message_id(1)))), "e2e.unavailable");
+  EXPECT_TRUE(sent("PATCH", edit_path(1)).empty());
+  EXPECT_TRUE(sent("DELETE", edit_path(1)).empty());
+}
+
+// The engine's port as the changes reach it: each call kept, each answered as told.
+class ChangePort final : public NoE2e {
+ public:
+  struct Call {
+    Uuid conversation_id;
+    Uuid message_id;
+    E2eChange change;
+  };
+  boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient&, Uuid conversation_id,
+                                                             Uuid message_id,
+                                                             E2eChange change) override {
+    calls.push_back({conversation_id, message_id, std::move(change)});
+    if (refusal) co_return core::fail(core::err_from_code(*refusal));
+    co_return core::CoreResult<void>{};
+  }
+  std::vector<Call> calls;
+  std::optional<std::string> refusal;
+};
+
+TEST_F(EditTest, changes_of_an_encrypted_chats_own_message_go_through_the_engine) {
+  auto port = std::make_shared<ChangePort>();
+  change_ports([&](ChatPorts& ports) { ports.e2e = port; });
+  serve_and_load(1, alice);
+  state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; });
+
+  EXPECT_EQ(code_of(run(chat_edit(*client, message_id(1), "  kept secret "))), "ok");
+  EXPECT_EQ(code_of(run(chat_react(*client, message_id(1), "ok", false))), "ok");
+  EXPECT_EQ(code_of(run(chat_delete(*client, message_id(1)))), "ok");
+  ASSERT_EQ(port->calls.size(), 3u);
+  for (const ChangePort::Call& call : port->calls) {
+    EXPECT_EQ(call.conversation_id, chat_a);
+    EXPECT_EQ(call.message_id, message_id(1));
+  }
+  ASSERT_TRUE(std::holds_alternative<E2eEdit>(port->calls[0].change));
+  EXPECT_EQ(std::get<E2eEdit>(port->calls[0].change).body, "kept secret");
+  ASSERT_TRUE(std::holds_alternative<E2eReaction>(port->calls[1].change));
+  EXPECT_EQ(std::get<E2eReaction>(port->calls[1].change).emoji, "ok");
+  EXPECT_FALSE(std::get<E2eReaction>(port->calls[1].change).on);
+  EXPECT_TRUE(std::holds_alternative<E2eDelete>(port->calls[2].change));
+
+  // The engine's refusal is the command's answer; nothing goes to the plain paths.
+  port->refusal = "e2e.not_allowed";
+  EXPECT_EQ(code_of(run(chat_edit(*client, message_id(1), "again"))), "e2e.not_allowed");
   EXPECT_TRUE(sent("PATCH", edit_path(1)).empty());
   EXPECT_TRUE(sent("DELETE", edit_path(1)).empty());
 }

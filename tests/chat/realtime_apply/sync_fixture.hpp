@@ -137,6 +137,10 @@ class RecordingE2e : public E2ePort {
   boost::asio::awaitable<void> retry_files(CoreClient&, Uuid id) override {
     return record(log_, "e2e_chat_retry_files " + id.to_string());
   }
+  boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient&, Uuid, Uuid id,
+                                                             E2eChange) override {
+    return record_load(log_, "e2e_send_change " + id.to_string());
+  }
 
  protected:
   std::shared_ptr<HookLog> log_;
