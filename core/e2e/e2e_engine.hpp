@@ -23,11 +23,13 @@
 #include "core/e2e/engine_file_lock.hpp"
 #include "core/e2e/key_directory.hpp"
 #include "core/e2e/seen_seqs.hpp"
+#include "core/e2e/unshown_changes.hpp"
 #include "core/runtime/async_mutex.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/core_lock.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/e2e_holder.hpp"
+#include "core/store/local_store.hpp"
 
 namespace zelto::e2e {
 
@@ -50,6 +52,9 @@ struct E2eEngineParts {
   std::shared_ptr<core::AccountSession> session;
   std::filesystem::path account_root;  // one folder per account; "engine.lock" lies in it
   std::shared_ptr<core::Clock> clock;  // the lock's back-off and the inbox hold
+  // The core's local store, where decrypted messages are kept; none: nothing is stored, so the
+  // inbox is read but never acknowledged.
+  std::optional<core::LocalStore> store;
 };
 
 class E2eEngine;
@@ -97,6 +102,7 @@ class E2eEngine final : public core::E2eHolder {
   const std::filesystem::path& account_root() const { return parts_.account_root; }
   core::Clock& clock() const { return *parts_.clock; }
   const std::shared_ptr<core::Clock>& clock_ptr() const { return parts_.clock; }
+  const std::optional<core::LocalStore>& local_store() const { return parts_.store; }
 
   // The sign-out step; see e2e_holder_forget.
   void forget() override;
@@ -111,6 +117,8 @@ class E2eEngine final : public core::E2eHolder {
   core::CoreLock<SeenSeqs> seen_seqs;
   // While another device moves its history here, the inbox is not read before this instant.
   core::CoreLock<std::optional<core::Clock::steady_time>> inbox_hold_until;
+  // Posted or read outside a sync pass; the next pass shows it.
+  core::CoreLock<UnshownChanges> unshown;
 
  private:
   friend class EngineGuard;

@@ -121,7 +121,7 @@ class RecordingE2e : public E2ePort {
   boost::asio::awaitable<void> put_chats_in_order(CoreClient&) override {
     return record(log_, "e2e_chats_put_in_order");
   }
-  void members_changed(std::shared_ptr<CoreClient>, Uuid id) override {
+  void members_changed(std::shared_ptr<CoreClient>, Uuid id, bool) override {
     log_->add("e2e_members_changed_task " + id.to_string());
   }
   // A new group is taken as one the server does not want encrypted.
@@ -137,6 +137,7 @@ class RecordingE2e : public E2ePort {
   boost::asio::awaitable<void> retry_files(CoreClient&, Uuid id) override {
     return record(log_, "e2e_chat_retry_files " + id.to_string());
   }
+  void forget_account() override {}
 
  protected:
   std::shared_ptr<HookLog> log_;
