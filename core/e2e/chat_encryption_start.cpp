@@ -93,11 +93,12 @@ core::CoreResult<crypto::Bytes> make_group(EngineState& state, const std::string
 }
 
 // The claimed devices added in one commit (a failure discards the group), the roster written,
-// and the start posted with that commit.
+// and the start posted with that commit. The lists are taken by value: the call is awaited
+// after the temporaries it was given are gone.
 boost::asio::awaitable<core::CoreResult<void>> add_and_start(
     E2eEngine& engine, EngineState& state, std::string_view token, core::Uuid chat_id,
     const crypto::Bytes& group, const std::vector<ClaimedKeyPackage>& items,
-    const std::vector<std::string>& claimed_for, const std::vector<std::string>& roster) {
+    std::vector<std::string> claimed_for, std::vector<std::string> roster) {
   std::vector<crypto::Bytes> packages;
   for (const ClaimedKeyPackage& item : items) packages.push_back(item.key_package);
   auto added = chat_e2e::client_add_members(state.client, group, packages, claimed_for);

@@ -90,6 +90,7 @@ TEST_F(DepartedDevicesTest, the_device_that_removed_the_member_acts_whatever_its
 
 TEST_F(DepartedDevicesTest, a_device_waiting_its_turn_syncs_and_finds_the_removal_made) {
   DeviceClient& a2 = client_of(*a2_);
+  list_chat(*a2_, left_team, core::ConversationKind::group, std::nullopt, true);
   a2.port->members_changed(a2.client, uuid(left_team), false);
   // A2 is second: it waits 2 s and up to 999 ms more on the engine's clock.
   ASSERT_TRUE(eventually([&] { return clock->sleepers() == 1; }));
