@@ -90,7 +90,14 @@ TEST_F(DepartedDevicesTest, the_device_that_removed_the_member_acts_whatever_its
 
 TEST_F(DepartedDevicesTest, a_device_waiting_its_turn_syncs_and_finds_the_removal_made) {
   DeviceClient& a2 = client_of(*a2_);
-  list_chat(*a2_, left_team, core::ConversationKind::group, std::nullopt, true);
+  // Its details say the chat is encrypted. Nothing else uses A2's engine meanwhile: a task
+  // waiting for a lock file about to close sleeps on the test's clock.
+  a2.client->chat().with([](chat::ChatState& state) {
+    core::Conversation details;
+    details.id = uuid(left_team);
+    details.encrypted = true;
+    state.list.details.insert_or_assign(details.id, details);
+  });
   a2.port->members_changed(a2.client, uuid(left_team), false);
   // A2 is second: it waits 2 s and up to 999 ms more on the engine's clock.
   ASSERT_TRUE(eventually([&] { return clock->sleepers() == 1; }));
@@ -103,8 +110,10 @@ TEST_F(DepartedDevicesTest, a_device_waiting_its_turn_syncs_and_finds_the_remova
   clock->advance(std::chrono::milliseconds(1999));
   EXPECT_EQ(clock->sleepers(), 1u) << "not before its turn";
   clock->advance(std::chrono::milliseconds(1000));
-  ASSERT_TRUE(eventually([&] { return epoch_of(*a2_, left_team) == epoch_of(*a1_, left_team); }))
-      << "caught up by the sync before trying again";
+  // The task holds the client until it ends.
+  ASSERT_TRUE(eventually([&] { return a2.client.use_count() == 1; }));
+  EXPECT_TRUE(keys.inbox(alice, device_a2).empty()) << "caught up by the sync first";
+  EXPECT_EQ(epoch_of(*a2_, left_team), epoch_of(*a1_, left_team));
   EXPECT_EQ(commits_posted(), 1u) << "nothing left to remove";
 }
 
