@@ -169,7 +169,8 @@ class RouteCoverage : public testing_support::ScenarioTest {
 
 std::string picture_png() {
   // A PNG header is all the client looks at before it uploads a picture.
-  static constexpr char header[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
+  static constexpr char header[] =
+      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
   return std::string(header, sizeof header - 1) + std::string(400, 'p');
 }
 

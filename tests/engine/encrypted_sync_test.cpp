@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 
+#include "core/e2e/chats_put_in_order.hpp"
 #include "core/e2e/e2e_sync.hpp"
 #include "core/store/history_rows.hpp"
 #include "tests/engine/engine_client_fixture.hpp"
@@ -193,6 +194,33 @@ TEST_F(EncryptedSyncTest, a_pass_stores_what_it_read_and_shows_the_loaded_copy_a
   ASSERT_TRUE(row.ok());
   ASSERT_TRUE(row.value().has_value()) << "the text is in Bob's local history";
   EXPECT_TRUE(keys.inbox(bob, device_b1).empty()) << "acknowledged once stored";
+}
+
+TEST_F(EncryptedSyncTest, chats_are_put_in_order_by_one_task_at_a_time_until_it_succeeds) {
+  TestDevice& a1 = device(alice, device_a1);
+  DeviceClient& held = client_of(a1);
+  list_chat(a1, dm_chat, core::ConversationKind::dm, bob, true);
+  // The tidy first learns the account's own keys: that answer waits.
+  const std::string own_keys = "v1/e2e/users/" + alice + "/devices";
+  auto hold = fake::FakeHold::create();
+  server.route("GET", own_keys, [&](const fake::CapturedRequest& request) {
+    auto answer = keys.answer(
+        request, [&](const fake::KeyService::Caller&) { return keys.directory(alice); });
+    answer.hold = hold;
+    return answer;
+  });
+
+  e2e_start_put_in_order_task(*held.client, *held.port);
+  ASSERT_TRUE(eventually([&] { return server.requests_to("GET", "/" + own_keys).size() == 1; }));
+  e2e_start_put_in_order_task(*held.client, *held.port);
+  hold->release();
+  ASSERT_TRUE(eventually([&] { return held.port->sync_state().chats_in_order.load(); }));
+  ASSERT_TRUE(eventually([&] { return held.client.use_count() == 1; })) << "the task ended";
+  EXPECT_EQ(server.requests_to("GET", "/" + own_keys).size(), 1u) << "no second task";
+
+  // Done for this sign-in: a pass starts none.
+  sync(a1);
+  EXPECT_EQ(server.requests_to("GET", "/" + own_keys).size(), 1u);
 }
 
 }  // namespace
