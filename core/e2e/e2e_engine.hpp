@@ -23,6 +23,7 @@
 #include "core/e2e/engine_file_lock.hpp"
 #include "core/e2e/key_directory.hpp"
 #include "core/e2e/seen_seqs.hpp"
+#include "core/e2e/unshown_changes.hpp"
 #include "core/runtime/async_mutex.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/core_lock.hpp"
@@ -117,6 +118,8 @@ class E2eEngine final : public core::E2eHolder {
   core::CoreLock<SeenSeqs> seen_seqs;
   // While another device moves its history here, the inbox is not read before this instant.
   core::CoreLock<std::optional<core::Clock::steady_time>> inbox_hold_until;
+  // Posted or read outside a sync pass; the next pass shows it.
+  core::CoreLock<UnshownChanges> unshown;
 
  private:
   friend class EngineGuard;

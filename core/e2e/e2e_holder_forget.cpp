@@ -15,6 +15,7 @@ void e2e_holder_forget(E2eEngine& engine) {
   engine.seen_seqs.with([](SeenSeqs& seen) { seen.clear(); });
   engine.inbox_hold_until.with(
       [](std::optional<core::Clock::steady_time>& until) { until.reset(); });
+  engine.unshown.with([](UnshownChanges& unshown) { unshown = {}; });
   forget_link_sessions(engine);
   // Asked for first: a task that takes the lock between a failed try and the flag would
   // otherwise keep the state.

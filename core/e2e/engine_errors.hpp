@@ -18,6 +18,8 @@ inline constexpr std::string_view code_local = "e2e.local";
 inline constexpr std::string_view code_unavailable = "e2e.unavailable";
 inline constexpr std::string_view code_no_device = "e2e.no_device";
 inline constexpr std::string_view code_not_ready = "e2e.not_ready";
+// A message or a start that the chat's rules do not allow this person.
+inline constexpr std::string_view code_not_allowed = "e2e.not_allowed";
 
 // Never fails; logs the fixed sentence of the two mismatch kinds and, for every kind without a
 // code of its own, the warning "e2e" with the error's text.

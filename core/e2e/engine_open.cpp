@@ -140,6 +140,11 @@ boost::asio::awaitable<core::CoreResult<std::shared_ptr<E2eEngine>>> e2e_engine_
     if (!replayed) {
       core::log::info(log_target, "journaled work not posted yet",
                       {{"error", core::err_code(replayed.error())}});
+    } else if (!replayed->empty()) {
+      // The page sees them with the next sync pass, as that pass's own.
+      engine->unshown.with([&](UnshownChanges& unshown) {
+        for (ReplayedMessage& message : *replayed) unshown.replayed.push_back(std::move(message));
+      });
     }
   }
   co_return Answer(engine);

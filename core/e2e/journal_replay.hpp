@@ -16,18 +16,9 @@
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
 #include "core/e2e/inbox_history.hpp"
+#include "core/e2e/replayed_message.hpp"
 
 namespace zelto::e2e {
-
-struct ReplayedMessage {
-  // new: a text, files or a poll; changed: an edit, reaction, vote or link preview; deleted: a
-  // deletion.
-  enum class Kind : std::uint8_t { new_message, changed, deleted };
-  Kind kind = Kind::new_message;
-  core::Uuid chat_id;
-  core::Uuid client_msg_id;
-  core::Uuid message_id;
-};
 
 // The messages posted again, in posting order; their local copies go into `history`.
 boost::asio::awaitable<core::CoreResult<std::vector<ReplayedMessage>>> e2e_journal_replay(

@@ -14,11 +14,10 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
+#include "core/e2e/engine_errors.hpp"
 #include "core/e2e/inbox_sync.hpp"
 
 namespace zelto::e2e {
-
-inline constexpr std::string_view code_not_allowed = "e2e.not_allowed";
 
 // The id of the local copy (see e2e_post_message). "client.wrong_state" while no state is open,
 // and without a body for a message not journaled; "e2e.not_allowed" for a body a receiver would

@@ -5,6 +5,8 @@
 #include "base/random.hpp"
 #include "core/api/api_client.hpp"
 #include "core/chat/wiring/chat_client_new.hpp"
+#include "core/e2e/e2e_engine.hpp"
+#include "core/e2e/engine_port.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/session/device.hpp"
 #include "core/session/secret_store.hpp"
@@ -47,16 +49,20 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
     config.file_cache = *cache / files_folder;
   }
 
+  const std::shared_ptr<const core::ApiClient> api_client = std::move(api).value();
+  // One store handle for the session and the engine: they share its one connection.
+  const core::LocalStore store(core::account_root(data));
   core::AccountSessionParts parts;
-  parts.api = std::move(api).value();
+  parts.api = api_client;
   parts.keychain = inputs.keychain
                        ? inputs.keychain
                        : std::make_shared<core::SecretStoreKeychain>(std::string(app_identifier));
   parts.device = core::DeviceContext{data / device_file_name,
                                      core::device_name_from_host(inputs.host_name), version};
-  parts.store =
-      std::make_shared<core::LocalStoreAccountFiles>(core::LocalStore(core::account_root(data)));
-  parts.clock = inputs.clock ? inputs.clock : std::make_shared<core::SystemClock>();
+  parts.store = std::make_shared<core::LocalStoreAccountFiles>(store);
+  const std::shared_ptr<core::Clock> clock =
+      inputs.clock ? inputs.clock : std::make_shared<core::SystemClock>();
+  parts.clock = clock;
   parts.random = std::make_shared<base::SystemRandom>();
   parts.run_blocking = inputs.run_blocking;
   auto session = std::make_shared<core::AccountSession>(inputs.executor, std::move(parts));
@@ -67,11 +73,14 @@ BuiltCore desk_setup_core(const CoreInputs& inputs) {
   auto sink = std::make_shared<NotifySink>(NotifySinkParts{
       .state = notify, .main_focused = inputs.main_focused, .show = inputs.notify_show});
   auto events = std::make_shared<ChatEventSink>(sink, inputs.emit);
-  // The chat libraries install their own ports; no end-to-end engine is built yet.
-  auto chat = chat::chat_client_new(config, session, std::move(events));
+  auto engine =
+      e2e::E2eEngine::create({api_client, session, core::account_root(data), clock, store});
+  auto port = e2e::EnginePort::create(std::move(engine), inputs.executor);
+  // The chat libraries install their own ports; the end-to-end engine lives above them.
+  auto chat = chat::chat_client_new(config, session, std::move(events), {port});
   if (!chat) return failed(std::move(chat).error(), std::move(notify));
-  ReadyCore ready{std::move(session), std::move(chat->client), *server, std::move(config),
-                  std::move(chat->files)};
+  ReadyCore ready{std::move(session), std::move(chat->client), *server,
+                  std::move(config),  std::move(chat->files),  std::move(port)};
   return {std::make_shared<const Core>(Core{std::move(ready)}), std::move(notify), std::move(sink)};
 }
 

@@ -7,6 +7,7 @@
 #include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/files/file_memory.hpp"
+#include "core/e2e/engine_port.hpp"
 #include "core/net/url.hpp"
 #include "core/records/core_config.hpp"
 #include "core/session/account_session.hpp"
@@ -20,6 +21,8 @@ struct ReadyCore {
   core::CoreConfig config;
   // The running downloads and the in-memory media caches.
   std::shared_ptr<chat::FileMemory> files;
+  // The end-to-end engine, as the chat client reaches it too; null in cores built without one.
+  std::shared_ptr<e2e::EnginePort> e2e;
 };
 
 // Ready, or the error that stopped the build (a Config error, answered as "client.config").

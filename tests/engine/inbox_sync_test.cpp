@@ -3,6 +3,7 @@
 // can never be applied does not block the inbox, device linking's hold keeps it unread, and each
 // way a decrypted message can fail its item's checks is refused on its own.
 
+#include "base/sqlite_transaction.hpp"
 #include "core/e2e/inbox_requests.hpp"
 #include "tests/engine/encrypted_chat_fixture.hpp"
 #include "tests/support/log_capture.hpp"

@@ -66,7 +66,7 @@ Branch apply(Client client, core::ConversationUpdatedData data) {
   }
   // Membership may have changed: departed members' devices leave an encrypted group.
   if (auto owner = client->weak_self().lock()) {
-    client->ports().e2e->members_changed(std::move(owner), data.conversation_id);
+    client->ports().e2e->members_changed(std::move(owner), data.conversation_id, false);
   }
 }
 

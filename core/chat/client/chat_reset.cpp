@@ -60,7 +60,9 @@ boost::asio::awaitable<void> chat_reset_after_sign_out(CoreClient& client) {
   // Their tasks see the flag and stop; nothing is retried for the next account.
   client.running_uploads().cancel_all();
 
-  // There is no end-to-end engine yet, so no attachment index or engine flags to clear.
+  // The engine's sync flags (halted, failures, chats put in order, journal shown) start clear
+  // for the next account.
+  client.ports().e2e->forget_account();
 
   const std::optional<Uuid> previous = client.chat().with([](ChatState& state) {
     std::optional<Uuid> was = state.me_id;

@@ -28,7 +28,9 @@ boost::asio::awaitable<void> NoE2e::put_chats_in_order(CoreClient&) {
   log_skipped("put_chats_in_order");
   co_return;
 }
-void NoE2e::members_changed(std::shared_ptr<CoreClient>, Uuid) { log_skipped("members_changed"); }
+void NoE2e::members_changed(std::shared_ptr<CoreClient>, Uuid, bool) {
+  log_skipped("members_changed");
+}
 boost::asio::awaitable<core::CoreResult<void>> NoE2e::encrypt_new_group(CoreClient&, Uuid) {
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }

@@ -26,8 +26,10 @@ class E2ePort {
   virtual boost::asio::awaitable<void> top_up_key_packages(CoreClient& client) = 0;
   virtual boost::asio::awaitable<void> put_chats_in_order(CoreClient& client) = 0;
   // Started in the background with the client's own reference; takes departed members' devices
-  // out of an encrypted group.
-  virtual void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) = 0;
+  // out of an encrypted group. `act_now`: this device made the change, so it does not wait for
+  // its turn among the members' devices.
+  virtual void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id,
+                               bool act_now) = 0;
   // Takes a group just created into encryption when the engine opens and the server wants every
   // chat encrypted; succeeds doing nothing when the server does not.
   virtual boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(
@@ -46,6 +48,9 @@ class E2ePort {
                                                                      Uuid conversation_id,
                                                                      Uuid message_id,
                                                                      E2eChange change) = 0;
+  // Nobody is signed in: what the port kept of the last account's syncing goes, so the next
+  // sign-in starts afresh.
+  virtual void forget_account() = 0;
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
@@ -55,7 +60,8 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<void> sync(CoreClient& client) override;
   boost::asio::awaitable<void> top_up_key_packages(CoreClient& client) override;
   boost::asio::awaitable<void> put_chats_in_order(CoreClient& client) override;
-  void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id) override;
+  void members_changed(std::shared_ptr<CoreClient> client, Uuid conversation_id,
+                       bool act_now) override;
   boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(CoreClient& client,
                                                                    Uuid conversation_id) override;
   boost::asio::awaitable<std::optional<Uuid>> this_device(CoreClient& client) override;
@@ -65,6 +71,7 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient& client,
                                                              Uuid conversation_id, Uuid message_id,
                                                              E2eChange change) override;
+  void forget_account() override {}
 };
 
 }  // namespace zelto::chat

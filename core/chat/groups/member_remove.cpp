@@ -41,7 +41,7 @@ asio::awaitable<core::CoreResult<void>> chat_member_remove(CoreClient& client, U
                     {{"code", core::err_code(reloaded.error())}});
   }
   if (auto owner = client.weak_self().lock()) {
-    client.ports().e2e->members_changed(std::move(owner), conversation_id);
+    client.ports().e2e->members_changed(std::move(owner), conversation_id, true);
   }
   co_return core::CoreResult<void>{};
 }

@@ -70,6 +70,11 @@ std::vector<Uuid> kept_histories_newest_first(const ChatState& state, std::size_
 }
 
 boost::asio::awaitable<void> chat_refresh_kept_histories(std::shared_ptr<CoreClient> client) {
+  // Others add this computer to encrypted chats only while the server holds its key packages;
+  // the top-up logs its own failure and the refresh goes on.
+  auto topping_up = client->ports().e2e->top_up_key_packages(*client);
+  co_await std::move(topping_up);
+
   const std::vector<Uuid> chosen = client->chat().with(
       [](const ChatState& state) { return kept_histories_newest_first(state); });
 

@@ -86,6 +86,10 @@ asio::awaitable<ConnectionOutcome> run_open_socket(std::shared_ptr<CoreClient> c
     co_await connection.close();
     co_return ConnectionOutcome::signed_out;
   }
+  // What waits in the encrypted inbox and journal is caught up with before the kept histories
+  // are refreshed; its outcome is its own.
+  auto syncing = client->ports().e2e->sync(*client);
+  co_await std::move(syncing);
   if (auto strong = client->weak_self().lock()) {
     auto executor = co_await asio::this_coro::executor;
     asio::co_spawn(executor, chat_refresh_kept_histories(std::move(strong)), asio::detached);

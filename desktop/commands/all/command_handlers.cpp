@@ -47,7 +47,7 @@ void add_rows(std::vector<CommandSpec>& into, std::vector<CommandSpec> rows) {
 std::vector<CommandSpec> unavailable_rows() {
   std::vector<CommandSpec> rows;
   add_rows(rows, call_command_rows());
-  add_rows(rows, e2e_command_rows());
+  add_rows(rows, e2e_unavailable_command_rows());
   return rows;
 }
 
@@ -79,6 +79,7 @@ std::vector<CommandSpec> program_rows() {
   add_rows(rows, sticker_add_command_rows());
   add_rows(rows, space_command_rows());
   add_rows(rows, safety_command_rows());
+  add_rows(rows, e2e_command_rows());
   add_rows(rows, unavailable_rows());
   add_rows(rows, update_command_rows());
   add_rows(rows, link_command_rows());
@@ -114,7 +115,7 @@ std::span<const std::string_view> unavailable_commands() {
 HandlerSet unavailable_handlers() {
   HandlerSet handlers;
   add_area(handlers, call_command_handlers());
-  add_area(handlers, e2e_command_handlers());
+  add_area(handlers, e2e_unavailable_handlers());
   return handlers;
 }
 
@@ -128,6 +129,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, message_command_handlers(context));
   add_area(handlers, group_command_handlers(context));
+  add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, file_local_command_handlers(context));

@@ -1,16 +1,55 @@
 #include "desktop/commands/e2e/e2e_commands.hpp"
 
+#include <utility>
+
+#include "core/e2e/chat_encryption_start.hpp"
+#include "desktop/commands/client_command.hpp"
 #include "desktop/commands/command_row.hpp"
 #include "desktop/commands/e2e/e2e_args.hpp"
 #include "desktop/commands/unavailable_commands.hpp"
 
 namespace zelto::desktop {
 
+namespace {
+
+// The core's engine and client held by the answer for as long as the start runs.
+boost::asio::awaitable<CommandOutcome> answer_start(std::shared_ptr<const ReadyCore> core,
+                                                    core::Uuid conversation_id) {
+  auto starting =
+      e2e::e2e_start_chat_encryption(*core->client, core->e2e->engine_ptr(), conversation_id);
+  co_return null_or_failure(co_await std::move(starting));
+}
+
+}  // namespace
+
 std::vector<CommandSpec> e2e_command_rows() {
   using namespace arg_spec;
   const std::vector<SharedState> core_state{S::core};
+  return {command_row<E2eStartArgs>(Runs::task, core_state, {conv()})};
+}
+
+HandlerSet e2e_command_handlers(ShellContext& context) {
+  HandlerSet h;
+  add_command<E2eStartArgs>(h, [&context](E2eStartArgs args, CommandCall&, Reply reply) {
+    auto core = ready_core(context.states);
+    if (!core) {
+      reply.fail(command_error_json(core.error()));
+      return;
+    }
+    if (!(*core)->e2e) {
+      reply.fail(command_error_json(CommandError::from_code("e2e.unavailable")));
+      return;
+    }
+    answer_from_task(context.runtime, std::move(reply),
+                     answer_start(std::move(core).value(), args.conversation_id));
+  });
+  return h;
+}
+
+std::vector<CommandSpec> e2e_unavailable_command_rows() {
+  using namespace arg_spec;
+  const std::vector<SharedState> core_state{S::core};
   return {
-      command_row<E2eStartArgs>(Runs::task, core_state, {conv()}),
       command_row<E2eRemoveDeviceArgs>(Runs::task, core_state, {uuid("deviceId")}),
       command_row<E2eChatPeopleArgs>(Runs::task, core_state, {conv()}),
       command_row<E2eMyDevicesArgs>(Runs::task, core_state, {}),
@@ -41,6 +80,8 @@ std::vector<CommandSpec> e2e_command_rows() {
   };
 }
 
-HandlerSet e2e_command_handlers() { return unavailable_handlers_for(e2e_command_rows()); }
+HandlerSet e2e_unavailable_handlers() {
+  return unavailable_handlers_for(e2e_unavailable_command_rows());
+}
 
 }  // namespace zelto::desktop

@@ -1,15 +1,20 @@
 #pragma once
-// Encrypted chats, device linking, recovery and polls: their rows, every one answered
-// unavailable until the end-to-end engine lands here with its handlers.
+// Encrypted chats, device linking, recovery and polls: their rows and handlers. Starting a
+// chat's encryption is built; every other row is answered unavailable until its feature lands.
 
 #include <vector>
 
 #include "desktop/commands/command_spec.hpp"
 #include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
 std::vector<CommandSpec> e2e_command_rows();
-HandlerSet e2e_command_handlers();
+HandlerSet e2e_command_handlers(ShellContext& context);
+
+// The rows still answered with the unavailable error, and their handlers.
+std::vector<CommandSpec> e2e_unavailable_command_rows();
+HandlerSet e2e_unavailable_handlers();
 
 }  // namespace zelto::desktop

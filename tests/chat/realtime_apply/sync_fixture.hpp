@@ -121,7 +121,7 @@ class RecordingE2e : public E2ePort {
   boost::asio::awaitable<void> put_chats_in_order(CoreClient&) override {
     return record(log_, "e2e_chats_put_in_order");
   }
-  void members_changed(std::shared_ptr<CoreClient>, Uuid id) override {
+  void members_changed(std::shared_ptr<CoreClient>, Uuid id, bool) override {
     log_->add("e2e_members_changed_task " + id.to_string());
   }
   // A new group is taken as one the server does not want encrypted.
@@ -141,6 +141,7 @@ class RecordingE2e : public E2ePort {
                                                              E2eChange) override {
     return record_load(log_, "e2e_send_change " + id.to_string());
   }
+  void forget_account() override {}
 
  protected:
   std::shared_ptr<HookLog> log_;

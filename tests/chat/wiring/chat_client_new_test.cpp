@@ -27,6 +27,8 @@ TEST_F(ChatClientNewTest, the_client_holds_every_port_the_chat_libraries_impleme
   ASSERT_TRUE(built.ok()) << built.error().message();
   ASSERT_TRUE(built->client);
   expect_chat_library_ports(built->client->ports());
+  EXPECT_NE(dynamic_cast<NoE2e*>(built->client->ports().e2e.get()), nullptr)
+      << "without an engine given, the stand-in";
   const auto* files = dynamic_cast<FileTransfers*>(built->client->ports().files.get());
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(files->memory(), built->files) << "the caller reads the caches the transfers fill";
@@ -92,7 +94,7 @@ TEST_F(ChatClientNewTest, without_an_engine_what_can_fail_answers_e2e_unavailabl
   run(e2e.top_up_key_packages(*client));
   run(e2e.put_chats_in_order(*client));
   run(e2e.retry_files(*client, chat));
-  e2e.members_changed(client, chat);
+  e2e.members_changed(client, chat, false);
   if (log.installed()) {
     const std::string text = log.take();
     for (const char* call :

@@ -1,6 +1,6 @@
 #pragma once
-// Whether each port a client holds is the chat libraries' own implementation, and the end-to-end
-// port the stand-in: what a client built the way the program builds it holds.
+// Whether each port a client holds is the chat libraries' own implementation: what a client
+// built the way the program builds it holds, beside the end-to-end port given from above.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@ inline void expect_chat_library_ports(const ChatPorts& ports) {
   EXPECT_NE(dynamic_cast<LargeChatMemberLists*>(ports.large_chat_members.get()), nullptr)
       << "large_chat_members";
   EXPECT_NE(dynamic_cast<ScheduledLists*>(ports.scheduled.get()), nullptr) << "scheduled";
-  EXPECT_NE(dynamic_cast<NoE2e*>(ports.e2e.get()), nullptr) << "e2e: no engine is built yet";
 }
 
 }  // namespace zelto::chat::testing

@@ -29,7 +29,7 @@ const std::string carol_id = "ca201000-0000-4000-8000-000000000003";
 // Counts the encryption work the commands hand on; a new group's start can be made to fail.
 class CountingE2e : public chat::NoE2e {
  public:
-  void members_changed(std::shared_ptr<chat::CoreClient>, chat::Uuid) override { ++changes; }
+  void members_changed(std::shared_ptr<chat::CoreClient>, chat::Uuid, bool) override { ++changes; }
   boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(chat::CoreClient&,
                                                                    chat::Uuid) override {
     ++new_groups;

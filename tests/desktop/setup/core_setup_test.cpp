@@ -16,6 +16,7 @@
 
 #include "core/base/error.hpp"
 #include "core/chat/files/file_transfers.hpp"
+#include "core/e2e/engine_port.hpp"
 #include "desktop/app/desk_setup.hpp"
 #include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/command_table.hpp"
@@ -121,7 +122,7 @@ TEST_F(CoreSetupTest, folders_decide_what_the_core_has) {
             root_ / "dat" / app_identifier / "device.json");
 }
 
-TEST_F(CoreSetupTest, the_chat_libraries_install_every_port_they_implement) {
+TEST_F(CoreSetupTest, the_chat_libraries_install_their_ports_and_the_engine_its_own) {
   BuiltCore built = desk_setup_core(inputs());
   ASSERT_NE(built.core->ready(), nullptr);
   const ReadyCore& ready = *built.core->ready();
@@ -131,12 +132,17 @@ TEST_F(CoreSetupTest, the_chat_libraries_install_every_port_they_implement) {
   ASSERT_NE(files, nullptr);
   EXPECT_EQ(files->memory(), ready.files) << "the commands read the caches the transfers fill";
 
+  const auto* engine = dynamic_cast<e2e::EnginePort*>(ports.e2e.get());
+  ASSERT_NE(engine, nullptr) << "the end-to-end engine, not the stand-in";
+  EXPECT_EQ(engine, ready.e2e.get()) << "the commands reach the engine the chat client holds";
+
+  // Nobody is signed in: the engine does not open, and a group is never reported encrypted.
   const core::CoreResult<void> encrypted =
       boost::asio::co_spawn(runtime_.executor(),
                             ports.e2e->encrypt_new_group(*ready.client, chat::Uuid{}),
                             boost::asio::use_future)
           .get();
-  ASSERT_FALSE(encrypted.ok()) << "no engine: a group is never reported encrypted";
+  ASSERT_FALSE(encrypted.ok());
   EXPECT_EQ(core::err_code(encrypted.error()), "e2e.unavailable");
 }
 

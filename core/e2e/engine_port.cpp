@@ -1,0 +1,111 @@
+#include "core/e2e/engine_port.hpp"
+
+#include <utility>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "chat-e2e/client/device_signer.hpp"
+#include "core/base/log.hpp"
+#include "core/e2e/chat_change_send.hpp"
+#include "core/e2e/chat_encryption_start.hpp"
+#include "core/e2e/chat_show_messages.hpp"
+#include "core/e2e/chats_put_in_order.hpp"
+#include "core/e2e/departed_devices.hpp"
+#include "core/e2e/e2e_sync.hpp"
+#include "core/e2e/engine_open.hpp"
+#include "core/e2e/key_packages_task.hpp"
+
+namespace zelto::e2e {
+
+namespace {
+
+boost::asio::awaitable<std::optional<core::Uuid>> identity_device(E2eEngine& engine) {
+  EngineGuard guard = co_await e2e_engine_lock(engine);
+  EngineState* state = guard.state();
+  if (!state) co_return std::nullopt;
+  auto identity = chat_e2e::client_own_identity(state->client);
+  if (!identity.ok()) co_return std::nullopt;
+  co_return core::Uuid::parse(identity.value().device_id());
+}
+
+}  // namespace
+
+std::shared_ptr<EnginePort> EnginePort::create(std::shared_ptr<E2eEngine> engine,
+                                               boost::asio::any_io_executor executor,
+                                               std::shared_ptr<SentMessages> sent) {
+  if (!sent) sent = std::make_shared<SentMessagesStandIn>();
+  return std::shared_ptr<EnginePort>(
+      new EnginePort(std::move(engine), std::move(executor), std::move(sent)));
+}
+
+EnginePort::EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor,
+                       std::shared_ptr<SentMessages> sent)
+    : engine_(std::move(engine)), sync_(std::move(executor)), sent_(std::move(sent)) {}
+
+boost::asio::awaitable<void> EnginePort::sync(chat::CoreClient& client) {
+  auto syncing = e2e_sync(client, *this);
+  co_await std::move(syncing);
+}
+
+boost::asio::awaitable<void> EnginePort::top_up_key_packages(chat::CoreClient& client) {
+  auto topping_up = e2e_key_packages_task(client, engine_);
+  co_await std::move(topping_up);
+}
+
+boost::asio::awaitable<void> EnginePort::put_chats_in_order(chat::CoreClient& client) {
+  auto ordering = e2e_chats_put_in_order(client, *this);
+  co_await std::move(ordering);
+}
+
+void EnginePort::members_changed(std::shared_ptr<chat::CoreClient> client,
+                                 core::Uuid conversation_id, bool act_now) {
+  if (!client) return;
+  boost::asio::co_spawn(
+      client->session().executor(),
+      e2e_members_changed_task(client, shared_from_this(), conversation_id, act_now),
+      boost::asio::detached);
+}
+
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::encrypt_new_group(
+    chat::CoreClient& client, core::Uuid conversation_id) {
+  auto opening = e2e_engine_open(engine_);
+  auto opened = co_await std::move(opening);
+  if (!opened) co_return core::fail(std::move(opened).error());
+  if (!engine_->encrypt_all) co_return core::CoreResult<void>{};
+  auto starting = e2e_start_chat_encryption(client, engine_, conversation_id);
+  co_return co_await std::move(starting);
+}
+
+boost::asio::awaitable<std::optional<core::Uuid>> EnginePort::this_device(chat::CoreClient&) {
+  auto opening = e2e_engine_open(engine_);
+  auto opened = co_await std::move(opening);
+  if (!opened) co_return std::nullopt;
+  auto asking = identity_device(*engine_);
+  co_return co_await std::move(asking);
+}
+
+std::optional<bool> EnginePort::seq_seen(chat::CoreClient&, const core::Uuid& conversation_id,
+                                         std::int64_t seq) {
+  return engine_->seen_seqs.with(
+      [&](const SeenSeqs& seen) { return seen.seen(conversation_id, seq); });
+}
+
+boost::asio::awaitable<void> EnginePort::retry_files(chat::CoreClient&, core::Uuid) {
+  core::log::debug("e2e", "encrypted files are not sent again yet");
+  co_return;
+}
+
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::CoreClient& client,
+                                                                       core::Uuid conversation_id,
+                                                                       core::Uuid message_id,
+                                                                       chat::E2eChange change) {
+  auto sending =
+      e2e_chat_send_change(client, engine_, conversation_id, message_id, std::move(change));
+  auto shown = co_await std::move(sending);
+  if (!shown) co_return core::fail(std::move(shown).error());
+  e2e_chat_show_messages(client, *shown);
+  co_return core::CoreResult<void>{};
+}
+
+}  // namespace zelto::e2e

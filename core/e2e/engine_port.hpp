@@ -1,0 +1,61 @@
+#pragma once
+// The engine as the chat code reaches it: the one port the chat libraries hand their encrypted
+// work to, with what that work keeps per core beside the engine (the sync state) and the way
+// this device's own sent messages come back into view. The program builds one per core, in
+// place of the stand-in that answers "e2e.unavailable".
+
+#include <memory>
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "core/chat/client/e2e_port.hpp"
+#include "core/e2e/e2e_engine.hpp"
+#include "core/e2e/sent_messages.hpp"
+#include "core/e2e/sync_state.hpp"
+
+namespace zelto::e2e {
+
+class EnginePort final : public chat::E2ePort, public std::enable_shared_from_this<EnginePort> {
+ public:
+  // `executor` runs the sync lock; `sent` null: the stand-in.
+  static std::shared_ptr<EnginePort> create(std::shared_ptr<E2eEngine> engine,
+                                            boost::asio::any_io_executor executor,
+                                            std::shared_ptr<SentMessages> sent = nullptr);
+
+  E2eEngine& engine() const { return *engine_; }
+  const std::shared_ptr<E2eEngine>& engine_ptr() const { return engine_; }
+  SyncState& sync_state() { return sync_; }
+  SentMessages& sent() const { return *sent_; }
+
+  boost::asio::awaitable<void> sync(chat::CoreClient& client) override;
+  boost::asio::awaitable<void> top_up_key_packages(chat::CoreClient& client) override;
+  boost::asio::awaitable<void> put_chats_in_order(chat::CoreClient& client) override;
+  void members_changed(std::shared_ptr<chat::CoreClient> client, core::Uuid conversation_id,
+                       bool act_now) override;
+  // Encrypted at once when the opened engine says the server encrypts every chat.
+  boost::asio::awaitable<core::CoreResult<void>> encrypt_new_group(
+      chat::CoreClient& client, core::Uuid conversation_id) override;
+  boost::asio::awaitable<std::optional<core::Uuid>> this_device(chat::CoreClient& client) override;
+  std::optional<bool> seq_seen(chat::CoreClient& client, const core::Uuid& conversation_id,
+                               std::int64_t seq) override;
+  // The encrypted file sends are not built into the engine yet: nothing is retried, and the
+  // entry waits.
+  boost::asio::awaitable<void> retry_files(chat::CoreClient& client,
+                                           core::Uuid client_msg_id) override;
+  void forget_account() override { sync_.forget_account(); }
+  // Sent as an encrypted change; the messages it answers are shown again from the history.
+  boost::asio::awaitable<core::CoreResult<void>> send_change(chat::CoreClient& client,
+                                                             core::Uuid conversation_id,
+                                                             core::Uuid message_id,
+                                                             chat::E2eChange change) override;
+
+ private:
+  EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor,
+             std::shared_ptr<SentMessages> sent);
+
+  std::shared_ptr<E2eEngine> engine_;
+  SyncState sync_;
+  std::shared_ptr<SentMessages> sent_;
+};
+
+}  // namespace zelto::e2e
