@@ -197,8 +197,7 @@ asio::awaitable<std::optional<UploadOutcome>> upload_file(CoreClient& client, Fi
     }
     if (std::holds_alternative<TransferError::Gone>(failure.kind)) {
       if (state.recreated) {
-        co_return UploadFailed{
-            core::CoreError::api_local(std::string(core::codes::file_not_found))};
+        co_return UploadFailed{core::CoreError::api_local(core::codes::file_not_found)};
       }
       state.recreated = true;
       if (!upload.drop_created()) co_return UploadGone{};

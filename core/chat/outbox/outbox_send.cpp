@@ -20,10 +20,9 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
                                                   SendOptions options) {
   options = send_options_normalise(std::move(options));
   std::string text(core::trim_white_space(body));
-  if (text.empty())
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_empty)));
+  if (text.empty()) co_return core::fail(core::CoreError::api_local(core::codes::message_empty));
   if (text_scalar_count(text) > message_body_max_chars) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));
+    co_return core::fail(core::CoreError::api_local(core::codes::message_too_long));
   }
   // The duplicate check and the append share one hold, so one id is never queued twice.
   const bool queued = client.chat().with([&](ChatState& state) {
@@ -34,8 +33,7 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
     chat_emit_messages_of_chat(client, state.outbox, conversation_id);
     return true;
   });
-  if (!queued)
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::client_wrong_state)));
+  if (!queued) co_return core::fail(core::CoreError::api_local(core::codes::client_wrong_state));
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
   co_return core::CoreResult<void>{};
