@@ -6,6 +6,7 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/base/transient_error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/text_length.hpp"
 #include "core/chat/outbox/queued_entry.hpp"
@@ -71,16 +72,8 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
 }
 
 OutboxState outbox_state_after_failure(const core::CoreError& error) {
-  const std::string_view code = core::err_code(error);
-  if (code == core::codes::network_offline || code == core::codes::network_timeout)
-    return OutboxWaiting{};
-  if (const auto* api = error.get_if<core::CoreError::Api>()) {
-    if ((api->status == 429 || api->status >= 500) &&
-        api->code != core::codes::conversation_slow_mode) {
-      return OutboxWaiting{};
-    }
-  }
-  return OutboxFailed{std::string(code)};
+  if (core::is_transient(error)) return OutboxWaiting{};
+  return OutboxFailed{std::string(core::err_code(error))};
 }
 
 void outbox_mark_failed_locked(CoreClient& client, ChatState& state, const core::CoreError& error,
