@@ -56,7 +56,9 @@ class CoreError {
     return Api{std::move(code), std::move(request_id), status};
   }
   // A client-side check reported in the server's vocabulary.
-  static CoreError api_local(std::string code) { return Api{std::move(code), std::nullopt, 400}; }
+  static CoreError api_local(std::string_view code) {
+    return Api{std::string(code), std::nullopt, 400};
+  }
   static CoreError offline() { return Offline{}; }
   static CoreError timeout() { return Timeout{}; }
   static CoreError tls() { return Tls{}; }

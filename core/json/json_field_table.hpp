@@ -6,7 +6,7 @@
 //   auto photo_fields(P& p) {
 //     return json::fields(json::required("id", p.id), json::required("updated_at", p.updated_at));
 //   }
-//   read:   json::read_struct(r, "Photo", photo_fields(p));  (or read_record_or_array)
+//   read:   json::read_struct(r, "Photo", photo_fields(p));  (or read_record, read_record_or_array)
 //   write:  json::write_fields(w, photo_fields(photo));
 //
 // The writer puts every key, an absent optional as null, each value by its write_json. A record
@@ -43,6 +43,11 @@ Field<Presence::optional, const std::optional<U>, ReadValue> optional(
 template <class... F>
 Status read_struct(Reader& r, std::string_view name, FieldTable<F...> table) {
   return std::apply([&](F&... f) { return read_struct(r, name, std::move(f)...); }, table.fields);
+}
+
+template <class... F>
+Status read_record(Reader& r, FieldTable<F...> table) {
+  return std::apply([&](F&... f) { return read_record(r, std::move(f)...); }, table.fields);
 }
 
 template <class... F>

@@ -47,8 +47,4 @@ void write_json(json::Writer& writer, const Member& member) {
   json::write_fields(writer, member_fields(member));
 }
 
-void member_write(json::Writer& writer, std::string_view key, const std::vector<Member>& members) {
-  writer.field(key, members);
-}
-
 }  // namespace zelto::core

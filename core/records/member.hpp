@@ -33,7 +33,5 @@ json::Status read_json(json::Reader& reader, Member& member);
 void write_json(json::Writer& writer, MemberRole role);
 // The five keys in declaration order, the user under "user".
 void write_json(json::Writer& writer, const Member& member);
-// Writes `key` and the members as an array, as the next field of the object being written.
-void member_write(json::Writer& writer, std::string_view key, const std::vector<Member>& members);
 
 }  // namespace zelto::core

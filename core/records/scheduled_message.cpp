@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -10,11 +11,13 @@ namespace zelto::core {
 
 namespace {
 
-constexpr std::array<json::EnumText<ScheduledStatus>, 4> scheduled_status_texts{{
+// "unknown" is the written form of other; read, it is other like any text not listed.
+constexpr std::array<json::EnumText<ScheduledStatus>, 5> scheduled_status_texts{{
     {"pending", ScheduledStatus::pending},
     {"failed", ScheduledStatus::failed},
     {"sent", ScheduledStatus::sent},
     {"cancelled", ScheduledStatus::cancelled},
+    {"unknown", ScheduledStatus::other},
 }};
 
 // Inside a scheduled message the status may also come in the one-key object form.
@@ -26,6 +29,10 @@ json::Status read_status_form(json::Reader& reader, ScheduledStatus& status) {
 
 json::Status read_json(json::Reader& reader, ScheduledStatus& status) {
   return json::read_enum(reader, status, scheduled_status_texts, ScheduledStatus::other);
+}
+
+void write_json(json::Writer& writer, ScheduledStatus status) {
+  writer.value(json::enum_text(scheduled_status_texts, status));
 }
 
 json::Status read_json(json::Reader& reader, ScheduledMessage& message) {

@@ -8,6 +8,7 @@
 
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 #include "core/records/attachment.hpp"
 #include "core/records/message.hpp"
 
@@ -41,6 +42,8 @@ struct ScheduledMessage {
 };
 
 json::Status read_json(json::Reader& reader, ScheduledStatus& status);
+// The server's text of the status; other is "unknown".
+void write_json(json::Writer& writer, ScheduledStatus status);
 // From an object, or from an array of its eighteen fields in the server's order (id,
 // conversation_id, client_msg_id, kind, body, reply_to_id, reply_quote, attachments, silent,
 // link_preview, send_at, hold, status, failure_code, message_id, created_at, updated_at,

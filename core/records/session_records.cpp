@@ -1,43 +1,44 @@
 #include "core/records/session_records.hpp"
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
 
+namespace {
+
+// The order the writers write the keys in.
+template <class R>  // SessionDevice, or const SessionDevice for writing
+auto device_fields(R& d) {
+  return json::fields(json::required("id", d.id), json::required("name", d.name),
+                      json::required("platform", d.platform),
+                      json::required("app_version", d.app_version));
+}
+
+template <class R>  // Session, or const Session for writing
+auto session_fields(R& s) {
+  return json::fields(
+      json::required("id", s.id), json::required("device", s.device),
+      json::required("auth_method", s.auth_method), json::required("created_at", s.created_at),
+      json::required("last_used_at", s.last_used_at), json::required("current", s.current));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, SessionDevice& device) {
-  return json::read_record(reader, json::required("id", device.id),
-                           json::required("name", device.name),
-                           json::required("platform", device.platform),
-                           json::required("app_version", device.app_version));
+  return json::read_record(reader, device_fields(device));
 }
 
 void write_json(json::Writer& writer, const SessionDevice& device) {
-  writer.begin_object();
-  writer.field("id", device.id);
-  writer.field("name", device.name);
-  writer.field("platform", device.platform);
-  writer.field("app_version", device.app_version);
-  writer.end_object();
+  json::write_fields(writer, device_fields(device));
 }
 
 json::Status read_json(json::Reader& reader, Session& session) {
-  return json::read_record(reader, json::required("id", session.id),
-                           json::required("device", session.device),
-                           json::required("auth_method", session.auth_method),
-                           json::required("created_at", session.created_at),
-                           json::required("last_used_at", session.last_used_at),
-                           json::required("current", session.current));
+  return json::read_record(reader, session_fields(session));
 }
 
 void write_json(json::Writer& writer, const Session& session) {
-  writer.begin_object();
-  writer.field("id", session.id);
-  writer.field("device", session.device);
-  writer.field("auth_method", session.auth_method);
-  writer.field("created_at", session.created_at);
-  writer.field("last_used_at", session.last_used_at);
-  writer.field("current", session.current);
-  writer.end_object();
+  json::write_fields(writer, session_fields(session));
 }
 
 }  // namespace zelto::core

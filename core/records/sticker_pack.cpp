@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_kind_name.hpp"
 #include "core/json/json_record.hpp"
 
@@ -14,6 +15,17 @@ constexpr std::array<json::EnumText<PackVisibility>, 2> visibility_texts{{
     {"private", PackVisibility::private_},
     {"shared", PackVisibility::shared},
 }};
+
+// The order the writer writes the keys in.
+template <class R>  // StickerPack, or const StickerPack for writing
+auto pack_fields(R& p) {
+  return json::fields(
+      json::required("id", p.id), json::required("owner_id", p.owner_id),
+      json::required("title", p.title), json::required("visibility", p.visibility),
+      json::required("company", p.company), json::required("source", p.source),
+      json::required("sticker_count", p.sticker_count), json::required("stickers", p.stickers),
+      json::required("created_at", p.created_at), json::required("updated_at", p.updated_at));
+}
 
 }  // namespace
 
@@ -44,13 +56,7 @@ json::Status read_json(json::Reader& reader, PackVisibility& visibility) {
 json::Status read_json(json::Reader& reader, StickerPack& pack) {
   if (json::Status object = sticker_record_object(reader, "StickerPack"); !object) return object;
   StickerPack read;
-  json::Status status = json::read_struct(
-      reader, "StickerPack", json::required("id", read.id),
-      json::required("owner_id", read.owner_id), json::required("title", read.title),
-      json::required("visibility", read.visibility), json::required("company", read.company),
-      json::required("source", read.source), json::required("sticker_count", read.sticker_count),
-      json::required("stickers", read.stickers), json::required("created_at", read.created_at),
-      json::required("updated_at", read.updated_at));
+  json::Status status = json::read_struct(reader, "StickerPack", pack_fields(read));
   if (status) pack = std::move(read);
   return status;
 }
@@ -59,19 +65,8 @@ void write_json(json::Writer& writer, PackVisibility visibility) {
   writer.value(pack_visibility_text(visibility));
 }
 
-void write_json(json::Writer& writer, const StickerPack& p) {
-  writer.begin_object();
-  writer.field("id", p.id);
-  writer.field("owner_id", p.owner_id);
-  writer.field("title", p.title);
-  writer.field("visibility", p.visibility);
-  writer.field("company", p.company);
-  writer.field("source", p.source);
-  writer.field("sticker_count", p.sticker_count);
-  writer.field("stickers", p.stickers);
-  writer.field("created_at", p.created_at);
-  writer.field("updated_at", p.updated_at);
-  writer.end_object();
+void write_json(json::Writer& writer, const StickerPack& pack) {
+  json::write_fields(writer, pack_fields(pack));
 }
 
 }  // namespace zelto::core

@@ -12,6 +12,7 @@
 
 #include "base/utf8_valid.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
@@ -41,6 +42,19 @@ std::vector<std::string> normalise_extensions(const std::vector<std::string>& en
   return out;
 }
 
+// The order the writer writes the keys in; a key left out keeps the built-in value.
+template <class R>  // UploadLimits, or const UploadLimits for writing
+auto limits_fields(R& l) {
+  return json::fields(json::defaulted("max_file_bytes", l.max_file_bytes),
+                      json::defaulted("max_voice_bytes", l.max_voice_bytes),
+                      json::defaulted("min_voice_ms", l.min_voice_ms),
+                      json::defaulted("max_voice_ms", l.max_voice_ms),
+                      json::defaulted("blocked_extensions", l.blocked_extensions),
+                      json::defaulted("voice_types", l.voice_types),
+                      json::defaulted("max_pending_uploads", l.max_pending_uploads),
+                      json::defaulted("max_pending_bytes", l.max_pending_bytes));
+}
+
 }  // namespace
 
 UploadLimits upload_limits_default() { return UploadLimits{}; }
@@ -61,27 +75,11 @@ UploadLimits upload_limits_merge(UploadLimits limits) {
 
 json::Status read_json(json::Reader& reader, UploadLimits& limits) {
   limits = upload_limits_default();
-  return json::read_record(reader, json::defaulted("max_file_bytes", limits.max_file_bytes),
-                           json::defaulted("max_voice_bytes", limits.max_voice_bytes),
-                           json::defaulted("min_voice_ms", limits.min_voice_ms),
-                           json::defaulted("max_voice_ms", limits.max_voice_ms),
-                           json::defaulted("blocked_extensions", limits.blocked_extensions),
-                           json::defaulted("voice_types", limits.voice_types),
-                           json::defaulted("max_pending_uploads", limits.max_pending_uploads),
-                           json::defaulted("max_pending_bytes", limits.max_pending_bytes));
+  return json::read_record(reader, limits_fields(limits));
 }
 
 void write_json(json::Writer& writer, const UploadLimits& limits) {
-  writer.begin_object();
-  writer.field("max_file_bytes", limits.max_file_bytes);
-  writer.field("max_voice_bytes", limits.max_voice_bytes);
-  writer.field("min_voice_ms", limits.min_voice_ms);
-  writer.field("max_voice_ms", limits.max_voice_ms);
-  writer.field("blocked_extensions", limits.blocked_extensions);
-  writer.field("voice_types", limits.voice_types);
-  writer.field("max_pending_uploads", limits.max_pending_uploads);
-  writer.field("max_pending_bytes", limits.max_pending_bytes);
-  writer.end_object();
+  json::write_fields(writer, limits_fields(limits));
 }
 
 UploadLimits UploadLimitsCache::get() const {

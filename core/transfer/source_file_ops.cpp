@@ -24,8 +24,6 @@ struct Fd {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-CoreError changed() { return CoreError::api_local(std::string(codes::file_changed)); }
-
 // Exactly `length` bytes or a failure; an early end is "file.changed".
 CoreResult<void> read_exactly(int fd, char* out, std::uint64_t length) {
   std::uint64_t done = 0;
@@ -35,7 +33,7 @@ CoreResult<void> read_exactly(int fd, char* out, std::uint64_t length) {
       if (errno == EINTR) continue;
       return fail(files_io_error(last_error()));
     }
-    if (n == 0) return fail(changed());
+    if (n == 0) return fail(CoreError::api_local(codes::file_changed));
     done += static_cast<std::uint64_t>(n);
   }
   return {};
@@ -82,11 +80,11 @@ CoreResult<void> copy_into(const StagedSource& source, int out) {
 
 CoreError files_io_error(std::error_code error) {
   if (error == std::errc::no_such_file_or_directory)
-    return CoreError::api_local(std::string(codes::file_missing));
+    return CoreError::api_local(codes::file_missing);
   if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-    return CoreError::api_local(std::string(codes::file_no_access));
+    return CoreError::api_local(codes::file_no_access);
   }
-  return CoreError::api_local(std::string(codes::file_unreadable));
+  return CoreError::api_local(codes::file_unreadable);
 }
 
 CoreResult<std::uint64_t> transfer_stat_file(const StagedSource& source) {
@@ -94,8 +92,7 @@ CoreResult<std::uint64_t> transfer_stat_file(const StagedSource& source) {
   const auto& path = std::get<std::filesystem::path>(source);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return fail(files_io_error(last_error()));
-  if (!S_ISREG(info.st_mode))
-    return fail(CoreError::api_local(std::string(codes::file_not_a_file)));
+  if (!S_ISREG(info.st_mode)) return fail(CoreError::api_local(codes::file_not_a_file));
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -105,7 +102,7 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
                                 ? std::numeric_limits<std::uint64_t>::max()
                                 : offset + length;
   if (const auto* bytes = std::get_if<StagedBytes>(&source)) {
-    if (end > (*bytes)->size()) return fail(changed());
+    if (end > (*bytes)->size()) return fail(CoreError::api_local(codes::file_changed));
     const auto first = (*bytes)->begin() + static_cast<std::ptrdiff_t>(offset);
     return std::string(first, first + static_cast<std::ptrdiff_t>(length));
   }
@@ -117,7 +114,7 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
   if (::fstat(in.fd, &info) != 0) return fail(files_io_error(last_error()));
   if (end > static_cast<std::uint64_t>(info.st_size) ||
       ::lseek(in.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    return fail(changed());
+    return fail(CoreError::api_local(codes::file_changed));
   }
   std::string chunk(length, '\0');
   if (auto read = read_exactly(in.fd, chunk.data(), length); !read) {

@@ -31,15 +31,13 @@ void release_instance_name(GApplication* application) {
   GDBusConnection* bus = g_application_get_dbus_connection(application);
   const char* id = g_application_get_application_id(application);
   if (bus == nullptr || id == nullptr) return;
-  GError* error = nullptr;
-  GVariant* answer = g_dbus_connection_call_sync(
+  GError* raw_error = nullptr;
+  const gvariant_ptr answer(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
       g_variant_new("(s)", id), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      &error);
-  if (answer != nullptr) g_variant_unref(answer);
-  if (error != nullptr) {
+      &raw_error));
+  if (const gerror_ptr error(raw_error); error) {
     core::log::info(log_target, "could not give up the instance name", {{"error", error->message}});
-    g_error_free(error);
   }
   g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
@@ -55,12 +53,14 @@ void restart_program(GApplication* application, const std::vector<std::string>& 
                                 arguments.end());
   for (auto& argument : rest) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  GError* error = nullptr;
-  if (path.empty() || !g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr,
-                                     nullptr, nullptr, &error)) {
+  GError* raw_error = nullptr;
+  const bool started =
+      !path.empty() && g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr,
+                                     nullptr, nullptr, &raw_error);
+  const gerror_ptr error(raw_error);
+  if (!started) {
     core::log::info(log_target, "could not start the program again",
-                    {{"error", error != nullptr ? error->message : "no program path"}});
-    if (error != nullptr) g_error_free(error);
+                    {{"error", error ? error->message : "no program path"}});
   }
 }
 

@@ -12,7 +12,9 @@ CommandError CommandError::from(const core::CoreError& error) {
   return result;
 }
 
-CommandError CommandError::from_code(std::string code) { return {std::move(code), std::nullopt}; }
+CommandError CommandError::from_code(std::string_view code) {
+  return {std::string(code), std::nullopt};
+}
 
 std::string CommandError::to_json() const { return core::json::to_json(*this); }
 

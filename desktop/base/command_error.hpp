@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/base/error.hpp"
 
@@ -20,7 +21,7 @@ struct CommandError {
   // The server's request id is copied only from a server answer; the message of a local
   // failure and the HTTP status are dropped.
   static CommandError from(const core::CoreError& error);
-  static CommandError from_code(std::string code);
+  static CommandError from_code(std::string_view code);
 
   // {"code":...,"request_id":...}; the request id key is always written, null when absent.
   std::string to_json() const;

@@ -21,4 +21,10 @@ void GErrorFree::operator()(GError* error) const { g_error_free(error); }
 
 void GBytesUnref::operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 
+void GVariantUnref::operator()(GVariant* variant) const { g_variant_unref(variant); }
+
+void GDateTimeUnref::operator()(GDateTime* time) const { g_date_time_unref(time); }
+
+void GObjectSlistFree::operator()(GSList* list) const { g_slist_free_full(list, g_object_unref); }
+
 }  // namespace zelto::desktop

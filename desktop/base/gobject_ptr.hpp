@@ -1,13 +1,17 @@
 #pragma once
 // References to GLib-owned things held by RAII: a GObject through `gobject_ptr`, and the other
-// GLib allocations the shell keeps a moment (strings, errors, byte buffers, string vectors)
-// through their own deleters. No code of the shell frees these by hand. The deleters are out
-// of line so a header can hold one with only a forward declaration of the type.
+// GLib allocations the shell keeps a moment (strings, errors, byte buffers, string vectors,
+// variants, times, lists of objects) through their own deleters. No code of the shell frees these
+// by hand. The deleters are out of line so a header can hold one with only a forward declaration of
+// the type.
 
 #include <memory>
 
 typedef struct _GError GError;
 typedef struct _GBytes GBytes;
+typedef struct _GVariant GVariant;
+typedef struct _GDateTime GDateTime;
+typedef struct _GSList GSList;
 
 namespace zelto::desktop {
 
@@ -59,5 +63,21 @@ struct GBytesUnref {
   void operator()(GBytes* bytes) const;
 };
 using gbytes_ptr = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct GVariantUnref {
+  void operator()(GVariant* variant) const;
+};
+using gvariant_ptr = std::unique_ptr<GVariant, GVariantUnref>;
+
+struct GDateTimeUnref {
+  void operator()(GDateTime* time) const;
+};
+using gdatetime_ptr = std::unique_ptr<GDateTime, GDateTimeUnref>;
+
+// A list that holds a reference on each of its objects (g_slist_free_full with g_object_unref).
+struct GObjectSlistFree {
+  void operator()(GSList* list) const;
+};
+using gobject_slist = std::unique_ptr<GSList, GObjectSlistFree>;
 
 }  // namespace zelto::desktop

@@ -35,7 +35,7 @@ void answer_from_task(core::Runtime& runtime, Reply reply,
 core::Result<std::shared_ptr<const ReadyCore>, CommandError> ready_core(
     const SharedStates& states) {
   auto core = states.core();
-  if (!core) return core::fail(CommandError::from_code(std::string(core::codes::client_config)));
+  if (!core) return core::fail(CommandError::from_code(core::codes::client_config));
   if (!core->value) return core::fail(CommandError::from(core->value.error()));
   // Shares ownership with the registered core, so a task keeps what it uses alive.
   return std::shared_ptr<const ReadyCore>(core, core->ready());

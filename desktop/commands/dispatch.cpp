@@ -70,7 +70,7 @@ bool Dispatcher::ipc_dispatch(Invocation invocation, Reply reply) const {
     return true;
   }
   if (!hooks_.start_task) {
-    reply.fail(command_error_json(CommandError::from_code(std::string(unavailable_code))));
+    reply.fail(command_error_json(CommandError::from_code(unavailable_code)));
     return true;
   }
   auto box = std::make_shared<TaskBox>(TaskBox{spec, hooks_.is_registered, std::move(body),

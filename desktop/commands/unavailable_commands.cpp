@@ -8,7 +8,7 @@ namespace zelto::desktop {
 
 CommandBody unavailable_handler() {
   return [](CommandCall, Reply reply) {
-    reply.fail(command_error_json(CommandError::from_code(std::string(unavailable_code))));
+    reply.fail(command_error_json(CommandError::from_code(unavailable_code)));
   };
 }
 

@@ -24,10 +24,6 @@ namespace {
 namespace codes = core::codes;
 namespace fs = std::filesystem;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 ChunkReader file_reader(fs::path path) {
   return
       [source = core::StagedSource{std::move(path)}](std::uint64_t offset, std::uint64_t length) {
@@ -44,7 +40,7 @@ struct CacheFolder {
 boost::asio::awaitable<core::CoreResult<CacheFolder>> cache_folder(SchemeContext& context) {
   // The folder the downloads write into.
   auto cache = core::file_cache_from_config(context.core.client->config());
-  if (!cache) co_return core::fail(refusal(codes::file_no_cache));
+  if (!cache) co_return core::fail(core::CoreError::api_local(codes::file_no_cache));
   auto finding = chat::files_cache_account(*context.core.client);
   std::optional<core::Uuid> account = co_await std::move(finding);
   if (!account) co_return core::fail(core::CoreError::wrong_state());
@@ -59,7 +55,7 @@ boost::asio::awaitable<core::CoreResult<CacheFolder>> plain_attachment_folder(
   core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
   if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
-    co_return core::fail(refusal(codes::file_not_found));
+    co_return core::fail(core::CoreError::api_local(codes::file_not_found));
   }
   auto finding = cache_folder(context);
   co_return co_await std::move(finding);
@@ -88,12 +84,12 @@ boost::asio::awaitable<core::CoreResult<VideoFacts>> video_facts(SchemeContext& 
   core::CoreResult<core::Attachment> record = co_await std::move(reading);
   if (!record) co_return core::fail(std::move(record).error());
   if (record->status != core::AttachmentStatus::ready) {
-    co_return core::fail(refusal(codes::file_not_ready));
+    co_return core::fail(core::CoreError::api_local(codes::file_not_ready));
   }
   std::optional<std::string> type =
       record->content_type ? files_playable_video_type(*record->content_type) : std::nullopt;
   if (!type) type = content_type_guess(record->content_type, record->filename);
-  if (!type) co_return core::fail(refusal(codes::file_not_inline));
+  if (!type) co_return core::fail(core::CoreError::api_local(codes::file_not_inline));
   VideoFacts facts{std::move(*type),
                    record->size_bytes < 0 ? 0 : static_cast<std::uint64_t>(record->size_bytes)};
   context.state.note_video_facts(id, facts);
@@ -113,7 +109,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeC
   auto looking = cached_path(context, *folder, attachment, facts->size);
   std::optional<fs::path> path = co_await std::move(looking);
   // Not downloaded yet: the page downloads it first, where its progress can be shown and stopped.
-  if (!path) co_return core::fail(refusal(codes::file_not_cached));
+  if (!path) co_return core::fail(core::CoreError::api_local(codes::file_not_cached));
   co_return StreamFile{std::move(facts->content_type), facts->size, file_reader(std::move(*path))};
 }
 

@@ -16,17 +16,14 @@ namespace {
 
 namespace codes = core::codes;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 // Staged bytes are read in place; a staged path through the file operations of uploads.
 ChunkReader staged_reader(StagedSource source) {
   return [source = std::move(source)](std::uint64_t offset,
                                       std::uint64_t length) -> core::CoreResult<std::string> {
     if (const auto* bytes = std::get_if<StagedBytes>(&source)) {
       const std::uint64_t size = *bytes ? (*bytes)->size() : 0;
-      if (offset > size || length > size - offset) return core::fail(refusal(codes::file_changed));
+      if (offset > size || length > size - offset)
+        return core::fail(core::CoreError::api_local(codes::file_changed));
       const auto* start = (*bytes)->data() + offset;
       return std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(length));
     }
@@ -46,7 +43,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> read_inline(SchemeContext& 
                                                                  std::uint64_t size,
                                                                  ChunkReader read) {
   const auto cap = chat::files_inline_type(content_type);
-  if (!cap || size > *cap) co_return core::fail(refusal(codes::file_not_inline));
+  if (!cap || size > *cap) co_return core::fail(core::CoreError::api_local(codes::file_not_inline));
   auto job = [read = std::move(read), size] { return read(0, size); };
   core::CoreResult<std::string> bytes = co_await context.runtime.run_blocking(std::move(job));
   if (!bytes) co_return core::fail(std::move(bytes).error());
@@ -60,7 +57,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_staged_file(SchemeCo
                                                                         core::Uuid token) {
   std::optional<StagedEntry> entry;
   if (context.staging) entry = context.staging->get(token);
-  if (!entry) co_return core::fail(refusal(codes::file_not_staged));
+  if (!entry) co_return core::fail(core::CoreError::api_local(codes::file_not_staged));
   std::string content_type = files_content_type_for_name(entry->name);
   // Staged videos have no inline cap: they are never held whole.
   if (auto video = files_playable_video_type(content_type)) {
@@ -86,7 +83,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_pending_file(SchemeC
     return Pending{file.content_type, file.size, file.source};
   };
   std::optional<Pending> pending = context.core.client->chat().with(copy);
-  if (!pending) co_return core::fail(refusal(codes::file_not_found));
+  if (!pending) co_return core::fail(core::CoreError::api_local(codes::file_not_found));
   auto reading = read_inline(context, std::move(pending->content_type), pending->size,
                              upload_reader(std::move(pending->source)));
   co_return co_await std::move(reading);

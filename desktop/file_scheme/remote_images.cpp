@@ -27,10 +27,6 @@ namespace codes = core::codes;
 constexpr std::uint64_t photo_cap_bytes = 5'242'880;  // 5 MiB
 constexpr int photo_size = 256;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 bool is_image(std::string_view content_type) {
   return base::ascii_istarts_with(content_type, "image/");
 }
@@ -92,7 +88,7 @@ boost::asio::awaitable<core::CoreResult<MemoryFile>> fetch_image(SchemeContext& 
       chat::files_authorized_fetch(*context.core.session, std::move(path), image_sink(read));
   auto answer = co_await std::move(fetching);
   if (!answer) co_return core::fail(std::move(answer).error());
-  if (read->refused) co_return core::fail(refusal(codes::file_not_inline));
+  if (read->refused) co_return core::fail(core::CoreError::api_local(codes::file_not_inline));
   co_return MemoryFile{std::move(read->content_type),
                        std::make_shared<const std::string>(std::move(read->bytes))};
 }
@@ -115,7 +111,7 @@ boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_remote_image(SchemeC
                                                                          core::Uuid id) {
   // An encrypted chat's file has no server thumbnail; its link previews are stored here.
   if (kind == FileKind::thumbnail && e2e_file_known(context.core, id)) {
-    co_return core::fail(refusal(codes::file_not_inline));
+    co_return core::fail(core::CoreError::api_local(codes::file_not_inline));
   }
   if (kind == FileKind::link_preview) {
     if (auto stored = e2e_local_stored_file(context.core, id)) {

@@ -2,38 +2,32 @@
 
 #include <gio/gio.h>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
 constexpr int show_items_timeout_ms = 5000;
 
 std::string file_uri(const std::filesystem::path& path) {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  if (uri == nullptr) return {};
-  std::string text(uri);
-  g_free(uri);
-  return text;
+  const glib_string uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  if (!uri) return {};
+  return std::string(uri.get());
 }
 
 bool show_items(const std::string& uri) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) {
-    g_clear_error(&error);
-    return false;
-  }
+  GError* bus_error = nullptr;
+  const gobject_ptr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &bus_error));
+  const gerror_ptr bus_failure(bus_error);
+  if (!bus) return false;
   const gchar* uris[] = {uri.c_str(), nullptr};
-  GVariant* answer = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  GError* call_error = nullptr;
+  const gvariant_ptr answer(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, show_items_timeout_ms, nullptr, &error);
-  g_object_unref(bus);
-  if (answer == nullptr) {
-    g_clear_error(&error);
-    return false;
-  }
-  g_variant_unref(answer);
-  return true;
+      G_DBUS_CALL_FLAGS_NONE, show_items_timeout_ms, nullptr, &call_error));
+  const gerror_ptr call_failure(call_error);
+  return answer != nullptr;
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ bool show_items(const std::string& uri) {
 bool open_folder_with_default_app(const std::string& uri) {
   GError* error = nullptr;
   const bool opened = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
-  g_clear_error(&error);
+  const gerror_ptr failure(error);
   return opened;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
@@ -17,22 +19,21 @@ struct DialogCall {
 // Only local files count; other URIs of the answer are dropped.
 std::vector<std::filesystem::path> chosen_local_paths(GtkFileChooser* chooser) {
   std::vector<std::filesystem::path> paths;
-  GSList* files = gtk_file_chooser_get_files(chooser);
-  for (GSList* item = files; item != nullptr; item = item->next) {
-    gchar* path = g_file_get_path(G_FILE(item->data));
-    if (path != nullptr) paths.emplace_back(path);
-    g_free(path);
+  const gobject_slist files(gtk_file_chooser_get_files(chooser));
+  for (GSList* item = files.get(); item != nullptr; item = item->next) {
+    const glib_string path(g_file_get_path(G_FILE(item->data)));
+    if (path) paths.emplace_back(path.get());
   }
-  g_slist_free_full(files, g_object_unref);
   return paths;
 }
 
 void on_open_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<DialogCall<FileDialogs::PathsChosen>> call(
       static_cast<DialogCall<FileDialogs::PathsChosen>*>(data));
+  // The reference the dialog was made with ends with its answer.
+  const gobject_ptr<GtkNativeDialog> owned(dialog);
   std::vector<std::filesystem::path> paths;
   if (response == GTK_RESPONSE_ACCEPT) paths = chosen_local_paths(GTK_FILE_CHOOSER(dialog));
-  g_object_unref(dialog);
   call->chosen(std::move(paths));
 }
 
@@ -40,12 +41,12 @@ void on_open_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void on_one_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<DialogCall<FileDialogs::PathChosen>> call(
       static_cast<DialogCall<FileDialogs::PathChosen>*>(data));
+  const gobject_ptr<GtkNativeDialog> owned(dialog);
   std::optional<std::filesystem::path> path;
   if (response == GTK_RESPONSE_ACCEPT) {
     auto paths = chosen_local_paths(GTK_FILE_CHOOSER(dialog));
     if (!paths.empty()) path = std::move(paths.front());
   }
-  g_object_unref(dialog);
   call->chosen(std::move(path));
 }
 

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "core/base/dir_handle.hpp"
+#include "core/base/error_codes.hpp"
 #include "desktop/files/utf8_lossy.hpp"
 
 namespace zelto::desktop {
 namespace {
-
-core::CoreError refusal(const char* code) { return core::CoreError::api_local(code); }
 
 class Fd {
  public:
@@ -77,31 +76,33 @@ std::string save_temporary_name(const std::string& name) { return "." + name + "
 core::Result<void, core::CoreError> save_copy(const std::filesystem::path& source,
                                               const std::filesystem::path& chosen) {
   const std::string name = chosen.filename().native();
-  if (name.empty() || name == "." || name == "..") return core::fail(refusal("file.no_access"));
+  if (name.empty() || name == "." || name == "..")
+    return core::fail(core::CoreError::api_local(core::codes::file_no_access));
   const std::string temporary = save_temporary_name(utf8_lossy(name));
   const std::filesystem::path parent =
       chosen.has_parent_path() ? chosen.parent_path() : std::filesystem::path(".");
   auto folder = core::DirHandle::open(parent);
-  if (!folder) return core::fail(refusal("file.disk_full_or_locked"));
+  if (!folder) return core::fail(core::CoreError::api_local(core::codes::file_disk_full_or_locked));
 
   Fd from(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat source_stat {};
   if (from.get() < 0 || ::fstat(from.get(), &source_stat) != 0 || !S_ISREG(source_stat.st_mode)) {
-    return core::fail(refusal("file.disk_full_or_locked"));
+    return core::fail(core::CoreError::api_local(core::codes::file_disk_full_or_locked));
   }
   const int created = create_temporary(*folder, temporary);
-  if (created < 0) return core::fail(refusal("file.disk_full_or_locked"));
+  if (created < 0)
+    return core::fail(core::CoreError::api_local(core::codes::file_disk_full_or_locked));
   Fd to(created);
   const bool copied = copy_contents(from.get(), to.get()) &&
                       ::fchmod(to.get(), source_stat.st_mode & 07777) == 0 &&
                       ::fsync(to.get()) == 0 && to.close();
   if (!copied) {
     folder->unlink(temporary);
-    return core::fail(refusal("file.disk_full_or_locked"));
+    return core::fail(core::CoreError::api_local(core::codes::file_disk_full_or_locked));
   }
   if (::renameat(folder->fd(), temporary.c_str(), folder->fd(), name.c_str()) != 0) {
     folder->unlink(temporary);
-    return core::fail(refusal("file.no_access"));
+    return core::fail(core::CoreError::api_local(core::codes::file_no_access));
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/random.hpp"
+#include "core/base/error_codes.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/files/content_types.hpp"
 
@@ -45,7 +46,7 @@ core::Result<StagedFile, core::CoreError> Staging::add(StagedSource source, std:
   std::erase_if(staged_,
                 [&](const auto& item) { return now - item.second.staged_at >= staging_lifetime; });
   if (staged_.size() >= staging_capacity) {
-    return core::fail(core::CoreError::api_local("file.too_many_staged"));
+    return core::fail(core::CoreError::api_local(core::codes::file_too_many_staged));
   }
   core::Uuid token = random_();
   while (staged_.contains(token)) token = random_();
@@ -58,7 +59,7 @@ core::Result<StagedFile, core::CoreError> Staging::add(StagedSource source, std:
 core::Result<StagedEntry, core::CoreError> Staging::take(const core::Uuid& token) {
   std::lock_guard lock(staged_mutex_);
   auto node = staged_.extract(token);
-  if (node.empty()) return core::fail(core::CoreError::api_local("file.not_staged"));
+  if (node.empty()) return core::fail(core::CoreError::api_local(core::codes::file_not_staged));
   return std::move(node.mapped());
 }
 
@@ -67,7 +68,7 @@ core::Result<std::vector<StagedEntry>, core::CoreError> Staging::take_all(
   std::lock_guard lock(staged_mutex_);
   for (const core::Uuid& token : tokens) {
     if (!staged_.contains(token)) {
-      return core::fail(core::CoreError::api_local("file.not_staged"));
+      return core::fail(core::CoreError::api_local(core::codes::file_not_staged));
     }
   }
   std::vector<StagedEntry> taken;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 namespace {
 
@@ -29,14 +31,12 @@ bool carries_files(GdkDragContext* context) {
 
 std::vector<std::filesystem::path> local_paths(GtkSelectionData* data) {
   std::vector<std::filesystem::path> paths;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (uris == nullptr) return paths;
-  for (gchar** uri = uris; *uri != nullptr; ++uri) {
-    gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-    if (path != nullptr) paths.emplace_back(path);
-    g_free(path);
+  const glib_strv uris(gtk_selection_data_get_uris(data));
+  if (!uris) return paths;
+  for (gchar** uri = uris.get(); *uri != nullptr; ++uri) {
+    const glib_string path(g_filename_from_uri(*uri, nullptr, nullptr));
+    if (path) paths.emplace_back(path.get());
   }
-  g_strfreev(uris);
   return paths;
 }
 

@@ -2,14 +2,16 @@
 
 #include <gio/gio.h>
 
+#include "desktop/base/gobject_ptr.hpp"
+
 namespace zelto::desktop {
 
 core::Result<void, std::string> open_with_default_handler(const std::string& address) {
-  GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return {};
-  std::string text = error != nullptr ? error->message : "no handler took the address";
-  if (error != nullptr) g_error_free(error);
-  return core::fail(std::move(text));
+  GError* raw_error = nullptr;
+  const bool launched = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &raw_error);
+  const gerror_ptr error(raw_error);
+  if (launched) return {};
+  return core::fail(std::string(error ? error->message : "no handler took the address"));
 }
 
 }  // namespace zelto::desktop

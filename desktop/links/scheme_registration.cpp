@@ -7,6 +7,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/settings/login_item.hpp"
 
 namespace zelto::desktop {
@@ -50,14 +51,15 @@ core::Result<bool, std::string> register_contact_scheme(const EnvLookup& env) {
 
   // By its id, so the default names this entry (one read from a file by name would be
   // copied under a made-up id first).
-  std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> info(
-      g_desktop_app_info_new(std::string(contact_scheme_entry).c_str()), &g_object_unref);
+  const gobject_ptr<GDesktopAppInfo> info(
+      g_desktop_app_info_new(std::string(contact_scheme_entry).c_str()));
   if (!info) return core::fail("the desktop does not find " + file.string());
-  GError* gerror = nullptr;
-  if (!g_app_info_set_as_default_for_type(G_APP_INFO(info.get()), scheme_type, &gerror)) {
-    std::string text = gerror != nullptr ? gerror->message : "GIO refused the default";
-    if (gerror != nullptr) g_error_free(gerror);
-    return core::fail(std::move(text));
+  GError* raw_gerror = nullptr;
+  const bool made_default =
+      g_app_info_set_as_default_for_type(G_APP_INFO(info.get()), scheme_type, &raw_gerror);
+  const gerror_ptr gerror(raw_gerror);
+  if (!made_default) {
+    return core::fail(std::string(gerror ? gerror->message : "GIO refused the default"));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "core/base/log.hpp"
 #include "desktop/base/folders.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/notify/notify_markup.hpp"
 #include "desktop/notify/notify_sink.hpp"
 #include "desktop/notify/notify_texts.hpp"
@@ -31,15 +32,13 @@ struct Shown {
 }  // namespace
 
 struct DbusNotifications::State {
-  GDBusConnection* bus = nullptr;
+  gobject_ptr<GDBusConnection> bus;
   std::function<void(std::uint32_t)> on_default;
   std::string owner;  // the name's current owner; empty while it has none
   std::deque<Shown> shown;
   guint watch = 0;
   guint subscription = 0;
   bool closed = false;
-
-  ~State() { g_object_unref(bus); }
 };
 
 namespace {
@@ -62,13 +61,11 @@ void log_failure(const ShowJob& job, const GError* error) {
 }
 
 // The reply, or null once the failure is logged.
-GVariant* finish_call(GObject* source, GAsyncResult* result, const ShowJob& job) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (!reply) {
-    log_failure(job, error);
-    g_clear_error(&error);
-  }
+gvariant_ptr finish_call(GObject* source, GAsyncResult* result, const ShowJob& job) {
+  GError* raw_error = nullptr;
+  gvariant_ptr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+  const gerror_ptr error(raw_error);
+  if (!reply) log_failure(job, error.get());
   return reply;
 }
 
@@ -96,36 +93,31 @@ GVariant* notify_arguments(const ShowJob& job, bool body_markup) {
 
 void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GVariant* reply = finish_call(source, result, *job);
+  const gvariant_ptr reply = finish_call(source, result, *job);
   if (!reply) return;
   guint32 daemon_id = 0;
-  g_variant_get(reply, "(u)", &daemon_id);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(u)", &daemon_id);
   auto& shown = job->state->shown;
   if (shown.size() >= notify_queue_max) shown.pop_front();
   shown.push_back(Shown{job->owner, daemon_id, job->sink_id});
 }
 
 bool lists_body_markup(GVariant* reply) {
-  GVariant* list = g_variant_get_child_value(reply, 0);
+  const gvariant_ptr list(g_variant_get_child_value(reply, 0));
   gsize count = 0;
-  const gchar** names = g_variant_get_strv(list, &count);
-  const bool found = std::any_of(names, names + count, [](const gchar* name) {
-    return std::string_view(name) == "body-markup";
-  });
-  g_free(names);
-  g_variant_unref(list);
-  return found;
+  // The vector is ours, the strings in it the variant's.
+  const std::unique_ptr<const gchar*, GFree> names(g_variant_get_strv(list.get(), &count));
+  return std::any_of(names.get(), names.get() + count,
+                     [](const gchar* name) { return std::string_view(name) == "body-markup"; });
 }
 
 void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GVariant* reply = finish_call(source, result, *job);
+  const gvariant_ptr reply = finish_call(source, result, *job);
   if (!reply) return;
-  const bool body_markup = lists_body_markup(reply);
-  g_variant_unref(reply);
+  const bool body_markup = lists_body_markup(reply.get());
   if (job->state->closed) return;
-  GDBusConnection* bus = job->state->bus;
+  GDBusConnection* bus = job->state->bus.get();
   GVariant* arguments = notify_arguments(*job, body_markup);
   const std::string owner = job->owner;
   g_dbus_connection_call(bus, owner.c_str(), notifications_path, notifications_name, "Notify",
@@ -135,15 +127,14 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
 
 void on_name_owner(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowJob> job(static_cast<ShowJob*>(data));
-  GVariant* reply = finish_call(source, result, *job);
+  const gvariant_ptr reply = finish_call(source, result, *job);
   if (!reply) return;
   const gchar* owner = nullptr;
-  g_variant_get(reply, "(&s)", &owner);
+  g_variant_get(reply.get(), "(&s)", &owner);
   job->owner = owner;
-  g_variant_unref(reply);
   if (job->state->closed) return;
   // Asked of this owner alone, so the answer and the id it gives belong together.
-  GDBusConnection* bus = job->state->bus;
+  GDBusConnection* bus = job->state->bus.get();
   const std::string unique_owner = job->owner;
   g_dbus_connection_call(bus, unique_owner.c_str(), notifications_path, notifications_name,
                          "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
@@ -180,7 +171,7 @@ void on_no_owner(GDBusConnection*, const gchar*, gpointer data) {
 DbusNotifications::DbusNotifications(GDBusConnection* bus,
                                      std::function<void(std::uint32_t)> on_default)
     : state_(std::make_shared<State>()) {
-  state_->bus = G_DBUS_CONNECTION(g_object_ref(bus));
+  state_->bus = gobject_ref(bus);
   state_->on_default = std::move(on_default);
   state_->watch =
       g_bus_watch_name_on_connection(bus, notifications_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -192,7 +183,7 @@ DbusNotifications::DbusNotifications(GDBusConnection* bus,
 
 // Calls still in flight keep the state (and the bus reference) until they return.
 DbusNotifications::~DbusNotifications() {
-  g_dbus_connection_signal_unsubscribe(state_->bus, state_->subscription);
+  g_dbus_connection_signal_unsubscribe(state_->bus.get(), state_->subscription);
   g_bus_unwatch_name(state_->watch);
   state_->on_default = nullptr;
   state_->closed = true;
@@ -201,7 +192,7 @@ DbusNotifications::~DbusNotifications() {
 void DbusNotifications::show(std::uint32_t sink_id, const Notification& notification, bool arabic) {
   auto job = std::make_unique<ShowJob>(ShowJob{state_, sink_id, notification, arabic, {}});
   g_dbus_connection_call(
-      state_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      state_->bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "GetNameOwner", g_variant_new("(s)", notifications_name), G_VARIANT_TYPE("(s)"),
       G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, on_name_owner, job.release());
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/notify/notify_body_text.hpp"
 #include "desktop/notify/notify_texts.hpp"
 
@@ -180,11 +181,10 @@ LocalClock local_clock_at(std::int64_t unix_secs, std::int64_t offset_secs) {
 }
 
 LocalClock notify_local_clock() {
-  GDateTime* now = g_date_time_new_now_local();
-  const auto unix_secs = static_cast<std::int64_t>(g_date_time_to_unix(now));
+  const gdatetime_ptr now(g_date_time_new_now_local());
+  const auto unix_secs = static_cast<std::int64_t>(g_date_time_to_unix(now.get()));
   const auto offset =
-      static_cast<std::int64_t>(g_date_time_get_utc_offset(now) / G_TIME_SPAN_SECOND);
-  g_date_time_unref(now);
+      static_cast<std::int64_t>(g_date_time_get_utc_offset(now.get()) / G_TIME_SPAN_SECOND);
   return local_clock_at(unix_secs, offset);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/base/log.hpp"
 #include "desktop/base/glib_main_thread.hpp"
+#include "desktop/base/gobject_ptr.hpp"
 #include "desktop/notify/dbus_notifications.hpp"
 #include "desktop/notify/notify_open_chat.hpp"
 
@@ -24,22 +25,22 @@ NotifyService::NotifyService(const EnvLookup& env, std::function<void()> show_ma
     core::log::info("qz_desktop", "no session bus: desktop notifications are off");
     return;
   }
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  GError* raw_error = nullptr;
+  const gobject_ptr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
+  const gerror_ptr error(raw_error);
   if (!bus) {
     core::log::info("qz_desktop", "no session bus: desktop notifications are off",
-                    {{"error", error->message}});
-    g_clear_error(&error);
+                    {{"error", error ? error->message : "no bus"}});
     return;
   }
   std::weak_ptr<Parts> weak = parts_;
   parts_->dbus = std::make_unique<DbusNotifications>(
-      bus, [weak, show_main = std::move(show_main), emit = std::move(emit)](std::uint32_t id) {
+      bus.get(),
+      [weak, show_main = std::move(show_main), emit = std::move(emit)](std::uint32_t id) {
         auto parts = weak.lock();
         if (!parts) return;
         if (auto sink = parts->sink.lock()) notify_open_chat(*sink, id, show_main, emit);
       });
-  g_object_unref(bus);
 }
 
 NotifyService::~NotifyService() = default;

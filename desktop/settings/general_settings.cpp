@@ -139,7 +139,7 @@ core::Result<void, CommandError> set_general_prefs(GeneralSettings& settings, Lo
                                                    const TrayToggle& tray_toggle) {
   auto refuse = [](const std::string& error) -> core::Result<void, CommandError> {
     core::log::info(log_target, "could not save general settings", {{"error", error}});
-    return core::fail(CommandError::from_code(std::string(core::codes::client_save_failed)));
+    return core::fail(CommandError::from_code(core::codes::client_save_failed));
   };
   auto enabled = login_item.is_enabled();
   bool now_enabled = enabled && *enabled;

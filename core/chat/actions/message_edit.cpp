@@ -45,7 +45,7 @@ asio::awaitable<core::CoreResult<void>> chat_edit(CoreClient& client, core::Uuid
   const std::string text(core::trim_white_space(body));
   const std::size_t length = text_scalar_count(text);
   if (length == 0 || length > edit_max_code_points) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));
+    co_return core::fail(core::CoreError::api_local(core::codes::message_too_long));
   }
 
   auto looking = e2e_chat_message_lookup(client, message_id);
@@ -57,7 +57,7 @@ asio::awaitable<core::CoreResult<void>> chat_edit(CoreClient& client, core::Uuid
   }
 
   if (!chat_message_loaded(client, message_id)) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_not_found)));
+    co_return core::fail(core::CoreError::api_local(core::codes::message_not_found));
   }
 
   const std::string path = message_path(message_id);

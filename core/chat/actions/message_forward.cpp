@@ -14,14 +14,6 @@ namespace zelto::chat {
 
 namespace asio = boost::asio;
 
-namespace {
-
-core::CoreError not_allowed() {
-  return core::CoreError::api_local(std::string(core::codes::e2e_not_allowed));
-}
-
-}  // namespace
-
 std::string forward_request_body(const std::vector<ForwardItem>& items, bool silent) {
   core::json::Writer writer;
   writer.begin_object();
@@ -38,19 +30,21 @@ std::string forward_request_body(const std::vector<ForwardItem>& items, bool sil
 asio::awaitable<core::CoreResult<void>> chat_forward(CoreClient& client, core::Uuid to,
                                                      std::vector<ForwardItem> items, bool silent) {
   if (items.empty() || items.size() > forward_max_items) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::forward_invalid)));
+    co_return core::fail(core::CoreError::api_local(core::codes::forward_invalid));
   }
 
   auto knowing = chat_known_encrypted(client, to);
   auto target_encrypted = co_await std::move(knowing);
   if (!target_encrypted) co_return core::fail(std::move(target_encrypted).error());
-  if (*target_encrypted) co_return core::fail(not_allowed());
+  if (*target_encrypted)
+    co_return core::fail(core::CoreError::api_local(core::codes::e2e_not_allowed));
 
   for (const ForwardItem& item : items) {
     auto looking = e2e_chat_message_lookup(client, item.message_id);
     auto source_chat = co_await std::move(looking);
     if (!source_chat) co_return core::fail(std::move(source_chat).error());
-    if (*source_chat) co_return core::fail(not_allowed());
+    if (*source_chat)
+      co_return core::fail(core::CoreError::api_local(core::codes::e2e_not_allowed));
   }
 
   const std::string path = "v1/conversations/" + to.to_string() + "/forward";

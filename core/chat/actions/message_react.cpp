@@ -40,7 +40,7 @@ asio::awaitable<core::CoreResult<void>> chat_react(CoreClient& client, core::Uui
                                                    std::string emoji, bool on) {
   const std::optional<std::string> segment = reaction_path_segment(emoji);
   if (!segment) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::reaction_invalid)));
+    co_return core::fail(core::CoreError::api_local(core::codes::reaction_invalid));
   }
   const std::string text(core::trim_white_space(emoji));
 

@@ -2,29 +2,34 @@
 
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::chat {
 
 namespace json = core::json;
 
+namespace {
+
+template <class R>  // MyStickers, or const MyStickers for writing
+auto my_stickers_fields(R& m) {
+  return json::fields(json::required("picker", m.picker), json::required("packs", m.packs));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, MyStickers& mine) {
   if (json::Status object = core::sticker_record_object(reader, "MyStickers"); !object) {
     return object;
   }
   MyStickers read;
-  json::Status status =
-      json::read_struct(reader, "MyStickers", json::required("picker", read.picker),
-                        json::required("packs", read.packs));
+  json::Status status = json::read_struct(reader, "MyStickers", my_stickers_fields(read));
   if (status) mine = std::move(read);
   return status;
 }
 
 void write_json(json::Writer& writer, const MyStickers& mine) {
-  writer.begin_object();
-  writer.field("picker", mine.picker);
-  writer.field("packs", mine.packs);
-  writer.end_object();
+  json::write_fields(writer, my_stickers_fields(mine));
 }
 
 }  // namespace zelto::chat

@@ -1,22 +1,6 @@
 #include "core/chat/client/scheduled_page.hpp"
 
-#include <array>
-
-#include "core/json/json_enum_text.hpp"
-
 namespace zelto::chat {
-
-namespace {
-
-constexpr std::array<core::json::EnumText<core::ScheduledStatus>, 5> status_texts{{
-    {"pending", core::ScheduledStatus::pending},
-    {"failed", core::ScheduledStatus::failed},
-    {"sent", core::ScheduledStatus::sent},
-    {"cancelled", core::ScheduledStatus::cancelled},
-    {"unknown", core::ScheduledStatus::other},
-}};
-
-}  // namespace
 
 void scheduled_message_page_write(core::json::Writer& writer, const core::ScheduledMessage& m) {
   writer.begin_object();
@@ -32,8 +16,7 @@ void scheduled_message_page_write(core::json::Writer& writer, const core::Schedu
   writer.field("link_preview", m.link_preview);
   writer.field("send_at", m.send_at);
   writer.field("hold", m.hold);
-  writer.key("status");
-  writer.value(core::json::enum_text(status_texts, m.status));
+  writer.field("status", m.status);
   writer.field("failure_code", m.failure_code);
   writer.field("message_id", m.message_id);
   writer.field("created_at", m.created_at);

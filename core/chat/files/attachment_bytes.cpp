@@ -24,26 +24,24 @@ namespace asio = boost::asio;
 namespace fs = std::filesystem;
 namespace codes = core::codes;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 asio::awaitable<core::CoreResult<MediaBytes>> decrypted_copy_bytes(CoreClient& client,
                                                                    fs::path path) {
   MediaBytes media;
   media.content_type = core::files_content_type_for_name(path.filename().string());
   const std::optional<std::uint64_t> cap = files_inline_type(media.content_type);
-  if (!cap) co_return core::fail(refusal(codes::file_not_inline));
+  if (!cap) co_return core::fail(core::CoreError::api_local(codes::file_not_inline));
   std::optional<core::CoreError> failed;
   auto reading = [&] {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return void(failed = refusal(codes::file_not_found));
-    if (size > *cap) return void(failed = refusal(codes::file_not_inline));
+    if (ec) return void(failed = core::CoreError::api_local(codes::file_not_found));
+    if (size > *cap) return void(failed = core::CoreError::api_local(codes::file_not_inline));
     std::ifstream in(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) return void(failed = refusal(codes::file_not_found));
-    if (bytes.size() > *cap) return void(failed = refusal(codes::file_not_inline));
+    if (!in.good() && !in.eof())
+      return void(failed = core::CoreError::api_local(codes::file_not_found));
+    if (bytes.size() > *cap)
+      return void(failed = core::CoreError::api_local(codes::file_not_inline));
     media.bytes = std::make_shared<const std::string>(std::move(bytes));
   };
   co_await client.session().run_blocking(std::move(reading));

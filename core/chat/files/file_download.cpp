@@ -41,10 +41,6 @@ namespace codes = core::codes;
 
 constexpr std::string_view log_target = "zelto::chat::files";
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 // What a download task is started with.
 struct DownloadJob {
   core::FileCache cache;
@@ -116,7 +112,7 @@ class BodyQueue {
       if (ec == std::errc() && end == stated->data() + stated->size()) total_ = length;
     }
     if (total_ && *total_ != expected_size_) {
-      stopped_ = refusal(codes::network_offline);
+      stopped_ = core::CoreError::api_local(codes::network_offline);
       return false;
     }
     return true;
@@ -128,7 +124,7 @@ class BodyQueue {
       if (stopped_) return false;
       received_ += piece.size();
       if (received_ > expected_size_) {
-        stopped_ = refusal(codes::network_offline);
+        stopped_ = core::CoreError::api_local(codes::network_offline);
         return false;
       }
       pending_.append(piece);
@@ -183,7 +179,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
     }
   };
   co_await c.session().run_blocking(std::move(making));
-  if (made) co_return core::fail(refusal(codes::file_disk_full_or_locked));
+  if (made) co_return core::fail(core::CoreError::api_local(codes::file_disk_full_or_locked));
 
   auto taking = core::session_token(c.session());
   std::optional<base::SecretString> token = co_await std::move(taking);
@@ -196,7 +192,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
     if (auto created = PartFile::create(part_path)) part.emplace(std::move(created).value());
   };
   co_await c.session().run_blocking(std::move(creating));
-  if (!part) co_return core::fail(refusal(codes::file_disk_full_or_locked));
+  if (!part) co_return core::fail(core::CoreError::api_local(codes::file_disk_full_or_locked));
 
   auto queue = std::make_shared<BodyQueue>(job.expected_size);
   auto arrivals = queue->arrivals();
@@ -220,7 +216,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
     };
     co_await c.session().run_blocking(std::move(writing));
     if (!written) {
-      queue->stop(refusal(codes::file_disk_full_or_locked));
+      queue->stop(core::CoreError::api_local(codes::file_disk_full_or_locked));
       break;
     }
     received += bytes.size();
@@ -233,7 +229,7 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   auto joining = fetch.join();
   auto joined = co_await std::move(joining);
   if (auto stopped = queue->stopped()) co_return core::fail(std::move(*stopped));
-  if (!joined) co_return core::fail(refusal(codes::download_cancelled));
+  if (!joined) co_return core::fail(core::CoreError::api_local(codes::download_cancelled));
   core::CoreResult<core::HttpResponse> answer = std::move(*joined);
   if (!answer) {
     auto ending = end_session_on(c, answer.error(), *shared_token);
@@ -242,18 +238,18 @@ asio::awaitable<core::CoreResult<void>> download_into_cache(std::shared_ptr<Core
   }
   const std::optional<std::uint64_t> total = queue->total();
   if ((total && received != *total) || received != job.expected_size) {
-    co_return core::fail(refusal(codes::network_offline));
+    co_return core::fail(core::CoreError::api_local(codes::network_offline));
   }
   if (job.record.sha256 &&
       !base::ascii_iequals(base::hex_lower(digest.finish()), *job.record.sha256)) {
-    co_return core::fail(refusal(codes::file_corrupt));
+    co_return core::fail(core::CoreError::api_local(codes::file_corrupt));
   }
   bool finished = false;
   auto finishing = [&] {
     finished = part->finish_into(core::cache_file_path(job.cache.root, job.account, id)).ok();
   };
   co_await c.session().run_blocking(std::move(finishing));
-  if (!finished) co_return core::fail(refusal(codes::file_disk_full_or_locked));
+  if (!finished) co_return core::fail(core::CoreError::api_local(codes::file_disk_full_or_locked));
   co_return core::CoreResult<void>{};
 }
 
@@ -295,15 +291,15 @@ std::optional<core::CoreError> status_refusal(core::AttachmentStatus status) {
       return std::nullopt;
     case core::AttachmentStatus::uploading:
     case core::AttachmentStatus::scanning:
-      return refusal(codes::file_not_ready);
+      return core::CoreError::api_local(codes::file_not_ready);
     case core::AttachmentStatus::infected:
-      return refusal(codes::file_blocked);
+      return core::CoreError::api_local(codes::file_blocked);
     case core::AttachmentStatus::rejected:
-      return refusal(codes::file_rejected);
+      return core::CoreError::api_local(codes::file_rejected);
     case core::AttachmentStatus::deleted:
-      return refusal(codes::file_not_found);
+      return core::CoreError::api_local(codes::file_not_found);
   }
-  return refusal(codes::file_not_found);
+  return core::CoreError::api_local(codes::file_not_found);
 }
 
 bool holds_attachment(const core::Message& message, const Uuid& id) {
@@ -347,9 +343,10 @@ asio::awaitable<core::CoreResult<fs::path>> wait_for(DownloadReceiver receiver,
       co_return core::cache_file_path(cache.root, account, id);
     }
     if (const auto* failed = std::get_if<DownloadFailed>(outcome.get())) {
-      co_return core::fail(refusal(failed->code));
+      co_return core::fail(core::CoreError::api_local(failed->code));
     }
-    if (!co_await receiver.changed()) co_return core::fail(refusal(codes::download_cancelled));
+    if (!co_await receiver.changed())
+      co_return core::fail(core::CoreError::api_local(codes::download_cancelled));
   }
 }
 
@@ -376,7 +373,7 @@ asio::awaitable<core::CoreResult<fs::path>> files_download(CoreClient& client,
   }
 
   std::optional<core::FileCache> cache = core::file_cache_from_config(client.config());
-  if (!cache) co_return core::fail(refusal(codes::file_no_cache));
+  if (!cache) co_return core::fail(core::CoreError::api_local(codes::file_no_cache));
   auto finding = files_cache_account(client);
   const std::optional<Uuid> account = co_await std::move(finding);
   if (!account) co_return core::fail(core::CoreError::wrong_state());

@@ -26,7 +26,7 @@ core::HttpAnswerSink InlineBody::sink(const std::shared_ptr<InlineBody>& self) {
 core::CoreResult<MediaBytes> InlineBody::take() {
   std::lock_guard lock(mutex_);
   if (refused_) {
-    return core::fail(core::CoreError::api_local(std::string(core::codes::file_not_inline)));
+    return core::fail(core::CoreError::api_local(core::codes::file_not_inline));
   }
   return MediaBytes{std::move(content_type_),
                     std::make_shared<const std::string>(std::move(bytes_))};

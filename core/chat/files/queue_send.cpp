@@ -52,7 +52,7 @@ boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& clie
     return true;
   });
   if (!queued) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::client_wrong_state)));
+    co_return core::fail(core::CoreError::api_local(core::codes::client_wrong_state));
   }
   co_return core::CoreResult<void>{};
 }

@@ -18,10 +18,6 @@ constexpr auto first_pause = 250ms;
 constexpr auto longest_pause = 2'000ms;
 constexpr auto scan_limit = 60s;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<void>> photos_wait_ready(CoreClient& client,
@@ -38,18 +34,18 @@ boost::asio::awaitable<core::CoreResult<void>> photos_wait_ready(CoreClient& cli
       case core::AttachmentStatus::ready:
         co_return core::CoreResult<void>{};
       case core::AttachmentStatus::infected:
-        co_return core::fail(refusal(core::codes::file_infected));
+        co_return core::fail(core::CoreError::api_local(core::codes::file_infected));
       case core::AttachmentStatus::rejected:
-        co_return core::fail(refusal(core::codes::photo_type_invalid));
+        co_return core::fail(core::CoreError::api_local(core::codes::photo_type_invalid));
       case core::AttachmentStatus::deleted:
-        co_return core::fail(refusal(core::codes::file_not_found));
+        co_return core::fail(core::CoreError::api_local(core::codes::file_not_found));
       case core::AttachmentStatus::uploading:
       case core::AttachmentStatus::scanning:
         break;
     }
     // Exactly the limit still polls once more; the wait never sleeps past it.
     if (clock.steady_now() - start > scan_limit) {
-      co_return core::fail(refusal(core::codes::file_not_ready));
+      co_return core::fail(core::CoreError::api_local(core::codes::file_not_ready));
     }
     co_await clock.sleep_for(pause);
     pause = std::min(pause * 2, longest_pause);

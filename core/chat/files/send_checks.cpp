@@ -15,10 +15,6 @@ constexpr std::size_t max_caption_chars = 4'000;
 
 bool is_control(char32_t c) { return c <= 0x1f || (c >= 0x7f && c <= 0x9f); }
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 }  // namespace
 
 std::string files_clean_name(std::string_view staged_name, core::UploadKind kind) {
@@ -48,11 +44,11 @@ core::CoreResult<core::CheckedFile> files_check_for_send(const core::UploadLimit
   std::string name = files_clean_name(file.name, kind);
   const bool voice = kind == core::UploadKind::voice;
   if (auto refused = core::file_check_limits(limits, name, *size, voice)) {
-    return core::fail(refusal(core::file_refusal_code(*refused)));
+    return core::fail(core::CoreError::api_local(core::file_refusal_code(*refused)));
   }
   if (voice &&
       (!duration_ms || *duration_ms < limits.min_voice_ms || *duration_ms > limits.max_voice_ms)) {
-    return core::fail(refusal(core::codes::voice_duration_invalid));
+    return core::fail(core::CoreError::api_local(core::codes::voice_duration_invalid));
   }
   core::CheckedFile checked;
   checked.content_type = core::files_content_type_for_name(name);
@@ -67,7 +63,7 @@ core::CoreResult<core::CheckedFile> files_check_for_send(const core::UploadLimit
 core::CoreResult<std::string> caption_check(std::optional<std::string_view> caption) {
   std::string trimmed(core::trim_white_space(caption.value_or("")));
   if (text_scalar_count(trimmed) > max_caption_chars) {
-    return core::fail(refusal(core::codes::message_too_long));
+    return core::fail(core::CoreError::api_local(core::codes::message_too_long));
   }
   return trimmed;
 }

@@ -7,6 +7,7 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
+#include "core/base/transient_error.hpp"
 #include "core/chat/client/client_event.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/session_end.hpp"
@@ -44,14 +45,6 @@ struct FileState {
   int conflicts = 0;
   bool recreated = false;
 };
-
-bool passes(const core::CoreError& error) {
-  const std::string_view code = core::err_code(error);
-  if (code == core::codes::network_offline || code == core::codes::network_timeout) return true;
-  const auto* api = error.get_if<core::CoreError::Api>();
-  return api != nullptr && (api->status == 429 || api->status >= 500) &&
-         api->code != core::codes::conversation_slow_mode;
-}
 
 core::NewUpload new_upload_of(const core::CheckedFile& file) {
   core::NewUpload upload;
@@ -197,8 +190,7 @@ asio::awaitable<std::optional<UploadOutcome>> upload_file(CoreClient& client, Fi
     }
     if (std::holds_alternative<TransferError::Gone>(failure.kind)) {
       if (state.recreated) {
-        co_return UploadFailed{
-            core::CoreError::api_local(std::string(core::codes::file_not_found))};
+        co_return UploadFailed{core::CoreError::api_local(core::codes::file_not_found)};
       }
       state.recreated = true;
       if (!upload.drop_created()) co_return UploadGone{};
@@ -211,7 +203,7 @@ asio::awaitable<std::optional<UploadOutcome>> upload_file(CoreClient& client, Fi
       co_await std::move(ending);
       co_return UploadGone{};
     }
-    if (passes(error)) {
+    if (core::is_transient(error)) {
       if (++state.attempts >= max_attempts) co_return UploadWait{};
       co_await clock.sleep_for(retry_delay * (1 << (state.attempts - 1)));
       state.known_offset.reset();

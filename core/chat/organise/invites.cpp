@@ -31,7 +31,7 @@ asio::awaitable<core::CoreResult<InviteCode>> create_invite(CoreClient& client) 
 asio::awaitable<core::CoreResult<void>> revoke_invite(CoreClient& client, std::string code) {
   const std::optional<std::string> segment = core::api_path_segment(core::trim_white_space(code));
   if (!segment) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::invites_invalid)));
+    co_return core::fail(core::CoreError::api_local(core::codes::invites_invalid));
   }
   const std::string path = std::string(invites_path) + "/" + *segment;
   auto calling = core::chat_authorized_call<void>(client.session(), "DELETE", path);

@@ -73,8 +73,7 @@ asio::awaitable<core::CoreResult<void>> chat_set_pins(CoreClient& client,
                                                       std::optional<Uuid> folder_id,
                                                       std::vector<Uuid> chat_ids) {
   if (chat_ids.size() > pinned_chats_max) {
-    co_return core::fail(
-        core::CoreError::api_local(std::string(core::codes::settings_too_many_pinned)));
+    co_return core::fail(core::CoreError::api_local(core::codes::settings_too_many_pinned));
   }
   if (folder_id) {
     client.chat().with(

@@ -6,6 +6,7 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/base/transient_error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/text_length.hpp"
 #include "core/chat/outbox/queued_entry.hpp"
@@ -20,10 +21,9 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
                                                   SendOptions options) {
   options = send_options_normalise(std::move(options));
   std::string text(core::trim_white_space(body));
-  if (text.empty())
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_empty)));
+  if (text.empty()) co_return core::fail(core::CoreError::api_local(core::codes::message_empty));
   if (text_scalar_count(text) > message_body_max_chars) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));
+    co_return core::fail(core::CoreError::api_local(core::codes::message_too_long));
   }
   // The duplicate check and the append share one hold, so one id is never queued twice.
   const bool queued = client.chat().with([&](ChatState& state) {
@@ -34,8 +34,7 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
     chat_emit_messages_of_chat(client, state.outbox, conversation_id);
     return true;
   });
-  if (!queued)
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::client_wrong_state)));
+  if (!queued) co_return core::fail(core::CoreError::api_local(core::codes::client_wrong_state));
   auto sending = chat_send_pending(client, client_msg_id);
   co_await std::move(sending);
   co_return core::CoreResult<void>{};
@@ -73,16 +72,8 @@ asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
 }
 
 OutboxState outbox_state_after_failure(const core::CoreError& error) {
-  const std::string_view code = core::err_code(error);
-  if (code == core::codes::network_offline || code == core::codes::network_timeout)
-    return OutboxWaiting{};
-  if (const auto* api = error.get_if<core::CoreError::Api>()) {
-    if ((api->status == 429 || api->status >= 500) &&
-        api->code != core::codes::conversation_slow_mode) {
-      return OutboxWaiting{};
-    }
-  }
-  return OutboxFailed{std::string(code)};
+  if (core::is_transient(error)) return OutboxWaiting{};
+  return OutboxFailed{std::string(core::err_code(error))};
 }
 
 void outbox_mark_failed_locked(CoreClient& client, ChatState& state, const core::CoreError& error,

@@ -31,8 +31,8 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uui
 // such entry, one uploading or being sent) is left alone.
 boost::asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id);
 
-// `waiting` for a failure that passes (no connection, time-out, an answer of 429 or 500 and
-// above unless its code is "conversation.slow_mode"), otherwise `failed` with the error's code.
+// `waiting` for a failure that passes (core::is_transient), otherwise `failed` with the error's
+// code.
 OutboxState outbox_state_after_failure(const core::CoreError& error);
 
 // Gives the entry, when it is still there, the state the failure leaves it in and emits the

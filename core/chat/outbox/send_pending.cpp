@@ -34,7 +34,7 @@ using Sent = std::variant<NotReady, core::Message, core::ScheduledMessage>;
 // Why an encrypted chat cannot take this entry; none when it could go through the engine.
 std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
   // A sticker queued while the chat was plain goes as an encrypted file through its own command.
-  if (entry.sticker) return core::CoreError::api_local(std::string(core::codes::sticker_resend));
+  if (entry.sticker) return core::CoreError::api_local(core::codes::sticker_resend);
   if (entry.send_at || entry.thread_root_id || entry.attachment) {
     return core::err_from_code(core::codes::e2e_not_allowed);
   }

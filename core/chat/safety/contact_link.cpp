@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/net/form_urlencoded.hpp"
 #include "core/qr/qr_svg.hpp"
@@ -36,7 +37,8 @@ asio::awaitable<core::CoreResult<std::string>> people_my_link_qr(CoreClient& cli
 
 asio::awaitable<core::CoreResult<core::User>> people_find(CoreClient& client, std::string query) {
   const std::string trimmed(core::trim_white_space(query));
-  if (trimmed.empty()) co_return core::fail(core::CoreError::api_local("user.not_found"));
+  if (trimmed.empty())
+    co_return core::fail(core::CoreError::api_local(core::codes::user_not_found));
   const std::string path = "v1/people/lookup?" + core::form_urlencode({{"q", trimmed}});
   auto calling = core::chat_authorized_call<core::User>(client.session(), "GET", path);
   co_return co_await std::move(calling);

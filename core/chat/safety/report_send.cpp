@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/base/text_trim.hpp"
 #include "core/chat/list/chat_forget.hpp"
@@ -80,10 +81,6 @@ std::optional<Uuid> block_target(CoreClient& client, const ReportDraft& draft) {
   });
 }
 
-core::CoreError report_refusal(std::string code) {
-  return core::CoreError::api(std::move(code), std::nullopt, 422);
-}
-
 }  // namespace
 
 std::string report_body_json(const ReportDraft& draft, const std::string& comment,
@@ -110,10 +107,11 @@ std::string report_body_json(const ReportDraft& draft, const std::string& commen
 }
 
 asio::awaitable<core::CoreResult<void>> report_send(CoreClient& client, ReportDraft draft) {
-  if (!draft.message_id && !draft.user_id) co_return core::fail(report_refusal("report.target"));
+  if (!draft.message_id && !draft.user_id)
+    co_return core::fail(core::CoreError::api_local(core::codes::report_target));
   const std::string comment(core::trim_white_space(draft.comment.value_or("")));
   if (characters(comment) > report_comment_max_chars) {
-    co_return core::fail(report_refusal("report.comment_too_long"));
+    co_return core::fail(core::CoreError::api_local(core::codes::report_comment_too_long));
   }
   auto collecting = report_collect_messages(client, draft);
   const std::vector<core::Message> messages = co_await std::move(collecting);

@@ -54,7 +54,7 @@ asio::awaitable<CoreResult<void>> chat_edit_scheduled(CoreClient& client, Uuid s
                                                       std::string body) {
   std::string text(core::trim_white_space(body));
   if (text_scalar_count(text) > message_body_max_chars) {
-    co_return core::fail(core::CoreError::api_local(std::string(core::codes::message_too_long)));
+    co_return core::fail(core::CoreError::api_local(core::codes::message_too_long));
   }
   core::ScheduledUpdate change;
   change.body = std::move(text);

@@ -31,8 +31,7 @@ core::CoreResult<std::string> sticker_pack_title_check(std::string_view title) {
     pos += sequence.length == 0 ? 1 : sequence.length;
   }
   if (chars == 0 || chars > pack_title_max_chars) {
-    return core::fail(
-        core::CoreError::api_local(std::string(core::codes::sticker_pack_title_invalid)));
+    return core::fail(core::CoreError::api_local(core::codes::sticker_pack_title_invalid));
   }
   return std::string(trimmed);
 }

@@ -17,13 +17,13 @@ bool sticker_file_type_known(std::string_view content_type) {
 core::CoreResult<std::string> sticker_file_check(std::string_view name, std::uint64_t size) {
   std::string content_type = core::files_content_type_for_name(name);
   if (!sticker_file_type_known(content_type)) {
-    return core::fail(core::CoreError::api_local(std::string(codes::sticker_format_invalid)));
+    return core::fail(core::CoreError::api_local(codes::sticker_format_invalid));
   }
   if (size == 0) {
-    return core::fail(core::CoreError::api_local(std::string(codes::sticker_unreadable)));
+    return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
   }
   if (size > sticker_file_max_bytes) {
-    return core::fail(core::CoreError::api_local(std::string(codes::sticker_too_large)));
+    return core::fail(core::CoreError::api_local(codes::sticker_too_large));
   }
   return content_type;
 }

@@ -15,10 +15,6 @@ namespace {
 
 namespace codes = core::codes;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 // The sticker as the person's packs hold it, with its pack's stickers in order.
 struct CollectedSticker {
   core::Sticker sticker;
@@ -51,7 +47,8 @@ OutboxEntry sticker_entry(const StickerSend& send, core::Sticker sticker) {
 boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& client,
                                                                  StickerSend send) {
   send.options = send_options_normalise(std::move(send.options));
-  if (send.options.send_at) co_return core::fail(refusal(codes::sticker_not_schedulable));
+  if (send.options.send_at)
+    co_return core::fail(core::CoreError::api_local(codes::sticker_not_schedulable));
   std::optional<CollectedSticker> collected = client.chat().with(
       [&](const ChatState& state) { return collected_sticker(state, send.sticker_id); });
 
@@ -60,7 +57,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& cli
   if (!encrypted || *encrypted) {
     // Only a sticker of the person's own packs may go into an encrypted chat, as its file, which
     // this client cannot encrypt yet: nothing is fetched or sent.
-    if (!collected) co_return core::fail(refusal(codes::sticker_add_pack_first));
+    if (!collected) co_return core::fail(core::CoreError::api_local(codes::sticker_add_pack_first));
     if (!encrypted) co_return core::fail(std::move(encrypted).error());
     co_return core::fail(core::err_from_code(codes::e2e_unavailable));
   }
@@ -80,7 +77,7 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& cli
     chat_emit_messages_of_chat(client, state.outbox, send.conversation_id);
     return true;
   });
-  if (!queued) co_return core::fail(refusal(codes::client_wrong_state));
+  if (!queued) co_return core::fail(core::CoreError::api_local(codes::client_wrong_state));
 
   // A refused post leaves the entry waiting or failed; the command has done its part.
   auto posting = chat_send_pending(client, send.client_msg_id);

@@ -34,7 +34,7 @@ core::CoreError err_file_upload_incomplete(core::TransferError failure) {
       return core::CoreError::protocol("upload conflict");
     }
     core::CoreError operator()(const core::TransferError::Gone&) const {
-      return core::CoreError::api_local(std::string(core::codes::file_upload_incomplete));
+      return core::CoreError::api_local(core::codes::file_upload_incomplete);
     }
   };
   return std::visit(Wording{}, failure.kind);

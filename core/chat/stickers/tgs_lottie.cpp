@@ -23,10 +23,6 @@ constexpr std::uint64_t max_side_pixels = 512;
 constexpr double max_frame_rate = 60;
 constexpr double max_duration_seconds = 3.05;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 enum class Unpacked : std::uint8_t { done, too_large, broken };
 
 // One gzip member, stopped once one byte more than the bound has come out.
@@ -215,14 +211,14 @@ bool head_acceptable(const Head& head) {
 core::CoreResult<StickerBody> stickers_tgs_lottie(std::string_view content_type,
                                                   std::string_view bytes) {
   if (!sticker_type_is(content_type, "application/x-tgsticker")) {
-    return core::fail(refusal(codes::file_not_inline));
+    return core::fail(core::CoreError::api_local(codes::file_not_inline));
   }
   std::string lottie;
   switch (gunzip_bounded(bytes, lottie)) {
     case Unpacked::broken:
-      return core::fail(refusal(codes::sticker_unreadable));
+      return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
     case Unpacked::too_large:
-      return core::fail(refusal(codes::sticker_too_large));
+      return core::fail(core::CoreError::api_local(codes::sticker_too_large));
     case Unpacked::done:
       break;
   }
@@ -236,7 +232,8 @@ core::CoreResult<StickerBody> stickers_tgs_lottie(std::string_view content_type,
       plain_text && nlohmann::json::sax_parse(lottie.begin(), lottie.end(), &reader,
                                               nlohmann::json::input_format_t::json, true);
   const std::optional<Head> head = read ? reader.head() : std::nullopt;
-  if (!head || !head_acceptable(*head)) return core::fail(refusal(codes::sticker_unreadable));
+  if (!head || !head_acceptable(*head))
+    return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
   return StickerBody{"application/json", std::move(lottie)};
 }
 

@@ -351,46 +351,43 @@ const WebmTrack* webm_video_track(const std::vector<WebmTrack>& tracks) {
   return nullptr;
 }
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 }  // namespace
 
 core::CoreResult<StickerBody> stickers_webm_frames(std::string_view content_type,
                                                    std::string_view bytes) {
   if (!sticker_type_is(content_type, "video/webm")) {
-    return core::fail(refusal(codes::file_not_inline));
+    return core::fail(core::CoreError::api_local(codes::file_not_inline));
   }
   WebmParser parser(bytes);
-  if (Refusal refused = parser.parse({0, bytes.size()}, 0)) return core::fail(refusal(*refused));
+  if (Refusal refused = parser.parse({0, bytes.size()}, 0))
+    return core::fail(core::CoreError::api_local(*refused));
 
   const WebmTrack* track = webm_video_track(parser.tracks);
-  if (track == nullptr) return core::fail(refusal(codes::sticker_unreadable));
+  if (track == nullptr) return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
   Codec codec;
   if (track->codec_id == "V_VP9") {
     codec = Codec::vp9;
   } else if (track->codec_id == "V_VP8") {
     codec = Codec::vp8;
   } else {
-    return core::fail(refusal(codes::sticker_bad_format));
+    return core::fail(core::CoreError::api_local(codes::sticker_bad_format));
   }
   const auto side_fits = [](std::uint32_t side) { return side >= 1 && side <= max_side_pixels; };
   if (!side_fits(track->width) || !side_fits(track->height)) {
-    return core::fail(refusal(codes::sticker_bad_size));
+    return core::fail(core::CoreError::api_local(codes::sticker_bad_size));
   }
   std::vector<const WebmFrame*> frames;
   for (const WebmFrame& frame : parser.frames) {
     if (frame.track == track->number) frames.push_back(&frame);
   }
-  if (frames.empty()) return core::fail(refusal(codes::sticker_unreadable));
+  if (frames.empty()) return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
   for (const WebmFrame* frame : frames) {
-    if (!frame->alpha) return core::fail(refusal(codes::sticker_no_alpha));
+    if (!frame->alpha) return core::fail(core::CoreError::api_local(codes::sticker_no_alpha));
   }
   const WebmFrame& first = *frames.front();
   if (!webm_is_keyframe(codec, parser.bytes(first.data)) ||
       !webm_is_keyframe(codec, parser.bytes(*first.alpha))) {
-    return core::fail(refusal(codes::sticker_unreadable));
+    return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
   }
 
   std::string table;
@@ -402,9 +399,11 @@ core::CoreResult<StickerBody> stickers_webm_frames(std::string_view content_type
   std::uint64_t previous_ms = 0;
   for (const WebmFrame* frame : frames) {
     const auto time_ms = webm_frame_time_ms(first.timecode, frame->timecode, parser.timecode_scale);
-    if (!time_ms) return core::fail(refusal(codes::sticker_too_long));
-    if (*time_ms < previous_ms) return core::fail(refusal(codes::sticker_unreadable));
-    if (*time_ms > max_time_ms) return core::fail(refusal(codes::sticker_too_long));
+    if (!time_ms) return core::fail(core::CoreError::api_local(codes::sticker_too_long));
+    if (*time_ms < previous_ms)
+      return core::fail(core::CoreError::api_local(codes::sticker_unreadable));
+    if (*time_ms > max_time_ms)
+      return core::fail(core::CoreError::api_local(codes::sticker_too_long));
     previous_ms = *time_ms;
     const std::string_view data = parser.bytes(frame->data);
     const std::string_view alpha = parser.bytes(*frame->alpha);

@@ -16,10 +16,6 @@ namespace {
 
 namespace asio = boost::asio;
 
-core::CoreError refused(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 // The address joined from its parts straight into wiped memory's care: the plain text it was
 // put together in is overwritten at once.
 base::SecretString bot_url(std::initializer_list<std::string_view> parts) {
@@ -52,7 +48,7 @@ core::CoreResult<TelegramBot> telegram_bot_make(asio::any_io_executor executor,
   options.extra_ca_pem = base.extra_ca_pem;
   options.quiet = true;
   auto client = core::HttpClient::create(std::move(executor), std::move(options));
-  if (!client) return core::fail(refused(core::codes::telegram_unreachable));
+  if (!client) return core::fail(core::CoreError::api_local(core::codes::telegram_unreachable));
   std::string address = base.address;
   while (address.ends_with('/')) address.pop_back();
   return TelegramBot{std::move(address), std::move(token), std::move(client).value()};
@@ -103,9 +99,9 @@ asio::awaitable<core::CoreResult<std::string>> telegram_download(const TelegramB
   auto answer = co_await std::move(sending);
   if (!answer) co_return core::fail(telegram_request_failed(answer.error(), url.view()));
   if (answer->status < 200 || answer->status > 299) {
-    co_return core::fail(refused(core::codes::telegram_unreachable));
+    co_return core::fail(core::CoreError::api_local(core::codes::telegram_unreachable));
   }
-  if (*too_large) co_return core::fail(refused(core::codes::sticker_too_large));
+  if (*too_large) co_return core::fail(core::CoreError::api_local(core::codes::sticker_too_large));
   if (!answer->body_complete) {
     co_return core::fail(
         telegram_request_failed(core::CoreError::protocol("body cut off"), url.view()));

@@ -25,10 +25,6 @@ constexpr std::string_view log_target = "telegram";
 constexpr std::size_t title_max_chars = 64;
 constexpr std::string_view fallback_emoji = "\U0001F642";
 
-core::CoreError refused(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 // The command's copy of the token goes as soon as the checked one is made.
 struct WipedOnExit {
   std::string& text;
@@ -83,12 +79,13 @@ asio::awaitable<core::CoreResult<void>> import_one(CoreClient& client, const Tel
   auto asking = telegram_call<TgFile>(bot, "getFile", "file_id", sticker.file_id);
   auto file = co_await std::move(asking);
   if (!file) co_return core::fail(std::move(file).error());
-  if (!file->file_path) co_return core::fail(refused(codes::telegram_unreachable));
+  if (!file->file_path)
+    co_return core::fail(core::CoreError::api_local(codes::telegram_unreachable));
   if (file->file_size && *file->file_size > telegram_file_max_bytes) {
-    co_return core::fail(refused(codes::sticker_too_large));
+    co_return core::fail(core::CoreError::api_local(codes::sticker_too_large));
   }
   if (telegram_file_path_unsafe(*file->file_path)) {
-    co_return core::fail(refused(codes::sticker_too_large));
+    co_return core::fail(core::CoreError::api_local(codes::sticker_too_large));
   }
   auto downloading = telegram_download(bot, *file->file_path);
   auto bytes = co_await std::move(downloading);
@@ -124,9 +121,10 @@ asio::awaitable<core::CoreResult<TelegramImportResult>> telegram_import_set(
   auto set = co_await std::move(reading);
   if (!set) co_return core::fail(std::move(set).error());
   if (set->sticker_type && *set->sticker_type != "regular") {
-    co_return core::fail(refused(codes::telegram_not_stickers));
+    co_return core::fail(core::CoreError::api_local(codes::telegram_not_stickers));
   }
-  if (set->stickers.empty()) co_return core::fail(refused(codes::telegram_pack_not_found));
+  if (set->stickers.empty())
+    co_return core::fail(core::CoreError::api_local(codes::telegram_pack_not_found));
   std::string title = first_chars(core::trim_white_space(set->title), title_max_chars);
 
   auto creating = stickers_create_pack(client, std::move(title), "telegram", visibility);
@@ -162,7 +160,7 @@ asio::awaitable<core::CoreResult<TelegramImportResult>> telegram_import_set(
     auto deleting = stickers_delete_pack(client, pack.id);
     (void)co_await std::move(deleting);
     if (stopped) co_return core::fail(std::move(*stopped));
-    co_return core::fail(refused(codes::telegram_nothing_imported));
+    co_return core::fail(core::CoreError::api_local(codes::telegram_nothing_imported));
   }
   auto reloading = stickers_reload_mine(client);
   co_await std::move(reloading);

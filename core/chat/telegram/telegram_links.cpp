@@ -12,10 +12,6 @@ bool is_ascii_alnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-core::CoreError refused(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 }  // namespace
 
 core::CoreResult<std::string> telegram_set_name_from_link(std::string_view link) {
@@ -32,7 +28,7 @@ core::CoreResult<std::string> telegram_set_name_from_link(std::string_view link)
   const bool valid =
       !text.empty() && text.size() <= 64 &&
       std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_alnum(c) || c == '_'; });
-  if (!valid) return core::fail(refused(core::codes::telegram_link_invalid));
+  if (!valid) return core::fail(core::CoreError::api_local(core::codes::telegram_link_invalid));
   return std::string(text);
 }
 
@@ -40,7 +36,7 @@ core::CoreResult<base::SecretString> telegram_check_token(std::string_view token
   const std::string_view text = core::trim_white_space(token);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos)
-    return core::fail(refused(core::codes::telegram_token_invalid));
+    return core::fail(core::CoreError::api_local(core::codes::telegram_token_invalid));
   const std::string_view bot = text.substr(0, colon);
   const std::string_view secret = text.substr(colon + 1);
   const bool bot_ok =
@@ -50,7 +46,8 @@ core::CoreResult<base::SecretString> telegram_check_token(std::string_view token
                          std::all_of(secret.begin(), secret.end(), [](char c) {
                            return is_ascii_alnum(c) || c == '_' || c == '-';
                          });
-  if (!bot_ok || !secret_ok) return core::fail(refused(core::codes::telegram_token_invalid));
+  if (!bot_ok || !secret_ok)
+    return core::fail(core::CoreError::api_local(core::codes::telegram_token_invalid));
   return base::SecretString(text);
 }
 

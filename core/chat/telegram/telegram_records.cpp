@@ -27,14 +27,10 @@ json::Status read_json(json::Reader& reader, Reply<T>& reply) {
                            json::optional("error_code", reply.error_code));
 }
 
-core::CoreError refused(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 core::CoreError refusal_of(std::uint16_t code, const std::optional<std::string>& description) {
   namespace codes = core::codes;
-  if (code == 401 || code == 404) return refused(codes::telegram_token_invalid);
-  if (code == 429) return refused(codes::telegram_busy);
+  if (code == 401 || code == 404) return core::CoreError::api_local(codes::telegram_token_invalid);
+  if (code == 429) return core::CoreError::api_local(codes::telegram_busy);
   if (code == 400) {
     std::string upper = description.value_or("");
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
@@ -42,10 +38,10 @@ core::CoreError refusal_of(std::uint16_t code, const std::optional<std::string>&
     });
     if (upper.find("STICKERSET_INVALID") != std::string::npos ||
         upper.find("NOT FOUND") != std::string::npos) {
-      return refused(codes::telegram_pack_not_found);
+      return core::CoreError::api_local(codes::telegram_pack_not_found);
     }
   }
-  return refused(codes::telegram_unreachable);
+  return core::CoreError::api_local(codes::telegram_unreachable);
 }
 
 }  // namespace
@@ -79,12 +75,13 @@ core::CoreResult<T> telegram_read_reply(std::uint16_t status, std::string_view b
   }
   if (!decoded) {
     const bool token_refused = status == 401 || status == 404;
-    return core::fail(refused(token_refused ? core::codes::telegram_token_invalid
-                                            : core::codes::telegram_unreachable));
+    return core::fail(core::CoreError::api_local(
+        token_refused ? core::codes::telegram_token_invalid : core::codes::telegram_unreachable));
   }
   if (!reply.ok)
     return core::fail(refusal_of(reply.error_code.value_or(status), reply.description));
-  if (!reply.result) return core::fail(refused(core::codes::telegram_unreachable));
+  if (!reply.result)
+    return core::fail(core::CoreError::api_local(core::codes::telegram_unreachable));
   return std::move(*reply.result);
 }
 

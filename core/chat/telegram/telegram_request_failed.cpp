@@ -18,7 +18,7 @@ core::CoreError telegram_request_failed(const core::CoreError& failure, std::str
     }
     core::log::info("telegram", "telegram request failed", {{"error", text}});
   }
-  return core::CoreError::api_local(std::string(core::codes::telegram_unreachable));
+  return core::CoreError::api_local(core::codes::telegram_unreachable);
 }
 
 }  // namespace zelto::chat

@@ -8,6 +8,7 @@
 
 #include <glib.h>
 
+#include "core/base/error_codes.hpp"
 #include "core/chat/files/file_download.hpp"
 #include "core/json/json_writer.hpp"
 #include "desktop/commands/command_row.hpp"
@@ -33,10 +34,6 @@ constexpr std::string_view drag_event = "qz://drag";
 
 using Paths = std::vector<std::filesystem::path>;
 
-RawJson local_refusal(std::string code) {
-  return RawJson::from_writer(CommandError::from_code(std::move(code)).to_json());
-}
-
 RawJson written_bool(bool value) { return RawJson::from_writer(value ? "true" : "false"); }
 
 template <class T>
@@ -58,20 +55,24 @@ bool plain_header_text(std::string_view value) {
 void files_stage_bytes(ShellContext& context, RawRequest request, Reply reply) {
   // A JSON argument object carries no bytes to stage.
   if (!request.bytes_payload) {
-    reply.fail(local_refusal("file.unreadable"));
+    reply.fail(command_error_json(CommandError::from_code(core::codes::file_unreadable)));
     return;
   }
   const std::uint64_t size = request.body.size();
-  if (size == 0) return reply.fail(local_refusal("file.empty"));
-  if (size > stage_bytes_cap) return reply.fail(local_refusal("file.too_large"));
+  if (size == 0)
+    return reply.fail(command_error_json(CommandError::from_code(core::codes::file_empty)));
+  if (size > stage_bytes_cap)
+    return reply.fail(command_error_json(CommandError::from_code(core::codes::file_too_large)));
   std::string name = request.name && plain_header_text(*request.name)
                          ? percent_decode_lossy(*request.name)
                          : std::string("file");
   if (request.kind != "voice") {
     const core::UploadLimits limits = files_current_limits(context.states);
-    if (size > limits.max_file_bytes) return reply.fail(local_refusal("file.too_large"));
+    if (size > limits.max_file_bytes)
+      return reply.fail(command_error_json(CommandError::from_code(core::codes::file_too_large)));
     if (file_ext_in_list(limits.blocked_extensions, name)) {
-      return reply.fail(local_refusal("file.type_blocked"));
+      return reply.fail(
+          command_error_json(CommandError::from_code(core::codes::file_type_blocked)));
     }
   }
   auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(request.body));
@@ -134,10 +135,10 @@ boost::asio::awaitable<CommandOutcome> file_save(ShellContext& context,
 // main thread or a runtime thread.
 boost::asio::awaitable<CommandOutcome> file_reveal(ShellContext& context, core::Uuid attachment) {
   auto saved = context.states.staging()->saved_path(attachment);
-  if (!saved) co_return core::fail(CommandError::from_code("file.not_saved"));
+  if (!saved) co_return core::fail(CommandError::from_code(core::codes::file_not_saved));
   auto job = [path = *saved] { return reveal_file(path); };
   const bool shown = co_await context.runtime.run_blocking(std::move(job));
-  if (!shown) co_return core::fail(CommandError::from_code("file.not_saved"));
+  if (!shown) co_return core::fail(CommandError::from_code(core::codes::file_not_saved));
   co_return RawJson();
 }
 

@@ -25,10 +25,6 @@ using chat::Uuid;
 constexpr std::size_t min_album_files = 2;
 constexpr std::size_t max_album_files = 10;
 
-core::CoreError refusal(std::string_view code) {
-  return core::CoreError::api_local(std::string(code));
-}
-
 boost::asio::awaitable<core::CoreResult<void>> refused(core::CoreError error) {
   co_return core::fail(std::move(error));
 }
@@ -80,7 +76,9 @@ boost::asio::awaitable<CommandOutcome> send_one(ShellContext& context, ChatClien
                                                 std::optional<std::string> caption,
                                                 chat::SendOptions options) {
   auto file = staging_take(staging_of(context), token);
-  if (!file) return answer_null(refused(refusal(core::codes::file_not_staged)), std::move(client));
+  if (!file)
+    return answer_null(refused(core::CoreError::api_local(core::codes::file_not_staged)),
+                       std::move(client));
   auto sending = chat::files_send_one(*client, conversation_id, client_msg_id, std::move(*file),
                                       kind, duration, std::move(caption), std::move(options));
   return answer_null(std::move(sending), std::move(client));
@@ -90,12 +88,16 @@ boost::asio::awaitable<CommandOutcome> send_one(ShellContext& context, ChatClien
 boost::asio::awaitable<CommandOutcome> send_album_staged(ShellContext& context, ChatClient client,
                                                          ChatSendAlbumArgs args) {
   if (args.tokens.size() < min_album_files || args.tokens.size() > max_album_files) {
-    return answer_null(refused(refusal(core::codes::album_size)), std::move(client));
+    return answer_null(refused(core::CoreError::api_local(core::codes::album_size)),
+                       std::move(client));
   }
   auto files = staging_take_all(staging_of(context), args.tokens);
-  if (!files) return answer_null(refused(refusal(core::codes::file_not_staged)), std::move(client));
+  if (!files)
+    return answer_null(refused(core::CoreError::api_local(core::codes::file_not_staged)),
+                       std::move(client));
   if (files->size() < min_album_files) {
-    return answer_null(refused(refusal(core::codes::album_size)), std::move(client));
+    return answer_null(refused(core::CoreError::api_local(core::codes::album_size)),
+                       std::move(client));
   }
   ChatClient owner = client;
   auto sending = send_album(std::move(client), args.conversation_id, args.client_msg_id,

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/chat/files/scan_wait.hpp"
 #include "core/chat/files/upload_whole.hpp"
@@ -162,7 +163,7 @@ asio::awaitable<CommandOutcome> photo_pick(ShellContext& context, std::string wi
   auto job = [path = *path]() -> core::Result<std::uint64_t, core::CoreError> {
     std::error_code error;
     const std::uint64_t size = std::filesystem::file_size(path, error);
-    if (error) return core::fail(core::CoreError::api_local("photo.unreadable"));
+    if (error) return core::fail(core::CoreError::api_local(core::codes::photo_unreadable));
     return size;
   };
   auto size = co_await context.runtime.run_blocking(std::move(job));
@@ -190,7 +191,8 @@ asio::awaitable<core::CoreResult<void>> photos_apply(const ReadyCore& core, core
     auto putting = photo_request(core, target, "PUT", body);
     auto put = co_await std::move(putting);
     if (put) break;
-    if (attempt == photo_put_attempts || core::err_code(put.error()) != "file.not_ready") {
+    if (attempt == photo_put_attempts ||
+        core::err_code(put.error()) != core::codes::file_not_ready) {
       co_return put;
     }
     co_await clock.sleep_for(wait);

@@ -27,7 +27,7 @@ using ConfigFolder = std::function<std::optional<std::filesystem::path>()>;
 
 // Every opener failure is the same error for the page, whatever its cause.
 void fail_config(Reply& reply) {
-  reply.fail(command_error_json(CommandError::from_code(std::string(core::codes::client_config))));
+  reply.fail(command_error_json(CommandError::from_code(core::codes::client_config)));
 }
 
 void open_address(const AddressOpener& opener, const std::optional<std::string>& address,

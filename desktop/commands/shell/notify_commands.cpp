@@ -27,8 +27,7 @@ void set_notify_prefs(ShellContext& context, const CommandCall& call, NotifyPref
   if (auto saved = notify_save_prefs(prefs, notify->file()); !saved) {
     core::log::info("qz_desktop", "could not save notification settings",
                     {{"error", saved.error()}});
-    reply.fail(
-        command_error_json(CommandError::from_code(std::string(core::codes::client_save_failed))));
+    reply.fail(command_error_json(CommandError::from_code(core::codes::client_save_failed)));
     return;
   }
   notify->set_prefs(std::move(prefs));

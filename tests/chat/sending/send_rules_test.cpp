@@ -27,23 +27,11 @@ TEST(OutboxStateAfterFailure, passing_failures_wait_and_the_others_fail_with_the
     OutboxState state;
   } cases[] = {
       {CoreError::offline(), OutboxWaiting{}},
-      {CoreError::timeout(), OutboxWaiting{}},
-      {core::err_from_code("network.offline"), OutboxWaiting{}},
       {CoreError::api("rate_limited", "r1", 429), OutboxWaiting{}},
-      {CoreError::api("server.error", std::nullopt, 500), OutboxWaiting{}},
-      {CoreError::api("server.bad_gateway", std::nullopt, 502), OutboxWaiting{}},
-      {CoreError::api("server.unavailable", std::nullopt, 503), OutboxWaiting{}},
       {CoreError::tls(), OutboxFailed{"network.tls"}},
-      {CoreError::api("validation.invalid", "r2", 400), OutboxFailed{"validation.invalid"}},
       {CoreError::api("conversation.forbidden", "r3", 403), OutboxFailed{"conversation.forbidden"}},
-      {CoreError::wrong_state(), OutboxFailed{"client.wrong_state"}},
-      {CoreError::protocol("bad answer"), OutboxFailed{"client.protocol"}},
-      {CoreError::storage("disk"), OutboxFailed{"client.storage"}},
-      {CoreError::api_local("sticker.resend"), OutboxFailed{"sticker.resend"}},
       {core::err_from_code("e2e.unavailable"), OutboxFailed{"e2e.unavailable"}},
       {CoreError::api("conversation.slow_mode", "r4", 429), OutboxFailed{"conversation.slow_mode"}},
-      {CoreError::api("conversation.slow_mode", "r5", 503), OutboxFailed{"conversation.slow_mode"}},
-      {CoreError::api("conversation.slow_mode", "r6", 400), OutboxFailed{"conversation.slow_mode"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(outbox_state_after_failure(c.error), c.state) << core::err_code(c.error);

@@ -88,7 +88,7 @@ TEST(ScheduledMessageRecord, presence_and_values_of_each_field) {
   expect_edits<ScheduledMessage>(minimal_scheduled, edits);
 }
 
-TEST(ScheduledMessageRecord, status_knows_four_values_and_reads_others_as_other) {
+TEST(ScheduledMessageRecord, status_knows_four_values_reads_others_as_other_and_writes_them_back) {
   struct Case {
     std::string_view json;
     ScheduledStatus status;
@@ -103,6 +103,10 @@ TEST(ScheduledMessageRecord, status_knows_four_values_and_reads_others_as_other)
         json::read_document<ScheduledMessage>(minimal_scheduled.set("status", c.json).text());
     ASSERT_TRUE(message.ok()) << c.json;
     EXPECT_EQ(message->status, c.status) << c.json;
+    // The page is told the status in the same words; one not known is "unknown".
+    json::Writer writer;
+    write_json(writer, message->status);
+    EXPECT_EQ(writer.take(), c.status == ScheduledStatus::other ? R"("unknown")" : c.json);
   }
   EXPECT_FALSE(reads<ScheduledMessage>(minimal_scheduled.set("status", "1").text()));
 }

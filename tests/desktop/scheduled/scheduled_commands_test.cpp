@@ -15,6 +15,8 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/scheduled/scheduled_lists.hpp"
 #include "core/chat/scheduled/scheduled_order.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/records/scheduled_message.hpp"
 #include "desktop/commands/command_task.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/message_routes.hpp"
@@ -105,22 +107,11 @@ class ScheduledCommands : public testing_support::SignedInClientTest {
         .get();
   }
 
+  // The record as the client reads it from the server.
   static core::ScheduledMessage message_of(const json& object) {
-    core::ScheduledMessage message;
-    message.id = *chat::Uuid::parse(object["id"].get<std::string>());
-    message.conversation_id = *chat::Uuid::parse(object["conversation_id"].get<std::string>());
-    message.client_msg_id = *chat::Uuid::parse(object["client_msg_id"].get<std::string>());
-    message.send_at = object["send_at"];
-    message.updated_at = object["updated_at"];
-    message.created_at = object["created_at"];
-    message.hold = object.value("hold", false);
-    const std::string status = object["status"];
-    message.status = status == "failed"    ? core::ScheduledStatus::failed
-                     : status == "sent"    ? core::ScheduledStatus::sent
-                     : status == "pending" ? core::ScheduledStatus::pending
-                                           : core::ScheduledStatus::other;
-    if (object.contains("failure_code")) message.failure_code = object["failure_code"];
-    return message;
+    auto message = core::json::read_document<core::ScheduledMessage>(object.dump());
+    EXPECT_TRUE(message.ok()) << object;
+    return message.ok() ? *message : core::ScheduledMessage{};
   }
 
   // A request of alice's other session to a scheduled message, as the server would receive it.
