@@ -40,9 +40,8 @@ import { warmFallbackGlyphs } from "../lib/fallbackGlyphs";
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
 import { chatActions } from "./chatActions";
-import { OrganiseDialogs } from "../folders/OrganiseDialogs";
-import { StripMenu } from "../folders/StripMenu";
-import { useDragOrder } from "../folders/useDragOrder";
+import { StripMenu } from "./StripMenu";
+import { useDragOrder } from "../lib/useDragOrder";
 import { useRowMovement } from "../lib/useRowMovement";
 
 const skeletonRows = 6;
@@ -261,7 +260,6 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           spacerClassName="chat-list-spacer"
         />
       )}
-      <OrganiseDialogs />
     </div>
   );
 }

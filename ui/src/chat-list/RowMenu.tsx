@@ -4,7 +4,7 @@ import { useRef } from "react";
 import { t, useText } from "../i18n";
 import { useOpenMenu } from "../lib/useOpenMenu";
 import type { ConversationSummary } from "../stores/chatRecords";
-import { openClearDialog, openNewFolder } from "../folders/organiseDialogs";
+import { openClearDialog, openNewFolder } from "../stores/organiseDialogs";
 import { showToast } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
 import {

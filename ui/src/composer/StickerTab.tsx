@@ -3,7 +3,7 @@ import { sendOptions, stickersApi } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
-import { StickerView, type StickerFormat } from "../stickers";
+import { StickerView, type StickerFormat } from "../widgets/stickers";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { changeComposer, composerOf } from "../stores/composerStore";

@@ -12,11 +12,10 @@ import { ConfirmDeleteDialog } from "../widgets/ConfirmDeleteDialog";
 import { MoveButtons } from "../widgets/MoveButtons";
 import { showToast } from "../stores/toastStore";
 import { movedTo } from "../lib/dragOrder.rules";
-import { maxFolders } from "./folderEditor.rules";
 import { suggestionsFor } from "./folderSuggestions";
 import { OrganiseDialogs } from "./OrganiseDialogs";
-import { openFolderEditor, openNewFolder } from "./organiseDialogs";
-import { useDragOrder } from "./useDragOrder";
+import { maxFolders, openFolderEditor, openNewFolder } from "../stores/organiseDialogs";
+import { useDragOrder } from "../lib/useDragOrder";
 import "./folders.css";
 
 export function FoldersSection() {

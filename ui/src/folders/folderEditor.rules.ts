@@ -9,7 +9,6 @@ export const folderNameMax = 24;
 // The field takes more than a name may hold, so a pasted name is cut only well past the limit
 // and the person sees why it is refused.
 export const folderNameFieldMax = 48;
-export const maxFolders = 10;
 export const folderIcons = [
   "folder",
   "briefcase",

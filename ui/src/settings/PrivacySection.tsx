@@ -18,7 +18,7 @@ import {
   type PrivacyKey,
   type PrivacyRow,
 } from "./privacy.rules";
-import { SwitchRow } from "./SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 import { applyAnswer, useMe } from "../stores/useMe";
 import "./settings.css";
 

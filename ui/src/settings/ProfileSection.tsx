@@ -15,8 +15,8 @@ import {
   phoneFieldMax,
   phoneFits,
 } from "./profile.rules";
-import { readStatus, statusInForce } from "./status.rules";
-import { MyLink } from "./MyLink";
+import { readStatus, statusInForce } from "../stores/status.rules";
+import { MyLink } from "../widgets/MyLink";
 import { PhotoButton } from "../widgets/PhotoButton";
 import { UsernameRow } from "./UsernameRow";
 import { applyAnswer, useMe } from "../stores/useMe";

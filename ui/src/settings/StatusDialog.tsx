@@ -18,7 +18,7 @@ import {
   statusTextMax,
   statusToSend,
   type ClearAfter,
-} from "./status.rules";
+} from "../stores/status.rules";
 import { applyAnswer } from "../stores/useMe";
 import "./settings.css";
 

@@ -4,8 +4,6 @@
 import { asCommandError, CommandError, signupApi, type Language } from "../commands";
 import { applyAuth, asSignInState, rememberEmail } from "../stores/authStore";
 import {
-  cleanCode,
-  codeLength,
   isConnectionFailure,
   isDisplayName,
   isEmail,
@@ -14,6 +12,7 @@ import {
   passwordFailureCode,
   passwordRules,
 } from "./auth.rules";
+import { cleanCode, codeLength } from "../widgets/codeInput.rules";
 
 export interface SignupConfig {
   mode: "closed" | "invite" | "open";

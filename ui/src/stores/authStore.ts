@@ -68,6 +68,15 @@ export function applyAuth(auth: SignInState): void {
   authStore.set({ phase: { kind: "ready", auth } });
 }
 
+// The account's language follows the page's; the answer is the new sign-in state.
+export async function followLanguage(lang: Language): Promise<void> {
+  try {
+    applyAuth(asSignInState(await accountApi.setLocale(lang)));
+  } catch {
+    // The page's own language has changed all the same.
+  }
+}
+
 export function currentAuth(): SignInState | null {
   const { phase } = authStore.get();
   return phase.kind === "ready" ? phase.auth : null;

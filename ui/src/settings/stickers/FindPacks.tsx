@@ -6,7 +6,7 @@ import { stickersApi, type Uuid } from "../../commands";
 import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import type { StickerPack } from "../../stores/stickerPacks";
-import { StickerThumb } from "../../stickers/StickerThumb";
+import { StickerThumb } from "../../widgets/stickers/StickerThumb";
 
 const searchDelayMs = 250;
 

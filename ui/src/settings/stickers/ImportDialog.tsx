@@ -10,7 +10,7 @@ import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
 import { showToast } from "../../stores/toastStore";
 import { DialogActions } from "../../widgets/dialogParts";
-import { SwitchRow } from "../SwitchRow";
+import { SwitchRow } from "../../widgets/SwitchRow";
 import type { StickerPack } from "../../stores/stickerPacks";
 import { ShareSwitch } from "./ShareSwitch";
 
