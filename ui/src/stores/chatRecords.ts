@@ -133,9 +133,9 @@ export interface Message {
   sender_id: Uuid;
   client_msg_id: Uuid | null;
   kind: string;
-  // The text, or a system message's event (as JSON text or already read); null for a file
-  // without a caption.
-  body: string | Record<string, unknown> | null;
+  // The text, or for a system message the JSON text of its event (read by the bubble's system
+  // line); null for a file without a caption.
+  body: string | null;
   reply_to_id?: Uuid | null;
   reply_to?: ReplyPreview | null;
   reply_quote?: string | null;

@@ -139,9 +139,9 @@ function restrictionSpan(until: string | null, sentAt: string, ctx: SystemContex
   return ctx.render({ key: "span.until", params: { when: ctx.formatWhen(new Date(end)) } });
 }
 
-function parseEvent(body: unknown): Record<string, unknown> | null {
-  if (typeof body === "object" && body !== null && !Array.isArray(body)) return body as Record<string, unknown>;
-  if (typeof body !== "string") return null;
+// The event of a system message's JSON text, whose fields are checked one by one as they are read.
+function parseEvent(body: string | null): Record<string, unknown> | null {
+  if (body === null) return null;
   try {
     const parsed: unknown = JSON.parse(body);
     return typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)
