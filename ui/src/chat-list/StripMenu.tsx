@@ -4,7 +4,7 @@
 import { useRef } from "react";
 import { useText } from "../i18n";
 import { useOpenMenu } from "../lib/useOpenMenu";
-import type { Folder } from "../stores/chatList.rules";
+import type { Folder } from "../stores/chatRecords";
 import { openSettings } from "../stores/shellStore";
 import { openFolderEditor, openNewFolder } from "../stores/organiseDialogs";
 

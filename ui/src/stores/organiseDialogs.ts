@@ -2,7 +2,7 @@
 // editing a folder) or the dialog that clears or deletes a chat. One at a time.
 
 import { createStore } from "../lib/store";
-import type { Folder } from "./chatList.rules";
+import type { Folder } from "./chatRecords";
 import { chatStore } from "./chatStore";
 import { showToast } from "./toastStore";
 import { t } from "../i18n";

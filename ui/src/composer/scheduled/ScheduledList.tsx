@@ -6,7 +6,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { asCommandError, chatApi } from "../../commands";
 import { errorText, formatDayLabel, formatTime, useLanguage, useText } from "../../i18n";
 import { useStore } from "../../lib/store";
-import type { ScheduledMessage } from "../../stores/chatRecords";
+import type { Attachment, ScheduledMessage } from "../../stores/chatRecords";
 import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
 import { showToast } from "../../stores/toastStore";
@@ -14,14 +14,7 @@ import { dayGroup } from "./schedule.rules";
 import { ScheduleDialog } from "./ScheduleDialog";
 import "./scheduled.css";
 
-interface Item extends ScheduledMessage {
-  kind?: string;
-  body?: string | null;
-  status?: string;
-  failure_code?: string | null;
-  hold?: boolean;
-  attachments?: Array<{ file_name?: string; content_type?: string }>;
-}
+type Item = ScheduledMessage;
 
 const noItems: readonly ScheduledMessage[] = [];
 
@@ -34,7 +27,7 @@ export function ScheduledList({ chatId, saved, onClose }: { chatId: string; save
   const text = useText();
   const lang = useLanguage();
   const titleId = useId();
-  const items = useStore(chatStore, (s) => s.scheduled.get(chatId) ?? noItems) as readonly Item[];
+  const items = useStore(chatStore, (s) => s.scheduled.get(chatId) ?? noItems);
   const status = useStore(chatStore, (s) => s.status);
   const [loaded, setLoaded] = useState(false);
   const [moving, setMoving] = useState<Item | null>(null);
@@ -88,8 +81,8 @@ export function ScheduledList({ chatId, saved, onClose }: { chatId: string; save
 
   const fileSummary = (item: Item) => {
     const files = item.attachments ?? [];
-    const isVideo = (f: { content_type?: string }) => f.content_type?.startsWith("video/") ?? false;
-    const isImage = (f: { content_type?: string }) => f.content_type?.startsWith("image/") ?? false;
+    const isVideo = (f: Attachment) => f.content_type.startsWith("video/");
+    const isImage = (f: Attachment) => f.content_type.startsWith("image/");
     if (item.kind === "voice") return text("chat.voicePreview");
     if (files.length === 0) return null;
     if (files.length === 1)
@@ -97,7 +90,7 @@ export function ScheduledList({ chatId, saved, onClose }: { chatId: string; save
         ? text("media.video")
         : isImage(files[0]!)
           ? text("media.photo")
-          : (files[0]!.file_name ?? "");
+          : files[0]!.filename;
     if (files.every((f) => isVideo(f) || isImage(f))) return text("media.album", { n: files.length });
     return text("media.files", { n: files.length });
   };

@@ -6,6 +6,7 @@ import type { Message, OutboxEntry } from "../../stores/chatRecords";
 import { DeleteDialog, MessageBubble, PendingBubble } from ".";
 import { composerOf, resetComposers } from "../../stores/composerStore";
 import { renderPage, shown } from "../../testing/renderPage";
+import { outboxRecord } from "../../testing/records";
 
 const me = "u-me";
 const names: Record<string, string> = { [me]: "Me", "u-ann": "Ann" };
@@ -90,14 +91,7 @@ describe("MessageBubble", () => {
 });
 
 describe("PendingBubble", () => {
-  const entry = (state: OutboxEntry["state"]): OutboxEntry => ({
-    client_msg_id: "k1",
-    conversation_id: "c1",
-    body: "hello",
-    state,
-    attachment: null,
-    attachments: [],
-  });
+  const entry = (state: OutboxEntry["state"]): OutboxEntry => outboxRecord({ body: "hello", state });
   it.each([
     [
       "a failed slow-mode send explains the wait",

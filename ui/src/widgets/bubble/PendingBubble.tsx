@@ -87,7 +87,8 @@ export const PendingBubble = memo(function PendingBubble({ entry, chat }: Pendin
   const lang = useLanguage();
   const shown = useShownText();
   const state = entry.state.kind;
-  const created = typeof entry.created_at === "string" ? new Date(entry.created_at) : new Date();
+  // An outbox entry has no time of its own: it shows the time it is drawn at.
+  const created = new Date();
   const uploading = entry.attachment != null || entry.attachments.length > 0;
   const sticker = stickerRecord(entry.sticker);
   const discard = () => void chatApi.discard(entry.client_msg_id).catch(showFailure);

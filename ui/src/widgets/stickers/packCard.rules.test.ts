@@ -10,8 +10,11 @@ const pack = (fields: Partial<StickerPack>): StickerPack => ({
   title: "Cats",
   visibility: "shared",
   company: false,
+  source: "upload",
   sticker_count: 0,
   stickers: [],
+  created_at: "2026-01-01T00:00:00Z",
+  updated_at: "2026-01-01T00:00:00Z",
   ...fields,
 });
 
