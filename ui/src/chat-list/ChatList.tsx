@@ -15,7 +15,21 @@ import { useNow } from "../stores/nowClock";
 import { useStore } from "../lib/store";
 import { ChatRow, type RowPeople } from "./ChatRow";
 import { RowMenu } from "./RowMenu";
-import { type ListFilter, compareUnpinned, filterChats, folderIdOf, foldersOf, isArchived, isGroupLike, isIncomingRequest, isMuted, isUnread, pinsOf, tabCount, withKeptChat } from "../stores/chatList.rules";
+import {
+  type ListFilter,
+  compareUnpinned,
+  filterChats,
+  folderIdOf,
+  foldersOf,
+  isArchived,
+  isGroupLike,
+  isIncomingRequest,
+  isMuted,
+  isUnread,
+  pinsOf,
+  tabCount,
+  withKeptChat,
+} from "../stores/chatList.rules";
 import type { Folder } from "../stores/chatRecords";
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";

@@ -7,7 +7,17 @@ import type { ConversationSummary } from "../stores/chatRecords";
 import { openClearDialog, openNewFolder } from "../stores/organiseDialogs";
 import { showToast } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
-import { type ListInput, folderDefWith, inFolder, isArchived, isMuted, isUnread, movePin, pinsOf, togglePin } from "../stores/chatList.rules";
+import {
+  type ListInput,
+  folderDefWith,
+  inFolder,
+  isArchived,
+  isMuted,
+  isUnread,
+  movePin,
+  pinsOf,
+  togglePin,
+} from "../stores/chatList.rules";
 import type { Folder } from "../stores/chatRecords";
 
 export function RowMenu({

@@ -123,11 +123,7 @@ export function FoldersSection() {
                   <span className="settings-list-title">{text(s.name)}</span>
                   <span className="settings-row-note">{text(s.body)}</span>
                 </span>
-                <button
-                  type="button"
-                  className="button"
-                  onClick={() => void add({ ...s.def, name: text(s.name) })}
-                >
+                <button type="button" className="button" onClick={() => void add({ ...s.def, name: text(s.name) })}>
                   {text("folders.add")}
                 </button>
               </li>

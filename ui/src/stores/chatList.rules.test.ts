@@ -1,7 +1,19 @@
 import { describe, expect, it, vi } from "vitest";
 import type { ConversationSummary, FolderList } from "./chatRecords";
 import { goldenEvent } from "../testing/goldenEvents";
-import { type ListFilter, filterChats, foldersOf, isMuted, movePin, pinsOf, tabCount, togglePin, withKeptChat, folderDefWith, compareUnpinned } from "./chatList.rules";
+import {
+  type ListFilter,
+  filterChats,
+  foldersOf,
+  isMuted,
+  movePin,
+  pinsOf,
+  tabCount,
+  togglePin,
+  withKeptChat,
+  folderDefWith,
+  compareUnpinned,
+} from "./chatList.rules";
 import type { Folder } from "./chatRecords";
 
 const me = "me";

@@ -86,11 +86,7 @@ export function ScheduledList({ chatId, saved, onClose }: { chatId: string; save
     if (item.kind === "voice") return text("chat.voicePreview");
     if (files.length === 0) return null;
     if (files.length === 1)
-      return isVideo(files[0]!)
-        ? text("media.video")
-        : isImage(files[0]!)
-          ? text("media.photo")
-          : files[0]!.filename;
+      return isVideo(files[0]!) ? text("media.video") : isImage(files[0]!) ? text("media.photo") : files[0]!.filename;
     if (files.every((f) => isVideo(f) || isImage(f))) return text("media.album", { n: files.length });
     return text("media.files", { n: files.length });
   };
