@@ -53,7 +53,7 @@ export function FindPacks({ picker }: { picker: readonly Uuid[] }) {
     const timer = setTimeout(
       () => {
         stickersApi.browse(asked).then(
-          (answer) => live && setFound({ query: asked, packs: Array.isArray(answer) ? (answer as StickerPack[]) : [] }),
+          (packs) => live && setFound({ query: asked, packs }),
           () => live && setFound({ query: asked, packs: [] }),
         );
       },
