@@ -169,8 +169,8 @@ class RouteCoverage : public testing_support::ScenarioTest {
 
 std::string picture_png() {
   // A PNG header is all the client looks at before it uploads a picture.
-  return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 33) +
-         std::string(400, 'p');
+  static constexpr char header[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
+  return std::string(header, sizeof header - 1) + std::string(400, 'p');
 }
 
 TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_would) {

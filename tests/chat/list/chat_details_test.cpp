@@ -224,6 +224,8 @@ TEST_F(ChatDetailsTest, forgetting_removes_every_trace_of_the_chat_and_only_of_i
     void start_upload_task(CoreClient&, ChatState&, const Uuid&) override {}
     asio::awaitable<void> send_ready(CoreClient&, Uuid) override { co_return; }
     std::vector<Uuid> running_downloads() const override { return {}; }
+    void stop_all_downloads() override {}
+    void empty_file_bytes() override {}
 
    private:
     std::vector<Uuid>& cancelled_;
@@ -280,8 +282,8 @@ TEST_F(ChatDetailsTest, forgetting_leaves_nothing_of_the_chats_sends_or_position
       ASSERT_TRUE(s.outbox.take_for_sending(entry.client_msg_id));
     }
     for (const std::string& chat : {team, other}) {
-      s.cleared_applied[uuid(chat)] = 40;
-      s.live_max_seq[uuid(chat)] = 50;
+      s.history.cleared_applied[uuid(chat)] = 40;
+      s.history.live_max_seq[uuid(chat)] = 50;
     }
   });
 
@@ -289,15 +291,15 @@ TEST_F(ChatDetailsTest, forgetting_leaves_nothing_of_the_chats_sends_or_position
 
   state([&](ChatState& s) {
     EXPECT_EQ(s.outbox.uploads_of(sent.client_msg_id), nullptr);
-    EXPECT_FALSE(s.cleared_applied.contains(uuid(team)));
-    EXPECT_FALSE(s.live_max_seq.contains(uuid(team)));
+    EXPECT_FALSE(s.history.cleared_applied.contains(uuid(team)));
+    EXPECT_FALSE(s.history.live_max_seq.contains(uuid(team)));
     // The same message queued again (the chat came back) can be sent: no old mark holds it.
     ASSERT_TRUE(s.outbox.add(sent));
     EXPECT_TRUE(s.outbox.take_for_sending(sent.client_msg_id));
     EXPECT_NE(s.outbox.uploads_of(kept.client_msg_id), nullptr);
     EXPECT_FALSE(s.outbox.take_for_sending(kept.client_msg_id)) << "its send is still under way";
-    EXPECT_EQ(s.cleared_applied.at(uuid(other)), 40);
-    EXPECT_EQ(s.live_max_seq.at(uuid(other)), 50);
+    EXPECT_EQ(s.history.cleared_applied.at(uuid(other)), 40);
+    EXPECT_EQ(s.history.live_max_seq.at(uuid(other)), 50);
   });
 }
 
