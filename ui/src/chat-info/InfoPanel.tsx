@@ -58,7 +58,7 @@ function PersonExtras({ user }: { user: User }) {
     let live = true;
     chatApi
       .user(user.id)
-      .then((answer) => live && setFresh((answer as User | null) ?? null))
+      .then((answer) => live && setFresh(answer))
       .catch(() => undefined);
     return () => {
       live = false;

@@ -1,7 +1,7 @@
 // The profile section: the person's card, the display name, the username row and the phone.
 
 import { useEffect, useState } from "react";
-import { accountApi, asCommandError } from "../commands";
+import { accountApi, asCommandError, type AuthState } from "../commands";
 import { errorTextKey, useText, type TextKey } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";
@@ -47,7 +47,7 @@ function SavedField({
   changed: (typed: string) => boolean;
   fits: (typed: string) => boolean;
   invalidCode: string;
-  save: (typed: string) => Promise<unknown>;
+  save: (typed: string) => Promise<AuthState>;
   maxLength: number;
   type?: string;
   inputMode?: "tel";

@@ -2,14 +2,7 @@ import { useEffect, useState } from "react";
 import { asCommandError, chatApi } from "../../commands";
 import { formatDayLabel, formatTime, readTime, useLanguage, useText } from "../../i18n";
 import { PersonAvatar } from "../PersonAvatar";
-import {
-  applyReceiptsPage,
-  emptyReceipts,
-  nextReceiptsRequest,
-  readShare,
-  type ReceiptsAnswer,
-  type ReceiptsTab,
-} from "./receipts.rules";
+import { applyReceiptsPage, emptyReceipts, nextReceiptsRequest, readShare, type ReceiptsTab } from "./receipts.rules";
 import { ErrorNotice } from "../ErrorNotice";
 
 // Who read an own message in a group: two tabs that page their lists.
@@ -34,10 +27,10 @@ export function ReceiptsPopover({
     if (!request || busy) return;
     setBusy(true);
     try {
-      const answer = (await chatApi.receipts(messageId, {
+      const answer = await chatApi.receipts(messageId, {
         tab: request.tab,
         cursor: request.cursor ?? undefined,
-      })) as ReceiptsAnswer;
+      });
       setState((before) => applyReceiptsPage(before, which, answer));
       setFailure(null);
     } catch (caught) {
