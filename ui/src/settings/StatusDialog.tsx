@@ -42,7 +42,7 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
     setBusy(true);
     setFailure(null);
     try {
-      applyAnswer(await accountApi.setStatus(status as Record<string, unknown> | null));
+      applyAnswer(await accountApi.setStatus(status));
       onClose();
     } catch (caught) {
       setFailure(asCommandError(caught));

@@ -5,7 +5,6 @@ import { chatApi } from "../commands";
 import { t } from "../i18n";
 import { useStore } from "../lib/store";
 import { userIndex } from "./chatReads";
-import type { User } from "./chatRecords";
 import { chatStore } from "./chatStore";
 
 const fetched = new Map<string, string>();
@@ -24,7 +23,7 @@ export function useSenderNames(meId: string): (userId: string) => string {
           chatApi
             .user(userId)
             .then((user) => {
-              const name = (user as User | null)?.display_name;
+              const name = user.display_name;
               if (name) {
                 fetched.set(userId, name);
                 redraw((n) => n + 1);

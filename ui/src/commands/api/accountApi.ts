@@ -1,4 +1,5 @@
 import { invokeCommand } from "../invoke";
+import type { CustomStatus } from "../../stores/chatRecords";
 import type { UsernameCheck } from "../answers";
 import type { AuthState, CommandRecord, Language } from "../types";
 
@@ -23,5 +24,5 @@ export const accountApi = {
   changeUsername: (username: string) => invokeCommand<AuthState>("change_username", { username }),
   checkUsername: (username: string) => invokeCommand<UsernameCheck>("check_username", { username }),
   setPhone: (phone: string) => invokeCommand<AuthState>("set_phone", { phone }),
-  setStatus: (status: CommandRecord | null) => invokeCommand<AuthState>("set_status", { status }),
+  setStatus: (status: CustomStatus | null) => invokeCommand<AuthState>("set_status", { status }),
 };
