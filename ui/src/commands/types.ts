@@ -1,12 +1,12 @@
-// Records the commands carry. Only what this client itself reads is spelled out; the views
-// that own a record type it fully when they are built.
+// The basic records of the command channel: ids, the language, the sign-in state and staged
+// files. The records the commands answer with are in answers.ts.
 
 import type { CustomStatus } from "../stores/chatRecords";
 
 export type Uuid = string;
 export type Language = "en" | "ar";
 
-// A record passed through unchanged; its fields are its owning view's business.
+// An argument record that the view sending it shapes; its fields are that view's business.
 export type CommandRecord = Record<string, unknown>;
 
 export interface Me {
