@@ -22,7 +22,11 @@ async function loadDevices(): Promise<Devices> {
   }
   // Without an answer about encryption no device counts as holding encrypted chats.
   const encryption = await e2eApi.myDevices().catch((): EncryptionDevice[] => []);
-  return { kind: "ready", rows: deviceRows(sessions, encryption) };
+  // Read defensively: an answer that is no list counts as none.
+  return {
+    kind: "ready",
+    rows: deviceRows(Array.isArray(sessions) ? sessions : [], Array.isArray(encryption) ? encryption : []),
+  };
 }
 
 function useWhen(): (time: string) => string {

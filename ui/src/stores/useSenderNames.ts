@@ -23,7 +23,7 @@ export function useSenderNames(meId: string): (userId: string) => string {
           chatApi
             .user(userId)
             .then((user) => {
-              const name = user.display_name;
+              const name = user?.display_name;
               if (name) {
                 fetched.set(userId, name);
                 redraw((n) => n + 1);

@@ -53,12 +53,12 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
     try {
       const answer = await chatApi.search(findQuery(q, chatId, offset));
       if (ticket !== latest.current) return;
-      const seqs = answer.items.map((message) => message.seq);
+      const seqs = (answer?.items ?? []).map((message) => message.seq);
       const merged = mergeSeqs(held?.seqs ?? [], seqs);
       setResults({
         seqs: merged,
-        total: Math.max(answer.estimated_total, merged.length),
-        nextOffset: answer.next_offset,
+        total: Math.max(answer?.estimated_total ?? 0, merged.length),
+        nextOffset: answer?.next_offset ?? null,
         local: false,
       });
       setState("idle");

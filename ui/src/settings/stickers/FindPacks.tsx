@@ -53,7 +53,7 @@ export function FindPacks({ picker }: { picker: readonly Uuid[] }) {
     const timer = setTimeout(
       () => {
         stickersApi.browse(asked).then(
-          (packs) => live && setFound({ query: asked, packs }),
+          (packs) => live && setFound({ query: asked, packs: Array.isArray(packs) ? packs : [] }),
           () => live && setFound({ query: asked, packs: [] }),
         );
       },

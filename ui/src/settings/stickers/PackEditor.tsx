@@ -29,7 +29,9 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
   const [queue, setQueue] = useState<StagedFile[] | null>(null);
   const escape = useEmojiEscape();
 
-  const answer = (value: StickerPack) => setAnswered(value);
+  const answer = (value: StickerPack | null) => {
+    if (value && typeof value === "object") setAnswered(value);
+  };
   const update = (changes: Parameters<typeof stickersApi.updatePack>[1]) =>
     stickersApi.updatePack(pack.id, changes).then(answer);
 
@@ -60,7 +62,8 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
   const pick = async () => {
     let picked: StagedFile[];
     try {
-      picked = await stickersApi.pick();
+      const answer = await stickersApi.pick();
+      picked = Array.isArray(answer) ? answer : [];
     } catch (caught) {
       showFailure(caught);
       return;

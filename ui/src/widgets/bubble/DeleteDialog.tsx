@@ -54,7 +54,7 @@ export function DeleteDialog({
           conversationId,
           everyone.map((message) => message.id),
         );
-        const failed = answers.filter((answer) => !answer.deleted).length;
+        const failed = (answers ?? []).filter((answer) => !answer?.deleted).length;
         if (failed > 0) showToast("error", text("chat.deleteManyFailed", { n: failed }));
       }
       if (hidden.length > 0)

@@ -74,7 +74,7 @@ export function MessageMenu(props: MenuProps) {
     chatApi
       .receipts(message.id)
       .then((answer) => {
-        const first = answer.read[0]?.read_at;
+        const first = answer?.read?.[0]?.read_at;
         if (live && first) setReadAt(first);
       })
       .catch(() => undefined);
