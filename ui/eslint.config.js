@@ -11,32 +11,26 @@ import tseslint from "typescript-eslint";
 // The page's shared layers, which every feature may use.
 const shared = ["lib", "i18n", "widgets", "commands", "stores"];
 
-// The features, and the other features each is still built on: pieces to move into the shared
-// layers as the next views land. Any other import of another feature fails.
-const features = {
-  attachments: ["look", "voice"],
-  boot: [],
-  bubble: ["attachments", "format", "stickers"],
-  "chat-info": ["attachments", "folders", "settings", "voice"],
-  "chat-list": ["bubble", "folders"],
-  composer: ["bubble", "format", "scheduled", "stickers", "voice"],
-  dialogs: ["chat-info", "composer", "settings"],
-  fieldMenu: ["look", "startup"],
-  folders: [],
-  format: [],
-  look: [],
-  "media-viewer": [],
-  palette: ["look", "search"],
-  scheduled: [],
-  search: [],
-  settings: ["composer", "format", "signin", "stickers"],
-  signin: [],
-  stickers: ["look"],
-  threads: ["bubble", "search"],
-  timeline: ["bubble"],
-  update: [],
-  voice: [],
-};
+// The features. A feature imports none of the others: what two of them share lives in the
+// shared layers, and features meet in the shell.
+const features = [
+  "boot",
+  "chat-info",
+  "chat-list",
+  "composer",
+  "dialogs",
+  "fieldMenu",
+  "folders",
+  "look",
+  "media-viewer",
+  "palette",
+  "search",
+  "settings",
+  "signin",
+  "threads",
+  "timeline",
+  "update",
+];
 
 // An import that leaves the folder two levels up the file's own (src/ for a file at `depth`
 // below it) for a folder not in `allowed`; "../.." past src/ (the golden files) is not one.
@@ -54,11 +48,11 @@ function zone(folder, allowed, message, rule = "no-restricted-imports", extra = 
   }));
 }
 
-const featureZones = Object.entries(features).flatMap(([feature, builtOn]) =>
+const featureZones = features.flatMap((feature) =>
   zone(
     feature,
-    [...shared, feature, ...builtOn],
-    `A feature imports only ${shared.join(", ")} and itself${builtOn.length ? ` (and, until they move, ${builtOn.join(", ")})` : ""}; features meet in the shell.`,
+    [...shared, feature],
+    `A feature imports only ${shared.join(", ")} and itself; features meet in the shell.`,
   ),
 );
 

@@ -17,8 +17,8 @@ import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";
 import { Icon } from "../widgets/icons";
 import { askBlock, askReport } from "../stores/dialogStore";
-import { ClearChatDialog } from "../folders/ClearChatDialog";
-import { readStatus, statusInForce } from "../settings/status.rules";
+import { ClearChatDialog } from "../widgets/ClearChatDialog";
+import { readStatus, statusInForce } from "../stores/status.rules";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { MembersSection } from "./MembersSection";
 import { muteChoices, muteState, muteUntil } from "./muteChoices";
@@ -58,7 +58,7 @@ function PersonExtras({ user }: { user: User }) {
     let live = true;
     chatApi
       .user(user.id)
-      .then((answer) => live && setFresh((answer as User | null) ?? null))
+      .then((answer) => live && setFresh(answer))
       .catch(() => undefined);
     return () => {
       live = false;

@@ -4,7 +4,7 @@ import { useId } from "react";
 import { chatApi, notifyPrefsApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
-import { SwitchRow } from "../settings/SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 import { runWithToast } from "../widgets/failureToast";
 import { chatSound, sounds } from "./muteChoices";
 

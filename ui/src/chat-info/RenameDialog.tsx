@@ -7,8 +7,7 @@ import { useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { DialogActions } from "../widgets/dialogParts";
-
-export const groupNameMax = 80;
+import { groupNameMax } from "../lib/groupName";
 
 export function RenameDialog({ chatId, title, onClose }: { chatId: string; title: string; onClose: () => void }) {
   const text = useText();

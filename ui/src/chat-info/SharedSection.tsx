@@ -6,9 +6,9 @@ import { asCommandError, chatApi } from "../commands";
 import { directionOf, errorText, formatDayLabel, formatTime, readTime, useLanguage, useText } from "../i18n";
 import type { Message } from "../stores/chatRecords";
 import { attachmentsOf } from "../lib/media.rules";
-import { FileCard } from "../attachments/FileCard";
-import { MediaTile } from "../attachments/MediaTile";
-import { VoiceRow } from "../voice/VoiceRow";
+import { FileCard } from "../widgets/attachments/FileCard";
+import { MediaTile } from "../widgets/attachments/MediaTile";
+import { VoiceRow } from "../widgets/voice/VoiceRow";
 import { openViewer } from "../stores/mediaViewerStore";
 import { linkRows, mergeShared, readSharedPage, sharedKinds, tabAfterKey, type SharedTab } from "./shared.rules";
 

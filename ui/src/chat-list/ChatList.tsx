@@ -16,7 +16,6 @@ import { useStore } from "../lib/store";
 import { ChatRow, type RowPeople } from "./ChatRow";
 import { RowMenu } from "./RowMenu";
 import {
-  type Folder,
   type ListFilter,
   compareUnpinned,
   filterChats,
@@ -31,6 +30,7 @@ import {
   tabCount,
   withKeptChat,
 } from "../stores/chatList.rules";
+import type { Folder } from "../stores/chatRecords";
 import { compareChats } from "../stores/chatReads";
 import { listFilterStore, setListFilter } from "./listFilterStore";
 import { titlesLine } from "./titlesLine";
@@ -40,9 +40,8 @@ import { warmFallbackGlyphs } from "../lib/fallbackGlyphs";
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
 import { chatActions } from "./chatActions";
-import { OrganiseDialogs } from "../folders/OrganiseDialogs";
-import { StripMenu } from "../folders/StripMenu";
-import { useDragOrder } from "../folders/useDragOrder";
+import { StripMenu } from "./StripMenu";
+import { useDragOrder } from "../lib/useDragOrder";
 import { useRowMovement } from "../lib/useRowMovement";
 
 const skeletonRows = 6;
@@ -261,7 +260,6 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
           spacerClassName="chat-list-spacer"
         />
       )}
-      <OrganiseDialogs />
     </div>
   );
 }

@@ -2,7 +2,7 @@
 
 import { memo } from "react";
 import { formatDuration, formatListTime, readTime, useLanguage, useRichText, useText } from "../i18n";
-import { messagePreview } from "../bubble/bubble.rules";
+import { messagePreview } from "../widgets/bubble/bubble.rules";
 import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";

@@ -4,11 +4,10 @@ import { useRef } from "react";
 import { t, useText } from "../i18n";
 import { useOpenMenu } from "../lib/useOpenMenu";
 import type { ConversationSummary } from "../stores/chatRecords";
-import { openClearDialog, openNewFolder } from "../folders/organiseDialogs";
+import { openClearDialog, openNewFolder } from "../stores/organiseDialogs";
 import { showToast } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
 import {
-  type Folder,
   type ListInput,
   folderDefWith,
   inFolder,
@@ -19,6 +18,7 @@ import {
   pinsOf,
   togglePin,
 } from "../stores/chatList.rules";
+import type { Folder } from "../stores/chatRecords";
 
 export function RowMenu({
   chat,

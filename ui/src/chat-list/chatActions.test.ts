@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeNative, settle } from "../testing/fakeNative";
 import { toastStore } from "../stores/toastStore";
 import { chatActions } from "./chatActions";
+import { newFolderDef } from "../folders/folderEditor.rules";
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -15,7 +16,7 @@ describe("row menu commands and their notices", () => {
     [
       "a folder command not built yet says so",
       "folder_update",
-      () => chatActions.updateFolder("f", {}),
+      () => chatActions.updateFolder("f", newFolderDef()),
       { code: "client.unavailable", request_id: null },
       [["error", "This isn't available in this version of the app yet."]],
     ],

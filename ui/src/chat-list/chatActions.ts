@@ -1,6 +1,7 @@
 // The row menu's commands and their notices. Failures name their error, or the general text.
 
-import { CommandError, chatApi, foldersApi, type CommandRecord, type Uuid } from "../commands";
+import { CommandError, chatApi, foldersApi, type Uuid } from "../commands";
+import type { FolderDef } from "../stores/chatRecords";
 import { errorTextKey, t, type TextKey } from "../i18n";
 import { showToast } from "../stores/toastStore";
 
@@ -40,6 +41,5 @@ export const chatActions = {
     ),
   archive: (id: Uuid, on: boolean) =>
     runChatAction(() => chatApi.archive(id, on), on ? "org.archived" : "org.unarchived"),
-  updateFolder: (id: Uuid, def: Record<string, unknown>) =>
-    runChatAction(() => foldersApi.update(id, def as CommandRecord), null, "folders.failed"),
+  updateFolder: (id: Uuid, def: FolderDef) => runChatAction(() => foldersApi.update(id, def), null, "folders.failed"),
 };

@@ -11,7 +11,7 @@ import { installShell } from "./fakeShell";
 
 afterEach(() => vi.unstubAllGlobals());
 
-const look = { title: "Team", photo_id: null };
+const look = { title: "Team", photo: null, caller: null };
 
 describe("argument objects", () => {
   it.each<[string, () => Promise<unknown>, string, Record<string, unknown>]>([
@@ -113,9 +113,9 @@ describe("argument objects", () => {
     ],
     [
       "call window join without a chat look",
-      () => callWindowApi.join({ id: "k1" }),
+      () => callWindowApi.join({ id: "k1", status: "ringing" }),
       "call_window_join",
-      { call: { id: "k1" }, chat: null },
+      { call: { id: "k1", status: "ringing" }, chat: null },
     ],
   ])("%s", async (_name, call, command, args) => {
     const shell = installShell();

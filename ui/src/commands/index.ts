@@ -18,7 +18,7 @@ export {
   type WindowLabel,
 } from "./events";
 export { updateCommands } from "./update";
-export type { AuthState, CommandRecord, Language, StagedFile, StageKind, Uuid } from "./types";
+export type { AuthState, CommandRecord, Language, Me, StagedFile, StageKind, Uuid } from "./types";
 export { commandGroups } from "./groups";
 export { accountApi } from "./api/accountApi";
 export { notifyPrefsApi, generalApi } from "./api/settingsApi";

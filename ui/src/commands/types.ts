@@ -1,18 +1,38 @@
-// Records the commands carry. Only what this client itself reads is spelled out; the views
-// that own a record type it fully when they are built.
+// The basic records of the command channel: ids, the language, the sign-in state and staged
+// files. The records the commands answer with are in answers.ts.
+
+import type { CustomStatus } from "../stores/chatRecords";
 
 export type Uuid = string;
 export type Language = "en" | "ar";
 
-// A record passed through unchanged; its fields are its owning view's business.
+// An argument record that the view sending it shapes; its fields are that view's business.
 export type CommandRecord = Record<string, unknown>;
 
-export interface AuthState {
-  kind: "signed_out" | "needs_code" | "must_change_password" | "signed_in";
-  reason: string | null;
-  me: unknown;
-  needs_current?: boolean;
+export interface Me {
+  id: Uuid;
+  username: string;
+  display_name: string;
+  email: string;
+  role: "admin" | "auditor" | "member";
+  locale: Language;
+  must_change_password: boolean;
+  totp_enabled: boolean;
+  last_seen_visible: boolean;
+  privacy: Record<string, string>;
+  photo: { id: Uuid } | null;
+  phone: string | null;
+  custom_status: CustomStatus | null;
+  username_locked: boolean;
+  username_changeable_at: string | null;
 }
+
+// The sign-in state, as the auth commands answer it and the sign-in watcher sends it.
+export type AuthState =
+  | { kind: "signed_out"; reason: null | "session_ended" | "code_expired" }
+  | { kind: "needs_code" }
+  | { kind: "must_change_password"; me: Me; needs_current: boolean }
+  | { kind: "signed_in"; me: Me };
 
 export interface StagedFile {
   token: Uuid;

@@ -2,8 +2,8 @@
 // preview that will go with the message.
 
 import { formatDuration, useText } from "../i18n";
-import { messagePreview } from "../bubble/bubble.rules";
-import { useShownText } from "../bubble/useShownText";
+import { messagePreview } from "../widgets/bubble/bubble.rules";
+import { useShownText } from "../widgets/bubble/useShownText";
 import { cancelReplyAndEdit, type ChatComposer } from "../stores/composerStore";
 import type { LinkPreviewState } from "./useLinkPreview";
 

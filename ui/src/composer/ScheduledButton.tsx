@@ -3,7 +3,7 @@
 
 import { useState } from "react";
 import { useText } from "../i18n";
-import { ScheduledList } from "../scheduled/ScheduledList";
+import { ScheduledList } from "./scheduled/ScheduledList";
 import { IconButton } from "../widgets/IconButton";
 
 export function ScheduledButton({ chatId, saved, count }: { chatId: string; saved: boolean; count: number }) {

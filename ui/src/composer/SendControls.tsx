@@ -3,7 +3,7 @@
 
 import { useState } from "react";
 import { useText } from "../i18n";
-import { ScheduleDialog } from "../scheduled/ScheduleDialog";
+import { ScheduleDialog } from "./scheduled/ScheduleDialog";
 
 export function SendControls({
   saved,

@@ -3,23 +3,18 @@ import { sendOptions, stickersApi } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
-import { StickerView, type StickerFormat } from "../stickers";
+import { StickerView } from "../widgets/stickers";
+import type { StickerRecord } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { changeComposer, composerOf } from "../stores/composerStore";
 import { readRecentStickers, rememberSticker, type RecentSticker } from "./recentStickers";
 import "./stickerTab.css";
 
-interface PackSticker {
-  id: string;
-  emoji?: string | null;
-  format?: string;
-}
-
 const cellSize = 72;
 
-function asRecent(sticker: PackSticker): RecentSticker {
-  return { id: sticker.id, format: (sticker.format ?? "static") as StickerFormat, emoji: sticker.emoji ?? "" };
+function asRecent(sticker: StickerRecord): RecentSticker {
+  return { id: sticker.id, format: sticker.format, emoji: sticker.emoji };
 }
 
 // The picker's Stickers tab: this account's recent stickers, then the picker's packs in their
@@ -47,7 +42,7 @@ export function StickerTab({
 
   const inPicker = (mine?.picker ?? []).flatMap((id) => mine?.packs.filter((pack) => pack.id === id) ?? []);
   const packs = inPicker.flatMap((pack) => {
-    const stickers = Array.isArray(pack.stickers) ? (pack.stickers as PackSticker[]) : [];
+    const stickers = pack.stickers;
     return stickers.length > 0 ? [{ id: pack.id, title: pack.title, stickers: stickers.map(asRecent) }] : [];
   });
   const recent = readRecentStickers(meId);

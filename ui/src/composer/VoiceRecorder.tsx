@@ -9,9 +9,9 @@ import { audioCapture, deviceChoice } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
 import type { ConversationSummary } from "../stores/chatRecords";
 import { limitsStore } from "../stores/limitsStore";
-import { pauseVoice } from "../voice/voicePlayer";
+import { pauseVoice } from "../widgets/voice/voicePlayer";
 import { showToast } from "../stores/toastStore";
-import { readMicLevel } from "./micLevel";
+import { readMicLevel } from "../lib/micLevel";
 import { micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
 
 const sliceMs = 1000;

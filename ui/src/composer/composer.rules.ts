@@ -1,7 +1,7 @@
 // The composer's decisions that need no page: length, keys, mention and emoji queries, slow mode.
 
 import { codePointCount } from "../i18n";
-import { inlineRuns } from "../format/format.rules";
+import { inlineRuns } from "../widgets/format/format.rules";
 import type { Message } from "../stores/chatRecords";
 import { sameDraft, type DraftValue } from "../stores/draftValue";
 import type { TextEdit } from "../lib/textEdit";

@@ -1,7 +1,7 @@
 // The stickers this account sent last, newest first, kept in the page's storage.
 
 import { readJson, writeJson } from "../lib/pageStorage";
-import type { StickerFormat } from "../stickers";
+import type { StickerFormat } from "../widgets/stickers";
 
 export interface RecentSticker {
   id: string;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { meterLevel, micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
+import { micFailure, voiceFileName, voiceFormat } from "./voiceFormat.rules";
 
 describe("voice note recording", () => {
   const only =
@@ -20,13 +20,6 @@ describe("voice note recording", () => {
     ["audio/ogg", "voice.ogg"],
     ["", "voice.m4a"],
   ])("%s is saved as %s", (type, name) => expect(voiceFileName(type)).toBe(name));
-
-  it.each([
-    ["silence", [128, 128, 128], 0],
-    ["a loud swing is capped at 1", [0, 255, 0, 255], 1],
-    ["a quiet swing", [120, 136, 120, 136], 0.25],
-    ["no samples", [], 0],
-  ])("the level of %s", (_name, samples, level) => expect(meterLevel(samples)).toBeCloseTo(level));
 
   it.each([
     [new DOMException("no", "NotAllowedError"), "composer.micDenied"],

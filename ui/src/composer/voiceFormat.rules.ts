@@ -18,17 +18,6 @@ export function voiceFileName(recorded: string): string {
   return "voice.m4a";
 }
 
-// The last 48 levels, each min(1, 4 × the root mean square of the centred samples).
-export function meterLevel(samples: ArrayLike<number>): number {
-  if (samples.length === 0) return 0;
-  let sum = 0;
-  for (let i = 0; i < samples.length; i += 1) {
-    const centred = (samples[i]! - 128) / 128;
-    sum += centred * centred;
-  }
-  return Math.min(1, 4 * Math.sqrt(sum / samples.length));
-}
-
 export type MicFailure = "composer.micDenied" | "composer.micMissing" | "composer.recorderFailed";
 
 export function micFailure(caught: unknown): MicFailure {

@@ -1,7 +1,7 @@
 // The person's link and QR code, from the new-chat dialog.
 
 import { useText } from "../i18n";
-import { MyLink } from "../settings/MyLink";
+import { MyLink } from "../widgets/MyLink";
 import { Dialog } from "../widgets/Dialog";
 import { setLinkDialog } from "../stores/dialogStore";
 

@@ -6,10 +6,10 @@ import { asCommandError, chatApi } from "../commands";
 import { useText } from "../i18n";
 import type { User } from "../stores/chatRecords";
 import { closeNewChat, showChat, type NewChatRequest } from "../stores/shellStore";
-import { focusComposer } from "../composer";
+import { focusComposer } from "../stores/composerStore";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { groupNameMax } from "../chat-info/RenameDialog";
+import { groupNameMax } from "../lib/groupName";
 import { setLinkDialog } from "../stores/dialogStore";
 import { PeoplePicker } from "./PeoplePicker";
 

@@ -5,8 +5,8 @@ import "./fieldMenu.css";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { accountApi } from "../commands";
 import { useText, type TextKey } from "../i18n";
-import { shortcutLabel } from "../look";
-import { isTextField } from "../startup/webViewGuards";
+import { shortcutLabel } from "../lib/keys";
+import { isTextField } from "../lib/textField";
 import { fieldMenuItems, fieldMenuShortcuts, type FieldMenuItem } from "./fieldMenu.rules";
 
 type TextField = HTMLInputElement | HTMLTextAreaElement;

@@ -4,12 +4,12 @@
 
 import { IconButton } from "../widgets/IconButton";
 import { useId, useMemo, useState } from "react";
-import { asCommandError, foldersApi, type CommandRecord } from "../commands";
+import { asCommandError, foldersApi } from "../commands";
 import { errorText, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import type { Folder } from "../stores/chatList.rules";
+import type { Folder } from "../stores/chatRecords";
 import { Dialog } from "../widgets/Dialog";
 import { showToast } from "../stores/toastStore";
 import {
@@ -139,7 +139,7 @@ export function FolderEditor({
       return;
     }
     setBusy(true);
-    const sent = { ...def, name: check.name } as unknown as CommandRecord;
+    const sent: FolderDef = { ...def, name: check.name };
     try {
       if (folder) await foldersApi.update(folder.id, sent);
       else await foldersApi.create(sent);

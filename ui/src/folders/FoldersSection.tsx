@@ -2,21 +2,21 @@
 // and the suggested folders while there is room for more.
 
 import { useEffect, useState } from "react";
-import { foldersApi, type CommandRecord } from "../commands";
+import { foldersApi } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { useStore } from "../lib/store";
 import { chatStore } from "../stores/chatStore";
-import { foldersOf, inFolder, type Folder } from "../stores/chatList.rules";
+import { foldersOf, inFolder } from "../stores/chatList.rules";
+import type { Folder, FolderDef } from "../stores/chatRecords";
 import { ConfirmDeleteDialog } from "../widgets/ConfirmDeleteDialog";
 import { MoveButtons } from "../widgets/MoveButtons";
 import { showToast } from "../stores/toastStore";
 import { movedTo } from "../lib/dragOrder.rules";
-import { maxFolders } from "./folderEditor.rules";
 import { suggestionsFor } from "./folderSuggestions";
 import { OrganiseDialogs } from "./OrganiseDialogs";
-import { openFolderEditor, openNewFolder } from "./organiseDialogs";
-import { useDragOrder } from "./useDragOrder";
+import { maxFolders, openFolderEditor, openNewFolder } from "../stores/organiseDialogs";
+import { useDragOrder } from "../lib/useDragOrder";
 import "./folders.css";
 
 export function FoldersSection() {
@@ -51,7 +51,7 @@ export function FoldersSection() {
         index + by,
       ),
     );
-  const add = async (def: CommandRecord) => {
+  const add = async (def: FolderDef) => {
     try {
       await foldersApi.create(def);
       showToast("ok", text("folders.saved"));
@@ -123,11 +123,7 @@ export function FoldersSection() {
                   <span className="settings-list-title">{text(s.name)}</span>
                   <span className="settings-row-note">{text(s.body)}</span>
                 </span>
-                <button
-                  type="button"
-                  className="button"
-                  onClick={() => void add({ ...s.def, name: text(s.name) } as unknown as CommandRecord)}
-                >
+                <button type="button" className="button" onClick={() => void add({ ...s.def, name: text(s.name) })}>
                   {text("folders.add")}
                 </button>
               </li>

@@ -1,9 +1,9 @@
 // The organising dialog that is open over the chat list, if any.
 
 import { useStore } from "../lib/store";
-import { ClearChatDialog } from "./ClearChatDialog";
+import { ClearChatDialog } from "../widgets/ClearChatDialog";
 import { FolderEditor } from "./FolderEditor";
-import { closeOrganiseDialog, organiseDialogs } from "./organiseDialogs";
+import { closeOrganiseDialog, organiseDialogs } from "../stores/organiseDialogs";
 
 export function OrganiseDialogs() {
   const open = useStore(organiseDialogs, (s) => s.open);

@@ -2,14 +2,14 @@
 // definition shows now.
 
 import { codePointCount } from "../i18n";
-import type { ConversationSummary } from "../stores/chatRecords";
-import { inFolder, type Folder } from "../stores/chatList.rules";
+import type { ConversationSummary, FolderDef } from "../stores/chatRecords";
+import { inFolder } from "../stores/chatList.rules";
+import type { Folder } from "../stores/chatRecords";
 
 export const folderNameMax = 24;
 // The field takes more than a name may hold, so a pasted name is cut only well past the limit
 // and the person sees why it is refused.
 export const folderNameFieldMax = 48;
-export const maxFolders = 10;
 export const folderIcons = [
   "folder",
   "briefcase",
@@ -41,17 +41,7 @@ export const folderIconGlyphs: Record<(typeof folderIcons)[number], string> = {
 };
 export const folderKinds = ["dm", "group", "saved"] as const;
 
-export interface FolderDef {
-  name: string;
-  icon: string;
-  include_types: string[];
-  include_spaces: unknown;
-  include_chat_ids: string[];
-  exclude_chat_ids: string[];
-  exclude_muted: boolean;
-  exclude_read: boolean;
-  exclude_archived: boolean;
-}
+export type { FolderDef };
 
 export function newFolderDef(includeChatId: string | null = null): FolderDef {
   return {

@@ -11,7 +11,7 @@ import {
   isVideo,
   singleTileSize,
 } from "./media.rules";
-import { fileCardState, type CardFacts } from "../attachments/fileCard.rules";
+import { fileCardState, type CardFacts } from "../widgets/attachments/fileCard.rules";
 
 function file(fields: Partial<Attachment> = {}): Attachment {
   return {

@@ -2,15 +2,14 @@
 // and motion. Every choice is a row of toggle buttons and takes effect at once.
 
 import type { ReactNode } from "react";
-import { accountApi, type Language } from "../commands";
 import { LanguageSwitch, useRichText, useText, type TextKey } from "../i18n";
-import { applyAuth, asSignInState } from "../stores/authStore";
+import { followLanguage } from "../stores/authStore";
 import { useStore } from "../lib/store";
 import { shortcutLabel } from "../lib/keys";
-import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "./lookStore";
-import { textSizes, type LookPrefs, type ThemePref } from "./lookPrefs";
+import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "../stores/lookStore";
+import { textSizes, type LookPrefs, type ThemePref } from "../lib/lookPrefs";
 import { useOsName } from "../stores/osName";
-import { setThemePref, themeStore } from "./themeStore";
+import { setThemePref, themeStore } from "../stores/themeStore";
 import "./appearance.css";
 
 interface Choice<V> {
@@ -57,15 +56,6 @@ function ChoiceRow<V extends string | number>({
       </div>
     </div>
   );
-}
-
-// The account's language follows the page's; the answer is the new sign-in state.
-export async function followLanguage(lang: Language): Promise<void> {
-  try {
-    applyAuth(asSignInState(await accountApi.setLocale(lang)));
-  } catch {
-    // The page's own language has changed all the same.
-  }
 }
 
 const sizeLabels: Record<(typeof textSizes)[number], TextKey> = {

@@ -3,7 +3,23 @@
 import "./look.css";
 
 export { startLook, startTheme } from "./startLook";
-export { themeStore, setThemePref, applyTheme } from "./themeStore";
-export { lookStore, applyLook, setSize, stepLookSize, setDensity, setContrast, setGifs, setMotion } from "./lookStore";
-export { textSizes, parseMotionScale, type LookPrefs, type ThemePref, type Theme, type TextSize } from "./lookPrefs";
+export { themeStore, setThemePref, applyTheme } from "../stores/themeStore";
+export {
+  lookStore,
+  applyLook,
+  setSize,
+  stepLookSize,
+  setDensity,
+  setContrast,
+  setGifs,
+  setMotion,
+} from "../stores/lookStore";
+export {
+  textSizes,
+  parseMotionScale,
+  type LookPrefs,
+  type ThemePref,
+  type Theme,
+  type TextSize,
+} from "../lib/lookPrefs";
 export { matchesShortcut, shortcutLabel, shortcutKey, modHeld, onMac, type KeyPress } from "../lib/keys";

@@ -1,10 +1,10 @@
 // Module start-up of the look, before anything is drawn: the theme (following the system while
 // it says "system"), then the look settings with the text-size keys.
 
-import { applyLook, lookStore, loadLook, setSize, stepLookSize } from "./lookStore";
+import { applyLook, lookStore, loadLook, setSize, stepLookSize } from "../stores/lookStore";
 import { onMac } from "../lib/keys";
-import { watchSystemLook } from "./systemLook";
-import { applyTheme, loadThemePref } from "./themeStore";
+import { watchSystemLook } from "../lib/systemLook";
+import { applyTheme, loadThemePref } from "../stores/themeStore";
 import { zoomKeyAction } from "./zoomKeys";
 
 export function startTheme(): () => void {

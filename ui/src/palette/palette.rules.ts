@@ -4,7 +4,7 @@
 import type { Language, Uuid } from "../commands";
 import { matchesShortcut, type KeyPress } from "../lib/keys";
 import type { ConversationSummary, Message, User } from "../stores/chatRecords";
-import { searchable } from "../search/searchQuery";
+import { searchable } from "../lib/searchQuery";
 
 export const recentChatRows = 5;
 export const foundChatRows = 8;

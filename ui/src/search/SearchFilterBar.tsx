@@ -7,7 +7,7 @@ import { chatApi } from "../commands";
 import { useLanguage, useText } from "../i18n";
 import { chatName } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
-import type { SearchDays, SearchFilters } from "./searchQuery";
+import type { SearchDays, SearchFilters } from "../lib/searchQuery";
 import { searchStore } from "./searchStore";
 import { SearchPicker, type PickerOffer } from "./SearchPicker";
 

@@ -4,7 +4,7 @@
 import type { ReactNode } from "react";
 import { useText } from "../i18n";
 import { clearFilters, filtersSet } from "./SearchFilterBar";
-import { searchable, type SearchFilters, type SearchTab } from "./searchQuery";
+import { searchable, type SearchFilters, type SearchTab } from "../lib/searchQuery";
 import type { Results } from "./useSearchResults";
 
 export function SearchListBody({

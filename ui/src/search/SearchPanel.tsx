@@ -9,14 +9,14 @@ import { chatStore } from "../stores/chatStore";
 import { closeSearch, shellStore } from "../stores/shellStore";
 import { IconButton } from "../widgets/IconButton";
 import { Icon } from "../widgets/icons";
-import { openMessageResult, openPersonResult } from "./openResult";
-import { searchable, tabCount, type SearchTab } from "./searchQuery";
+import { openMessageResult, openPersonResult } from "../stores/openResult";
+import { searchable, tabCount, type SearchTab } from "../lib/searchQuery";
 import { searchStore } from "./searchStore";
 import { SearchFilterBar } from "./SearchFilterBar";
 import { SearchListBody } from "./SearchListBody";
 import { MessageRow, PersonRow } from "./SearchRows";
 import { useMessageResults, usePeopleResults } from "./useSearchResults";
-import { useSenderNames } from "./useSenderNames";
+import { useSenderNames } from "../stores/useSenderNames";
 import "./search.css";
 
 const pageAheadPx = 400;

@@ -6,8 +6,8 @@ import { photoUrl } from "../commands";
 import type { Message, User } from "../stores/chatRecords";
 import { Avatar } from "../widgets/Avatar";
 import { PersonAvatar } from "../widgets/PersonAvatar";
-import { bodyExcerpt, markedPieces, type ExcerptPiece } from "./excerpt";
-import { aboutFile, type SearchPage } from "./searchResult";
+import { bodyExcerpt, markedPieces, type ExcerptPiece } from "../lib/excerpt";
+import { aboutFile, type SearchPage } from "../lib/searchResult";
 
 function Marked({ pieces }: { pieces: ExcerptPiece[] }) {
   return (

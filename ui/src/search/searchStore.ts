@@ -2,7 +2,7 @@
 // itself lives with the panel's open state in the shell store).
 
 import { createStore } from "../lib/store";
-import type { SearchFilters, SearchTab } from "./searchQuery";
+import type { SearchFilters, SearchTab } from "../lib/searchQuery";
 
 export const searchStore = createStore<{ tab: SearchTab; filters: SearchFilters }>({
   tab: "messages",

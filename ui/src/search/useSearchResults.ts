@@ -5,8 +5,8 @@
 import { useEffect, useRef, useState } from "react";
 import { chatApi } from "../commands";
 import type { User } from "../stores/chatRecords";
-import { searchQuery, searchable, type SearchFilters, type SearchTab } from "./searchQuery";
-import { mergeSearchPages, readSearchPage, type SearchPage } from "./searchResult";
+import { searchQuery, searchable, type SearchFilters, type SearchTab } from "../lib/searchQuery";
+import { mergeSearchPages, readSearchPage, type SearchPage } from "../lib/searchResult";
 
 const searchDelayMs = 250;
 const peopleDelayMs = 150;

@@ -3,7 +3,7 @@
 import { generalApi } from "../commands";
 import { useText } from "../i18n";
 import { useOsName } from "../stores/osName";
-import { SwitchRow } from "./SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 import { UpdatesCard } from "./UpdatesCard";
 import { useSettingsRecord, type RecordSource } from "./useSettingsRecord";
 import "./settings.css";

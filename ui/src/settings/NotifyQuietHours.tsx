@@ -6,7 +6,7 @@ import { useId, useState } from "react";
 import { useText } from "../i18n";
 import { timeFieldInput } from "../lib/timeOfDay";
 import { quietFieldText, readQuietField } from "./notifyQuiet.rules";
-import { SwitchRow } from "./SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 
 function QuietTime({ label, minutes, onChange }: { label: string; minutes: number; onChange: (m: number) => void }) {
   const text = useText();

@@ -9,7 +9,7 @@ import { NotifyPauseRow } from "./NotifyPauseRow";
 import { NotifyPreview } from "./NotifyPreview";
 import { NotifyQuietHours } from "./NotifyQuietHours";
 import { RadioRows } from "./RadioRows";
-import { SwitchRow } from "./SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 import { useSettingsRecord, type RecordSource } from "./useSettingsRecord";
 import "./settings.css";
 

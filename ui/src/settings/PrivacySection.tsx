@@ -1,7 +1,7 @@
 // The privacy section: who sees and who reaches the person, and this computer's link previews.
 
 import { useState } from "react";
-import { accountApi } from "../commands";
+import { accountApi, type AuthState } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { readText, removeKey, writeText } from "../lib/pageStorage";
@@ -18,7 +18,7 @@ import {
   type PrivacyKey,
   type PrivacyRow,
 } from "./privacy.rules";
-import { SwitchRow } from "./SwitchRow";
+import { SwitchRow } from "../widgets/SwitchRow";
 import { applyAnswer, useMe } from "../stores/useMe";
 import "./settings.css";
 
@@ -27,7 +27,7 @@ function forgetLastSeen(): void {
   chatStore.set({ lastSeenAt: new Map(), lastSeen: new Map() });
 }
 
-async function changeWith(run: () => Promise<unknown>, clearsLastSeen: boolean): Promise<void> {
+async function changeWith(run: () => Promise<AuthState>, clearsLastSeen: boolean): Promise<void> {
   try {
     applyAnswer(await run());
     if (clearsLastSeen) forgetLastSeen();

@@ -1,7 +1,7 @@
 // The profile section: the person's card, the display name, the username row and the phone.
 
 import { useEffect, useState } from "react";
-import { accountApi, asCommandError } from "../commands";
+import { accountApi, asCommandError, type AuthState } from "../commands";
 import { errorTextKey, useText, type TextKey } from "../i18n";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";
@@ -15,8 +15,8 @@ import {
   phoneFieldMax,
   phoneFits,
 } from "./profile.rules";
-import { readStatus, statusInForce } from "./status.rules";
-import { MyLink } from "./MyLink";
+import { readStatus, statusInForce } from "../stores/status.rules";
+import { MyLink } from "../widgets/MyLink";
 import { PhotoButton } from "../widgets/PhotoButton";
 import { UsernameRow } from "./UsernameRow";
 import { applyAnswer, useMe } from "../stores/useMe";
@@ -47,7 +47,7 @@ function SavedField({
   changed: (typed: string) => boolean;
   fits: (typed: string) => boolean;
   invalidCode: string;
-  save: (typed: string) => Promise<unknown>;
+  save: (typed: string) => Promise<AuthState>;
   maxLength: number;
   type?: string;
   inputMode?: "tel";

@@ -14,16 +14,19 @@ import "./settings.css";
 type Devices = { kind: "loading" } | { kind: "failed"; error: CommandError } | { kind: "ready"; rows: DeviceRow[] };
 
 async function loadDevices(): Promise<Devices> {
-  let sessions: unknown;
+  let sessions: SignInSession[];
   try {
     sessions = await securityApi.sessions();
   } catch (caught) {
     return { kind: "failed", error: asCommandError(caught) };
   }
   // Without an answer about encryption no device counts as holding encrypted chats.
-  const encryption = (await e2eApi.myDevices().catch(() => [])) as EncryptionDevice[] | null;
-  const listed = Array.isArray(sessions) ? (sessions as SignInSession[]) : [];
-  return { kind: "ready", rows: deviceRows(listed, Array.isArray(encryption) ? encryption : []) };
+  const encryption = await e2eApi.myDevices().catch((): EncryptionDevice[] => []);
+  // Read defensively: an answer that is no list counts as none.
+  return {
+    kind: "ready",
+    rows: deviceRows(Array.isArray(sessions) ? sessions : [], Array.isArray(encryption) ? encryption : []),
+  };
 }
 
 function useWhen(): (time: string) => string {

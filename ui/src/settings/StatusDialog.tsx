@@ -18,7 +18,7 @@ import {
   statusTextMax,
   statusToSend,
   type ClearAfter,
-} from "./status.rules";
+} from "../stores/status.rules";
 import { applyAnswer } from "../stores/useMe";
 import "./settings.css";
 
@@ -42,7 +42,7 @@ export function StatusDialog({ me, onClose }: { me: Me; onClose: () => void }) {
     setBusy(true);
     setFailure(null);
     try {
-      applyAnswer(await accountApi.setStatus(status as Record<string, unknown> | null));
+      applyAnswer(await accountApi.setStatus(status));
       onClose();
     } catch (caught) {
       setFailure(asCommandError(caught));

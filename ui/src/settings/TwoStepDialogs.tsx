@@ -3,9 +3,9 @@
 import { useEffect, useState } from "react";
 import { asCommandError, securityApi, type CommandError } from "../commands";
 import { useText } from "../i18n";
-import { useCopied } from "../format/useCopied";
-import { CodeInput } from "../signin/fields";
-import { codeLength } from "../signin/auth.rules";
+import { useCopied } from "../widgets/format/useCopied";
+import { CodeInput } from "../widgets/CodeInput";
+import { codeLength } from "../widgets/codeInput.rules";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { keyInFours, readRecoveryCodes, recoveryCodesText } from "./security.rules";

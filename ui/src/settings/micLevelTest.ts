@@ -1,7 +1,7 @@
 // The microphone test: the chosen microphone opened as a call opens it, its level read on every
 // animation frame.
 
-import { readMicLevel } from "../composer/micLevel";
+import { readMicLevel } from "../lib/micLevel";
 import { audioCapture, type DeviceChoice } from "../lib/deviceChoice";
 
 export interface MicLevelTest {

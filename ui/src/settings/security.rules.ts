@@ -1,6 +1,8 @@
 // The security section's rules: the order of the signed-in devices, which of them hold
 // encrypted chats, and how the two-step key is shown.
 
+import type { EncryptionDevice } from "../commands/answers";
+
 export interface SessionDevice {
   id: string;
   name: string;
@@ -15,16 +17,7 @@ export interface SignInSession {
   device: SessionDevice;
 }
 
-export interface EncryptionDevice {
-  device_id: string;
-  name: string;
-  platform: string;
-  app_version: string;
-  created_at: string;
-  last_used_at: string;
-  current: boolean;
-  signed_in: boolean;
-}
+export type { EncryptionDevice };
 
 export interface DeviceRow {
   session: SignInSession;

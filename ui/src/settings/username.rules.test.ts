@@ -12,6 +12,7 @@ import {
 } from "./username.rules";
 
 const check = (change: Partial<UsernameCheck>): UsernameCheck => ({
+  username: "sara",
   status: "available",
   reason: null,
   can_change: true,

@@ -1,6 +1,7 @@
 // The username dialog's rules: what a typed name becomes, what it fails locally, and how the
 // server's checks and refusals decide what the dialog allows.
 
+import type { UsernameCheck } from "../commands/answers";
 import type { TextKey } from "../i18n";
 
 export const usernameFieldMax = 23;
@@ -9,15 +10,9 @@ export const usernameMax = 15;
 export const checkDelayMs = 350;
 export const checkFreshMs = 10_000;
 
-export type LocalProblem = "chars" | "short" | "long" | "reserved";
+export type LocalProblem = NonNullable<UsernameCheck["reason"]>;
 
-export interface UsernameCheck {
-  status: "available" | "taken" | "invalid" | string;
-  reason: LocalProblem | null;
-  can_change: boolean;
-  blocked: "too_soon" | "locked" | null;
-  changeable_at: string | null;
-}
+export type { UsernameCheck };
 
 // Typed text trimmed, without one leading "@", in lower case.
 export function usernameCandidate(typed: string): string {

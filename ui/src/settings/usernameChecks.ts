@@ -24,9 +24,9 @@ export class UsernameChecks {
     if (running) return running;
     const asked = accountApi.checkUsername(name).then(
       (answer) => {
-        this.answers.set(name, { answer: answer as UsernameCheck, at: now() });
+        this.answers.set(name, { answer, at: now() });
         this.unknown.delete(name);
-        return answer as UsernameCheck;
+        return answer;
       },
       (caught: unknown) => {
         if (checkingUnavailable(asCommandError(caught).code)) this.unavailable = true;

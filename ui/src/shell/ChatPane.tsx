@@ -16,7 +16,7 @@ import { SelectionBar } from "../timeline/SelectionBar";
 import { selectionStore } from "../timeline/selection.rules";
 import { Timeline } from "../timeline/Timeline";
 import { ConnectionBanner } from "./ConnectionBanner";
-import { NowPlayingBar } from "../voice/NowPlayingBar";
+import { NowPlayingBar } from "../widgets/voice/NowPlayingBar";
 import { DropZone } from "../composer/DropZone";
 import { EmptyState } from "../widgets/EmptyState";
 import { ChatHead } from "./ChatHead";

@@ -6,7 +6,7 @@ import { useText } from "../i18n";
 import { shortcutLabel } from "../look";
 import { Icon } from "../widgets/icons";
 import { openNewChat } from "../stores/shellStore";
-import { openNewFolder } from "../folders/organiseDialogs";
+import { openNewFolder } from "../stores/organiseDialogs";
 import { useMenuButton } from "./useMenuButton";
 
 export function NewMenu() {

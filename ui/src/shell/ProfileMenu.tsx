@@ -11,7 +11,7 @@ import { chatStore } from "../stores/chatStore";
 import { openSettings } from "../stores/shellStore";
 import { useStore } from "../lib/store";
 import type { Me } from "../stores/authStore";
-import { readStatus, statusInForce } from "../settings/status.rules";
+import { readStatus, statusInForce } from "../stores/status.rules";
 import { StatusDialog } from "../settings/StatusDialog";
 import { applyAnswer } from "../stores/useMe";
 import { useMenuButton } from "./useMenuButton";

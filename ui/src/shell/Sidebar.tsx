@@ -8,6 +8,7 @@ import { setThreadsView, threadStore } from "../stores/threadStore";
 import { restartIntoUpdate, updateStore } from "../stores/updateStore";
 import type { Me } from "../stores/authStore";
 import { ChatList } from "../chat-list/ChatList";
+import { OrganiseDialogs } from "../folders/OrganiseDialogs";
 import { openSearch, openSettings } from "../stores/shellStore";
 import { badgeText } from "../widgets/badgeText";
 import { NewMenu } from "./NewMenu";
@@ -54,6 +55,7 @@ export function Sidebar({ me }: { me: Me }) {
       )}
       <UsernameBanner me={me} />
       <ChatList me={me} />
+      <OrganiseDialogs />
     </nav>
   );
 }

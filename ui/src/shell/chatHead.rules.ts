@@ -14,7 +14,7 @@ import {
   type TextParams,
 } from "../i18n";
 import { dayNumber, wallTime, type Clock } from "../lib/zonedTime";
-import { readStatus, statusInForce } from "../settings/status.rules";
+import { readStatus, statusInForce } from "../stores/status.rules";
 import { typingLine, type TypingPerson } from "../chat-list/typingLine";
 import { isGroupLike } from "../stores/chatList.rules";
 import type { Conversation, ConversationSummary, LastSeenBucket, Time, User } from "../stores/chatRecords";

@@ -3,9 +3,11 @@
 import { useState, type FormEvent } from "react";
 import type { CommandError } from "../commands";
 import { useText } from "../i18n";
-import { codeLength, isConnectionFailure, recoveryPlaceholder } from "./auth.rules";
+import { isConnectionFailure, recoveryPlaceholder } from "./auth.rules";
+import { codeLength } from "../widgets/codeInput.rules";
+import { CodeInput } from "../widgets/CodeInput";
 import { AuthLayout } from "./AuthLayout";
-import { CodeInput, Field } from "./fields";
+import { Field } from "./fields";
 import { cancelSignInCode, submitSignInCode } from "./signIn.flow";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 

@@ -3,7 +3,8 @@
 import { useState, type FormEvent } from "react";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { passwordRules, showsMismatch } from "./auth.rules";
-import { CodeInput, EmailField, NewPasswordFields } from "./fields";
+import { EmailField, NewPasswordFields } from "./fields";
+import { CodeInput } from "../widgets/CodeInput";
 import {
   newForgotForm,
   resendForgotCode,

@@ -5,7 +5,8 @@ import { useState, type FormEvent } from "react";
 import { signupApi } from "../commands";
 import { useLanguage, useRichText, useText } from "../i18n";
 import { recoveryPlaceholder, showsMismatch, typedInviteCode, typedUsername } from "./auth.rules";
-import { CodeInput, EmailField, Field, NewPasswordFields } from "./fields";
+import { EmailField, Field, NewPasswordFields } from "./fields";
+import { CodeInput } from "../widgets/CodeInput";
 import {
   newSignUpForm,
   profileProblems,

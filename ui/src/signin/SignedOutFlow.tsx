@@ -23,7 +23,7 @@ export function SignedOutFlow({ reason }: { reason: null | "session_ended" | "co
     let current = true;
     signupApi
       .config()
-      .then((answer) => current && setConfig(answer as SignupConfig))
+      .then((answer) => current && setConfig(answer))
       .catch(() => current && setConfig(null));
     return () => {
       current = false;

@@ -1,8 +1,7 @@
 // The rules of the sign-in, sign-up and password forms, as pure functions.
 
-import { codePointCount, latinDigits } from "../i18n";
+import { codePointCount } from "../i18n";
 
-export const codeLength = 6;
 export const lockMs = 900_000;
 export const passwordMinLength = 12;
 export const passwordMaxLength = 128;
@@ -47,14 +46,6 @@ export function signInProblems(login: string, password: string): SignInProblems 
   if (problems.login || problems.password) return problems;
   if (!isValidLogin(login)) problems.login = "signIn.emailInvalid";
   return problems;
-}
-
-// Digits typed or pasted into a code field: Arabic-Indic digits count as the same digits,
-// everything else is dropped, and no more than six are kept.
-export function cleanCode(text: string): string {
-  return latinDigits(text)
-    .replace(/[^0-9]/g, "")
-    .slice(0, codeLength);
 }
 
 export interface PasswordRules {

@@ -132,9 +132,9 @@ describe("forced password change", () => {
 
 describe("sign up", () => {
   type Config = import("./signUp.flow").SignupConfig;
-  const open: Config = { mode: "open", waitlist: false };
-  const invite: Config = { mode: "invite", waitlist: true };
-  const closed: Config = { mode: "closed", waitlist: true };
+  const open: Config = { mode: "open", waitlist: false, open_until: null };
+  const invite: Config = { mode: "invite", waitlist: true, open_until: null };
+  const closed: Config = { mode: "closed", waitlist: true, open_until: null };
   const form = (change: Partial<import("./signUp.flow").SignUpForm> = {}, config: Config = open) => ({
     ...signUp.newSignUpForm(config),
     ...change,
@@ -144,7 +144,7 @@ describe("sign up", () => {
     ["open", open, "email", true],
     ["by invite", invite, "email", true],
     ["closed with a waiting list", closed, "waitlist", true],
-    ["closed", { mode: "closed", waitlist: false } satisfies Config, "waitlist", false],
+    ["closed", { mode: "closed", waitlist: false, open_until: null } satisfies Config, "waitlist", false],
   ])("starts %s sign-up on the %s step (possible: %s)", (_what, config, step, possible) => {
     expect(signUp.newSignUpForm(config).step).toBe(step);
     expect(signUp.canSignUp(config)).toBe(possible);

@@ -1,7 +1,8 @@
 // The forgotten-password form: an e-mailed code, then a new password.
 
 import { asCommandError, CommandError, signupApi, type Language } from "../commands";
-import { cleanCode, codeLength, isEmail, normalLogin, passwordFailureCode, passwordRules } from "./auth.rules";
+import { isEmail, normalLogin, passwordFailureCode, passwordRules } from "./auth.rules";
+import { cleanCode, codeLength } from "../widgets/codeInput.rules";
 
 export type ForgotStep = "email" | "reset";
 

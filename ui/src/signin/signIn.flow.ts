@@ -3,7 +3,7 @@
 
 import { accountApi, asCommandError, CommandError, type Language } from "../commands";
 import { languageStore } from "../i18n";
-import { applyAuth, asSignInState, hasMe, rememberEmail, signedOut, type SignInState } from "../stores/authStore";
+import { applyAuth, hasMe, rememberEmail, signedOut, type SignInState } from "../stores/authStore";
 import { normalLogin, passwordFailureCode } from "./auth.rules";
 
 export type Outcome = { ok: true } | { ok: false; error: CommandError };
@@ -15,14 +15,14 @@ export async function signIn(login: string, password: string, pageLang: Language
   const sent = normalLogin(login);
   let answer: SignInState;
   try {
-    answer = asSignInState(await accountApi.signIn(sent, password));
+    answer = await accountApi.signIn(sent, password);
   } catch (caught) {
     return failed(caught);
   }
   rememberEmail(sent);
   if (hasMe(answer) && answer.me.locale !== pageLang) {
     try {
-      answer = asSignInState(await accountApi.setLocale(pageLang));
+      answer = await accountApi.setLocale(pageLang);
     } catch {
       // The account keeps its language; the page keeps the chosen one.
     }
@@ -34,7 +34,7 @@ export async function signIn(login: string, password: string, pageLang: Language
 // A code step that timed out sends the person back to sign in with a note saying so.
 export async function submitSignInCode(code: string): Promise<Outcome> {
   try {
-    applyAuth(asSignInState(await accountApi.signInCode(code)));
+    applyAuth(await accountApi.signInCode(code));
     return { ok: true };
   } catch (caught) {
     const error = asCommandError(caught);
@@ -48,7 +48,7 @@ export async function submitSignInCode(code: string): Promise<Outcome> {
 
 export async function cancelSignInCode(): Promise<void> {
   try {
-    applyAuth(asSignInState(await accountApi.cancelCode()));
+    applyAuth(await accountApi.cancelCode());
   } catch {
     applyAuth(signedOut);
   }
@@ -58,7 +58,7 @@ const sessionGone = new Set(["auth.unauthenticated", "auth.session_revoked"]);
 
 export async function changePassword(current: string | null, next: string): Promise<Outcome> {
   try {
-    applyAuth(asSignInState(await accountApi.changePassword(current, next)));
+    applyAuth(await accountApi.changePassword(current, next));
     return { ok: true };
   } catch (caught) {
     const error = asCommandError(caught);
@@ -74,7 +74,7 @@ export async function changePassword(current: string | null, next: string): Prom
 export async function changeLanguageSignedIn(lang: Language): Promise<void> {
   languageStore.setLang(lang);
   try {
-    applyAuth(asSignInState(await accountApi.setLocale(lang)));
+    applyAuth(await accountApi.setLocale(lang));
   } catch {
     // The page language changed all the same.
   }

@@ -1,11 +1,10 @@
 // The sign-up form's steps and what each one sends. Each step function takes the form as it
 // stands and answers the fields to change, so the screen only keeps state and draws it.
 
-import { asCommandError, CommandError, signupApi, type Language } from "../commands";
-import { applyAuth, asSignInState, rememberEmail } from "../stores/authStore";
+import { asCommandError, CommandError, signupApi, type Language, type AuthState } from "../commands";
+import type { SignupConfig } from "../commands/answers";
+import { applyAuth, rememberEmail } from "../stores/authStore";
 import {
-  cleanCode,
-  codeLength,
   isConnectionFailure,
   isDisplayName,
   isEmail,
@@ -14,12 +13,9 @@ import {
   passwordFailureCode,
   passwordRules,
 } from "./auth.rules";
+import { cleanCode, codeLength } from "../widgets/codeInput.rules";
 
-export interface SignupConfig {
-  mode: "closed" | "invite" | "open";
-  waitlist: boolean;
-  open_until?: string | null;
-}
+export type { SignupConfig };
 
 export type SignUpStep = "email" | "waitlist" | "code" | "profile" | "waitlisted";
 
@@ -129,7 +125,7 @@ const usernameCodes = new Set<string>(["user.username_taken", "user.username_hel
 
 export async function submitProfile(form: SignUpForm, lang: Language): Promise<Partial<SignUpForm>> {
   if (Object.values(profileProblems(form)).some(Boolean)) return { submitted: true };
-  let answer: unknown;
+  let answer: AuthState;
   try {
     answer = await signupApi.complete(normalLogin(form.username), form.name.trim(), form.password, lang);
   } catch (caught) {
@@ -148,7 +144,7 @@ export async function submitProfile(form: SignUpForm, lang: Language): Promise<P
     };
   }
   rememberEmail(normalLogin(form.email));
-  applyAuth(asSignInState(answer));
+  applyAuth(answer);
   return {};
 }
 

@@ -17,7 +17,7 @@ import { resetShell } from "../stores/shellStore";
 import { resetFileDrop } from "../stores/fileDropStore";
 import { forgetThreadDrafts } from "../threads/threadDrafts";
 import { closeViewer } from "../stores/mediaViewerStore";
-import { stopVoice } from "../voice/voicePlayer";
+import { stopVoice } from "../widgets/voice/voicePlayer";
 
 function signedIn(): boolean {
   const { phase } = authStore.get();

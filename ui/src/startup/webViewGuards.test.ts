@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { chosenView, isSwallowedKey, isTextField } from "./webViewGuards";
+import { chosenView, isSwallowedKey } from "./webViewGuards";
 
 const key = (key: string, code: string, mods: { ctrlKey?: boolean; metaKey?: boolean; shiftKey?: boolean } = {}) => ({
   key,
@@ -26,18 +26,6 @@ describe("web view guards", () => {
     ["F6", key("F6", "F6"), false],
   ])("%s is swallowed: %s", (_what, event, swallowed) => {
     expect(isSwallowedKey(event)).toBe(swallowed);
-  });
-
-  it.each([
-    [{ tagName: "TEXTAREA" }, true],
-    [{ tagName: "INPUT", type: "password" }, true],
-    [{ tagName: "INPUT", type: "search" }, true],
-    [{ tagName: "INPUT", type: "" }, true],
-    [{ tagName: "INPUT", type: "checkbox" }, false],
-    [{ tagName: "DIV" }, false],
-    [null, false],
-  ])("%j is a text field: %s", (element, expected) => {
-    expect(isTextField(element)).toBe(expected);
   });
 
   it.each([

@@ -1,6 +1,8 @@
 // Guards that keep the web view from acting like a browser: no reload or print keys, no
 // browser context menu outside fields and selectable text, no dragging pictures or links out.
 
+import { isTextField } from "../lib/textField";
+
 const swallowedKeys = new Set(["r", "p", "s", "[", "]"]);
 const swallowedCodes = new Set(["KeyR", "KeyP", "KeyS", "BracketLeft", "BracketRight"]);
 
@@ -16,17 +18,6 @@ export function isSwallowedKey(event: KeyLike): boolean {
   if (isFolderKey(event)) return false;
   // The typed character, or the physical key on layouts that type another one there.
   return swallowedKeys.has(event.key.toLowerCase()) || swallowedCodes.has(event.code);
-}
-
-const textInputTypes = new Set(["text", "search", "email", "url", "tel", "password", "number"]);
-
-// A text area, or an input that holds typed text.
-export function isTextField(target: unknown): target is HTMLInputElement | HTMLTextAreaElement {
-  if (typeof target !== "object" || target === null) return false;
-  const element = target as Element;
-  const tag = element.tagName?.toLowerCase();
-  if (tag === "textarea") return true;
-  return tag === "input" && textInputTypes.has(((element as HTMLInputElement).type || "text").toLowerCase());
 }
 
 function isEditable(target: Element): boolean {

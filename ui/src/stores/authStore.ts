@@ -6,37 +6,17 @@ import {
   asCommandError,
   listenEvent,
   shellEvents,
+  type AuthState,
   type Language,
   type Listening,
-  type Uuid,
+  type Me,
 } from "../commands";
 import { languageStore } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
 
-export interface Me {
-  id: Uuid;
-  username: string;
-  display_name: string;
-  email: string;
-  role: "admin" | "auditor" | "member";
-  locale: Language;
-  must_change_password: boolean;
-  totp_enabled: boolean;
-  last_seen_visible: boolean;
-  privacy: Record<string, string>;
-  photo: { id: Uuid } | null;
-  phone: string | null;
-  custom_status: Record<string, unknown> | null;
-  username_locked: boolean;
-  username_changeable_at: string | null;
-}
-
-export type SignInState =
-  | { kind: "signed_out"; reason: null | "session_ended" | "code_expired" }
-  | { kind: "needs_code" }
-  | { kind: "must_change_password"; me: Me; needs_current: boolean }
-  | { kind: "signed_in"; me: Me };
+export type { Me };
+export type SignInState = AuthState;
 
 export type Phase =
   { kind: "booting" } | { kind: "ready"; auth: SignInState } | { kind: "restore_failed"; code: string };
@@ -55,17 +35,21 @@ export const authStore = createStore<AuthStoreState>({
 
 export const signedOut: SignInState = { kind: "signed_out", reason: null };
 
-// The answers of the auth commands are whole sign-in states.
-export function asSignInState(answer: unknown): SignInState {
-  return answer as SignInState;
-}
-
 export function hasMe(auth: SignInState): auth is Extract<SignInState, { kind: "signed_in" | "must_change_password" }> {
   return auth.kind === "signed_in" || auth.kind === "must_change_password";
 }
 
 export function applyAuth(auth: SignInState): void {
   authStore.set({ phase: { kind: "ready", auth } });
+}
+
+// The account's language follows the page's; the answer is the new sign-in state.
+export async function followLanguage(lang: Language): Promise<void> {
+  try {
+    applyAuth(await accountApi.setLocale(lang));
+  } catch {
+    // The page's own language has changed all the same.
+  }
 }
 
 export function currentAuth(): SignInState | null {
@@ -77,7 +61,7 @@ export async function boot(): Promise<void> {
   if (authStore.get().phase.kind !== "booting") authStore.set({ phase: { kind: "booting" } });
   let auth: SignInState;
   try {
-    auth = asSignInState(await accountApi.restore());
+    auth = await accountApi.restore();
   } catch (error) {
     authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
     return;
@@ -92,7 +76,7 @@ export async function boot(): Promise<void> {
 // Signed out locally even when the native side could not say so.
 export async function signOut(erase = false): Promise<void> {
   try {
-    applyAuth(asSignInState(await accountApi.signOut(erase)));
+    applyAuth(await accountApi.signOut(erase));
   } catch {
     applyAuth(signedOut);
   }
@@ -106,9 +90,9 @@ export function rememberEmail(login: string): void {
 // For the main window's whole life. While booting the restore's answer decides, so the
 // watcher's events are dropped until then.
 export function listenToAuth(): Listening {
-  return listenEvent<unknown>(shellEvents.auth, (payload) => {
+  return listenEvent<AuthState | null>(shellEvents.auth, (payload) => {
     if (authStore.get().phase.kind === "booting") return;
-    if (typeof payload === "object" && payload !== null) applyAuth(asSignInState(payload));
+    if (typeof payload === "object" && payload !== null) applyAuth(payload);
   });
 }
 

@@ -2,7 +2,6 @@ import { describe, expect, it, vi } from "vitest";
 import type { ConversationSummary, FolderList } from "./chatRecords";
 import { goldenEvent } from "../testing/goldenEvents";
 import {
-  type Folder,
   type ListFilter,
   filterChats,
   foldersOf,
@@ -15,6 +14,7 @@ import {
   folderDefWith,
   compareUnpinned,
 } from "./chatList.rules";
+import type { Folder } from "./chatRecords";
 
 const me = "me";
 const now = Date.parse("2026-06-10T12:00:00Z");
@@ -199,18 +199,12 @@ describe("pins", () => {
   });
 });
 
-it("reads_folders_by_position_with_defaults", () => {
+it("orders_folders_by_position", () => {
   const list: FolderList = {
     version: 1,
-    folders: [
-      { id: "b", name: "B", position: 2 },
-      { id: "a", name: "A", position: 1, icon: "star" },
-    ],
+    folders: [folder({ id: "b", position: 2 }), folder({ id: "a", position: 1 })],
   };
-  expect(foldersOf(list).map((f) => [f.id, f.icon, f.exclude_archived])).toEqual([
-    ["a", "star", false],
-    ["b", "folder", false],
-  ]);
+  expect(foldersOf(list).map((f) => f.id)).toEqual(["a", "b"]);
 });
 
 describe("add to folder", () => {

@@ -1,25 +1,10 @@
 // Which chats a list shows and in what order, the tab counts, and the row's second line.
 
 import type { Uuid } from "../commands";
-import type { ConversationSummary, FolderList } from "./chatRecords";
+import type { ConversationSummary, Folder, FolderDef, FolderList } from "./chatRecords";
 import { compareChats, recency } from "./chatReads";
 
 export type ListFilter = "all" | "unread" | "groups" | "archived" | "requests" | `folder:${string}`;
-
-export interface Folder {
-  id: Uuid;
-  name: string;
-  icon: string;
-  position: number;
-  include_types: string[];
-  include_spaces: unknown;
-  include_chat_ids: Uuid[];
-  exclude_chat_ids: Uuid[];
-  pinned_chat_ids: Uuid[];
-  exclude_muted: boolean;
-  exclude_read: boolean;
-  exclude_archived: boolean;
-}
 
 const groupKinds = new Set(["group", "channel", "other"]);
 
@@ -57,29 +42,9 @@ export function compareUnpinned(a: ConversationSummary, b: ConversationSummary):
   return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
 }
 
-function asStrings(value: unknown): string[] {
-  return Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
-}
-
-// The folder records as the store holds them, by position.
+// The folders by position.
 export function foldersOf(list: FolderList | null): Folder[] {
-  if (!list) return [];
-  return list.folders
-    .map((raw) => ({
-      id: raw.id,
-      name: raw.name,
-      icon: typeof raw.icon === "string" ? raw.icon : "folder",
-      position: typeof raw.position === "number" ? raw.position : 0,
-      include_types: asStrings(raw.include_types),
-      include_spaces: raw.include_spaces ?? [],
-      include_chat_ids: asStrings(raw.include_chat_ids),
-      exclude_chat_ids: asStrings(raw.exclude_chat_ids),
-      pinned_chat_ids: asStrings(raw.pinned_chat_ids),
-      exclude_muted: raw.exclude_muted === true,
-      exclude_read: raw.exclude_read === true,
-      exclude_archived: raw.exclude_archived === true,
-    }))
-    .sort((a, b) => a.position - b.position);
+  return list ? [...list.folders].sort((a, b) => a.position - b.position) : [];
 }
 
 // `ignoreHides` answers whether the folder takes the chat at all (the tick of the row menu).
@@ -194,7 +159,7 @@ export function firstLine(text: string): string {
 }
 
 // The definition the folder editor would send after ticking the chat on or off in a folder.
-export function folderDefWith(folder: Folder, chat: ConversationSummary, on: boolean): Record<string, unknown> {
+export function folderDefWith(folder: Folder, chat: ConversationSummary, on: boolean): FolderDef {
   let include = folder.include_chat_ids.filter((id) => id !== chat.id);
   let exclude = folder.exclude_chat_ids.filter((id) => id !== chat.id);
   if (on) include = [...include, chat.id];

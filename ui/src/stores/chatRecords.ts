@@ -133,9 +133,9 @@ export interface Message {
   sender_id: Uuid;
   client_msg_id: Uuid | null;
   kind: string;
-  // The text, or a system message's event (as JSON text or already read); null for a file
-  // without a caption.
-  body: string | Record<string, unknown> | null;
+  // The text, or for a system message the JSON text of its event (read by the bubble's system
+  // line); null for a file without a caption.
+  body: string | null;
   reply_to_id?: Uuid | null;
   reply_to?: ReplyPreview | null;
   reply_quote?: string | null;
@@ -247,31 +247,99 @@ export interface OutboxAttachment {
   sent_bytes: number;
 }
 
+// A sticker's record as the native side writes it, in a pack and on an outbox entry.
+export interface StickerRecord {
+  id: Uuid;
+  pack_id: Uuid;
+  emoji: string;
+  format: "static" | "webp_anim" | "lottie" | "webm";
+  content_type: string;
+  width: number;
+  height: number;
+  size_bytes: number;
+  sha256: string;
+}
+
 export interface OutboxEntry {
   client_msg_id: Uuid;
   conversation_id: Uuid;
   body: string;
-  state: { kind: "sending" | "uploading" | "waiting" | "failed"; code?: string };
+  reply_to_id: Uuid | null;
+  reply_quote: string | null;
+  silent: boolean;
+  no_preview: boolean;
+  send_at: Time | null;
+  thread_root_id: Uuid | null;
+  also_in_chat: boolean;
+  state: { kind: "sending" | "uploading" | "waiting" } | { kind: "failed"; code: string };
   attachment: OutboxAttachment | null;
   attachments: OutboxAttachment[];
-  [field: string]: unknown;
+  sticker: StickerRecord | null;
 }
 
 export interface ScheduledMessage {
   id: Uuid;
   conversation_id: Uuid;
+  client_msg_id: Uuid;
+  kind: string;
+  body: string | null;
+  reply_to_id: Uuid | null;
+  reply_quote: string | null;
+  attachments: Attachment[];
+  silent: boolean;
+  link_preview: boolean;
   send_at: Time;
-  [field: string]: unknown;
+  // Held back while its files upload.
+  hold: boolean;
+  status: "pending" | "failed" | "sent" | "cancelled" | "unknown";
+  failure_code: string | null;
+  // The message it became, once sent.
+  message_id: Uuid | null;
+  created_at: Time;
+  updated_at: Time;
+  thread_root_id: Uuid | null;
 }
+
+export interface Folder {
+  id: Uuid;
+  name: string;
+  icon: string;
+  position: number;
+  include_types: string[];
+  include_spaces: Uuid[];
+  include_chat_ids: Uuid[];
+  exclude_chat_ids: Uuid[];
+  pinned_chat_ids: Uuid[];
+  exclude_muted: boolean;
+  exclude_read: boolean;
+  exclude_archived: boolean;
+}
+
+// What a folder is made or changed with: everything but its id, place and pinned chats.
+export type FolderDef = Omit<Folder, "id" | "position" | "pinned_chat_ids">;
 
 export interface FolderList {
   version: number;
-  folders: Array<Record<string, unknown> & { id: Uuid; name: string }>;
+  folders: Folder[];
+}
+
+export interface StickerPack {
+  id: Uuid;
+  owner_id: Uuid;
+  title: string;
+  visibility: "shared" | "private";
+  company: boolean;
+  source: string;
+  sticker_count: number;
+  stickers: StickerRecord[];
+  created_at: Time;
+  updated_at: Time;
 }
 
 export interface MyStickers {
+  // Pack ids in the person's picker order.
   picker: Uuid[];
-  packs: Array<Record<string, unknown> & { id: Uuid; title: string; owner_id: Uuid }>;
+  packs: StickerPack[];
 }
 
 export interface Contact {
@@ -283,4 +351,76 @@ export interface Contact {
 export interface BlockedPerson {
   user: User;
   blocked_at: Time;
+}
+
+export interface SpaceMember {
+  user: User;
+  role: string;
+  joined_at: Time | null;
+}
+
+export interface Space {
+  id: Uuid;
+  name: string;
+  description: string | null;
+  // Shown when there is no photo.
+  icon: string | null;
+  visibility: string;
+  // Everyone belongs to it; nobody can leave it.
+  is_company: boolean;
+  member_count: number;
+  created_at: Time;
+  // Set: read only.
+  archived_at: Time | null;
+  // Null: the person is not a member.
+  my_role: string | null;
+  channel_count: number;
+  managers: SpaceMember[] | null;
+  photo: Photo | null;
+}
+
+// One channel of a space as the channel list shows it.
+export interface ChannelCard {
+  // The channel's conversation id.
+  id: Uuid;
+  title: string;
+  member_count: number;
+  large: boolean;
+  joined: boolean;
+  last_message_at: Time | null;
+  channel: Channel;
+  photo: Photo | null;
+}
+
+export interface CallParticipant {
+  user_id: Uuid;
+  state: string;
+  ringing_at: Time | null;
+}
+
+// A call as the server tells it; the native side passes the record through, so only its id and
+// status are sure to be there.
+export interface Call {
+  id: Uuid;
+  status: "ringing" | "active" | "ended";
+  conversation_id?: Uuid;
+  video?: boolean;
+  group?: boolean;
+  started_by?: Uuid;
+  result?: string | null;
+  end_reason?: string | null;
+  answered_at?: Time | null;
+  joined_count?: number;
+  // 0: no limit shown.
+  max_participants?: number;
+  participants?: CallParticipant[];
+}
+
+// A call's media keys: one frame key per participant identity, as base64 text of its bytes.
+export interface CallKeys {
+  call_id: Uuid;
+  epoch: number;
+  // The index under which every key of this set is installed.
+  key_index: number;
+  keys: Array<{ identity: string; key: string }>;
 }

@@ -4,7 +4,7 @@
 import { accountApi, chatApi, listenEvent, shellEvents, type Listening } from "../commands";
 import { t } from "../i18n";
 import { requireVersion } from "./updateStore";
-import { applyAuth, asSignInState, authStore, currentAuth, hasMe, rememberEmail } from "./authStore";
+import { applyAuth, authStore, currentAuth, hasMe, rememberEmail } from "./authStore";
 import { chatName } from "./chatReads";
 import { applyChatEvent, chatStore } from "./chatStore";
 import { type ClientEvent, type ClientEventOf, isClientEvent } from "./clientEvent";
@@ -94,7 +94,7 @@ export async function usernameChanged(event: ClientEventOf<"username_changed">, 
   }
 
   try {
-    const fresh = asSignInState(await accountApi.authState());
+    const fresh = await accountApi.authState();
     if (hasMe(fresh)) applyAuth(fresh);
   } catch {
     // The username was already put in place above.

@@ -4,6 +4,8 @@
 import type { Uuid } from "../commands";
 import type {
   BlockedPerson,
+  Call,
+  CallKeys,
   Contact,
   Conversation,
   ConversationSummary,
@@ -14,6 +16,7 @@ import type {
   MyStickers,
   OutboxEntry,
   ScheduledMessage,
+  Space,
   Time,
   User,
 } from "./chatRecords";
@@ -22,7 +25,7 @@ export type ConnectionStatus = "connecting" | "online" | "offline";
 export type TypingEventAction = "typing" | "recording_voice" | "uploading" | "cancel" | "other";
 
 // Call records belong to the call controller; the chat stores pass them by.
-type CallRecord = Record<string, unknown> | null;
+type CallRecord = Call | null;
 
 interface Kinds {
   connection: { status: ConnectionStatus };
@@ -103,14 +106,14 @@ interface Kinds {
   blocks: { items: BlockedPerson[] };
   stickers: { mine: MyStickers };
   sticker_import: { done: number; total: number };
-  spaces: { items: Array<Record<string, unknown>> };
+  spaces: { items: Space[] };
   encryption_held: { conversation_id: Uuid; code: string };
   encryption_lost: { code: string };
   computer_added: { device_id: Uuid };
   call_incoming: { call: CallRecord; ring: boolean };
   call_updated: { call: CallRecord; reason: string | null; device_id: Uuid | null };
   call_ended: { call: CallRecord };
-  call_keys: { keys: Record<string, unknown> };
+  call_keys: { keys: CallKeys };
   group_call_started: {
     call: CallRecord;
     ring: boolean;

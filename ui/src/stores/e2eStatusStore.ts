@@ -37,7 +37,7 @@ export function loadE2eStatus(): Promise<void> {
 
 async function runLoad(): Promise<void> {
   try {
-    const status = (await e2eApi.status()) as string;
+    const status = await e2eApi.status();
     const lost = e2eStatusStore.get().lost ?? (status === "replaced" ? "e2e.device_revoked" : null);
     e2eStatusStore.set({ status, unencrypted: false, lost });
   } catch (error) {

@@ -23,7 +23,7 @@ describe("searching loaded messages", () => {
     goldenMessage(1, { body: "Budget for March" }),
     goldenMessage(2, { body: "the march budget, revised" }),
     goldenMessage(3, { body: "budget", deleted_at: "2026-01-01T00:00:00Z" }),
-    goldenMessage(4, { body: { rich: true } }),
+    goldenMessage(4, { body: null }),
     goldenMessage(5, { body: "مدرسة الأطفال" }),
   ];
   it.each([

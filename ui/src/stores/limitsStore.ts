@@ -2,19 +2,11 @@
 // hold until the first answer of `files_limits`.
 
 import { filesApi } from "../commands";
+import type { UploadLimits } from "../commands/answers";
 import { editWindowParam, formatByteSize, setTextParams } from "../i18n";
 import { createStore } from "../lib/store";
 
-export interface UploadLimits {
-  max_file_bytes: number;
-  max_voice_bytes: number;
-  min_voice_ms: number;
-  max_voice_ms: number;
-  blocked_extensions: string[];
-  voice_types: string[];
-  max_pending_uploads: number;
-  max_pending_bytes: number;
-}
+export type { UploadLimits };
 
 export const defaultUploadLimits: UploadLimits = {
   max_file_bytes: 524_288_000,
@@ -44,7 +36,7 @@ export function setLimits(limits: UploadLimits): void {
 export async function loadLimits(): Promise<void> {
   let limits: UploadLimits;
   try {
-    limits = (await filesApi.limits()) as UploadLimits;
+    limits = await filesApi.limits();
   } catch {
     return;
   }

@@ -1,25 +1,11 @@
 // The sticker packs as the chat state holds them, and the lists the section shows from them.
 
 import type { Uuid } from "../commands";
-import type { MyStickers } from "./chatRecords";
+import type { MyStickers, StickerPack } from "./chatRecords";
 
-export interface StickerRecord {
-  id: Uuid;
-  format: string;
-  emoji: string;
-}
+export type { StickerPack, StickerRecord } from "./chatRecords";
 
-export interface StickerPack {
-  id: Uuid;
-  owner_id: Uuid;
-  title: string;
-  visibility: "shared" | "private";
-  company: boolean;
-  sticker_count: number;
-  stickers: StickerRecord[];
-}
-
-const packsOf = (mine: MyStickers | null): StickerPack[] => (mine?.packs ?? []) as unknown as StickerPack[];
+const packsOf = (mine: MyStickers | null): StickerPack[] => mine?.packs ?? [];
 
 export const ownPacks = (mine: MyStickers | null, meId: Uuid | undefined): StickerPack[] =>
   packsOf(mine).filter((pack) => pack.owner_id === meId);

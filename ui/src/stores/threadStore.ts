@@ -2,7 +2,7 @@
 // unread threads, refreshed a short while after the events that can change it.
 
 import { chatApi, type Uuid } from "../commands";
-import type { Draft } from "./chatRecords";
+import type { OpenedThread, ThreadList } from "../commands/answers";
 import type { ClientEvent } from "./clientEvent";
 import { createStore } from "../lib/store";
 import { reduceThread } from "./threadReducer";
@@ -58,7 +58,7 @@ export async function openThread(conversationId: Uuid, rootId: Uuid, focusSeq: n
       };
   threadStore.set({ open });
   const latest = () => n === openings && threadStore.get().open?.n === n;
-  let answer: { draft?: unknown } | null;
+  let answer: OpenedThread;
   try {
     answer = await chatApi.openThread(rootId, focusSeq);
   } catch (error) {
@@ -67,7 +67,7 @@ export async function openThread(conversationId: Uuid, rootId: Uuid, focusSeq: n
   }
   if (!latest()) return;
   const current = threadStore.get().open;
-  if (current) threadStore.set({ open: { ...current, draft: (answer?.draft as Draft) ?? null } });
+  if (current) threadStore.set({ open: { ...current, draft: answer?.draft ?? null } });
 }
 
 export async function closeThread(): Promise<void> {
@@ -96,13 +96,14 @@ export function resetThreads(): void {
 }
 
 export async function refreshThreadCount(): Promise<void> {
-  let answer: { unread_threads?: number; items?: unknown[] } | null;
+  let answer: ThreadList;
   try {
-    answer = (await chatApi.threads()) as typeof answer;
+    answer = await chatApi.threads();
   } catch {
     return;
   }
   threadStore.set({
+    // Read defensively: an answer without a field counts as none.
     unreadThreads: answer?.unread_threads ?? 0,
     anyFollowed: (answer?.items?.length ?? 0) > 0,
   });

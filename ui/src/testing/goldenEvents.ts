@@ -3,9 +3,24 @@
 
 import golden from "../../../tests/chat/records/client_events.json";
 import type { Message } from "../stores/chatRecords";
-import type { ClientEventKind, ClientEventOf } from "../stores/clientEvent";
+import type { ClientEvent, ClientEventKind, ClientEventOf } from "../stores/clientEvent";
 
-const events = golden.events as unknown as Array<{ kind: string }>;
+// A record as a JSON file's type reads it: texts and numbers without their literal values.
+type AsRead<T> = T extends string
+  ? string
+  : T extends number
+    ? number
+    : T extends boolean
+      ? boolean
+      : T extends ReadonlyArray<infer E>
+        ? ReadonlyArray<AsRead<E>>
+        : T extends object
+          ? { [K in keyof T]: AsRead<T[K]> }
+          : T;
+
+// Every golden event must read as one of the page's event records, so a field the native side
+// renames, drops or writes with another type fails the type check here.
+const events: ReadonlyArray<AsRead<ClientEvent>> = golden.events;
 
 export const goldenKinds: string[] = events.map((event) => event.kind);
 
@@ -16,7 +31,8 @@ export function goldenEvent<K extends ClientEventKind>(
 ): ClientEventOf<K> {
   const found = events.find((event) => event.kind === kind);
   if (!found) throw new Error(`the golden file has no "${kind}" event`);
-  return { ...structuredClone(found), ...change } as ClientEventOf<K>;
+  // Its kind is K (found by it above); its other texts are the values the native side writes.
+  return { ...structuredClone(found), ...change } as unknown as ClientEventOf<K>;
 }
 
 // The ids the golden events use.

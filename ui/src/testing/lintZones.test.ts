@@ -24,7 +24,17 @@ describe("the lint zones", () => {
       "src/settings/stickers/Probe.tsx",
       'import { Timeline } from "../../timeline/Timeline";',
     ],
+    [
+      "a feature importing the search it shows results of",
+      "src/palette/Probe.tsx",
+      'import { SearchPanel } from "../search/SearchPanel";',
+    ],
     ["a widget importing a feature", "src/widgets/Probe.tsx", 'import { Composer } from "../composer";'],
+    [
+      "a widget deeper in its folder doing so",
+      "src/widgets/bubble/Probe.tsx",
+      'import { Timeline } from "../../timeline/Timeline";',
+    ],
     ["a store importing a feature", "src/stores/Probe.ts", 'import { Composer } from "../composer";'],
     ["lib importing a store at run time", "src/lib/Probe.ts", 'import { chatStore } from "../stores/chatStore";'],
   ])("refuse %s", async (_, file, line) => {
@@ -42,6 +52,11 @@ describe("the lint zones", () => {
       "a file deeper in a feature importing its own",
       "src/settings/stickers/Probe.tsx",
       'import { SwitchRow } from "../SwitchRow";',
+    ],
+    [
+      "a feature importing a widget deeper in its folder",
+      "src/threads/Probe.tsx",
+      'import { MessageBubble } from "../widgets/bubble";',
     ],
     ["lib importing a record's type", "src/lib/Probe.ts", 'import type { Message } from "../stores/chatRecords";'],
     ["the shell importing a feature", "src/shell/Probe.tsx", 'import { Timeline } from "../timeline/Timeline";'],

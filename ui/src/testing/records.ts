@@ -1,6 +1,6 @@
 // Whole records for tests that care about a few of their fields.
 
-import type { Channel, Moderation } from "../stores/chatRecords";
+import type { Channel, Moderation, OutboxEntry } from "../stores/chatRecords";
 
 export const channelRecord = (change: Partial<Channel> = {}): Channel => ({
   space_id: null,
@@ -19,5 +19,23 @@ export const moderationRecord = (change: Partial<Moderation> = {}): Moderation =
   permissions: null,
   slow_mode_seconds: 0,
   next_send_at: null,
+  ...change,
+});
+
+export const outboxRecord = (change: Partial<OutboxEntry> = {}): OutboxEntry => ({
+  client_msg_id: "k1",
+  conversation_id: "c1",
+  body: "",
+  reply_to_id: null,
+  reply_quote: null,
+  silent: false,
+  no_preview: false,
+  send_at: null,
+  thread_root_id: null,
+  also_in_chat: false,
+  state: { kind: "sending" },
+  attachment: null,
+  attachments: [],
+  sticker: null,
   ...change,
 });

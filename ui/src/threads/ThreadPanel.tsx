@@ -6,7 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import { chatApi } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { t, useText } from "../i18n";
-import { MessageBubble, PendingBubble } from "../bubble";
+import { MessageBubble, PendingBubble } from "../widgets/bubble";
 import { useStore } from "../lib/store";
 import { chatName, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";

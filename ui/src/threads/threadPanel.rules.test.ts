@@ -9,6 +9,7 @@ import {
   widthAfterKey,
   type ReadView,
 } from "./threadPanel.rules";
+import { outboxRecord } from "../testing/records";
 
 describe("the kept thread width", () => {
   it.each<[string | null, number]>([
@@ -108,15 +109,8 @@ describe("reply rows", () => {
   });
 
   it("shows outbox entries of this thread that have not arrived as replies", () => {
-    const entry = (id: string, root: string | null): OutboxEntry => ({
-      client_msg_id: id,
-      conversation_id: "c",
-      body: "",
-      state: { kind: "sending" },
-      attachment: null,
-      attachments: [],
-      thread_root_id: root,
-    });
+    const entry = (id: string, root: string | null): OutboxEntry =>
+      outboxRecord({ client_msg_id: id, thread_root_id: root });
     const outbox = [entry("k1", "root"), entry("k8", "root"), entry("k9", "other"), entry("k10", null)];
     expect(pendingReplies(outbox, "root", [reply(1, me)]).map((e) => e.client_msg_id)).toEqual(["k8"]);
   });

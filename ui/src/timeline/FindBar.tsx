@@ -18,14 +18,6 @@ interface Results {
   local: boolean;
 }
 
-interface SearchAnswer {
-  items?: Array<{ seq?: number; message?: { seq?: number } }>;
-  estimated_total?: number;
-  next_offset?: number | null;
-}
-
-const seqOf = (item: { seq?: number; message?: { seq?: number } }) => item.seq ?? item.message?.seq ?? null;
-
 export function FindBar({ chatId }: { chatId: Uuid }) {
   const text = useText();
   const lang = useLanguage();
@@ -59,14 +51,14 @@ export function FindBar({ chatId }: { chatId: Uuid }) {
     const ticket = ++latest.current;
     setState("loading");
     try {
-      const answer = (await chatApi.search(findQuery(q, chatId, offset))) as SearchAnswer;
+      const answer = await chatApi.search(findQuery(q, chatId, offset));
       if (ticket !== latest.current) return;
-      const seqs = (answer.items ?? []).map(seqOf).filter((seq): seq is number => typeof seq === "number");
+      const seqs = (answer?.items ?? []).map((message) => message.seq);
       const merged = mergeSeqs(held?.seqs ?? [], seqs);
       setResults({
         seqs: merged,
-        total: Math.max(answer.estimated_total ?? 0, merged.length),
-        nextOffset: answer.next_offset ?? null,
+        total: Math.max(answer?.estimated_total ?? 0, merged.length),
+        nextOffset: answer?.next_offset ?? null,
         local: false,
       });
       setState("idle");

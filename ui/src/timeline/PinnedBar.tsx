@@ -2,7 +2,7 @@
 
 import { IconButton } from "../widgets/IconButton";
 import { useState } from "react";
-import { messagePreview } from "../bubble";
+import { messagePreview } from "../widgets/bubble";
 import { chatApi, CommandError, type Uuid } from "../commands";
 import { errorText, formatDuration, t, useText } from "../i18n";
 import { Icon } from "../widgets/icons";

@@ -2,7 +2,7 @@
 
 import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
-import { DeleteDialog } from "../bubble";
+import { DeleteDialog } from "../widgets/bubble";
 import { formatDateTime, readTime, t, useLanguage, useText } from "../i18n";
 import { Icon } from "../widgets/icons";
 import type { ConversationSummary, Message } from "../stores/chatRecords";

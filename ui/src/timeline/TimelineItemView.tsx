@@ -1,7 +1,7 @@
 // One item of the timeline: a separator, a note, a message or an outbox entry.
 
 import { memo } from "react";
-import { MessageBubble, PendingBubble } from "../bubble";
+import { MessageBubble, PendingBubble } from "../widgets/bubble";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
 import { PersonAvatar } from "../widgets/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";

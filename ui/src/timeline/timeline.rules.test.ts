@@ -22,6 +22,7 @@ import {
   onlyOlder,
   withOlderItems,
 } from "./timeline.rules";
+import { outboxRecord } from "../testing/records";
 
 const me = "me";
 const noon = new Date(2026, 5, 10, 12, 0).getTime();
@@ -36,16 +37,8 @@ const msg = (seq: number, sender: string, at: number, change: Partial<Message> =
     client_msg_id: null,
     ...change,
   });
-const entry = (id: string, change: Partial<OutboxEntry> = {}): OutboxEntry => ({
-  client_msg_id: id,
-  conversation_id: "c",
-  body: "hi",
-  state: { kind: "sending" },
-  attachment: null,
-  attachments: [],
-  thread_root_id: null,
-  ...change,
-});
+const entry = (id: string, change: Partial<OutboxEntry> = {}): OutboxEntry =>
+  outboxRecord({ client_msg_id: id, body: "hi", ...change });
 
 const input = (messages: Message[], change: Partial<ItemsInput> = {}): ItemsInput => ({
   messages,

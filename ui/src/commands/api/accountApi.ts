@@ -1,4 +1,6 @@
 import { invokeCommand } from "../invoke";
+import type { CustomStatus } from "../../stores/chatRecords";
+import type { UsernameCheck } from "../answers";
 import type { AuthState, CommandRecord, Language } from "../types";
 
 export const accountApi = {
@@ -20,7 +22,7 @@ export const accountApi = {
   setPrivacy: (change: CommandRecord) => invokeCommand<AuthState>("set_privacy", { change }),
   setDisplayName: (name: string) => invokeCommand<AuthState>("set_display_name", { name }),
   changeUsername: (username: string) => invokeCommand<AuthState>("change_username", { username }),
-  checkUsername: (username: string) => invokeCommand<unknown>("check_username", { username }),
+  checkUsername: (username: string) => invokeCommand<UsernameCheck>("check_username", { username }),
   setPhone: (phone: string) => invokeCommand<AuthState>("set_phone", { phone }),
-  setStatus: (status: CommandRecord | null) => invokeCommand<AuthState>("set_status", { status }),
+  setStatus: (status: CustomStatus | null) => invokeCommand<AuthState>("set_status", { status }),
 };

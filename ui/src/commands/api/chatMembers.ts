@@ -1,10 +1,11 @@
 import { invokeCommand } from "../invoke";
+import type { Member, Page } from "../answers";
 import type { CommandRecord, Uuid } from "../types";
 
 // A group's members, roles and moderation.
 export const chatMembers = {
   membersPage: (conversationId: Uuid, query: string, cursor: string | null = null) =>
-    invokeCommand<unknown>("chat_members_page", { conversationId, query, cursor }),
+    invokeCommand<Page<Member>>("chat_members_page", { conversationId, query, cursor }),
   rename: (conversationId: Uuid, title: string) => invokeCommand<null>("chat_rename", { conversationId, title }),
   addMembers: (conversationId: Uuid, userIds: Uuid[]) =>
     invokeCommand<null>("chat_add_members", { conversationId, userIds }),

@@ -1,12 +1,13 @@
 import { invokeCommand } from "../invoke";
 import type { SendOptions } from "../sendOptions";
+import type { DeleteOutcome, LinkPreviewCard } from "../answers";
 import type { CommandRecord, Uuid } from "../types";
 
 // Sending, changing and removing messages, drafts and scheduled messages.
 export const chatMessages = {
   send: (conversationId: Uuid, clientMsgId: Uuid, body: string, options: SendOptions) =>
     invokeCommand<null>("chat_send", { conversationId, clientMsgId, body, options }),
-  linkPreview: (text: string) => invokeCommand<unknown>("chat_link_preview", { text }),
+  linkPreview: (text: string) => invokeCommand<LinkPreviewCard | null>("chat_link_preview", { text }),
   retry: (clientMsgId: Uuid) => invokeCommand<null>("chat_retry", { clientMsgId }),
   discard: (clientMsgId: Uuid) => invokeCommand<null>("chat_discard", { clientMsgId }),
   edit: (messageId: Uuid, body: string) => invokeCommand<null>("chat_edit", { messageId, body }),
@@ -14,7 +15,7 @@ export const chatMessages = {
   saveDraft: (conversationId: Uuid, draft: CommandRecord) =>
     invokeCommand<null>("chat_save_draft", { conversationId, draft }),
   removeMany: (conversationId: Uuid, ids: Uuid[]) =>
-    invokeCommand<unknown[]>("chat_delete_many", { conversationId, ids }),
+    invokeCommand<DeleteOutcome[]>("chat_delete_many", { conversationId, ids }),
   hide: (conversationId: Uuid, ids: Uuid[]) => invokeCommand<null>("chat_hide_messages", { conversationId, ids }),
   clear: (conversationId: Uuid, forBoth: boolean) => invokeCommand<null>("chat_clear", { conversationId, forBoth }),
   react: (messageId: Uuid, emoji: string, on: boolean) => invokeCommand<null>("chat_react", { messageId, emoji, on }),
@@ -27,8 +28,9 @@ export const chatMessages = {
   editScheduled: (id: Uuid, body: string) => invokeCommand<null>("chat_edit_scheduled", { id, body }),
   cancelScheduled: (id: Uuid) => invokeCommand<null>("chat_cancel_scheduled", { id }),
   sendScheduledNow: (id: Uuid) => invokeCommand<null>("chat_send_scheduled_now", { id }),
+  // Answers the chat forwarded to.
   forward: (to: Uuid, items: CommandRecord[], silent: boolean) =>
-    invokeCommand<unknown>("chat_forward", { to, items, silent }),
+    invokeCommand<Uuid>("chat_forward", { to, items, silent }),
   sendFile: (conversationId: Uuid, clientMsgId: Uuid, token: Uuid, caption: string | null, options: SendOptions) =>
     invokeCommand<null>("chat_send_file", {
       conversationId,

@@ -1,6 +1,6 @@
 import { invokeCommand } from "../invoke";
 import type { CommandRecord, Uuid } from "../types";
-import type { Contact, User } from "../../stores/chatRecords";
+import type { BlockedPerson, Contact, Message, User } from "../../stores/chatRecords";
 
 // People, contacts, blocking, reports, and starting chats with them.
 export const chatPeople = {
@@ -12,12 +12,13 @@ export const chatPeople = {
   contacts: () => invokeCommand<Contact[]>("people_contacts"),
   addContact: (userId: Uuid) => invokeCommand<null>("people_add_contact", { userId }),
   removeContact: (userId: Uuid) => invokeCommand<null>("people_remove_contact", { userId }),
-  blocks: () => invokeCommand<unknown[]>("people_blocks"),
+  blocks: () => invokeCommand<BlockedPerson[]>("people_blocks"),
   block: (userId: Uuid) => invokeCommand<null>("people_block", { userId }),
   unblock: (userId: Uuid) => invokeCommand<null>("people_unblock", { userId }),
   acceptRequest: (conversationId: Uuid) => invokeCommand<null>("chat_accept_request", { conversationId }),
   declineRequest: (conversationId: Uuid) => invokeCommand<null>("chat_decline_request", { conversationId }),
-  reportPreview: (draft: CommandRecord) => invokeCommand<unknown[]>("report_preview", { draft }),
+  // The messages the report would carry.
+  reportPreview: (draft: CommandRecord) => invokeCommand<Message[]>("report_preview", { draft }),
   report: (draft: CommandRecord) => invokeCommand<null>("report_send", { draft }),
   // Both answer the chat's id.
   startDm: (userId: Uuid) => invokeCommand<string>("chat_start_dm", { userId }),

@@ -1,4 +1,5 @@
 import { invokeCommand } from "../invoke";
+import type { OpenedThread, ThreadList } from "../answers";
 import type { CommandRecord, Uuid } from "../types";
 
 export interface ThreadsOptions {
@@ -10,14 +11,14 @@ export interface ThreadsOptions {
 // Threads, and the chat's own settings and place in the list.
 export const chatThreads = {
   openThread: (rootId: Uuid, aroundSeq: number | null = null) =>
-    invokeCommand<{ draft: unknown }>("chat_open_thread", { rootId, aroundSeq }),
+    invokeCommand<OpenedThread>("chat_open_thread", { rootId, aroundSeq }),
   closeThread: () => invokeCommand<null>("chat_close_thread"),
   loadThread: (rootId: Uuid, older: boolean) => invokeCommand<null>("chat_load_thread", { rootId, older }),
   readThread: (rootId: Uuid, seq: number) => invokeCommand<null>("chat_read_thread", { rootId, seq }),
   followThread: (conversationId: Uuid, rootId: Uuid, following: boolean) =>
     invokeCommand<null>("chat_follow_thread", { conversationId, rootId, following }),
   threads: (options: ThreadsOptions = {}) =>
-    invokeCommand<unknown>("chat_threads", {
+    invokeCommand<ThreadList>("chat_threads", {
       conversationId: options.conversationId ?? null,
       cursor: options.cursor ?? null,
       unreadOnly: options.unreadOnly ?? false,

@@ -1,4 +1,6 @@
 import { invokeCommand } from "../invoke";
+import type { Message } from "../../stores/chatRecords";
+import type { MessageSearchResults, Receipts, SharedPage } from "../answers";
 import type { CommandRecord, Uuid } from "../types";
 
 export type SharedKind = "media" | "files" | "voice" | "links";
@@ -18,7 +20,7 @@ export const chatTimeline = {
   close: () => invokeCommand<null>("chat_close"),
   loadOlder: (conversationId: Uuid) => invokeCommand<null>("chat_load_older", { conversationId }),
   receipts: (messageId: Uuid, options: ReceiptsOptions = {}) =>
-    invokeCommand<unknown>("chat_receipts", {
+    invokeCommand<Receipts>("chat_receipts", {
       messageId,
       tab: options.tab ?? null,
       cursor: options.cursor ?? null,
@@ -28,14 +30,15 @@ export const chatTimeline = {
   loadDetails: (conversationIds: Uuid[]) => invokeCommand<null>("chat_load_details", { conversationIds }),
   typing: (conversationId: Uuid, action: TypingAction = "typing") =>
     invokeCommand<null>("chat_typing", { conversationId, action }),
-  pins: (conversationId: Uuid) => invokeCommand<unknown[]>("chat_pins", { conversationId }),
+  pins: (conversationId: Uuid) => invokeCommand<Message[]>("chat_pins", { conversationId }),
   shared: (conversationId: Uuid, kind: SharedKind, beforeSeq: number | null = null) =>
-    invokeCommand<unknown>("chat_shared", { conversationId, kind, beforeSeq }),
+    invokeCommand<SharedPage>("chat_shared", { conversationId, kind, beforeSeq }),
   // Whether the sequence number was found.
   jumpTo: (conversationId: Uuid, seq: number) => invokeCommand<boolean>("chat_jump_to", { conversationId, seq }),
   loadNewer: (conversationId: Uuid) => invokeCommand<null>("chat_load_newer", { conversationId }),
   loadLatest: (conversationId: Uuid) => invokeCommand<null>("chat_load_latest", { conversationId }),
-  search: (query: CommandRecord) => invokeCommand<unknown>("chat_search", { query }),
-  saved: () => invokeCommand<unknown>("chat_saved"),
+  search: (query: CommandRecord) => invokeCommand<MessageSearchResults>("chat_search", { query }),
+  // The saved-messages chat's id.
+  saved: () => invokeCommand<Uuid>("chat_saved"),
   nudge: () => invokeCommand<null>("chat_nudge"),
 };

@@ -1,28 +1,32 @@
 import { invokeCommand } from "../invoke";
+import type { E2eStatus, EncryptionDevice, LinkRequest, LinkStep } from "../answers";
 import type { AuthState, Uuid } from "../types";
 
 export const e2eApi = {
-  status: () => invokeCommand<unknown>("e2e_status"),
+  status: () => invokeCommand<E2eStatus>("e2e_status"),
   // The twelve new recovery words, separated by single spaces.
   beginSetup: () => invokeCommand<string>("e2e_begin_setup"),
   // Each pair is a word's position and the word typed there.
   finishSetup: (typed: Array<[number, string]>) => invokeCommand<null>("e2e_finish_setup", { typed }),
-  recover: (words: string) => invokeCommand<unknown[]>("e2e_recover", { words }),
+  // The native side of this edition answers the unavailable error, whatever is asked.
+  recover: (words: string) => invokeCommand<never>("e2e_recover", { words }),
   required: () => invokeCommand<boolean>("e2e_required"),
   startOver: (password: string) => invokeCommand<AuthState>("e2e_start_over", { password }),
   acceptKeyChange: (conversationId: Uuid) => invokeCommand<null>("e2e_accept_key_change", { conversationId }),
   start: (conversationId: Uuid) => invokeCommand<null>("e2e_start", { conversationId }),
   linkBegin: () => invokeCommand<{ link_id: Uuid; code: string; expires_at: string }>("e2e_link_begin"),
-  linkStep: () => invokeCommand<unknown>("e2e_link_step"),
-  linkCancel: () => invokeCommand<unknown>("e2e_link_cancel"),
+  linkStep: () => invokeCommand<LinkStep>("e2e_link_step"),
+  // The native side of this edition answers the unavailable error, whatever is asked.
+  linkCancel: () => invokeCommand<never>("e2e_link_cancel"),
   linkMoved: () => invokeCommand<{ done: number; total: number }>("e2e_link_moved"),
-  links: () => invokeCommand<unknown[]>("e2e_links"),
+  links: () => invokeCommand<LinkRequest[]>("e2e_links"),
   linkApprove: (linkId: Uuid, code: string, words: string | null = null) =>
     invokeCommand<null>("e2e_link_approve", { linkId, code, words }),
-  linkOffer: (linkId: Uuid, words: string | null = null) => invokeCommand<unknown>("e2e_link_offer", { linkId, words }),
-  linkApproveStep: () => invokeCommand<unknown>("e2e_link_approve_step"),
+  // The native side of this edition answers the unavailable error, whatever is asked.
+  linkOffer: (linkId: Uuid, words: string | null = null) => invokeCommand<never>("e2e_link_offer", { linkId, words }),
+  linkApproveStep: () => invokeCommand<LinkStep>("e2e_link_approve_step"),
   linkAbort: () => invokeCommand<null>("e2e_link_abort"),
-  chatPeople: (conversationId: Uuid) => invokeCommand<unknown[] | null>("e2e_chat_people", { conversationId }),
-  myDevices: () => invokeCommand<unknown[]>("e2e_my_devices"),
+  chatPeople: (conversationId: Uuid) => invokeCommand<Uuid[] | null>("e2e_chat_people", { conversationId }),
+  myDevices: () => invokeCommand<EncryptionDevice[]>("e2e_my_devices"),
   removeDevice: (deviceId: Uuid) => invokeCommand<null>("e2e_remove_device", { deviceId }),
 };

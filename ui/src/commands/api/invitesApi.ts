@@ -1,7 +1,8 @@
+import type { InviteCode, Invites } from "../answers";
 import { invokeCommand } from "../invoke";
 
 export const invitesApi = {
-  mine: () => invokeCommand<unknown>("my_invites"),
-  create: () => invokeCommand<unknown>("create_invite"),
+  mine: () => invokeCommand<Invites>("my_invites"),
+  create: () => invokeCommand<InviteCode>("create_invite"),
   revoke: (code: string) => invokeCommand<null>("revoke_invite", { code }),
 };

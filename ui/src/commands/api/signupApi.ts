@@ -1,9 +1,10 @@
 import { invokeCommand } from "../invoke";
+import type { SignupConfig } from "../answers";
 import type { AuthState, Language } from "../types";
 
 export const signupApi = {
   openLegal: (page: string, lang: string) => invokeCommand<null>("open_legal", { page, lang }),
-  config: () => invokeCommand<unknown>("signup_config"),
+  config: () => invokeCommand<SignupConfig>("signup_config"),
   email: (email: string, inviteCode: string | null, locale: Language) =>
     invokeCommand<null>("signup_email", { email, inviteCode, locale }),
   verify: (email: string, code: string) => invokeCommand<null>("signup_verify", { email, code }),

@@ -6,7 +6,7 @@ import { stickersApi, type Uuid } from "../../commands";
 import { showFailure } from "../../stores/toastStore";
 import { useText } from "../../i18n";
 import type { StickerPack } from "../../stores/stickerPacks";
-import { StickerThumb } from "../../stickers/StickerThumb";
+import { StickerThumb } from "../../widgets/stickers/StickerThumb";
 
 const searchDelayMs = 250;
 
@@ -53,7 +53,7 @@ export function FindPacks({ picker }: { picker: readonly Uuid[] }) {
     const timer = setTimeout(
       () => {
         stickersApi.browse(asked).then(
-          (answer) => live && setFound({ query: asked, packs: Array.isArray(answer) ? (answer as StickerPack[]) : [] }),
+          (packs) => live && setFound({ query: asked, packs: Array.isArray(packs) ? packs : [] }),
           () => live && setFound({ query: asked, packs: [] }),
         );
       },

@@ -10,14 +10,10 @@ import { chatStore } from "../../stores/chatStore";
 import { Dialog } from "../../widgets/Dialog";
 import { showToast } from "../../stores/toastStore";
 import { DialogActions } from "../../widgets/dialogParts";
-import { SwitchRow } from "../SwitchRow";
+import { SwitchRow } from "../../widgets/SwitchRow";
+import type { StickerImport } from "../../commands/answers";
 import type { StickerPack } from "../../stores/stickerPacks";
 import { ShareSwitch } from "./ShareSwitch";
-
-interface Imported {
-  pack: StickerPack;
-  skipped: number;
-}
 
 export function ImportDialog({
   onClose,
@@ -42,13 +38,9 @@ export function ImportDialog({
     if (!ready) return;
     setBusy(true);
     chatStore.set({ stickerImport: null });
-    let imported: Imported | null = null;
+    let imported: StickerImport | null = null;
     try {
-      imported = (await stickersApi.importTelegram(
-        link.trim(),
-        token.trim(),
-        shared ? "shared" : "private",
-      )) as Imported;
+      imported = await stickersApi.importTelegram(link.trim(), token.trim(), shared ? "shared" : "private");
     } catch (caught) {
       showFailure(caught);
     }

@@ -23,7 +23,7 @@ export function NewPackDialog({ onClose, onCreated }: { onClose: () => void; onC
     if (title === null) return;
     setBusy(true);
     try {
-      onCreated((await stickersApi.createPack(title, shared ? "shared" : "private")) as StickerPack);
+      onCreated(await stickersApi.createPack(title, shared ? "shared" : "private"));
     } catch (caught) {
       showFailure(caught);
       setBusy(false);

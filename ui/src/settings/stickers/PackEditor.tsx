@@ -29,8 +29,8 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
   const [queue, setQueue] = useState<StagedFile[] | null>(null);
   const escape = useEmojiEscape();
 
-  const answer = (value: unknown) => {
-    if (value && typeof value === "object") setAnswered(value as StickerPack);
+  const answer = (value: StickerPack | null) => {
+    if (value && typeof value === "object") setAnswered(value);
   };
   const update = (changes: Parameters<typeof stickersApi.updatePack>[1]) =>
     stickersApi.updatePack(pack.id, changes).then(answer);
@@ -63,7 +63,7 @@ export function PackEditor({ pack: opened, onClose }: { pack: StickerPack; onClo
     let picked: StagedFile[];
     try {
       const answer = await stickersApi.pick();
-      picked = Array.isArray(answer) ? (answer as StagedFile[]) : [];
+      picked = Array.isArray(answer) ? answer : [];
     } catch (caught) {
       showFailure(caught);
       return;

@@ -1,7 +1,7 @@
 // Whether colleagues may find a pack and add it: "shared" when on, "private" when off.
 
 import { useText } from "../../i18n";
-import { SwitchRow } from "../SwitchRow";
+import { SwitchRow } from "../../widgets/SwitchRow";
 
 export function ShareSwitch({
   shared,

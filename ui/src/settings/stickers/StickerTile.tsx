@@ -4,7 +4,7 @@ import { IconButton } from "../../widgets/IconButton";
 import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useText } from "../../i18n";
 import type { StickerRecord } from "../../stores/stickerPacks";
-import { StickerThumb } from "../../stickers/StickerThumb";
+import { StickerThumb } from "../../widgets/stickers/StickerThumb";
 
 export function StickerTile({
   sticker,

@@ -18,7 +18,7 @@ import { ImportDialog } from "./ImportDialog";
 import { NewPackDialog } from "./NewPackDialog";
 import { PackEditor } from "./PackEditor";
 import { ownPacks, pickerPacks, type StickerPack } from "../../stores/stickerPacks";
-import { StickerThumb } from "../../stickers/StickerThumb";
+import { StickerThumb } from "../../widgets/stickers/StickerThumb";
 import "./stickers.css";
 
 type Open =
