@@ -13,7 +13,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -103,11 +102,12 @@ class RouteCoverage : public testing_support::ScenarioTest {
   // The scheduled message's id, once the server has it: the send command answers once the
   // message is queued, and the post follows.
   std::string scheduled_id() {
-    for (int turn = 0; turn < 2000; ++turn) {
-      const auto records = scenario_.sending.scheduled();
-      if (!records.empty()) return json::parse(records.back())["id"].get<std::string>();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::vector<std::string> records;
+    server_reaches([&] {
+      records = scenario_.sending.scheduled();
+      return !records.empty();
+    });
+    if (!records.empty()) return json::parse(records.back())["id"].get<std::string>();
     ADD_FAILURE() << "the scheduled message was never posted";
     return "";
   }
@@ -116,7 +116,7 @@ class RouteCoverage : public testing_support::ScenarioTest {
   // command answers once the file is queued, and the upload and the post follow.
   std::string posted_attachment(const std::string& client_msg_id) {
     std::string id;
-    for (int turn = 0; turn < 2000 && id.empty(); ++turn) {
+    server_reaches([&] {
       scenario_.chats.read([&](const std::vector<fake::ChatConversation>& chats, const auto&) {
         for (const auto& chat : chats) {
           for (const auto& m : chat.messages) {
@@ -128,8 +128,8 @@ class RouteCoverage : public testing_support::ScenarioTest {
           }
         }
       });
-      if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return !id.empty();
+    });
     EXPECT_FALSE(id.empty()) << "the file of " << client_msg_id << " was never posted";
     return id;
   }
@@ -1031,7 +1031,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
   std::set<std::string> listed;
   for (const Road& road : roads) listed.insert(road.command);
   const auto unavailable = unavailable_commands();
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     const bool core =
         std::find(spec.state.begin(), spec.state.end(), SharedState::core) != spec.state.end();
     const bool gone =

@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
@@ -208,11 +207,23 @@ class ScenarioTest : public ::testing::Test {
     return found;
   }
 
+  // Waits until `found()` holds, checking again after each request the server finishes: what a
+  // request changes is in the server's state before the request is recorded. The time-out only
+  // ends a run that hangs.
+  template <class Found>
+  bool server_reaches(Found found) {
+    for (;;) {
+      const std::size_t seen = scenario_.server.requests().size();
+      if (found()) return true;
+      if (!scenario_.server.wait_for_requests(seen + 1, std::chrono::minutes(2))) return found();
+    }
+  }
+
   // The message the client sent with that id, once the server holds it: a send command answers
   // once the message is queued, and the post follows.
   fake::ChatMessage posted(const std::string& chat, const std::string& client_msg_id) {
-    for (int turn = 0; turn < 2000; ++turn) {
-      std::optional<fake::ChatMessage> found;
+    std::optional<fake::ChatMessage> found;
+    server_reaches([&] {
       scenario_.chats.read([&](const std::vector<fake::ChatConversation>& chats, const auto&) {
         for (const auto& c : chats) {
           for (const auto& m : c.messages) {
@@ -220,9 +231,9 @@ class ScenarioTest : public ::testing::Test {
           }
         }
       });
-      if (found) return *found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return found.has_value();
+    });
+    if (found) return *found;
     ADD_FAILURE() << "the server never got " << client_msg_id;
     return {};
   }

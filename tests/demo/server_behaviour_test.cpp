@@ -9,7 +9,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -455,10 +454,10 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
                   .ok);
   // The send answers once the message is queued; the scheduled record follows.
   std::vector<std::string> records;
-  for (int turn = 0; turn < 2000 && records.empty(); ++turn) {
+  server_reaches([&] {
     records = scenario_.sending.scheduled();
-    if (records.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return !records.empty();
+  });
   ASSERT_FALSE(records.empty());
   ASSERT_TRUE(call("chat_send_scheduled_now",
                    {{"id", json::parse(records.back())["id"].get<std::string>()}})

@@ -82,12 +82,7 @@ choose_file() {
 dialog_closed() { ! file_dialog_shown; }
 other_window() { xdotool search --onlyvisible --pid "$program" --name . | grep -vx "$window" | head -n1; }
 file_dialog_shown() { other_window | grep -q .; }
-dialog_settled() {
-  import -window "$dialog" "$work/dialog-a.png"
-  sleep 0.3
-  import -window "$dialog" "$work/dialog-b.png"
-  same_picture "$work/dialog-a.png" "$work/dialog-b.png"
-}
+dialog_settled() { settled "$dialog"; }
 
 # No request of the run has been refused, and no error notice is on the screen: the page's
 # notices sit in a band above the window's bottom edge, an error one with icons of the danger

@@ -220,11 +220,13 @@ click() {
 }
 shot() { import -window "$window" "$1"; }
 same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
-# True once two screenshots 300 ms apart are the same: the page has settled.
+# True once two screenshots of the window $1 (the program's own by default) 300 ms apart are
+# the same: what it shows has settled.
 settled() {
-  shot "$work/settle-a.png"
+  local shown=${1:-$window}
+  import -window "$shown" "$work/settle-a.png"
   sleep 0.3
-  shot "$work/settle-b.png"
+  import -window "$shown" "$work/settle-b.png"
   same_picture "$work/settle-a.png" "$work/settle-b.png"
 }
 # Each step is named in the output, so a run stopped by its time-out shows how far it came.
