@@ -65,7 +65,7 @@ core::Result<void, std::string> check_uint32(const Json& value) {
   return mismatch("an unsigned 32-bit integer", value);
 }
 
-core::Result<void, std::string> check_choice(const ArgSpec& arg, const Json& value) {
+core::Result<void, std::string> check_choice(const ArgRule& arg, const Json& value) {
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
     if (std::find(arg.choices.begin(), arg.choices.end(), text) != arg.choices.end()) return {};
@@ -79,7 +79,7 @@ core::Result<void, std::string> check_choice(const ArgSpec& arg, const Json& val
   return mismatch(expected, value);
 }
 
-core::Result<void, std::string> check_scalar(const ArgSpec& arg, ArgType type, const Json& value) {
+core::Result<void, std::string> check_scalar(const ArgRule& arg, ArgType type, const Json& value) {
   switch (type) {
     case ArgType::text:
       if (value.is_string()) return {};
@@ -109,7 +109,7 @@ core::Result<void, std::string> check_scalar(const ArgSpec& arg, ArgType type, c
   }
 }
 
-core::Result<void, std::string> check_list(const ArgSpec& arg, ArgType item, const Json& value) {
+core::Result<void, std::string> check_list(const ArgRule& arg, ArgType item, const Json& value) {
   if (!value.is_array()) return mismatch("an array", value);
   for (std::size_t i = 0; i < value.size(); ++i) {
     auto checked = check_scalar(arg, item, value[i]);
@@ -152,7 +152,7 @@ std::string missing_key_text(std::string_view key, std::string_view command) {
          " missing required key " + std::string(key);
 }
 
-core::Result<void, std::string> check_value(const ArgSpec& arg, const Json& value) {
+core::Result<void, std::string> check_value(const ArgRule& arg, const Json& value) {
   switch (arg.type) {
     case ArgType::text_list:
       return check_list(arg, ArgType::text, value);
@@ -171,11 +171,11 @@ core::Result<void, std::string> check_value(const ArgSpec& arg, const Json& valu
   }
 }
 
-core::Result<CheckedArguments, std::string> check_arguments(const CommandSpec& spec,
+core::Result<CheckedArguments, std::string> check_arguments(const CommandEntry& spec,
                                                             Invocation& invocation) {
   CheckedArguments out;
   const std::string command(spec.name);
-  for (const ArgSpec& arg : spec.args) {
+  for (const ArgRule& arg : spec.args) {
     if (arg.type == ArgType::raw_request) {
       RawRequest raw;
       raw.bytes_payload = invocation.bytes.has_value();

@@ -11,7 +11,7 @@
 
 #include "core/base/error.hpp"
 #include "desktop/commands/command_args.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 
 namespace zelto::desktop {
 
@@ -35,10 +35,10 @@ std::string decoding_prefix(std::string_view key, std::string_view command);
 std::string missing_key_text(std::string_view key, std::string_view command);
 
 // Reads one value as `arg`'s type; the error is the mismatch description.
-core::Result<void, std::string> check_value(const ArgSpec& arg, const nlohmann::json& value);
+core::Result<void, std::string> check_value(const ArgRule& arg, const nlohmann::json& value);
 
 // Checks in row order; the values move out of `invocation`, and so do the raw request's bytes.
-core::Result<CheckedArguments, std::string> check_arguments(const CommandSpec& spec,
+core::Result<CheckedArguments, std::string> check_arguments(const CommandEntry& spec,
                                                             Invocation& invocation);
 
 }  // namespace zelto::desktop

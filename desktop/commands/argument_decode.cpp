@@ -7,7 +7,7 @@
 
 namespace zelto::desktop {
 
-core::Result<DecodedArgs, std::string> decode_arguments(const CommandSpec& spec,
+core::Result<DecodedArgs, std::string> decode_arguments(const CommandEntry& spec,
                                                         Invocation& invocation) {
   auto checked = check_arguments(spec, invocation);
   invocation.args = nullptr;

@@ -6,7 +6,7 @@
 
 #include "core/base/error.hpp"
 #include "desktop/commands/command_args.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 
 namespace zelto::desktop {
 
@@ -14,7 +14,7 @@ struct Invocation;
 
 // The values and the raw request's bytes move out of `invocation`, whose argument object is left
 // null: from here on the struct holds them, and nothing reads them by key.
-core::Result<DecodedArgs, std::string> decode_arguments(const CommandSpec& spec,
+core::Result<DecodedArgs, std::string> decode_arguments(const CommandEntry& spec,
                                                         Invocation& invocation);
 
 }  // namespace zelto::desktop

@@ -19,7 +19,7 @@
 #include "core/json/json_record.hpp"
 #include "desktop/commands/argument_check.hpp"
 #include "desktop/commands/command_args.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 
 namespace zelto::desktop {
 
@@ -81,7 +81,7 @@ void add_field_probes(ArgStructProbe& probe, const Table& table, std::index_sequ
 
 // The row's reader for struct `A`; the first field that does not read fails the call.
 template <class A>
-core::Result<DecodedArgs, std::string> read_argument_struct(const CommandSpec& spec,
+core::Result<DecodedArgs, std::string> read_argument_struct(const CommandEntry& spec,
                                                             CheckedArguments& checked) {
   DecodedArgs decoded;
   A& args = decoded.emplace<A>();

@@ -43,7 +43,7 @@ enum class ArgType {
   raw_request,       // the bytes payload and its headers, unread
 };
 
-struct ArgSpec {
+struct ArgRule {
   std::string_view key;
   ArgType type;
   bool optional = false;
@@ -53,7 +53,7 @@ struct ArgSpec {
 
 class DecodedArgs;
 struct CheckedArguments;
-struct CommandSpec;
+struct CommandEntry;
 
 // One field of a row's argument struct as the row test sees it: its key, whether it may be
 // absent, and whether it reads a given JSON value on its own.
@@ -72,15 +72,15 @@ struct ArgStructProbe {
 
 // Reads the row's argument struct from the values that passed the row's checks; the error is
 // the page's text. Each row's reader is made by `command_row` from its struct.
-using ArgStructRead = core::Result<DecodedArgs, std::string> (*)(const CommandSpec& spec,
+using ArgStructRead = core::Result<DecodedArgs, std::string> (*)(const CommandEntry& spec,
                                                                  CheckedArguments& checked);
 using ArgStructDescribe = ArgStructProbe (*)();
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   Runs runs;
   std::vector<SharedState> state;
-  std::vector<ArgSpec> args;
+  std::vector<ArgRule> args;
   // Null only in a row made by hand without a struct; its handler then receives none.
   ArgStructRead read_struct = nullptr;
   ArgStructDescribe describe_struct = nullptr;
@@ -89,34 +89,34 @@ struct CommandSpec {
 inline constexpr std::size_t min_command_name_bytes = 8;
 inline constexpr std::size_t max_command_name_bytes = 23;
 
-// Argument specs as the rows write them; a rows function takes them in with
-// `using namespace arg_spec;`.
-namespace arg_spec {
-inline ArgSpec req(std::string_view key, ArgType type) { return {key, type, false, {}, {}}; }
-inline ArgSpec opt(std::string_view key, ArgType type) { return {key, type, true, {}, {}}; }
-inline ArgSpec text(std::string_view key) { return req(key, ArgType::text); }
-inline ArgSpec uuid(std::string_view key) { return req(key, ArgType::uuid); }
-inline ArgSpec flag(std::string_view key) { return req(key, ArgType::boolean); }
-inline ArgSpec conv() { return uuid("conversationId"); }
-inline ArgSpec rec(std::string_view key, std::string_view record) {
+// Argument rules as the rows write them; a rows function takes them in with
+// `using namespace arg_rules;`.
+namespace arg_rules {
+inline ArgRule req(std::string_view key, ArgType type) { return {key, type, false, {}, {}}; }
+inline ArgRule opt(std::string_view key, ArgType type) { return {key, type, true, {}, {}}; }
+inline ArgRule text(std::string_view key) { return req(key, ArgType::text); }
+inline ArgRule uuid(std::string_view key) { return req(key, ArgType::uuid); }
+inline ArgRule flag(std::string_view key) { return req(key, ArgType::boolean); }
+inline ArgRule conv() { return uuid("conversationId"); }
+inline ArgRule rec(std::string_view key, std::string_view record) {
   return {key, ArgType::record, false, {}, record};
 }
-inline ArgSpec opt_rec(std::string_view key, std::string_view record) {
+inline ArgRule opt_rec(std::string_view key, std::string_view record) {
   return {key, ArgType::record, true, {}, record};
 }
-inline ArgSpec rec_list(std::string_view key, std::string_view record) {
+inline ArgRule rec_list(std::string_view key, std::string_view record) {
   return {key, ArgType::record_list, false, {}, record};
 }
-inline ArgSpec pick(std::string_view key, std::vector<std::string_view> choices) {
+inline ArgRule pick(std::string_view key, std::vector<std::string_view> choices) {
   return {key, ArgType::choice, false, std::move(choices), {}};
 }
-inline ArgSpec opt_pick(std::string_view key, std::vector<std::string_view> choices) {
+inline ArgRule opt_pick(std::string_view key, std::vector<std::string_view> choices) {
   return {key, ArgType::choice, true, std::move(choices), {}};
 }
-inline ArgSpec pick_list(std::string_view key, std::vector<std::string_view> choices) {
+inline ArgRule pick_list(std::string_view key, std::vector<std::string_view> choices) {
   return {key, ArgType::choice_list, false, std::move(choices), {}};
 }
 using S = SharedState;
-}  // namespace arg_spec
+}  // namespace arg_rules
 
 }  // namespace zelto::desktop

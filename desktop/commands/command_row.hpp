@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "desktop/commands/argument_read.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 
 namespace zelto::desktop {
 
 template <class A>
-CommandSpec command_row(Runs runs, std::vector<SharedState> state, std::vector<ArgSpec> args) {
+CommandEntry command_row(Runs runs, std::vector<SharedState> state, std::vector<ArgRule> args) {
   return {A::command,
           runs,
           std::move(state),

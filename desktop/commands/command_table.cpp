@@ -6,8 +6,8 @@
 
 namespace zelto::desktop {
 
-CommandTable::CommandTable(std::vector<CommandSpec> rows) : rows_(std::move(rows)) {
-  for (const CommandSpec& spec : rows_) {
+CommandTable::CommandTable(std::vector<CommandEntry> rows) : rows_(std::move(rows)) {
+  for (const CommandEntry& spec : rows_) {
     if (spec.name.size() < min_command_name_bytes || spec.name.size() > max_command_name_bytes) {
       throw std::logic_error("a command name of 8 to 23 bytes: " + std::string(spec.name));
     }
@@ -18,9 +18,9 @@ CommandTable::CommandTable(std::vector<CommandSpec> rows) : rows_(std::move(rows
   }
 }
 
-const CommandSpec* CommandTable::find(std::string_view name) const {
+const CommandEntry* CommandTable::find(std::string_view name) const {
   if (name.size() < min_command_name_bytes || name.size() > max_command_name_bytes) return nullptr;
-  for (const CommandSpec* spec : by_length_[name.size()]) {
+  for (const CommandEntry* spec : by_length_[name.size()]) {
     if (spec->name == name) return spec;
   }
   return nullptr;

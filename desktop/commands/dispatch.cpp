@@ -14,7 +14,7 @@ namespace {
 // Decodes state then arguments in row order, then the row's argument struct; the first failure
 // answers and the body never runs. Shared by the main-thread path and the task path so both
 // fail alike.
-void decode_and_run(const CommandSpec& spec, const std::function<bool(SharedState)>& registered,
+void decode_and_run(const CommandEntry& spec, const std::function<bool(SharedState)>& registered,
                     const CommandBody& body, Invocation invocation, Reply reply) {
   for (SharedState state : spec.state) {
     if (!registered || !registered(state)) {
@@ -33,7 +33,7 @@ void decode_and_run(const CommandSpec& spec, const std::function<bool(SharedStat
 
 // std::function needs a copyable job; the call and its single-use reply ride in a shared box.
 struct TaskBox {
-  const CommandSpec* spec;
+  const CommandEntry* spec;
   std::function<bool(SharedState)> registered;
   CommandBody body;
   Invocation invocation;
@@ -55,7 +55,7 @@ Dispatcher::Dispatcher(DispatchHooks hooks, const CommandTable& table, HandlerSe
     : hooks_(std::move(hooks)), table_(table), handlers_(std::move(handlers)) {}
 
 bool Dispatcher::ipc_dispatch(Invocation invocation, Reply reply) const {
-  const CommandSpec* spec = table_.find(invocation.name);
+  const CommandEntry* spec = table_.find(invocation.name);
   if (!spec) {
     reply.fail(unknown_command_text(invocation.name));
     return false;

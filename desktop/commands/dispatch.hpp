@@ -11,7 +11,7 @@
 #include "desktop/base/raw_json.hpp"
 #include "desktop/bridge/command_invocation.hpp"
 #include "desktop/commands/command_args.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/command_table.hpp"
 
 namespace zelto::desktop {
@@ -19,7 +19,7 @@ namespace zelto::desktop {
 // One call whose shared state and arguments have decoded. The invocation's argument object is
 // gone by then: the values are in `args`, the row's argument struct.
 struct CommandCall {
-  const CommandSpec* spec;
+  const CommandEntry* spec;
   Invocation invocation;
   DecodedArgs args;
 };

@@ -20,7 +20,7 @@ struct Samples {
 
 std::string quoted(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
 
-std::string choice_array(const ArgSpec& arg) {
+std::string choice_array(const ArgRule& arg) {
   nlohmann::json all = nlohmann::json::array();
   for (std::string_view choice : arg.choices) all.push_back(std::string(choice));
   return all.dump();
@@ -28,7 +28,7 @@ std::string choice_array(const ArgSpec& arg) {
 
 // Values the row's type takes and values it refuses. A record's fields are its owner's, so a
 // record has no valid sample of its own: its field must at least refuse what is no record.
-Samples samples_of(const ArgSpec& arg) {
+Samples samples_of(const ArgRule& arg) {
   const std::string uuid(sample_uuid);
   switch (arg.type) {
     case ArgType::text:
@@ -80,15 +80,15 @@ std::string keys_of(const std::vector<std::string_view>& keys) {
 
 }  // namespace
 
-std::vector<std::string> row_struct_mismatches(const CommandSpec& row) {
+std::vector<std::string> row_struct_mismatches(const CommandEntry& row) {
   const std::string name(row.name);
   if (row.describe_struct == nullptr) return {name + ": the row has no argument struct"};
   const ArgStructProbe probe = row.describe_struct();
 
   std::vector<std::string> out;
-  std::vector<const ArgSpec*> json_args;
+  std::vector<const ArgRule*> json_args;
   bool row_takes_raw = false;
-  for (const ArgSpec& arg : row.args) {
+  for (const ArgRule& arg : row.args) {
     if (arg.type == ArgType::raw_request) {
       row_takes_raw = true;
     } else {
@@ -102,7 +102,7 @@ std::vector<std::string> row_struct_mismatches(const CommandSpec& row) {
 
   std::vector<std::string_view> row_keys;
   std::vector<std::string_view> struct_keys;
-  for (const ArgSpec* arg : json_args) row_keys.push_back(arg->key);
+  for (const ArgRule* arg : json_args) row_keys.push_back(arg->key);
   for (const ArgFieldProbe& field : probe.fields) struct_keys.push_back(field.key);
   if (row_keys != struct_keys) {
     out.push_back(name + ": the row's keys " + keys_of(row_keys) + " and the struct's keys " +
@@ -111,7 +111,7 @@ std::vector<std::string> row_struct_mismatches(const CommandSpec& row) {
   }
 
   for (std::size_t i = 0; i < json_args.size(); ++i) {
-    const ArgSpec& arg = *json_args[i];
+    const ArgRule& arg = *json_args[i];
     const ArgFieldProbe& field = probe.fields[i];
     const std::string where = name + ": key `" + std::string(arg.key) + "`: ";
     const bool may_be_absent = field.presence != Presence::required;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 
 namespace zelto::desktop {
 
 // One line for each difference found, naming the command and the key; empty when they agree.
-std::vector<std::string> row_struct_mismatches(const CommandSpec& row);
+std::vector<std::string> row_struct_mismatches(const CommandEntry& row);
 
 }  // namespace zelto::desktop

@@ -12,9 +12,9 @@ CommandBody unavailable_handler() {
   };
 }
 
-HandlerSet unavailable_handlers_for(const std::vector<CommandSpec>& rows) {
+HandlerSet unavailable_handlers_for(const std::vector<CommandEntry>& rows) {
   HandlerSet handlers;
-  for (const CommandSpec& row : rows)
+  for (const CommandEntry& row : rows)
     handlers.emplace(std::string(row.name), unavailable_handler());
   return handlers;
 }

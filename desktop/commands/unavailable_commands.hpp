@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/base/error_codes.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 
 namespace zelto::desktop {
@@ -18,6 +18,6 @@ inline constexpr std::string_view unavailable_code = core::codes::client_unavail
 CommandBody unavailable_handler();
 
 // The unavailable handler for every one of `rows`.
-HandlerSet unavailable_handlers_for(const std::vector<CommandSpec>& rows);
+HandlerSet unavailable_handlers_for(const std::vector<CommandEntry>& rows);
 
 }  // namespace zelto::desktop

@@ -158,8 +158,8 @@ boost::asio::awaitable<CommandOutcome> profile_update(Session session, core::Pro
 
 }  // namespace
 
-std::vector<CommandSpec> account_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> account_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   const std::vector<SharedState> core_pending{S::core, S::signup_pending};
   return {

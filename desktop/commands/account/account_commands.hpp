@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> account_command_rows();
+std::vector<CommandEntry> account_command_rows();
 HandlerSet account_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

@@ -54,8 +54,8 @@ boost::asio::awaitable<CommandOutcome> sign_out(Session session, bool erase) {
 
 }  // namespace
 
-std::vector<CommandSpec> auth_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> auth_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<AuthRestoreArgs>(Runs::task, {S::core}, {}),
       command_row<AuthStateArgs>(Runs::task, {S::core}, {}),

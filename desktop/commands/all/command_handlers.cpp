@@ -40,19 +40,19 @@
 namespace zelto::desktop {
 namespace {
 
-void add_rows(std::vector<CommandSpec>& into, std::vector<CommandSpec> rows) {
-  for (CommandSpec& row : rows) into.push_back(std::move(row));
+void add_rows(std::vector<CommandEntry>& into, std::vector<CommandEntry> rows) {
+  for (CommandEntry& row : rows) into.push_back(std::move(row));
 }
 
-std::vector<CommandSpec> unavailable_rows() {
-  std::vector<CommandSpec> rows;
+std::vector<CommandEntry> unavailable_rows() {
+  std::vector<CommandEntry> rows;
   add_rows(rows, call_command_rows());
   add_rows(rows, e2e_unavailable_command_rows());
   return rows;
 }
 
-std::vector<CommandSpec> program_rows() {
-  std::vector<CommandSpec> rows;
+std::vector<CommandEntry> program_rows() {
+  std::vector<CommandEntry> rows;
   add_rows(rows, shell_command_rows());
   add_rows(rows, notify_command_rows());
   add_rows(rows, auth_command_rows());
@@ -101,12 +101,12 @@ const CommandTable& command_table() {
   return table;
 }
 
-const CommandSpec* find_command(std::string_view name) { return command_table().find(name); }
+const CommandEntry* find_command(std::string_view name) { return command_table().find(name); }
 
 std::span<const std::string_view> unavailable_commands() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> out;
-    for (const CommandSpec& row : unavailable_rows()) out.push_back(row.name);
+    for (const CommandEntry& row : unavailable_rows()) out.push_back(row.name);
     return out;
   }();
   return names;

@@ -15,7 +15,7 @@ namespace zelto::desktop {
 const CommandTable& command_table();
 
 // Exact, case-sensitive match; nullptr for a name the program does not know.
-const CommandSpec* find_command(std::string_view name);
+const CommandEntry* find_command(std::string_view name);
 
 // The commands whose feature is not built yet, answered with the unavailable error.
 std::span<const std::string_view> unavailable_commands();

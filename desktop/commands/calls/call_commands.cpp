@@ -6,8 +6,8 @@
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> call_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> call_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<CallStartArgs>(Runs::task, core_state, {conv(), flag("video")}),

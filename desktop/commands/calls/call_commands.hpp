@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> call_command_rows();
+std::vector<CommandEntry> call_command_rows();
 HandlerSet call_command_handlers();
 
 }  // namespace zelto::desktop

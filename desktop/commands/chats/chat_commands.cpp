@@ -51,8 +51,8 @@ void chat_wake_if_offline(const SharedStates& states) {
   if (core) wake_if_offline(*(*core)->client);
 }
 
-std::vector<CommandSpec> chat_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> chat_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatNudgeArgs>(Runs::main, {S::core}, {}),
       command_row<ChatSnapshotArgs>(Runs::task, {S::core}, {}),

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> chat_command_rows();
+std::vector<CommandEntry> chat_command_rows();
 HandlerSet chat_command_handlers(ShellContext& context);
 
 // Wakes the background loop when the core is ready and its connection is down, so it tries

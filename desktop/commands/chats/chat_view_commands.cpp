@@ -92,8 +92,8 @@ void on_chat(HandlerSet& handlers, ShellContext& context, Work work) {
 
 }  // namespace
 
-std::vector<CommandSpec> chat_view_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> chat_view_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatOpenArgs>(Runs::task, core_state, {conv()}),

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> chat_view_command_rows();
+std::vector<CommandEntry> chat_view_command_rows();
 HandlerSet chat_view_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

@@ -47,8 +47,8 @@ boost::asio::awaitable<CommandOutcome> receipts(Client client, core::Uuid messag
 
 }  // namespace
 
-std::vector<CommandSpec> read_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> read_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatMarkReadArgs>(Runs::task, {S::core}, {conv(), req("seq", ArgType::integer)}),
       command_row<ChatTypingArgs>(Runs::task, {S::core}, {conv(), opt("action", ArgType::text)}),

@@ -51,8 +51,8 @@ boost::asio::awaitable<CommandOutcome> saved(Client client) {
 
 }  // namespace
 
-std::vector<CommandSpec> search_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> search_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatSearchArgs>(Runs::task, {S::core}, {rec("query", "SearchQuery")}),
       command_row<ChatSavedArgs>(Runs::task, {S::core}, {}),

@@ -22,8 +22,8 @@ boost::asio::awaitable<CommandOutcome> answer_start(std::shared_ptr<const ReadyC
 
 }  // namespace
 
-std::vector<CommandSpec> e2e_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> e2e_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {command_row<E2eStartArgs>(Runs::task, core_state, {conv()})};
 }
@@ -46,8 +46,8 @@ HandlerSet e2e_command_handlers(ShellContext& context) {
   return h;
 }
 
-std::vector<CommandSpec> e2e_unavailable_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> e2e_unavailable_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<E2eRemoveDeviceArgs>(Runs::task, core_state, {uuid("deviceId")}),

@@ -4,17 +4,17 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> e2e_command_rows();
+std::vector<CommandEntry> e2e_command_rows();
 HandlerSet e2e_command_handlers(ShellContext& context);
 
 // The rows still answered with the unavailable error, and their handlers.
-std::vector<CommandSpec> e2e_unavailable_command_rows();
+std::vector<CommandEntry> e2e_unavailable_command_rows();
 HandlerSet e2e_unavailable_handlers();
 
 }  // namespace zelto::desktop

@@ -42,8 +42,8 @@ boost::asio::awaitable<CommandOutcome> file_fetch(std::shared_ptr<const ReadyCor
 
 }  // namespace
 
-std::vector<CommandSpec> file_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> file_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<FilesCachedArgs>(Runs::task, {S::core},
                                    {req("attachmentIds", ArgType::uuid_list)}),

@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> file_command_rows();
+std::vector<CommandEntry> file_command_rows();
 HandlerSet file_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

@@ -220,8 +220,8 @@ FileDragSink file_drag_sink(ShellContext& context) {
   return sink;
 }
 
-std::vector<CommandSpec> file_local_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> file_local_command_rows() {
+  using namespace arg_rules;
   return {
       // `files_limits` reaches the core through the shared state itself: without a working core
       // it answers the built-in limits.

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/records/upload_limits.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/files/view_file_drag.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> file_local_command_rows();
+std::vector<CommandEntry> file_local_command_rows();
 HandlerSet file_local_command_handlers(ShellContext& context);
 
 // The limits the staging commands check against: the core's current ones, or the built-in

@@ -107,8 +107,8 @@ boost::asio::awaitable<CommandOutcome> send_album_staged(ShellContext& context, 
 
 }  // namespace
 
-std::vector<CommandSpec> file_send_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> file_send_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_staging{S::core, S::staging};
   return {
       command_row<ChatSendFileArgs>(Runs::task, core_staging,

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> file_send_command_rows();
+std::vector<CommandEntry> file_send_command_rows();
 HandlerSet file_send_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

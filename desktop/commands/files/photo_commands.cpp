@@ -203,8 +203,8 @@ asio::awaitable<core::CoreResult<void>> photos_apply(const ReadyCore& core, core
   co_return core::CoreResult<void>{};
 }
 
-std::vector<CommandSpec> photo_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> photo_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<PhotoPickArgs>(Runs::task, {S::staging}, {}),
       command_row<PhotoSetArgs>(Runs::task, {S::core, S::staging},

@@ -8,7 +8,7 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/runtime/clock.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/files/photo_rules.hpp"
@@ -17,7 +17,7 @@ namespace zelto::desktop {
 
 struct ReadyCore;
 
-std::vector<CommandSpec> photo_command_rows();
+std::vector<CommandEntry> photo_command_rows();
 HandlerSet photo_command_handlers(ShellContext& context);
 
 // Makes the uploaded picture the target's photo: PUT with {"attachment_id"}, tried again after

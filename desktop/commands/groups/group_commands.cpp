@@ -24,8 +24,8 @@ using chat::Uuid;
 
 }  // namespace
 
-std::vector<CommandSpec> group_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> group_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatCreateGroupArgs>(Runs::task, core_state,

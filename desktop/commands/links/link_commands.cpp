@@ -72,8 +72,8 @@ void links_walk_urls(ShellContext& context, std::string_view payload) {
   if (auto urls = deep_link_payload_urls(payload)) links_open_contact_link(context, *urls);
 }
 
-std::vector<CommandSpec> link_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> link_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<OpenLegalArgs>(Runs::main, {}, {text("page"), text("lang")}),
       command_row<OpenLinkArgs>(Runs::main, {}, {text("url")}),

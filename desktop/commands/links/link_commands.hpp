@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/error.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
@@ -27,7 +27,7 @@ void links_open_contact_link(ShellContext& context, const std::vector<std::strin
 // The same for the payload of the deep-link notice; an unreadable payload is dropped whole.
 void links_walk_urls(ShellContext& context, std::string_view payload);
 
-std::vector<CommandSpec> link_command_rows();
+std::vector<CommandEntry> link_command_rows();
 
 // `opener` defaults to the desktop's default handler; `config_folder` to the program's own.
 HandlerSet link_command_handlers(

@@ -69,8 +69,8 @@ boost::asio::awaitable<CommandOutcome> change_settings(Client client, Uuid conve
 
 }  // namespace
 
-std::vector<CommandSpec> message_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> message_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatEditArgs>(Runs::task, {S::core}, {uuid("messageId"), text("body")}),
       command_row<ChatDeleteArgs>(Runs::task, {S::core}, {uuid("messageId")}),

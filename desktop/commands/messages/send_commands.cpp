@@ -43,8 +43,8 @@ boost::asio::awaitable<CommandOutcome> discard(Client client, Uuid client_msg_id
 
 }  // namespace
 
-std::vector<CommandSpec> send_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> send_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatSendArgs>(
           Runs::task, {S::core},

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> send_command_rows();
+std::vector<CommandEntry> send_command_rows();
 HandlerSet send_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

@@ -32,8 +32,8 @@ boost::asio::awaitable<CommandOutcome> delete_many(ChatClient client, Uuid conve
 
 }  // namespace
 
-std::vector<CommandSpec> deletion_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> deletion_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatDeleteGroupArgs>(Runs::task, core_state, {conv()}),

@@ -31,8 +31,8 @@ boost::asio::awaitable<CommandOutcome> answer_record(
 
 }  // namespace
 
-std::vector<CommandSpec> organise_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> organise_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<FoldersRefreshArgs>(Runs::task, core_state, {}),

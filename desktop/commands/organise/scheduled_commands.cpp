@@ -20,8 +20,8 @@ using OnIdText = boost::asio::awaitable<core::CoreResult<void>> (*)(chat::CoreCl
 
 }  // namespace
 
-std::vector<CommandSpec> scheduled_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> scheduled_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatScheduledArgs>(Runs::task, core_state, {conv()}),

@@ -51,8 +51,8 @@ boost::asio::awaitable<CommandOutcome> close_thread(Client client) {
 
 }  // namespace
 
-std::vector<CommandSpec> thread_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> thread_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatThreadsArgs>(

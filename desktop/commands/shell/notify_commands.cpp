@@ -37,8 +37,8 @@ void set_notify_prefs(ShellContext& context, const CommandCall& call, NotifyPref
 
 }  // namespace
 
-std::vector<CommandSpec> notify_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> notify_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<SetNotifyPrefsArgs>(Runs::main, {S::notify_state}, {rec("prefs", "NotifyPrefs")}),
       command_row<PreviewSoundArgs>(Runs::main, {}, {text("name")}),

@@ -120,8 +120,8 @@ std::string app_info_write() {
   return writer.take();
 }
 
-std::vector<CommandSpec> shell_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> shell_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<AppInfoArgs>(Runs::main_inline, {}, {}),
       command_row<LinksTakeArgs>(Runs::main_inline, {S::pending_link}, {}),

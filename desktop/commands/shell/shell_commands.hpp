@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/settings/general_settings.hpp"
@@ -22,7 +22,7 @@ struct ShellTrayHooks {
   TrayToggle toggle;
 };
 
-std::vector<CommandSpec> shell_command_rows();
+std::vector<CommandEntry> shell_command_rows();
 
 // The tray through `context.tray`; nothing is done to a tray that is null or has no icon.
 HandlerSet shell_command_handlers(ShellContext& context);

@@ -99,8 +99,8 @@ void listing(HandlerSet& handlers, ShellContext& context, ListJson list) {
 
 }  // namespace
 
-std::vector<CommandSpec> safety_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> safety_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ReportSendArgs>(Runs::task, core_state, {rec("draft", "ReportDraft")}),

@@ -47,8 +47,8 @@ boost::asio::awaitable<core::CoreResult<core::Page<core::Member>>> chat_members(
 
 }  // namespace
 
-std::vector<CommandSpec> space_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> space_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<ChatMembersPageArgs>(Runs::task, core_state,

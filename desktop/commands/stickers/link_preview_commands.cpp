@@ -60,8 +60,8 @@ boost::asio::awaitable<CommandOutcome> link_preview(std::shared_ptr<LinkPreviewC
 
 }  // namespace
 
-std::vector<CommandSpec> link_preview_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> link_preview_command_rows() {
+  using namespace arg_rules;
   return {command_row<ChatLinkPreviewArgs>(Runs::task, {S::core}, {text("text")})};
 }
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/linkpreview/link_preview_client.hpp"
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> link_preview_command_rows();
+std::vector<CommandEntry> link_preview_command_rows();
 
 // The program passes nothing here: the system's host lookup and a plain connect. Tests pass a
 // lookup of test names and a connect step to their server; the address rules hold either way.

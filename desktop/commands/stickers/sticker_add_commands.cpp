@@ -118,8 +118,8 @@ asio::awaitable<CommandOutcome> sticker_import_telegram(std::shared_ptr<const Re
 
 }  // namespace
 
-std::vector<CommandSpec> sticker_add_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> sticker_add_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<StickerAddArgs>(Runs::task, {S::core, S::staging},
                                   {uuid("packId"), uuid("token"), text("emoji")}),

@@ -19,8 +19,8 @@ using chat::Uuid;
 
 }  // namespace
 
-std::vector<CommandSpec> sticker_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> sticker_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
       command_row<StickerDeleteArgs>(Runs::task, core_state, {uuid("id")}),

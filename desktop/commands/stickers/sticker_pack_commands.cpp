@@ -31,8 +31,8 @@ boost::asio::awaitable<CommandOutcome> create(Client client, std::string title,
 
 }  // namespace
 
-std::vector<CommandSpec> sticker_pack_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> sticker_pack_command_rows() {
+  using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   const std::vector<std::string_view> visibility{"private", "shared"};
   return {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> sticker_pack_command_rows();
+std::vector<CommandEntry> sticker_pack_command_rows();
 HandlerSet sticker_pack_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop

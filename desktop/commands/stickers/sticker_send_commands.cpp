@@ -11,8 +11,8 @@
 
 namespace zelto::desktop {
 
-std::vector<CommandSpec> sticker_send_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> sticker_send_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<ChatSendStickerArgs>(
           Runs::task, {S::core},

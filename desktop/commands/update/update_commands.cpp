@@ -34,8 +34,8 @@ boost::asio::awaitable<void> run_check(core::Runtime& runtime, UpdateSettings se
 
 }  // namespace
 
-std::vector<CommandSpec> update_command_rows() {
-  using namespace arg_spec;
+std::vector<CommandEntry> update_command_rows() {
+  using namespace arg_rules;
   return {
       command_row<UpdateCheckArgs>(Runs::task, {}, {opt("required", ArgType::text)}),
       command_row<UpdateRestartArgs>(Runs::main, {}, {}),

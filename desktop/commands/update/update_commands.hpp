@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "desktop/commands/command_spec.hpp"
+#include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
 #include "desktop/commands/shell_context.hpp"
 #include "desktop/update/update_check.hpp"
@@ -14,7 +14,7 @@
 namespace zelto::desktop {
 
 // `settings` gives the updater's settings for each check (the program's own, or a test feed).
-std::vector<CommandSpec> update_command_rows();
+std::vector<CommandEntry> update_command_rows();
 HandlerSet update_command_handlers(
     ShellContext& context, std::function<UpdateSettings()> settings = update_settings_from_app);
 

@@ -23,7 +23,7 @@ using nlohmann::json;
 const std::string uuid_text = "0123abcd-0123-4567-89ab-0123456789ab";
 
 core::Result<DecodedArgs, std::string> decode(std::string_view command, json args) {
-  const CommandSpec* spec = find_command(command);
+  const CommandEntry* spec = find_command(command);
   EXPECT_NE(spec, nullptr) << command;
   Invocation invocation;
   invocation.name = std::string(command);

@@ -26,7 +26,7 @@ bool snake_case_name(std::string_view name) {
 
 TEST(CommandTable, names_are_unique_snake_case_of_8_to_23_bytes_and_found_as_themselves) {
   std::set<std::string_view> names;
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
     EXPECT_TRUE(snake_case_name(spec.name)) << spec.name;
     EXPECT_GE(spec.name.size(), min_command_name_bytes) << spec.name;
@@ -37,7 +37,7 @@ TEST(CommandTable, names_are_unique_snake_case_of_8_to_23_bytes_and_found_as_the
 
 TEST(CommandTable, commands_on_the_shell_the_notify_state_or_the_pending_link_run_on_main) {
   // Those states belong to the main thread; a task would reach them from another one.
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     const bool main_state = std::any_of(spec.state.begin(), spec.state.end(), [](SharedState s) {
       return s == SharedState::shell || s == SharedState::notify_state ||
              s == SharedState::pending_link;
@@ -49,9 +49,9 @@ TEST(CommandTable, commands_on_the_shell_the_notify_state_or_the_pending_link_ru
 }
 
 TEST(CommandTable, the_raw_request_command_runs_on_main_and_takes_nothing_else) {
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     const bool raw = std::any_of(spec.args.begin(), spec.args.end(),
-                                 [](const ArgSpec& a) { return a.type == ArgType::raw_request; });
+                                 [](const ArgRule& a) { return a.type == ArgType::raw_request; });
     if (!raw) continue;
     EXPECT_EQ(spec.runs, Runs::main) << spec.name;
     EXPECT_EQ(spec.args.size(), 1u) << spec.name;
@@ -59,9 +59,9 @@ TEST(CommandTable, the_raw_request_command_runs_on_main_and_takes_nothing_else) 
 }
 
 TEST(CommandTable, argument_keys_are_camel_case_and_unique_per_command) {
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     std::set<std::string_view> keys;
-    for (const ArgSpec& arg : spec.args) {
+    for (const ArgRule& arg : spec.args) {
       EXPECT_TRUE(keys.insert(arg.key).second) << spec.name << " " << arg.key;
       EXPECT_EQ(arg.key.find('_'), std::string_view::npos) << spec.name << " " << arg.key;
       EXPECT_TRUE(std::islower(static_cast<unsigned char>(arg.key.front())))
@@ -74,19 +74,19 @@ TEST(CommandTable, argument_keys_are_camel_case_and_unique_per_command) {
 }
 
 TEST(CommandTable, only_files_stage_bytes_takes_the_raw_request) {
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     bool raw = std::any_of(spec.args.begin(), spec.args.end(),
-                           [](const ArgSpec& a) { return a.type == ArgType::raw_request; });
+                           [](const ArgRule& a) { return a.type == ArgType::raw_request; });
     EXPECT_EQ(raw, spec.name == "files_stage_bytes") << spec.name;
   }
 }
 
 TEST(CommandTable, rows_keep_their_state_and_argument_order) {
-  const CommandSpec* send = find_command("chat_send_file");
+  const CommandEntry* send = find_command("chat_send_file");
   ASSERT_NE(send, nullptr);
   EXPECT_EQ(send->state, (std::vector<SharedState>{SharedState::core, SharedState::staging}));
   std::vector<std::string_view> keys;
-  for (const ArgSpec& arg : send->args) keys.push_back(arg.key);
+  for (const ArgRule& arg : send->args) keys.push_back(arg.key);
   EXPECT_EQ(keys, (std::vector<std::string_view>{"conversationId", "clientMsgId", "token",
                                                  "caption", "options"}));
   EXPECT_TRUE(send->args[3].optional);
@@ -94,7 +94,7 @@ TEST(CommandTable, rows_keep_their_state_and_argument_order) {
 }
 
 TEST(CommandTable, refuses_a_name_given_twice_or_of_the_wrong_length) {
-  auto row = [](std::string_view name) { return CommandSpec{name, Runs::task, {}, {}}; };
+  auto row = [](std::string_view name) { return CommandEntry{name, Runs::task, {}, {}}; };
   EXPECT_THROW(CommandTable({row("chat_open"), row("chat_open")}), std::logic_error);
   EXPECT_THROW(CommandTable({row("chat")}), std::logic_error);
   const CommandTable two({row("chat_open"), row("chat_pins")});

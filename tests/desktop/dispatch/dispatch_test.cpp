@@ -292,7 +292,7 @@ TEST(IpcDispatch, unavailable_commands_answer_the_command_error_object) {
 TEST(IpcDispatch, every_table_command_answers_exactly_once_with_the_shipped_handlers) {
   Harness h;
   Dispatcher d = h.make(unavailable_handlers());
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     // Arguments are not needed: each call fails on its first key or answers unavailable.
     EXPECT_TRUE(h.call(d, std::string(spec.name))) << spec.name;
   }

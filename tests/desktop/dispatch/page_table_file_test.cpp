@@ -71,9 +71,9 @@ bool is_unavailable(std::string_view name) {
 }
 
 // A command answered with the unavailable error is marked, for the page's tests to expect it.
-ordered_json command_entry(const CommandSpec& spec) {
+ordered_json command_entry(const CommandEntry& spec) {
   ordered_json args = ordered_json::array();
-  for (const ArgSpec& arg : spec.args) {
+  for (const ArgRule& arg : spec.args) {
     args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.optional}});
   }
   ordered_json entry{{"name", spec.name}, {"args", std::move(args)}};
@@ -88,7 +88,7 @@ std::string render_page_table() {
       "  \"commands\": [\n";
   const CommandTable& table = command_table();
   std::size_t written = 0;
-  for (const CommandSpec& spec : table) {
+  for (const CommandEntry& spec : table) {
     out += "    " + command_entry(spec).dump();
     out += ++written < table.size() ? ",\n" : "\n";
   }
@@ -117,7 +117,7 @@ std::string describe_difference(const std::string& actual) {
     }
   }
   std::string out;
-  for (const CommandSpec& spec : command_table()) {
+  for (const CommandEntry& spec : command_table()) {
     const std::string name(spec.name);
     const auto found = in_file.find(name);
     if (found == in_file.end()) {

@@ -29,7 +29,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(RowStructs, every_row_of_the_program_matches_its_argument_struct) {
-  for (const CommandSpec& row : command_table()) {
+  for (const CommandEntry& row : command_table()) {
     const std::vector<std::string> mismatches = row_struct_mismatches(row);
     EXPECT_TRUE(mismatches.empty()) << joined(mismatches);
   }
@@ -128,9 +128,9 @@ struct Agrees {
 };
 
 TEST(RowStructs, a_struct_that_drifts_from_its_row_is_named_with_the_key) {
-  using namespace arg_spec;
+  using namespace arg_rules;
   struct Case {
-    CommandSpec row;
+    CommandEntry row;
     std::string found;  // a part of a difference reported
   };
   const Case cases[] = {
@@ -169,7 +169,7 @@ TEST(RowStructs, a_struct_that_drifts_from_its_row_is_named_with_the_key) {
     }
   }
 
-  const CommandSpec agrees = command_row<Agrees>(
+  const CommandEntry agrees = command_row<Agrees>(
       Runs::task, {},
       {uuid("messageId"), opt("cursor", ArgType::text), opt("countsOnly", ArgType::boolean),
        req("choices", ArgType::integer_list)});
@@ -179,7 +179,7 @@ TEST(RowStructs, a_struct_that_drifts_from_its_row_is_named_with_the_key) {
 // Were such a struct shipped, its key would still never be read as a nil id: the call fails with
 // the shell's text for the key the struct looked for.
 TEST(RowStructs, a_misspelt_struct_key_fails_the_call_instead_of_sending_a_nil_id) {
-  const CommandSpec row = command_row<MisspeltKey>(Runs::task, {}, {arg_spec::conv()});
+  const CommandEntry row = command_row<MisspeltKey>(Runs::task, {}, {arg_rules::conv()});
   Invocation invocation;
   invocation.name = std::string(row.name);
   invocation.args = {{"conversationId", "0123abcd-0123-4567-89ab-0123456789ab"}};

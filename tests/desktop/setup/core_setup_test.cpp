@@ -189,7 +189,7 @@ TEST(CommandHandlers, every_command_has_exactly_one_handler) {
   }
   HandlerSet all = all_command_handlers(shell.context);
   for (const auto& [name, body] : all) EXPECT_NE(find_command(name), nullptr) << name;
-  for (const CommandSpec& spec : command_table()) EXPECT_EQ(all.count(spec.name), 1u) << spec.name;
+  for (const CommandEntry& spec : command_table()) EXPECT_EQ(all.count(spec.name), 1u) << spec.name;
 }
 
 }  // namespace
