@@ -36,6 +36,18 @@ async function openThreadPanel(openPage, { locale = "en", settings = {}, moderat
 }
 
 const panelWidth = async (panel) => Math.round((await panel.boundingBox()).width);
+// A width change is drawn once React has rendered the new width, which a busy machine can
+// leave for a later task than the key press or the pointer events: wait for it, then compare.
+async function widthIs(page, panel, px, what) {
+  await page
+    .waitForFunction(
+      (want) => Math.round(document.querySelector(".thread-panel")?.getBoundingClientRect().width) === want,
+      px,
+      { timeout: 15_000 },
+    )
+    .catch(() => {});
+  assert.equal(await panelWidth(panel), px, what);
+}
 
 export const cases = {
   async "the thread bar opens the thread with its root, replies and reply box"({ openPage }) {
@@ -83,11 +95,11 @@ export const cases = {
 
   async "the thread panel keeps its width across openings and restarts"({ openPage }) {
     const first = await openThreadPanel(openPage);
-    assert.equal(await panelWidth(first.panel), 380, "the first width");
+    await widthIs(first.page, first.panel, 380, "the first width");
     const grip = first.panel.getByRole("separator", { name: first.en["thread.resize"] });
     await grip.press("ArrowLeft");
     await grip.press("ArrowLeft");
-    assert.equal(await panelWidth(first.panel), 420, "two steps towards the chat");
+    await widthIs(first.page, first.panel, 420, "two steps towards the chat");
     // Dragged the other way, past the narrowest width.
     await grip.evaluate((el) => {
       const box = el.getBoundingClientRect();
@@ -100,18 +112,18 @@ export const cases = {
       at("pointermove", box.left + 400);
       at("pointerup", box.left + 400);
     });
-    assert.equal(await panelWidth(first.panel), 320, "dragged to the narrowest");
+    await widthIs(first.page, first.panel, 320, "dragged to the narrowest");
     await grip.press("ArrowLeft");
     await first.page.getByRole("button", { name: first.en["thread.close"], exact: true }).click();
     await first.panel.waitFor({ state: "detached" });
     await first.root.locator(".bubble-thread-bar").click();
     await first.panel.waitFor(visible);
-    assert.equal(await panelWidth(first.panel), 340, "kept when the thread opens again");
+    await widthIs(first.page, first.panel, 340, "kept when the thread opens again");
     const stored = await first.page.evaluate(() => localStorage.getItem("qz.threadWidth"));
     await first.finish();
 
     const again = await openThreadPanel(openPage, { settings: { "qz.threadWidth": stored } });
-    assert.equal(await panelWidth(again.panel), 340, "kept when the page starts again");
+    await widthIs(again.page, again.panel, 340, "kept when the page starts again");
     await again.finish();
   },
 
