@@ -30,6 +30,11 @@ class Aes256Gcm {
   // False, with `data` left undefined, when the tag does not verify.
   bool open(std::span<const std::uint8_t, 12> nonce, std::span<std::uint8_t> data,
             std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
+  // The same with associated data, which the tag covers but nothing encrypts.
+  bool seal(std::span<const std::uint8_t, 12> nonce, BytesView aad, std::span<std::uint8_t> data,
+            std::span<std::uint8_t, aes256gcm_tag_bytes> tag);
+  bool open(std::span<const std::uint8_t, 12> nonce, BytesView aad, std::span<std::uint8_t> data,
+            std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
 
  private:
   std::unique_ptr<Contexts> contexts_;
