@@ -4,6 +4,7 @@
 
 #include "chat-e2e/client/group_membership.hpp"
 #include "core/e2e/engine_errors.hpp"
+#include "core/e2e/engine_steps.hpp"
 
 namespace zelto::e2e {
 
@@ -25,6 +26,7 @@ core::CoreResult<Accepted> apply_acceptance(EngineState& state, crypto::BytesVie
                                             Accepted accepted) {
   auto merged = chat_e2e::client_commit_accepted(state.client, group_id);
   if (!merged.ok()) return core::fail(e2e_error_to_core(merged.error()));
+  e2e_step_reached(EngineStep::commit_accepted);
   return accepted;
 }
 
@@ -55,6 +57,7 @@ boost::asio::awaitable<core::CoreResult<Accepted>> api_e2e_post_commit(E2eEngine
                                                                        std::string_view token,
                                                                        chat_e2e::OutboxCommit row,
                                                                        core::Uuid chat_id) {
+  e2e_step_reached(EngineStep::commit_journaled);
   CommitRequest request{row.commit_msg, row.welcome, row.group_info};
   auto sent = co_await api_e2e_commit(engine.api(), token, chat_id, std::move(request));
   if (sent) co_return apply_acceptance(state, row.group_id, std::move(sent).value());
@@ -71,6 +74,7 @@ boost::asio::awaitable<core::CoreResult<Accepted>> e2e_post_group_start(E2eEngin
                                                                         std::string_view token,
                                                                         chat_e2e::OutboxCommit row,
                                                                         core::Uuid chat_id) {
+  e2e_step_reached(EngineStep::commit_journaled);
   StartRequest request{row.group_id, chat_e2e::client_suite(state.client), row.commit_msg,
                        row.welcome, row.group_info};
   auto sent = co_await api_e2e_start(engine.api(), token, chat_id, std::move(request));

@@ -12,6 +12,7 @@
 #include "core/e2e/commit_post.hpp"
 #include "core/e2e/encrypted_post_request.hpp"
 #include "core/e2e/engine_errors.hpp"
+#include "core/e2e/engine_steps.hpp"
 #include "core/e2e/key_service_reply.hpp"
 #include "core/e2e/message_journal.hpp"
 
@@ -50,6 +51,7 @@ boost::asio::awaitable<core::CoreResult<Posted>> journal_and_post(
     const crypto::Bytes& group_id, crypto::BytesView plaintext, const chat_e2e::Body& body) {
   auto ciphertext = e2e_journal_message(state.client, client_msg_text, group_id, plaintext);
   if (!ciphertext) co_return core::fail(e2e_error_to_core(ciphertext.error()));
+  e2e_step_reached(EngineStep::message_journaled);
   auto post = api_e2e_post_message(engine.api(), token, chat_id, *ciphertext, client_msg_id, body);
   co_return co_await std::move(post);
 }
@@ -100,6 +102,7 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_post_message(
   }
 
   engine.seen_seqs.with([&](SeenSeqs& seen) { seen.add(chat_id, posted->seq); });
+  e2e_step_reached(EngineStep::message_answered);
 
   // The message travels under its client message id; an answer that names no id of its own
   // keeps the copy under that one rather than dropping it.
@@ -117,10 +120,12 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_post_message(
   copy.own_copy = target.has_value();
   auto stored = history.store(copy);
   if (!stored) co_return core::fail(std::move(stored).error());
+  e2e_step_reached(EngineStep::message_stored);
 
   if (auto dropped = drop_row(state, client_msg_text); !dropped) {
     co_return core::fail(std::move(dropped).error());
   }
+  e2e_step_reached(EngineStep::message_done);
   core::log::debug(log_target, "an encrypted message was sent", {{"chat", uuid_text(chat_id)}});
   co_return message_id;
 }

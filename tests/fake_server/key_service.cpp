@@ -223,6 +223,10 @@ FakeResponse KeyService::answer(const CapturedRequest& request,
     std::lock_guard lock(mutex_);
     return drop(request);
   }
+  if (script && script->fault == KeyServiceFault::held) {
+    response.hold = script->hold;
+    if (script->on_held) script->on_held();
+  }
   return response;
 }
 

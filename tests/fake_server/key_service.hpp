@@ -41,7 +41,8 @@
 // answered as the first one was, without a second item, so a client that lost the answer may post
 // it again. The caller is the bearer token's (user, device), as `add_session` named it; any other
 // token is answered 401 "auth.unauthenticated". Faults are scripted per method and path: no answer,
-// an error status, or the change applied and the answer lost.
+// an error status, the change applied and the answer lost, or the change applied and the answer
+// held until a test lets it go.
 //
 // Extending: the chats' encryption (start, commits, messages, group info) keeps its per-chat
 // state in `KeyServiceGroup` and reaches everything through `change`, which runs a plain callable
@@ -55,6 +56,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -62,6 +64,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fake_server/answer_hold.hpp"
 #include "tests/fake_server/fake_server.hpp"
 
 namespace zelto::fake {
@@ -183,12 +186,15 @@ enum class KeyServiceFault {
   offline,  // the connection closes before any answer; nothing is applied
   status,   // an error answer; nothing is applied
   lost,     // applied, then the connection closes before the answer
+  held,     // applied, then the answer waits for the script's hold; `on_held` is told first
 };
 
 struct KeyServiceScript {
   KeyServiceFault fault = KeyServiceFault::status;
   std::uint16_t status = 500;
   std::string code = "server.error";  // the Problem's code of a status fault
+  std::shared_ptr<FakeHold> hold;     // of a held fault
+  std::function<void()> on_held;      // of a held fault: runs on the server thread
 };
 
 class KeyService {
