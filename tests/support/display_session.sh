@@ -173,13 +173,13 @@ session_private_namespace() {
 }
 
 # $work, a home of its own and an unlocked keyring for the real program. The page takes its
-# time: waits are polled every 100 ms and only guard against a hang, up to 60 s (120 s for a
-# sanitized program, which takes over 30 s to show its page on a busy machine); failures show
+# time: waits are polled every 100 ms and only guard against a hang, up to 60 s (300 s for a
+# sanitized program, which took over 120 s to show its chat list at load 30); failures show
 # the logs' ends.
 session_program_desktop() {
   session_work
   wait_seconds=60 wait_step=0.1 fail_log_lines=60
-  [ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=120
+  [ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=300
   session_home
   export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
   # A steady caret, so that a screenshot changes only when the page does.
