@@ -17,8 +17,8 @@
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
 #include "core/e2e/journaled_messages_show.hpp"
-#include "core/e2e/key_service_reply.hpp"
 #include "core/e2e/key_packages_task.hpp"
+#include "core/e2e/key_service_reply.hpp"
 
 namespace zelto::e2e {
 

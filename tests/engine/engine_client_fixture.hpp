@@ -69,10 +69,16 @@ class EngineClientTest : public ConversationTest {
   // As the program after a crash: a new engine opened on the same files, and a new chat client
   // over it, with nothing of the last one's chat state or syncing.
   core::CoreResult<std::shared_ptr<E2eEngine>> restart_with_client(TestDevice& device) {
+    // A put-in-order task still holding the old engine's file lock would leave the new engine
+    // backing off on the test's clock, which nothing moves.
+    if (const auto held = clients_.find(&device); held != clients_.end() && held->second.port) {
+      const SyncState& syncing = held->second.port->sync_state();
+      EXPECT_TRUE(chat::testing::eventually([&] { return !syncing.put_in_order_running; }));
+    }
     clients_.erase(&device);
     device.engine.reset();
-    device.engine = E2eEngine::create(
-        {api(), device.session, device.account_root(), clock, core::LocalStore(device.account_root())});
+    device.engine = E2eEngine::create({api(), device.session, device.account_root(), clock,
+                                       core::LocalStore(device.account_root())});
     return open(device);
   }
 

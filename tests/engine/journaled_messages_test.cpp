@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "chat-e2e/client/group_membership.hpp"
 #include "core/chat/outbox/outbox_discard.hpp"
 #include "core/chat/timeline/chat_open.hpp"
 #include "core/e2e/commit_post.hpp"
-#include "chat-e2e/client/group_membership.hpp"
 #include "tests/engine/engine_client_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -57,6 +57,15 @@ class JournaledMessagesTest : public EngineClientTest {
     return held;
   }
 
+  // A pass, and the put-in-order task it may start run to their ends: the next engine user of
+  // this process would otherwise find the task's file lock not yet let go and back off on the
+  // test's clock, which nothing moves.
+  void sync_settled(TestDevice& device) {
+    sync(device);
+    const SyncState& syncing = client_of(device).port->sync_state();
+    EXPECT_TRUE(chat::testing::eventually([&] { return !syncing.put_in_order_running; }));
+  }
+
   static std::size_t shown_times(const std::vector<chat::ClientEvent>& events,
                                  const core::Uuid& id) {
     std::size_t times = 0;
@@ -74,7 +83,8 @@ class JournaledMessagesTest : public EngineClientTest {
 
   static bool is_waiting_entry(const chat::events::Pending& pending, const core::Uuid& id) {
     return pending.conversation_id == uuid(talk_chat) && pending.items.size() == 1 &&
-           pending.items[0].client_msg_id == id && pending.items[0].body == "written before the crash" &&
+           pending.items[0].client_msg_id == id &&
+           pending.items[0].body == "written before the crash" &&
            std::holds_alternative<chat::OutboxWaiting>(pending.items[0].state);
   }
 
@@ -101,7 +111,7 @@ TEST_F(JournaledMessagesTest, a_text_posted_again_after_a_restart_is_shown_once)
     DeviceClient& held = restarted_a1();
     EXPECT_EQ(journaled_messages(*a1_), c.waits_in_the_outbox ? 1u : 0u);
 
-    sync(*a1_);
+    sync_settled(*a1_);
     const auto events = held.sink->take();
     const auto pending = events_of<chat::events::Pending>(events);
     if (c.waits_in_the_outbox) {
@@ -120,7 +130,7 @@ TEST_F(JournaledMessagesTest, a_text_posted_again_after_a_restart_is_shown_once)
     EXPECT_EQ(taken(talk_chat, id), 1u);
 
     // Nothing is shown or put back twice.
-    sync(*a1_);
+    sync_settled(*a1_);
     const auto again = held.sink->take();
     EXPECT_EQ(shown_times(again, id), 0u);
     EXPECT_TRUE(events_of<chat::events::Pending>(again).empty());
@@ -154,9 +164,13 @@ TEST_F(JournaledMessagesTest, what_an_inbox_read_during_a_send_stored_is_shown_b
   });
 
   // The post meets the moved epoch: the inbox read that catches up stores Bob's text.
+  const auto posts = [&] {
+    return server.requests_to("POST", "/" + messages_path(talk_chat)).size();
+  };
+  const std::size_t posted_before = posts();
   auto sent = send(*a1_, talk_chat, text_body("after the move"));
   ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
-  EXPECT_EQ(server.requests_to("POST", "/" + messages_path(talk_chat)).size(), 2u);
+  EXPECT_EQ(posts(), posted_before + 2) << "refused for its epoch, then taken";
   const auto row = stored(*a1_, bobs);
   ASSERT_TRUE(row);
   EXPECT_TRUE(held.port->seq_seen(*held.client, uuid(talk_chat), row->changed_seq))
@@ -164,10 +178,10 @@ TEST_F(JournaledMessagesTest, what_an_inbox_read_during_a_send_stored_is_shown_b
   EXPECT_EQ(shown_times(held.sink->events(), bobs), 0u);
 
   const std::size_t reads = inbox_reads();
-  sync(*a1_);
+  sync_settled(*a1_);
   EXPECT_EQ(inbox_reads(), reads + 1);
   EXPECT_EQ(shown_times(held.sink->take(), bobs), 1u);
-  sync(*a1_);
+  sync_settled(*a1_);
   EXPECT_EQ(shown_times(held.sink->take(), bobs), 0u);
 }
 
@@ -203,7 +217,7 @@ TEST_F(JournaledMessagesTest, opening_an_encrypted_chat_puts_its_journaled_texts
   const auto discarded = events_of<chat::events::Pending>(held.sink->take());
   ASSERT_EQ(discarded.size(), 1u);
   EXPECT_TRUE(discarded[0].items.empty());
-  sync(*a1_);
+  sync_settled(*a1_);
   EXPECT_EQ(taken(talk_chat, id), 0u);
   EXPECT_EQ(shown_times(held.sink->take(), id), 0u);
 }
