@@ -33,8 +33,7 @@ chat_e2e::Body e2e_change_body(const core::Uuid& target, const EncryptedChange& 
 boost::asio::awaitable<core::CoreResult<void>> e2e_send_change(std::shared_ptr<E2eEngine> engine,
                                                                core::Uuid chat_id,
                                                                core::Uuid target,
-                                                               EncryptedChange change,
-                                                               InboxSyncResult* caught_up) {
+                                                               EncryptedChange change) {
   auto opening = e2e_engine_open(engine);
   auto opened = co_await std::move(opening);
   if (!opened) co_return core::fail(std::move(opened).error());
@@ -48,7 +47,7 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_send_change(std::shared_ptr<E
   std::optional<base::SecretString> token = co_await std::move(taking);
   if (!token) co_return core::fail(core::CoreError::wrong_state());
   auto sending = e2e_send_payload(*engine, e2e_change_body(target, change), chat_id, client_msg_id,
-                                  token->view(), caught_up);
+                                  token->view());
   core::CoreResult<core::Uuid> sent = co_await std::move(sending);
   auto noting = core::detail::authorized_outcome(session, *token, sent ? nullptr : &sent.error());
   co_await std::move(noting);

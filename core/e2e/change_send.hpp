@@ -17,7 +17,6 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
-#include "core/e2e/inbox_sync.hpp"
 
 namespace zelto::e2e {
 
@@ -40,8 +39,9 @@ chat_e2e::Body e2e_change_body(const core::Uuid& target, const EncryptedChange& 
 
 // Opens the engine when needed (its failure answered); "client.wrong_state" with no account
 // signed in; else what e2e_send_payload answers.
-boost::asio::awaitable<core::CoreResult<void>> e2e_send_change(
-    std::shared_ptr<E2eEngine> engine, core::Uuid chat_id, core::Uuid target,
-    EncryptedChange change, InboxSyncResult* caught_up = nullptr);
+boost::asio::awaitable<core::CoreResult<void>> e2e_send_change(std::shared_ptr<E2eEngine> engine,
+                                                               core::Uuid chat_id,
+                                                               core::Uuid target,
+                                                               EncryptedChange change);
 
 }  // namespace zelto::e2e

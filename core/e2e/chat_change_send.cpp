@@ -28,9 +28,8 @@ boost::asio::awaitable<core::CoreResult<std::vector<std::pair<core::Uuid, core::
 e2e_chat_send_change(chat::CoreClient& client, std::shared_ptr<E2eEngine> engine,
                      core::Uuid chat_id, core::Uuid target, chat::E2eChange change) {
   const bool deletion = std::holds_alternative<chat::E2eDelete>(change);
-  InboxSyncResult caught_up;
-  auto sending = e2e_send_change(std::move(engine), chat_id, target,
-                                 encrypted_change(std::move(change)), &caught_up);
+  auto sending =
+      e2e_send_change(std::move(engine), chat_id, target, encrypted_change(std::move(change)));
   auto sent = co_await std::move(sending);
   if (!sent) co_return core::fail(std::move(sent).error());
 
@@ -41,7 +40,6 @@ e2e_chat_send_change(chat::CoreClient& client, std::shared_ptr<E2eEngine> engine
   } else {
     to_show.emplace_back(chat_id, target);
   }
-  for (const auto& changed : caught_up.changed_messages) to_show.push_back(changed);
   co_return to_show;
 }
 

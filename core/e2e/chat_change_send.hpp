@@ -20,8 +20,8 @@ class CoreClient;
 
 namespace zelto::e2e {
 
-// (chat, message) to show again: an edit's or a reaction's target, then what a catch-up of the
-// inbox during the send changed. Fails as e2e_send_change does, the page then left as it was.
+// (chat, message) to show again: an edit's or a reaction's target; nothing after a deletion.
+// Fails as e2e_send_change does, the page then left as it was.
 boost::asio::awaitable<core::CoreResult<std::vector<std::pair<core::Uuid, core::Uuid>>>>
 e2e_chat_send_change(chat::CoreClient& client, std::shared_ptr<E2eEngine> engine,
                      core::Uuid chat_id, core::Uuid target, chat::E2eChange change);

@@ -20,7 +20,9 @@
 #include "core/e2e/engine_port.hpp"
 #include "core/e2e/inbox_sync.hpp"
 #include "core/e2e/journal_replay.hpp"
+#include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/local_history.hpp"
+#include "core/e2e/sent_message.hpp"
 
 namespace zelto::e2e {
 
@@ -85,7 +87,7 @@ boost::asio::awaitable<void> show_replayed(chat::CoreClient& client, EnginePort&
   for (const ReplayedMessage& message : replayed) {
     switch (message.kind) {
       case ReplayedMessage::Kind::new_message: {
-        auto sent = e2e.sent().read_sent(e2e.engine(), message.message_id, message.client_msg_id);
+        auto sent = e2e_read_sent_message(e2e.engine(), message.message_id, message.client_msg_id);
         if (!sent) {
           core::log::info(log_target, "resent message not shown",
                           {{"code", core::err_code(sent.error())}});
@@ -142,7 +144,8 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_sync_pass(chat::CoreClient& c
   auto opened = co_await std::move(opening);
   if (!opened) co_return core::fail(std::move(opened).error());
 
-  auto showing = e2e.sent().show_journaled(client, e2e.engine(), e2e.sync_state().journaled_shown);
+  auto showing =
+      e2e_show_journaled_messages(client, e2e.engine_ptr(), e2e.sync_state().journaled_shown);
   co_await std::move(showing);
 
   E2eEngine& engine = e2e.engine();

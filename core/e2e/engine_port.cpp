@@ -5,6 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "chat-e2e/client/commit_journal.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/chat_change_send.hpp"
@@ -13,8 +14,11 @@
 #include "core/e2e/chats_put_in_order.hpp"
 #include "core/e2e/departed_devices.hpp"
 #include "core/e2e/e2e_sync.hpp"
+#include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
+#include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/key_packages_task.hpp"
+#include "core/e2e/key_service_reply.hpp"
 
 namespace zelto::e2e {
 
@@ -29,19 +33,25 @@ boost::asio::awaitable<std::optional<core::Uuid>> identity_device(E2eEngine& eng
   co_return core::Uuid::parse(identity.value().device_id());
 }
 
+boost::asio::awaitable<core::CoreResult<void>> drop_journal_row(E2eEngine& engine,
+                                                                core::Uuid client_msg_id) {
+  EngineGuard guard = co_await e2e_engine_lock(engine);
+  EngineState* state = guard.state();
+  if (!state) co_return core::fail(core::CoreError::wrong_state());
+  auto dropped = chat_e2e::client_outbox_message_done(state->client, uuid_text(client_msg_id));
+  if (!dropped.ok()) co_return core::fail(e2e_error_to_core(dropped.error()));
+  co_return core::CoreResult<void>{};
+}
+
 }  // namespace
 
 std::shared_ptr<EnginePort> EnginePort::create(std::shared_ptr<E2eEngine> engine,
-                                               boost::asio::any_io_executor executor,
-                                               std::shared_ptr<SentMessages> sent) {
-  if (!sent) sent = std::make_shared<SentMessagesStandIn>();
-  return std::shared_ptr<EnginePort>(
-      new EnginePort(std::move(engine), std::move(executor), std::move(sent)));
+                                               boost::asio::any_io_executor executor) {
+  return std::shared_ptr<EnginePort>(new EnginePort(std::move(engine), std::move(executor)));
 }
 
-EnginePort::EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor,
-                       std::shared_ptr<SentMessages> sent)
-    : engine_(std::move(engine)), sync_(std::move(executor)), sent_(std::move(sent)) {}
+EnginePort::EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor)
+    : engine_(std::move(engine)), sync_(std::move(executor)) {}
 
 boost::asio::awaitable<void> EnginePort::sync(chat::CoreClient& client) {
   auto syncing = e2e_sync(client, *this);
@@ -94,6 +104,17 @@ std::optional<bool> EnginePort::seq_seen(chat::CoreClient&, const core::Uuid& co
 boost::asio::awaitable<void> EnginePort::retry_files(chat::CoreClient&, core::Uuid) {
   core::log::debug("e2e", "encrypted files are not sent again yet");
   co_return;
+}
+
+boost::asio::awaitable<void> EnginePort::show_journaled(chat::CoreClient& client) {
+  auto showing = e2e_show_journaled_messages(client, engine_, sync_.journaled_shown);
+  co_await std::move(showing);
+}
+
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::drop_journaled(
+    chat::CoreClient&, core::Uuid client_msg_id) {
+  auto dropping = drop_journal_row(*engine_, client_msg_id);
+  co_return co_await std::move(dropping);
 }
 
 boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::CoreClient& client,

@@ -1,8 +1,7 @@
 #pragma once
 // The engine as the chat code reaches it: the one port the chat libraries hand their encrypted
-// work to, with what that work keeps per core beside the engine (the sync state) and the way
-// this device's own sent messages come back into view. The program builds one per core, in
-// place of the stand-in that answers "e2e.unavailable".
+// work to, with what that work keeps per core beside the engine (the sync state). The program
+// builds one per core, in place of the stand-in that answers "e2e.unavailable".
 
 #include <memory>
 
@@ -10,22 +9,19 @@
 
 #include "core/chat/client/e2e_port.hpp"
 #include "core/e2e/e2e_engine.hpp"
-#include "core/e2e/sent_messages.hpp"
 #include "core/e2e/sync_state.hpp"
 
 namespace zelto::e2e {
 
 class EnginePort final : public chat::E2ePort, public std::enable_shared_from_this<EnginePort> {
  public:
-  // `executor` runs the sync lock; `sent` null: the stand-in.
+  // `executor` runs the sync lock.
   static std::shared_ptr<EnginePort> create(std::shared_ptr<E2eEngine> engine,
-                                            boost::asio::any_io_executor executor,
-                                            std::shared_ptr<SentMessages> sent = nullptr);
+                                            boost::asio::any_io_executor executor);
 
   E2eEngine& engine() const { return *engine_; }
   const std::shared_ptr<E2eEngine>& engine_ptr() const { return engine_; }
   SyncState& sync_state() { return sync_; }
-  SentMessages& sent() const { return *sent_; }
 
   boost::asio::awaitable<void> sync(chat::CoreClient& client) override;
   boost::asio::awaitable<void> top_up_key_packages(chat::CoreClient& client) override;
@@ -42,6 +38,9 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
   // entry waits.
   boost::asio::awaitable<void> retry_files(chat::CoreClient& client,
                                            core::Uuid client_msg_id) override;
+  boost::asio::awaitable<void> show_journaled(chat::CoreClient& client) override;
+  boost::asio::awaitable<core::CoreResult<void>> drop_journaled(chat::CoreClient& client,
+                                                                core::Uuid client_msg_id) override;
   void forget_account() override { sync_.forget_account(); }
   // Sent as an encrypted change; the messages it answers are shown again from the history.
   boost::asio::awaitable<core::CoreResult<void>> send_change(chat::CoreClient& client,
@@ -50,12 +49,10 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
                                                              chat::E2eChange change) override;
 
  private:
-  EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor,
-             std::shared_ptr<SentMessages> sent);
+  EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);
 
   std::shared_ptr<E2eEngine> engine_;
   SyncState sync_;
-  std::shared_ptr<SentMessages> sent_;
 };
 
 }  // namespace zelto::e2e

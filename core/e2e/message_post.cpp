@@ -13,6 +13,7 @@
 #include "core/e2e/encrypted_post_request.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_steps.hpp"
+#include "core/e2e/inbox_sync.hpp"
 #include "core/e2e/key_service_reply.hpp"
 #include "core/e2e/message_journal.hpp"
 
@@ -61,7 +62,7 @@ boost::asio::awaitable<core::CoreResult<Posted>> journal_and_post(
 boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_post_message(
     E2eEngine& engine, EngineState& state, InboxHistory& history, std::string_view token,
     core::Uuid chat_id, core::Uuid client_msg_id, crypto::Bytes group_id,
-    crypto::BytesView plaintext, const chat_e2e::Payload& payload, InboxSyncResult* caught_up) {
+    crypto::BytesView plaintext, const chat_e2e::Payload& payload) {
   const std::string client_msg_text = uuid_text(client_msg_id);
   const chat_e2e::Body& body = payload.b;
 
@@ -74,10 +75,13 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_post_message(
     auto syncing = e2e_inbox_sync(engine, state, token, history);
     auto synced = co_await std::move(syncing);
     if (!synced) co_return core::fail(std::move(synced).error());
-    if (caught_up) {
-      for (auto& pair : synced->changed_messages) caught_up->changed_messages.push_back(pair);
-      for (auto& chat : synced->joined_chats) caught_up->joined_chats.push_back(chat);
-      for (auto& pair : synced->chats_needing_keys) caught_up->chats_needing_keys.push_back(pair);
+    // Whatever the send's outcome, the page sees what the sync stored with the next pass.
+    if (!synced->changed_messages.empty()) {
+      engine.unshown.with([&](UnshownChanges& unshown) {
+        unshown.changed_messages.insert(unshown.changed_messages.end(),
+                                        synced->changed_messages.begin(),
+                                        synced->changed_messages.end());
+      });
     }
     auto second = journal_and_post(engine, state, token, chat_id, client_msg_id, client_msg_text,
                                    group_id, plaintext, body);

@@ -16,21 +16,20 @@
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
 #include "core/e2e/inbox_history.hpp"
-#include "core/e2e/inbox_sync.hpp"
 
 namespace zelto::e2e {
 
 // The id under which the sent message is stored: a change's target, else the server's message
 // id, else (an answer that names none) the client message id the message travels under.
 // `payload` is what `plaintext` encodes. One "e2e.epoch_conflict" per call runs the inbox sync
-// into `history` (what it read added to `caught_up` when given) and posts again; a chat that
+// into `history` and posts again; what that sync read waits in the engine's unshown changes for
+// the next pass to show, as the pass shows its own, its echoes already seen. A chat that
 // refuses the sender ("conversation.slow_mode", "conversation.admins_only",
 // "conversation.restricted") drops the journal row. Every other failure keeps it.
 boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_post_message(
     E2eEngine& engine, EngineState& state, InboxHistory& history, std::string_view token,
     core::Uuid chat_id, core::Uuid client_msg_id, crypto::Bytes group_id,
-    crypto::BytesView plaintext, const chat_e2e::Payload& payload,
-    InboxSyncResult* caught_up = nullptr);
+    crypto::BytesView plaintext, const chat_e2e::Payload& payload);
 
 // Whether the journal holds the message; takes the engine lock itself. "client.wrong_state"
 // while no state is open.

@@ -23,15 +23,14 @@ constexpr std::string_view log_target = "e2e";
 // The journaled message, posted as it was encrypted the first time.
 boost::asio::awaitable<core::CoreResult<core::Uuid>> resend_journaled(
     E2eEngine& engine, EngineState& state, LocalHistory& history, core::Uuid chat_id,
-    core::Uuid client_msg_id, std::string_view token, const crypto::SecretBytes& plaintext,
-    InboxSyncResult* caught_up) {
+    core::Uuid client_msg_id, std::string_view token, const crypto::SecretBytes& plaintext) {
   auto syncing = e2e_chat_group_sync(engine, state, token, chat_id);
   auto group_id = co_await std::move(syncing);
   if (!group_id) co_return core::fail(std::move(group_id).error());
   auto payload = chat_e2e::payload_decode(plaintext);
   if (!payload.ok()) co_return core::fail(e2e_error_to_core(payload.error()));
   auto post = e2e_post_message(engine, state, history, token, chat_id, client_msg_id,
-                               std::move(group_id).value(), plaintext, payload.value(), caught_up);
+                               std::move(group_id).value(), plaintext, payload.value());
   co_return co_await std::move(post);
 }
 
@@ -61,8 +60,7 @@ core::CoreResult<void> check_as_received(EngineState& state, LocalHistory& histo
 
 boost::asio::awaitable<core::CoreResult<core::Uuid>> send_new(
     E2eEngine& engine, EngineState& state, LocalHistory& history, chat_e2e::Body body,
-    core::Uuid chat_id, core::Uuid client_msg_id, std::string_view token,
-    InboxSyncResult* caught_up) {
+    core::Uuid chat_id, core::Uuid client_msg_id, std::string_view token) {
   chat_e2e::Payload payload;
   payload.v = 1;
   payload.id = client_msg_id.bytes();
@@ -79,7 +77,7 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> send_new(
   auto padded = chat_e2e::payload_pad(payload);
   if (!padded.ok()) co_return core::fail(e2e_error_to_core(padded.error()));
   auto post = e2e_post_message(engine, state, history, token, chat_id, client_msg_id,
-                               std::move(group_id).value(), padded.value(), payload, caught_up);
+                               std::move(group_id).value(), padded.value(), payload);
   co_return co_await std::move(post);
 }
 
@@ -87,7 +85,7 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> send_new(
 
 boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_send_payload(
     E2eEngine& engine, std::optional<chat_e2e::Body> body, core::Uuid chat_id,
-    core::Uuid client_msg_id, std::string_view token, InboxSyncResult* caught_up) {
+    core::Uuid client_msg_id, std::string_view token) {
   EngineGuard guard = co_await e2e_engine_lock(engine);
   EngineState* state = guard.state();
   if (!state) co_return core::fail(core::CoreError::wrong_state());
@@ -97,12 +95,11 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_send_payload(
   if (!journaled.ok()) co_return core::fail(e2e_error_to_core(journaled.error()));
   if (journaled.value()) {
     auto resend = resend_journaled(engine, *state, history, chat_id, client_msg_id, token,
-                                   *journaled.value(), caught_up);
+                                   *journaled.value());
     co_return co_await std::move(resend);
   }
   if (!body) co_return core::fail(core::CoreError::wrong_state());
-  auto send =
-      send_new(engine, *state, history, std::move(*body), chat_id, client_msg_id, token, caught_up);
+  auto send = send_new(engine, *state, history, std::move(*body), chat_id, client_msg_id, token);
   co_return co_await std::move(send);
 }
 

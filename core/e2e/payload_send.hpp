@@ -15,7 +15,6 @@
 #include "core/base/uuid.hpp"
 #include "core/e2e/e2e_engine.hpp"
 #include "core/e2e/engine_errors.hpp"
-#include "core/e2e/inbox_sync.hpp"
 
 namespace zelto::e2e {
 
@@ -23,9 +22,8 @@ namespace zelto::e2e {
 // and without a body for a message not journaled; "e2e.not_allowed" for a body a receiver would
 // refuse (a change of a message this device does not hold among them), before any request; the
 // group sync's error; "e2e.local" for a body that does not encode or pad; the post's error.
-// What a catch-up inbox sync of the post read is added to `caught_up` when given.
 boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_send_payload(
     E2eEngine& engine, std::optional<chat_e2e::Body> body, core::Uuid chat_id,
-    core::Uuid client_msg_id, std::string_view token, InboxSyncResult* caught_up = nullptr);
+    core::Uuid client_msg_id, std::string_view token);
 
 }  // namespace zelto::e2e

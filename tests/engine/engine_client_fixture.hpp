@@ -13,7 +13,7 @@
 #include "core/chat/wiring/chat_client_new.hpp"
 #include "core/e2e/engine_port.hpp"
 #include "core/store/local_store.hpp"
-#include "tests/engine/encrypted_chat_fixture.hpp"
+#include "tests/engine/conversation_fixture.hpp"
 #include "tests/support/chat_client_fixture.hpp"
 
 namespace zelto::e2e::testing_support {
@@ -26,11 +26,11 @@ struct DeviceClient {
   std::shared_ptr<chat::CoreClient> client;
 };
 
-class EngineClientTest : public EncryptedChatTest {
+class EngineClientTest : public ConversationTest {
  protected:
   void TearDown() override {
     clients_.clear();
-    EncryptedChatTest::TearDown();
+    ConversationTest::TearDown();
   }
 
   // A signed-in device whose engine stores into its local store, opened; registered with its
@@ -64,6 +64,22 @@ class EngineClientTest : public EncryptedChatTest {
     held.client = std::move(built->client);
     held.client->chat().with([&](chat::ChatState& state) { state.me_id = uuid(device.user); });
     return held;
+  }
+
+  // As the program after a crash: a new engine opened on the same files, and a new chat client
+  // over it, with nothing of the last one's chat state or syncing.
+  core::CoreResult<std::shared_ptr<E2eEngine>> restart_with_client(TestDevice& device) {
+    // A put-in-order task still holding the old engine's file lock would leave the new engine
+    // backing off on the test's clock, which nothing moves.
+    if (const auto held = clients_.find(&device); held != clients_.end() && held->second.port) {
+      const SyncState& syncing = held->second.port->sync_state();
+      EXPECT_TRUE(chat::testing::eventually([&] { return !syncing.put_in_order_running; }));
+    }
+    clients_.erase(&device);
+    device.engine.reset();
+    device.engine = E2eEngine::create({api(), device.session, device.account_root(), clock,
+                                       core::LocalStore(device.account_root())});
+    return open(device);
   }
 
   void sync(TestDevice& device) {

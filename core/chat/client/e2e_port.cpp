@@ -46,5 +46,12 @@ boost::asio::awaitable<core::CoreResult<void>> NoE2e::send_change(CoreClient&, U
                                                                   E2eChange) {
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
+boost::asio::awaitable<void> NoE2e::show_journaled(CoreClient&) {
+  log_skipped("show_journaled");
+  co_return;
+}
+boost::asio::awaitable<core::CoreResult<void>> NoE2e::drop_journaled(CoreClient&, Uuid) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
 
 }  // namespace zelto::chat

@@ -48,6 +48,13 @@ class E2ePort {
                                                                      Uuid conversation_id,
                                                                      Uuid message_id,
                                                                      E2eChange change) = 0;
+  // Puts the journal's encrypted texts the server has not taken yet back into the outbox as
+  // waiting entries, once per sign-in; reports nothing.
+  virtual boost::asio::awaitable<void> show_journaled(CoreClient& client) = 0;
+  // Drops the journaled encrypted copy of a discarded message, so no replay posts it;
+  // "client.wrong_state" while the engine holds no open state.
+  virtual boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient& client,
+                                                                        Uuid client_msg_id) = 0;
   // Nobody is signed in: what the port kept of the last account's syncing goes, so the next
   // sign-in starts afresh.
   virtual void forget_account() = 0;
@@ -71,6 +78,10 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<core::CoreResult<void>> send_change(CoreClient& client,
                                                              Uuid conversation_id, Uuid message_id,
                                                              E2eChange change) override;
+  // Nothing is journaled without an engine: nothing to show, and "e2e.unavailable" to a drop.
+  boost::asio::awaitable<void> show_journaled(CoreClient& client) override;
+  boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient& client,
+                                                                Uuid client_msg_id) override;
   void forget_account() override {}
 };
 

@@ -9,7 +9,8 @@ namespace zelto::chat {
 
 class CoreClient;
 
-// Stops the message's uploads, removes its entry and tells the page; then the chat's next file
+// Stops the message's uploads, drops the engine's journaled copy of a message of an encrypted
+// chat (a failure only logged), removes its entry and tells the page; then the chat's next file
 // message whose uploads are done may go out. A send already on its way is not stopped. Never
 // fails; an unknown id changes nothing but the upload cancellation.
 boost::asio::awaitable<void> chat_discard(CoreClient& client, core::Uuid client_msg_id);

@@ -7,6 +7,7 @@
 
 #include "core/base/log.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/list/chat_details.hpp"
 #include "core/chat/timeline/pinned_messages_load.hpp"
 #include "core/chat/timeline/timeline_pages.hpp"
@@ -39,8 +40,15 @@ bool show_kept(CoreClient& client, ChatState& state, const Uuid& conversation_id
 }  // namespace
 
 asio::awaitable<core::CoreResult<void>> chat_open(CoreClient& client, Uuid conversation_id) {
-  // No chat keeps a journal of encrypted messages on this device yet, so there is nothing to
-  // put back into the outbox before the outbox is shown.
+  // Encrypted texts journaled before a restart join the outbox before the outbox is shown. A
+  // chat whose encryption cannot be told is taken as not encrypted here.
+  auto knowing = chat_known_encrypted(client, conversation_id);
+  const core::CoreResult<bool> encrypted = co_await std::move(knowing);
+  if (encrypted && *encrypted) {
+    auto showing = client.ports().e2e->show_journaled(client);
+    co_await std::move(showing);
+  }
+
   const bool kept = client.chat().with(
       [&](ChatState& state) { return show_kept(client, state, conversation_id); });
   const bool was_stale = client.chat().with(

@@ -1,7 +1,8 @@
 #pragma once
 // Opening a chat: it becomes the one the page shows, the page first gets everything the client
-// already holds for it (outbox, kept timeline, kept details), then the timeline, details and pins
-// are brought up to date from the server.
+// already holds for it (for an encrypted chat the journal's unsent texts put back into the
+// outbox first, then the outbox, kept timeline, kept details), then the timeline, details and
+// pins are brought up to date from the server.
 
 #include <boost/asio/awaitable.hpp>
 

@@ -141,6 +141,12 @@ class RecordingE2e : public E2ePort {
                                                              E2eChange) override {
     return record_load(log_, "e2e_send_change " + id.to_string());
   }
+  boost::asio::awaitable<void> show_journaled(CoreClient&) override {
+    return record(log_, "e2e_show_journaled_messages");
+  }
+  boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient&, Uuid id) override {
+    return record_load(log_, "e2e_drop_journaled " + id.to_string());
+  }
   void forget_account() override {}
 
  protected:

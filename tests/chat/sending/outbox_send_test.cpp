@@ -18,9 +18,12 @@
 #include "core/chat/realtime/after_hello_load.hpp"
 #include "tests/chat/sending/send_fixture.hpp"
 #include "tests/fake_server/answer_hold.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace zelto::chat::send_testing {
 namespace {
+
+using core::testing_support::LogCapture;
 
 // The loaded messages of the chat that carry this client message id.
 std::size_t shown(SendTest& t, int chat, int n) {
@@ -194,6 +197,21 @@ TEST_F(SendTest, a_discarded_entry_leaves_the_outbox_and_the_others_of_its_chat_
   run(chat_discard(*client, uuid(msg_id(9))));
   EXPECT_TRUE(sink->take().empty()) << "an unknown id changes nothing";
   EXPECT_EQ(outbox().size(), 1u);
+}
+
+TEST_F(SendTest, without_an_engine_an_encrypted_chat_s_entry_is_discarded_quietly) {
+  LogCapture& log = LogCapture::get();
+  messages.set_unreachable(true);
+  ASSERT_TRUE(send(1, 1, "never journaled here").ok());
+  state([](ChatState& s) { s.list.conversations.at(uuid(chat_id(1))).encrypted = true; });
+  sink->take();
+  log.take();
+
+  run(chat_discard(*client, uuid(msg_id(1))));
+  EXPECT_EQ(pending_of(sink->take(), 1), (std::vector<std::vector<OutboxEntry>>{{}}));
+  EXPECT_TRUE(outbox().empty());
+  EXPECT_EQ(log.take().find("journaled message not dropped"), std::string::npos)
+      << "no engine keeps a journal to drop";
 }
 
 struct BodyCase {
