@@ -23,6 +23,7 @@ import { usePaging } from "./usePaging";
 import { useReadMarks } from "./useReadMarks";
 import { useScrollAnchor } from "./useScrollAnchor";
 import { useNameOf } from "./useNameOf";
+import { useNewestFocus } from "./useNewestFocus";
 import { useTimelineWindow } from "./useTimelineWindow";
 import "./timeline.css";
 import { badgeText } from "../widgets/badgeText";
@@ -77,6 +78,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const { selected, handlers } = useDragSelection(chatId, messages, viewport);
   // The search and the pinned bar jump through this.
   useJumpRequests(chatId, jumpTo);
+  useNewestFocus(chatId, viewport, shown.length > 0 ? shown[shown.length - 1].seq : null, jumpLatest);
   const drawnRange = useTimelineWindow(viewport, view);
   useKeptPlace({ chatId, ready, viewport, view, anchor });
 
