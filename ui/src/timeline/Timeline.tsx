@@ -25,6 +25,7 @@ import { useScrollAnchor } from "./useScrollAnchor";
 import { useNameOf } from "./useNameOf";
 import { useNewestFocus } from "./useNewestFocus";
 import { useTimelineWindow } from "./useTimelineWindow";
+import { Badge } from "../widgets/Badge";
 import "./timeline.css";
 import { badgeText } from "../widgets/badgeText";
 
@@ -208,17 +209,13 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
           }}
         >
           <span>{text("chat.jumpMention")}</span>
-          <span className="badge">{mentionsAhead.length}</span>
+          <Badge>{mentionsAhead.length}</Badge>
         </button>
       )}
       {showJump && (
         <button type="button" className="tl-jump" title={text("chat.jumpLatest")} onClick={jumpLatest}>
           <span>{text("chat.jumpLatest")}</span>
-          {unread > 0 && (
-            <span className="badge" aria-label={text("chat.unreadBelow", { n: unread })}>
-              {badgeText(unread)}
-            </span>
-          )}
+          {unread > 0 && <Badge label={text("chat.unreadBelow", { n: unread })}>{badgeText(unread)}</Badge>}
         </button>
       )}
     </div>
