@@ -56,6 +56,15 @@ const featureZones = features.flatMap((feature) =>
   ),
 );
 
+// The main window's start, run before the page's first render. It stands beside the shell but
+// needs no feature: it restores the session through the bridge and the stores, and at sign-out
+// resets what the stores keep, so it stays on the shared layers and the bridge.
+const startupZone = zone(
+  "startup",
+  [...shared, "bridge", "startup"],
+  `startup imports only ${shared.join(", ")}, the bridge and itself; what a feature keeps past sign-out lives in stores.`,
+);
+
 export default defineConfig(
   { ignores: ["dist/", "node_modules/"] },
   js.configs.recommended,
@@ -106,4 +115,5 @@ export default defineConfig(
     "widgets may import only the layers under them.",
   ),
   ...featureZones,
+  ...startupZone,
 );

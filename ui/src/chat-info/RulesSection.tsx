@@ -2,9 +2,9 @@
 // moderators.
 
 import { useId, useState } from "react";
-import { asCommandError, chatApi } from "../commands";
+import { asCommandError, chatApi, type ModerationUpdate } from "../commands";
 import { errorTextKey, useText, type TextKey } from "../i18n";
-import { chatRules, slowModeChoices, type ModerationRecord, type Rule } from "./memberActions.rules";
+import { chatRules, slowModeChoices, type ModerationRecord, type Rule, type RuleValue } from "./memberActions.rules";
 
 const onlyAdminsLine: Record<Rule, TextKey> = {
   send: "rules.onlyAdminsSend",
@@ -36,6 +36,9 @@ function MemberLines({ title, moderation, rules }: { title: string; moderation: 
     </section>
   );
 }
+
+// The chooser offers only these two.
+const permissionLevel = (value: string): RuleValue => (value === "admins" ? "admins" : "everyone");
 
 function Chooser({
   label,
@@ -80,7 +83,7 @@ export function RulesSection({
   const rules = chatRules(kind);
   const moderator = Boolean(moderation.can_moderate) || Boolean(moderation.is_owner);
   const title = text(kind === "channel" ? "rules.titleChannel" : "rules.titleGroup");
-  const update = (change: Record<string, unknown>) => {
+  const update = (change: ModerationUpdate) => {
     setFailure(null);
     chatApi.updateModeration(chatId, change).catch((caught: unknown) => {
       const key = errorTextKey(asCommandError(caught).code);
@@ -109,7 +112,7 @@ export function RulesSection({
           label={text(`rules.${rule}` as TextKey)}
           value={moderation.permissions?.[rule] ?? "everyone"}
           options={choices}
-          onChoose={(value) => update({ permissions: { [rule]: value } })}
+          onChoose={(value) => update({ permissions: { [rule]: permissionLevel(value) } })}
         />
       ))}
       <Chooser

@@ -1,10 +1,11 @@
 // Who may do what in a group's information panel, from the chat's moderation record and the
 // people's roles.
 
+import type { PermissionLevel, PermissionName } from "../commands";
 import type { Member } from "../stores/chatRecords";
 
-export type Rule = "send" | "add_members" | "edit_info" | "pin";
-export type RuleValue = "everyone" | "admins";
+export type Rule = PermissionName;
+export type RuleValue = PermissionLevel;
 
 export interface ModerationRecord {
   can_send?: boolean;

@@ -37,6 +37,7 @@ import { titlesLine } from "./titlesLine";
 import { WindowedList } from "../lib/WindowedList";
 import { warmFallbackGlyphs } from "../lib/fallbackGlyphs";
 
+import { Badge } from "../widgets/Badge";
 import "./chatList.css";
 import { badgeText } from "../widgets/badgeText";
 import { chatActions } from "./chatActions";
@@ -273,11 +274,7 @@ function SpecialRow(props: { name: string; titles: string; count: number; dim: b
         <span className="chat-row-name">{props.name}</span>
         <span className="chat-row-bottom">
           <span className="chat-row-line">{props.titles}</span>
-          {props.count > 0 && (
-            <span className="badge" data-dim={props.dim ? "" : undefined}>
-              {badgeText(props.count)}
-            </span>
-          )}
+          {props.count > 0 && <Badge dim={props.dim}>{badgeText(props.count)}</Badge>}
         </span>
       </span>
     </button>

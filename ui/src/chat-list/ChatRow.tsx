@@ -15,6 +15,7 @@ import { useStore } from "../lib/store";
 import { firstLine, isGroupLike, isMuted, isUnread } from "../stores/chatList.rules";
 import { typingLine, type TypingPerson } from "./typingLine";
 import { badgeText } from "../widgets/badgeText";
+import { Badge } from "../widgets/Badge";
 
 export interface RowPeople {
   typing: readonly TypingPerson[];
@@ -170,13 +171,9 @@ export const ChatRow = memo(function ChatRow(props: ChatRowProps) {
             </bdi>
           )}
           {unread ? (
-            <span
-              className="badge"
-              data-dim={muted ? "" : undefined}
-              aria-label={text("chat.unread", { n: chat.unread_count })}
-            >
+            <Badge dim={muted} label={text("chat.unread", { n: chat.unread_count })}>
               {badgeText(chat.unread_count)}
-            </span>
+            </Badge>
           ) : isUnread(chat) ? (
             <span className="chat-row-dot" aria-label={text("org.markedUnread")} />
           ) : props.pinnedHere ? (

@@ -18,7 +18,23 @@ export {
   type WindowLabel,
 } from "./events";
 export { updateCommands } from "./update";
-export type { AuthState, CommandRecord, Language, Me, StagedFile, StageKind, Uuid } from "./types";
+export type { AuthState, CommandRecord, Language, Me, Privacy, StagedFile, StageKind, Uuid } from "./types";
+export type {
+  ChatSettingsChange,
+  DraftArgument,
+  ForwardItem,
+  GeneralPrefs,
+  ModerationUpdate,
+  NewChannel,
+  PermissionLevel,
+  PermissionName,
+  PrivacyChange,
+  PrivacyKey,
+  PrivacyLevel,
+  ReportDraft,
+  ReportReason,
+  SearchQuery,
+} from "./argumentRecords";
 export { commandGroups } from "./groups";
 export { accountApi } from "./api/accountApi";
 export { notifyPrefsApi, generalApi } from "./api/settingsApi";

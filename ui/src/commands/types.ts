@@ -2,12 +2,17 @@
 // files. The records the commands answer with are in answers.ts.
 
 import type { CustomStatus } from "../stores/chatRecords";
+import type { PrivacyKey, PrivacyLevel } from "./argumentRecords";
 
 export type Uuid = string;
 export type Language = "en" | "ar";
 
-// An argument record that the view sending it shapes; its fields are that view's business.
+// A record the page passes back as it came, with fields of a newer program it does not know
+// (the notification settings).
 export type CommandRecord = Record<string, unknown>;
+
+// Who may see and reach the person: every level, as the program writes them.
+export type Privacy = Record<PrivacyKey, PrivacyLevel>;
 
 export interface Me {
   id: Uuid;
@@ -19,7 +24,7 @@ export interface Me {
   must_change_password: boolean;
   totp_enabled: boolean;
   last_seen_visible: boolean;
-  privacy: Record<string, string>;
+  privacy: Privacy;
   photo: { id: Uuid } | null;
   phone: string | null;
   custom_status: CustomStatus | null;

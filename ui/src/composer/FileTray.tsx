@@ -4,7 +4,7 @@
 import { localFileUrl } from "../commands/localFile";
 import { formatByteSize, useText } from "../i18n";
 import { extensionBadge } from "../lib/media.rules";
-import { unstage, useStaged } from "./stagedFiles";
+import { unstage, useStaged } from "../stores/stagedFiles";
 
 export function FileTray({ chatId }: { chatId: string }) {
   const text = useText();

@@ -5,6 +5,7 @@ import { useState } from "react";
 import { useText } from "../i18n";
 import { ScheduledList } from "./scheduled/ScheduledList";
 import { IconButton } from "../widgets/IconButton";
+import { Badge } from "../widgets/Badge";
 
 export function ScheduledButton({ chatId, saved, count }: { chatId: string; saved: boolean; count: number }) {
   const text = useText();
@@ -17,7 +18,7 @@ export function ScheduledButton({ chatId, saved, count }: { chatId: string; save
         expanded={open}
         onClick={() => setOpen(true)}
       >
-        🕓<span className="badge">{count}</span>
+        🕓<Badge>{count}</Badge>
       </IconButton>
       {open && <ScheduledList chatId={chatId} saved={saved} onClose={() => setOpen(false)} />}
     </>

@@ -7,7 +7,7 @@ import { formatByteSize, t } from "../i18n";
 import { showToast } from "../stores/toastStore";
 import { pickNotices, readPickResult, type PickResult } from "./pickResult.rules";
 import { focusComposer } from "../stores/composerStore";
-import { addStaged } from "./stagedFiles";
+import { addStaged } from "../stores/stagedFiles";
 
 // Tells which files a pick or a drop left out, and why.
 export function tellLeftOut(result: Pick<PickResult<unknown>, "refused" | "skipped">): void {

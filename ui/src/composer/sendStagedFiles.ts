@@ -4,7 +4,7 @@
 import { chatApi, sendOptions, type StagedFile } from "../commands";
 import { changeComposer } from "../stores/composerStore";
 import { fileSends } from "./fileSends.rules";
-import { addStaged } from "./stagedFiles";
+import { addStaged } from "../stores/stagedFiles";
 
 export interface FileSendRequest {
   chatId: string;

@@ -10,7 +10,7 @@ import { showFailure, showToast } from "../stores/toastStore";
 import { lengthState } from "./composer.rules";
 import { previewWaitMs, previewWithin } from "./linkPreviews";
 import { sendStagedFiles } from "./sendStagedFiles";
-import { takeStaged } from "./stagedFiles";
+import { takeStaged } from "../stores/stagedFiles";
 import { previews, type LinkPreviewState } from "./useLinkPreview";
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));

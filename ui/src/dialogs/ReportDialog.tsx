@@ -2,20 +2,13 @@
 // the report (asked for on opening), and whether to block the person too.
 
 import { useEffect, useId, useState } from "react";
-import { asCommandError, chatApi } from "../commands";
+import { asCommandError, chatApi, type ReportReason } from "../commands";
 import { t, useText, type TextKey } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
 import { showToast } from "../stores/toastStore";
 import { closeSafetyDialog, type ReportRequest } from "../stores/dialogStore";
-import {
-  readPreview,
-  reportCommentMax,
-  reportDraft,
-  reportReasons,
-  type PreviewMessage,
-  type ReportReason,
-} from "./report.rules";
+import { readPreview, reportCommentMax, reportDraft, reportReasons, type PreviewMessage } from "./report.rules";
 
 function Preview({ request, messages }: { request: ReportRequest; messages: PreviewMessage[] | null }) {
   const text = useText();

@@ -1,6 +1,6 @@
 // Where messages may be forwarded, and the client ids that make a repeated forward the same one.
 
-import type { Uuid } from "../commands";
+import type { ForwardItem, Uuid } from "../commands";
 import { sendRestriction } from "../lib/restriction.rules";
 import type { ConversationSummary } from "../stores/chatRecords";
 
@@ -33,7 +33,7 @@ export class ForwardIds {
   private readonly ids = new Map<string, Uuid>();
   constructor(private readonly make: () => Uuid = () => crypto.randomUUID()) {}
 
-  items(to: Uuid, messageIds: readonly Uuid[]): Array<{ message_id: Uuid; client_msg_id: Uuid }> {
+  items(to: Uuid, messageIds: readonly Uuid[]): ForwardItem[] {
     return messageIds.map((messageId) => {
       const key = `${to} ${messageId}`;
       let id = this.ids.get(key);

@@ -1,9 +1,9 @@
 // The report draft and the messages its preview answers.
 
-import type { Uuid } from "../commands";
+import type { ReportDraft, ReportReason, Uuid } from "../commands";
 import type { ReportRequest } from "../stores/dialogStore";
 
-export const reportReasons = [
+export const reportReasons: readonly ReportReason[] = [
   "spam",
   "harassment",
   "hate",
@@ -12,20 +12,9 @@ export const reportReasons = [
   "child_safety",
   "illegal",
   "other",
-] as const;
-export type ReportReason = (typeof reportReasons)[number];
+];
 
 export const reportCommentMax = 1000;
-
-export interface ReportDraft {
-  conversation_id: Uuid;
-  message_id: Uuid | null;
-  user_id: Uuid | null;
-  reason: ReportReason;
-  comment: string | null;
-  block: boolean;
-  [field: string]: unknown;
-}
 
 // A reported message names no person; the comment is trimmed, and none when empty.
 export function reportDraft(

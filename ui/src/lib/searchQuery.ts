@@ -1,5 +1,7 @@
 // The query object of a message or file search, from the panel's text, tab and filters.
 
+import type { SearchQuery } from "../commands/argumentRecords";
+
 export type SearchTab = "messages" | "files" | "people";
 export type SearchDays = 1 | 7 | 30 | 365;
 
@@ -24,13 +26,7 @@ export function searchable(text: string): boolean {
   return text.trim().length >= searchMinChars;
 }
 
-export function searchQuery(
-  text: string,
-  tab: SearchTab,
-  filters: SearchFilters,
-  now: Date,
-  offset = 0,
-): Record<string, unknown> {
+export function searchQuery(text: string, tab: SearchTab, filters: SearchFilters, now: Date, offset = 0): SearchQuery {
   return {
     q: text.trim(),
     conversation_id: filters.in?.id ?? null,

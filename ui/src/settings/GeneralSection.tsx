@@ -1,19 +1,12 @@
 // The general section: how the app starts, what closing its window does, and its updates.
 
-import { generalApi } from "../commands";
+import { generalApi, type GeneralPrefs } from "../commands";
 import { useText } from "../i18n";
 import { useOsName } from "../stores/osName";
 import { SwitchRow } from "../widgets/SwitchRow";
 import { UpdatesCard } from "./UpdatesCard";
 import { useSettingsRecord, type RecordSource } from "./useSettingsRecord";
 import "./settings.css";
-
-interface GeneralPrefs {
-  open_at_login: boolean;
-  start_hidden: boolean;
-  tray: boolean;
-  [other: string]: unknown;
-}
 
 const generalPrefs: RecordSource<GeneralPrefs> = {
   load: generalApi.prefs,

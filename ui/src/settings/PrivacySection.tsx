@@ -1,12 +1,13 @@
 // The privacy section: who sees and who reaches the person, and this computer's link previews.
 
 import { useState } from "react";
-import { accountApi, type AuthState } from "../commands";
+import { accountApi, type AuthState, type Privacy, type PrivacyKey, type PrivacyLevel } from "../commands";
 import { showFailure } from "../stores/toastStore";
 import { useText } from "../i18n";
 import { readText, removeKey, writeText } from "../lib/pageStorage";
 import { chatStore } from "../stores/chatStore";
 import {
+  chosenLevel,
   levelText,
   linkPreviewsKey,
   linkPreviewsOn,
@@ -15,7 +16,6 @@ import {
   rowOptions,
   whoReachesRows,
   whoSeesRows,
-  type PrivacyKey,
   type PrivacyRow,
 } from "./privacy.rules";
 import { SwitchRow } from "../widgets/SwitchRow";
@@ -38,7 +38,7 @@ async function changeWith(run: () => Promise<AuthState>, clearsLastSeen: boolean
 
 interface Pending {
   key: PrivacyKey;
-  value: string;
+  value: PrivacyLevel;
 }
 
 // While one change runs every row waits; the one changing shows its new level until the
@@ -50,7 +50,7 @@ function PrivacyRows({
   setBusy,
 }: {
   rows: readonly PrivacyRow[];
-  privacy: Record<string, string>;
+  privacy: Privacy;
   busy: Pending | null;
   setBusy: (pending: Pending | null) => void;
 }) {
@@ -79,19 +79,17 @@ function PrivacyRows({
           disabled={busy !== null}
           aria-describedby={note ? `${id}-note` : undefined}
           onChange={(event) => {
-            const value = event.target.value;
-            const change = privacyChange(row.key, stored, value);
+            const value = chosenLevel(event.target.value);
+            const change = value && privacyChange(row.key, stored, value);
             if (!change) return;
             setBusy({ key: row.key, value });
             void changeWith(() => accountApi.setPrivacy(change), row.key === "last_seen").finally(() => setBusy(null));
           }}
         >
-          {stored === undefined && <option value="" disabled />}
           {rowOptions(row, stored).map((level) => {
-            const label = levelText(level);
             return (
               <option key={level} value={level}>
-                {label ? text(label) : level}
+                {text(levelText(level))}
               </option>
             );
           })}

@@ -9,7 +9,7 @@ describe("privacy rows", () => {
     [find, "nobody", ["everyone", "contacts", "nobody"]],
     [photo, "nobody", ["everyone", "contacts", "nobody"]],
     [photo, undefined, ["everyone", "contacts", "nobody"]],
-  ])("%j holding %j offers %j", (row, stored, options) => expect(rowOptions(row, stored)).toEqual(options));
+  ] as const)("%j holding %j offers %j", (row, stored, options) => expect(rowOptions(row, stored)).toEqual(options));
 
   it.each([
     ["messages", "contacts", "privacy.messagesContacts"],

@@ -1,14 +1,14 @@
 // The privacy rows: which levels each offers, and the change one choice sends.
 
+import type { PrivacyChange, PrivacyKey, PrivacyLevel } from "../commands";
 import type { TextKey } from "../i18n";
 
-export type PrivacyKey = "last_seen" | "photo" | "phone" | "find" | "messages";
-export const privacyLevels = ["everyone", "contacts", "nobody"] as const;
+export const privacyLevels: readonly PrivacyLevel[] = ["everyone", "contacts", "nobody"];
 
 export interface PrivacyRow {
   key: PrivacyKey;
   label: TextKey;
-  choices: readonly string[];
+  choices: readonly PrivacyLevel[];
 }
 
 export const whoSeesRows: readonly PrivacyRow[] = [
@@ -23,27 +23,32 @@ export const whoReachesRows: readonly PrivacyRow[] = [
 ];
 
 // A stored level the row does not offer stays choosable, so the row shows what holds.
-export function rowOptions(row: PrivacyRow, stored: string | undefined): readonly string[] {
+export function rowOptions(row: PrivacyRow, stored: PrivacyLevel | undefined): readonly PrivacyLevel[] {
   return stored === undefined || row.choices.includes(stored) ? row.choices : [...row.choices, stored];
 }
 
-export function rowNote(key: PrivacyKey, stored: string | undefined): TextKey | null {
+export function rowNote(key: PrivacyKey, stored: PrivacyLevel | undefined): TextKey | null {
   if (key === "last_seen") return "privacy.lastSeenNote";
   if (key === "find") return "privacy.findNote";
   if (key === "messages") return stored === "contacts" ? "privacy.messagesContacts" : "privacy.messagesEveryone";
   return null;
 }
 
-export function levelText(level: string): TextKey | null {
-  return (privacyLevels as readonly string[]).includes(level) ? (`privacy.level.${level}` as TextKey) : null;
+export function levelText(level: PrivacyLevel): TextKey {
+  return `privacy.level.${level}`;
+}
+
+// The level a choice of the list names.
+export function chosenLevel(value: string): PrivacyLevel | null {
+  return privacyLevels.find((level) => level === value) ?? null;
 }
 
 // The one change a choice sends, or nothing when it chose what already holds.
 export function privacyChange(
   key: PrivacyKey,
-  stored: string | undefined,
-  chosen: string,
-): Record<string, string> | null {
+  stored: PrivacyLevel | undefined,
+  chosen: PrivacyLevel,
+): PrivacyChange | null {
   return chosen === stored ? null : { [key]: chosen };
 }
 

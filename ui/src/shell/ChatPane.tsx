@@ -7,6 +7,7 @@ import { t, useText } from "../i18n";
 import { userIndex } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
+import { requestNewestFocus } from "../stores/focusRequests";
 import { useStore } from "../lib/store";
 import { RequestCard } from "../chat-list/RequestCard";
 import { isIncomingRequest } from "../stores/chatList.rules";
@@ -73,6 +74,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
           members={members?.map((m) => m.user)}
           nameOf={nameOf}
           lastOwnMessage={lastOwnMessage}
+          onFocusTimeline={() => requestNewestFocus(id)}
           offline={offline}
         />
       )}

@@ -12,6 +12,7 @@ import { ConnectionBanner } from "./ConnectionBanner";
 import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
+import { Badge } from "../widgets/Badge";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {
   const text = useText();
@@ -58,7 +59,7 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
                     <button type="button" className="chat-row" onClick={() => void showChat(chat.id)}>
                       <Avatar id={chat.id} name={name} photoUrl={photoUrl(chatPhotoId(chat))} />
                       <bdi className="chat-row-name">{name}</bdi>
-                      <span className="badge">{badgeText(chat.unread_count)}</span>
+                      <Badge>{badgeText(chat.unread_count)}</Badge>
                     </button>
                   </li>
                 );

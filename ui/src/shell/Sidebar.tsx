@@ -14,6 +14,7 @@ import { badgeText } from "../widgets/badgeText";
 import { NewMenu } from "./NewMenu";
 import { ProfileMenu } from "./ProfileMenu";
 import { UsernameBanner } from "./UsernameBanner";
+import { Badge } from "../widgets/Badge";
 
 export function Sidebar({ me }: { me: Me }) {
   const text = useText();
@@ -35,7 +36,7 @@ export function Sidebar({ me }: { me: Me }) {
             onClick={() => setThreadsView(!threads.view)}
           >
             <Icon name="threads" />
-            {threads.unread > 0 && <span className="badge">{badgeText(threads.unread)}</span>}
+            {threads.unread > 0 && <Badge>{badgeText(threads.unread)}</Badge>}
           </IconButton>
         )}
         <IconButton label={text("search.title")} onClick={() => openSearch()}>

@@ -6,7 +6,7 @@ import { useEffect } from "react";
 import { filesApi, listenEvent, shellEvents, type StagedFile } from "../commands";
 import { currentLanguage, formatDateTime, formatTime, t } from "../i18n";
 import { tellLeftOut } from "../composer/attachFiles";
-import { addStaged } from "../composer/stagedFiles";
+import { addStaged } from "../stores/stagedFiles";
 import { restrictionText, sendRestriction } from "../lib/restriction.rules";
 import { readPickResult } from "../composer/pickResult.rules";
 import { chatStore } from "../stores/chatStore";

@@ -10,12 +10,12 @@ import { authStore, boot, listenToAuth } from "../stores/authStore";
 import { resetChat } from "../stores/chatStore";
 import { resetThreads } from "../stores/threadStore";
 import { startUpdateSchedule } from "../stores/updateStore";
-import { resetStaged } from "../composer/stagedFiles";
-import { forgetDraftSync } from "../composer/draftSync";
+import { resetStaged } from "../stores/stagedFiles";
+import { forgetDraftSync } from "../stores/draftSync";
 import { resetComposers } from "../stores/composerStore";
 import { resetShell } from "../stores/shellStore";
 import { resetFileDrop } from "../stores/fileDropStore";
-import { forgetThreadDrafts } from "../threads/threadDrafts";
+import { forgetThreadDrafts } from "../stores/threadDrafts";
 import { closeViewer } from "../stores/mediaViewerStore";
 import { stopVoice } from "../widgets/voice/voicePlayer";
 

@@ -1,14 +1,14 @@
 // Finding in one chat: the query the server gets, and the same search over loaded messages
 // when the server cannot be asked.
 
-import type { Uuid } from "../commands";
+import type { SearchQuery, Uuid } from "../commands";
 import type { Message } from "./chatRecords";
 
 export const findDelayMs = 250;
 export const findMinLength = 2;
 export const findPageSize = 50;
 
-export function findQuery(text: string, chatId: Uuid, offset = 0) {
+export function findQuery(text: string, chatId: Uuid, offset = 0): SearchQuery {
   return {
     q: text.trim(),
     conversation_id: chatId,

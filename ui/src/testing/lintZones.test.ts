@@ -37,6 +37,12 @@ describe("the lint zones", () => {
     ],
     ["a store importing a feature", "src/stores/Probe.ts", 'import { Composer } from "../composer";'],
     ["lib importing a store at run time", "src/lib/Probe.ts", 'import { chatStore } from "../stores/chatStore";'],
+    [
+      "the window's start importing a feature's state",
+      "src/startup/Probe.ts",
+      'import { forgetThreadDrafts } from "../threads/threadDrafts";',
+    ],
+    ["the window's start importing the shell", "src/startup/Probe.ts", 'import { SignedInShell } from "../shell";'],
   ])("refuse %s", async (_, file, line) => {
     const rules = await importRules(file, `${line}\nexport const probe = 1;\n`);
     expect(rules.some((rule) => rule.endsWith("no-restricted-imports"))).toBe(true);
@@ -60,6 +66,11 @@ describe("the lint zones", () => {
     ],
     ["lib importing a record's type", "src/lib/Probe.ts", 'import type { Message } from "../stores/chatRecords";'],
     ["the shell importing a feature", "src/shell/Probe.tsx", 'import { Timeline } from "../timeline/Timeline";'],
+    [
+      "the window's start importing the bridge, the stores and a widget",
+      "src/startup/Probe.ts",
+      'import { shellBridge } from "../bridge";\nimport { resetStaged } from "../stores/stagedFiles";\nimport { stopVoice } from "../widgets/voice/voicePlayer";',
+    ],
   ])("let %s through", async (_, file, line) => {
     const rules = await importRules(file, `${line}\nexport const probe = 1;\n`);
     expect(rules.filter((rule) => rule.endsWith("no-restricted-imports"))).toEqual([]);

@@ -12,7 +12,7 @@ import { useGrowingField } from "../lib/useGrowingField";
 import { useDraftAutosave } from "../lib/useDraftAutosave";
 import { useSlowMode, type SlowModeState } from "../lib/useSlowMode";
 import { Icon } from "../widgets/icons";
-import { heldThreadDraft, holdThreadDraft } from "./threadDrafts";
+import { heldThreadDraft, holdThreadDraft } from "../stores/threadDrafts";
 import { threadDraftSaveMs, threadReplyMaxChars } from "./threadPanel.rules";
 
 export function ThreadReplyBox({

@@ -17,6 +17,7 @@ import { setThreadsView, threadStore } from "../stores/threadStore";
 import { Icon } from "../widgets/icons";
 import { useSenderNames } from "../stores/useSenderNames";
 import { appendThreadPage, readThreadPage, threadTime, type ThreadItem } from "./threadList";
+import { Badge } from "../widgets/Badge";
 import "./threads.css";
 
 const recountDelayMs = 300;
@@ -118,7 +119,7 @@ export function ThreadsView({ meId }: { meId: string }) {
                 {formatListTime(lang, new Date(at), new Date(), text("chat.yesterday"))}
               </span>
             )}
-            {item.unread > 0 && <span className="badge">{text("threads.unread", { n: item.unread })}</span>}
+            {item.unread > 0 && <Badge>{text("threads.unread", { n: item.unread })}</Badge>}
           </span>
           <span className="threads-line threads-root">
             <bdi className="threads-sender">{sender(item.root)}</bdi> <bdi>{preview(item.root)}</bdi>

@@ -23,7 +23,9 @@ import { usePaging } from "./usePaging";
 import { useReadMarks } from "./useReadMarks";
 import { useScrollAnchor } from "./useScrollAnchor";
 import { useNameOf } from "./useNameOf";
+import { useNewestFocus } from "./useNewestFocus";
 import { useTimelineWindow } from "./useTimelineWindow";
+import { Badge } from "../widgets/Badge";
 import "./timeline.css";
 import { badgeText } from "../widgets/badgeText";
 
@@ -77,6 +79,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const { selected, handlers } = useDragSelection(chatId, messages, viewport);
   // The search and the pinned bar jump through this.
   useJumpRequests(chatId, jumpTo);
+  useNewestFocus(chatId, viewport, shown.length > 0 ? shown[shown.length - 1].seq : null, jumpLatest);
   const drawnRange = useTimelineWindow(viewport, view);
   useKeptPlace({ chatId, ready, viewport, view, anchor });
 
@@ -206,17 +209,13 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
           }}
         >
           <span>{text("chat.jumpMention")}</span>
-          <span className="badge">{mentionsAhead.length}</span>
+          <Badge>{mentionsAhead.length}</Badge>
         </button>
       )}
       {showJump && (
         <button type="button" className="tl-jump" title={text("chat.jumpLatest")} onClick={jumpLatest}>
           <span>{text("chat.jumpLatest")}</span>
-          {unread > 0 && (
-            <span className="badge" aria-label={text("chat.unreadBelow", { n: unread })}>
-              {badgeText(unread)}
-            </span>
-          )}
+          {unread > 0 && <Badge label={text("chat.unreadBelow", { n: unread })}>{badgeText(unread)}</Badge>}
         </button>
       )}
     </div>

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { initials } from "../i18n";
 import { avatarTone } from "./avatarTone";
+import "./avatar.css";
 
 // A round mark in the tone fixed by the id: the photo at `photoUrl` when one is given and it
 // loads, over the initials of the name, which show while it loads and stay when it cannot be

@@ -2,6 +2,7 @@
 // page inert and closes with Escape.
 
 import { useEffect, useRef, type ReactNode } from "react";
+import "./dialog.css";
 
 export function Dialog({
   labelledBy,

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Icon, type IconName } from "./icons";
+import "./emptyState.css";
 
 // What an area shows while it has nothing (or nothing built yet) to show.
 export function EmptyState({

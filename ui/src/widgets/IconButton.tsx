@@ -3,6 +3,7 @@
 // opened (WebKitGTK keeps a title's tooltip up until the pointer moves off the button).
 
 import { forwardRef, type ButtonHTMLAttributes, type ReactNode } from "react";
+import "./iconButton.css";
 
 export interface IconButtonProps extends Omit<
   ButtonHTMLAttributes<HTMLButtonElement>,

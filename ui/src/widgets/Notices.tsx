@@ -5,6 +5,7 @@ import { useText } from "../i18n";
 import { Icon } from "./icons";
 import { useStore } from "../lib/store";
 import { dismissToast, toastStore } from "../stores/toastStore";
+import "./notices.css";
 
 export function Notices() {
   const text = useText();

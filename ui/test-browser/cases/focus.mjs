@@ -1,8 +1,9 @@
 // Where the caret goes: a chat opened by a click, from the palette or with Alt+Down takes what
-// is typed next into its composer, and after a file is attached Enter sends it.
+// is typed next into its composer, after a file is attached Enter sends it, and Ctrl+Up in the
+// composer moves to the newest message.
 
 import assert from "node:assert/strict";
-import { chatWithFiles, pickedFiles, restoredSignedIn } from "../scenarios.mjs";
+import { chatOfSize, chatWithFiles, pickedFiles, restoredSignedIn } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 import { callsOf, waitForCalls } from "../calls.mjs";
 
@@ -73,6 +74,43 @@ export const cases = {
       (await callsOf(page, "chat_send_file")).map((args) => args.token),
       [pickedFiles(0).items[0].token],
     );
+    await finish();
+  },
+
+  async "Ctrl+Up in the composer moves the focus to the newest message, also from far up the history"({ openPage }) {
+    const total = 300;
+    const { page, finish } = await openPage({ scenario: chatOfSize(total) });
+    const box = page.getByRole("textbox", { name: en["composer.label"] });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    await page.locator(`.tl-msg[data-seq="${total}"]`).waitFor(visible);
+    await composerFocused(page);
+    await page.keyboard.type("Hold on");
+    const focusedSeq = () =>
+      page.evaluate(() => document.activeElement?.closest(".tl-msg[data-seq]")?.getAttribute("data-seq") ?? null);
+    const focusOn = (seq) =>
+      page.waitForFunction(
+        (wanted) => document.activeElement?.matches(`.tl-msg[data-seq="${wanted}"]`) === true,
+        seq,
+        visible,
+      );
+
+    await page.keyboard.press("Control+ArrowUp");
+    await focusOn(total).catch(async () => assert.fail(`the focus is on ${await focusedSeq()}, not the newest`));
+    assert.equal(await box.inputValue(), "Hold on", "the draft stays in the composer");
+    await page.keyboard.press("ArrowUp");
+    await focusOn(total - 1);
+
+    // Far up the history the newest message is not drawn; Ctrl+Up still reaches it.
+    await page.locator(".tl-scroll").evaluate((scroller) => {
+      scroller.scrollTop = 0;
+    });
+    await page.waitForFunction(() => !document.querySelector(`.tl-msg[data-seq="300"]`), null, visible);
+    await box.click();
+    await page.keyboard.press("Control+ArrowUp");
+    await focusOn(total).catch(async () => assert.fail(`the focus is on ${await focusedSeq()}, not the newest`));
     await finish();
   },
 };

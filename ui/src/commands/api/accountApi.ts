@@ -1,7 +1,8 @@
 import { invokeCommand } from "../invoke";
 import type { CustomStatus } from "../../stores/chatRecords";
 import type { UsernameCheck } from "../answers";
-import type { AuthState, CommandRecord, Language } from "../types";
+import type { PrivacyChange } from "../argumentRecords";
+import type { AuthState, Language } from "../types";
 
 export const accountApi = {
   appInfo: () => invokeCommand<{ version: string; platform: string }>("app_info"),
@@ -19,7 +20,7 @@ export const accountApi = {
   deleteAccount: (password: string) => invokeCommand<AuthState>("delete_account", { password }),
   setLocale: (locale: Language) => invokeCommand<AuthState>("set_locale", { locale }),
   setLastSeenVisible: (on: boolean) => invokeCommand<AuthState>("set_last_seen_visible", { on }),
-  setPrivacy: (change: CommandRecord) => invokeCommand<AuthState>("set_privacy", { change }),
+  setPrivacy: (change: PrivacyChange) => invokeCommand<AuthState>("set_privacy", { change }),
   setDisplayName: (name: string) => invokeCommand<AuthState>("set_display_name", { name }),
   changeUsername: (username: string) => invokeCommand<AuthState>("change_username", { username }),
   checkUsername: (username: string) => invokeCommand<UsernameCheck>("check_username", { username }),

@@ -1,6 +1,7 @@
 import { invokeCommand } from "../invoke";
 import type { Member, Page } from "../answers";
-import type { CommandRecord, Uuid } from "../types";
+import type { ModerationUpdate } from "../argumentRecords";
+import type { Uuid } from "../types";
 
 // A group's members, roles and moderation.
 export const chatMembers = {
@@ -19,7 +20,7 @@ export const chatMembers = {
     invokeCommand<null>("chat_restrict_member", { conversationId, userId, seconds }),
   unrestrictMember: (conversationId: Uuid, userId: Uuid) =>
     invokeCommand<null>("chat_unrestrict_member", { conversationId, userId }),
-  updateModeration: (conversationId: Uuid, update: CommandRecord) =>
+  updateModeration: (conversationId: Uuid, update: ModerationUpdate) =>
     invokeCommand<null>("chat_update_moderation", { conversationId, update }),
   leave: (conversationId: Uuid) => invokeCommand<null>("chat_leave", { conversationId }),
 };

@@ -1,7 +1,8 @@
 import { invokeCommand } from "../invoke";
 import type { SendOptions } from "../sendOptions";
 import type { DeleteOutcome, LinkPreviewCard } from "../answers";
-import type { CommandRecord, Uuid } from "../types";
+import type { DraftArgument, ForwardItem } from "../argumentRecords";
+import type { Uuid } from "../types";
 
 // Sending, changing and removing messages, drafts and scheduled messages.
 export const chatMessages = {
@@ -12,7 +13,7 @@ export const chatMessages = {
   discard: (clientMsgId: Uuid) => invokeCommand<null>("chat_discard", { clientMsgId }),
   edit: (messageId: Uuid, body: string) => invokeCommand<null>("chat_edit", { messageId, body }),
   remove: (messageId: Uuid) => invokeCommand<null>("chat_delete", { messageId }),
-  saveDraft: (conversationId: Uuid, draft: CommandRecord) =>
+  saveDraft: (conversationId: Uuid, draft: DraftArgument) =>
     invokeCommand<null>("chat_save_draft", { conversationId, draft }),
   removeMany: (conversationId: Uuid, ids: Uuid[]) =>
     invokeCommand<DeleteOutcome[]>("chat_delete_many", { conversationId, ids }),
@@ -29,7 +30,7 @@ export const chatMessages = {
   cancelScheduled: (id: Uuid) => invokeCommand<null>("chat_cancel_scheduled", { id }),
   sendScheduledNow: (id: Uuid) => invokeCommand<null>("chat_send_scheduled_now", { id }),
   // Answers the chat forwarded to.
-  forward: (to: Uuid, items: CommandRecord[], silent: boolean) =>
+  forward: (to: Uuid, items: ForwardItem[], silent: boolean) =>
     invokeCommand<Uuid>("chat_forward", { to, items, silent }),
   sendFile: (conversationId: Uuid, clientMsgId: Uuid, token: Uuid, caption: string | null, options: SendOptions) =>
     invokeCommand<null>("chat_send_file", {

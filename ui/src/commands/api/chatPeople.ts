@@ -1,5 +1,6 @@
 import { invokeCommand } from "../invoke";
-import type { CommandRecord, Uuid } from "../types";
+import type { ReportDraft } from "../argumentRecords";
+import type { Uuid } from "../types";
 import type { BlockedPerson, Contact, Message, User } from "../../stores/chatRecords";
 
 // People, contacts, blocking, reports, and starting chats with them.
@@ -18,8 +19,8 @@ export const chatPeople = {
   acceptRequest: (conversationId: Uuid) => invokeCommand<null>("chat_accept_request", { conversationId }),
   declineRequest: (conversationId: Uuid) => invokeCommand<null>("chat_decline_request", { conversationId }),
   // The messages the report would carry.
-  reportPreview: (draft: CommandRecord) => invokeCommand<Message[]>("report_preview", { draft }),
-  report: (draft: CommandRecord) => invokeCommand<null>("report_send", { draft }),
+  reportPreview: (draft: ReportDraft) => invokeCommand<Message[]>("report_preview", { draft }),
+  report: (draft: ReportDraft) => invokeCommand<null>("report_send", { draft }),
   // Both answer the chat's id.
   startDm: (userId: Uuid) => invokeCommand<string>("chat_start_dm", { userId }),
   createGroup: (title: string, memberIds: Uuid[]) => invokeCommand<string>("chat_create_group", { title, memberIds }),

@@ -1,6 +1,7 @@
 import { invokeCommand } from "../invoke";
 import type { ChannelCard, Page, Space, SpaceMember } from "../answers";
-import type { CommandRecord, Uuid } from "../types";
+import type { NewChannel } from "../argumentRecords";
+import type { Uuid } from "../types";
 
 // Spaces and their channels; list pages start without a cursor.
 export const chatSpaces = {
@@ -23,6 +24,6 @@ export const chatSpaces = {
   setSpaceRole: (spaceId: Uuid, userId: Uuid, role: string) =>
     invokeCommand<null>("space_set_role", { spaceId, userId, role }),
   // The new channel's conversation id.
-  createChannel: (spaceId: Uuid, channel: CommandRecord) => invokeCommand<Uuid>("channel_create", { spaceId, channel }),
+  createChannel: (spaceId: Uuid, channel: NewChannel) => invokeCommand<Uuid>("channel_create", { spaceId, channel }),
   joinChannel: (conversationId: Uuid) => invokeCommand<Uuid>("channel_join", { conversationId }),
 };

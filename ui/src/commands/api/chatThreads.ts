@@ -1,6 +1,7 @@
 import { invokeCommand } from "../invoke";
 import type { OpenedThread, ThreadList } from "../answers";
-import type { CommandRecord, Uuid } from "../types";
+import type { ChatSettingsChange } from "../argumentRecords";
+import type { Uuid } from "../types";
 
 export interface ThreadsOptions {
   conversationId?: Uuid;
@@ -24,7 +25,7 @@ export const chatThreads = {
       unreadOnly: options.unreadOnly ?? false,
     }),
   deleteGroup: (conversationId: Uuid) => invokeCommand<null>("chat_delete_group", { conversationId }),
-  changeSettings: (conversationId: Uuid, change: CommandRecord) =>
+  changeSettings: (conversationId: Uuid, change: ChatSettingsChange) =>
     invokeCommand<null>("chat_change_settings", { conversationId, change }),
   archive: (conversationId: Uuid, on: boolean) => invokeCommand<null>("chat_archive", { conversationId, on }),
   markUnread: (conversationId: Uuid, unread: boolean) =>

@@ -1,7 +1,8 @@
 import { invokeCommand } from "../invoke";
 import type { Message } from "../../stores/chatRecords";
 import type { MessageSearchResults, Receipts, SharedPage } from "../answers";
-import type { CommandRecord, Uuid } from "../types";
+import type { SearchQuery } from "../argumentRecords";
+import type { Uuid } from "../types";
 
 export type SharedKind = "media" | "files" | "voice" | "links";
 export type TypingAction = "typing" | "recording_voice" | "uploading" | "cancel";
@@ -37,7 +38,7 @@ export const chatTimeline = {
   jumpTo: (conversationId: Uuid, seq: number) => invokeCommand<boolean>("chat_jump_to", { conversationId, seq }),
   loadNewer: (conversationId: Uuid) => invokeCommand<null>("chat_load_newer", { conversationId }),
   loadLatest: (conversationId: Uuid) => invokeCommand<null>("chat_load_latest", { conversationId }),
-  search: (query: CommandRecord) => invokeCommand<MessageSearchResults>("chat_search", { query }),
+  search: (query: SearchQuery) => invokeCommand<MessageSearchResults>("chat_search", { query }),
   // The saved-messages chat's id.
   saved: () => invokeCommand<Uuid>("chat_saved"),
   nudge: () => invokeCommand<null>("chat_nudge"),

@@ -1,4 +1,5 @@
 import { invokeCommand } from "../invoke";
+import type { GeneralPrefs } from "../argumentRecords";
 import type { CommandRecord } from "../types";
 
 export const notifyPrefsApi = {
@@ -8,8 +9,8 @@ export const notifyPrefsApi = {
 };
 
 export const generalApi = {
-  prefs: () => invokeCommand<CommandRecord>("general_prefs"),
-  setPrefs: (prefs: CommandRecord) => invokeCommand<null>("set_general_prefs", { prefs }),
+  prefs: () => invokeCommand<GeneralPrefs>("general_prefs"),
+  setPrefs: (prefs: GeneralPrefs) => invokeCommand<null>("set_general_prefs", { prefs }),
   windowReady: () => invokeCommand<null>("window_ready"),
   setTrayUnread: (unread: boolean) => invokeCommand<null>("set_tray_unread", { unread }),
 };

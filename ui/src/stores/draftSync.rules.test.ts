@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { draftValue } from "../stores/draftValue";
+import { draftValue } from "./draftValue";
 import { draftFromElsewhere } from "./draftSync.rules";
 
 const saved = draftValue("hello", null, null);

@@ -1,9 +1,9 @@
 // Follows drafts typed on the person's other devices, for every chat the page holds a draft of.
 
 import { useEffect } from "react";
-import { chatStore } from "../stores/chatStore";
-import { draftValue } from "../stores/draftValue";
-import { changeComposer, composerOf, lastSavedDraft, rememberSavedDraft } from "../stores/composerStore";
+import { chatStore } from "./chatStore";
+import { draftValue } from "./draftValue";
+import { changeComposer, composerOf, lastSavedDraft, rememberSavedDraft } from "./composerStore";
 import { draftFromElsewhere } from "./draftSync.rules";
 
 const mounted = new Set<string>();

@@ -1,6 +1,6 @@
 // What a draft typed on another device does to this page's composer of that chat.
 
-import { sameDraft, type DraftValue } from "../stores/draftValue";
+import { sameDraft, type DraftValue } from "./draftValue";
 
 export type ElsewhereAction = "adopt" | "clear" | "keep";
 
