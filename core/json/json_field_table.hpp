@@ -12,6 +12,7 @@
 // The writer puts every key, an absent optional as null, each value by its write_json, except the
 // fields made with omit_when_empty. A record that words a value its own way keeps its own writer.
 
+#include <concepts>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -73,7 +74,11 @@ bool is_empty(const std::optional<T>& value) {
   return !value.has_value();
 }
 
-inline bool is_empty(bool value) { return !value; }
+// Only a real bool: a number converting to one would be left out when zero.
+template <std::same_as<bool> B>
+bool is_empty(B value) {
+  return !value;
+}
 
 template <class T>
 requires requires(const T& value) { value.empty(); }
