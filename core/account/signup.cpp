@@ -7,6 +7,7 @@
 #include "core/api/api_send.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/text_trim.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/session/device.hpp"
 #include "core/session/sign_in.hpp"
@@ -50,6 +51,14 @@ std::string complete_body(std::string_view token, std::string_view username,
   return w.take();
 }
 
+template <class R>  // SignupConfig, or const SignupConfig for writing
+auto signup_config_fields(R& c) {
+  return json::fields(
+      json::required("mode", c.mode,
+                     [](json::Reader& r, SignupMode& mode) { return signup_mode_read(r, mode); }),
+      json::required("waitlist", c.waitlist), json::optional("open_until", c.open_until));
+}
+
 bool token_refused(const CoreError& error) {
   return err_code(error) == codes::signup_token_invalid;
 }
@@ -58,21 +67,13 @@ bool token_refused(const CoreError& error) {
 
 json::Status read_json(json::Reader& reader, SignupConfig& config) {
   SignupConfig c;
-  json::Status status = json::read_record(
-      reader,
-      json::required("mode", c.mode,
-                     [](json::Reader& r, SignupMode& mode) { return signup_mode_read(r, mode); }),
-      json::required("waitlist", c.waitlist), json::optional("open_until", c.open_until));
+  json::Status status = json::read_record(reader, signup_config_fields(c));
   if (status) config = std::move(c);
   return status;
 }
 
 void write_json(json::Writer& writer, const SignupConfig& config) {
-  writer.begin_object();
-  writer.field("mode", config.mode);
-  writer.field("waitlist", config.waitlist);
-  writer.field("open_until", config.open_until);
-  writer.end_object();
+  json::write_fields(writer, signup_config_fields(config));
 }
 
 boost::asio::awaitable<CoreResult<SignupConfig>> signup_config(AccountSession& session) {

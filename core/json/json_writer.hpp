@@ -4,6 +4,7 @@
 // replaced by U+FFFD.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ void write_json(Writer& w, const std::vector<T>& items) {
   w.begin_array();
   for (const auto& item : items) write_json(w, item);
   w.end_array();
+}
+
+// An object keyed by the 36-character id texts, in id order (which is the order of the texts).
+template <class T>
+void write_json(Writer& w, const std::map<Uuid, T>& items) {
+  w.begin_object();
+  for (const auto& [id, item] : items) w.field(id.to_string(), item);
+  w.end_object();
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #pragma once
-// A call with its participants, read field by field (the server's call events carry it whole).
-// `Call` in call_records.hpp keeps the same object as unread text for the call requests.
+// A call with its participants, read field by field (the server's call events carry it whole) and
+// written in the page form, always every key in its fixed order. `Call` in call_records.hpp keeps
+// the same object as unread text for the call requests.
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 
@@ -59,5 +61,15 @@ json::Status read_json(json::Reader& reader, ParticipantState& state);
 // Both also read from an array of their fields in declaration order.
 json::Status read_json(json::Reader& reader, CallParticipant& participant);
 json::Status read_json(json::Reader& reader, CallInfo& call);
+
+void write_json(json::Writer& writer, CallStatus status);
+void write_json(json::Writer& writer, CallResult result);
+void write_json(json::Writer& writer, ParticipantState state);
+// user_id, device_id, state, joined_at, left_at, ringing_at, left_reason; none as null.
+void write_json(json::Writer& writer, const CallParticipant& participant);
+// id, conversation_id, video, started_by, status, result, end_reason, ended_by, message_id,
+// created_at, answered_at, ended_at, duration_seconds, participants, group, max_participants,
+// joined_count (seventeen keys, whatever the server left out); none as null.
+void write_json(json::Writer& writer, const CallInfo& call);
 
 }  // namespace zelto::core

@@ -27,8 +27,4 @@ void write_json(json::Writer& writer, ConversationKind kind) {
   writer.value(json::enum_text(kind_texts, kind));
 }
 
-void conversation_kind_write(json::Writer& writer, ConversationKind kind) {
-  writer.field("kind", kind);
-}
-
 }  // namespace zelto::core

@@ -15,7 +15,5 @@ enum class ConversationKind : std::uint8_t { dm, group, saved, channel, other };
 // Fails only on a value that is neither a string nor an object with one key holding null.
 json::Status read_json(json::Reader& reader, ConversationKind& kind);
 void write_json(json::Writer& writer, ConversationKind kind);
-// Writes the key "kind" and the kind's text as the next field of the object being written.
-void conversation_kind_write(json::Writer& writer, ConversationKind kind);
 
 }  // namespace zelto::core

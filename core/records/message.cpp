@@ -40,6 +40,31 @@ auto reaction_fields(R& r) {
                       json::required("user_ids", r.user_ids));
 }
 
+// The order the writer writes the keys in. The page tells "no poll" by the missing key, not by
+// null.
+template <class R>  // Message, or const Message for writing
+auto message_fields(R& m) {
+  return json::fields(
+      json::required("id", m.id), json::required("conversation_id", m.conversation_id),
+      json::required("seq", m.seq), json::defaulted("rev", m.rev),
+      json::required("sender_id", m.sender_id), json::required("client_msg_id", m.client_msg_id),
+      json::required("kind", m.kind), json::optional("body", m.body),
+      json::optional("reply_to_id", m.reply_to_id), json::optional("reply_to", m.reply_to),
+      json::optional("reply_quote", m.reply_quote),
+      json::optional("forwarded_from", m.forwarded_from), json::defaulted("silent", m.silent),
+      json::defaulted("reactions", m.reactions), json::omit_when_empty("poll", m.poll),
+      json::optional("pinned_at", m.pinned_at), json::optional("pinned_by", m.pinned_by),
+      json::defaulted("mentions", m.mentions), json::optional("edited_at", m.edited_at),
+      json::optional("deleted_at", m.deleted_at), json::optional("deleted_by", m.deleted_by),
+      json::required("created_at", m.created_at),
+      json::optional("editable_until", m.editable_until),
+      json::optional("attachment", m.attachment), json::defaulted("attachments", m.attachments),
+      json::defaulted("links", m.links), json::optional("link_preview", m.link_preview),
+      json::optional("thread_root_id", m.thread_root_id),
+      json::defaulted("also_in_chat", m.also_in_chat), json::optional("thread", m.thread),
+      json::optional("sticker", m.sticker));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, MessageKind& kind) {
@@ -70,25 +95,7 @@ json::Status read_json(json::Reader& reader, Reaction& reaction) {
 json::Status read_json(json::Reader& reader, Message& message) {
   // Read into a fresh record so that defaults never come from a previous value.
   Message m;
-  json::Status status = json::read_struct(
-      reader, "Message", json::required("id", m.id),
-      json::required("conversation_id", m.conversation_id), json::required("seq", m.seq),
-      json::defaulted("rev", m.rev), json::required("sender_id", m.sender_id),
-      json::required("client_msg_id", m.client_msg_id), json::required("kind", m.kind),
-      json::optional("body", m.body), json::optional("reply_to_id", m.reply_to_id),
-      json::optional("reply_to", m.reply_to), json::optional("reply_quote", m.reply_quote),
-      json::optional("forwarded_from", m.forwarded_from), json::defaulted("silent", m.silent),
-      json::defaulted("reactions", m.reactions), json::optional("poll", m.poll),
-      json::optional("pinned_at", m.pinned_at), json::optional("pinned_by", m.pinned_by),
-      json::defaulted("mentions", m.mentions), json::optional("edited_at", m.edited_at),
-      json::optional("deleted_at", m.deleted_at), json::optional("deleted_by", m.deleted_by),
-      json::required("created_at", m.created_at),
-      json::optional("editable_until", m.editable_until),
-      json::optional("attachment", m.attachment), json::defaulted("attachments", m.attachments),
-      json::defaulted("links", m.links), json::optional("link_preview", m.link_preview),
-      json::optional("thread_root_id", m.thread_root_id),
-      json::defaulted("also_in_chat", m.also_in_chat), json::optional("thread", m.thread),
-      json::optional("sticker", m.sticker));
+  json::Status status = json::read_struct(reader, "Message", message_fields(m));
   if (status) message = std::move(m);
   return status;
 }
@@ -110,40 +117,7 @@ void write_json(json::Writer& writer, const Reaction& r) {
 }
 
 void write_json(json::Writer& writer, const Message& m) {
-  writer.begin_object();
-  writer.field("id", m.id);
-  writer.field("conversation_id", m.conversation_id);
-  writer.field("seq", m.seq);
-  writer.field("rev", m.rev);
-  writer.field("sender_id", m.sender_id);
-  writer.field("client_msg_id", m.client_msg_id);
-  writer.field("kind", m.kind);
-  writer.field("body", m.body);
-  writer.field("reply_to_id", m.reply_to_id);
-  writer.field("reply_to", m.reply_to);
-  writer.field("reply_quote", m.reply_quote);
-  writer.field("forwarded_from", m.forwarded_from);
-  writer.field("silent", m.silent);
-  writer.field("reactions", m.reactions);
-  // The page tells "no poll" by the missing key, not by null.
-  writer.field_if("poll", m.poll);
-  writer.field("pinned_at", m.pinned_at);
-  writer.field("pinned_by", m.pinned_by);
-  writer.field("mentions", m.mentions);
-  writer.field("edited_at", m.edited_at);
-  writer.field("deleted_at", m.deleted_at);
-  writer.field("deleted_by", m.deleted_by);
-  writer.field("created_at", m.created_at);
-  writer.field("editable_until", m.editable_until);
-  writer.field("attachment", m.attachment);
-  writer.field("attachments", m.attachments);
-  writer.field("links", m.links);
-  writer.field("link_preview", m.link_preview);
-  writer.field("thread_root_id", m.thread_root_id);
-  writer.field("also_in_chat", m.also_in_chat);
-  writer.field("thread", m.thread);
-  writer.field("sticker", m.sticker);
-  writer.end_object();
+  json::write_fields(writer, message_fields(m));
 }
 
 }  // namespace zelto::core

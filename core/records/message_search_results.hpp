@@ -30,7 +30,7 @@ struct MessageSearchResults {
 
 // The highlights are an object whose keys are message ids in any UUID text form; a key that is
 // no UUID fails, and of one id given twice the later value counts.
-json::Status search_highlights_read(json::Reader& reader, SearchHighlightMap& highlights);
+json::Status read_json(json::Reader& reader, SearchHighlightMap& highlights);
 json::Status read_json(json::Reader& reader, MessageSearchResults& results);
 
 // Every key in declaration order; highlights keyed by the 36-character id text, facets null when

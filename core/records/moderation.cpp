@@ -30,6 +30,14 @@ auto moderation_fields(R& m) {
                       json::optional("next_send_at", m.next_send_at));
 }
 
+// An update sends only what it changes, never as null.
+template <class R>  // PermissionsUpdate, or const PermissionsUpdate for writing
+auto permissions_update_fields(R& u) {
+  return json::fields(
+      json::omit_when_empty("send", u.send), json::omit_when_empty("add_members", u.add_members),
+      json::omit_when_empty("edit_info", u.edit_info), json::omit_when_empty("pin", u.pin));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, ChatPermissions& permissions) {
@@ -52,10 +60,7 @@ namespace {
 json::Status read_permissions_update(json::Reader& reader, PermissionsUpdate& update) {
   update = {};
   if (reader.peek() == json::Kind::object) {
-    return json::read_record(reader, json::optional("send", update.send),
-                             json::optional("add_members", update.add_members),
-                             json::optional("edit_info", update.edit_info),
-                             json::optional("pin", update.pin));
+    return json::read_record(reader, permissions_update_fields(update));
   }
   if (reader.peek() == json::Kind::array) {
     const std::array<std::optional<std::string>*, 4> slots{&update.send, &update.add_members,
@@ -82,10 +87,18 @@ json::Status permissions_update_read(json::Reader& reader, std::optional<Permiss
   return {};
 }
 
+namespace {
+
+template <class R>  // ModerationUpdate, or const ModerationUpdate for writing
+auto moderation_update_fields(R& u) {
+  return json::fields(json::omit_when_empty("permissions", u.permissions, read_permissions_update),
+                      json::omit_when_empty("slow_mode_seconds", u.slow_mode_seconds));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, ModerationUpdate& update) {
-  return json::read_record(
-      reader, json::optional("permissions", update.permissions, read_permissions_update),
-      json::optional("slow_mode_seconds", update.slow_mode_seconds));
+  return json::read_record(reader, moderation_update_fields(update));
 }
 
 void write_json(json::Writer& writer, const ChatPermissions& permissions) {
@@ -97,19 +110,11 @@ void write_json(json::Writer& writer, const Moderation& moderation) {
 }
 
 void write_json(json::Writer& writer, const PermissionsUpdate& update) {
-  writer.begin_object();
-  writer.field_if("send", update.send);
-  writer.field_if("add_members", update.add_members);
-  writer.field_if("edit_info", update.edit_info);
-  writer.field_if("pin", update.pin);
-  writer.end_object();
+  json::write_fields(writer, permissions_update_fields(update));
 }
 
 void write_json(json::Writer& writer, const ModerationUpdate& update) {
-  writer.begin_object();
-  writer.field_if("permissions", update.permissions);
-  writer.field_if("slow_mode_seconds", update.slow_mode_seconds);
-  writer.end_object();
+  json::write_fields(writer, moderation_update_fields(update));
 }
 
 }  // namespace zelto::core

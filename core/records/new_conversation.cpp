@@ -1,17 +1,17 @@
 #include "core/records/new_conversation.hpp"
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 
 std::string api_new_conversation_body(const NewConversation& conversation) {
   json::Writer writer;
-  writer.begin_object();
-  conversation_kind_write(writer, conversation.kind);
-  writer.field_if("user_id", conversation.user_id);
-  writer.field_if("title", conversation.title);
-  if (!conversation.member_ids.empty()) writer.field("member_ids", conversation.member_ids);
-  writer.end_object();
+  json::write_fields(writer,
+                     json::fields(json::required("kind", conversation.kind),
+                                  json::omit_when_empty("user_id", conversation.user_id),
+                                  json::omit_when_empty("title", conversation.title),
+                                  json::omit_when_empty("member_ids", conversation.member_ids)));
   return writer.take();
 }
 

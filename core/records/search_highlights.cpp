@@ -21,6 +21,18 @@ auto search_facets_fields(R& f) {
                       json::required("media", f.media), json::required("links", f.links));
 }
 
+template <class R>  // FileHighlight, or const FileHighlight for writing
+auto file_highlight_fields(R& f) {
+  return json::fields(json::required("attachment_id", f.attachment_id),
+                      json::required("ranges", f.ranges));
+}
+
+// Both lists always written.
+template <class R>  // SearchHighlights, or const SearchHighlights for writing
+auto search_highlights_fields(R& h) {
+  return json::fields(json::defaulted("body", h.body), json::defaulted("files", h.files));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, TextRange& range) {
@@ -32,18 +44,14 @@ json::Status read_json(json::Reader& reader, TextRange& range) {
 
 json::Status read_json(json::Reader& reader, FileHighlight& highlight) {
   FileHighlight f;
-  json::Status status =
-      json::read_struct(reader, "FileHighlight", json::required("attachment_id", f.attachment_id),
-                        json::required("ranges", f.ranges));
+  json::Status status = json::read_struct(reader, "FileHighlight", file_highlight_fields(f));
   if (status) highlight = std::move(f);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, SearchHighlights& highlights) {
   SearchHighlights h;
-  json::Status status =
-      json::read_struct(reader, "SearchHighlights", json::defaulted("body", h.body),
-                        json::defaulted("files", h.files));
+  json::Status status = json::read_struct(reader, "SearchHighlights", search_highlights_fields(h));
   if (status) highlights = std::move(h);
   return status;
 }
@@ -60,33 +68,15 @@ void write_json(json::Writer& writer, const TextRange& range) {
 }
 
 void write_json(json::Writer& writer, const FileHighlight& highlight) {
-  writer.begin_object();
-  writer.field("attachment_id", highlight.attachment_id);
-  text_ranges_write(writer, "ranges", highlight.ranges);
-  writer.end_object();
+  json::write_fields(writer, file_highlight_fields(highlight));
 }
 
 void write_json(json::Writer& writer, const SearchHighlights& highlights) {
-  writer.begin_object();
-  text_ranges_write(writer, "body", highlights.body);
-  writer.field("files", highlights.files);
-  writer.end_object();
+  json::write_fields(writer, search_highlights_fields(highlights));
 }
 
 void write_json(json::Writer& writer, const SearchFacets& facets) {
   json::write_fields(writer, search_facets_fields(facets));
-}
-
-void text_ranges_write(json::Writer& writer, std::string_view key,
-                       std::span<const TextRange> ranges) {
-  writer.key(key);
-  writer.begin_array();
-  for (const TextRange& range : ranges) write_json(writer, range);
-  writer.end_array();
-}
-
-void search_facets_write(json::Writer& writer, const std::optional<SearchFacets>& facets) {
-  writer.field("facets", facets);
 }
 
 }  // namespace zelto::core

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
 #include "core/base/uuid.hpp"
@@ -55,10 +53,5 @@ void write_json(json::Writer& writer, const TextRange& range);
 void write_json(json::Writer& writer, const FileHighlight& highlight);
 void write_json(json::Writer& writer, const SearchHighlights& highlights);
 void write_json(json::Writer& writer, const SearchFacets& facets);
-// Writes `key` and the ranges as an array, as the next field of the object being written.
-void text_ranges_write(json::Writer& writer, std::string_view key,
-                       std::span<const TextRange> ranges);
-// Writes the key "facets" with null or the counts, as the next field of the object being written.
-void search_facets_write(json::Writer& writer, const std::optional<SearchFacets>& facets);
 
 }  // namespace zelto::core

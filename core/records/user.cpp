@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_variant.hpp"
 
@@ -24,6 +25,18 @@ constexpr std::array<json::EnumText<LastSeen>, 5> last_seen_texts{{
     {"never", LastSeen::never},
 }};
 
+// The order the writer writes the keys in. The page tells a deleted account by the key's
+// presence, so `deleted` is written only when true.
+template <class R>  // User, or const User for writing
+auto user_fields(R& u) {
+  return json::fields(
+      json::required("id", u.id), json::required("username", u.username),
+      json::required("display_name", u.display_name), json::required("status", u.status),
+      json::optional("last_seen", u.last_seen), json::optional("last_seen_at", u.last_seen_at),
+      json::optional("photo", u.photo), json::optional("custom_status", u.custom_status),
+      json::optional("phone", u.phone), json::omit_when_empty("deleted", u.deleted));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, UserStatus& status) {
@@ -42,37 +55,16 @@ void write_json(json::Writer& writer, LastSeen last_seen) {
   writer.value(json::enum_text(last_seen_texts, last_seen));
 }
 
-void last_seen_write(json::Writer& writer, const std::optional<LastSeen>& last_seen) {
-  writer.field("last_seen", last_seen);
-}
-
 json::Status read_json(json::Reader& reader, User& user) {
   // Read into a fresh record so that `deleted` never comes from a previous value.
   User u;
-  json::Status status = json::read_struct(
-      reader, "User", json::required("id", u.id), json::required("username", u.username),
-      json::required("display_name", u.display_name), json::required("status", u.status),
-      json::optional("last_seen", u.last_seen), json::optional("last_seen_at", u.last_seen_at),
-      json::optional("photo", u.photo), json::optional("custom_status", u.custom_status),
-      json::optional("phone", u.phone), json::defaulted("deleted", u.deleted));
+  json::Status status = json::read_struct(reader, "User", user_fields(u));
   if (status) user = std::move(u);
   return status;
 }
 
 void write_json(json::Writer& writer, const User& user) {
-  writer.begin_object();
-  writer.field("id", user.id);
-  writer.field("username", user.username);
-  writer.field("display_name", user.display_name);
-  writer.field("status", user.status);
-  last_seen_write(writer, user.last_seen);
-  writer.field("last_seen_at", user.last_seen_at);
-  writer.field("photo", user.photo);
-  writer.field("custom_status", user.custom_status);
-  writer.field("phone", user.phone);
-  // The page tells a deleted account by the key's presence.
-  if (user.deleted) writer.field("deleted", true);
-  writer.end_object();
+  json::write_fields(writer, user_fields(user));
 }
 
 }  // namespace zelto::core

@@ -38,9 +38,6 @@ json::Status read_json(json::Reader& reader, UserStatus& status);
 void write_json(json::Writer& writer, UserStatus status);
 json::Status read_json(json::Reader& reader, LastSeen& last_seen);
 void write_json(json::Writer& writer, LastSeen last_seen);
-// Writes the key "last_seen" with the band's text, or null, as the next field of the object being
-// written.
-void last_seen_write(json::Writer& writer, const std::optional<LastSeen>& last_seen);
 
 json::Status read_json(json::Reader& reader, User& user);
 // Every key in declaration order, none as null, except `deleted`: written (as true) only for a

@@ -16,6 +16,7 @@
 #include "core/base/log.hpp"
 #include "core/base/whole_file.hpp"
 #include "core/json/json_enum_text.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::core {
@@ -48,6 +49,12 @@ json::Status read_by_user(json::Reader& reader, std::map<Uuid, Uuid>& by_user) {
   });
 }
 
+template <class R>  // DeviceFile, or const DeviceFile for writing
+auto device_file_fields(R& f) {
+  return json::fields(json::optional("device_id", f.device_id),
+                      json::defaulted("by_user", f.by_user, read_by_user));
+}
+
 bool is_removed_control(char32_t c) { return c <= 0x1f || (c >= 0x7f && c <= 0x9f); }
 
 // The Unicode White_Space property, less the controls, which are removed before trimming.
@@ -68,21 +75,11 @@ void write_json(json::Writer& writer, DevicePlatform platform) {
 
 json::Status read_json(json::Reader& reader, DeviceFile& file) {
   file = DeviceFile{};
-  return json::read_record(reader, json::optional("device_id", file.device_id),
-                           json::defaulted("by_user", file.by_user, read_by_user));
+  return json::read_record(reader, device_file_fields(file));
 }
 
 void write_json(json::Writer& writer, const DeviceFile& file) {
-  writer.begin_object();
-  writer.field("device_id", file.device_id);
-  writer.key("by_user");
-  writer.begin_object();
-  // Uuid orders by its bytes, which is the order of the lower-case texts.
-  for (const auto& [user_id, device_id] : file.by_user) {
-    writer.field(user_id.to_string(), device_id);
-  }
-  writer.end_object();
-  writer.end_object();
+  json::write_fields(writer, device_file_fields(file));
 }
 
 DeviceFile device_file_read(const std::filesystem::path& file) {

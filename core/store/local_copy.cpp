@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/store/local_store.hpp"
 
@@ -43,46 +44,43 @@ base::sqlite::SqlResult<std::optional<StoredRow>> select_snapshot(base::sqlite::
 
 base::sqlite::SqlResult<void> delete_snapshot(base::sqlite::Db& db) { return db.exec(delete_rows); }
 
+template <class R>  // CachedTimeline, or const CachedTimeline for writing
+auto cached_timeline_fields(R& t) {
+  return json::fields(json::required("conversation_id", t.conversation_id),
+                      json::required("messages", t.messages),
+                      json::required("has_more_before", t.has_more_before));
+}
+
+// The stored order of the keys.
+template <class R>  // Snapshot, or const Snapshot for writing
+auto snapshot_fields(R& s) {
+  return json::fields(
+      json::required("version", s.version), json::required("me", s.me),
+      json::required("conversations", s.conversations), json::required("details", s.details),
+      json::required("timelines", s.timelines), json::required("checked_at", s.checked_at),
+      json::required("max_offline_secs", s.max_offline_secs),
+      json::defaulted("read_receipts", s.read_receipts));
+}
+
 }  // namespace
 
 json::Status read_json(json::Reader& reader, CachedTimeline& timeline) {
   CachedTimeline t;
-  json::Status status = json::read_struct(
-      reader, "CachedTimeline", json::required("conversation_id", t.conversation_id),
-      json::required("messages", t.messages), json::required("has_more_before", t.has_more_before));
+  json::Status status = json::read_struct(reader, "CachedTimeline", cached_timeline_fields(t));
   if (status) timeline = std::move(t);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, Snapshot& snapshot) {
-  return json::read_record(
-      reader, json::required("version", snapshot.version), json::required("me", snapshot.me),
-      json::required("conversations", snapshot.conversations),
-      json::required("details", snapshot.details), json::required("timelines", snapshot.timelines),
-      json::required("checked_at", snapshot.checked_at),
-      json::required("max_offline_secs", snapshot.max_offline_secs),
-      json::defaulted("read_receipts", snapshot.read_receipts));
+  return json::read_record(reader, snapshot_fields(snapshot));
 }
 
 void write_json(json::Writer& writer, const CachedTimeline& timeline) {
-  writer.begin_object();
-  writer.field("conversation_id", timeline.conversation_id);
-  writer.field("messages", timeline.messages);
-  writer.field("has_more_before", timeline.has_more_before);
-  writer.end_object();
+  json::write_fields(writer, cached_timeline_fields(timeline));
 }
 
 void write_json(json::Writer& writer, const Snapshot& snapshot) {
-  writer.begin_object();
-  writer.field("version", snapshot.version);
-  writer.field("me", snapshot.me);
-  writer.field("conversations", snapshot.conversations);
-  writer.field("details", snapshot.details);
-  writer.field("timelines", snapshot.timelines);
-  writer.field("checked_at", snapshot.checked_at);
-  writer.field("max_offline_secs", snapshot.max_offline_secs);
-  writer.field("read_receipts", snapshot.read_receipts);
-  writer.end_object();
+  json::write_fields(writer, snapshot_fields(snapshot));
 }
 
 Result<Snapshot, json::ReadError> snapshot_read(std::string_view text) {

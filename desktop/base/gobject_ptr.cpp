@@ -27,4 +27,6 @@ void GDateTimeUnref::operator()(GDateTime* time) const { g_date_time_unref(time)
 
 void GObjectSlistFree::operator()(GSList* list) const { g_slist_free_full(list, g_object_unref); }
 
+void GTypeClassUnref::operator()(void* type_class) const { g_type_class_unref(type_class); }
+
 }  // namespace zelto::desktop

@@ -1,9 +1,9 @@
 #pragma once
 // References to GLib-owned things held by RAII: a GObject through `gobject_ptr`, and the other
 // GLib allocations the shell keeps a moment (strings, errors, byte buffers, string vectors,
-// variants, times, lists of objects) through their own deleters. No code of the shell frees these
-// by hand. The deleters are out of line so a header can hold one with only a forward declaration of
-// the type.
+// variants, times, lists of objects, type classes) through their own deleters. No code of the shell
+// frees these by hand. The deleters are out of line so a header can hold one with only a forward
+// declaration of the type.
 
 #include <memory>
 
@@ -79,5 +79,11 @@ struct GObjectSlistFree {
   void operator()(GSList* list) const;
 };
 using gobject_slist = std::unique_ptr<GSList, GObjectSlistFree>;
+
+// A reference on a type's class, which keeps the class and its signals loaded (g_type_class_ref).
+struct GTypeClassUnref {
+  void operator()(void* type_class) const;
+};
+using gtype_class_ptr = std::unique_ptr<void, GTypeClassUnref>;
 
 }  // namespace zelto::desktop

@@ -80,7 +80,7 @@ struct TrayHost::State {
   gobject_ptr<GtkWidget> menu;
   std::unique_ptr<AppIndicator> indicator;
   // The status-icon emission hook (see below).
-  gpointer status_icon_class = nullptr;
+  gtype_class_ptr status_icon_class;
   guint size_changed_signal = 0;
   gulong status_icon_hook = 0;
 };
@@ -176,7 +176,7 @@ gboolean on_status_icon_sized(GSignalInvocationHint*, guint count, const GValue*
 // Once, at the first build: GTK is up by then (the host itself may be made before).
 void watch_status_icons(const std::shared_ptr<TrayHost::State>& state) {
   if (state->status_icon_class != nullptr) return;
-  state->status_icon_class = g_type_class_ref(GTK_TYPE_STATUS_ICON);
+  state->status_icon_class.reset(g_type_class_ref(GTK_TYPE_STATUS_ICON));
   state->size_changed_signal = g_signal_lookup("size-changed", GTK_TYPE_STATUS_ICON);
   if (state->size_changed_signal == 0) return;
   state->status_icon_hook =
@@ -190,7 +190,8 @@ void unwatch_status_icons(TrayHost::State& state) {
   if (state.status_icon_hook != 0) {
     g_signal_remove_emission_hook(state.size_changed_signal, state.status_icon_hook);
   }
-  if (state.status_icon_class != nullptr) g_type_class_unref(state.status_icon_class);
+  // The class goes only after the hook on its signal.
+  state.status_icon_class.reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_writer.hpp"
 
@@ -9,23 +10,29 @@ namespace zelto::chat {
 
 namespace json = core::json;
 
+namespace {
+
+// The server's body leaves out the thread and the quote when there are none, but always carries
+// reply_to_id.
+template <class R>  // DraftRequest, or const DraftRequest for writing
+auto draft_request_fields(R& d) {
+  return json::fields(json::omit_when_empty("thread_root_id", d.thread_root_id),
+                      json::required("text", d.text), json::optional("reply_to_id", d.reply_to_id),
+                      json::omit_when_empty("reply_quote", d.reply_quote));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, DraftRequest& draft) {
   DraftRequest d;
-  json::Status status = read_record_or_array(
-      reader, json::optional("thread_root_id", d.thread_root_id), json::required("text", d.text),
-      json::optional("reply_to_id", d.reply_to_id), json::optional("reply_quote", d.reply_quote));
+  json::Status status = json::read_record_or_array(reader, draft_request_fields(d));
   if (status) draft = std::move(d);
   return status;
 }
 
 std::string draft_request_body(const DraftRequest& draft) {
   json::Writer writer;
-  writer.begin_object();
-  writer.field_if("thread_root_id", draft.thread_root_id);
-  writer.field("text", draft.text);
-  writer.field("reply_to_id", draft.reply_to_id);
-  writer.field_if("reply_quote", draft.reply_quote);
-  writer.end_object();
+  json::write_fields(writer, draft_request_fields(draft));
   return writer.take();
 }
 

@@ -5,6 +5,7 @@
 #include "core/chat/apply/apply_message_changes.hpp"
 #include "core/chat/deletion/message_ids_body.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 #include "core/session/authorized_call.hpp"
 
@@ -13,6 +14,13 @@ namespace zelto::chat {
 namespace asio = boost::asio;
 
 namespace {
+
+template <class R>  // DeleteOutcome, or const DeleteOutcome for writing
+auto delete_outcome_fields(R& o) {
+  return core::json::fields(core::json::required("id", o.id),
+                            core::json::required("deleted", o.deleted),
+                            core::json::omit_when_empty("code", o.code));
+}
 
 struct DeleteOutcomes {
   std::vector<DeleteOutcome> items;
@@ -46,17 +54,11 @@ asio::awaitable<core::CoreResult<void>> delete_in_batches(CoreClient& client,
 }  // namespace
 
 core::json::Status read_json(core::json::Reader& reader, DeleteOutcome& outcome) {
-  return core::json::read_struct(reader, "DeleteOutcome", core::json::required("id", outcome.id),
-                                 core::json::required("deleted", outcome.deleted),
-                                 core::json::optional("code", outcome.code));
+  return core::json::read_struct(reader, "DeleteOutcome", delete_outcome_fields(outcome));
 }
 
 void write_json(core::json::Writer& writer, const DeleteOutcome& outcome) {
-  writer.begin_object();
-  writer.field("id", outcome.id);
-  writer.field("deleted", outcome.deleted);
-  if (outcome.code) writer.field("code", *outcome.code);
-  writer.end_object();
+  core::json::write_fields(writer, delete_outcome_fields(outcome));
 }
 
 asio::awaitable<core::CoreResult<std::vector<DeleteOutcome>>> chat_delete_many_send(

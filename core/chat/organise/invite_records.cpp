@@ -1,52 +1,56 @@
 #include "core/chat/organise/invite_records.hpp"
 
+#include "core/json/json_field_table.hpp"
 #include "core/json/json_record.hpp"
 
 namespace zelto::chat {
 
 namespace json = core::json;
 
+namespace {
+
+template <class R>  // InvitePerson, or const InvitePerson for writing
+auto invite_person_fields(R& p) {
+  return json::fields(json::required("id", p.id), json::required("username", p.username),
+                      json::required("display_name", p.display_name));
+}
+
+template <class R>  // InviteCode, or const InviteCode for writing
+auto invite_code_fields(R& c) {
+  return json::fields(json::required("code", c.code), json::required("created_at", c.created_at),
+                      json::optional("used_at", c.used_at), json::optional("used_by", c.used_by));
+}
+
+template <class R>  // Invites, or const Invites for writing
+auto invites_fields(R& i) {
+  return json::fields(json::required("left", i.left), json::required("frozen", i.frozen),
+                      json::required("codes", i.codes));
+}
+
+}  // namespace
+
 json::Status read_json(json::Reader& reader, InvitePerson& person) {
-  return json::read_record(reader, json::required("id", person.id),
-                           json::required("username", person.username),
-                           json::required("display_name", person.display_name));
+  return json::read_record(reader, invite_person_fields(person));
 }
 
 json::Status read_json(json::Reader& reader, InviteCode& code) {
-  return json::read_record(
-      reader, json::required("code", code.code), json::required("created_at", code.created_at),
-      json::optional("used_at", code.used_at), json::optional("used_by", code.used_by));
+  return json::read_record(reader, invite_code_fields(code));
 }
 
 json::Status read_json(json::Reader& reader, Invites& invites) {
-  return json::read_record(reader, json::required("left", invites.left),
-                           json::required("frozen", invites.frozen),
-                           json::required("codes", invites.codes));
+  return json::read_record(reader, invites_fields(invites));
 }
 
 void write_json(json::Writer& writer, const InvitePerson& person) {
-  writer.begin_object();
-  writer.field("id", person.id);
-  writer.field("username", person.username);
-  writer.field("display_name", person.display_name);
-  writer.end_object();
+  json::write_fields(writer, invite_person_fields(person));
 }
 
 void write_json(json::Writer& writer, const InviteCode& code) {
-  writer.begin_object();
-  writer.field("code", code.code);
-  writer.field("created_at", code.created_at);
-  writer.field("used_at", code.used_at);
-  writer.field("used_by", code.used_by);
-  writer.end_object();
+  json::write_fields(writer, invite_code_fields(code));
 }
 
 void write_json(json::Writer& writer, const Invites& invites) {
-  writer.begin_object();
-  writer.field("left", invites.left);
-  writer.field("frozen", invites.frozen);
-  writer.field("codes", invites.codes);
-  writer.end_object();
+  json::write_fields(writer, invites_fields(invites));
 }
 
 }  // namespace zelto::chat

@@ -29,7 +29,7 @@ std::string lower_case(std::string_view text) {
 }
 
 core::CoreResult<void> refuse(std::string_view code) {
-  return core::fail(core::CoreError::api_local(std::string(code)));
+  return core::fail(core::CoreError::api_local(code));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,69 @@ TEST(JsonFieldTable, reads_by_the_table_in_both_forms_with_the_callers_wording) 
     } else {
       ASSERT_FALSE(got);
       EXPECT_NE(got.error().message.find(c.error), std::string::npos) << got.error().message;
+    }
+  }
+}
+
+// A record whose writer leaves out what is empty, beside one key always written.
+struct Change {
+  std::optional<std::string> note;
+  std::optional<std::int32_t> size;
+  std::vector<std::int32_t> tags;
+  bool gone = false;
+
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+template <class R>
+auto change_fields(R& c) {
+  return fields(omit_when_empty("note", c.note), optional("size", c.size),
+                omit_when_empty("tags", c.tags), omit_when_empty("gone", c.gone));
+}
+
+Status read_json(Reader& r, Change& change) {
+  return read_struct(r, "Change", change_fields(change));
+}
+
+void write_json(Writer& w, const Change& change) { write_fields(w, change_fields(change)); }
+
+TEST(JsonFieldTable, leaves_out_the_empty_fields_made_to_be_left_out) {
+  struct Case {
+    Change change;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {{}, R"({"size":null})"},
+      {{"", 1, {2, 3}, true}, R"({"note":"","size":1,"tags":[2,3],"gone":true})"},
+      {{"n", std::nullopt, {}, false}, R"({"note":"n","size":null})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(to_json(c.change), c.json);
+    auto back = read_document<Change>(c.json);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, c.change);
+  }
+}
+
+TEST(JsonFieldTable, reads_a_left_out_optional_as_optional_and_the_rest_as_defaulted) {
+  struct Case {
+    std::string_view json;
+    std::optional<Change> read;
+  };
+  const Case cases[] = {
+      {R"({"note":null,"tags":[],"gone":false})", Change{}},
+      {R"(["x",null,[4]])", Change{"x", std::nullopt, {4}, false}},
+      {R"({"gone":null})", std::nullopt},
+      {R"({"tags":null})", std::nullopt},
+      {R"({"note":"a","note":"b"})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto got = read_document<Change>(c.json);
+    ASSERT_EQ(static_cast<bool>(got), c.read.has_value());
+    if (c.read) {
+      EXPECT_EQ(*got, *c.read);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,11 +110,14 @@ TEST(JsonWriter, writes_compact_structure) {
   w.field_if("left_out", std::optional<int>{});
   w.field_if("kept", std::optional<int>{0});
   w.field("list", std::vector<std::string>{"x", "y"});
+  w.field("by_id",
+          std::map<Uuid, int>{{Uuid::from_bytes({0xAB}), 2}, {Uuid::from_bytes({0x0A}), 1}});
   w.end_object();
   EXPECT_EQ(w.take(),
             R"({"a":[-9223372036854775808,18446744073709551615,-1,true,null,{},[],{"x":[1]}],)"
             R"("k\"":"v","u":"ab010203-0405-0607-0809-0a0b0c0d0e0f","none":null,"kept":0,)"
-            R"("list":["x","y"]})");
+            R"("list":["x","y"],"by_id":{"0a000000-0000-0000-0000-000000000000":1,)"
+            R"("ab000000-0000-0000-0000-000000000000":2}})");
 }
 
 struct Profile {

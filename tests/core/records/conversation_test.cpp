@@ -81,16 +81,6 @@ TEST(ConversationKind, reads_the_four_texts_and_everything_else_as_other) {
   EXPECT_FALSE(reads<Conversation>(minimal_conversation.without("kind").text()));
 }
 
-TEST(ConversationKind, kind_write_adds_one_field_to_the_open_object) {
-  json::Writer writer;
-  writer.begin_object();
-  writer.field("n", 1);
-  conversation_kind_write(writer, ConversationKind::other);
-  conversation_kind_write(writer, ConversationKind::saved);
-  writer.end_object();
-  EXPECT_EQ(writer.take(), R"({"n":1,"kind":"other","kind":"saved"})");
-}
-
 TEST(ConversationRecord, minimal_record_reads_with_every_default) {
   auto conversation = json::read_document<Conversation>(minimal_conversation.text());
   ASSERT_TRUE(conversation.ok()) << conversation.error().message;
