@@ -43,6 +43,11 @@ std::size_t HttpAnswerBacklog::held() const {
   return held_;
 }
 
+bool HttpAnswerBacklog::waiting() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(resume_);
+}
+
 std::size_t HttpAnswerBacklog::most_held() const {
   std::lock_guard lock(mutex_);
   return most_held_;

@@ -26,6 +26,7 @@ class HttpAnswerBacklog {
 
   std::size_t held() const;       // taken and not yet written
   std::size_t most_held() const;  // the most ever held at once
+  bool waiting() const;           // the client waits for room: its transfer is paused
 
   // The client's side, on its strand, before each piece goes to the sink: counts the piece and
   // answers true when it fits under the bound (or nothing is held). Otherwise counts nothing,

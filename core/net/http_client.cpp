@@ -11,15 +11,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/execution_context.hpp>
@@ -136,6 +141,15 @@ struct Transfer {
   // Called from the sink's backlog once its writer has caught up with a paused transfer.
   std::function<void()> resume;
 
+  // The stall watch: when a byte last moved either way, how many curl had moved by then, and
+  // whether the transfer waits for the sink's writer, which is no stall.
+  Clock* stall_clock = nullptr;
+  Clock::steady_time last_moved{};
+  curl_off_t moved = 0;
+  bool paused = false;
+  // Shared with the watch's completion, which may come after the transfer has gone.
+  std::shared_ptr<asio::cancellation_signal> stall_watch_end;
+
   bool response_started = false;  // a status line of the answer still awaited has arrived
   bool in_headers = false;
   std::optional<std::uint16_t> final_status;  // once the final answer's headers are complete
@@ -236,7 +250,10 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   if (t.sink_receives) {
     const auto& backlog = t.request.answer_sink->backlog;
     // Refused, curl keeps the piece and hands it over again once the transfer is resumed.
-    if (backlog && !backlog->take(length, t.resume)) return CURL_WRITEFUNC_PAUSE;
+    if (backlog && !backlog->take(length, t.resume)) {
+      t.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
     const auto& piece = t.request.answer_sink->piece;
     if (piece && !piece(std::string_view(data, length))) {
       t.sink_stopped = true;
@@ -249,6 +266,16 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   }
   t.response.body.append(data, length);
   return length;
+}
+
+// curl's count of the bytes moved either way, which the stall watch follows.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.stall_clock != nullptr && received + sent != t.moved) {
+    t.moved = received + sent;
+    t.last_moved = t.stall_clock->steady_now();
+  }
+  return 0;
 }
 
 // Hands the body over no further than the end of the current piece, telling the observer when a
@@ -311,7 +338,9 @@ asio::execution_context::id HttpClientService::id;
 
 struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   Impl(asio::any_io_executor executor, HttpClientOptions opts)
-      : strand(asio::make_strand(std::move(executor))), options(std::move(opts)), timer(strand) {}
+      : strand(asio::make_strand(std::move(executor))), options(std::move(opts)), timer(strand) {
+    if (!options.stall_clock) options.stall_clock = std::make_shared<SystemClock>();
+  }
 
   ~Impl() {
     shutdown();
@@ -339,6 +368,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   void abort(const std::shared_ptr<Transfer>& transfer);
   void resume(const std::shared_ptr<Transfer>& transfer);
   void shutdown();
+  static asio::awaitable<void> watch_stall(std::weak_ptr<Impl> client,
+                                           std::weak_ptr<Transfer> transfer,
+                                           std::shared_ptr<Clock> clock, Clock::duration limit);
+  void stall(const std::shared_ptr<Transfer>& transfer);
 
   void socket_action(curl_socket_t fd, int flags);
   void finish_done_transfers();
@@ -497,9 +530,13 @@ bool HttpClient::Impl::configure(Transfer& t) {
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.request_timeout.count()));
+  // The stall time-out is watched here, on the client's clock, not by curl's speed check: curl
+  // measures on the system's clock alone.
   if (options.stall_timeout.count() > 0) {
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+    t.stall_clock = options.stall_clock.get();
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &on_progress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(&t));
   }
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   set(CURLOPT_PIPEWAIT, 1L);
@@ -584,7 +621,53 @@ void HttpClient::Impl::activate(std::shared_ptr<Transfer> transfer) {
     transfers.erase(easy);
     release(*transfer);
     transfer->complete({}, fail(request_failed()));
+    return;
   }
+  if (transfer->stall_clock != nullptr) {
+    transfer->last_moved = transfer->stall_clock->steady_now();
+    auto watching =
+        watch_stall(weak_from_this(), transfer, options.stall_clock, options.stall_timeout);
+    auto end = std::make_shared<asio::cancellation_signal>();
+    transfer->stall_watch_end = end;
+    asio::co_spawn(strand, std::move(watching),
+                   asio::bind_cancellation_slot(end->slot(), [end](std::exception_ptr) {}));
+  }
+}
+
+// On the strand, beside curl's calls: sleeps until the transfer could have stalled, and ends it
+// once no byte has moved for the stall time-out. The release of the transfer ends the watch.
+asio::awaitable<void> HttpClient::Impl::watch_stall(std::weak_ptr<Impl> weak_self,
+                                                    std::weak_ptr<Transfer> weak_transfer,
+                                                    std::shared_ptr<Clock> clock,
+                                                    Clock::duration limit) {
+  for (;;) {
+    Clock::steady_time due;
+    {
+      auto self = weak_self.lock();
+      auto t = weak_transfer.lock();
+      if (!self || !t || !t->easy) co_return;
+      // Time spent waiting for the sink's writer counts as bytes moving.
+      if (t->paused) t->last_moved = clock->steady_now();
+      due = t->last_moved + limit;
+      if (clock->steady_now() >= due) {
+        self->stall(t);
+        co_return;
+      }
+    }
+    co_await clock->sleep_until(due);
+  }
+}
+
+void HttpClient::Impl::stall(const std::shared_ptr<Transfer>& transfer) {
+  auto it = transfers.find(transfer->easy.get());
+  if (it == transfers.end() || it->second != transfer) return;
+  transfers.erase(it);
+  std::snprintf(transfer->error_text, sizeof transfer->error_text, "no byte moved for %lld s",
+                static_cast<long long>(options.stall_timeout.count()));
+  auto result = outcome(*transfer, CURLE_OPERATION_TIMEDOUT);
+  release(*transfer);
+  transfer->complete({}, std::move(result));
+  admit_waiting();
 }
 
 void HttpClient::Impl::admit_waiting() {
@@ -614,6 +697,8 @@ void HttpClient::Impl::abort(const std::shared_ptr<Transfer>& transfer) {
 void HttpClient::Impl::resume(const std::shared_ptr<Transfer>& transfer) {
   auto it = transfers.find(transfer->easy.get());
   if (it == transfers.end() || it->second != transfer) return;
+  transfer->paused = false;
+  if (transfer->stall_clock != nullptr) transfer->last_moved = transfer->stall_clock->steady_now();
   curl_easy_pause(transfer->easy.get(), CURLPAUSE_CONT);
   finish_done_transfers();
 }
@@ -640,6 +725,7 @@ void HttpClient::Impl::release(Transfer& t) {
   if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
   t.easy.reset();
   t.header_lines.reset();
+  if (t.stall_watch_end) t.stall_watch_end->emit(asio::cancellation_type::terminal);
 }
 
 void HttpClient::Impl::socket_action(curl_socket_t fd, int flags) {

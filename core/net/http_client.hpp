@@ -20,6 +20,7 @@
 
 #include "core/base/error.hpp"
 #include "core/net/http_answer_backlog.hpp"
+#include "core/runtime/clock.hpp"
 
 namespace zelto::core {
 
@@ -88,6 +89,8 @@ struct HttpClientOptions {
   // keeps moving run to its end. Time paused for a sink's writer (HttpAnswerBacklog) does not
   // count.
   std::chrono::seconds stall_timeout{0};
+  // What the stall time-out is measured on; the system's clocks when none is given.
+  std::shared_ptr<Clock> stall_clock;
   bool https_only = true;  // also for every redirection
   long max_redirects = 10;
   std::size_t max_body_bytes = 64 << 20;

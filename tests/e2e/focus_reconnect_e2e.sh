@@ -5,9 +5,11 @@
 # new ones until the program has failed four attempts: its next wait is then 16 s, spread by a
 # quarter either way, so at least 12 s. The server accepts sockets again at once. As the
 # control, no socket opens in the next 4 s while nothing happens; then the keyboard focus goes
-# to another window (an xmessage) and back to the program's, and a socket is open again within
-# 4 s, well before the back-off would have ended. No window manager runs: xdotool sets the X
-# focus itself, and GTK makes the window active on the focus-in that follows.
+# to another window (an xmessage) and back to the program's, and a socket is open again before
+# the back-off could have ended. The program's back-off runs on the system's clock: these are
+# real seconds, with the 8 s after the control as the margin for a busy machine. No window
+# manager runs: xdotool sets the X focus itself, and GTK makes the window active on the
+# focus-in that follows.
 # Usage: focus_reconnect_e2e.sh <zelto program> <scenario server> <sign-in program>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -65,7 +67,11 @@ done
 timeout 5 xdotool windowfocus --sync "$elsewhere" || fail "the focus did not move to the other window"
 timeout 5 xdotool windowfocus --sync "$window" || fail "the focus did not come back to the program"
 focused_at=$(now_ms)
-wait_seconds=4 wait_until sockets_open ||
+# Waited for until the back-off could have ended: only a socket before then tells the focus
+# brought it.
+left_s=$(((least_backoff_ms - (focused_at - failed_at)) / 1000))
+((left_s > 0)) || fail "the focus came back only after the back-off could have ended"
+wait_seconds=$left_s wait_until sockets_open ||
   fail "no socket opened after the window became active again"
 opened_at=$(now_ms)
 ((opened_at - failed_at < least_backoff_ms)) ||

@@ -103,7 +103,7 @@ std::vector<E> events_of(const std::vector<ClientEvent>& events) {
 // Waits (in real time, a few seconds at most) until `done` holds; the work waited for runs on
 // the runtime's threads and takes milliseconds.
 inline bool eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));

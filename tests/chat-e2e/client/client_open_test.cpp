@@ -3,14 +3,13 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
@@ -158,8 +157,40 @@ TEST_F(ClientOpenTest, a_path_that_cannot_be_opened_is_a_database_failure) {
   EXPECT_FALSE(fs::exists(folder_ / "e2e.db"));
 }
 
+// SQLite's busy wait spends its time only in the default file layer's sleep, and counts its time
+// out in the sleeps it asks for. This layer takes the default's place, runs `on_wait` before
+// each sleep and sleeps not at all, so a test decides when a lock is let go without real time.
+class BusyWaits {
+ public:
+  BusyWaits() : layer_{*sqlite3_vfs_find(nullptr), this} {
+    layer_.vfs.zName = "busy-waits";
+    layer_.vfs.xSleep = &BusyWaits::sleep;
+    sqlite3_vfs_register(&layer_.vfs, 1);
+  }
+  ~BusyWaits() { sqlite3_vfs_unregister(&layer_.vfs); }
+  BusyWaits(const BusyWaits&) = delete;
+  BusyWaits& operator=(const BusyWaits&) = delete;
+
+  std::function<void()> on_wait;
+  int waits = 0;
+
+ private:
+  struct Layer {
+    sqlite3_vfs vfs;  // first: SQLite hands this back to the sleep
+    BusyWaits* owner;
+  };
+  static int sleep(sqlite3_vfs* vfs, int microseconds) {
+    BusyWaits& self = *reinterpret_cast<Layer*>(vfs)->owner;
+    ++self.waits;
+    if (self.on_wait) self.on_wait();
+    return microseconds;
+  }
+  Layer layer_;
+};
+
 // Another process holding the file's lock is not a wrong key: the engine would delete the file.
 TEST_F(ClientOpenTest, a_locked_file_is_waited_for_and_then_a_database_failure_that_keeps_it) {
+  BusyWaits busy;  // before every connection, and gone after them
   const Key key = key_from(0x04);
   ASSERT_TRUE(client_open(path_, key, false).ok());
   const std::string before = file_bytes(path_);
@@ -170,19 +201,21 @@ TEST_F(ClientOpenTest, a_locked_file_is_waited_for_and_then_a_database_failure_t
     auto opened = client_open(path_, key, false);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error().kind(), E2eError::Kind::DatabaseFailure) << opened.error().text();
+    EXPECT_GT(busy.waits, 1) << "the open gave up without waiting";
     holder.exec("ROLLBACK");
   }
   EXPECT_EQ(file_bytes(path_), before);
 
+  // Let go while the open waits for it.
   OtherConnection holder(path_, key);
   ASSERT_EQ(holder.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    holder.exec("COMMIT");
-  });
+  busy.waits = 0;
+  busy.on_wait = [&] {
+    if (busy.waits == 1) holder.exec("COMMIT");
+  };
   auto opened = client_open(path_, key, false);
-  release.join();
   EXPECT_TRUE(opened.ok()) << opened.error().text();
+  EXPECT_EQ(busy.waits, 1);
 }
 
 TEST_F(ClientOpenTest, a_change_left_uncommitted_leaves_no_row_in_any_table) {

@@ -188,8 +188,11 @@ TEST_F(FilesSendTest, DiscardingAMessageDuringItsUploadDeletesWhatItCreated) {
   run(chat_discard(*client, uuid(msg_id(1))));
   ASSERT_TRUE(testing::eventually([&] { return uploads.uploads()[0].deleted; }));
   EXPECT_FALSE(state_of(1).has_value());
+  // The upload's retry and its typing signal no longer wait on the clock: nothing is left that
+  // time could wake to post the message.
+  ASSERT_TRUE(testing::eventually([&] { return clock->sleepers() == 0; }))
+      << clock->sleepers() << " still asleep";
   clock->advance(5s);
-  std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(posts(1).empty());
   EXPECT_TRUE(pending_of(sink->events(), 1).back().empty());
 }

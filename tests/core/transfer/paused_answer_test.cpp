@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "core/base/error_codes.hpp"
 #include "core/net/http_answer_backlog.hpp"
 #include "core/transfer/transfer_requests.hpp"
 #include "tests/core/transfer/transfer_fixture.hpp"
@@ -169,23 +171,81 @@ TEST_F(TransferTest, AWriterThatGivesUpLetsTheSinkStopThePausedTransfer) {
   EXPECT_FALSE((*stopped)->body_complete);
 }
 
+// Waits (bounded, in real time) for `ready`, which the client's threads bring about.
+template <class F>
+bool eventually(F ready) {
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+class StallTest : public TransferTest {
+ protected:
+  std::shared_ptr<HttpClient> stall_client() {
+    HttpClientOptions o = options();
+    o.request_timeout = 0ms;
+    o.stall_timeout = 1s;
+    o.stall_clock = clock;
+    return client(o);
+  }
+
+  const std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+};
+
 // The stall time-out counts time without bytes from the network, never time spent waiting for
-// the writer: the writer here takes longer than the time-out before it first catches up.
-TEST_F(TransferTest, WaitingForTheWriterIsNoStall) {
+// the writer: the clock passes the time-out three times over while the transfer is paused.
+TEST_F(StallTest, WaitingForTheWriterIsNoStall) {
   const std::string body = numbered_bytes(4 << 20);
   server.route("GET", "v1/files/f", [&](const fake::CapturedRequest&) {
     return fake::FakeResponse::text(200, body, "application/octet-stream");
   });
-  HttpClientOptions o = options();
-  o.request_timeout = 0ms;
-  o.stall_timeout = 1s;
-  auto c = client(o);
-  LaggingWriter writer(true, [] { std::this_thread::sleep_for(2500ms); });
+  auto c = stall_client();
+  bool watched_while_paused = false;
+  std::shared_ptr<HttpAnswerBacklog> backlog;
+  LaggingWriter writer(true, [&] {
+    watched_while_paused = eventually([&] { return backlog->waiting(); }) &&
+                           eventually([&] { return clock->sleepers() == 1; });
+    clock->advance(3s);
+    // The watch has looked at the paused transfer and sleeps again.
+    watched_while_paused &= eventually([&] { return clock->sleepers() == 1; });
+  });
+  backlog = writer.backlog_;
   HttpRequest request{"GET", url("v1/files/f"), {}, std::nullopt};
   request.answer_sink = writer.sink();
   auto answer = run(c->send(std::move(request)));
   ASSERT_TRUE(answer.ok()) << err_code(answer.error());
   EXPECT_TRUE(writer.written() == body);
+  EXPECT_TRUE(watched_while_paused);
+  EXPECT_EQ(clock->sleepers(), 0u) << "the watch outlived its transfer";
+}
+
+TEST_F(StallTest, AnAnswerThatStopsMovingFailsOnceTheClockPassesTheTimeOut) {
+  fake::FakeResponse stalled =
+      fake::FakeResponse::text(200, numbered_bytes(100'000), "application/octet-stream");
+  stalled.fault = fake::FakeFault::stall_mid_body;
+  stalled.body_bytes_before_fault = 5'000;
+  server.route("GET", "v1/files/f", [&](const fake::CapturedRequest&) { return stalled; });
+  auto c = stall_client();
+  auto fetching = http_testing::start(
+      runtime.executor(), c->send(HttpRequest{"GET", url("v1/files/f"), {}, std::nullopt}));
+  ASSERT_TRUE(eventually([&] { return !server.requests().empty() && clock->sleepers() == 1; }));
+  // Short of the time-out nothing is due, whenever the bytes sent so far come in.
+  clock->advance(999ms);
+  EXPECT_EQ(clock->sleepers(), 1u);
+  EXPECT_NE(fetching.wait_for(0s), std::future_status::ready) << "ended before its time-out";
+  // Bytes that come in late move the time-out on; with none after them it ends the transfer.
+  const bool ended = eventually([&] {
+    if (fetching.wait_for(0s) == std::future_status::ready) return true;
+    if (clock->sleepers() == 1) clock->advance(1ms);
+    return false;
+  });
+  ASSERT_TRUE(ended) << "the stalled answer never ended";
+  auto answer = *fetching.get();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(err_code(answer.error()), codes::network_timeout);
 }
 
 }  // namespace

@@ -38,8 +38,15 @@ for step in 1 2 3 4 5 6 7 8 9 10; do
     $((Y + 100 + (target_y - Y - 100) * step / 10))
   sleep 0.05
 done
-xdotool mousemove $((target_x + 1)) "$target_y"
-sleep 0.2
+# Let go only once the page has been told of the drag over it: the drop goes to the place the
+# last move reached. The pointer moves a pixel to and fro meanwhile, as a motion tells it anew.
+nudge=0
+drag_over() {
+  nudge=$((1 - nudge))
+  xdotool mousemove $((target_x + nudge)) "$target_y"
+  grep -qF '\"kind\":\"over\"' "$work/app.log"
+}
+wait_until drag_over || fail "no \"over\" event while the drag was over the window"
 xdotool mouseup 1
 
 # The log quotes each payload, its inner quotes escaped: read it back as plain JSON.

@@ -67,18 +67,24 @@ geometry=$(xdotool search --onlyvisible --name '^Zelto$' getwindowgeometry 2>/de
 grep -q 'Geometry: 1280x800' <<<"$geometry" || fail "unexpected geometry: $geometry"
 
 wait_for_line "$work/first.log" 'checkpoint step=links'
-sleep 0.3  # one paint after mapping
 window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
+# The links are white boxes on the page's blue once they are drawn where the clicks go.
+drawn_white() {
+  import -window "$window" "$work/links.png" &&
+    [ "$(convert "$work/links.png" -format "%[hex:p{$1,$2}]" info:)" = FFFFFF ]
+}
+wait_until drawn_white 500 280 && wait_until drawn_white 500 480 || fail "the links were never drawn"
 for click in '100 250 https://example.test/a?b=1' '100 450 mailto:someone@example.test'; do
   read -r x y target <<<"$click"
   xdotool mousemove --window "$window" "$x" "$y" click 1
   wait_for_line "$work/opened" "^$(sed 's/[?.]/\\&/g' <<<"$target")\$"
 done
 [ -e "$work/opened" ] && ! grep -q scripted "$work/opened" || fail "a scripted address was opened"
+# The page reports where it is every 500 ms: a report made after both links were opened.
 lines=$(wc -l <"$work/first.log")
-wait_for_line "$work/first.log" 'step=still-here'
-sleep 0.6
-tail -n +"$lines" "$work/first.log" | grep 'step=still-here' | tail -n1 |
+reported_since() { tail -n +"$((lines + 1))" "$work/first.log" | grep -q 'step=still-here'; }
+wait_until reported_since || fail "the page stopped reporting after the clicks"
+tail -n +"$((lines + 1))" "$work/first.log" | grep 'step=still-here' | tail -n1 |
   grep -qF 'href=qz://localhost/index.html' || fail "the page left the bundle after a click"
 screenshot="$build/shell_main_window.png"
 import -window root "$screenshot" || fail "screenshot failed"

@@ -60,20 +60,23 @@ tray_owner() {
 wait_until tray_owner || fail "no tray icon on the session bus"
 owner=$(tray_owner)
 
-# The window shows once the page is ready; a second launch brings it forward in any case.
+# The window shows once the page is ready, which without a server it may never be; a second
+# launch, handed to the running instance, brings it forward in any case.
 visible_window() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
-if ! wait_until visible_window; then
-  timeout 20 "$app" >"$work/second.log" 2>&1 || fail "second launch failed"
-  wait_until visible_window || fail "the main window never showed"
-fi
+timeout 20 "$app" >"$work/second.log" 2>&1 || fail "second launch failed"
+wait_until visible_window || fail "the main window never showed"
 window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
 
 "$work/close-window" "$window" || fail "could not send the close request"
 hidden() { ! visible_window; }
 wait_until hidden || fail "closing did not hide the main window"
+# Still running after the close was handled: a second launch is handed to it and ends at once,
+# where it would stay as the one instance had the program ended; the window shows again.
+timeout 20 "$app" >"$work/after-close.log" 2>&1 ||
+  fail "the program ended when its window was closed with the tray on"
+wait_until visible_window || fail "a launch after the close did not show the window again"
 # Alive, not a zombie waiting to be reaped.
 running() { ps -o stat= -p "$first" | grep -qv Z; }
-sleep 0.5
 running || fail "the program ended when its window was closed with the tray on"
 tray_owner >/dev/null || fail "the tray icon went away with the window"
 
@@ -87,11 +90,11 @@ gdbus call --session --dest "$owner" --object-path "$menu" \
   --method com.canonical.dbusmenu.Event -- "$quit_id" clicked '<0>' 0 >/dev/null ||
   fail "the quit click was refused"
 
-(sleep 20 && kill "$first" 2>/dev/null) &
-watchdog=$!
-pids+=("$watchdog")
+# Waited for as it ends, for up to 20 s; a watchdog's own sleep would outlive the test and hold
+# its output open.
+ended() { ! running; }
+wait_until ended || fail "the program did not end after Quit"
 status=0
 wait "$first" || status=$?
-kill "$watchdog" 2>/dev/null || true
-[ "$status" -eq 0 ] || fail "the program ended with status $status after Quit (143: it did not end)"
+[ "$status" -eq 0 ] || fail "the program ended with status $status after Quit"
 echo "PASS"
