@@ -63,7 +63,7 @@ const std::string attachment_json =
     R"("encrypted":false,"rejected_reason":null,"sha256":null,"width":10,"height":20,)"
     R"("has_thumb":true,"preview":null,"created_at":"2024-05-01T11:59:00Z"})";
 
-const std::string poll_json =
+const std::string poll_message_json =
     R"({"question":"Q","options":[{"text":"A","voters":[")" OTHER_ID R"("]}],"multi":false,)"
     R"("my_choices":[0],"voters":1})";
 
@@ -98,7 +98,7 @@ const JsonObject full_message{
     {"forwarded_from", forward_info.text()},
     {"silent", "true"},
     {"reactions", "[" + reaction.text() + "]"},
-    {"poll", poll_json},
+    {"poll", poll_message_json},
     {"pinned_at", "\"2024-05-01T13:00:00Z\""},
     {"pinned_by", "\"" OTHER_ID "\""},
     {"mentions", "[\"" OTHER_ID "\",\"" SENDER_ID "\"]"},
