@@ -5,13 +5,19 @@
 // one copy, every computer's history holds it, the journal is empty and every group is in the
 // service's epoch; also when the repeated start is answered "e2e.already_started".
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "core/e2e/engine_steps.hpp"
 #include "core/session/session_restore.hpp"
+#include "core/session/stored_session.hpp"
 #include "tests/engine/conversation_fixture.hpp"
 
 namespace zelto::e2e {
@@ -66,7 +72,9 @@ T run_in_child_runtime(core::Runtime& runtime, boost::asio::awaitable<T> operati
   return std::move(*result);
 }
 
-// What a child needs to start as the program does, taken before the fork.
+// What a child needs to start as the program does. The child is this test program run again
+// with only the child's test (a bare fork of this threaded process could inherit a lock some
+// other thread held, the sanitizers' allocator's among them), so it goes by the environment.
 struct CrashChildStart {
   std::string base_url;
   std::string ca_pem;
@@ -76,83 +84,33 @@ struct CrashChildStart {
   std::optional<core::SessionItem> session_item;
 };
 
-class CrashReplayTest : public ConversationTest, public testing::WithParamInterface<CrashBoundary> {
- protected:
-  void SetUp() override {
-    ConversationTest::SetUp();
-    a1_ = &registered(alice, device_a1);
-    a2_ = &registered(alice, device_a2);
-    b1_ = &registered(bob, device_b1);
-    add_chat(crash_chat, {alice, bob});
-  }
+constexpr const char* child_mark = "ZELTO_CRASH_CHILD";
+constexpr int child_report_fd_number = 3;
 
-  std::vector<TestDevice*> everyone() { return {a1_, a2_, b1_}; }
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-  void read_all() {
-    for (TestDevice* device : everyone()) {
-      auto read = read_inbox(*device);
-      ASSERT_TRUE(read.ok()) << device->device << " " << core::err_code(read.error());
-    }
-  }
+void write_private(const fs::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+}
 
-  // Runs `work` in a forked child on a fresh runtime, session and engine over the device's
-  // files, and answers once the child is gone: stopped by itself at `stop_at`, or killed here
-  // once the service reports on `held_fd` that it holds the answer.
-  void crash_child(TestDevice& device, CrashWork work, const core::Uuid& message_id,
-                   std::optional<EngineStep> stop_at, int held_fd) {
-    CrashChildStart start{server.base_url(),     server.ca_pem(), device.folder,
-                          device.account_root(), device.token,    std::nullopt};
-    if (device.keychain->item) start.session_item = MemoryKeychain::copy(*device.keychain->item);
-    // This process lets go of the files, as a crashed program's successor finds them.
-    device.engine.reset();
+const char* child_setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(report[0]);
-      run_child(start, work, message_id, stop_at, report[1]);
-    }
-    ::close(report[1]);
-
-    std::uint8_t reached = 0xff;
-    bool child_ended = false;
-    bool held = false;
-    while (!child_ended && !held) {
-      pollfd watched[2] = {{report[0], POLLIN, 0}, {held_fd, POLLIN, 0}};
-      const int ready = ::poll(watched, held_fd >= 0 ? 2 : 1, -1);
-      if (ready < 0 && errno == EINTR) continue;
-      ASSERT_GT(ready, 0);
-      if (watched[0].revents != 0) {
-        // A byte names the step the child stopped at; nothing means it ended some other way.
-        const ssize_t got = ::read(report[0], &reached, 1);
-        child_ended = true;
-        if (got != 1) reached = 0xff;
-      } else if (held_fd >= 0 && watched[1].revents != 0) {
-        char byte = 0;
-        ASSERT_EQ(::read(held_fd, &byte, 1), 1);
-        held = true;
-      }
-    }
-    if (held) ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(report[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child ended with status " << status;
-    if (stop_at) {
-      ASSERT_EQ(reached, static_cast<std::uint8_t>(*stop_at))
-          << "the child never reached " << engine_step_name(*stop_at);
-    } else {
-      ASSERT_TRUE(held) << "the service never held the answer";
-    }
-  }
-
-  // The child: only fresh objects of its own, none of this process's threads' ones.
-  [[noreturn]] static void run_child(const CrashChildStart& start, CrashWork work,
-                                     const core::Uuid& message_id,
-                                     std::optional<EngineStep> stop_at, int report_fd) {
+// The child reaches the fixture's own helpers as one of its kind.
+struct CrashChild : ConversationTest {
+  // The child: runs the engine on the device's files until the boundary, where it stops itself,
+  // or until the parent kills it once the service holds the answer.
+  [[noreturn]] static void run(const CrashChildStart& start, CrashWork work,
+                               const core::Uuid& message_id, std::optional<EngineStep> stop_at,
+                               int report_fd) {
     if (stop_at) {
       child_report_fd = report_fd;
       child_stop_at = *stop_at;
@@ -196,6 +154,107 @@ class CrashReplayTest : public ConversationTest, public testing::WithParamInterf
     }
     ::_exit(5);  // the boundary never came
   }
+};
+
+class CrashReplayTest : public ConversationTest, public testing::WithParamInterface<CrashBoundary> {
+ protected:
+  void SetUp() override {
+    ConversationTest::SetUp();
+    a1_ = &registered(alice, device_a1);
+    a2_ = &registered(alice, device_a2);
+    b1_ = &registered(bob, device_b1);
+    add_chat(crash_chat, {alice, bob});
+  }
+
+  std::vector<TestDevice*> everyone() { return {a1_, a2_, b1_}; }
+
+  void read_all() {
+    for (TestDevice* device : everyone()) {
+      auto read = read_inbox(*device);
+      ASSERT_TRUE(read.ok()) << device->device << " " << core::err_code(read.error());
+    }
+  }
+
+  // Runs `work` in a child program on a fresh runtime, session and engine over the device's
+  // files, and answers once the child is gone: stopped by itself at `stop_at`, or killed here
+  // once the service reports on `held_fd` that it holds the answer.
+  void crash_child(TestDevice& device, CrashWork work, const core::Uuid& message_id,
+                   std::optional<EngineStep> stop_at, int held_fd) {
+    // Whatever the child needs lies in the device's folder, the session as the secret store
+    // keeps it; this process lets go of the files, as a crashed program's successor finds them.
+    const fs::path session_file = device.folder / "crash-child-session";
+    const fs::path ca_file = device.folder / "crash-child-ca.pem";
+    write_private(ca_file, server.ca_pem());
+    if (device.keychain->item) {
+      write_private(session_file, core::stored_session_write(*device.keychain->item).view());
+    }
+    device.engine.reset();
+
+    std::vector<std::string> settings = {
+        std::string(child_mark) + "=1",
+        "ZELTO_CRASH_BASE_URL=" + server.base_url(),
+        "ZELTO_CRASH_CA=" + ca_file.string(),
+        "ZELTO_CRASH_FOLDER=" + device.folder.string(),
+        "ZELTO_CRASH_ACCOUNT_ROOT=" + device.account_root().string(),
+        "ZELTO_CRASH_TOKEN=" + device.token,
+        "ZELTO_CRASH_SESSION=" + (device.keychain->item ? session_file.string() : std::string()),
+        std::string("ZELTO_CRASH_WORK=") + (work == CrashWork::post ? "post" : "start"),
+        "ZELTO_CRASH_MESSAGE=" + message_id.to_string(),
+        "ZELTO_CRASH_STOP_AT=" +
+            (stop_at ? std::to_string(static_cast<int>(*stop_at)) : std::string()),
+    };
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
+    for (std::string& setting : settings) environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=CrashReplayChild.runs_the_engine_until_it_stops";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, report[1], child_report_fd_number);
+    pid_t child = -1;
+    const int spawned =
+        ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environment.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(report[1]);
+    ASSERT_EQ(spawned, 0) << "could not start the child";
+
+    std::uint8_t reached = 0xff;
+    bool child_ended = false;
+    bool held = false;
+    while (!child_ended && !held) {
+      pollfd watched[2] = {{report[0], POLLIN, 0}, {held_fd, POLLIN, 0}};
+      const int ready = ::poll(watched, held_fd >= 0 ? 2 : 1, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      ASSERT_GT(ready, 0);
+      if (watched[0].revents != 0) {
+        // A byte names the step the child stopped at; nothing means it ended some other way.
+        const ssize_t got = ::read(report[0], &reached, 1);
+        child_ended = true;
+        if (got != 1) reached = 0xff;
+      } else if (held_fd >= 0 && watched[1].revents != 0) {
+        char byte = 0;
+        ASSERT_EQ(::read(held_fd, &byte, 1), 1);
+        held = true;
+      }
+    }
+    if (held) ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(report[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child ended with status " << status;
+    if (stop_at) {
+      ASSERT_EQ(reached, static_cast<std::uint8_t>(*stop_at))
+          << "the child never reached " << engine_step_name(*stop_at);
+    } else {
+      ASSERT_TRUE(held) << "the service never held the answer";
+    }
+  }
 
   void expect_epochs_in_step() {
     for (TestDevice* device : everyone()) {
@@ -223,6 +282,27 @@ class CrashReplayTest : public ConversationTest, public testing::WithParamInterf
   TestDevice* a2_ = nullptr;
   TestDevice* b1_ = nullptr;
 };
+
+TEST(CrashReplayChild, runs_the_engine_until_it_stops) {
+  if (std::getenv(child_mark) == nullptr) GTEST_SKIP() << "runs as the crash test's child only";
+  CrashChildStart start{
+      child_setting("ZELTO_CRASH_BASE_URL"), read_whole(child_setting("ZELTO_CRASH_CA")),
+      child_setting("ZELTO_CRASH_FOLDER"),   child_setting("ZELTO_CRASH_ACCOUNT_ROOT"),
+      child_setting("ZELTO_CRASH_TOKEN"),    std::nullopt};
+  if (const std::string session = child_setting("ZELTO_CRASH_SESSION"); !session.empty()) {
+    start.session_item = core::stored_session_read(base::SecretString(read_whole(session)));
+  }
+  const auto message_id = core::Uuid::parse(child_setting("ZELTO_CRASH_MESSAGE"));
+  if (!message_id) ::_exit(2);
+  std::optional<EngineStep> stop_at;
+  if (const std::string step = child_setting("ZELTO_CRASH_STOP_AT"); !step.empty()) {
+    stop_at = static_cast<EngineStep>(std::stoi(step));
+  }
+  const CrashWork work = std::string_view(child_setting("ZELTO_CRASH_WORK")) == "post"
+                             ? CrashWork::post
+                             : CrashWork::start;
+  CrashChild::run(start, work, *message_id, stop_at, child_report_fd_number);
+}
 
 TEST_P(CrashReplayTest, a_restart_finishes_what_the_killed_process_journaled) {
   const CrashBoundary& boundary = GetParam();
