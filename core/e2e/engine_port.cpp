@@ -126,6 +126,14 @@ boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::Cor
   auto shown = co_await std::move(sending);
   if (!shown) co_return core::fail(std::move(shown).error());
   e2e_chat_show_messages(client, *shown);
+  // A moved epoch made the send read the inbox first: a pass shows what that read stored now,
+  // since its echoes pass as seen and would start none.
+  const bool waiting =
+      engine_->unshown.with([](const UnshownChanges& unshown) { return !unshown.empty(); });
+  if (waiting) {
+    auto syncing = sync(client);
+    co_await std::move(syncing);
+  }
   co_return core::CoreResult<void>{};
 }
 

@@ -185,6 +185,42 @@ TEST_F(JournaledMessagesTest, what_an_inbox_read_during_a_send_stored_is_shown_b
   EXPECT_EQ(shown_times(held.sink->take(), bobs), 0u);
 }
 
+TEST_F(JournaledMessagesTest, a_change_whose_send_read_the_inbox_shows_what_it_read_at_once) {
+  auto mine = send(*a1_, talk_chat, text_body("to be edited"));
+  ASSERT_TRUE(mine.ok()) << core::err_code(mine.error());
+  ASSERT_TRUE(read_inbox(*b1_).ok());
+  // Bob writes and moves the group on before A1 has read either.
+  auto written = send(*b1_, talk_chat, text_body("read while A1 was editing"));
+  ASSERT_TRUE(written.ok()) << core::err_code(written.error());
+  auto moved = with_state(
+      *b1_, [&](EngineState& state) -> boost::asio::awaitable<core::CoreResult<Accepted>> {
+        const crypto::Bytes group =
+            *chat_e2e::client_group_of_chat(state.client, talk_chat).value();
+        const auto a2_identity = chat_e2e::identity_from_ids(alice, device_a2).value();
+        auto row = chat_e2e::client_remove_devices(state.client, group, {a2_identity}).value();
+        auto post =
+            api_e2e_post_commit(*b1_->engine, state, b1_->token, std::move(row), uuid(talk_chat));
+        co_return co_await std::move(post);
+      });
+  ASSERT_TRUE(moved.ok()) << core::err_code(moved.error());
+  DeviceClient& held = client_of(*a1_);
+  core::Message loaded;
+  loaded.id = *written;
+  loaded.conversation_id = uuid(talk_chat);
+  loaded.seq = 3;
+  held.client->chat().with([&](chat::ChatState& state) {
+    state.timelines.hold(uuid(talk_chat)).messages.emplace(loaded.seq, loaded);
+  });
+  held.sink->clear();
+
+  auto edited =
+      run(held.port->send_change(*held.client, uuid(talk_chat), *mine, chat::E2eEdit{"edited"}));
+  ASSERT_TRUE(edited.ok()) << core::err_code(edited.error());
+  EXPECT_EQ(shown_times(held.sink->events(), *written), 1u) << "shown without waiting for a pass";
+  sync_settled(*a1_);
+  EXPECT_EQ(shown_times(held.sink->take(), *written), 1u) << "and only once";
+}
+
 TEST_F(JournaledMessagesTest, opening_an_encrypted_chat_puts_its_journaled_texts_back_once) {
   const core::Uuid id =
       unsent_text({fake::KeyServiceFault::offline, fake::KeyServiceFault::offline});
