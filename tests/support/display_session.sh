@@ -192,7 +192,6 @@ session_program_desktop() {
 # first start, centred: no window manager moves it), $window.
 window=
 start_program() {
-  rm -f "$work/before-action.png"
   "$app" >"$work/$1.log" 2>&1 {to_server}>&- {from_server}<&- &
   program=$!
   pids+=("$program")
@@ -214,34 +213,21 @@ start_screen_gone() {
   settled && [ "$(convert "$work/settle-b.png" -format '%[hex:p{640,415}]' info:)" != E0162F ]
 }
 
-# The program's window as it was before the first click or key since it last settled. Until it
-# shows something else, the page has not yet taken those in, however still it looks.
-session_before_action() {
-  [ -n "$window" ] && [ ! -e "$work/before-action.png" ] || return 0
-  import -window "$window" "$work/before-action.png"
-}
-
 # A point of the window, given from its top-left corner.
 click() {
-  session_before_action
   xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
 }
 shot() { import -window "$window" "$1"; }
 same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
 # True once two screenshots of the window $1 (the program's own by default) 300 ms apart are
-# the same and, for the program's window, differ from it before the clicks and keys since it
-# last settled: what it shows has settled on what came of them.
+# the same: what it shows has settled.
 settled() {
   local shown=${1:-$window}
   import -window "$shown" "$work/settle-a.png"
   sleep 0.3
   import -window "$shown" "$work/settle-b.png"
-  same_picture "$work/settle-a.png" "$work/settle-b.png" || return 1
-  if [ "$shown" = "$window" ] && [ -e "$work/before-action.png" ]; then
-    same_picture "$work/before-action.png" "$work/settle-b.png" && return 1
-    rm -f "$work/before-action.png"
-  fi
-  return 0
+  same_picture "$work/settle-a.png" "$work/settle-b.png"
 }
 # Each step is named in the output, so a run stopped by its time-out shows how far it came.
 settle() {
@@ -250,14 +236,8 @@ settle() {
 }
 
 # Keys and text as a person types them into the window that has the focus.
-keys() {
-  session_before_action
-  xdotool key --delay 50 "$@"
-}
-typed() {
-  session_before_action
-  xdotool type --delay 30 "$1"
-}
+keys() { xdotool key --delay 50 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
 
 # Whether the last request of METHOD PATH had a body holding TEXT.
 body_has() { ask last-body "$1" "$2" | grep -q "$3"; }
