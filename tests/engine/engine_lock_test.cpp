@@ -155,20 +155,25 @@ TEST_F(EngineLockTest, a_program_started_under_the_lock_keeps_none_of_it) {
   ASSERT_TRUE(guard.holds_file_lock());
 
   // The program says it runs once its exec is behind it: the kernel lets the spawning parent go
-  // on a moment before it closes the descriptors marked close-on-exec.
+  // on a moment before it closes the descriptors marked close-on-exec. It then reads its input,
+  // a pipe only this test writes to, so it runs until the test is done with it.
   int started[2];
+  int input[2];
   ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_adddup2(&actions, started[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
   pid_t program = 0;
   char shell[] = "/bin/sh";
   char dash_c[] = "-c";
-  char script[] = "echo started; exec sleep 30";
+  char script[] = "echo started; exec cat";
   char* argv[] = {shell, dash_c, script, nullptr};
   const int spawned = ::posix_spawn(&program, shell, &actions, nullptr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(started[1]);
+  ::close(input[0]);
   ASSERT_EQ(spawned, 0);
   char byte = 0;
   const ssize_t read = ::read(started[0], &byte, 1);
@@ -177,7 +182,7 @@ TEST_F(EngineLockTest, a_program_started_under_the_lock_keeps_none_of_it) {
   { auto released = std::move(guard); }
   // With the descriptor inherited, the program would hold the lock until it ends.
   const bool free = lock_is_free(root);
-  ::kill(program, SIGKILL);
+  ::close(input[1]);
   ::waitpid(program, nullptr, 0);
   ASSERT_TRUE(free);
   auto again = run(e2e_engine_lock(*engine));
