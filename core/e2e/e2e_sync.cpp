@@ -20,7 +20,6 @@
 #include "core/e2e/engine_port.hpp"
 #include "core/e2e/inbox_sync.hpp"
 #include "core/e2e/journal_replay.hpp"
-#include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/local_history.hpp"
 #include "core/e2e/sent_message.hpp"
 
@@ -144,8 +143,7 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_sync_pass(chat::CoreClient& c
   auto opened = co_await std::move(opening);
   if (!opened) co_return core::fail(std::move(opened).error());
 
-  auto showing =
-      e2e_show_journaled_messages(client, e2e.engine_ptr(), e2e.sync_state().journaled_shown);
+  auto showing = e2e.show_journaled(client);
   co_await std::move(showing);
 
   E2eEngine& engine = e2e.engine();
