@@ -6,22 +6,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace zelto::chat_e2e {
 namespace {
-
-// Unicode's White_Space property, every code point of it.
-constexpr std::array<UChar32, 25> white_space = {
-    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
-    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
-    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
-};
-
-bool is_white_space(UChar32 c) {
-  return std::find(white_space.begin(), white_space.end(), c) != white_space.end();
-}
 
 // Lower-casing never makes a word shorter, and no list word has more than 8 letters: a word
 // longer than this can only fail the lookup, so it is kept as typed, which also keeps ICU's
@@ -77,7 +65,8 @@ TypedPhrase typed_phrase_normalise(std::string_view typed) {
     UChar32 c = 0;
     U8_NEXT(bytes, at, length, c);
     if (c < 0) c = 0xFFFD;  // a malformed sequence is a letter no list word has
-    if (is_white_space(c)) {
+    // Unicode's White_Space property: the words' separators.
+    if (u_isUWhiteSpace(c)) {
       end_word(static_cast<std::size_t>(start));
       continue;
     }
