@@ -239,9 +239,8 @@ settle() {
 
 # True once the running program has handed the page N answers (at least) of COMMAND: a busy
 # picture shown while a request runs is then over.
-answered() {
-  [ "$(grep -c "command answered command=$1 " "$program_log")" -ge "$2" ]
-}
+answered() { [ "$(answer_count "$1")" -ge "$2" ]; }
+answer_count() { grep -c "command answered command=$1 " "$program_log" || true; }
 
 # Keys and text as a person types them into the window that has the focus.
 keys() { xdotool key --delay 50 "$@"; }
