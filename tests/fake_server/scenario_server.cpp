@@ -133,6 +133,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
   install_device_removal_routes(server, devices);
+  install_e2e_reset_routes(server, e2e_reset);
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });
 }

@@ -32,6 +32,7 @@
 #include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/demo_world.hpp"
 #include "tests/fake_server/device_removal_routes.hpp"
+#include "tests/fake_server/e2e_reset_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
@@ -136,6 +137,7 @@ class ScenarioServer {
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
   DeviceRemovalRoutes devices{chats};
+  E2eResetRoutes e2e_reset{auth};
 
  private:
   void install_routes(const ScenarioOptions& options);
