@@ -232,13 +232,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
          return json{{"conversationId", dm}};
        },
        ""},
-      // The demo's computer was given no device id at sign-in: the engine does not open, and
-      // nothing reaches the key service.
-      {"e2e_start",
-       [&] {
-         return json{{"conversationId", dm}};
-       },
-       "e2e.no_device"},
+      // Without a device id the engine does not open; the reset needs none.
       {"e2e_begin_setup", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_finish_setup",
        [] {
@@ -256,6 +250,13 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
          return json{{"password", "not the demo password"}};
        },
        "password.current_wrong"},
+      // The demo's computer was given no device id at sign-in: the engine does not open, and
+      // nothing reaches the key service.
+      {"e2e_start",
+       [&] {
+         return json{{"conversationId", dm}};
+       },
+       "e2e.no_device"},
       {"chat_mark_read",
        [&] {
          return json{{"conversationId", dm}, {"seq", 3}};

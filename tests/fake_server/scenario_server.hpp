@@ -136,8 +136,8 @@ class ScenarioServer {
   ScheduledRoutes scheduled{chats, sending, &frames};
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
-  DeviceRemovalRoutes devices{chats};
   E2eResetRoutes e2e_reset{auth};
+  DeviceRemovalRoutes devices{chats};
 
  private:
   void install_routes(const ScenarioOptions& options);

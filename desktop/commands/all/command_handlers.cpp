@@ -80,8 +80,8 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, sticker_add_command_rows());
   add_rows(rows, space_command_rows());
   add_rows(rows, safety_command_rows());
-  add_rows(rows, e2e_command_rows());
   add_rows(rows, e2e_setup_command_rows());
+  add_rows(rows, e2e_command_rows());
   add_rows(rows, unavailable_rows());
   add_rows(rows, update_command_rows());
   add_rows(rows, link_command_rows());
@@ -131,8 +131,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, chat_view_command_handlers(context));
   add_area(handlers, message_command_handlers(context));
   add_area(handlers, group_command_handlers(context));
-  add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, e2e_setup_command_handlers(context));
+  add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, file_local_command_handlers(context));
