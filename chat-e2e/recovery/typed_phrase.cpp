@@ -83,4 +83,22 @@ TypedPhrase typed_phrase_normalise(std::string_view typed) {
   return phrase;
 }
 
+std::string_view typed_word_trim(std::string_view typed) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(typed.data());
+  const auto length = static_cast<std::int64_t>(typed.size());
+  std::int64_t begin = -1;  // of the first character that is not white space
+  std::int64_t end = 0;     // after the last one
+  std::int64_t at = 0;
+  while (at < length) {
+    const std::int64_t start = at;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    if (c >= 0 && u_isUWhiteSpace(c)) continue;
+    if (begin < 0) begin = start;
+    end = at;
+  }
+  if (begin < 0) return typed.substr(0, 0);
+  return typed.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
 }  // namespace zelto::chat_e2e

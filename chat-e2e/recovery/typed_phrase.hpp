@@ -18,4 +18,8 @@ struct TypedPhrase {
 
 TypedPhrase typed_phrase_normalise(std::string_view typed);
 
+// One typed word with the Unicode White_Space characters at either end cut off; a malformed
+// UTF-8 sequence counts as a letter.
+std::string_view typed_word_trim(std::string_view typed);
+
 }  // namespace zelto::chat_e2e

@@ -22,6 +22,7 @@
 #include "core/base/uuid.hpp"
 #include "core/e2e/engine_file_lock.hpp"
 #include "core/e2e/key_directory.hpp"
+#include "core/e2e/pending_setup.hpp"
 #include "core/e2e/seen_seqs.hpp"
 #include "core/e2e/unshown_changes.hpp"
 #include "core/runtime/async_mutex.hpp"
@@ -45,6 +46,8 @@ struct EngineState {
   // Account keys the directory offered in place of a pinned one, by user id text: never stored,
   // kept for the person to accept.
   std::map<std::string, AccountKeyInfo> changed_account_keys;
+  // Account key set-up: the one begun here and not finished, if any.
+  std::optional<PendingSetup> pending_setup;
 };
 
 struct E2eEngineParts {

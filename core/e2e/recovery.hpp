@@ -27,6 +27,12 @@ core::json::Status read_json(core::json::Reader& r, Recovery& out);
 boost::asio::awaitable<core::CoreResult<Recovery>> api_e2e_recovery_get(const core::ApiClient& api,
                                                                         std::string_view token);
 
+// PUT v1/e2e/recovery {blob, version 0}, its answer read as a Recovery. The server's
+// "e2e.recovery_stale" says it keeps a blob already, which this one does not replace.
+boost::asio::awaitable<core::CoreResult<Recovery>> api_e2e_recovery_put(const core::ApiClient& api,
+                                                                        std::string_view token,
+                                                                        crypto::BytesView blob);
+
 // False exactly for the answer "e2e.no_recovery", whatever its status; any other failure is the
 // answer.
 boost::asio::awaitable<core::CoreResult<bool>> e2e_recovery_exists(const core::ApiClient& api,

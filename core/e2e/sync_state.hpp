@@ -35,6 +35,15 @@ struct SyncState {
     chats_in_order = false;
     journaled_shown = false;
   }
+
+  // This device has just got the account key (set-up, recovery) or gave it up (starting over):
+  // the next pass starts as after a sign-in, not halted, with no failures counted and the chats
+  // to be put in order again.
+  void account_key_changed() {
+    halted.exchange(false);
+    failures.exchange(0);
+    chats_in_order.exchange(false);
+  }
 };
 
 }  // namespace zelto::e2e

@@ -232,6 +232,24 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
          return json{{"conversationId", dm}};
        },
        ""},
+      // Without a device id the engine does not open; the reset needs none.
+      {"e2e_begin_setup", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_finish_setup",
+       [] {
+         return json{{"typed", {{0, "abandon"}, {1, "ability"}, {2, "able"}}}};
+       },
+       "e2e.no_device"},
+      {"e2e_recover",
+       [] {
+         return json{{"words", "abandon ability able"}};
+       },
+       "e2e.no_device"},
+      // Refused, so the person stays signed in for the roads after it.
+      {"e2e_start_over",
+       [] {
+         return json{{"password", "not the demo password"}};
+       },
+       "password.current_wrong"},
       // The demo's computer was given no device id at sign-in: the engine does not open, and
       // nothing reaches the key service.
       {"e2e_start",

@@ -171,6 +171,16 @@ FakeResponse AuthModel::login_totp(const CapturedRequest& request) {
   return FakeResponse::problem(401, "auth.mfa_token_invalid");
 }
 
+std::optional<FakeResponse> AuthModel::refuse_password(const CapturedRequest& request,
+                                                       std::string_view password) const {
+  std::lock_guard lock(mutex_);
+  FakeResponse refusal;
+  const AuthAccount* account = bearer_account(request, refusal);
+  if (!account) return refusal;
+  if (account->password != password) return FakeResponse::problem(400, "password.current_wrong");
+  return std::nullopt;
+}
+
 const AuthAccount* AuthModel::bearer_account(const CapturedRequest& request,
                                              FakeResponse& refusal) const {
   const auto header = request.header("authorization");

@@ -60,6 +60,10 @@ class AuthModel {
   FakeResponse logout(const CapturedRequest& request);
   FakeResponse sessions(const CapturedRequest& request);
 
+  // For routes beside this model that ask for the account's password: none when the bearer
+  // token's account has this one, else the answer (its 401, or 400 "password.current_wrong").
+  std::optional<FakeResponse> refuse_password(const CapturedRequest& request,
+                                              std::string_view password) const;
   // The id of the session whose bearer token made the request; none for a token not issued.
   std::optional<std::string> session_id(const CapturedRequest& request) const;
   // Sets or removes the account's profile photo.

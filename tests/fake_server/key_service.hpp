@@ -16,6 +16,13 @@
 //   GET    v1/e2e/links/{id}/frames?after=S, POST v1/e2e/links/{id}/frames
 //                                           the account's links and the frames relayed in them
 //   GET    v1/e2e/recovery                  the account's blob, or 404 "e2e.no_recovery"
+//   PUT    v1/e2e/recovery                  keeps {blob, version} when `version` is the kept
+//                                           blob's (0 when none), the kept version then one
+//                                           higher; otherwise 409 "e2e.recovery_stale"
+//   PUT    v1/e2e/account-key               the account key the directory lists from now on
+//   POST   v1/e2e/reset                     on the account's password (else 400
+//                                           "password.current_wrong"): its account key, recovery
+//                                           blob, devices with their inboxes and links are gone
 //   POST   v1/conversations/{id}/e2e/start  the chat's group, its first commit (epoch 0) or
 //                                           none; the first start wins, a later one is 409
 //                                           "e2e.already_started"
@@ -109,6 +116,8 @@ struct KeyServiceAccount {
   std::vector<KeyServiceDevice> devices;                         // in order of registration
   std::optional<std::pair<std::string, std::int64_t>> recovery;  // (blob base64, version)
   std::vector<KeyServiceLink> links;
+  // Starting over: the password a reset must name; none refuses every reset.
+  std::optional<std::string> password;
 };
 
 // One entry of a device's inbox, kept as the JSON text of its record.
@@ -210,6 +219,7 @@ class KeyService {
   // The device stays listed, as revoked; its key packages go.
   void revoke_device(const std::string& user_id, const std::string& device_id);
   void set_key_package_cap(std::size_t cap);
+  void set_password(const std::string& user_id, std::string password);
 
   // Into the inbox of the device: a Welcome (its id answered) or an item.
   std::string deliver_welcome(const std::string& user_id, const std::string& device_id,
@@ -267,6 +277,10 @@ class KeyService {
   FakeResponse delete_message(const std::string& message_id);
   FakeResponse group_record(const std::string& chat_id);
   FakeResponse group_info(const std::string& chat_id);
+  // Setting up, recovering and starting over (key_service_setup_routes.cpp).
+  FakeResponse put_account_key(const Caller& caller, const CapturedRequest& request);
+  FakeResponse put_recovery(const Caller& caller, const CapturedRequest& request);
+  FakeResponse reset(const Caller& caller, const CapturedRequest& request);
 
  private:
   friend void install_key_service_routes(FakeServer& server, KeyService& service);
@@ -302,5 +316,7 @@ class KeyService {
 
 // Routes every request of the list above to `service`, which must outlive the server.
 void install_key_service_routes(FakeServer& server, KeyService& service);
+// The set-up, recovery and reset routes alone; part of the above.
+void install_key_service_setup_routes(FakeServer& server, KeyService& service);
 
 }  // namespace zelto::fake

@@ -348,6 +348,7 @@ void install_key_service_routes(FakeServer& server, KeyService& service) {
   route("GET", "v1/e2e/recovery", [&service](const Caller& caller, const CapturedRequest&) {
     return service.recovery(caller);
   });
+  install_key_service_setup_routes(server, service);
   pattern("POST", "v1/conversations/*/e2e/start",
           [&service](const Caller& caller, const CapturedRequest& request) {
             return service.start_group(caller, request.segments[0], request);

@@ -132,6 +132,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   // After the upload routes: the file routes answer the records of uploads and files alike.
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
+  install_e2e_reset_routes(server, e2e_reset);
   install_device_removal_routes(server, devices);
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });

@@ -32,6 +32,7 @@
 #include "tests/fake_server/deletion_routes.hpp"
 #include "tests/fake_server/demo_world.hpp"
 #include "tests/fake_server/device_removal_routes.hpp"
+#include "tests/fake_server/e2e_reset_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
@@ -135,6 +136,7 @@ class ScenarioServer {
   ScheduledRoutes scheduled{chats, sending, &frames};
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
+  E2eResetRoutes e2e_reset{auth};
   DeviceRemovalRoutes devices{chats};
 
  private:

@@ -1,7 +1,6 @@
 #pragma once
 // The arguments of the encrypted chats, device linking and recovery commands, and of the polls
-// that ride on them. None is built yet: each row answers the unavailable error, and the structs
-// wait for the handlers. Recovery words and passwords are read into wiped buffers.
+// that ride on them. Recovery words and passwords are read into wiped buffers.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "base/secret.hpp"
 #include "core/base/uuid.hpp"
+#include "core/e2e/setup_word_check.hpp"
 #include "desktop/commands/command_args.hpp"
 
 namespace zelto::desktop {
@@ -37,11 +37,8 @@ struct E2eRecoverArgs {
   auto fields() { return arg::fields(arg::required("words", words)); }
 };
 
-// One recovery word the person typed back, by its place in the list.
-struct TypedWord {
-  std::int64_t index = 0;
-  base::SecretString word;
-};
+// One recovery word the person typed back, by its place in the phrase.
+using TypedWord = e2e::TypedWord;
 
 // [[index, word], ...]
 core::json::Status read_typed_words(core::json::Reader& r, std::vector<TypedWord>& out);
