@@ -135,7 +135,7 @@ core::Message chat_complete_local_content(CoreClient& client, core::Message mess
                                   message);
   // Still of kind encrypted: the history did not hold it, so nothing here is known to be ours.
   if (encrypted && message.kind != core::MessageKind::encrypted) {
-    client.e2e_attachments().add(message.attachments);
+    client.e2e_attachments().add(message.id, message.attachments);
   }
   return message;
 }
