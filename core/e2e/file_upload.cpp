@@ -104,7 +104,7 @@ boost::asio::awaitable<core::TransferResult<void>> e2e_upload_chunks(
 
 boost::asio::awaitable<void> e2e_cancel_unused_uploads(const core::TransferClient& transfer,
                                                        std::string_view token,
-                                                       const std::vector<core::Url>& uploads) {
+                                                       std::vector<core::Url> uploads) {
   for (const core::Url& upload : uploads) {
     auto deleting = core::transfer_delete(transfer, upload, token);
     core::TransferResult<void> deleted = co_await std::move(deleting);

@@ -37,6 +37,6 @@ boost::asio::awaitable<core::TransferResult<void>> e2e_upload_chunks(
 // cancelled") and the next one is tried.
 boost::asio::awaitable<void> e2e_cancel_unused_uploads(const core::TransferClient& transfer,
                                                        std::string_view token,
-                                                       const std::vector<core::Url>& uploads);
+                                                       std::vector<core::Url> uploads);
 
 }  // namespace zelto::e2e

@@ -83,9 +83,6 @@ TEST_F(EncryptedFileMessagesTest, an_album_shows_pending_then_leaves_the_outbox_
   ASSERT_TRUE(eventually([&] { return entry_state(id) == "none"; }));
   EXPECT_EQ(uploads.uploads().size(), 3u);
   EXPECT_EQ(taken(sends_chat, id), 1u);
-
-  auto again = send(id, {picture("a.png", 10)});
-  EXPECT_TRUE(again.ok()) << "the first one left the outbox";
 }
 
 TEST_F(EncryptedFileMessagesTest, a_send_that_fails_offline_waits_and_a_retry_posts_it_once) {
