@@ -391,9 +391,12 @@ TEST_F(EncryptedFilesTest, a_file_not_ready_is_asked_again_on_the_engines_clock)
   };
   // Receives in the background, moving the clock by each wait the receive sleeps.
   auto receive_with_waits = [&](const core::Uuid& id, std::size_t waits) {
+    std::optional<core::CoreResult<fs::path>> result;
     auto pending = boost::asio::co_spawn(
         runtime.executor(),
-        e2e_file_receive(b1_->engine, b1_->token, core::upload_limits_default(), id, 0),
+        keep_result(
+            e2e_file_receive(b1_->engine, b1_->token, core::upload_limits_default(), id, 0),
+            result),
         boost::asio::use_future);
     auto wait = std::chrono::milliseconds(250);
     for (std::size_t i = 0; i < waits; ++i) {
@@ -403,7 +406,8 @@ TEST_F(EncryptedFilesTest, a_file_not_ready_is_asked_again_on_the_engines_clock)
       clock->advance(1ms);
       wait *= 2;
     }
-    return pending.get();
+    pending.get();
+    return std::move(*result);
   };
 
   const core::StoredFile five = served("ready at last");
