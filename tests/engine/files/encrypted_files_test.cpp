@@ -394,9 +394,8 @@ TEST_F(EncryptedFilesTest, a_file_not_ready_is_asked_again_on_the_engines_clock)
     std::optional<core::CoreResult<fs::path>> result;
     auto pending = boost::asio::co_spawn(
         runtime.executor(),
-        keep_result(
-            e2e_file_receive(b1_->engine, b1_->token, core::upload_limits_default(), id, 0),
-            result),
+        keep_result(e2e_file_receive(b1_->engine, b1_->token, core::upload_limits_default(), id, 0),
+                    result),
         boost::asio::use_future);
     auto wait = std::chrono::milliseconds(250);
     for (std::size_t i = 0; i < waits; ++i) {
