@@ -16,9 +16,11 @@
 #include "core/e2e/file_receive.hpp"
 #include "core/e2e/file_send.hpp"
 #include "core/e2e/file_upload.hpp"
+#include "core/net/http_client.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/history_rows.hpp"
 #include "core/store/stored_content.hpp"
+#include "core/transfer/transfer_requests.hpp"
 #include "tests/engine/conversation_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
@@ -264,6 +266,58 @@ TEST_F(EncryptedFilesTest, the_chunk_loop_under_the_servers_faults) {
     EXPECT_TRUE(names_in(files_dir(*a1_), ".up").empty()) << c.what;
   }
   EXPECT_EQ(journaled_messages(*a1_), 0u);
+}
+
+TEST_F(EncryptedFilesTest, four_time_outs_in_a_row_end_the_chunk_loop) {
+  // A transfer client whose stall time-out runs on the test's clock, in a session of its own.
+  core::HttpClientOptions options;
+  options.user_agent = "Ze-Vovovar/0.5.0";
+  options.request_timeout = 0ms;
+  options.stall_timeout = 1s;
+  options.stall_clock = clock;
+  options.max_redirects = 0;
+  options.extra_ca_pem = server.ca_pem();
+  auto stalling = core::HttpClient::create(runtime.executor(), options);
+  ASSERT_TRUE(stalling.ok());
+  auto api = std::make_shared<core::ApiClient>(a1_->session->api());
+  api->transfer.client = std::move(stalling).value();
+  core::AccountSession session(
+      runtime.executor(),
+      core::AccountSessionParts{api, std::make_shared<MemoryKeychain>(),
+                                core::DeviceContext{a1_->folder / "other.json", "Desk", "0.5.0"},
+                                a1_->files, clock, random});
+
+  const fs::path file = plain_file("stalled.bin", patterned(1000, 13));
+  core::NewUpload upload;
+  upload.name = "encrypted";
+  upload.content_type = "application/octet-stream";
+  upload.size = 1000;
+  auto created = run(core::transfer_create_upload(api->transfer, a1_->token, upload));
+  ASSERT_TRUE(created.ok());
+  fake::FakeResponse stalled;
+  stalled.delay = fake::FakeResponse::forever;
+  for (int i = 0; i < 4; ++i) uploads.script_next("PATCH", stalled);
+
+  std::optional<core::TransferResult<void>> result;
+  auto pending = boost::asio::co_spawn(
+      runtime.executor(),
+      keep_result(e2e_upload_chunks(session, *clock, a1_->token, created->upload_url, file, 1000),
+                  result),
+      boost::asio::use_future);
+  for (std::size_t i = 1; i <= 4; ++i) {
+    // The chunk is on the server, unanswered: its time-out is due once the clock moves on.
+    ASSERT_TRUE(eventually([&] {
+      return count("PATCH", "/v1/uploads/") == i && clock->sleepers() >= 1;
+    })) << "chunk "
+        << i;
+    clock->advance(2s);
+  }
+  pending.get();
+  ASSERT_FALSE(result->ok());
+  const auto* failed = std::get_if<core::CoreError>(&result->error().kind);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(core::err_code(*failed), "network.timeout");
+  EXPECT_EQ(count("HEAD", "/v1/uploads/"), 3u) << "asked after each of the first three";
 }
 
 TEST_F(EncryptedFilesTest, a_raised_cancel_flag_uploads_nothing_and_the_checks_come_first) {
