@@ -1,6 +1,7 @@
 // A message of files in an encrypted chat as the chat client sends it through the engine's
-// port: the pending entry, the background send, its failure left waiting and the retry, and the
-// options an encrypted file message cannot have.
+// port: the pending entry, the background send, its failure left waiting and the retry, the
+// options an encrypted file message cannot have, and the file download of a noted encrypted
+// attachment.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <variant>
 
 #include "core/chat/client/outbox.hpp"
+#include "core/chat/files/file_download.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
+#include "core/e2e/file_send.hpp"
 #include "tests/engine/engine_client_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
@@ -125,6 +128,34 @@ TEST_F(EncryptedFileMessagesTest, a_send_time_a_thread_or_a_repeated_id_is_refus
   ASSERT_FALSE(twice.ok());
   EXPECT_EQ(core::err_code(twice.error()), "client.wrong_state");
   ASSERT_TRUE(eventually([&] { return entry_state(id) == "waiting"; }));
+}
+
+TEST_F(EncryptedFileMessagesTest, a_shown_encrypted_attachment_downloads_as_its_decrypted_copy) {
+  EncryptedFilesMessage message;
+  message.conversation_id = uuid(sends_chat);
+  message.client_msg_id = fresh_id();
+  const core::CheckedFile file = picture("shown.png", 4096);
+  message.files.push_back(OutgoingFile{file.source, "shown.png", "image/png"});
+  auto sent =
+      run(e2e_file_send(a1_->engine, a1_->token, core::upload_limits_default(), message, nullptr));
+  ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
+  ASSERT_TRUE(read_inbox(*b1_).ok());
+
+  // As Bob's timeline notes the attachment when it fills the message from the history.
+  DeviceClient& b = client_of(*b1_);
+  core::Attachment noted;
+  noted.id = *core::Uuid::parse(uploads.uploads().back().id);
+  b.client->e2e_attachments().add(*sent, std::vector<core::Attachment>{noted});
+  const core::Uuid attachment = noted.id;
+
+  auto memory = std::make_shared<chat::FileMemory>();
+  auto copy = run(chat::files_download(*b.client, memory, attachment));
+  ASSERT_TRUE(copy.ok()) << core::err_code(copy.error());
+  std::ifstream in(*copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(4096, 'p'));
+  EXPECT_TRUE(server.requests_to("GET", "/v1/attachments/" + attachment.to_string()).empty())
+      << "no plain record is asked for";
+  EXPECT_TRUE(b.sink->wait_for(chat::events::Cached{{attachment}, true}, std::chrono::seconds(5)));
 }
 
 }  // namespace
