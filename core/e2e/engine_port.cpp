@@ -16,9 +16,12 @@
 #include "core/e2e/e2e_sync.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
+#include "core/e2e/file_messages.hpp"
+#include "core/e2e/file_receive.hpp"
 #include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/key_packages_task.hpp"
 #include "core/e2e/key_service_reply.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::e2e {
 
@@ -101,9 +104,10 @@ std::optional<bool> EnginePort::seq_seen(chat::CoreClient&, const core::Uuid& co
       [&](const SeenSeqs& seen) { return seen.seen(conversation_id, seq); });
 }
 
-boost::asio::awaitable<void> EnginePort::retry_files(chat::CoreClient&, core::Uuid) {
-  core::log::debug("e2e", "encrypted files are not sent again yet");
-  co_return;
+boost::asio::awaitable<void> EnginePort::retry_files(chat::CoreClient& client,
+                                                     core::Uuid client_msg_id) {
+  auto retrying = e2e_chat_retry_files(client, engine_, encrypted_sends_, client_msg_id);
+  co_await std::move(retrying);
 }
 
 boost::asio::awaitable<void> EnginePort::show_journaled(chat::CoreClient& client) {
@@ -135,6 +139,33 @@ boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::Cor
     co_await std::move(syncing);
   }
   co_return core::CoreResult<void>{};
+}
+
+// Encrypted files.
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_files(
+    chat::CoreClient& client, core::Uuid conversation_id, core::Uuid client_msg_id,
+    std::string caption, chat::SendOptions options, std::vector<core::CheckedFile> files) {
+  auto sending =
+      e2e_chat_send_files(client, engine_, encrypted_sends_, conversation_id, client_msg_id,
+                          std::move(caption), std::move(options), std::move(files));
+  co_return co_await std::move(sending);
+}
+
+boost::asio::awaitable<core::CoreResult<std::filesystem::path>> EnginePort::fetch_file(
+    chat::CoreClient& client, core::Uuid message_id, std::size_t file_index) {
+  core::AccountSession& session = client.session();
+  std::optional<base::SecretString> token = co_await core::session_token(session);
+  if (!token) co_return core::fail(core::CoreError::wrong_state());
+  auto opening = e2e_engine_open(engine_);
+  auto opened = co_await std::move(opening);
+  if (!opened) co_return core::fail(std::move(opened).error());
+  auto receiving = e2e_file_receive(engine_, token->view(), client.upload_limits().get(),
+                                    message_id, file_index);
+  core::CoreResult<std::filesystem::path> copy = co_await std::move(receiving);
+  auto authorising =
+      core::detail::authorized_outcome(session, *token, copy ? nullptr : &copy.error());
+  co_await std::move(authorising);
+  co_return copy;
 }
 
 }  // namespace zelto::e2e

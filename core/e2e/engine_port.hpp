@@ -9,6 +9,7 @@
 
 #include "core/chat/client/e2e_port.hpp"
 #include "core/e2e/e2e_engine.hpp"
+#include "core/e2e/encrypted_sends.hpp"
 #include "core/e2e/sync_state.hpp"
 
 namespace zelto::e2e {
@@ -34,8 +35,7 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
   boost::asio::awaitable<std::optional<core::Uuid>> this_device(chat::CoreClient& client) override;
   std::optional<bool> seq_seen(chat::CoreClient& client, const core::Uuid& conversation_id,
                                std::int64_t seq) override;
-  // The encrypted file sends are not built into the engine yet: nothing is retried, and the
-  // entry waits.
+  // A waiting or failed encrypted file message this run started is sent again.
   boost::asio::awaitable<void> retry_files(chat::CoreClient& client,
                                            core::Uuid client_msg_id) override;
   boost::asio::awaitable<void> show_journaled(chat::CoreClient& client) override;
@@ -48,11 +48,20 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
                                                              core::Uuid message_id,
                                                              chat::E2eChange change) override;
 
+  // Encrypted files.
+  boost::asio::awaitable<core::CoreResult<void>> send_files(
+      chat::CoreClient& client, core::Uuid conversation_id, core::Uuid client_msg_id,
+      std::string caption, chat::SendOptions options,
+      std::vector<core::CheckedFile> files) override;
+  boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(
+      chat::CoreClient& client, core::Uuid message_id, std::size_t file_index) override;
+
  private:
   EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);
 
   std::shared_ptr<E2eEngine> engine_;
   SyncState sync_;
+  std::shared_ptr<EncryptedSends> encrypted_sends_ = std::make_shared<EncryptedSends>();
 };
 
 }  // namespace zelto::e2e

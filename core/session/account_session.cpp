@@ -8,6 +8,15 @@ namespace zelto::core {
 
 SessionGuard::~SessionGuard() {
   if (!lock_) return;
+  {
+    const std::optional<OpenAccount>& account = session_->state_.account;
+    const std::lock_guard mirror(session_->open_account_mutex_);
+    if (account) {
+      session_->open_account_ = OpenAccount{account->user, account->key.clone()};
+    } else {
+      session_->open_account_.reset();
+    }
+  }
   session_publish_me(session_->state_, *session_);
   lock_.reset();
 }
@@ -59,6 +68,12 @@ void session_publish_me(const SessionState& state, AccountSession& session) {
   // the session lock, so nobody publishes in between.
   if (*session.auth_channel_.borrow() == state.auth) return;
   session.auth_channel_.set(state.auth);
+}
+
+std::optional<OpenAccount> AccountSession::open_account_now() const {
+  const std::lock_guard lock(open_account_mutex_);
+  if (!open_account_) return std::nullopt;
+  return OpenAccount{open_account_->user, open_account_->key.clone()};
 }
 
 boost::asio::awaitable<std::optional<base::SecretString>> session_token(AccountSession& session) {

@@ -140,6 +140,11 @@ class AccountSession {
   void set_e2e_holder(std::weak_ptr<E2eHolder> holder);
   std::shared_ptr<E2eHolder> e2e_holder() const;
 
+  // A copy of the open account as the session lock was last released with it, for the readers of
+  // the stored history that may not await the lock (the fill of messages, which runs under the
+  // core lock). None while no account is open.
+  std::optional<OpenAccount> open_account_now() const;
+
  private:
   friend class SessionGuard;
   friend boost::asio::awaitable<SessionGuard> session_lock(AccountSession& session);
@@ -150,6 +155,8 @@ class AccountSession {
   AsyncMutex lock_;
   SessionState state_;
   Watch<AuthState> auth_channel_{AuthState::signed_out()};
+  mutable std::mutex open_account_mutex_;
+  std::optional<OpenAccount> open_account_;
   mutable std::mutex e2e_holder_mutex_;
   std::weak_ptr<E2eHolder> e2e_holder_;
 };

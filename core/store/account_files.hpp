@@ -6,15 +6,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 
 #include "base/secret.hpp"
+#include "base/sqlite.hpp"
 #include "core/base/uuid.hpp"
 #include "core/store/local_copy.hpp"
 #include "core/store/stored_deletions.hpp"
 #include "core/store/stored_history.hpp"
 
 namespace zelto::core {
+
+// One piece of work on the account's database connection.
+using HistoryWork = std::function<base::sqlite::SqlResult<void>(base::sqlite::Db&)>;
 
 class AccountFiles {
  public:
@@ -64,6 +70,16 @@ class AccountFiles {
     (void)key;
     (void)message_id;
     return std::optional<StoredMessageRef>{};
+  }
+  // Runs `work` on the account's database opened with `key`, under the store's lock, for the
+  // reads and marks of the stored history that show messages. Blocks. Files without a database
+  // answer an error, so nothing is shown as read that was not.
+  virtual StoreResult<void> with_history(const Uuid& user, std::span<const std::uint8_t> key,
+                                         const HistoryWork& work) {
+    (void)user;
+    (void)key;
+    (void)work;
+    return fail(LocalStoreError{LocalStoreError::Kind::io, "no local database"});
   }
   // Applies one deletion to the stored history in one transaction and answers the bodies it
   // emptied. Blocks: run it on the blocking pool. Files without a history change nothing.

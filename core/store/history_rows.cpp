@@ -35,6 +35,16 @@ StoreResult<bool> store_update_own_message(LocalStore& store, const Uuid& user,
   });
 }
 
+StoreResult<std::vector<StoredMessage>> store_page_messages(LocalStore& store, const Uuid& user,
+                                                            std::span<const std::uint8_t> key,
+                                                            const Uuid& conversation_id,
+                                                            std::int64_t before_seq,
+                                                            std::int64_t limit) {
+  return store.with_connection(user, key, [&](base::sqlite::Db& db) {
+    return stored_page_messages(db, conversation_id, before_seq, limit);
+  });
+}
+
 StoreResult<bool> store_mark_deleted(LocalStore& store, const Uuid& user,
                                      std::span<const std::uint8_t> key, const Uuid& message_id) {
   return store.with_connection(

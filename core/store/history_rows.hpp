@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/base/uuid.hpp"
 #include "core/store/local_store.hpp"
@@ -32,6 +33,12 @@ StoreResult<bool> store_update_own_message(LocalStore& store, const Uuid& user,
                                            const Uuid& message_id,
                                            std::span<const std::uint8_t> body,
                                            const std::optional<std::string>& search_key);
+
+StoreResult<std::vector<StoredMessage>> store_page_messages(LocalStore& store, const Uuid& user,
+                                                            std::span<const std::uint8_t> key,
+                                                            const Uuid& conversation_id,
+                                                            std::int64_t before_seq,
+                                                            std::int64_t limit);
 
 StoreResult<bool> store_mark_deleted(LocalStore& store, const Uuid& user,
                                      std::span<const std::uint8_t> key, const Uuid& message_id);

@@ -179,6 +179,12 @@ StoreResult<StoredBodies> LocalStoreAccountFiles::apply_deletions(const Uuid& us
   });
 }
 
+StoreResult<void> LocalStoreAccountFiles::with_history(const Uuid& user,
+                                                       std::span<const std::uint8_t> key,
+                                                       const HistoryWork& work) {
+  return store_.with_connection(user, key, [&](base::sqlite::Db& db) { return work(db); });
+}
+
 fs::path LocalStoreAccountFiles::account_dir(const Uuid& user) const {
   return core::account_dir(store_.root(), user);
 }

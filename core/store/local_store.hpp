@@ -83,6 +83,8 @@ class LocalStoreAccountFiles final : public AccountFiles {
   StoreResult<StoredBodies> apply_deletions(const Uuid& user, const base::SecretBytes& key,
                                             const Uuid& conversation_id,
                                             const DeletionScope& scope) override;
+  StoreResult<void> with_history(const Uuid& user, std::span<const std::uint8_t> key,
+                                 const HistoryWork& work) override;
 
  private:
   LocalStore store_;

@@ -31,7 +31,8 @@ base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
 base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(base::sqlite::Db& db,
                                                                             const Uuid& message_id);
 
-// The user id of a sender identity "chat:<user id>:<device id>"; none for any other text.
+// The user id of a sender identity "chat:<user id>:<device id>", both ids 36-character
+// lower-case hyphenated UUIDs; none for any other text.
 std::optional<Uuid> stored_sender_user(std::string_view sender);
 
 // One row as the history keeps it.
@@ -48,10 +49,21 @@ struct StoredMessage {
   friend bool operator==(const StoredMessage&, const StoredMessage&) = default;
 };
 
+// The row the statement stands on, from the columns "id, conversation_id, seq, sender,
+// created_at_ms, body, deleted, changed_seq" in this order; a column of another type, or an id
+// that does not read as a UUID, is an error.
+base::sqlite::SqlResult<StoredMessage> stored_message_read(const base::sqlite::Statement& row);
+
 // The row of this message, none when there is no such row. A row whose ids do not read as
 // UUIDs, or whose body is neither a blob nor NULL, is an error.
 base::sqlite::SqlResult<std::optional<StoredMessage>> stored_get_message(base::sqlite::Db& db,
                                                                          const Uuid& message_id);
+
+// The visible rows of the chat below `before_seq`, at most `limit`, oldest first. Rows deleted
+// for everyone are part of it; hidden rows and tombstones are not. The first row that does not
+// read fails the whole page.
+base::sqlite::SqlResult<std::vector<StoredMessage>> stored_page_messages(
+    base::sqlite::Db& db, const Uuid& conversation_id, std::int64_t before_seq, std::int64_t limit);
 
 struct NewStoredMessage {
   Uuid id;

@@ -1,5 +1,6 @@
 // Kinds v and a: a video's complete file from the account's file cache (partial downloads are
-// never served), and the whole bytes of an attachment the page shows inline.
+// never served) or an encrypted chat's decrypted copy, and the whole bytes of an attachment the
+// page shows inline.
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "core/records/attachment.hpp"
 #include "core/session/authorized_call.hpp"
 #include "core/store/file_cache.hpp"
+#include "core/transfer/file_checks.hpp"
 #include "core/transfer/source_file_ops.hpp"
 #include "desktop/file_scheme/encrypted_files.hpp"
 #include "desktop/file_scheme/scheme_files.hpp"
@@ -45,20 +47,6 @@ boost::asio::awaitable<core::CoreResult<CacheFolder>> cache_folder(SchemeContext
   std::optional<core::Uuid> account = co_await std::move(finding);
   if (!account) co_return core::fail(core::CoreError::wrong_state());
   co_return CacheFolder{std::move(*cache), *account};
-}
-
-// The cache folder of an attachment that is no encrypted chat's file; a decrypted copy is not
-// served yet.
-boost::asio::awaitable<core::CoreResult<CacheFolder>> plain_attachment_folder(
-    SchemeContext& context, core::Uuid attachment) {
-  auto fetching = e2e_chat_file_fetch(context.core, attachment);
-  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
-  if (!encrypted) co_return core::fail(std::move(encrypted).error());
-  if (!std::holds_alternative<NotEncryptedFile>(*encrypted)) {
-    co_return core::fail(core::CoreError::api_local(codes::file_not_found));
-  }
-  auto finding = cache_folder(context);
-  co_return co_await std::move(finding);
 }
 
 boost::asio::awaitable<core::CoreResult<core::Attachment>> attachment_record(SchemeContext& context,
@@ -96,11 +84,26 @@ boost::asio::awaitable<core::CoreResult<VideoFacts>> video_facts(SchemeContext& 
   co_return facts;
 }
 
+// An encrypted chat's video streams from its decrypted copy, typed by the copy's name.
+core::CoreResult<SchemeFile> decrypted_video(fs::path copy) {
+  std::optional<std::string> type =
+      files_playable_video_type(core::files_content_type_for_name(copy.filename().string()));
+  if (!type) return core::fail(core::CoreError::api_local(codes::file_not_inline));
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(copy, error);
+  if (error) return core::fail(core::CoreError::api_local(codes::file_not_found));
+  return SchemeFile{StreamFile{std::move(*type), size, file_reader(std::move(copy))}};
+}
+
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<SchemeFile>> scheme_cached_video(SchemeContext& context,
                                                                          core::Uuid attachment) {
-  auto finding = plain_attachment_folder(context, attachment);
+  auto fetching = e2e_chat_file_fetch(context.core, attachment);
+  core::CoreResult<EncryptedCopy> encrypted = co_await std::move(fetching);
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (auto* copy = std::get_if<fs::path>(&*encrypted)) co_return decrypted_video(std::move(*copy));
+  auto finding = cache_folder(context);
   core::CoreResult<CacheFolder> folder = co_await std::move(finding);
   if (!folder) co_return core::fail(std::move(folder).error());
   auto reading = video_facts(context, attachment);

@@ -1,7 +1,6 @@
 #pragma once
-// Where the local-file scheme asks about the files of end-to-end encrypted chats. This device
-// keeps no encrypted chat's file yet, so every id answers that it is not one; the encrypted
-// chats put their decrypted copies and stored previews behind these three calls.
+// Where the local-file scheme asks about the files of end-to-end encrypted chats: the client's
+// index of encrypted attachments, their decrypted copies and the pictures of stored previews.
 
 #include <filesystem>
 #include <optional>

@@ -59,6 +59,7 @@ boost::asio::awaitable<void> tidy_file_cache(CoreClient& client, const core::Fil
 boost::asio::awaitable<void> chat_reset_after_sign_out(CoreClient& client) {
   // Their tasks see the flag and stop; nothing is retried for the next account.
   client.running_uploads().cancel_all();
+  client.e2e_attachments().clear();
 
   // The engine's sync flags (halted, failures, chats put in order, journal shown) start clear
   // for the next account.

@@ -8,6 +8,7 @@
 
 #include "base/overloaded.hpp"
 #include "core/base/rfc3339.hpp"
+#include "core/store/local_content.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -120,8 +121,22 @@ void chat_emit_messages_of_chat(CoreClient& client, const Outbox& outbox,
   chat_emit_client_event(client, events::Pending{conversation_id, outbox.of_chat(conversation_id)});
 }
 
-core::Message chat_complete_local_content(CoreClient&, core::Message message) {
-  // The account keeps no encrypted history yet: every message is complete as it came.
+core::Message chat_complete_local_content(CoreClient& client, core::Message message) {
+  const bool encrypted = message.kind == core::MessageKind::encrypted;
+  const bool encrypted_reply =
+      message.reply_to && message.reply_to->kind == core::MessageKind::encrypted;
+  if (!encrypted && !encrypted_reply) return message;
+  core::AccountSession& session = client.session();
+  core::AccountFiles* files = session.store();
+  if (files == nullptr) return message;
+  const std::optional<core::OpenAccount> account = session.open_account_now();
+  if (!account) return message;
+  core::store_apply_local_content(*files, core::HistoryOwner{account->user, account->key.view()},
+                                  message);
+  // Still of kind encrypted: the history did not hold it, so nothing here is known to be ours.
+  if (encrypted && message.kind != core::MessageKind::encrypted) {
+    client.e2e_attachments().add(message.id, message.attachments);
+  }
   return message;
 }
 

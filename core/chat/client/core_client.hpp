@@ -16,6 +16,7 @@
 #include "core/chat/client/chat_state.hpp"
 #include "core/chat/client/client_event.hpp"
 #include "core/chat/client/client_policy_apply.hpp"
+#include "core/chat/client/e2e_attachment_index.hpp"
 #include "core/chat/client/running_uploads.hpp"
 #include "core/chat/client/typing_queue.hpp"
 #include "core/records/core_config.hpp"
@@ -86,6 +87,8 @@ class CoreClient {
   core::UploadLimitsCache& upload_limits() { return upload_limits_; }
   // One settings change of a chat at a time.
   ChatLockTable& settings_changes() { return settings_changes_; }
+  // The attachments of the encrypted messages filled from the local history.
+  E2eAttachmentIndex& e2e_attachments() { return e2e_attachments_; }
 
   // The features the chat code hands work on to, every one set. Only read once the background
   // work starts.
@@ -124,6 +127,7 @@ class CoreClient {
   RunningUploads running_uploads_;
   core::UploadLimitsCache upload_limits_;
   ChatLockTable settings_changes_;
+  E2eAttachmentIndex e2e_attachments_;
   ChatPorts ports_;
   TypingSenderSlot typing_sender_slot_;
 };
@@ -137,7 +141,11 @@ void chat_emit_client_event(CoreClient& client, ClientEvent event);
 void chat_emit_messages_of_chat(CoreClient& client, const Outbox& outbox,
                                 const Uuid& conversation_id);
 
-// The message completed from the local encrypted history, when the account keeps one.
+// The message, and the preview of an encrypted message it answers, filled from the open
+// account's local encrypted history; the attachments of an encrypted message so filled join the
+// client's index of encrypted attachments. Unchanged when no account is open, the account keeps
+// no history, or the history does not hold it. Blocks on the store but never awaits, and never
+// takes the core lock, so it may run under it.
 core::Message chat_complete_local_content(CoreClient& client, core::Message message);
 
 // Records the thread-following flag that each message's thread summary carries. Under the

@@ -54,4 +54,15 @@ boost::asio::awaitable<core::CoreResult<void>> NoE2e::drop_journaled(CoreClient&
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
 
+// Encrypted files.
+boost::asio::awaitable<core::CoreResult<void>> NoE2e::send_files(CoreClient&, Uuid, Uuid,
+                                                                 std::string, SendOptions,
+                                                                 std::vector<core::CheckedFile>) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
+boost::asio::awaitable<core::CoreResult<std::filesystem::path>> NoE2e::fetch_file(CoreClient&, Uuid,
+                                                                                  std::size_t) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
+
 }  // namespace zelto::chat

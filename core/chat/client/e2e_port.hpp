@@ -4,13 +4,19 @@
 // `NoE2e`, the one port with a stand-in.
 
 #include <boost/asio/awaitable.hpp>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/e2e_change.hpp"
+#include "core/chat/client/send_options.hpp"
+#include "core/transfer/checked_file.hpp"
 
 namespace zelto::chat {
 
@@ -58,6 +64,18 @@ class E2ePort {
   // Nobody is signed in: what the port kept of the last account's syncing goes, so the next
   // sign-in starts afresh.
   virtual void forget_account() = 0;
+
+  // Encrypted files.
+  // A message of files into an encrypted chat: pending at once, encrypted and sent in the
+  // background. "e2e.not_allowed" for a send time or a thread; "client.wrong_state" when the
+  // outbox holds the client message id already.
+  virtual boost::asio::awaitable<core::CoreResult<void>> send_files(
+      CoreClient& client, Uuid conversation_id, Uuid client_msg_id, std::string caption,
+      SendOptions options, std::vector<core::CheckedFile> files) = 0;
+  // The decrypted copy of a file of a message in the local encrypted history, by its position
+  // in the message; downloaded and decrypted first when there is none yet.
+  virtual boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(
+      CoreClient& client, Uuid message_id, std::size_t file_index) = 0;
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
@@ -83,6 +101,13 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient& client,
                                                                 Uuid client_msg_id) override;
   void forget_account() override {}
+
+  // Encrypted files: "e2e.unavailable".
+  boost::asio::awaitable<core::CoreResult<void>> send_files(
+      CoreClient& client, Uuid conversation_id, Uuid client_msg_id, std::string caption,
+      SendOptions options, std::vector<core::CheckedFile> files) override;
+  boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(
+      CoreClient& client, Uuid message_id, std::size_t file_index) override;
 };
 
 }  // namespace zelto::chat

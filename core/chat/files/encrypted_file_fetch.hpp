@@ -1,7 +1,7 @@
 #pragma once
-// Where an attachment of an end-to-end encrypted chat is had: its decrypted copy, made by the
-// encryption code. Until that code keeps a registry of encrypted chats' files, no attachment is
-// one, and every file goes the plain way.
+// Where an attachment of an end-to-end encrypted chat is had: the client's index of encrypted
+// attachments tells it from a plain one, and the engine answers its decrypted copy, downloading
+// and decrypting it first when there is none yet.
 
 #include <filesystem>
 #include <variant>

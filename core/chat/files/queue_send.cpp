@@ -29,7 +29,12 @@ boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& clie
   auto checking = chat_known_encrypted(client, message.conversation_id);
   core::CoreResult<bool> encrypted = co_await std::move(checking);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
-  if (*encrypted) co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+  if (*encrypted) {
+    auto sending = client.ports().e2e->send_files(
+        client, message.conversation_id, message.client_msg_id, std::move(message.caption),
+        std::move(message.options), std::move(message.files));
+    co_return co_await std::move(sending);
+  }
 
   SendOptions options = send_options_normalise(std::move(message.options));
   // A message with files carries no link preview.

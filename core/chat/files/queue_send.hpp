@@ -24,9 +24,9 @@ struct FilesMessage {
   std::vector<core::CheckedFile> files;  // in the message's order
 };
 
-// A chat that is encrypted, or whose encryption cannot be told, gets nothing uploaded: this
-// client cannot encrypt files yet ("e2e.unavailable", or the failure that hid the answer).
-// "client.wrong_state" when the outbox holds the client message id already.
+// A chat that is encrypted hands its files to the engine, which encrypts them before anything
+// is uploaded; one whose encryption cannot be told gets nothing uploaded (the failure that hid
+// the answer). "client.wrong_state" when the outbox holds the client message id already.
 boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& client,
                                                                 FilesMessage message);
 

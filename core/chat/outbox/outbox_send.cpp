@@ -41,6 +41,13 @@ asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uuid conve
 }
 
 asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id) {
+  // An encrypted file message is sent again by the engine, which holds what sending it needs;
+  // the outbox entry alone would go out as a text.
+  if (client.running_uploads().contains(client_msg_id)) {
+    auto retrying = client.ports().e2e->retry_files(client, client_msg_id);
+    co_await std::move(retrying);
+    co_return;
+  }
   FilePort& files = *client.ports().files;
   // The chat of a message with files, whose later ready messages a pass posts after it.
   std::optional<Uuid> files_chat;

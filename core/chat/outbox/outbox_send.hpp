@@ -27,8 +27,9 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send(CoreClient& client, Uui
                                                          Uuid client_msg_id, std::string body,
                                                          SendOptions options);
 
-// Sends a waiting or failed entry again, or restarts its unfinished upload. Anything else (no
-// such entry, one uploading or being sent) is left alone.
+// Sends a waiting or failed entry again, or restarts its unfinished upload; an encrypted file
+// message goes to the engine's retry. Anything else (no such entry, one uploading or being sent)
+// is left alone.
 boost::asio::awaitable<void> chat_retry(CoreClient& client, Uuid client_msg_id);
 
 // `waiting` for a failure that passes (core::is_transient), otherwise `failed` with the error's

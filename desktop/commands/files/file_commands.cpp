@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/chat/files/file_download.hpp"
+#include "core/e2e/history/e2e_files.hpp"
 #include "core/store/cached_files.hpp"
 #include "core/store/file_cache.hpp"
 #include "desktop/commands/command_row.hpp"
@@ -20,8 +21,22 @@ boost::asio::awaitable<CommandOutcome> files_cached(ShellContext& context,
                                                     std::shared_ptr<const ReadyCore> core,
                                                     std::vector<core::Uuid> ids) {
   core::CachedFilesSources sources;
-  // No chat is end-to-end encrypted on this device yet, so no attachment has a decrypted copy.
-  sources.is_e2e_attachment = [](const core::Uuid&) { return false; };
+  // An encrypted chat's attachment is cached when its decrypted copy is there.
+  sources.is_e2e_attachment = [client = core->client](const core::Uuid& id) {
+    return client->e2e_attachments().contains(id);
+  };
+  if (core->e2e) {
+    const e2e::E2eEngine& engine = core->e2e->engine();
+    std::optional<core::Uuid> user = engine.open_account.with(
+        [](const std::optional<e2e::OpenAccountKey>& open) -> std::optional<core::Uuid> {
+          return open ? std::optional<core::Uuid>(open->user) : std::nullopt;
+        });
+    sources.decrypted_copies =
+        [root = engine.account_root(),
+         user](const std::vector<core::Uuid>& asked) -> std::optional<std::vector<core::Uuid>> {
+      return e2e::e2e_files_cached_ids(root, user, asked);
+    };
+  }
   sources.cache = core::file_cache_from_config(core->config);
   if (auto me = co_await core::session_current_me(*core->session)) sources.cache_account = me->id;
   auto job = [ids = std::move(ids), sources = std::move(sources)] {

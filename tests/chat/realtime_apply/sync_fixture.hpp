@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/error_codes.hpp"
 #include "core/chat/apply/realtime_apply.hpp"
 #include "core/chat/client/chat_ports.hpp"
 #include "core/events/server_event.hpp"
@@ -148,6 +149,16 @@ class RecordingE2e : public E2ePort {
     return record_load(log_, "e2e_drop_journaled " + id.to_string());
   }
   void forget_account() override {}
+  boost::asio::awaitable<core::CoreResult<void>> send_files(
+      CoreClient&, Uuid, Uuid id, std::string, SendOptions,
+      std::vector<core::CheckedFile>) override {
+    return record_load(log_, "e2e_chat_send_files " + id.to_string());
+  }
+  boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(CoreClient&, Uuid id,
+                                                                             std::size_t) override {
+    log_->add("e2e_chat_file_fetch " + id.to_string());
+    co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+  }
 
  protected:
   std::shared_ptr<HookLog> log_;

@@ -1,0 +1,259 @@
+#include "core/e2e/file_send.hpp"
+
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "base/secret.hpp"
+#include "chat-e2e/client/file_jobs.hpp"
+#include "core/base/error_codes.hpp"
+#include "core/base/log.hpp"
+#include "core/e2e/file_upload.hpp"
+#include "core/e2e/history/e2e_files.hpp"
+#include "core/e2e/history/file_errors.hpp"
+#include "core/e2e/message_post.hpp"
+#include "core/e2e/payload_send.hpp"
+#include "core/store/account_paths.hpp"
+#include "core/transfer/file_checks.hpp"
+#include "core/transfer/source_file_ops.hpp"
+#include "core/transfer/transfer_requests.hpp"
+
+namespace zelto::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view log_target = "e2e";
+constexpr std::size_t max_files = 10;
+
+struct UploadedFile {
+  chat_e2e::FileRef ref;
+  core::Url upload_url;
+};
+
+std::vector<core::Url> addresses_of(const std::vector<UploadedFile>& uploaded) {
+  std::vector<core::Url> urls;
+  for (const UploadedFile& file : uploaded) urls.push_back(file.upload_url);
+  return urls;
+}
+
+core::CoreError file_failure(std::string_view what) {
+  core::log::warn(log_target, "e2e file", {{"error", std::string(what)}});
+  return core::err_from_code(core::codes::e2e_file);
+}
+
+std::optional<core::Uuid> open_user(const E2eEngine& engine) {
+  return engine.open_account.with([](const std::optional<OpenAccountKey>& account) {
+    return account ? std::optional<core::Uuid>(account->user) : std::nullopt;
+  });
+}
+
+// The folder of the temporary and the decrypted files, kept to this user.
+core::CoreResult<fs::path> files_folder(const fs::path& root, const core::Uuid& user) {
+  const fs::path folder = core::e2e_files_dir(root, user);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return core::fail(core::CoreError::storage(error.message()));
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+  return folder;
+}
+
+core::CoreResult<void> check_file(const core::UploadLimits& limits, const OutgoingFile& file) {
+  core::CoreResult<std::uint64_t> size = core::transfer_stat_file(file.source);
+  if (!size) return core::fail(std::move(size).error());
+  if (auto refused = core::file_check_limits(limits, file.name, *size, file.voice)) {
+    return core::fail(core::CoreError::api_local(core::file_refusal_code(*refused)));
+  }
+  if (file.voice) {
+    const std::uint64_t duration = file.duration_ms.value_or(0);
+    if (duration < limits.min_voice_ms || duration > limits.max_voice_ms) {
+      return core::fail(core::CoreError::api_local(core::codes::voice_duration_invalid));
+    }
+  }
+  return {};
+}
+
+chat_e2e::PlaintextSource plaintext_of(const core::StagedSource& source) {
+  if (const auto* path = std::get_if<fs::path>(&source)) return *path;
+  const core::StagedBytes& bytes = std::get<core::StagedBytes>(source);
+  return std::make_shared<const crypto::SecretBytes>(bytes->begin(), bytes->end());
+}
+
+core::Uuid random_uuid(base::RandomSource& random) {
+  core::Uuid::Bytes bytes{};
+  random.fill(bytes);
+  return core::Uuid::v4_from_random(bytes);
+}
+
+// Encrypts and uploads one file; the temporary file is gone whatever happens.
+boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(E2eEngine& engine,
+                                                                std::string_view token,
+                                                                const OutgoingFile& file,
+                                                                const core::Uuid& user) {
+  const core::AccountSession& session = engine.session();
+  const core::TransferClient& transfer = session.api().transfer;
+  chat_e2e::FileKey key{};
+  session.random().fill(key);
+  struct KeyWipe {
+    chat_e2e::FileKey& key;
+    ~KeyWipe() { base::wipe(key.data(), key.size()); }
+  } wipe{key};
+
+  auto folder = files_folder(engine.account_root(), user);
+  if (!folder) co_return core::fail(file_failure(folder.error().message()));
+  const fs::path temporary = *folder / (random_uuid(session.random()).to_string() + ".up");
+  struct TemporaryRemoval {
+    fs::path path;
+    ~TemporaryRemoval() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } removal{temporary};
+
+  std::optional<base::Result<chat_e2e::EncryptedFileInfo, chat_e2e::FileJobError>> encrypted;
+  auto encrypt = [&] {
+    encrypted.emplace(chat_e2e::encrypt_file_job(temporary, plaintext_of(file.source), key));
+  };
+  co_await session.run_blocking(std::move(encrypt));
+  if (!encrypted || !encrypted->ok()) {
+    co_return core::fail(file_failure(encrypted ? encrypted->error().error.text() : "no result"));
+  }
+  const chat_e2e::EncryptedFileInfo info = encrypted->value();
+
+  core::NewUpload upload;
+  upload.name = "encrypted";
+  upload.content_type = "application/octet-stream";
+  upload.size = info.encrypted_size;
+  upload.voice = file.voice;
+  upload.encrypted = true;
+  auto creating = core::transfer_create_upload(transfer, token, std::move(upload));
+  core::TransferResult<core::CreatedUpload> created = co_await std::move(creating);
+  if (!created) co_return core::fail(e2e_file_upload_error(std::move(created).error()));
+
+  auto sending = e2e_upload_chunks(session, engine.clock(), token, created->upload_url, temporary,
+                                   info.encrypted_size);
+  core::TransferResult<void> sent = co_await std::move(sending);
+  if (!sent) {
+    auto deleting = core::transfer_delete(transfer, created->upload_url, token);
+    co_await std::move(deleting);
+    co_return core::fail(e2e_file_upload_error(std::move(sent).error()));
+  }
+
+  UploadedFile done{{}, created->upload_url};
+  done.ref.upload = created->attachment_id.bytes();
+  done.ref.key = key;
+  done.ref.size = info.size;
+  done.ref.sha256 = info.sha256;
+  done.ref.name = file.name;
+  done.ref.mime = file.mime;
+  done.ref.duration_ms = file.duration_ms;
+  co_return done;
+}
+
+// Plain copies of the sent files, so this device opens them without downloading them again.
+boost::asio::awaitable<void> keep_copies(E2eEngine& engine, const EncryptedFilesMessage& message,
+                                         const std::vector<UploadedFile>& uploaded) {
+  const std::optional<core::Uuid> user = open_user(engine);
+  if (!user) co_return;
+  for (std::size_t i = 0; i < uploaded.size(); ++i) {
+    const core::Uuid upload = core::Uuid::from_bytes(uploaded[i].ref.upload);
+    auto path = e2e_files_path(engine.account_root(), *user, message.files[i].name, upload);
+    if (!path) co_return;
+    std::optional<core::CoreResult<void>> kept;
+    auto copy = [&] {
+      kept.emplace(
+          core::transfer_keep_copy(message.files[i].source, *path, engine.session().random()));
+    };
+    co_await engine.session().run_blocking(std::move(copy));
+    if (!*kept) {
+      core::log::info(log_target, "a sent file was not kept; it downloads when opened",
+                      {{"error", std::string(kept->error().message())}});
+    }
+  }
+}
+
+}  // namespace
+
+boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_file_send(
+    std::shared_ptr<E2eEngine> engine, std::string_view token, core::UploadLimits limits,
+    const EncryptedFilesMessage& message, std::shared_ptr<std::atomic<bool>> cancel) {
+  auto looking = e2e_message_is_journaled(*engine, message.client_msg_id);
+  core::CoreResult<bool> journaled = co_await std::move(looking);
+  if (!journaled) co_return core::fail(std::move(journaled).error());
+  if (*journaled) {
+    auto posting = e2e_send_payload(*engine, std::nullopt, message.conversation_id,
+                                    message.client_msg_id, token);
+    co_return co_await std::move(posting);
+  }
+
+  const auto& files = message.files;
+  if (files.empty() || files.size() > max_files) {
+    co_return core::fail(core::err_from_code(core::codes::e2e_not_allowed));
+  }
+  if (files.size() > 1) {
+    for (const OutgoingFile& file : files) {
+      if (file.voice) co_return core::fail(core::err_from_code(core::codes::e2e_not_allowed));
+    }
+  }
+  for (const OutgoingFile& file : files) {
+    std::optional<core::CoreResult<void>> checked;
+    auto check = [&] { checked.emplace(check_file(limits, file)); };
+    co_await engine->session().run_blocking(std::move(check));
+    if (!*checked) co_return core::fail(std::move(*checked).error());
+  }
+
+  const std::optional<core::Uuid> user = open_user(*engine);
+  if (!user) co_return core::fail(core::CoreError::wrong_state());
+  if (auto folder = files_folder(engine->account_root(), *user); !folder) {
+    co_return core::fail(std::move(folder).error());
+  }
+
+  const core::TransferClient& transfer = engine->session().api().transfer;
+  std::vector<UploadedFile> uploaded;
+  for (const OutgoingFile& file : files) {
+    if (cancel && cancel->load()) {
+      auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));
+      co_await std::move(cancelling);
+      co_return core::fail(core::err_from_code(core::codes::e2e_cancelled));
+    }
+    auto sending = send_one(*engine, token, file, *user);
+    core::CoreResult<UploadedFile> sent = co_await std::move(sending);
+    if (!sent) {
+      auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));
+      co_await std::move(cancelling);
+      co_return core::fail(std::move(sent).error());
+    }
+    uploaded.push_back(std::move(sent).value());
+  }
+  if (cancel && cancel->load()) {
+    auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));
+    co_await std::move(cancelling);
+    co_return core::fail(core::err_from_code(core::codes::e2e_cancelled));
+  }
+
+  chat_e2e::FilesBody body;
+  for (const UploadedFile& file : uploaded) body.files.push_back(file.ref);
+  body.caption = message.caption;
+  if (message.reply_to) body.reply = message.reply_to->bytes();
+  body.voice = files.size() == 1 && files.front().voice;
+  auto posting = e2e_send_payload(*engine, chat_e2e::Body{std::move(body)}, message.conversation_id,
+                                  message.client_msg_id, token);
+  core::CoreResult<core::Uuid> posted = co_await std::move(posting);
+  if (posted) {
+    auto keeping = keep_copies(*engine, message, uploaded);
+    co_await std::move(keeping);
+    co_return posted;
+  }
+
+  // A journaled message refers to these uploads and is posted again with them.
+  auto asking = e2e_message_is_journaled(*engine, message.client_msg_id);
+  core::CoreResult<bool> kept = co_await std::move(asking);
+  if (kept && !*kept) {
+    auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));
+    co_await std::move(cancelling);
+  }
+  co_return posted;
+}
+
+}  // namespace zelto::e2e
