@@ -12,7 +12,13 @@ export function LostBanner() {
   const text = useText();
   const shown = useStore(e2eStatusStore, (s) => s.lost !== null);
   return (
-    <div className="e2e-lost" data-shown={shown || undefined} role={shown ? "alert" : undefined} aria-hidden={!shown} inert={!shown}>
+    <div
+      className="e2e-lost"
+      data-shown={shown || undefined}
+      role={shown ? "alert" : undefined}
+      aria-hidden={!shown}
+      inert={!shown}
+    >
       <Icon name="alert" className="e2e-lost-icon" />
       <p>{text("e2e.lostTitle")}</p>
       <button type="button" className="button danger" onClick={() => openE2eDialog("signOut")}>

@@ -76,7 +76,12 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
         </p>
         <Warning>{text("e2e.recoverWarn")}</Warning>
         {failure && <ErrorNotice code={failure.code} requestId={failure.requestId} />}
-        <button type="button" className="link-button e2e-lost-key" disabled={busy} onClick={() => openE2eDialog("startOver")}>
+        <button
+          type="button"
+          className="link-button e2e-lost-key"
+          disabled={busy}
+          onClick={() => openE2eDialog("startOver")}
+        >
           {text("e2e.lostKey")}
         </button>
         <div className="dialog-actions">

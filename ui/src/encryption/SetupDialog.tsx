@@ -12,7 +12,11 @@ import { Icon } from "../widgets/icons";
 import { Warning } from "./Warning";
 import { normaliseRecoveryWords, pickCheckPositions } from "./words.rules";
 
-type Step = { kind: "intro" } | { kind: "words"; words: string[]; asked: number[] } | { kind: "check"; words: string[]; asked: number[] } | { kind: "done" };
+type Step =
+  | { kind: "intro" }
+  | { kind: "words"; words: string[]; asked: number[] }
+  | { kind: "check"; words: string[]; asked: number[] }
+  | { kind: "done" };
 
 export function SetupDialog({ mandatory, onClose }: { mandatory: boolean; onClose: () => void }) {
   const text = useText();
@@ -28,7 +32,9 @@ export function SetupDialog({ mandatory, onClose }: { mandatory: boolean; onClos
     setFailure(null);
     try {
       const phrase = await e2eApi.beginSetup();
-      const words = String(phrase).split(" ").filter((word) => word !== "");
+      const words = String(phrase)
+        .split(" ")
+        .filter((word) => word !== "");
       setTyped(["", "", ""]);
       setStep({ kind: "words", words, asked: pickCheckPositions() });
     } catch (caught) {

@@ -7,10 +7,22 @@ const twelve = "abandon ability able about above absent absorb abstract absurd a
 describe("typed recovery words", () => {
   it.each([
     ["single spaces", twelve],
-    ["capitals and runs of blanks", "  ABANDON  Ability\table\nabout above absent absorb abstract absurd abuse access accident "],
-    ["commas, full stops and semicolons", "abandon, ability. able; about,above absent absorb abstract absurd abuse access accident."],
-    ["the Arabic comma", "abandon، ability، able، about، above، absent، absorb، abstract، absurd، abuse، access، accident"],
-    ["the Arabic comma with no blank after it", "abandon،ability،able،about،above،absent،absorb،abstract،absurd،abuse،access،accident"],
+    [
+      "capitals and runs of blanks",
+      "  ABANDON  Ability\table\nabout above absent absorb abstract absurd abuse access accident ",
+    ],
+    [
+      "commas, full stops and semicolons",
+      "abandon, ability. able; about,above absent absorb abstract absurd abuse access accident.",
+    ],
+    [
+      "the Arabic comma",
+      "abandon، ability، able، about، above، absent، absorb، abstract، absurd، abuse، access، accident",
+    ],
+    [
+      "the Arabic comma with no blank after it",
+      "abandon،ability،able،about،above،absent،absorb،abstract،absurd،abuse،access،accident",
+    ],
   ])("read the same with %s", (_how, typed) => {
     expect(normaliseRecoveryWords(typed)).toBe(twelve);
     expect(recoveryWordsIn(typed)).toBe(12);
