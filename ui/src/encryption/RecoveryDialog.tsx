@@ -4,7 +4,7 @@
 import { useId, useState } from "react";
 import { asCommandError, e2eApi, type CommandError } from "../commands";
 import { t, useText } from "../i18n";
-import { recoveredReady } from "../stores/e2eStatusStore";
+import { markReadyHere } from "../stores/e2eStatusStore";
 import { openE2eDialog, showLinkingUnavailable } from "../stores/e2eDialogs";
 import { showToast } from "../stores/toastStore";
 import { Dialog } from "../widgets/Dialog";
@@ -28,7 +28,7 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
       const later = await e2eApi.recover(normaliseRecoveryWords(typed));
       setTyped("");
       const waiting = Array.isArray(later) ? later.length : 0;
-      void recoveredReady();
+      void markReadyHere();
       showToast("ok", waiting > 0 ? t("e2e.recoveredSome", { n: waiting }) : t("e2e.recovered"));
       onClose();
     } catch (caught) {

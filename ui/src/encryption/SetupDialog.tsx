@@ -4,7 +4,7 @@
 import { useId, useState } from "react";
 import { asCommandError, e2eApi, type CommandError } from "../commands";
 import { useText } from "../i18n";
-import { loadE2eStatus } from "../stores/e2eStatusStore";
+import { markReadyHere } from "../stores/e2eStatusStore";
 import { openE2eDialog } from "../stores/e2eDialogs";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
@@ -52,7 +52,7 @@ export function SetupDialog({ mandatory, onClose }: { mandatory: boolean; onClos
       // The words are forgotten with the step that held them.
       setStep({ kind: "done" });
       setTyped(["", "", ""]);
-      void loadE2eStatus();
+      void markReadyHere();
     } catch (caught) {
       setFailure(asCommandError(caught));
     } finally {

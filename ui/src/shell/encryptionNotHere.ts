@@ -1,5 +1,6 @@
 // What stands in place of the composer of an encrypted chat while this computer cannot read
-// encrypted chats. A direct chat counts as encrypted whenever encryption is required.
+// encrypted chats, or stopped reading them. A direct chat counts as encrypted whenever
+// encryption is required.
 
 import type { TextKey } from "../i18n";
 import type { ConversationSummary } from "../stores/chatRecords";
@@ -8,8 +9,11 @@ export function encryptionNotHere(
   chat: Pick<ConversationSummary, "kind" | "encrypted">,
   status: string | null,
   required: boolean,
+  lost: string | null = null,
 ): TextKey | null {
   const encrypted = chat.encrypted || (required && chat.kind === "dm");
-  if (!encrypted || status === null || status === "ready" || status === "off") return null;
-  return status === "replaced" ? "e2e.notOnHereLost" : "e2e.notOnHere";
+  if (!encrypted) return null;
+  if (lost !== null || status === "replaced") return "e2e.notOnHereLost";
+  if (status === null || status === "ready" || status === "off") return null;
+  return "e2e.notOnHere";
 }

@@ -60,9 +60,9 @@ export function recovered(): void {
   e2eStatusStore.set({ lost: null });
 }
 
-// Recovery or linking finished here: the computer reads its chats at once, and the status is
-// asked again to confirm.
-export function recoveredReady(): Promise<void> {
+// Set-up, recovery or linking finished here: the computer reads its chats at once, and the
+// status is asked again to confirm.
+export function markReadyHere(): Promise<void> {
   recovered();
   e2eStatusStore.set({ status: "ready" });
   return loadE2eStatus();
