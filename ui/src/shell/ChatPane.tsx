@@ -41,7 +41,9 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       Boolean(s.blocks?.some((b) => b.user.id === other))
     );
   });
-  const notHere = useStore(e2eStatusStore, (s) => (summary ? encryptionNotHere(summary, s.status, s.required, s.lost) : null));
+  const notHere = useStore(e2eStatusStore, (s) =>
+    summary ? encryptionNotHere(summary, s.status, s.required, s.lost) : null,
+  );
   const nameOf = useCallback((userId: string) => {
     const state = chatStore.get();
     return userIndex(state).get(userId)?.display_name ?? t("chat.unknownPerson");
