@@ -1,7 +1,7 @@
 // Entering the twelve-word recovery key on this computer. Linking with another computer is
 // offered beside it; a lost key leads to starting over.
 
-import { useId, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { asCommandError, e2eApi, type CommandError } from "../commands";
 import { t, useText } from "../i18n";
 import { markReadyHere } from "../stores/e2eStatusStore";
@@ -19,6 +19,9 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<CommandError | null>(null);
   const count = recoveryWordsIn(typed);
+  const field = useRef<HTMLTextAreaElement>(null);
+  // After the dialog has opened, which focuses its first control.
+  useEffect(() => field.current?.focus(), []);
 
   const recover = async () => {
     if (count !== recoveryWordCount || busy) return;
@@ -54,13 +57,15 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
           </button>
         </div>
         <p>{text("e2e.recoverBody")}</p>
-        <label className="e2e-field">
-          <span>{text("e2e.recoverWords")}</span>
+        {/* The label stands apart: a text area's words would join its name. */}
+        <div className="e2e-field">
+          <label htmlFor={`${id}-words`}>{text("e2e.recoverWords")}</label>
           <textarea
+            id={`${id}-words`}
             className="e2e-input e2e-words-input"
+            ref={field}
             rows={3}
             dir="ltr"
-            autoFocus
             autoComplete="off"
             autoCapitalize="off"
             autoCorrect="off"
@@ -70,7 +75,7 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
             aria-describedby={`${id}-count`}
             onChange={(event) => setTyped(event.target.value)}
           />
-        </label>
+        </div>
         <p id={`${id}-count`} className="e2e-count" dir="ltr">
           {count} / {recoveryWordCount}
         </p>

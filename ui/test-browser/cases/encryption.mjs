@@ -60,8 +60,9 @@ const pollMessage = {
   rev: 0,
   sender_id: omar.id,
   client_msg_id: null,
-  kind: "encrypted",
-  body: null,
+  // As the local history fills it in.
+  kind: "text",
+  body: "Lunch on Friday?",
   reactions: [],
   mentions: [],
   created_at: "2026-05-20T09:00:00Z",
@@ -112,8 +113,9 @@ export const cases = {
         },
       }),
     });
-    // Offered by itself on start.
-    const dialog = page.getByRole("dialog", { name: en["e2e.title"] });
+    // Offered by itself on start; each step names the dialog by its own title.
+    await page.getByRole("dialog", { name: en["e2e.title"] }).waitFor(visible);
+    const dialog = page.getByRole("dialog");
     await dialog.getByText(en["e2e.setupIntro3"], { exact: true }).waitFor(visible);
     await dialog.getByRole("button", { name: en["e2e.continue"], exact: true }).click();
 
@@ -454,7 +456,8 @@ export const cases = {
     const setup = await openPage({
       scenario: encryptionAt("ar", "needs_setup", { answers: { e2e_begin_setup: [ok(phrase)] } }),
     });
-    const dialog = setup.page.getByRole("dialog", { name: ar["e2e.title"] });
+    await setup.page.getByRole("dialog", { name: ar["e2e.title"] }).waitFor(visible);
+    const dialog = setup.page.getByRole("dialog");
     await dialog.getByText(ar["e2e.setupIntro2"], { exact: true }).waitFor(visible);
     assert.equal(await dialog.evaluate((el) => getComputedStyle(el).direction), "rtl");
     const title = await rightEdge(dialog.getByRole("heading", { name: ar["e2e.title"] }));
