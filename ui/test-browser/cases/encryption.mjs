@@ -214,6 +214,32 @@ export const cases = {
     await finish();
   },
 
+  async "a lost key starts over with the password, which is marked when wrong, and signs out"({ openPage }) {
+    const { page, finish } = await openPage({
+      scenario: encryptionAt("en", "needs_recovery", {
+        answers: {
+          e2e_start_over: [fail("password.current_wrong"), ok({ kind: "signed_out", reason: null })],
+        },
+      }),
+    });
+    const recovery = page.getByRole("dialog", { name: en["e2e.recoverTitle"] });
+    await recovery.getByRole("button", { name: en["e2e.lostKey"], exact: true }).click();
+    const dialog = page.getByRole("dialog", { name: en["e2e.startOverTitle"] });
+    await dialog.getByText(en["e2e.startOverWarn"], { exact: true }).waitFor(visible);
+    const password = dialog.getByLabel(en["e2e.startOverPassword"], { exact: true });
+    const startOver = dialog.getByRole("button", { name: en["e2e.startOver"], exact: true });
+    assert.equal(await startOver.getAttribute("disabled"), "", "nothing is sent without a password");
+    await password.fill("not mine");
+    await startOver.click();
+    await dialog.getByText(en["error.password.current_wrong"], { exact: true }).waitFor(visible);
+    assert.equal(await password.getAttribute("aria-invalid"), "true");
+    await password.fill("my password");
+    await startOver.click();
+    await page.getByLabel(en["signIn.password"], { exact: true }).waitFor(visible);
+    assert.deepEqual(await argsOf(page, "e2e_start_over"), [{ password: "not mine" }, { password: "my password" }]);
+    await finish();
+  },
+
   async "with encryption required the set-up and recovery dialogs stay until finished or signed out"({ openPage }) {
     for (const [status, title] of [
       ["needs_setup", "e2e.title"],
