@@ -6,6 +6,7 @@ import { useEffect } from "react";
 import { useStore } from "../lib/store";
 import { closeE2eDialog, e2eDialogStore, openE2eDialog } from "../stores/e2eDialogs";
 import { e2eStatusStore, markOffered } from "../stores/e2eStatusStore";
+import { autoOffer } from "./offer.rules";
 import { RecoveryDialog } from "./RecoveryDialog";
 import { SetupDialog } from "./SetupDialog";
 import { SignOutDialog } from "./SignOutDialog";
@@ -19,10 +20,10 @@ export function EncryptionDialogs() {
   const required = useStore(e2eStatusStore, (s) => s.required);
 
   useEffect(() => {
-    if (open !== null || (offered && !required)) return;
-    if (status !== "needs_setup" && status !== "needs_recovery") return;
+    const offer = autoOffer(open, status, offered, required);
+    if (offer === null) return;
     markOffered();
-    openE2eDialog(status === "needs_setup" ? "setup" : "recovery");
+    openE2eDialog(offer);
   }, [open, offered, required, status]);
 
   // A dialog left open on another window's sign-out goes with the store.

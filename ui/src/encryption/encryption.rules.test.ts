@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { heldTextKey, offersKeyAcceptance } from "./held.rules";
+import { autoOffer } from "./offer.rules";
 import { normaliseRecoveryWords, pickCheckPositions, recoveryWordsIn } from "./words.rules";
 
 const twelve = "abandon ability able about above absent absorb abstract absurd abuse access accident";
@@ -70,5 +71,19 @@ describe("the held note", () => {
     ["dm", "e2e.not_ready", false],
   ])("in a %s held for %s offers acceptance: %s", (kind, code, offered) => {
     expect(offersKeyAcceptance(kind, code)).toBe(offered);
+  });
+});
+
+describe("the dialog offered on start", () => {
+  it.each([
+    ["set-up, the first time", null, "needs_setup", false, false, "setup"],
+    ["recovery, the first time", null, "needs_recovery", false, false, "recovery"],
+    ["nothing once offered", null, "needs_setup", true, false, null],
+    ["again once closed while required", null, "needs_recovery", true, true, "recovery"],
+    ["nothing over another dialog", "signOut", "needs_setup", true, true, null],
+    ["nothing to a ready computer", null, "ready", false, true, null],
+    ["nothing before the status is known", null, null, false, true, null],
+  ] as const)("%s", (_what, open, status, offered, required, offer) => {
+    expect(autoOffer(open, status, offered, required)).toBe(offer);
   });
 });
