@@ -19,6 +19,7 @@ const features = [
   "chat-list",
   "composer",
   "dialogs",
+  "encryption",
   "fieldMenu",
   "folders",
   "look",

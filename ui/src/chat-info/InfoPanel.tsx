@@ -1,7 +1,6 @@
 // The information panel at the end side of the open chat: who it is with, its notifications,
-// rules and members, and the actions to block, report, clear, leave or delete. The photo button and the shared
-// items come with the files views, the members' "Not set up yet" tags with encryption; each has
-// its place marked below.
+// encryption, rules, members and shared items, and the actions to block, report, clear, leave
+// or delete.
 
 import { IconButton } from "../widgets/IconButton";
 import { useEffect, useState } from "react";
@@ -20,6 +19,7 @@ import { askBlock, askReport } from "../stores/dialogStore";
 import { ClearChatDialog } from "../widgets/ClearChatDialog";
 import { readStatus, statusInForce } from "../stores/status.rules";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
+import { EncryptionSection } from "./EncryptionSection";
 import { MembersSection } from "./MembersSection";
 import { muteChoices, muteState, muteUntil } from "./muteChoices";
 import { NotificationsSection } from "./NotificationsSection";
@@ -267,9 +267,16 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
               />
             )}
             {chat.kind !== "saved" && <NotificationsSection chat={chat} group={group} />}
+            <EncryptionSection chat={chat} />
             {group && moderation && <RulesSection chatId={chat.id} kind={chat.kind} moderation={moderation} />}
             {group && details && (
-              <MembersSection details={details} moderation={moderation} meId={meId} channel={chat.kind === "channel"} />
+              <MembersSection
+                details={details}
+                moderation={moderation}
+                meId={meId}
+                channel={chat.kind === "channel"}
+                encrypted={chat.encrypted}
+              />
             )}
             <SharedSection chatId={chat.id} meId={meId} />
             {chat.kind === "dm" && chat.other_user ? (

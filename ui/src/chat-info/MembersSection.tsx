@@ -25,6 +25,7 @@ import {
 import { runWithToast } from "../widgets/failureToast";
 import { PopupMenu, type MenuChoice } from "../widgets/PopupMenu";
 import { untilWords } from "./restrictionWords";
+import { useChatPeople } from "./useChatPeople";
 
 const memberRowPx = 56;
 
@@ -54,6 +55,7 @@ function MemberRow({
   actions,
   online,
   channel,
+  notSetUp,
   onAction,
 }: {
   member: Member;
@@ -61,6 +63,7 @@ function MemberRow({
   actions: MemberAction[];
   online: boolean;
   channel: boolean;
+  notSetUp: boolean;
   onAction: (action: MemberAction, member: Member) => void;
 }) {
   const text = useText();
@@ -81,7 +84,11 @@ function MemberRow({
         <span className="info-member-user ltr">@{member.user.username}</span>
         <RestrictNote member={member} />
       </div>
-      {/* In encrypted chats the "Not set up yet" tag goes here with the encryption views. */}
+      {notSetUp && (
+        <span className="info-tag info-tag-e2e" title={text("e2e.memberNotSetUpNote")}>
+          {text("e2e.memberNotSetUp")}
+        </span>
+      )}
       {tag && <span className="info-tag">{text(tag)}</span>}
       {actions.length > 0 && (
         <PopupMenu
@@ -132,11 +139,13 @@ export function MembersSection({
   moderation,
   meId,
   channel,
+  encrypted,
 }: {
   details: Conversation;
   moderation: ModerationRecord | null;
   meId: string;
   channel: boolean;
+  encrypted: boolean;
 }) {
   const text = useText();
   const lang = useLanguage();
@@ -146,6 +155,7 @@ export function MembersSection({
   const members = orderMembers(details.members, meId, lang);
   const now = Date.now();
   const chatId = details.id;
+  const setUp = useChatPeople(chatId, encrypted, details.member_count || details.members.length);
 
   const onAction = (action: MemberAction, member: Member) => {
     const name = member.user.display_name;
@@ -194,6 +204,7 @@ export function MembersSection({
             meId={meId}
             online={online.has(member.user.id)}
             channel={channel}
+            notSetUp={setUp !== null && !setUp.has(member.user.id)}
             actions={memberActions(moderation, me, member, meId, now)}
             onAction={onAction}
           />

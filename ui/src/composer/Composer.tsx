@@ -26,6 +26,9 @@ import { useLinkPreview } from "./useLinkPreview";
 import { useOffers } from "./useOffers";
 import { useSend } from "./useSend";
 import { VoiceRecorder, useVoiceRecording } from "./VoiceRecorder";
+import { PollDialog } from "./PollDialog";
+import { useStore } from "../lib/store";
+import { e2eStatusStore } from "../stores/e2eStatusStore";
 import "./composer.css";
 
 export interface ComposerProps {
@@ -54,7 +57,11 @@ export function Composer(props: ComposerProps) {
   const [caret, setCaret] = useState(0);
   const [dismissedAt, setDismissedAt] = useState<number | null>(null);
   const [highlight, setHighlight] = useState(0);
+  const [pollOpen, setPollOpen] = useState(false);
   const saved = chat.kind === "saved";
+  // Polls travel only encrypted; a direct chat is encrypted with its first message when required.
+  const required = useStore(e2eStatusStore, (s) => s.required);
+  const pollsAllowed = !saved && (chat.encrypted || (chat.kind === "dm" && required));
   const local = Boolean(props.draftsLocal) || chat.encrypted;
   const editing = state.editing !== null;
   const staged = useStaged(chat.id);
@@ -121,6 +128,11 @@ export function Composer(props: ComposerProps) {
             📎
           </IconButton>
         )}
+        {!editing && pollsAllowed && (
+          <IconButton className="composer-poll" label={text("composer.poll")} onClick={() => setPollOpen(true)}>
+            📊
+          </IconButton>
+        )}
         <EmojiStickerPicker
           chatId={chat.id}
           meId={meId}
@@ -169,6 +181,15 @@ export function Composer(props: ComposerProps) {
           onSend={(silent, sendAt) => void send(silent, sendAt ?? null)}
         />
       </div>
+      {pollOpen && (
+        <PollDialog
+          chatId={chat.id}
+          onClose={() => {
+            setPollOpen(false);
+            area.current?.focus();
+          }}
+        />
+      )}
       {length.kind !== "quiet" && (
         <p
           className={length.kind === "tooLong" ? "composer-counter composer-counter-over" : "composer-counter"}

@@ -1,17 +1,29 @@
-// The security section: two-step verification and the devices signed in to the account.
+// The security section: two-step verification, the encryption card, the devices signed in to
+// the account and the signed-out computers that still read the encrypted chats.
 
 import { useCallback, useEffect, useState } from "react";
 import { asCommandError, e2eApi, securityApi, type CommandError } from "../commands";
 import { formatDayLabel, formatTime, useLanguage, useText } from "../i18n";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
-import { deviceRows, type DeviceRow, type EncryptionDevice, type SignInSession } from "./security.rules";
+import {
+  deviceRows,
+  signedOutKeyed,
+  type DeviceRow,
+  type EncryptionDevice,
+  type SignInSession,
+} from "./security.rules";
+import { EncryptionCard } from "./EncryptionCard";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { TwoStepOffDialog, TwoStepOnDialog } from "./TwoStepDialogs";
 import { useMe } from "../stores/useMe";
 import { ltr } from "./ltr";
 import "./settings.css";
 
-type Devices = { kind: "loading" } | { kind: "failed"; error: CommandError } | { kind: "ready"; rows: DeviceRow[] };
+type Devices =
+  | { kind: "loading" }
+  | { kind: "failed"; error: CommandError }
+  | { kind: "ready"; rows: DeviceRow[]; signedOut: EncryptionDevice[] };
 
 async function loadDevices(): Promise<Devices> {
   let sessions: SignInSession[];
@@ -23,10 +35,9 @@ async function loadDevices(): Promise<Devices> {
   // Without an answer about encryption no device counts as holding encrypted chats.
   const encryption = await e2eApi.myDevices().catch((): EncryptionDevice[] => []);
   // Read defensively: an answer that is no list counts as none.
-  return {
-    kind: "ready",
-    rows: deviceRows(Array.isArray(sessions) ? sessions : [], Array.isArray(encryption) ? encryption : []),
-  };
+  const listed = Array.isArray(sessions) ? sessions : [];
+  const keyed = Array.isArray(encryption) ? encryption : [];
+  return { kind: "ready", rows: deviceRows(listed, keyed), signedOut: signedOutKeyed(listed, keyed) };
 }
 
 function useWhen(): (time: string) => string {
@@ -78,6 +89,58 @@ function SignOutDeviceDialog({ row, onClose, onDone }: { row: DeviceRow; onClose
         </div>
       </div>
     </Dialog>
+  );
+}
+
+// Computers nobody is signed in on that can still read the encrypted chats, each removable.
+function SignedOutComputers({
+  devices,
+  when,
+  onRemoved,
+}: {
+  devices: EncryptionDevice[];
+  when: (time: string) => string;
+  onRemoved: () => void;
+}) {
+  const text = useText();
+  const [removing, setRemoving] = useState<EncryptionDevice | null>(null);
+  const nameOf = (device: EncryptionDevice) => device.name || text("security.unknownDevice");
+  return (
+    <>
+      <h3 className="settings-subtitle">{text("security.signedOutKeyed")}</h3>
+      <p className="settings-row-note">{text("security.signedOutKeyedBody")}</p>
+      <ul className="settings-card device-list" aria-label={text("security.signedOutKeyed")}>
+        {devices.map((device) => (
+          <li key={device.device_id} className="settings-row device-row">
+            <div className="settings-row-text">
+              <span className="settings-row-label">{nameOf(device)}</span>
+              <span className="settings-row-note" dir="ltr">
+                {[
+                  device.platform,
+                  text("security.appVersion", { version: ltr(device.app_version) }),
+                  text("security.lastActive", { when: when(device.last_used_at) }),
+                ].join(" · ")}
+              </span>
+            </div>
+            <button type="button" className="button" onClick={() => setRemoving(device)}>
+              {text("security.remove")}
+            </button>
+          </li>
+        ))}
+      </ul>
+      {removing && (
+        <ConfirmDialog
+          title={text("security.removeTitle", { name: nameOf(removing) })}
+          body={text("security.removeBody")}
+          action={text("security.remove")}
+          run={() => e2eApi.removeDevice(removing.device_id)}
+          onClose={(done) => {
+            setRemoving(null);
+            if (done) onRemoved();
+          }}
+        />
+      )}
+    </>
   );
 }
 
@@ -133,6 +196,9 @@ function DeviceList() {
           );
         })}
       </ul>
+      {devices.signedOut.length > 0 && (
+        <SignedOutComputers devices={devices.signedOut} when={when} onRemoved={reload} />
+      )}
       {asking && (
         <SignOutDeviceDialog
           row={asking}
@@ -174,6 +240,7 @@ export function SecuritySection() {
           </button>
         )}
       </div>
+      <EncryptionCard />
       <h3 className="settings-subtitle">{text("security.devices")}</h3>
       <p className="settings-row-note">{text("security.devicesBody")}</p>
       <DeviceList />

@@ -4,6 +4,7 @@ import {
   keyInFours,
   orderSessions,
   readRecoveryCodes,
+  signedOutKeyed,
   type EncryptionDevice,
   type SignInSession,
 } from "./security.rules";
@@ -58,5 +59,21 @@ describe("two-step", () => {
   it("keeps the recovery codes in the server's order and drops what is not a code", () => {
     expect(readRecoveryCodes(["b", "a", 3])).toEqual(["b", "a"]);
     expect(readRecoveryCodes({ recovery_codes: ["a"] })).toEqual([]);
+  });
+});
+
+describe("signed-out computers that hold encrypted chats", () => {
+  it("are the encryption devices with no session that are neither this one nor signed in", () => {
+    const sessions = [session("here", "2026-05-01T10:00:00Z", true), session("phone", "2026-05-01T10:00:00Z")];
+    const devices = [
+      keyed("device-here"),
+      keyed("device-phone"),
+      { ...keyed("gone"), signed_in: false },
+      // Signed out, yet its session is still listed: it is shown among the sessions.
+      { ...keyed("device-phone"), signed_in: false },
+      { ...keyed("this-one"), signed_in: false, current: true },
+      { ...keyed("elsewhere"), signed_in: true },
+    ];
+    expect(signedOutKeyed(sessions, devices).map((d) => d.device_id)).toEqual(["gone"]);
   });
 });

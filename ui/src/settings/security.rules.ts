@@ -43,6 +43,15 @@ export function deviceRows(sessions: readonly SignInSession[], encryption: reado
   return orderSessions(sessions).map((session) => ({ session, encryption: byId.get(session.device.id) ?? null }));
 }
 
+// Computers that can still read the encrypted chats although nobody is signed in on them.
+export function signedOutKeyed(
+  sessions: readonly SignInSession[],
+  encryption: readonly EncryptionDevice[],
+): EncryptionDevice[] {
+  const inSession = new Set(sessions.map((session) => session.device.id));
+  return encryption.filter((device) => !device.current && !device.signed_in && !inSession.has(device.device_id));
+}
+
 // The key as people copy it by eye: groups of four.
 export function keyInFours(secret: string): string {
   return (secret.replace(/\s+/g, "").match(/.{1,4}/g) ?? []).join(" ");

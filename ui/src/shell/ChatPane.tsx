@@ -4,7 +4,7 @@ import { useCallback } from "react";
 import { Composer } from "../composer";
 import { BlockedLine } from "../composer/BlockedLine";
 import { t, useText } from "../i18n";
-import { userIndex } from "../stores/chatReads";
+import { chatName, userIndex } from "../stores/chatReads";
 import type { Message } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { requestNewestFocus } from "../stores/focusRequests";
@@ -21,6 +21,9 @@ import { NowPlayingBar } from "../widgets/voice/NowPlayingBar";
 import { DropZone } from "../composer/DropZone";
 import { EmptyState } from "../widgets/EmptyState";
 import { ChatHead } from "./ChatHead";
+import { HeldNote } from "../encryption";
+import { e2eStatusStore } from "../stores/e2eStatusStore";
+import { encryptionNotHere } from "./encryptionNotHere";
 
 export function ChatPane({ id, meId }: { id: string; meId: string }) {
   const text = useText();
@@ -38,6 +41,9 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       Boolean(s.blocks?.some((b) => b.user.id === other))
     );
   });
+  const notHere = useStore(e2eStatusStore, (s) =>
+    summary ? encryptionNotHere(summary, s.status, s.required, s.lost) : null,
+  );
   const nameOf = useCallback((userId: string) => {
     const state = chatStore.get();
     return userIndex(state).get(userId)?.display_name ?? t("chat.unknownPerson");
@@ -59,12 +65,17 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
       <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />
       <FindBar chatId={id} />
       {isIncomingRequest(summary, meId) && <RequestCard chat={summary} />}
+      <HeldNote chat={summary} name={summary.other_user?.display_name ?? chatName(summary, text)} />
       <div className="chat-body">
         <Timeline key={id} chatId={id} meId={meId} />
         <DropZone chatId={id} meId={meId} />
       </div>
       {blocked && summary.other_user ? (
         <BlockedLine person={summary.other_user} />
+      ) : notHere ? (
+        <p className="e2e-not-here" role="status">
+          {text(notHere)}
+        </p>
       ) : (
         <Composer
           key={id}

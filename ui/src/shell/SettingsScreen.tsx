@@ -8,12 +8,8 @@ import { useText, type TextKey } from "../i18n";
 import { AppearanceSection } from "../look/AppearanceSection";
 import { Icon } from "../widgets/icons";
 import { osName } from "../stores/osName";
-import { signOut } from "../stores/authStore";
-import { e2eStatusStore } from "../stores/e2eStatusStore";
 import { useStore } from "../lib/store";
-import { Dialog } from "../widgets/Dialog";
 import { backToChats, openSettings, settingsSections, shellStore, type SettingsSection } from "../stores/shellStore";
-import { signOutChoice } from "./signOutChoice";
 import { AccountSection } from "../settings/AccountSection";
 import { BlockedSection } from "../settings/BlockedSection";
 import { DevicesSection } from "../settings/DevicesSection";
@@ -24,6 +20,7 @@ import { ProfileSection } from "../settings/ProfileSection";
 import { SecuritySection } from "../settings/SecuritySection";
 import { ShortcutsSection } from "../settings/ShortcutsSection";
 import { StickersSection } from "../settings/stickers/StickersSection";
+import { SignOutDialog } from "../encryption";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {
   profile: "settings.profile",
@@ -54,37 +51,6 @@ const sectionViews: Record<SettingsSection, ComponentType> = {
   notifications: NotifySection,
   shortcuts: ShortcutsSection,
 };
-
-function SignOutDialog({ onClose }: { onClose: () => void }) {
-  const text = useText();
-  const status = useStore(e2eStatusStore, (s) => s.status);
-  const lost = useStore(e2eStatusStore, (s) => s.lost);
-  const [leaving, setLeaving] = useState(false);
-  const choice = signOutChoice(status, lost);
-  return (
-    <Dialog labelledBy="sign-out-title" onClose={onClose} closable={!leaving}>
-      <h2 id="sign-out-title">{text("e2e.signOutTitle")}</h2>
-      <p>{text(choice.body)}</p>
-      <div className="dialog-actions">
-        <button type="button" className="button" disabled={leaving} onClick={onClose}>
-          {text("common.cancel")}
-        </button>
-        <button
-          type="button"
-          className={choice.erase ? "button danger" : "button primary"}
-          aria-busy={leaving}
-          disabled={leaving}
-          onClick={() => {
-            setLeaving(true);
-            void signOut(choice.erase);
-          }}
-        >
-          {text(leaving ? "shell.signingOut" : "e2e.signOut")}
-        </button>
-      </div>
-    </Dialog>
-  );
-}
 
 export function SettingsScreen() {
   const text = useText();

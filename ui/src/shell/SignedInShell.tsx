@@ -25,6 +25,7 @@ import { ThreadPanel } from "../threads/ThreadPanel";
 import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
 import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
+import { EncryptionDialogs, LostBanner } from "../encryption";
 import "./layout.css";
 
 export function SignedInShell({ me }: { me: Me }) {
@@ -52,6 +53,7 @@ export function SignedInShell({ me }: { me: Me }) {
         <div className="shell-chats" data-side={view.side ?? undefined}>
           <Sidebar me={me} />
           <main className="shell-main">
+            <LostBanner />
             {view.main === "empty" && <EmptyPane me={me} />}
             {view.main === "chat" && openId && <ChatPane key={openId} id={openId} meId={me.id} />}
             {view.main === "search" && <SearchPanel meId={me.id} />}
@@ -65,6 +67,7 @@ export function SignedInShell({ me }: { me: Me }) {
       {view.kind === "chats" && <ChatDialogs meId={me.id} />}
       {view.kind === "chats" && <MediaViewer meId={me.id} />}
       {(view.kind === "chats" || view.kind === "settings") && <SendFilesPicker />}
+      {(view.kind === "chats" || view.kind === "settings") && <EncryptionDialogs />}
       <Notices />
     </div>
   );

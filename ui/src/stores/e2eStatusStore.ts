@@ -60,6 +60,14 @@ export function recovered(): void {
   e2eStatusStore.set({ lost: null });
 }
 
+// Set-up, recovery or linking finished here: the computer reads its chats at once, and the
+// status is asked again to confirm.
+export function markReadyHere(): Promise<void> {
+  recovered();
+  e2eStatusStore.set({ status: "ready" });
+  return loadE2eStatus();
+}
+
 export function setHeld(chatId: Uuid, code: string): void {
   e2eStatusStore.set({ held: put(e2eStatusStore.get().held, chatId, code) });
 }

@@ -8,8 +8,8 @@ export const e2eApi = {
   beginSetup: () => invokeCommand<string>("e2e_begin_setup"),
   // Each pair is a word's position and the word typed there.
   finishSetup: (typed: Array<[number, string]>) => invokeCommand<null>("e2e_finish_setup", { typed }),
-  // The native side of this edition answers the unavailable error, whatever is asked.
-  recover: (words: string) => invokeCommand<never>("e2e_recover", { words }),
+  // The chats that could not be rejoined yet and reconnect later.
+  recover: (words: string) => invokeCommand<Uuid[]>("e2e_recover", { words }),
   required: () => invokeCommand<boolean>("e2e_required"),
   startOver: (password: string) => invokeCommand<AuthState>("e2e_start_over", { password }),
   acceptKeyChange: (conversationId: Uuid) => invokeCommand<null>("e2e_accept_key_change", { conversationId }),

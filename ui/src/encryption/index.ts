@@ -1,0 +1,4 @@
+export { EncryptionDialogs } from "./EncryptionDialogs";
+export { HeldNote } from "./HeldNote";
+export { LostBanner } from "./LostBanner";
+export { SignOutDialog } from "./SignOutDialog";
