@@ -38,6 +38,7 @@
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
+#include "tests/fake_server/my_device_routes.hpp"
 #include "tests/fake_server/organise_routes.hpp"
 #include "tests/fake_server/photo_routes.hpp"
 #include "tests/fake_server/reading_routes.hpp"
@@ -136,6 +137,7 @@ class ScenarioServer {
   DeletionRoutes deletion{chats, &frames};
   OrganiseRoutes organising{chats, &frames};
   DeviceRemovalRoutes devices{chats};
+  MyDeviceRoutes my_devices{chats, devices};
 
  private:
   void install_routes(const ScenarioOptions& options);

@@ -50,14 +50,10 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
   using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
-      command_row<E2eRemoveDeviceArgs>(Runs::task, core_state, {uuid("deviceId")}),
-      command_row<E2eChatPeopleArgs>(Runs::task, core_state, {conv()}),
-      command_row<E2eMyDevicesArgs>(Runs::task, core_state, {}),
       command_row<E2eRecoverArgs>(Runs::task, core_state, {text("words")}),
       command_row<E2eFinishSetupArgs>(Runs::task, core_state,
                                       {req("typed", ArgType::index_word_pairs)}),
       command_row<E2eBeginSetupArgs>(Runs::task, core_state, {}),
-      command_row<E2eAcceptKeyChangeArgs>(Runs::task, core_state, {conv()}),
       command_row<E2eStartOverArgs>(Runs::task, core_state, {text("password")}),
       command_row<E2eRequiredArgs>(Runs::task, core_state, {}),
       command_row<E2eStatusArgs>(Runs::task, core_state, {}),
