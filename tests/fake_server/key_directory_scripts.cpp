@@ -10,19 +10,6 @@ void directory_swap_account_key(KeyService& keys, const std::string& user_id,
   keys.set_account_key(user_id, public_key_base64);
 }
 
-void directory_swap_device_key(KeyService& keys, const std::string& user_id,
-                               const std::string& device_id, std::string signature_key_base64,
-                               std::string certificate_base64) {
-  keys.change([&](KeyServiceState& state) {
-    for (KeyServiceDevice& device : state.account(user_id).devices) {
-      if (device.device_id != device_id) continue;
-      device.signature_key = std::move(signature_key_base64);
-      device.certificate = std::move(certificate_base64);
-    }
-    return 0;
-  });
-}
-
 void directory_list_device(KeyService& keys, const std::string& user_id, KeyServiceDevice device) {
   keys.change([&](KeyServiceState& state) {
     state.account(user_id).devices.push_back(std::move(device));

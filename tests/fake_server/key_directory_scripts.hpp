@@ -1,10 +1,10 @@
 #pragma once
 // Directory entries a test scripts into the key service, for the ways a server may misstate a
 // person's keys: the account key swapped for another (the devices left as the old key certified
-// them), a known device listed with another signature key, a device listed with whatever
-// certificate the test made for it (one its account key did not make, or one made for a device
-// of someone else), and an entry changed just after the next directory answer, so that two
-// requests of one client step see two entries. Revoking a device is `KeyService::revoke_device`.
+// them), a device listed with whatever certificate the test made for it (one its account key did
+// not make, or one made for a device of someone else), and an entry changed just after the next
+// directory answer, so that two requests of one client step see two entries. Revoking a device is
+// `KeyService::revoke_device`.
 
 #include <functional>
 #include <string>
@@ -16,11 +16,6 @@ namespace zelto::fake {
 // The directory lists this account key for the person from now on; the devices stay as they are.
 void directory_swap_account_key(KeyService& keys, const std::string& user_id,
                                 const std::string& public_key_base64);
-
-// The person's listed device keeps its id and is listed with this signature key and certificate.
-void directory_swap_device_key(KeyService& keys, const std::string& user_id,
-                               const std::string& device_id, std::string signature_key_base64,
-                               std::string certificate_base64);
 
 // The device is listed under the person as given (revoked ones among the revoked).
 void directory_list_device(KeyService& keys, const std::string& user_id, KeyServiceDevice device);
