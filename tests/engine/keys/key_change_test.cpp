@@ -38,18 +38,10 @@ class KeyChangeTest : public StartOverTest {
 
 TEST_F(KeyChangeTest, a_restarted_contact_s_messages_are_held_until_accepted_and_shown_after) {
   const crypto::Bytes first_key = pinned(*b1_, alice);
-  const core::Uuid id = held_message("after starting over");
-
-  EXPECT_EQ(
-      held_events(),
-      (std::vector<chat::events::EncryptionHeld>{{uuid(dm_chat), std::string(code_key_changed)}}));
-  EXPECT_FALSE(stored(*b1_, id)) << "held, never stored";
-  EXPECT_FALSE(keys.inbox(bob, device_b1).empty()) << "left for the service to offer again";
-  EXPECT_EQ(pinned(*b1_, alice), first_key);
-  // Another pass holds it still.
-  sync(*b1_);
-  EXPECT_FALSE(stored(*b1_, id));
-
+  TestDevice& a3 = alice_starts_over();
+  auto sent = send(a3, dm_chat, text_body("after starting over"));
+  ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
+  const core::Uuid id = *sent;
   // The server's copy is loaded in Bob's open timeline, as the page shows it.
   core::Message loaded;
   loaded.id = id;
@@ -59,6 +51,26 @@ TEST_F(KeyChangeTest, a_restarted_contact_s_messages_are_held_until_accepted_and
   bob_client.client->chat().with([&](chat::ChatState& state) {
     state.timelines.hold(uuid(dm_chat)).messages.emplace(loaded.seq, loaded);
   });
+  const auto shown = [&] {
+    std::size_t times = 0;
+    for (const auto& event : events_of<chat::events::Messages>(bob_client.sink->events())) {
+      for (const core::Message& message : event.messages) times += message.id == id ? 1 : 0;
+    }
+    return times;
+  };
+
+  // Two passes hold it alike.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    bob_client.sink->clear();
+    sync(*b1_);
+    EXPECT_EQ(held_events(), (std::vector<chat::events::EncryptionHeld>{
+                                 {uuid(dm_chat), std::string(code_key_changed)}}));
+    EXPECT_FALSE(stored(*b1_, id)) << "held, never stored";
+    EXPECT_EQ(shown(), 0u) << "held, never shown";
+    EXPECT_FALSE(keys.inbox(bob, device_b1).empty()) << "left for the service to offer again";
+    EXPECT_EQ(pinned(*b1_, alice), first_key);
+  }
   bob_client.sink->clear();
 
   auto accepted = accept(*b1_, dm_chat);
@@ -69,10 +81,7 @@ TEST_F(KeyChangeTest, a_restarted_contact_s_messages_are_held_until_accepted_and
   ASSERT_TRUE(text) << "stored once accepted";
   EXPECT_EQ(text->text, "after starting over");
   EXPECT_TRUE(keys.inbox(bob, device_b1).empty());
-  const auto shown = events_of<chat::events::Messages>(bob_client.sink->events());
-  ASSERT_EQ(shown.size(), 1u);
-  ASSERT_EQ(shown[0].messages.size(), 1u);
-  EXPECT_EQ(shown[0].messages[0].id, id);
+  EXPECT_EQ(shown(), 1u);
   EXPECT_TRUE(held_events().empty());
 
   // Accepting again changes nothing the person would notice: the same key, the same device.
