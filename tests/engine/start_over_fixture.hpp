@@ -91,15 +91,29 @@ class StartOverTest : public EngineClientTest {
     });
   }
 
+  // The sync pass and the acceptance, each with the put-in-order task it may start run to its
+  // end: that task's lock file, closed just after its engine lock is let go, would otherwise
+  // send the next locker into a back-off on the test's clock, which nothing moves.
+  void settled_sync(TestDevice& device) {
+    sync(device);
+    settle(device);
+  }
   core::CoreResult<void> accept(TestDevice& device, const std::string& chat) {
     DeviceClient& held = client_of(device);
-    return run(e2e_accept_key_change(*held.client, *held.port, uuid(chat)));
+    auto accepted = run(e2e_accept_key_change(*held.client, *held.port, uuid(chat)));
+    settle(device);
+    return accepted;
   }
 
   TestDevice* a1_ = nullptr;
   TestDevice* b1_ = nullptr;
 
  private:
+  void settle(TestDevice& device) {
+    const SyncState& syncing = client_of(device).port->sync_state();
+    EXPECT_TRUE(chat::testing::eventually([&] { return !syncing.put_in_order_running; }));
+  }
+
   std::optional<chat_e2e::AccountKey> restarted_key_;
 };
 

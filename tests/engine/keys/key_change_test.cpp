@@ -27,7 +27,7 @@ class KeyChangeTest : public StartOverTest {
     TestDevice& a3 = alice_starts_over();
     auto sent = send(a3, dm_chat, text_body(text));
     EXPECT_TRUE(sent.ok()) << core::err_code(sent.error());
-    sync(*b1_);
+    settled_sync(*b1_);
     return *sent;
   }
 
@@ -63,7 +63,7 @@ TEST_F(KeyChangeTest, a_restarted_contact_s_messages_are_held_until_accepted_and
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
     bob_client.sink->clear();
-    sync(*b1_);
+    settled_sync(*b1_);
     EXPECT_EQ(held_events(), (std::vector<chat::events::EncryptionHeld>{
                                  {uuid(dm_chat), std::string(code_key_changed)}}));
     EXPECT_FALSE(stored(*b1_, id)) << "held, never stored";
