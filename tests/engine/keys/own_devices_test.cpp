@@ -104,25 +104,34 @@ TEST_F(OwnDevicesTest, failures_answer_their_codes_and_only_an_ending_401_ends_t
     fake::KeyServiceScript script;
     std::string code;
     bool stays_signed_in;
+    bool answer_noted;  // the time of the server's last answer is written
   };
   const Case cases[] = {
-      {"refused", {fake::KeyServiceFault::status, 403, "e2e.forbidden"}, "e2e.forbidden", true},
-      {"offline", {fake::KeyServiceFault::offline}, "network.offline", true},
+      {"refused",
+       {fake::KeyServiceFault::status, 403, "e2e.forbidden"},
+       "e2e.forbidden",
+       true,
+       true},
+      {"offline", {fake::KeyServiceFault::offline}, "network.offline", true, false},
       {"another 401",
        {fake::KeyServiceFault::status, 401, "auth.mfa_required"},
        "auth.mfa_required",
+       true,
        true},
       {"revoked",
        {fake::KeyServiceFault::status, 401, "auth.session_revoked"},
        "auth.session_revoked",
+       false,
        false},
   };
+
   for (const bool removing : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (removing ? " removal" : " list"));
       TestDevice& device = add_device(alice, device_a1);
       const std::string path = removing ? "v1/e2e/devices/" + device_a2 : "v1/e2e/devices";
       keys.fail_next(removing ? "DELETE" : "GET", path, c.script);
+      device.session->last_contact = 0;
       const core::CoreResult<void> outcome =
           removing ? remove(device, device_a2) : [&]() -> core::CoreResult<void> {
         auto listed = list(device);
@@ -132,6 +141,7 @@ TEST_F(OwnDevicesTest, failures_answer_their_codes_and_only_an_ending_401_ends_t
       ASSERT_FALSE(outcome.ok());
       EXPECT_EQ(core::err_code(outcome.error()), c.code);
       EXPECT_EQ(signed_in(device), c.stays_signed_in);
+      EXPECT_EQ(device.session->last_contact != 0, c.answer_noted);
     }
   }
 
