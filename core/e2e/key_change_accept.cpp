@@ -76,7 +76,7 @@ boost::asio::awaitable<core::CoreResult<void>> accept_under_lock(E2eEngine& engi
   const std::string user = uuid_text(other);
   auto agreed = agreed_key(*state, user);
   if (!agreed) co_return core::fail(std::move(agreed).error());
-  // A key of the wrong length is refused by the trust store below, as any other is.
+  // A key of the wrong length is left to the trust store, which refuses it.
   if (*agreed && listed.size() == account_key_bytes &&
       !std::equal(listed.begin(), listed.end(), (*agreed)->begin(), (*agreed)->end())) {
     state->changed_account_keys.insert_or_assign(user, *directory->account_key);
