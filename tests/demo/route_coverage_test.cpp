@@ -257,6 +257,23 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
          return json{{"conversationId", dm}};
        },
        "e2e.no_device"},
+      {"e2e_accept_key_change",
+       [&] {
+         return json{{"conversationId", dm}};
+       },
+       "e2e.no_device"},
+      // No engine was opened: no chat has encrypted people here, and no request is made.
+      {"e2e_chat_people",
+       [&] {
+         return json{{"conversationId", dm}};
+       },
+       ""},
+      {"e2e_my_devices", [] { return json::object(); }, ""},
+      {"e2e_remove_device",
+       [] {
+         return json{{"deviceId", "dddddddd-0000-4000-8000-00000000d0e1"}};
+       },
+       ""},
       {"chat_mark_read",
        [&] {
          return json{{"conversationId", dm}, {"seq", 3}};

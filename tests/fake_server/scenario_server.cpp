@@ -60,6 +60,10 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
   } else {
     live_messages_ = fill_demo_world(auth, chats, spaces, organising, search);
     accounts.set_mailed_code(demo_mail_code);
+    // A computer signed out long ago that still holds the person's encrypted chats.
+    my_devices.set_devices(demo_person_id,
+                           {{"dddddddd-0000-4000-8000-00000000d0e1", "Old laptop", "linux", "0.4.0",
+                             "2024-03-01T09:00:00Z", "2024-11-20T18:30:00Z", false, false}});
     // What the company allows to be sent, so that no file command waits on a missing answer.
     uploads.set_limits(
         R"({"max_file_bytes":104857600,"max_voice_bytes":26214400,"min_voice_ms":1000,)"
@@ -134,6 +138,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   install_photo_routes(server, photos);
   install_e2e_reset_routes(server, e2e_reset);
   install_device_removal_routes(server, devices);
+  install_my_device_routes(server, my_devices);
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });
 }

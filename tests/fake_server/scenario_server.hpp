@@ -39,6 +39,7 @@
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
 #include "tests/fake_server/message_routes.hpp"
+#include "tests/fake_server/my_device_routes.hpp"
 #include "tests/fake_server/organise_routes.hpp"
 #include "tests/fake_server/photo_routes.hpp"
 #include "tests/fake_server/reading_routes.hpp"
@@ -138,6 +139,7 @@ class ScenarioServer {
   OrganiseRoutes organising{chats, &frames};
   E2eResetRoutes e2e_reset{auth};
   DeviceRemovalRoutes devices{chats};
+  MyDeviceRoutes my_devices{chats, devices};
 
  private:
   void install_routes(const ScenarioOptions& options);

@@ -50,10 +50,6 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
   using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
-      command_row<E2eRemoveDeviceArgs>(Runs::task, core_state, {uuid("deviceId")}),
-      command_row<E2eChatPeopleArgs>(Runs::task, core_state, {conv()}),
-      command_row<E2eMyDevicesArgs>(Runs::task, core_state, {}),
-      command_row<E2eAcceptKeyChangeArgs>(Runs::task, core_state, {conv()}),
       command_row<E2eRequiredArgs>(Runs::task, core_state, {}),
       command_row<E2eStatusArgs>(Runs::task, core_state, {}),
       command_row<ChatVoteArgs>(Runs::task, core_state,
