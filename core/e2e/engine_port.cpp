@@ -19,6 +19,7 @@
 #include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/key_packages_task.hpp"
 #include "core/e2e/key_service_reply.hpp"
+#include "core/e2e/link_preview_send.hpp"
 
 namespace zelto::e2e {
 
@@ -135,6 +136,37 @@ boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::Cor
     co_await std::move(syncing);
   }
   co_return core::CoreResult<void>{};
+}
+
+namespace {
+
+// A moved epoch made the send read the inbox first: a pass shows what that read stored.
+boost::asio::awaitable<void> link_preview_then_show(std::shared_ptr<chat::CoreClient> client,
+                                                    std::shared_ptr<EnginePort> port,
+                                                    core::Uuid conversation_id,
+                                                    core::Uuid message_id,
+                                                    chat::LinkPreviewDraft draft) {
+  auto previewing = e2e_link_preview_task(client, port->engine_ptr(), conversation_id, message_id,
+                                          std::move(draft));
+  co_await std::move(previewing);
+  const bool waiting =
+      port->engine().unshown.with([](const UnshownChanges& unshown) { return !unshown.empty(); });
+  if (waiting) {
+    auto syncing = port->sync(*client);
+    co_await std::move(syncing);
+  }
+}
+
+}  // namespace
+
+void EnginePort::send_link_preview(chat::CoreClient& client, core::Uuid conversation_id,
+                                   core::Uuid message_id, chat::LinkPreviewDraft draft) {
+  std::shared_ptr<chat::CoreClient> owner = client.weak_self().lock();
+  if (!owner) return;
+  boost::asio::co_spawn(client.session().executor(),
+                        link_preview_then_show(std::move(owner), shared_from_this(),
+                                               conversation_id, message_id, std::move(draft)),
+                        boost::asio::detached);
 }
 
 }  // namespace zelto::e2e

@@ -48,6 +48,10 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
                                                              core::Uuid message_id,
                                                              chat::E2eChange change) override;
 
+  // Encrypted link previews: the preview's send runs detached, holding the client and this port.
+  void send_link_preview(chat::CoreClient& client, core::Uuid conversation_id,
+                         core::Uuid message_id, chat::LinkPreviewDraft draft) override;
+
  private:
   EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);
 

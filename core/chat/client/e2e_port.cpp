@@ -54,4 +54,8 @@ boost::asio::awaitable<core::CoreResult<void>> NoE2e::drop_journaled(CoreClient&
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
 
+void NoE2e::send_link_preview(CoreClient&, Uuid, Uuid, LinkPreviewDraft) {
+  log_skipped("send_link_preview");
+}
+
 }  // namespace zelto::chat

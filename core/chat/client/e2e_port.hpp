@@ -11,6 +11,7 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/e2e_change.hpp"
+#include "core/chat/client/send_options.hpp"
 
 namespace zelto::chat {
 
@@ -58,6 +59,13 @@ class E2ePort {
   // Nobody is signed in: what the port kept of the last account's syncing goes, so the next
   // sign-in starts afresh.
   virtual void forget_account() = 0;
+
+  // Encrypted link previews.
+  // After an encrypted text went out with a preview the page supplied: the preview goes on its
+  // own in the background as an encrypted message pointing at the text, which is then shown
+  // again; nobody waits for it and a failure is only logged.
+  virtual void send_link_preview(CoreClient& client, Uuid conversation_id, Uuid message_id,
+                                 LinkPreviewDraft draft) = 0;
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
@@ -83,6 +91,10 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient& client,
                                                                 Uuid client_msg_id) override;
   void forget_account() override {}
+
+  // Encrypted link previews: without an engine nothing is sent.
+  void send_link_preview(CoreClient& client, Uuid conversation_id, Uuid message_id,
+                         LinkPreviewDraft draft) override;
 };
 
 }  // namespace zelto::chat
