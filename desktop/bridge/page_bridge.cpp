@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "core/base/log.hpp"
 #include "desktop/base/glib_main_thread.hpp"
 #include "desktop/base/gobject_ptr.hpp"
 #include "desktop/base/heap_trim.hpp"
@@ -63,14 +64,20 @@ class PendingAnswer {
 };
 
 // The answer's WebKit objects are released on the main thread only: the sink moves its one
-// reference into the work it posts there.
-Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending) {
-  return [pending = std::move(pending)](bool ok, RawJson value) mutable {
-    auto deliver = [pending = std::move(pending), ok, value = std::move(value)] {
-      pending->send(ok ? ok_envelope(value) : error_envelope(value));
-    };
-    on_main_thread(std::move(deliver));
-  };
+// reference into the work it posts there. Each handing-over is logged at debug level by the
+// command's name, so that whoever watches the program (its Xvfb runs) can wait for an answer
+// instead of guessing when a busy page is done.
+Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending, std::string command) {
+  return
+      [pending = std::move(pending), command = std::move(command)](bool ok, RawJson value) mutable {
+        auto deliver = [pending = std::move(pending), command = std::move(command), ok,
+                        value = std::move(value)] {
+          pending->send(ok ? ok_envelope(value) : error_envelope(value));
+          core::log::debug("zelto::desktop::bridge", "command answered",
+                           {{"command", command}, {"ok", ok}});
+        };
+        on_main_thread(std::move(deliver));
+      };
 }
 
 }  // namespace
@@ -199,7 +206,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
   if (auto* invocation = std::get_if<Invocation>(&*message)) {
     invocation->window_label = bridge->label;
-    Reply answer(invocation->name, sink_for(pending));
+    Reply answer(invocation->name, sink_for(pending, invocation->name));
     if (!state->handler) {
       answer.fail(unknown_command_text(invocation->name));
       return TRUE;

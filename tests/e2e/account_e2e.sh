@@ -54,10 +54,12 @@ settle "on the sign-up page"
 typed "$email"
 keys Return
 wait_until count_is POST /v1/signup/email 1 || fail "the e-mail step sent nothing"
+wait_until answered signup_email 1 || fail "the page got no answer to signup_email"
 settle "on the code step"
 # Six digits send themselves.
 typed "$(ask signup-code "$email")"
 wait_until count_is POST /v1/signup/verify 1 || fail "the mailed code was not sent"
+wait_until answered signup_verify 1 || fail "the page got no answer to signup_verify"
 settle "on the profile step"
 # Name, username, the password and its "Show", the same again and its "Show", the terms; the
 # form is sent from the confirmation field.
@@ -70,6 +72,7 @@ keys Tab Tab
 typed "$password"
 keys Tab Tab space shift+Tab shift+Tab Return
 wait_until count_is POST /v1/signup/complete 1 || fail "the profile step sent nothing"
+wait_until answered signup_complete 1 || fail "the page got no answer to signup_complete"
 wait_until count_above GET /v1/conversations 0 || fail "the new account's chat list was not loaded"
 settle "after signing up"
 
@@ -91,6 +94,7 @@ cp "$work/settle-b.png" "$build/e2e-two-step-en.png"
 # a moved focus ring alone changes the picture.
 typed "$(ask totp-code)"
 wait_until count_is POST /v1/auth/totp/enable 1 || fail "the two-step code was not sent"
+wait_until answered totp_enable 1 || fail "the page got no answer to totp_enable"
 wait_until qr_gone || fail "the recovery codes never showed"
 keys Tab Tab
 settle "on the recovery codes"
@@ -114,6 +118,7 @@ typed "$password"
 keys Tab
 typed "$(ask totp-code)"
 wait_until count_is DELETE /v1/auth/totp 1 || fail "turning two-step off sent nothing"
+wait_until answered totp_disable 1 || fail "the page got no answer to totp_disable"
 settle "after turning two-step off"
 shot "$work/security-off-ar.png"
 click "${security_ar[@]}"
@@ -126,6 +131,7 @@ same_picture "$build/e2e-two-step-en.png" "$build/e2e-two-step-ar.png" &&
   fail "the two-step dialog looks the same in Arabic"
 typed "$(ask totp-code)"
 wait_until count_is POST /v1/auth/totp/enable 2 || fail "the two-step code was not sent again"
+wait_until answered totp_enable 2 || fail "the page got no answer to totp_enable"
 wait_until qr_gone || fail "the recovery codes never showed in Arabic"
 keys Tab Tab
 settle "on the recovery codes in Arabic"
@@ -141,13 +147,16 @@ keys Return
 settle "on the sign-out dialog"
 keys Tab Return
 wait_until count_is POST /v1/auth/logout 1 || fail "signing out told the server nothing"
+wait_until answered auth_sign_out 1 || fail "the page got no answer to auth_sign_out"
 settle "on the sign-in page"
 typed "$password"
 keys Return
 wait_until count_is POST /v1/auth/login 1 || fail "no sign-in request reached the server"
+wait_until answered auth_sign_in 1 || fail "the page got no answer to auth_sign_in"
 settle "on the sign-in's code step"
 typed "$(ask totp-code)"
 wait_until count_is POST /v1/auth/login/totp 1 || fail "the sign-in's two-step code was not sent"
+wait_until answered auth_sign_in_code 1 || fail "the page got no answer to auth_sign_in_code"
 wait_until count_above GET /v1/conversations 1 || fail "the chat list was not loaded after signing in"
 settle "after signing in"
 
@@ -162,6 +171,7 @@ typed 'Maya Mills'
 keys Return
 named() { ask last-body PATCH /v1/me | grep -q '"display_name": *"Maya Mills"'; }
 wait_until named || fail "the new name did not reach the server"
+wait_until answered set_display_name 1 || fail "the page got no answer to set_display_name"
 settle "after saving the name"
 shot "$work/saved.png"
 # The chats greet the person by the first name, next to the initials.

@@ -28,7 +28,7 @@ if [ "$case" = paste ] && ! command -v xclip >/dev/null; then
 fi
 session_program_reexec "$@"
 session_program_desktop
-export QZ_LOG=info,zelto::desktop::file_scheme=debug
+export QZ_LOG=$QZ_LOG,zelto::desktop::file_scheme=debug
 server_args=("$work/ca.pem")
 [ "$case" = video ] && server_args+=(--video "$video")
 session_scenario "$scenario" "${server_args[@]}"
@@ -49,7 +49,9 @@ posts=/v1/conversations/$direct/messages
 
 start_program first
 sign_in_with_keyboard alice alice-password
+opened=$(answer_count chat_open)
 click "${first_row[@]}"
+wait_until answered chat_open $((opened + 1)) || fail "the first chat was not opened"
 settle "in the first chat"
 
 # The attachment the message posted in the direct chat names.

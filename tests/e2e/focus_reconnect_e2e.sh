@@ -2,14 +2,13 @@
 # Coming back to the window retries a live connection that is down at once, instead of after
 # its back-off. The real program under Xvfb against the scenario server, signed in as alice
 # beforehand by the core's own sign-in. Once its socket is live the server closes it and refuses
-# new ones until the program has failed four attempts: its next wait is then 16 s, spread by a
-# quarter either way, so at least 12 s. The server accepts sockets again at once. As the
-# control, no socket opens in the next 4 s while nothing happens; then the keyboard focus goes
-# to another window (an xmessage) and back to the program's, and a socket is open again before
-# the back-off could have ended. The program's back-off runs on the system's clock: these are
-# real seconds, with the 8 s after the control as the margin for a busy machine. No window
-# manager runs: xdotool sets the X focus itself, and GTK makes the window active on the
-# focus-in that follows.
+# new ones until the program has failed five attempts: its next wait is then the longest, 30 s,
+# spread by a quarter either way. The server accepts sockets again at once. As the control, no
+# socket opens in the next 4 s while nothing happens; then the keyboard focus goes to another
+# window (an xmessage) and back to the program's, and a socket opens again. The program says in
+# its log when a try comes from a nudge rather than from its timer: that line, once, tells the
+# focus brought the socket, however long the machine took. No window manager runs: xdotool sets
+# the X focus itself, and GTK makes the window active on the focus-in that follows.
 # Usage: focus_reconnect_e2e.sh <zelto program> <scenario server> <sign-in program>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -34,8 +33,6 @@ elsewhere_shown() { xdotool search --onlyvisible --name '^Elsewhere$' | head -n1
 wait_until elsewhere_shown || fail "the other window never showed"
 elsewhere=$(xdotool search --onlyvisible --name '^Elsewhere$' | head -n1)
 
-# The back-off after four failed attempts: 16 s times 0.75 at least.
-least_backoff_ms=12000
 control_ms=4000
 upgrades=/v1/realtime
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
@@ -50,9 +47,10 @@ ask close-sockets >/dev/null
 no_socket() { [ "$(ask sockets)" -eq 0 ]; }
 wait_until no_socket || fail "the live socket did not close"
 upgrades_before=$(count GET "$upgrades")
-# Waits of about 1, 2, 4 and 8 s come before the fourth refusal.
-four_failed() { count_above GET "$upgrades" $((upgrades_before + 3)); }
-wait_until four_failed || fail "the program did not try to reconnect four times"
+# Waits of about 1, 2, 4, 8 and 16 s come before the fifth refusal.
+five_failed() { count_above GET "$upgrades" $((upgrades_before + 4)); }
+wait_seconds=$((wait_seconds + 60)) wait_until five_failed ||
+  fail "the program did not try to reconnect five times"
 failed_at=$(now_ms)
 ask accept-sockets >/dev/null
 
@@ -64,21 +62,14 @@ while (($(now_ms) - failed_at < control_ms)); do
 done
 
 # Away from the program's window and back: the window becomes active again.
+nudged() { grep -c "live connection tried again at once: nudged" "$program_log" || true; }
+nudged_before=$(nudged)
 timeout 5 xdotool windowfocus --sync "$elsewhere" || fail "the focus did not move to the other window"
 timeout 5 xdotool windowfocus --sync "$window" || fail "the focus did not come back to the program"
-focused_at=$(now_ms)
-# Waited for until the back-off could have ended: only a socket before then tells the focus
-# brought it.
-left_s=$(((least_backoff_ms - (focused_at - failed_at)) / 1000))
-((left_s > 0)) || fail "the focus came back only after the back-off could have ended"
-wait_seconds=$left_s wait_until sockets_open ||
-  fail "no socket opened after the window became active again"
-opened_at=$(now_ms)
-((opened_at - failed_at < least_backoff_ms)) ||
-  fail "the socket opened only $((opened_at - failed_at)) ms after the fourth refusal"
-echo "a socket again $((opened_at - focused_at)) ms after the focus came back," \
-  "$((opened_at - failed_at)) ms into a back-off of at least $least_backoff_ms ms"
-count_is GET "$upgrades" $((upgrades_before + 5)) ||
+wait_until sockets_open || fail "no socket opened after the window became active again"
+(($(nudged) == nudged_before + 1)) ||
+  fail "the socket came from the back-off's timer, not from the window becoming active"
+count_is GET "$upgrades" $((upgrades_before + 6)) ||
   fail "the program tried more than once after the focus came back"
 stop_program
 echo quit >&"$to_server"

@@ -181,7 +181,8 @@ session_program_desktop() {
   wait_seconds=60 wait_step=0.1 fail_log_lines=60
   [ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=300
   session_home
-  export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1 LANG=C.UTF-8
+  # The bridge's debug lines name each command as it is answered (see `answered`).
+  export NO_COLOR=1 QZ_LOG=info,zelto::desktop::bridge=debug NO_AT_BRIDGE=1 LANG=C.UTF-8
   # A steady caret, so that a screenshot changes only when the page does.
   mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
   printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
@@ -192,7 +193,8 @@ session_program_desktop() {
 # first start, centred: no window manager moves it), $window.
 window=
 start_program() {
-  "$app" >"$work/$1.log" 2>&1 {to_server}>&- {from_server}<&- &
+  program_log=$work/$1.log
+  "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
   program=$!
   pids+=("$program")
   wait_until session_window_shown || fail "the main window never showed"
@@ -234,6 +236,11 @@ settle() {
   echo "settling $1"
   wait_until settled || fail "the page never settled $1"
 }
+
+# True once the running program has handed the page N answers (at least) of COMMAND: a busy
+# picture shown while a request runs is then over.
+answered() { [ "$(answer_count "$1")" -ge "$2" ]; }
+answer_count() { grep -c "command answered command=$1 " "$program_log" || true; }
 
 # Keys and text as a person types them into the window that has the focus.
 keys() { xdotool key --delay 50 "$@"; }

@@ -121,6 +121,8 @@ asio::awaitable<Followed> follow_sign_in(std::shared_ptr<CoreClient> client,
         // The nudge's publisher is the client, which this task holds: only the auth state goes.
         co_return Followed::publisher_gone;
       case Wake::nudge:
+        // Said, so that whoever watches the program can tell this try from the timer's.
+        core::log::info(log_target, "live connection tried again at once: nudged");
         delay = first_delay;
         break;
       case Wake::timer:
