@@ -14,11 +14,13 @@
 #include "core/e2e/chats_put_in_order.hpp"
 #include "core/e2e/departed_devices.hpp"
 #include "core/e2e/e2e_sync.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
 #include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/key_packages_task.hpp"
 #include "core/e2e/key_service_reply.hpp"
+#include "core/e2e/text_send.hpp"
 
 namespace zelto::e2e {
 
@@ -135,6 +137,22 @@ boost::asio::awaitable<core::CoreResult<void>> EnginePort::send_change(chat::Cor
     co_await std::move(syncing);
   }
   co_return core::CoreResult<void>{};
+}
+
+bool EnginePort::known_encrypted(const core::Uuid& conversation_id) {
+  return e2e_known_encrypted_chat(*engine_, conversation_id);
+}
+
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::start_encryption(
+    chat::CoreClient& client, core::Uuid conversation_id) {
+  auto starting = e2e_start_chat_encryption(client, engine_, conversation_id);
+  co_return co_await std::move(starting);
+}
+
+boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> EnginePort::send_message(
+    chat::CoreClient&, chat::E2eText text) {
+  auto sending = e2e_send_text(engine_, std::move(text));
+  co_return co_await std::move(sending);
 }
 
 }  // namespace zelto::e2e

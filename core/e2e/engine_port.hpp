@@ -48,6 +48,13 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
                                                              core::Uuid message_id,
                                                              chat::E2eChange change) override;
 
+  // Encrypted chat routing.
+  bool known_encrypted(const core::Uuid& conversation_id) override;
+  boost::asio::awaitable<core::CoreResult<void>> start_encryption(
+      chat::CoreClient& client, core::Uuid conversation_id) override;
+  boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
+      chat::CoreClient& client, chat::E2eText text) override;
+
  private:
   EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);
 

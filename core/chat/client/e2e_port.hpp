@@ -11,6 +11,8 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/e2e_change.hpp"
+#include "core/chat/client/e2e_text.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 
@@ -58,6 +60,20 @@ class E2ePort {
   // Nobody is signed in: what the port kept of the last account's syncing goes, so the next
   // sign-in starts afresh.
   virtual void forget_account() = 0;
+
+  // Encrypted chat routing. Whether this run knows the chat as encrypted (its group bound on
+  // this device, or started or joined since the engine opened), from memory and without the
+  // engine lock, so a plain send never waits for encrypted work; a list that lags or says
+  // otherwise never makes such a chat plain. Without an engine nothing is known.
+  virtual bool known_encrypted(const Uuid& conversation_id);
+  // Starts the chat's encryption; "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<void>> start_encryption(CoreClient& client,
+                                                                          Uuid conversation_id);
+  // Sends a new text into an encrypted chat and answers the sent message as the timeline takes
+  // it, or none when the server took it but its copy does not read back (it must not go again);
+  // a message journaled before goes out as journaled. "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
+      CoreClient& client, E2eText text);
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
