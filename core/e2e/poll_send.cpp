@@ -41,6 +41,11 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_chat_send_poll(
     co_return core::fail(std::move(valid).error());
   }
 
+  // A direct chat not encrypted yet is started first; a refused poll never got this far.
+  auto starting = chat::e2e_chat_ensure_started(client, chat_id);
+  core::CoreResult<void> started = co_await std::move(starting);
+  if (!started) co_return core::fail(std::move(started).error());
+
   auto knowing = chat::chat_known_encrypted(client, chat_id);
   core::CoreResult<bool> encrypted = co_await std::move(knowing);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());

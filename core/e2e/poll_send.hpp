@@ -22,7 +22,8 @@ namespace zelto::e2e {
 
 // The question and every option are trimmed of white space and blank options dropped, then
 // checked (poll_validate) before anything else: a refused poll starts no chat's encryption. A
-// chat that is not encrypted answers "poll.encrypted_only"; the engine's open, the token
+// direct chat is then encrypted first (its start's failure answered); a chat that is still not
+// encrypted answers "poll.encrypted_only"; the engine's open, the token
 // ("client.wrong_state") and the send answer their own failures. Once the server took the poll,
 // the command succeeds: a copy that cannot be read back from the local history is logged and not
 // shown, and never sent a second time.

@@ -11,7 +11,9 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/e2e_change.hpp"
-#include "core/chat/client/send_options.hpp"
+#include "core/chat/client/e2e_text.hpp"
+#include "core/chat/client/outbox_entry.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 
@@ -61,11 +63,25 @@ class E2ePort {
   virtual void forget_account() = 0;
 
   // Encrypted link previews.
-  // After an encrypted text went out with a preview the page supplied: the preview goes on its
-  // own in the background as an encrypted message pointing at the text, which is then shown
-  // again; nobody waits for it and a failure is only logged.
-  virtual void send_link_preview(CoreClient& client, Uuid conversation_id, Uuid message_id,
-                                 LinkPreviewDraft draft) = 0;
+  // Called once an encrypted text of the outbox went out and was shown, as `message_id`: when
+  // the entry carries a preview that goes with it, the preview follows in the background as an
+  // encrypted message of its own pointing at the text, which is then shown again. Nobody waits
+  // for it and a failure is only logged. Without an engine nothing is sent.
+  virtual void send_link_preview(CoreClient& client, const OutboxEntry& entry, Uuid message_id);
+
+  // Encrypted chat routing. Whether this run knows the chat as encrypted (its group bound on
+  // this device, or started or joined since the engine opened), from memory and without the
+  // engine lock, so a plain send never waits for encrypted work; a list that lags or says
+  // otherwise never makes such a chat plain. Without an engine nothing is known.
+  virtual bool known_encrypted(const Uuid& conversation_id);
+  // Starts the chat's encryption; "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<void>> start_encryption(CoreClient& client,
+                                                                          Uuid conversation_id);
+  // Sends a new text into an encrypted chat and answers the sent message as the timeline takes
+  // it, or none when the server took it but its copy does not read back (it must not go again);
+  // a message journaled before goes out as journaled. "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
+      CoreClient& client, E2eText text);
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail
@@ -91,10 +107,6 @@ class NoE2e : public E2ePort {
   boost::asio::awaitable<core::CoreResult<void>> drop_journaled(CoreClient& client,
                                                                 Uuid client_msg_id) override;
   void forget_account() override {}
-
-  // Encrypted link previews: without an engine nothing is sent.
-  void send_link_preview(CoreClient& client, Uuid conversation_id, Uuid message_id,
-                         LinkPreviewDraft draft) override;
 };
 
 }  // namespace zelto::chat

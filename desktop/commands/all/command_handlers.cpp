@@ -13,6 +13,7 @@
 #include "desktop/commands/chats/read_commands.hpp"
 #include "desktop/commands/chats/search_commands.hpp"
 #include "desktop/commands/e2e/e2e_commands.hpp"
+#include "desktop/commands/e2e/e2e_status_commands.hpp"
 #include "desktop/commands/e2e/poll_commands.hpp"
 #include "desktop/commands/files/file_commands.hpp"
 #include "desktop/commands/files/file_local_commands.hpp"
@@ -82,6 +83,7 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, safety_command_rows());
   add_rows(rows, e2e_command_rows());
   add_rows(rows, poll_command_rows());
+  add_rows(rows, e2e_status_command_rows());
   add_rows(rows, unavailable_rows());
   add_rows(rows, update_command_rows());
   add_rows(rows, link_command_rows());
@@ -133,6 +135,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, group_command_handlers(context));
   add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, poll_command_handlers(context));
+  add_area(handlers, e2e_status_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, file_local_command_handlers(context));

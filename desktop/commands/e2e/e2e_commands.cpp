@@ -59,8 +59,6 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
       command_row<E2eBeginSetupArgs>(Runs::task, core_state, {}),
       command_row<E2eAcceptKeyChangeArgs>(Runs::task, core_state, {conv()}),
       command_row<E2eStartOverArgs>(Runs::task, core_state, {text("password")}),
-      command_row<E2eRequiredArgs>(Runs::task, core_state, {}),
-      command_row<E2eStatusArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkBeginArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),

@@ -148,9 +148,6 @@ class RecordingE2e : public E2ePort {
     return record_load(log_, "e2e_drop_journaled " + id.to_string());
   }
   void forget_account() override {}
-  void send_link_preview(CoreClient&, Uuid, Uuid id, LinkPreviewDraft) override {
-    log_->add("e2e_link_preview_task " + id.to_string());
-  }
 
  protected:
   std::shared_ptr<HookLog> log_;

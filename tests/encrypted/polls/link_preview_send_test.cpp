@@ -130,11 +130,15 @@ TEST_F(LinkPreviewSendTest, a_preview_goes_encrypted_and_bob_sees_it_on_the_text
   EXPECT_EQ(markers_seen({"lp1marker", "lp2marker", "lp3marker"}), "");
 }
 
-TEST_F(LinkPreviewSendTest, the_port_sends_it_in_the_background) {
+TEST_F(LinkPreviewSendTest, the_port_sends_the_entrys_preview_in_the_background) {
   const core::Uuid text = text_with_link("https://handbook.acme.example/guide");
   loaded_in_timeline(text);
-  client_of(*a1_).port->send_link_preview(chat_client(*a1_), uuid(poll_chat), text,
-                                          draft_with(std::nullopt));
+  chat::OutboxEntry entry;
+  entry.client_msg_id = fresh_id();
+  entry.conversation_id = uuid(poll_chat);
+  entry.body = "https://handbook.acme.example/guide";
+  entry.link_preview = draft_with(std::nullopt);
+  client_of(*a1_).port->send_link_preview(chat_client(*a1_), entry, text);
   // The task ends by showing the text again.
   ASSERT_TRUE(chat::testing::eventually([&] { return times_shown(text) == 1; }));
   ASSERT_TRUE(read_inbox(*b1_).ok());

@@ -210,5 +210,29 @@ TEST_F(PollSendTest, a_poll_the_server_took_is_not_sent_again_when_it_cannot_be_
   EXPECT_EQ(got, 1u) << "the service holds it once";
 }
 
+TEST_F(PollSendTest, a_poll_into_a_direct_chat_not_encrypted_yet_starts_it_first) {
+  const std::string fresh_dm = "c0000000-0000-4000-8000-0000000000f7";
+  add_chat(fresh_dm, {alice, bob});
+  list_chat(*a1_, fresh_dm, core::ConversationKind::dm, bob);
+  client_of(*a1_).client->chat().with(
+      [&](chat::ChatState& state) { state.timelines.hold(uuid(fresh_dm)); });
+  const std::size_t before = server.requests().size();
+
+  auto refused = send_poll(fresh_dm, "", {"a", "b"}, false);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(core::err_code(refused.error()), "poll.question_invalid");
+  EXPECT_EQ(server.requests().size(), before) << "a refused poll starts nothing";
+
+  auto sent = send_poll(fresh_dm, "first words, z8m2marker?", {"yes", "no"}, false);
+  ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
+  const std::vector<core::Message> shown = shown_to_alice();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_TRUE(read_inbox(*b1_).ok());
+  const auto got = content(*b1_, shown.back().id);
+  ASSERT_TRUE(got && got->poll) << "Bob joined the new group and read the poll";
+  EXPECT_EQ(got->text, "first words, z8m2marker?");
+  EXPECT_EQ(markers_seen({"z8m2marker"}), "");
+}
+
 }  // namespace
 }  // namespace zelto::e2e
