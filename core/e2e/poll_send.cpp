@@ -21,7 +21,11 @@ namespace {
 
 constexpr std::string_view log_target = "e2e";
 
-}  // namespace
+// The question and the non-blank options, trimmed, in their order.
+struct TrimmedPoll {
+  std::string question;
+  std::vector<std::string> options;
+};
 
 TrimmedPoll poll_trim(std::string_view question, const std::vector<std::string>& options) {
   TrimmedPoll trimmed;
@@ -32,6 +36,8 @@ TrimmedPoll poll_trim(std::string_view question, const std::vector<std::string>&
   }
   return trimmed;
 }
+
+}  // namespace
 
 boost::asio::awaitable<core::CoreResult<void>> e2e_chat_send_poll(
     chat::CoreClient& client, std::shared_ptr<E2eEngine> engine, core::Uuid chat_id,

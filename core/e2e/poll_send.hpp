@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -30,12 +29,5 @@ namespace zelto::e2e {
 boost::asio::awaitable<core::CoreResult<void>> e2e_chat_send_poll(
     chat::CoreClient& client, std::shared_ptr<E2eEngine> engine, core::Uuid chat_id,
     std::string question, std::vector<std::string> options, bool multi);
-
-// The question and the non-blank options, trimmed, in their order.
-struct TrimmedPoll {
-  std::string question;
-  std::vector<std::string> options;
-};
-TrimmedPoll poll_trim(std::string_view question, const std::vector<std::string>& options);
 
 }  // namespace zelto::e2e
