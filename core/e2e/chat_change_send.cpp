@@ -18,6 +18,9 @@ EncryptedChange encrypted_change(chat::E2eChange change) {
           [](chat::E2eReaction reaction) -> EncryptedChange {
             return EncryptedReaction{std::move(reaction.emoji), reaction.on};
           },
+          [](chat::E2eVote vote) -> EncryptedChange {
+            return EncryptedVote{std::move(vote.choices)};
+          },
       },
       std::move(change));
 }

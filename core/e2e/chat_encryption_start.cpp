@@ -14,6 +14,7 @@
 #include "core/base/log.hpp"
 #include "core/chat/list/list_refresh.hpp"
 #include "core/e2e/commit_post.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_authorised.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
@@ -257,7 +258,14 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_start_chat_encryption(
     case core::ConversationKind::other:
       co_return coded(code_not_allowed);
   }
-  if (!section) co_return section;
+  if (!section) {
+    // Started from another device first: encrypted all the same, whatever the list says yet.
+    if (core::err_code(section.error()) == code_already_started) {
+      e2e_note_encrypted_chat(held, conversation_id);
+    }
+    co_return section;
+  }
+  e2e_note_encrypted_chat(held, conversation_id);
 
   // The page sees the chat's new state; the start stands whether or not the list comes.
   auto refreshing = chat::chat_refresh_list(client);

@@ -7,6 +7,7 @@
 #include "chat-e2e/client/group_membership.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/commit_post.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/external_rejoin.hpp"
 #include "core/e2e/group_requests.hpp"
@@ -102,6 +103,7 @@ boost::asio::awaitable<core::CoreResult<crypto::Bytes>> e2e_chat_group_sync(E2eE
   if (chat_e2e::client_load_group(state.client, server_group).ok()) {
     auto bound = chat_e2e::client_bind_group_to_chat(state.client, server_group, chat_text);
     if (!bound.ok()) co_return core::fail(e2e_error_to_core(bound.error()));
+    e2e_note_encrypted_chat(engine, chat_id);
     co_return server_group;
   }
 
@@ -120,6 +122,7 @@ boost::asio::awaitable<core::CoreResult<crypto::Bytes>> e2e_chat_group_sync(E2eE
   }
   auto bound = chat_e2e::client_bind_group_to_chat(state.client, row.group_id, chat_text);
   if (!bound.ok()) co_return core::fail(e2e_error_to_core(bound.error()));
+  e2e_note_encrypted_chat(engine, chat_id);
   auto post = api_e2e_post_commit(engine, state, token, row, chat_id);
   auto posted = co_await std::move(post);
   if (!posted) co_return core::fail(std::move(posted).error());

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <boost/asio/awaitable.hpp>
@@ -116,6 +117,8 @@ class E2eEngine final : public core::E2eHolder {
   // Set from the key service's configuration, never cleared.
   std::atomic<bool> config_read{false};
   std::atomic<bool> encrypt_all{false};
+  // Set by every read of the configuration (the opening's, the status check's), never cleared.
+  std::atomic<bool> config_checked{false};
 
   core::CoreLock<std::optional<OpenAccountKey>> open_account;
   core::CoreLock<SeenSeqs> seen_seqs;
@@ -123,6 +126,8 @@ class E2eEngine final : public core::E2eHolder {
   core::CoreLock<std::optional<core::Clock::steady_time>> inbox_hold_until;
   // Posted or read outside a sync pass; the next pass shows it.
   core::CoreLock<UnshownChanges> unshown;
+  // The chats known here as encrypted (see encrypted_chats.hpp).
+  core::CoreLock<std::set<core::Uuid>> encrypted_chats;
 
  private:
   friend class EngineGuard;

@@ -16,6 +16,7 @@ void e2e_holder_forget(E2eEngine& engine) {
   engine.inbox_hold_until.with(
       [](std::optional<core::Clock::steady_time>& until) { until.reset(); });
   engine.unshown.with([](UnshownChanges& unshown) { unshown = {}; });
+  engine.encrypted_chats.with([](std::set<core::Uuid>& chats) { chats.clear(); });
   forget_link_sessions(engine);
   // Asked for first: a task that takes the lock between a failed try and the flag would
   // otherwise keep the state.

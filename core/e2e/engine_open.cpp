@@ -9,6 +9,7 @@
 #include "chat-e2e/client/e2e_clock.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/e2e_state_key.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_suite.hpp"
 #include "core/e2e/journal_replay.hpp"
@@ -92,6 +93,7 @@ boost::asio::awaitable<core::CoreResult<std::shared_ptr<E2eEngine>>> e2e_engine_
   }
   guard.slot().reset();
   engine->seen_seqs.with([](SeenSeqs& seen) { seen.clear(); });
+  engine->encrypted_chats.with([](std::set<core::Uuid>& chats) { chats.clear(); });
 
   const fs::path folder = core::account_dir(engine->account_root(), user);
   std::error_code made;
@@ -127,6 +129,7 @@ boost::asio::awaitable<core::CoreResult<std::shared_ptr<E2eEngine>>> e2e_engine_
     account.reset();
     account = OpenAccountKey{user, signed_in->key.clone()};
   });
+  e2e_note_bound_chats(*engine, state);
 
   // Without an identity (or when it cannot be read) the suite stays open and the replay is
   // skipped; whatever fixes a suite later settles it first.

@@ -14,6 +14,7 @@
 #include "core/e2e/chats_put_in_order.hpp"
 #include "core/e2e/departed_devices.hpp"
 #include "core/e2e/e2e_sync.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
 #include "core/e2e/file_messages.hpp"
@@ -22,6 +23,9 @@
 #include "core/e2e/key_packages_task.hpp"
 #include "core/e2e/key_service_reply.hpp"
 #include "core/session/authorized_call.hpp"
+#include "core/e2e/link_preview_send.hpp"
+#include "core/e2e/text_send.hpp"
+#include "core/linkpreview/for_send.hpp"
 
 namespace zelto::e2e {
 
@@ -166,6 +170,56 @@ boost::asio::awaitable<core::CoreResult<std::filesystem::path>> EnginePort::fetc
       core::detail::authorized_outcome(session, *token, copy ? nullptr : &copy.error());
   co_await std::move(authorising);
   co_return copy;
+}
+
+bool EnginePort::known_encrypted(const core::Uuid& conversation_id) {
+  return e2e_known_encrypted_chat(*engine_, conversation_id);
+}
+
+boost::asio::awaitable<core::CoreResult<void>> EnginePort::start_encryption(
+    chat::CoreClient& client, core::Uuid conversation_id) {
+  auto starting = e2e_start_chat_encryption(client, engine_, conversation_id);
+  co_return co_await std::move(starting);
+}
+
+boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> EnginePort::send_message(
+    chat::CoreClient&, chat::E2eText text) {
+  auto sending = e2e_send_text(engine_, std::move(text));
+  co_return co_await std::move(sending);
+}
+
+namespace {
+
+// A moved epoch made the send read the inbox first: a pass shows what that read stored.
+boost::asio::awaitable<void> link_preview_then_show(std::shared_ptr<chat::CoreClient> client,
+                                                    std::shared_ptr<EnginePort> port,
+                                                    core::Uuid conversation_id,
+                                                    core::Uuid message_id,
+                                                    chat::LinkPreviewDraft draft) {
+  auto previewing = e2e_link_preview_task(client, port->engine_ptr(), conversation_id, message_id,
+                                          std::move(draft));
+  co_await std::move(previewing);
+  const bool waiting =
+      port->engine().unshown.with([](const UnshownChanges& unshown) { return !unshown.empty(); });
+  if (waiting) {
+    auto syncing = port->sync(*client);
+    co_await std::move(syncing);
+  }
+}
+
+}  // namespace
+
+void EnginePort::send_link_preview(chat::CoreClient& client, const chat::OutboxEntry& entry,
+                                   core::Uuid message_id) {
+  std::optional<chat::LinkPreviewDraft> draft = linkpreview::linkpreview_for_send(entry);
+  if (!draft) return;
+  std::shared_ptr<chat::CoreClient> owner = client.weak_self().lock();
+  if (!owner) return;
+  boost::asio::co_spawn(
+      client.session().executor(),
+      link_preview_then_show(std::move(owner), shared_from_this(), entry.conversation_id,
+                             message_id, std::move(*draft)),
+      boost::asio::detached);
 }
 
 }  // namespace zelto::e2e

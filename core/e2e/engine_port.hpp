@@ -55,6 +55,15 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
       std::vector<core::CheckedFile> files) override;
   boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(
       chat::CoreClient& client, core::Uuid message_id, std::size_t file_index) override;
+  // Encrypted link previews: the preview's send runs detached, holding the client and this port.
+  void send_link_preview(chat::CoreClient& client, const chat::OutboxEntry& entry,
+                         core::Uuid message_id) override;
+  // Encrypted chat routing.
+  bool known_encrypted(const core::Uuid& conversation_id) override;
+  boost::asio::awaitable<core::CoreResult<void>> start_encryption(
+      chat::CoreClient& client, core::Uuid conversation_id) override;
+  boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
+      chat::CoreClient& client, chat::E2eText text) override;
 
  private:
   EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);

@@ -7,6 +7,7 @@ namespace zelto::e2e {
 void e2e_note_config(E2eEngine& engine, const Config& config) {
   engine.config_read = true;
   engine.encrypt_all = config.mode == EncryptMode::all;
+  engine.config_checked = true;
 }
 
 core::CoreResult<bool> e2e_suite_from_identity(EngineState& state) {

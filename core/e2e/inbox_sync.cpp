@@ -9,6 +9,7 @@
 #include "chat-e2e/client/server_items.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/chat_member_ids.hpp"
+#include "core/e2e/encrypted_chats.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/inbox_drain.hpp"
 #include "core/e2e/inbox_outcome_text.hpp"
@@ -120,6 +121,7 @@ boost::asio::awaitable<core::CoreResult<void>> take_welcomes(E2eEngine& engine, 
     if (const auto* group = std::get_if<inbox::Joined>(&outcome)) {
       auto bound = chat_e2e::client_bind_group_to_chat(state.client, group->group_id, chat_text);
       if (bound.ok()) {
+        e2e_note_encrypted_chat(engine, welcome.conversation_id);
         result.joined_chats.push_back(welcome.conversation_id);
       } else if (bound.error().kind() == E2eError::Kind::WrongChat) {
         core::log::warn(log_target, "a Welcome to a different group was refused",

@@ -26,7 +26,7 @@ asio::awaitable<core::CoreResult<bool>> may_leave_client(CoreClient& client,
   auto encrypted = co_await std::move(knowing);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
   if (*encrypted) co_return false;
-  auto asking = chat_is_unencrypted_dm(client, conversation_id);
+  auto asking = e2e_chat_needs_start(client, conversation_id);
   auto dm = co_await std::move(asking);
   if (!dm) co_return core::fail(std::move(dm).error());
   co_return !*dm;

@@ -65,4 +65,17 @@ boost::asio::awaitable<core::CoreResult<std::filesystem::path>> NoE2e::fetch_fil
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
 
+void E2ePort::send_link_preview(CoreClient&, const OutboxEntry&, Uuid) {
+  log_skipped("send_link_preview");
+}
+
+bool E2ePort::known_encrypted(const Uuid&) { return false; }
+boost::asio::awaitable<core::CoreResult<void>> E2ePort::start_encryption(CoreClient&, Uuid) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
+boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> E2ePort::send_message(
+    CoreClient&, E2eText) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
+
 }  // namespace zelto::chat

@@ -17,6 +17,9 @@
 #include "core/chat/client/e2e_change.hpp"
 #include "core/chat/client/send_options.hpp"
 #include "core/transfer/checked_file.hpp"
+#include "core/chat/client/e2e_text.hpp"
+#include "core/chat/client/outbox_entry.hpp"
+#include "core/records/message.hpp"
 
 namespace zelto::chat {
 
@@ -76,6 +79,26 @@ class E2ePort {
   // in the message; downloaded and decrypted first when there is none yet.
   virtual boost::asio::awaitable<core::CoreResult<std::filesystem::path>> fetch_file(
       CoreClient& client, Uuid message_id, std::size_t file_index) = 0;
+  // Encrypted link previews.
+  // Called once an encrypted text of the outbox went out and was shown, as `message_id`: when
+  // the entry carries a preview that goes with it, the preview follows in the background as an
+  // encrypted message of its own pointing at the text, which is then shown again. Nobody waits
+  // for it and a failure is only logged. Without an engine nothing is sent.
+  virtual void send_link_preview(CoreClient& client, const OutboxEntry& entry, Uuid message_id);
+
+  // Encrypted chat routing. Whether this run knows the chat as encrypted (its group bound on
+  // this device, or started or joined since the engine opened), from memory and without the
+  // engine lock, so a plain send never waits for encrypted work; a list that lags or says
+  // otherwise never makes such a chat plain. Without an engine nothing is known.
+  virtual bool known_encrypted(const Uuid& conversation_id);
+  // Starts the chat's encryption; "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<void>> start_encryption(CoreClient& client,
+                                                                          Uuid conversation_id);
+  // Sends a new text into an encrypted chat and answers the sent message as the timeline takes
+  // it, or none when the server took it but its copy does not read back (it must not go again);
+  // a message journaled before goes out as journaled. "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
+      CoreClient& client, E2eText text);
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail

@@ -8,6 +8,7 @@
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/client/e2e_port.hpp"
 #include "core/chat/client/loaded_message.hpp"
+#include "core/chat/list/list_refresh.hpp"
 #include "core/store/stored_history.hpp"
 
 namespace zelto::chat {
@@ -61,6 +62,8 @@ asio::awaitable<core::CoreResult<T>> read_history(
 
 asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
                                                              Uuid conversation_id) {
+  // A chat encrypted on this device stays so whatever the list says.
+  if (client.ports().e2e->known_encrypted(conversation_id)) co_return true;
   const bool said = client.chat().with([&](ChatState& state) {
     if (const auto row = state.list.conversations.find(conversation_id);
         row != state.list.conversations.end() && row->second.encrypted) {
@@ -77,8 +80,8 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   co_return co_await std::move(reading);
 }
 
-asio::awaitable<core::CoreResult<bool>> chat_is_unencrypted_dm(CoreClient& client,
-                                                               Uuid conversation_id) {
+asio::awaitable<core::CoreResult<bool>> e2e_chat_needs_start(CoreClient& client,
+                                                             Uuid conversation_id) {
   const bool dm = client.chat().with([&](ChatState& state) {
     const auto row = state.list.conversations.find(conversation_id);
     if (row != state.list.conversations.end() && row->second.kind == core::ConversationKind::dm) {
@@ -93,6 +96,37 @@ asio::awaitable<core::CoreResult<bool>> chat_is_unencrypted_dm(CoreClient& clien
   auto known = co_await std::move(knowing);
   if (!known) co_return core::fail(std::move(known).error());
   co_return !*known;
+}
+
+asio::awaitable<core::CoreResult<void>> e2e_chat_ensure_started(CoreClient& client,
+                                                                Uuid conversation_id) {
+  auto asking = e2e_chat_needs_start(client, conversation_id);
+  auto needs = co_await std::move(asking);
+  if (!needs) co_return core::fail(std::move(needs).error());
+  if (!*needs) co_return core::CoreResult<void>{};
+
+  auto starting = client.ports().e2e->start_encryption(client, conversation_id);
+  core::CoreResult<void> started = co_await std::move(starting);
+  if (started) co_return started;
+  if (core::err_code(started.error()) != core::codes::e2e_already_started) co_return started;
+
+  core::log::info(log_target,
+                  "the other person encrypted this chat at the same moment; joining theirs",
+                  {{"conversation_id", conversation_id.to_string()}});
+  auto syncing = client.ports().e2e->sync(client);
+  co_await std::move(syncing);
+  auto refreshing = chat_refresh_list(client);
+  co_return co_await std::move(refreshing);
+}
+
+std::vector<Uuid> e2e_chat_encrypted_ids(CoreClient& client) {
+  return client.chat().with([](const ChatState& state) {
+    std::vector<Uuid> ids;
+    for (const auto& [id, row] : state.list.conversations) {
+      if (row.encrypted) ids.push_back(id);
+    }
+    return ids;
+  });
 }
 
 asio::awaitable<core::CoreResult<std::optional<Uuid>>> e2e_chat_message_lookup(CoreClient& client,

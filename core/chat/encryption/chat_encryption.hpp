@@ -6,6 +6,7 @@
 // rather than go out in the clear.
 
 #include <optional>
+#include <vector>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -18,17 +19,27 @@ namespace zelto::chat {
 using core::Uuid;
 class CoreClient;
 
-// The row's or the details' flag, else whether the local history holds a message of the chat
-// that is not hidden. Fails with "client.wrong_state" when no account is open and with
-// "client.storage" when the history cannot be read.
+// Known encrypted by the engine this run, or the row's or the details' flag, else whether the local
+// history holds a message of the chat that is not hidden. Fails with "client.wrong_state" when no
+// account is open and with "client.storage" when the history cannot be read.
 boost::asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
                                                                     Uuid conversation_id);
 
-// A direct chat that is not encrypted: the row's kind is a direct chat, or, without such a row,
-// the details' kind is; and `chat_known_encrypted` says no. A chat known from neither is not one.
-// Fails as `chat_known_encrypted` does.
-boost::asio::awaitable<core::CoreResult<bool>> chat_is_unencrypted_dm(CoreClient& client,
-                                                                      Uuid conversation_id);
+// A direct chat whose encryption has not started: the row's kind is a direct chat, or, without
+// such a row, the details' kind is; and `chat_known_encrypted` says no. A chat known from
+// neither is not one. Fails as `chat_known_encrypted` does.
+boost::asio::awaitable<core::CoreResult<bool>> e2e_chat_needs_start(CoreClient& client,
+                                                                    Uuid conversation_id);
+
+// Called before anything goes into a chat: a direct chat that needs it is started through the
+// engine. The other person starting it at the same moment ("e2e.already_started") is joined
+// through the encrypted sync, then the list is refreshed, whose error is the answer. Any other
+// failure of the start is answered as it is, and nothing may then be sent.
+boost::asio::awaitable<core::CoreResult<void>> e2e_chat_ensure_started(CoreClient& client,
+                                                                       Uuid conversation_id);
+
+// The chats the list marks as encrypted, in the list's own order.
+std::vector<Uuid> e2e_chat_encrypted_ids(CoreClient& client);
 
 // The encrypted chat that holds the message, if any: the local history's stored copy names its
 // chat; else a copy in the loaded state (timelines, pinned lists, each row's last message, the

@@ -8,6 +8,7 @@
 #include "core/base/error_codes.hpp"
 #include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/client/core_client.hpp"
+#include "core/chat/client/e2e_port.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/json/json_writer.hpp"
@@ -29,7 +30,9 @@ core::MessageKind kind_of(const OutboxEntry& entry) {
 
 // The entry's files are not all on the server yet: the upload path sends it when they are.
 struct NotReady {};
-using Sent = std::variant<NotReady, core::Message, core::ScheduledMessage>;
+// Taken by the server, but not to be shown from here: the entry goes, and is never sent again.
+struct SentUnshown {};
+using Sent = std::variant<NotReady, SentUnshown, core::Message, core::ScheduledMessage>;
 
 // Why an encrypted chat cannot take this entry; none when it could go through the engine.
 std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
@@ -43,13 +46,22 @@ std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
 
 asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const OutboxEntry& entry) {
   const Uuid& chat = entry.conversation_id;
+  // A direct chat is encrypted before its first message; nothing goes out when that fails.
+  auto starting = e2e_chat_ensure_started(client, chat);
+  core::CoreResult<void> started = co_await std::move(starting);
+  if (!started) co_return core::fail(std::move(started).error());
+
   auto checking = chat_known_encrypted(client, chat);
   core::CoreResult<bool> encrypted = co_await std::move(checking);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
   if (*encrypted) {
     if (auto refusal = encrypted_refusal(entry)) co_return core::fail(std::move(*refusal));
-    // This client has no end-to-end engine to open yet.
-    co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+    auto sending = client.ports().e2e->send_message(
+        client, E2eText{chat, entry.client_msg_id, entry.body, entry.reply_to_id});
+    core::CoreResult<std::optional<core::Message>> sent = co_await std::move(sending);
+    if (!sent) co_return core::fail(std::move(sent).error());
+    if (!*sent) co_return Sent{SentUnshown{}};
+    co_return Sent{std::move(**sent)};
   }
 
   std::vector<Uuid> attachment_ids;
@@ -82,7 +94,7 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
   co_return Sent{std::move(answer).value()};
 }
 
-void remove_scheduled_entry(CoreClient& client, ChatState& state, const Uuid& client_msg_id) {
+void remove_sent_entry(CoreClient& client, ChatState& state, const Uuid& client_msg_id) {
   const std::optional<Uuid> chat = state.outbox.remove(client_msg_id);
   if (chat) chat_emit_messages_of_chat(client, state.outbox, *chat);
 }
@@ -140,10 +152,17 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
   if (auto* scheduled = std::get_if<core::ScheduledMessage>(&*sent)) {
     client.chat().with([&](ChatState& state) {
       state.outbox.settle(client_msg_id);
-      remove_scheduled_entry(client, state, client_msg_id);
+      remove_sent_entry(client, state, client_msg_id);
     });
     auto reloading = client.ports().scheduled->reload_scheduled(client, std::move(*scheduled));
     co_await std::move(reloading);
+    co_return core::CoreResult<void>{};
+  }
+  if (std::holds_alternative<SentUnshown>(*sent)) {
+    client.chat().with([&](ChatState& state) {
+      state.outbox.settle(client_msg_id);
+      remove_sent_entry(client, state, client_msg_id);
+    });
     co_return core::CoreResult<void>{};
   }
   client.chat().with([&](ChatState& state) { state.outbox.settle(client_msg_id); });

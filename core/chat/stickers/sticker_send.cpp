@@ -52,6 +52,11 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& cli
   std::optional<CollectedSticker> collected = client.chat().with(
       [&](const ChatState& state) { return collected_sticker(state, send.sticker_id); });
 
+  // A direct chat is encrypted before its first sticker; nothing goes out when that fails.
+  auto starting = e2e_chat_ensure_started(client, send.conversation_id);
+  core::CoreResult<void> started = co_await std::move(starting);
+  if (!started) co_return core::fail(std::move(started).error());
+
   auto checking = chat_known_encrypted(client, send.conversation_id);
   core::CoreResult<bool> encrypted = co_await std::move(checking);
   if (!encrypted || *encrypted) {

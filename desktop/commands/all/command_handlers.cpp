@@ -15,6 +15,8 @@
 #include "desktop/commands/e2e/e2e_commands.hpp"
 #include "desktop/commands/e2e/e2e_setup_commands.hpp"
 #include "desktop/commands/e2e/key_device_commands.hpp"
+#include "desktop/commands/e2e/e2e_status_commands.hpp"
+#include "desktop/commands/e2e/poll_commands.hpp"
 #include "desktop/commands/files/file_commands.hpp"
 #include "desktop/commands/files/file_local_commands.hpp"
 #include "desktop/commands/files/file_send_commands.hpp"
@@ -84,6 +86,8 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, e2e_setup_command_rows());
   add_rows(rows, e2e_command_rows());
   add_rows(rows, e2e_key_device_command_rows());
+  add_rows(rows, poll_command_rows());
+  add_rows(rows, e2e_status_command_rows());
   add_rows(rows, unavailable_rows());
   add_rows(rows, update_command_rows());
   add_rows(rows, link_command_rows());
@@ -136,6 +140,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, e2e_setup_command_handlers(context));
   add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, e2e_key_device_command_handlers(context));
+  add_area(handlers, poll_command_handlers(context));
+  add_area(handlers, e2e_status_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));
   add_area(handlers, file_command_handlers(context));
   add_area(handlers, file_local_command_handlers(context));

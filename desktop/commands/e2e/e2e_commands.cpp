@@ -50,13 +50,6 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
   using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
-      command_row<E2eRequiredArgs>(Runs::task, core_state, {}),
-      command_row<E2eStatusArgs>(Runs::task, core_state, {}),
-      command_row<ChatVoteArgs>(Runs::task, core_state,
-                                {uuid("messageId"), req("choices", ArgType::integer_list)}),
-      command_row<ChatSendPollArgs>(
-          Runs::task, core_state,
-          {conv(), text("question"), req("options", ArgType::text_list), flag("multi")}),
       command_row<E2eLinkBeginArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),

@@ -142,7 +142,7 @@ TEST_F(ChatEncryptionTest, direct_chats_that_are_not_encrypted) {
       {plain_chat, false}, {uuid(chat_id(9)), false},  // known from nowhere
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run(chat_is_unencrypted_dm(*client, c.chat)).value(), c.unencrypted_dm)
+    EXPECT_EQ(run(e2e_chat_needs_start(*client, c.chat)).value(), c.unencrypted_dm)
         << c.chat.to_string();
   }
 }
@@ -242,7 +242,7 @@ TEST_F(UnreadableHistoryTest, a_history_that_cannot_be_read_is_an_error_not_a_no
   const auto known = run(chat_known_encrypted(*client, plain_chat));
   ASSERT_FALSE(known.ok());
   EXPECT_EQ(core::err_code(known.error()), "client.storage");
-  const auto dm = run(chat_is_unencrypted_dm(*client, plain_chat));
+  const auto dm = run(e2e_chat_needs_start(*client, plain_chat));
   ASSERT_FALSE(dm.ok());
   EXPECT_EQ(core::err_code(dm.error()), "client.storage");
   const auto lookup = run(e2e_chat_message_lookup(*client, loaded_id));
