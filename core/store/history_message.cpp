@@ -99,7 +99,7 @@ std::vector<Reaction> stored_reactions_to_reactions(std::span<const ReactionEntr
 }
 
 std::optional<Message> store_row_to_message(const StoredMessage& row) {
-  const std::optional<Uuid> sender = stored_sender_user(row.sender);
+  const std::optional<Uuid> sender = store_sender_user(row.sender);
   if (!sender) return std::nullopt;
   Message message;
   message.id = row.id;

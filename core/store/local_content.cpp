@@ -40,7 +40,7 @@ void fill_reply_preview(AccountFiles& files, const HistoryOwner& owner, ReplyPre
   auto found = store_get_message(files, owner, preview.id);
   if (!found || !*found) return;
   const StoredMessage& row = **found;
-  if (stored_sender_user(row.sender) != preview.sender_id) return;
+  if (store_sender_user(row.sender) != preview.sender_id) return;
   if (row.deleted) {
     preview.deleted = true;
     return;
@@ -137,7 +137,7 @@ void store_apply_local_content(AccountFiles& files, const HistoryOwner& owner, M
   auto found = store_get_message(files, owner, message.id);
   if (!found || !*found) return;
   const StoredMessage& row = **found;
-  const std::optional<Uuid> sender = stored_sender_user(row.sender);
+  const std::optional<Uuid> sender = store_sender_user(row.sender);
   if (!sender || *sender != message.sender_id || row.conversation_id != message.conversation_id) {
     log::warn(log_target, "the server lists an encrypted message under another sender",
               {{"message", message.id.to_string()}});

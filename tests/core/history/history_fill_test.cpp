@@ -80,7 +80,7 @@ TEST_F(HistoryFillTest, rows_that_do_not_belong_or_do_not_read_leave_the_message
 }
 
 TEST_F(HistoryFillTest, a_sender_identity_not_in_its_written_form_names_nobody) {
-  EXPECT_EQ(stored_sender_user(device_of(bob)), bob);
+  EXPECT_EQ(store_sender_user(device_of(bob)), bob);
   for (const std::string& bad : std::vector<std::string>{
            "chat:" + bob.to_string(),
            "chat:" + bob.to_string() + ":DDDDDDDD-0000-4000-8000-0000000000D1",
@@ -88,7 +88,7 @@ TEST_F(HistoryFillTest, a_sender_identity_not_in_its_written_form_names_nobody) 
            "chat:b0b00000000040008000000000000002:dddddddd-0000-4000-8000-0000000000d1",
            "user:" + bob.to_string() + ":dddddddd-0000-4000-8000-0000000000d1"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(stored_sender_user(bad));
+    EXPECT_FALSE(store_sender_user(bad));
     StoredMessage stored{message_id(1), chat, 1, bad, 0, std::nullopt, false, 0};
     EXPECT_FALSE(store_row_to_message(stored));
   }
