@@ -19,6 +19,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::string rfc3339_from_ms(std::int64_t ms) {
+  // 0000-01-01T00:00:00Z to 9999-12-31T23:59:59.999Z; checked first, so nothing below overflows.
+  constexpr std::int64_t earliest_ms = -62'167'219'200'000;
+  constexpr std::int64_t latest_ms = 253'402'300'799'999;
+  if (ms < earliest_ms || ms > latest_ms) return std::string();
   const std::int64_t seconds = floor_div(ms, 1000);
   const auto millis = static_cast<std::uint32_t>(ms - seconds * 1000);
   Rfc3339Time time{seconds, millis * 1'000'000u, 0};

@@ -1,5 +1,6 @@
 #include "core/store/local_content.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,10 @@ void merge(const HistoryOwner& owner, const StoredMessage& row, Content content,
   } else {
     message.poll.reset();
     if (owner.user == message.sender_id) {
-      message.editable_until = rfc3339_from_ms(row.created_at_ms + own_edit_window_ms);
+      // A time past the last one written has no edit window either.
+      const bool room =
+          row.created_at_ms <= std::numeric_limits<std::int64_t>::max() - own_edit_window_ms;
+      message.editable_until = room ? rfc3339_from_ms(row.created_at_ms + own_edit_window_ms) : "";
     }
   }
   if (content.link_preview) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/store/history_message.hpp"
 #include "tests/core/history/history_fill_fixture.hpp"
 #include "tests/support/log_capture.hpp"
@@ -252,6 +254,10 @@ TEST(HistoryMessage, times_are_written_in_utc_with_only_the_fraction_there_is) {
       {-1, "1969-12-31T23:59:59.999Z"},
       {1'740'823'200'000, "2025-03-01T10:00:00Z"},
       {253'402'300'800'000, ""},  // the year 10000
+      {-62'167'219'200'000, "0000-01-01T00:00:00Z"},
+      {-62'167'219'200'001, ""},
+      {std::numeric_limits<std::int64_t>::min(), ""},
+      {std::numeric_limits<std::int64_t>::max(), ""},
   };
   for (const auto& [ms, text] : cases) EXPECT_EQ(rfc3339_from_ms(ms), text) << ms;
 }
