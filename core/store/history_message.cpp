@@ -19,6 +19,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::string rfc3339_from_ms(std::int64_t ms) {
+  // 0000-01-01T00:00:00Z to 9999-12-31T23:59:59.999Z; checked first, so nothing below overflows.
+  constexpr std::int64_t earliest_ms = -62'167'219'200'000;
+  constexpr std::int64_t latest_ms = 253'402'300'799'999;
+  if (ms < earliest_ms || ms > latest_ms) return std::string();
   const std::int64_t seconds = floor_div(ms, 1000);
   const auto millis = static_cast<std::uint32_t>(ms - seconds * 1000);
   Rfc3339Time time{seconds, millis * 1'000'000u, 0};
@@ -99,7 +103,7 @@ std::vector<Reaction> stored_reactions_to_reactions(std::span<const ReactionEntr
 }
 
 std::optional<Message> store_row_to_message(const StoredMessage& row) {
-  const std::optional<Uuid> sender = stored_sender_user(row.sender);
+  const std::optional<Uuid> sender = store_sender_user(row.sender);
   if (!sender) return std::nullopt;
   Message message;
   message.id = row.id;

@@ -1,5 +1,6 @@
 #include "core/store/local_content.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ void fill_reply_preview(AccountFiles& files, const HistoryOwner& owner, ReplyPre
   auto found = store_get_message(files, owner, preview.id);
   if (!found || !*found) return;
   const StoredMessage& row = **found;
-  if (stored_sender_user(row.sender) != preview.sender_id) return;
+  if (store_sender_user(row.sender) != preview.sender_id) return;
   if (row.deleted) {
     preview.deleted = true;
     return;
@@ -82,7 +83,10 @@ void merge(const HistoryOwner& owner, const StoredMessage& row, Content content,
   } else {
     message.poll.reset();
     if (owner.user == message.sender_id) {
-      message.editable_until = rfc3339_from_ms(row.created_at_ms + own_edit_window_ms);
+      // A time past the last one written has no edit window either.
+      const bool room =
+          row.created_at_ms <= std::numeric_limits<std::int64_t>::max() - own_edit_window_ms;
+      message.editable_until = room ? rfc3339_from_ms(row.created_at_ms + own_edit_window_ms) : "";
     }
   }
   if (content.link_preview) {
@@ -137,7 +141,7 @@ void store_apply_local_content(AccountFiles& files, const HistoryOwner& owner, M
   auto found = store_get_message(files, owner, message.id);
   if (!found || !*found) return;
   const StoredMessage& row = **found;
-  const std::optional<Uuid> sender = stored_sender_user(row.sender);
+  const std::optional<Uuid> sender = store_sender_user(row.sender);
   if (!sender || *sender != message.sender_id || row.conversation_id != message.conversation_id) {
     log::warn(log_target, "the server lists an encrypted message under another sender",
               {{"message", message.id.to_string()}});

@@ -218,6 +218,15 @@ std::optional<Uuid> stored_sender_user(std::string_view sender) {
   sender.remove_prefix(prefix.size());
   const auto colon = sender.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
+  return Uuid::parse(sender.substr(0, colon));
+}
+
+std::optional<Uuid> store_sender_user(std::string_view sender) {
+  constexpr std::string_view prefix = "chat:";
+  if (!sender.starts_with(prefix)) return std::nullopt;
+  sender.remove_prefix(prefix.size());
+  const auto colon = sender.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
   const std::string_view user = sender.substr(0, colon);
   const std::string_view device = sender.substr(colon + 1);
   if (!is_written_uuid(user) || !is_written_uuid(device)) return std::nullopt;

@@ -31,9 +31,11 @@ base::sqlite::SqlResult<bool> stored_chat_has_messages(base::sqlite::Db& db,
 base::sqlite::SqlResult<std::optional<StoredMessageRef>> stored_message_ref(base::sqlite::Db& db,
                                                                             const Uuid& message_id);
 
-// The user id of a sender identity "chat:<user id>:<device id>", both ids 36-character
-// lower-case hyphenated UUIDs; none for any other text.
+// The user id of a sender identity "chat:<user id>:<device id>"; none for any other text.
 std::optional<Uuid> stored_sender_user(std::string_view sender);
+// The same for showing a stored message as its sender's: only a whole device identity, both ids
+// in the written form (36 characters, lower-case, hyphenated), names a user.
+std::optional<Uuid> store_sender_user(std::string_view sender);
 
 // One row as the history keeps it.
 struct StoredMessage {

@@ -1,11 +1,16 @@
 #include "core/chat/deletion/store_apply_deletions.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/base/log.hpp"
 #include "core/store/file_cache.hpp"
+#include "core/store/message_files.hpp"
+#include "core/store/stored_content.hpp"
 
 namespace zelto::chat {
 
@@ -71,9 +76,16 @@ asio::awaitable<void> remove_attachments(CoreClient& client, const UuidSet& atta
 
 void deleted_bodies_remove_files(CoreClient& client, const Uuid& user,
                                  const core::StoredBodies& bodies) {
-  (void)client;
-  (void)user;
-  (void)bodies;
+  core::AccountFiles* files = client.session().store();
+  if (files == nullptr) return;
+  std::vector<core::StoredFile> named;
+  for (const std::vector<std::uint8_t>& body : bodies) {
+    auto content = core::content_read(std::span<const std::uint8_t>(body));
+    if (!content) continue;
+    for (core::StoredFile& file : content->files) named.push_back(std::move(file));
+  }
+  if (named.empty()) return;
+  core::store_remove_message_files(files->account_dir(user).parent_path(), user, named);
 }
 
 asio::awaitable<void> store_apply_deletions(CoreClient& client, UuidSet attachments,

@@ -17,8 +17,9 @@ namespace zelto::chat {
 boost::asio::awaitable<void> store_apply_deletions(CoreClient& client, UuidSet attachments,
                                                    Uuid conversation_id, core::DeletionScope scope);
 
-// Where the decrypted copies of the emptied bodies' files will be removed; this client keeps no
-// decrypted files yet, so there is nothing to remove.
+// Removes the decrypted copies of the files the emptied bodies name from the account's
+// "e2e-files" folder. A body that does not read names none; a copy that cannot be removed is
+// logged and the others are still tried.
 void deleted_bodies_remove_files(CoreClient& client, const Uuid& user,
                                  const core::StoredBodies& bodies);
 

@@ -7,6 +7,10 @@
 #include <utility>
 
 #include "base/utf8_valid.hpp"
+#include "chat-e2e/formats/search_key.hpp"
+#include "core/base/rfc3339.hpp"
+#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/store/history_message.hpp"
 #include "core/store/local_store.hpp"
 
 namespace zelto::chat {
@@ -303,6 +307,72 @@ core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalSto
                                                                   const LocalSearchQuery& query) {
   return store.with_connection(user, key,
                                [&](base::sqlite::Db& db) { return local_search_run(db, query); });
+}
+
+namespace {
+
+std::optional<std::int64_t> time_ms(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const auto time = core::parse_rfc3339(*text);
+  if (!time) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
+}
+
+bool is_media(const core::Attachment& attachment) {
+  const std::string_view type = attachment.content_type.value_or(std::string());
+  return type.starts_with("image/") || type.starts_with("video/");
+}
+
+bool kind_fits(const core::Message& message, const std::optional<core::SharedKind>& kind) {
+  if (message.kind == core::MessageKind::encrypted) return false;
+  if (!kind) return true;
+  switch (*kind) {
+    case core::SharedKind::files:
+      return message.kind == core::MessageKind::file;
+    case core::SharedKind::media:
+      return std::ranges::any_of(message.attachments, is_media);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+core::StoreResult<std::vector<core::Message>> search_local_history(core::AccountFiles& files,
+                                                                   const core::HistoryOwner& owner,
+                                                                   const core::SearchQuery& query) {
+  const std::optional<std::int64_t> after = time_ms(query.after);
+  const std::optional<std::int64_t> before = time_ms(query.before);
+  const std::optional<std::string> expression =
+      search_match_expression(chat_e2e::search_key_normalise(query.q));
+  if (!expression) return std::vector<core::Message>{};
+
+  std::vector<LocalSearchRow> hits;
+  const LocalSearchQuery local{*expression, query.conversation_id, local_search_row_limit};
+  auto searched = files.with_history(owner.user, owner.key, [&](base::sqlite::Db& db) {
+    auto rows = local_search_run(db, local);
+    if (!rows) return base::sqlite::SqlResult<void>(core::fail(std::move(rows).error()));
+    hits = std::move(rows).value();
+    return base::sqlite::SqlResult<void>();
+  });
+  if (!searched) return core::fail(std::move(searched).error());
+
+  const std::size_t room = std::max<std::size_t>(query.limit, 1);
+  std::vector<core::Message> found;
+  for (const LocalSearchRow& hit : hits) {
+    if (found.size() >= room) break;
+    if (after && hit.created_at_ms < *after) continue;
+    if (before && hit.created_at_ms >= *before) continue;
+    auto row = core::store_get_message(files, owner, hit.id);
+    if (!row || !*row) continue;
+    std::optional<core::Message> message = core::store_row_to_message(**row);
+    if (!message) continue;
+    if (query.from && message->sender_id != *query.from) continue;
+    core::store_apply_local_content(files, owner, *message);
+    if (!kind_fits(*message, query.kind)) continue;
+    found.push_back(std::move(*message));
+  }
+  return found;
 }
 
 }  // namespace zelto::chat

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "base/sqlite.hpp"
+#include "core/api/search_query.hpp"
 #include "core/base/uuid.hpp"
+#include "core/records/message.hpp"
+#include "core/store/local_content.hpp"
 #include "core/store/local_db.hpp"
 
 namespace zelto::core {
@@ -66,5 +69,16 @@ core::StoreResult<std::vector<LocalSearchRow>> store_local_search(core::LocalSto
                                                                   const Uuid& user,
                                                                   std::span<const std::uint8_t> key,
                                                                   const LocalSearchQuery& query);
+
+// The messages of the account's history that match the query, newest first, each filled from its
+// row as a timeline shows it: at most max(`limit`, 1), within the query's chat, sender, time
+// window (from `after` up to but not including `before`, each ignored when it is no RFC 3339
+// time) and kind ("files": file messages; "media": a picture or video among the attachments).
+// A message whose content does not read is left out. The words go through the search key's
+// normalisation first; when no word to look for remains, nothing is looked up. Fails only when
+// the index cannot be read; a row that then cannot be read is passed over. Blocks.
+core::StoreResult<std::vector<core::Message>> search_local_history(core::AccountFiles& files,
+                                                                   const core::HistoryOwner& owner,
+                                                                   const core::SearchQuery& query);
 
 }  // namespace zelto::chat

@@ -1,7 +1,8 @@
 #pragma once
-// The page's message search. This core keeps no end-to-end engine, so there is no local
-// encrypted history to search: the server's page is the whole answer, every item completed
-// with its edit deadline.
+// The page's message search. The server searches every chat it can read; the text of encrypted
+// chats exists only in this computer's local history, so that is searched too and its matches
+// are merged into the server's page. A search inside a chat that is, or cannot be told not to
+// be, encrypted never asks the server: its words would leave the computer.
 
 #include <string>
 
@@ -14,9 +15,13 @@
 
 namespace zelto::chat {
 
-// GET v1/search/messages with the query unchanged, through the authorised call; then each item
-// gets `editable_until` from the signed-in user and the edit window. Changes no chat state and
-// emits nothing.
+// Searches the open account's local history (not for links; a failure is logged as "local
+// search" and leaves no local matches). Inside one chat known as encrypted the local matches are
+// the whole answer; when it cannot be told whether the chat is encrypted, the search fails with
+// that error and nothing is sent. Otherwise GET v1/search/messages with the query unchanged,
+// through the authorised call, and the local matches merged in; offline or timed out with local
+// matches, those alone are answered. Every item then gets `editable_until` from the signed-in
+// user and the edit window. Changes no chat state and emits nothing.
 boost::asio::awaitable<core::CoreResult<core::MessageSearchResults>> chat_search_messages(
     CoreClient& client, core::SearchQuery query);
 

@@ -54,9 +54,14 @@ std::vector<core::Message> choose(const std::map<std::int64_t, const core::Messa
 
 boost::asio::awaitable<std::vector<core::Message>> report_collect_messages(
     CoreClient& client, const ReportDraft& draft) {
-  co_return client.chat().with([&](const ChatState& state) {
+  std::vector<core::Message> chosen = client.chat().with([&](const ChatState& state) {
     return choose(working_set(state, draft.conversation_id), draft);
   });
+  // What the person saw: an encrypted message as its local copy shows it.
+  for (core::Message& message : chosen) {
+    message = chat_complete_local_content(client, std::move(message));
+  }
+  co_return chosen;
 }
 
 }  // namespace zelto::chat

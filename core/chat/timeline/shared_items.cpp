@@ -29,6 +29,10 @@ asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client, Uu
   if (!answer) co_return core::fail(std::move(answer).error());
 
   SharedPage received = std::move(answer).value();
+  // Filled from the local history before the lock: the fill reads the store.
+  for (core::Message& message : received.items) {
+    message = chat_complete_local_content(client, std::move(message));
+  }
   SharedPage kept;
   kept.has_more = received.has_more;
   client.chat().with([&](ChatState& state) {
@@ -41,8 +45,6 @@ asio::awaitable<core::CoreResult<SharedPage>> chat_shared(CoreClient& client, Uu
     }
     for (core::Message& message : received.items) {
       if (message.deleted_at) continue;
-      // No chat keeps an encrypted history on this device yet, so there is no local content
-      // to put into the message.
       core::Message filled =
           message_fill_editable_until(std::move(message), state.me_id, state.edit_window_seconds);
       if (chat_message_is_sticker(filled)) continue;
