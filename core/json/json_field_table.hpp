@@ -10,14 +10,19 @@
 //   write:  json::write_fields(w, photo_fields(photo));
 //
 // The writer puts every key, an absent optional as null, each value by its write_json, except the
-// fields made with omit_when_empty. A record that words a value its own way keeps its own writer.
+// fields made with omit_when_empty. A field whose value is worded its own way takes a value codec
+// as its value reader: a reader with a member write(Writer&, const V&) that the writer then uses
+// (base64 for bytes, or codec(read, write) pairing two functions).
 
 #include <concepts>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "core/base/base64.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_record.hpp"
 #include "core/json/json_writer.hpp"
@@ -66,31 +71,87 @@ OmitWhenEmpty<Field<Presence::defaulted, T, ReadValue>> omit_when_empty(std::str
   return {{key, &target, std::move(read_value)}};
 }
 
+// A field already made, left out while it is empty: for a target that is optional in its own way
+// (a shared handle with a value_type, tested as a bool).
+template <class F>
+OmitWhenEmpty<F> omit_when_empty(F field) {
+  return {std::move(field)};
+}
+
+// Bytes as canonical base64 text (standard alphabet, padding required), both ways.
+struct Base64 {
+  Status operator()(Reader& r, std::vector<std::uint8_t>& out) const { return read_base64(r, out); }
+  void write(Writer& w, const std::vector<std::uint8_t>& bytes) const {
+    w.value(base64_encode(bytes));
+  }
+};
+inline constexpr Base64 base64{};
+
+// A value's reader, a callable (Reader&, V&) -> Status, and its writer, (Writer&, const V&), as one
+// value codec.
+template <class Read, class Write>
+struct Codec {
+  Read read;
+  Write write_value;
+
+  template <class V>
+  Status operator()(Reader& r, V& out) const {
+    return read(r, out);
+  }
+  template <class V>
+  void write(Writer& w, const V& value) const {
+    write_value(w, value);
+  }
+};
+
+template <class Read, class Write>
+Codec<Read, Write> codec(Read read, Write write) {
+  return {std::move(read), std::move(write)};
+}
+
 namespace field_table_detail {
 
 template <class T>
-bool is_empty(const std::optional<T>& value) {
-  return !value.has_value();
+bool is_empty(const T& value) {
+  // Only a real bool: a number converting to one would be left out when zero.
+  if constexpr (std::same_as<T, bool>) {
+    return !value;
+  } else if constexpr (requires { value.empty(); }) {
+    return value.empty();
+  } else {
+    static_assert(
+        requires { typename T::value_type; }, "omit_when_empty needs an optional value");
+    return !static_cast<bool>(value);
+  }
 }
 
-// Only a real bool: a number converting to one would be left out when zero.
-template <std::same_as<bool> B>
-bool is_empty(B value) {
-  return !value;
+template <class ReadValue, class V>
+void write_value(Writer& w, const ReadValue& read_value, const V& value) {
+  if constexpr (requires { read_value.write(w, value); }) {
+    read_value.write(w, value);
+  } else {
+    write_json(w, value);
+  }
 }
 
-template <class T>
-requires requires(const T& value) { value.empty(); }
-bool is_empty(const T& value) { return value.empty(); }
-
+// An optional field's value reader reads the value inside, so its writer writes that, or null.
 template <class F>
 void write_field(Writer& w, const F& f) {
-  w.field(f.key, *f.target);
+  w.key(f.key);
+  if constexpr (F::presence == Presence::optional) {
+    if (*f.target) {
+      write_value(w, f.read_value, **f.target);
+    } else {
+      w.null();
+    }
+  } else {
+    write_value(w, f.read_value, *f.target);
+  }
 }
 
 template <class F>
 void write_field(Writer& w, const OmitWhenEmpty<F>& f) {
-  if (!is_empty(*f.target)) w.field(f.key, *f.target);
+  if (!is_empty(*f.target)) write_field(w, static_cast<const F&>(f));
 }
 
 }  // namespace field_table_detail

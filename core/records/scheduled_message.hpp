@@ -50,5 +50,8 @@ void write_json(json::Writer& writer, ScheduledStatus status);
 // thread_root_id), wherever it comes from: an HTTP answer or the "scheduled.updated" event. The
 // status may also come in the one-key object form; an unknown status reads as other.
 json::Status read_json(json::Reader& reader, ScheduledMessage& message);
+// As the page receives it (the items of the "scheduled" event): the object of the eighteen keys
+// in the order above, absent values as null.
+void write_json(json::Writer& writer, const ScheduledMessage& message);
 
 }  // namespace zelto::core

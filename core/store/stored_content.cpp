@@ -9,6 +9,11 @@ namespace {
 // The body is the first level, its lists the second, the records in them the third.
 constexpr int files_level = 3;
 
+template <class E>  // ReactionEntry, or const ReactionEntry for writing
+auto reaction_entry_fields(E& e) {
+  return json::fields(json::required("emoji", e.emoji), json::required("users", e.users));
+}
+
 json::Status reactions_read(json::Reader& r, std::vector<ReactionEntry>& out) {
   out.clear();
   return r.array([&]() -> json::Status {
@@ -17,6 +22,12 @@ json::Status reactions_read(json::Reader& r, std::vector<ReactionEntry>& out) {
     out.push_back(std::move(entry));
     return {};
   });
+}
+
+void reactions_write(json::Writer& w, const std::vector<ReactionEntry>& reactions) {
+  w.begin_array();
+  for (const ReactionEntry& entry : reactions) json::write_fields(w, reaction_entry_fields(entry));
+  w.end_array();
 }
 
 json::Status files_read(json::Reader& r, std::vector<StoredFile>& out) {
@@ -29,46 +40,37 @@ json::Status files_read(json::Reader& r, std::vector<StoredFile>& out) {
   });
 }
 
+void files_write(json::Writer& w, const std::vector<StoredFile>& files) {
+  w.begin_array();
+  for (const StoredFile& file : files) stored_file_write(w, file);
+  w.end_array();
+}
+
+// Every member holding its default is left out, except "text".
+template <class C>  // Content, or const Content for writing
+auto content_fields(C& c) {
+  return json::fields(
+      json::defaulted("text", c.text), json::omit_when_empty("reply_to", c.reply_to),
+      json::omit_when_empty("mentions", c.mentions),
+      json::omit_when_empty("edited_at", c.edited_at),
+      json::omit_when_empty("reactions", c.reactions, json::codec(reactions_read, reactions_write)),
+      json::omit_when_empty("files", c.files, json::codec(files_read, files_write)),
+      json::omit_when_empty("voice", c.voice),
+      json::omit_when_empty("poll", c.poll, json::codec(stored_poll_read, stored_poll_write)),
+      json::omit_when_empty("link_preview", c.link_preview,
+                            json::codec(stored_preview_read, stored_preview_record_write)));
+}
+
 }  // namespace
 
 json::Status reaction_entry_read(json::Reader& r, ReactionEntry& out) {
   out = ReactionEntry{};
-  return json::read_struct(
-      r, "ReactionEntry",
-      json::fields(json::required("emoji", out.emoji), json::required("users", out.users)));
+  return json::read_struct(r, "ReactionEntry", reaction_entry_fields(out));
 }
 
 std::string content_write(const Content& content) {
   json::Writer w;
-  w.begin_object();
-  w.field("text", content.text);
-  w.field_if("reply_to", content.reply_to);
-  if (!content.mentions.empty()) w.field("mentions", content.mentions);
-  w.field_if("edited_at", content.edited_at);
-  if (!content.reactions.empty()) {
-    w.key("reactions");
-    w.begin_array();
-    for (const ReactionEntry& entry : content.reactions) {
-      w.begin_object();
-      w.field("emoji", entry.emoji);
-      w.field("users", entry.users);
-      w.end_object();
-    }
-    w.end_array();
-  }
-  if (!content.files.empty()) {
-    w.key("files");
-    w.begin_array();
-    for (const StoredFile& file : content.files) stored_file_write(w, file);
-    w.end_array();
-  }
-  if (content.voice) w.field("voice", true);
-  if (content.poll) {
-    w.key("poll");
-    stored_poll_write(w, *content.poll);
-  }
-  if (content.link_preview) stored_preview_write(w, content.link_preview);
-  w.end_object();
+  json::write_fields(w, content_fields(content));
   return w.take();
 }
 
@@ -77,17 +79,7 @@ Result<Content, json::ReadError> content_read(std::string_view body) {
   if (!document) return fail(std::move(document).error());
   json::Reader r(*document);
   Content content;
-  json::Status read = json::read_struct(
-      r, "Content",
-      json::fields(json::defaulted("text", content.text),
-                   json::optional("reply_to", content.reply_to),
-                   json::defaulted("mentions", content.mentions),
-                   json::optional("edited_at", content.edited_at),
-                   json::defaulted("reactions", content.reactions, reactions_read),
-                   json::defaulted("files", content.files, files_read),
-                   json::defaulted("voice", content.voice),
-                   json::optional("poll", content.poll, stored_poll_read),
-                   json::optional("link_preview", content.link_preview, stored_preview_read)));
+  json::Status read = json::read_struct(r, "Content", content_fields(content));
   if (!read) return fail(std::move(read).error());
   if (json::Status done = r.done(); !done) return fail(std::move(done).error());
   return content;

@@ -1,31 +1,28 @@
 #include "core/store/stored_file.hpp"
 
-#include "core/base/base64.hpp"
+#include <type_traits>
 #include "core/json/json_field_table.hpp"
 
 namespace zelto::core {
 
 namespace {
 
-void write_bytes(json::Writer& w, std::string_view key, const std::vector<std::uint8_t>& bytes) {
-  w.key(key);
-  w.value(base64_encode(bytes));
-}
-
-template <class F>
+// `level` is the record's own nesting level, which its thumbnail's reader goes one below.
+template <class F>  // StoredFile, or const StoredFile for writing
 auto stored_file_fields(F& f, int level) {
-  auto thumb = [level](json::Reader& r, StoredFile& out) {
-    return stored_file_read(r, out, level + 1);
-  };
+  using Thumb = std::remove_reference_t<decltype((f.thumb))>;
+  auto thumb = json::codec(
+      [level](json::Reader& r, StoredFile& out) { return stored_file_read(r, out, level + 1); },
+      stored_file_write);
   return json::fields(
-      json::required("upload", f.upload), json::required("key", f.key, json::read_base64),
-      json::required("size", f.size), json::required("sha256", f.sha256, json::read_base64),
+      json::required("upload", f.upload), json::required("key", f.key, json::base64),
+      json::required("size", f.size), json::required("sha256", f.sha256, json::base64),
       json::required("name", f.name), json::required("mime", f.mime),
-      json::optional("width", f.width), json::optional("height", f.height),
-      json::optional("duration_ms", f.duration_ms),
-      json::optional("waveform", f.waveform, json::read_base64),
-      json::Field<json::Presence::optional, StoredThumb, decltype(thumb)>{"thumb", &f.thumb,
-                                                                          thumb});
+      json::omit_when_empty("width", f.width), json::omit_when_empty("height", f.height),
+      json::omit_when_empty("duration_ms", f.duration_ms),
+      json::omit_when_empty("waveform", f.waveform, json::base64),
+      json::omit_when_empty(
+          json::Field<json::Presence::optional, Thumb, decltype(thumb)>{"thumb", &f.thumb, thumb}));
 }
 
 }  // namespace
@@ -44,22 +41,7 @@ bool operator==(const StoredThumb& a, const StoredThumb& b) {
 }
 
 void stored_file_write(json::Writer& w, const StoredFile& file) {
-  w.begin_object();
-  w.field("upload", file.upload);
-  write_bytes(w, "key", file.key);
-  w.field("size", file.size);
-  write_bytes(w, "sha256", file.sha256);
-  w.field("name", file.name);
-  w.field("mime", file.mime);
-  w.field_if("width", file.width);
-  w.field_if("height", file.height);
-  w.field_if("duration_ms", file.duration_ms);
-  if (file.waveform) write_bytes(w, "waveform", *file.waveform);
-  if (file.thumb) {
-    w.key("thumb");
-    stored_file_write(w, *file.thumb);
-  }
-  w.end_object();
+  json::write_fields(w, stored_file_fields(file, 0));
 }
 
 json::Status stored_file_read(json::Reader& r, StoredFile& out, int level) {

@@ -1,9 +1,22 @@
 #include "core/store/stored_preview.hpp"
 
-#include "core/base/base64.hpp"
 #include "core/json/json_field_table.hpp"
 
 namespace zelto::core {
+
+namespace {
+
+template <class P>  // StoredPreview, or const StoredPreview for writing
+auto stored_preview_fields(P& p) {
+  return json::fields(json::required("url", p.url), json::omit_when_empty("title", p.title),
+                      json::omit_when_empty("description", p.description),
+                      json::omit_when_empty("site_name", p.site_name),
+                      json::omit_when_empty("image", p.image, json::base64),
+                      json::omit_when_empty("width", p.width),
+                      json::omit_when_empty("height", p.height));
+}
+
+}  // namespace
 
 void stored_preview_write(json::Writer& w, const std::optional<StoredPreview>& preview) {
   w.key("link_preview");
@@ -11,26 +24,16 @@ void stored_preview_write(json::Writer& w, const std::optional<StoredPreview>& p
     w.null();
     return;
   }
-  w.begin_object();
-  w.field("url", preview->url);
-  w.field_if("title", preview->title);
-  w.field_if("description", preview->description);
-  w.field_if("site_name", preview->site_name);
-  if (preview->image) w.field("image", base64_encode(*preview->image));
-  w.field_if("width", preview->width);
-  w.field_if("height", preview->height);
-  w.end_object();
+  stored_preview_record_write(w, *preview);
+}
+
+void stored_preview_record_write(json::Writer& w, const StoredPreview& preview) {
+  json::write_fields(w, stored_preview_fields(preview));
 }
 
 json::Status stored_preview_read(json::Reader& r, StoredPreview& out) {
   out = StoredPreview{};
-  return json::read_struct(
-      r, "StoredPreview",
-      json::fields(json::required("url", out.url), json::optional("title", out.title),
-                   json::optional("description", out.description),
-                   json::optional("site_name", out.site_name),
-                   json::optional("image", out.image, json::read_base64),
-                   json::optional("width", out.width), json::optional("height", out.height)));
+  return json::read_struct(r, "StoredPreview", stored_preview_fields(out));
 }
 
 }  // namespace zelto::core

@@ -29,6 +29,8 @@ struct StoredPreview {
 
 // Appends the member "link_preview" to the object being written: the record, or null for none.
 void stored_preview_write(json::Writer& w, const std::optional<StoredPreview>& preview);
+// The record alone, at the writer's position (the caller has written its key or separator).
+void stored_preview_record_write(json::Writer& w, const StoredPreview& preview);
 
 json::Status stored_preview_read(json::Reader& r, StoredPreview& out);
 

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/chat/client/scheduled_page.hpp"
 #include "core/json/json_enum_text.hpp"
 #include "core/json/json_record.hpp"
 
@@ -145,10 +144,7 @@ void fields(json::Writer& w, const events::Pins& e) {
 
 void fields(json::Writer& w, const events::Scheduled& e) {
   w.field("conversation_id", e.conversation_id);
-  w.key("items");
-  w.begin_array();
-  for (const auto& message : e.items) scheduled_message_page_write(w, message);
-  w.end_array();
+  w.field("items", e.items);
 }
 
 void fields(json::Writer& w, const events::ScheduledFailed& e) {

@@ -1,13 +1,15 @@
 #pragma once
-// The user's chat folders, the whole set numbered by one version, in the form the page receives.
-// Only the page form lives here, as the chat state and the `folders` event hold it; loading,
-// reading and changing the folders belongs to the folders feature (core/chat/folders/).
+// The user's chat folders, the whole set numbered by one version, as the chat state and the
+// `folders` event hold them. The server sends them (GET v1/me/folders) and the page receives them
+// with the same keys, so one table reads and writes both; loading and changing the folders belongs
+// to the folders feature (core/chat/folders/).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/base/uuid.hpp"
+#include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::chat {
@@ -36,7 +38,10 @@ struct FolderList {
   friend bool operator==(const FolderList&, const FolderList&) = default;
 };
 
-// Every member in declaration order.
+// Every member in declaration order, each written; read with every key required, none null,
+// unknown keys skipped and a key given twice refused.
+core::json::Status read_json(core::json::Reader& reader, Folder& folder);
+core::json::Status read_json(core::json::Reader& reader, FolderList& list);
 void write_json(core::json::Writer& writer, const Folder& folder);
 void write_json(core::json::Writer& writer, const FolderList& list);
 

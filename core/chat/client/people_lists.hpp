@@ -1,10 +1,12 @@
 #pragma once
-// The user's contacts and blocked people, in the form the page receives. Only the page form lives
-// here; loading them belongs to the safety feature.
+// The user's contacts and blocked people. The server's lists and the page's have the same keys,
+// the person in the server's form of a user, so one table reads and writes each; loading them
+// belongs to the safety feature.
 
 #include <cstdint>
 #include <string>
 
+#include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/records/user.hpp"
 
@@ -28,10 +30,17 @@ struct BlockedPerson {
   friend bool operator==(const BlockedPerson&, const BlockedPerson&) = default;
 };
 
+// "added" or "chat", read byte for byte.
+core::json::Status read_json(core::json::Reader& reader, ContactSource& source);
 void write_json(core::json::Writer& writer, ContactSource source);
-// {"user":...,"source":...,"added_at":...}
+
+// {"user":...,"source":...,"added_at":...}; every key required, and a record that fails to read
+// leaves the target as it was.
+core::json::Status read_json(core::json::Reader& reader, Contact& contact);
 void write_json(core::json::Writer& writer, const Contact& contact);
-// {"user":...,"blocked_at":...}
+
+// {"user":...,"blocked_at":...}, read as a contact is.
+core::json::Status read_json(core::json::Reader& reader, BlockedPerson& person);
 void write_json(core::json::Writer& writer, const BlockedPerson& person);
 
 }  // namespace zelto::chat

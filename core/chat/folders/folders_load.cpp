@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/chat/client/core_client.hpp"
-#include "core/chat/folders/folder_list_read.hpp"
+#include "core/chat/client/folder_list.hpp"
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::chat {

@@ -7,7 +7,7 @@
 
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
-#include "core/chat/folders/folder_list_read.hpp"
+#include "core/chat/client/folder_list.hpp"
 #include "core/chat/folders/folders_load.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/net/api_error.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/chat/safety/people_lists_read.hpp"
+#include "core/chat/client/people_lists.hpp"
 #include "core/records/pages.hpp"
 #include "core/session/authorized_call.hpp"
 

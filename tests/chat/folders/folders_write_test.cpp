@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chat/folders/folder_list_read.hpp"
+#include "core/chat/client/folder_list.hpp"
 #include "core/chat/folders/folders_load.hpp"
 #include "core/chat/folders/folders_write.hpp"
 #include "core/json/json_writer.hpp"

@@ -1,6 +1,8 @@
 // One table of fields used both ways: the writer puts every key in table order, an absent optional
 // as null, and what it writes reads back as the same record in either form.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -134,6 +136,70 @@ TEST(JsonFieldTable, reads_a_left_out_optional_as_optional_and_the_rest_as_defau
     if (c.read) {
       EXPECT_EQ(*got, *c.read);
     }
+  }
+}
+
+// Values worded their own way: bytes as base64, and a record's own reader and writer paired as
+// one codec, each left out while empty where the table says so.
+struct Blob {
+  std::vector<std::uint8_t> key;
+  std::optional<std::vector<std::uint8_t>> extra;
+  std::vector<std::string> tags;
+
+  friend bool operator==(const Blob&, const Blob&) = default;
+};
+
+// Tags as one comma-joined string.
+Status tags_read(Reader& r, std::vector<std::string>& out) {
+  std::string_view text;
+  if (Status status = r.read(text); !status) return status;
+  out.clear();
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    out.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return {};
+}
+
+void tags_write(Writer& w, const std::vector<std::string>& tags) {
+  std::string text;
+  for (const std::string& tag : tags) text += (text.empty() ? "" : ",") + tag;
+  w.value(text);
+}
+
+template <class R>
+auto blob_fields(R& b) {
+  return fields(required("key", b.key, base64), omit_when_empty("extra", b.extra, base64),
+                omit_when_empty("tags", b.tags, codec(tags_read, tags_write)));
+}
+
+Status read_json(Reader& r, Blob& blob) { return read_struct(r, "Blob", blob_fields(blob)); }
+
+void write_json(Writer& w, const Blob& blob) { write_fields(w, blob_fields(blob)); }
+
+TEST(JsonFieldTable, writes_values_by_their_codec_and_reads_them_back_by_it) {
+  struct Case {
+    Blob blob;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {{}, R"({"key":""})"},
+      {{{1, 2}, std::vector<std::uint8_t>{}, {"a"}}, R"({"key":"AQI=","extra":"","tags":"a"})"},
+      {{{0xff}, std::vector<std::uint8_t>{0xfb, 0xef}, {"a", "b"}},
+       R"({"key":"/w==","extra":"++8=","tags":"a,b"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(to_json(c.blob), c.json);
+    auto back = read_document<Blob>(c.json);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, c.blob);
+  }
+  for (std::string_view refused : {R"({"key":"AQI"})", R"({"key":"AQ==","extra":"A Q=="})",
+                                   R"({"key":[1]})", R"({"key":null})"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(read_document<Blob>(refused));
   }
 }
 

@@ -177,5 +177,52 @@ TEST(ScheduledMessageRecord, full_record_reads_every_field_and_each_key_once) {
   EXPECT_EQ(message->attachments[0].filename, "a.pdf");
 }
 
+// The page is sent the record through the table it is read by: the eighteen keys in the
+// server's order, absent values as null, and what it is sent reads back as the same record.
+TEST(ScheduledMessageRecord, writes_its_eighteen_keys_in_table_order_and_reads_them_back) {
+  auto attachment = json::read_document<Attachment>(attachment_text);
+  ASSERT_TRUE(attachment.ok()) << attachment.error().message;
+  const std::string written_attachment = json::to_json(*attachment);
+  auto page_form = [](const JsonObject& object) {
+    JsonObject ordered{};
+    for (std::string_view key :
+         {"id", "conversation_id", "client_msg_id", "kind", "body", "reply_to_id", "reply_quote",
+          "attachments", "silent", "link_preview", "send_at", "hold", "status", "failure_code",
+          "message_id", "created_at", "updated_at", "thread_root_id"}) {
+      std::string value = "null";
+      for (const auto& [k, v] : object.fields()) {
+        if (k == key) value = v;
+      }
+      ordered = ordered.set(key, value);
+    }
+    return ordered.text();
+  };
+  const JsonObject defaults = minimal_scheduled.set("attachments", "[]")
+                                  .set("silent", "false")
+                                  .set("link_preview", "true")
+                                  .set("hold", "false");
+  const JsonObject full = minimal_scheduled.set("status", R"("queued")")
+                              .set("kind", R"("voice")")
+                              .set("body", R"("later")")
+                              .set("reply_to_id", quote(id_c))
+                              .set("reply_quote", R"("q")")
+                              .set("attachments", "[" + attachment_text + "]")
+                              .set("silent", "true")
+                              .set("link_preview", "false")
+                              .set("hold", "true")
+                              .set("failure_code", R"("e2e.no_keys")")
+                              .set("message_id", quote(id_a))
+                              .set("thread_root_id", quote(id_b));
+  const JsonObject full_written =
+      full.set("status", R"("unknown")").set("attachments", "[" + written_attachment + "]");
+  const Golden cases[] = {
+      {minimal_scheduled.text(), page_form(defaults)},
+      {full.text(), page_form(full_written)},
+      {minimal_scheduled.set("status", R"({"cancelled":null})").text(),
+       page_form(defaults.set("status", R"("cancelled")"))},
+  };
+  expect_golden<ScheduledMessage>(cases);
+}
+
 }  // namespace
 }  // namespace zelto::core
