@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "core/chat/local_copy/local_search.hpp"
-#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/chat/search/local_search.hpp"
+#include "core/chat/search/search_match_expression.hpp"
 #include "core/store/local_store.hpp"
 
 namespace zelto::bench {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "core/chat/local_copy/local_search.hpp"
-#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/chat/search/local_search.hpp"
+#include "core/chat/search/search_match_expression.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_db.hpp"
 #include "tests/core/localdb/keyed_by_hand.hpp"

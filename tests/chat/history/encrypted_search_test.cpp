@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/chat/local_copy/message_search.hpp"
+#include "core/chat/search/message_search.hpp"
 #include "tests/chat/history/encrypted_history_fixture.hpp"
 
 namespace zelto::chat::testing {

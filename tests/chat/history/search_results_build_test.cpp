@@ -1,7 +1,7 @@
 // The merge of local matches into the server's page of search results, with highlights in
 // UTF-16 code units as the page counts text positions.
 
-#include "core/chat/local_copy/search_results_build.hpp"
+#include "core/chat/search/search_results_build.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // found by their words (as prefixes), phrases and left-out words, in one chat or all, newest
 // first; the query text never acts as query syntax; and the strict reading of the result rows.
 
-#include "core/chat/local_copy/local_search.hpp"
+#include "core/chat/search/local_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/chat/search/search_match_expression.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_db.hpp"
 #include "core/store/local_store.hpp"

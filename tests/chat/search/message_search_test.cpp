@@ -1,7 +1,7 @@
 // The message search against the fake server: the query on the wire, the server's page as the
 // answer with edit deadlines filled, and failures as their error codes.
 
-#include "core/chat/local_copy/message_search.hpp"
+#include "core/chat/search/message_search.hpp"
 
 #include <gtest/gtest.h>
 

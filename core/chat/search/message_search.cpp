@@ -1,4 +1,4 @@
-#include "core/chat/local_copy/message_search.hpp"
+#include "core/chat/search/message_search.hpp"
 
 #include <optional>
 #include <string_view>
@@ -9,8 +9,8 @@
 #include "core/base/log.hpp"
 #include "core/chat/client/message_editable.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
-#include "core/chat/local_copy/local_search.hpp"
-#include "core/chat/local_copy/search_results_build.hpp"
+#include "core/chat/search/local_search.hpp"
+#include "core/chat/search/search_results_build.hpp"
 #include "core/json/json_writer.hpp"
 #include "core/net/form_urlencoded.hpp"
 #include "core/session/authorized_call.hpp"

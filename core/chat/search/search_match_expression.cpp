@@ -1,4 +1,4 @@
-#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/chat/search/search_match_expression.hpp"
 
 #include <cstddef>
 #include <vector>

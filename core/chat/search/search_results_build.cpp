@@ -1,4 +1,4 @@
-#include "core/chat/local_copy/search_results_build.hpp"
+#include "core/chat/search/search_results_build.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

@@ -1,4 +1,4 @@
-#include "core/chat/local_copy/local_search.hpp"
+#include "core/chat/search/local_search.hpp"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@
 #include "base/utf8_valid.hpp"
 #include "chat-e2e/formats/search_key.hpp"
 #include "core/base/rfc3339.hpp"
-#include "core/chat/local_copy/search_match_expression.hpp"
+#include "core/chat/search/search_match_expression.hpp"
 #include "core/store/history_message.hpp"
 #include "core/store/local_store.hpp"
 
