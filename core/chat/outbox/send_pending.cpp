@@ -32,7 +32,12 @@ core::MessageKind kind_of(const OutboxEntry& entry) {
 struct NotReady {};
 // Taken by the server, but not to be shown from here: the entry goes, and is never sent again.
 struct SentUnshown {};
-using Sent = std::variant<NotReady, SentUnshown, core::Message, core::ScheduledMessage>;
+// Sent through the engine: applied as a plain one, then followed by its link preview.
+struct SentEncrypted {
+  core::Message message;
+};
+using Sent =
+    std::variant<NotReady, SentUnshown, SentEncrypted, core::Message, core::ScheduledMessage>;
 
 // Why an encrypted chat cannot take this entry; none when it could go through the engine.
 std::optional<core::CoreError> encrypted_refusal(const OutboxEntry& entry) {
@@ -61,7 +66,7 @@ asio::awaitable<core::CoreResult<Sent>> send_entry(CoreClient& client, const Out
     core::CoreResult<std::optional<core::Message>> sent = co_await std::move(sending);
     if (!sent) co_return core::fail(std::move(sent).error());
     if (!*sent) co_return Sent{SentUnshown{}};
-    co_return Sent{std::move(**sent)};
+    co_return Sent{SentEncrypted{std::move(**sent)}};
   }
 
   std::vector<Uuid> attachment_ids;
@@ -147,6 +152,15 @@ asio::awaitable<core::CoreResult<void>> chat_send_pending(CoreClient& client, Uu
     client.chat().with([&](ChatState& state) { state.outbox.settle(client_msg_id); });
     auto applying = chat_apply_new_message(client, std::move(*message), false);
     co_await std::move(applying);
+    co_return core::CoreResult<void>{};
+  }
+  if (auto* encrypted = std::get_if<SentEncrypted>(&*sent)) {
+    client.chat().with([&](ChatState& state) { state.outbox.settle(client_msg_id); });
+    const Uuid message_id = encrypted->message.id;
+    auto applying = chat_apply_new_message(client, std::move(encrypted->message), false);
+    co_await std::move(applying);
+    // The preview goes as a payload of its own; the send does not wait for it.
+    client.ports().e2e->send_link_preview(client, entry, message_id);
     co_return core::CoreResult<void>{};
   }
   if (auto* scheduled = std::get_if<core::ScheduledMessage>(&*sent)) {
