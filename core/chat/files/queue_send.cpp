@@ -26,6 +26,11 @@ OutboxAttachment pending_attachment_of(const core::CheckedFile& file) {
 
 boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& client,
                                                                 FilesMessage message) {
+  // A direct chat is encrypted before its first file; nothing goes out when that fails.
+  auto starting = e2e_chat_ensure_started(client, message.conversation_id);
+  core::CoreResult<void> started = co_await std::move(starting);
+  if (!started) co_return core::fail(std::move(started).error());
+
   auto checking = chat_known_encrypted(client, message.conversation_id);
   core::CoreResult<bool> encrypted = co_await std::move(checking);
   if (!encrypted) co_return core::fail(std::move(encrypted).error());
