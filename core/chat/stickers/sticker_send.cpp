@@ -3,12 +3,18 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "base/random.hpp"
 
 #include "core/base/error_codes.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/outbox/queued_entry.hpp"
 #include "core/chat/outbox/send_pending.hpp"
 #include "core/chat/stickers/sticker_changes.hpp"
+#include "core/chat/stickers/sticker_encrypted_file.hpp"
+#include "core/chat/stickers/sticker_fetch_list.hpp"
+#include "core/chat/stickers/sticker_file_fetch.hpp"
 
 namespace zelto::chat {
 namespace {
@@ -42,9 +48,45 @@ OutboxEntry sticker_entry(const StickerSend& send, core::Sticker sticker) {
   return entry;
 }
 
+// The sticker's own file, from the image cache or fetched among decoys of its pack, so the server
+// cannot tell which of them is sent. A decoy's failure is of no matter.
+boost::asio::awaitable<core::CoreResult<std::string>> sticker_file_among_decoys(
+    CoreClient& client, FileMemory& memory, const CollectedSticker& collected) {
+  const Uuid& id = collected.sticker.id;
+  if (std::optional<MediaBytes> kept = memory.image_cache.get(id))
+    co_return std::string(*kept->bytes);
+
+  base::SystemRandom random;
+  std::optional<std::string> own;
+  for (const Uuid& fetched : sticker_fetch_list(id, collected.pack, random)) {
+    auto fetching = stickers_fetch_file(client, memory, fetched);
+    core::CoreResult<MediaBytes> file = co_await std::move(fetching);
+    if (fetched != id) continue;
+    if (!file) co_return core::fail(std::move(file).error());
+    own = *file->bytes;
+  }
+  if (!own) co_return core::fail(core::CoreError::api_local(codes::sticker_not_found));
+  co_return std::move(*own);
+}
+
+boost::asio::awaitable<core::CoreResult<void>> send_encrypted(CoreClient& client,
+                                                              FileMemory& memory, StickerSend send,
+                                                              CollectedSticker collected) {
+  auto reading = sticker_file_among_decoys(client, memory, collected);
+  core::CoreResult<std::string> bytes = co_await std::move(reading);
+  if (!bytes) co_return core::fail(std::move(bytes).error());
+  std::vector<core::CheckedFile> files;
+  files.push_back(sticker_encrypted_file(collected.sticker, std::move(bytes).value()));
+  auto sending =
+      client.ports().e2e->send_files(client, send.conversation_id, send.client_msg_id,
+                                     std::string(), std::move(send.options), std::move(files));
+  co_return co_await std::move(sending);
+}
+
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& client,
+                                                                 FileMemory& memory,
                                                                  StickerSend send) {
   send.options = send_options_normalise(std::move(send.options));
   if (send.options.send_at)
@@ -59,12 +101,12 @@ boost::asio::awaitable<core::CoreResult<void>> chat_send_sticker(CoreClient& cli
 
   auto checking = chat_known_encrypted(client, send.conversation_id);
   core::CoreResult<bool> encrypted = co_await std::move(checking);
-  if (!encrypted || *encrypted) {
-    // Only a sticker of the person's own packs may go into an encrypted chat, as its file, which
-    // this client cannot encrypt yet: nothing is fetched or sent.
+  if (!encrypted) co_return core::fail(std::move(encrypted).error());
+  if (*encrypted) {
+    // Only a sticker of the person's own packs may go into an encrypted chat, as its file.
     if (!collected) co_return core::fail(core::CoreError::api_local(codes::sticker_add_pack_first));
-    if (!encrypted) co_return core::fail(std::move(encrypted).error());
-    co_return core::fail(core::err_from_code(codes::e2e_unavailable));
+    auto sending = send_encrypted(client, memory, std::move(send), std::move(*collected));
+    co_return co_await std::move(sending);
   }
 
   core::Sticker sticker;

@@ -8,8 +8,19 @@
 #include "desktop/commands/command_row.hpp"
 #include "desktop/commands/stickers/sticker_args.hpp"
 #include "desktop/commands/typed_handler.hpp"
+#include "desktop/registry/ready_core.hpp"
 
 namespace zelto::desktop {
+namespace {
+
+// The core is held until the send answers: the sticker files live in its media memory.
+boost::asio::awaitable<CommandOutcome> send_sticker(std::shared_ptr<const ReadyCore> core,
+                                                    chat::StickerSend send) {
+  auto sending = chat::chat_send_sticker(*core->client, *core->files, std::move(send));
+  co_return null_or_failure(co_await std::move(sending));
+}
+
+}  // namespace
 
 std::vector<CommandEntry> sticker_send_command_rows() {
   using namespace arg_rules;
@@ -23,12 +34,13 @@ std::vector<CommandEntry> sticker_send_command_rows() {
 HandlerSet sticker_send_command_handlers(ShellContext& context) {
   HandlerSet h;
   add_command<ChatSendStickerArgs>(
-      h, with_client(context, [](ChatClient client, ChatSendStickerArgs args) {
+      h, [&context](ChatSendStickerArgs args, CommandCall&, Reply reply) {
+        auto core = ready_core(context.states);
+        if (!core) return reply.fail(command_error_json(core.error()));
         chat::StickerSend send{args.conversation_id, args.client_msg_id, args.sticker_id,
                                std::move(args.options)};
-        auto sending = chat::chat_send_sticker(*client, std::move(send));
-        return answer_null(std::move(sending), std::move(client));
-      }));
+        answer_from_task(context.runtime, std::move(reply), send_sticker(*core, std::move(send)));
+      });
   return h;
 }
 

@@ -1,6 +1,6 @@
 // Sending a sticker through the dispatcher, against the fake server: into a plain chat through the
-// outbox, from the person's packs or read from the server; into an encrypted chat never, and
-// without a single request.
+// outbox, from the person's packs or read from the server; into an encrypted chat never one
+// outside them, and without a single request.
 
 #include <gtest/gtest.h>
 
@@ -170,22 +170,12 @@ TEST_F(StickerSend, RefusalsQueueNothing) {
   EXPECT_EQ(last_pending(secret_id), nullptr);
 }
 
-TEST_F(StickerSend, EncryptedChatGetsNoRequestAtAll) {
-  const struct {
-    std::string sticker_id;
-    std::string code;
-  } cases[] = {
-      {other_sticker, "sticker.add_pack_first"},
-      {own_sticker, "e2e.unavailable"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
-    const std::size_t before = server_.requests().size();
-    auto answer = shell_->call("chat_send_sticker", send_args(secret_id, first_id, c.sticker_id));
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.value["code"], c.code);
-    EXPECT_EQ(server_.requests().size(), before);
-  }
+TEST_F(StickerSend, AStickerOutsideThePacksGetsNoRequestIntoAnEncryptedChat) {
+  const std::size_t before = server_.requests().size();
+  auto answer = shell_->call("chat_send_sticker", send_args(secret_id, first_id, other_sticker));
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value["code"], "sticker.add_pack_first");
+  EXPECT_EQ(server_.requests().size(), before);
   EXPECT_EQ(last_pending(secret_id), nullptr);
 }
 
