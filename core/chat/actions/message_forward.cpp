@@ -38,6 +38,11 @@ asio::awaitable<core::CoreResult<void>> chat_forward(CoreClient& client, core::U
   if (!target_encrypted) co_return core::fail(std::move(target_encrypted).error());
   if (*target_encrypted)
     co_return core::fail(core::CoreError::api_local(core::codes::e2e_not_allowed));
+  // A direct chat not yet encrypted is encrypted before anything goes in: nothing is forwarded.
+  auto asking = e2e_chat_needs_start(client, to);
+  auto needs_start = co_await std::move(asking);
+  if (!needs_start) co_return core::fail(std::move(needs_start).error());
+  if (*needs_start) co_return core::fail(core::CoreError::api_local(core::codes::e2e_not_allowed));
 
   for (const ForwardItem& item : items) {
     auto looking = e2e_chat_message_lookup(client, item.message_id);

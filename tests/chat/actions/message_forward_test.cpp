@@ -99,18 +99,26 @@ TEST_F(ForwardTest, nothing_involving_an_encrypted_chat_is_sent) {
        [&] { state([](ChatState& s) { s.list.conversations[chat_a].encrypted = true; }); },
        "e2e.not_allowed"},
       {"the stored history cannot be read", [&] { history->fail_reads(); }, "client.storage"},
+      {"a direct chat target not encrypted yet",
+       [&] {
+         state(
+             [](ChatState& s) { s.list.conversations[chat_b].kind = core::ConversationKind::dm; });
+       },
+       "e2e.not_allowed"},
   };
   for (const Case& c : cases) {
     history->forget();
-    state([](ChatState& s) {
+    const core::ConversationKind kind_b = state([](ChatState& s) {
       s.list.conversations[chat_a].encrypted = false;
       s.list.conversations[chat_b].encrypted = false;
+      return s.list.conversations[chat_b].kind;
     });
     c.arrange();
     const std::vector<ForwardItem> items = {{message_id(1), client_id(901)},
                                             {message_id(2), client_id(902)}};
     EXPECT_EQ(code_of(run(chat_forward(*client, chat_b, items, false))), c.code) << c.name;
     EXPECT_TRUE(sent("POST", forward_path).empty()) << c.name;
+    state([&](ChatState& s) { s.list.conversations[chat_b].kind = kind_b; });
   }
 }
 

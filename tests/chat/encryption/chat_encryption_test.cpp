@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "core/chat/encryption/chat_encryption.hpp"
+#include "core/chat/outbox/send_pending.hpp"
+#include "core/store/account_paths.hpp"
 #include "core/store/local_store.hpp"
 #include "core/store/stored_history.hpp"
 #include "tests/chat/list/chat_fixture.hpp"
@@ -207,6 +210,37 @@ TEST_F(ChatEncryptionTest, changes_of_encrypted_messages_do_not_leave_without_th
 }
 
 // Account files whose stored history cannot be read.
+// The account's history is not a database: a message for a direct chat cannot be told to need
+// the encrypted road or not, so its entry fails and no request at all reaches the server.
+TEST_F(ChatEncryptionTest, a_send_whose_road_cannot_be_told_fails_and_sends_nothing) {
+  sign_in();
+  const fs::path db = core::store_db_path(root, uuid(alice_id));
+  fs::create_directories(db.parent_path());
+  std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+  state([](ChatState& s) {
+    s.list.conversations[dm_chat] = row(dm_chat, core::ConversationKind::dm, false);
+  });
+  const Uuid id = uuid("5e000000-0000-4000-8000-0000000000f1");
+  OutboxEntry entry;
+  entry.client_msg_id = id;
+  entry.conversation_id = dm_chat;
+  entry.body = "never in the clear";
+  state([&](ChatState& s) { ASSERT_TRUE(s.outbox.add(std::move(entry))); });
+  server.clear();
+
+  const auto sent = run(chat_send_pending(*client, id));
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(core::err_code(sent.error()), "client.storage");
+  state([&](ChatState& s) {
+    const OutboxEntry* held = s.outbox.find(id);
+    ASSERT_NE(held, nullptr);
+    const auto* failed = std::get_if<OutboxFailed>(&held->state);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->code, "client.storage");
+  });
+  EXPECT_TRUE(server.requests().empty());
+}
+
 class UnreadableHistory final : public core::AccountFiles {
  public:
   fs::path account_dir(const core::Uuid& user) const override {

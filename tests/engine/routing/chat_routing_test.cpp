@@ -4,6 +4,7 @@
 // fails, the entry fails and nothing reaches the server in the clear.
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -113,7 +114,7 @@ TEST_F(ChatRoutingTest, a_direct_chats_first_message_starts_it_and_goes_encrypte
 // message route: it either failed the entry with its code, or went through the engine.
 TEST_F(ChatRoutingTest, no_road_is_ever_plain_when_it_cannot_be_known_or_started) {
   TestDevice& a1 = device(alice, device_a1);
-  TestDevice& b1 = device(bob, device_b1);
+  device(bob, device_b1);
   const std::string cases_chat[] = {
       "c0000000-0000-4000-8000-0000000002d1",
       "c0000000-0000-4000-8000-0000000002d2",
@@ -133,20 +134,11 @@ TEST_F(ChatRoutingTest, no_road_is_ever_plain_when_it_cannot_be_known_or_started
        "e2e.members_not_ready"},
       {"the key service cannot be reached for the start", cases_chat[1], bob,
        [&] { keys.set_offline(true); }, "network.offline"},
-      {"the other person started it first, and the list has no flag after the join", cases_chat[2],
-       bob,
-       [&] {
-         DeviceClient& bobs = client_of(b1);
-         list_chat(b1, cases_chat[2], ConversationKind::dm, alice);
-         ASSERT_TRUE(
-             run(e2e_start_chat_encryption(*bobs.client, b1.engine, uuid(cases_chat[2]))).ok());
-       },
-       std::nullopt},
-      {"a started chat the list then calls plain", cases_chat[3], bob,
+      {"a started chat the list then calls plain", cases_chat[2], bob,
        [&] {
          DeviceClient& own = client_of(a1);
-         ASSERT_TRUE(run(chat::e2e_chat_ensure_started(*own.client, uuid(cases_chat[3]))).ok());
-         list_chat(a1, cases_chat[3], ConversationKind::dm, bob, false);
+         ASSERT_TRUE(run(chat::e2e_chat_ensure_started(*own.client, uuid(cases_chat[2]))).ok());
+         list_chat(a1, cases_chat[2], ConversationKind::dm, bob, false);
        },
        std::nullopt},
   };
@@ -173,31 +165,35 @@ TEST_F(ChatRoutingTest, no_road_is_ever_plain_when_it_cannot_be_known_or_started
   }
 }
 
-// The local history or the encryption state that cannot be read: the road is not known, so the
-// entry fails and nothing leaves.
-TEST_F(ChatRoutingTest, an_unreadable_history_or_a_damaged_state_sends_nothing) {
+// The other person started the chat first: this device is answered "e2e.already_started" and
+// joins later, yet from that answer on the chat is encrypted here, whatever the list says.
+TEST_F(ChatRoutingTest, a_chat_started_elsewhere_first_is_encrypted_here_before_the_list_says_so) {
   TestDevice& a1 = device(alice, device_a1);
+  TestDevice& b1 = device(bob, device_b1);
+  const std::string chat = "c0000000-0000-4000-8000-0000000005d1";
+  add_chat(chat, {alice, bob});
+  list_chat(b1, chat, ConversationKind::dm, alice);
+  list_chat(a1, chat, ConversationKind::dm, bob);
+  ASSERT_TRUE(run(e2e_start_chat_encryption(*client_of(b1).client, b1.engine, uuid(chat))).ok());
+
+  chat::CoreClient& client = *client_of(a1).client;
+  auto lost = run(e2e_start_chat_encryption(client, a1.engine, uuid(chat)));
+  ASSERT_FALSE(lost.ok());
+  EXPECT_EQ(core::err_code(lost.error()), "e2e.already_started");
+  list_chat(a1, chat, ConversationKind::dm, bob, false);
+  EXPECT_TRUE(run(chat::chat_known_encrypted(client, uuid(chat))).value());
+  EXPECT_FALSE(run(chat::e2e_chat_needs_start(client, uuid(chat))).value());
+}
+
+// A device whose encryption state is damaged opens afresh, without an identity: the start is
+// refused before anything is claimed or posted, and the entry fails. (The history that cannot be
+// read is the chat tests' case: it fails before the engine is asked.)
+TEST_F(ChatRoutingTest, a_damaged_encryption_state_sends_nothing) {
   device(bob, device_b1);
   const std::string chat = "c0000000-0000-4000-8000-0000000003d1";
   add_chat(chat, {alice, bob});
-
-  // The account's history is not a database.
-  {
-    std::ofstream(a1.account_dir() / "state.db", std::ios::binary | std::ios::trunc)
-        << std::string(4096, 'x');
-  }
-  list_chat(a1, chat, ConversationKind::dm, bob);
-  server.clear();
   const std::string text = "secret " + marker();
-  const core::Uuid id = fresh_id();
-  auto sent = send_text(a1, chat, text, id);
-  ASSERT_FALSE(sent.ok());
-  EXPECT_EQ(core::err_code(sent.error()), "client.storage");
-  EXPECT_EQ(entry_failure(a1, id), "client.storage");
-  expect_nothing_plain(chat, text);
 
-  // A device whose encryption state is damaged: it opens afresh, without an identity, and the
-  // start is refused before anything is claimed or posted.
   TestDevice& a2 = device(alice, device_a2);
   { std::ofstream(a2.state_db(), std::ios::binary | std::ios::trunc) << std::string(4096, 'y'); }
   ASSERT_TRUE(restart_with_client(a2).ok());
