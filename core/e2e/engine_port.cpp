@@ -22,10 +22,10 @@
 #include "core/e2e/journaled_messages_show.hpp"
 #include "core/e2e/key_packages_task.hpp"
 #include "core/e2e/key_service_reply.hpp"
-#include "core/session/authorized_call.hpp"
 #include "core/e2e/link_preview_send.hpp"
 #include "core/e2e/text_send.hpp"
 #include "core/linkpreview/for_send.hpp"
+#include "core/session/authorized_call.hpp"
 
 namespace zelto::e2e {
 

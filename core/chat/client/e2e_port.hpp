@@ -15,11 +15,11 @@
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/chat/client/e2e_change.hpp"
-#include "core/chat/client/send_options.hpp"
-#include "core/transfer/checked_file.hpp"
 #include "core/chat/client/e2e_text.hpp"
 #include "core/chat/client/outbox_entry.hpp"
+#include "core/chat/client/send_options.hpp"
 #include "core/records/message.hpp"
+#include "core/transfer/checked_file.hpp"
 
 namespace zelto::chat {
 
