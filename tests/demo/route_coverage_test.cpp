@@ -269,6 +269,22 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        },
        ""},
       {"e2e_my_devices", [] { return json::object(); }, ""},
+      {"e2e_status", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_required", [] { return json::object(); }, "e2e.no_device"},
+      // Polls go only into encrypted chats; a plain message is no poll to vote in.
+      {"chat_send_poll",
+       [&] {
+         return json{{"conversationId", lunch},
+                     {"question", "Tacos or soup?"},
+                     {"options", {"Tacos", "Soup"}},
+                     {"multi", false}};
+       },
+       "poll.encrypted_only"},
+      {"chat_vote",
+       [&] {
+         return json{{"messageId", message(lunch, "Tacos today?").id}, {"choices", {0}}};
+       },
+       "poll.not_found"},
       {"e2e_remove_device",
        [] {
          return json{{"deviceId", "dddddddd-0000-4000-8000-00000000d0e1"}};
@@ -326,10 +342,20 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        },
        ""},
 
-      // Writing and changing messages.
+      // Writing and changing messages. A direct chat's first message would start its encryption,
+      // which this computer without a device id cannot: the send is answered once queued, and its
+      // entry fails without anything going out in the clear.
       {"chat_send",
        [&] {
          return json{{"conversationId", dm},
+                     {"clientMsgId", fresh_uuid()},
+                     {"body", "Not in the clear"},
+                     {"options", json::object()}};
+       },
+       ""},
+      {"chat_send",
+       [&] {
+         return json{{"conversationId", lunch},
                      {"clientMsgId", sent_},
                      {"body", "Checking every road https://handbook.acme.example/onboarding"},
                      {"options", json::object()}};
@@ -348,24 +374,24 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_edit",
        [&] {
-         return json{{"messageId", posted(dm, sent_).id}, {"body", "Checked every road"}};
+         return json{{"messageId", posted(lunch, sent_).id}, {"body", "Checked every road"}};
        },
        ""},
       {"chat_react",
        [&] {
-         return json{{"messageId", posted(dm, sent_).id}, {"emoji", "👍"}, {"on", true}};
+         return json{{"messageId", posted(lunch, sent_).id}, {"emoji", "👍"}, {"on", true}};
        },
        ""},
       {"chat_pin",
        [&] {
-         return json{{"messageId", posted(dm, sent_).id}, {"on", true}};
+         return json{{"messageId", posted(lunch, sent_).id}, {"on", true}};
        },
        ""},
       {"chat_forward",
        [&] {
          return json{{"to", design},
                      {"items",
-                      {{{"message_id", posted(dm, sent_).id},
+                      {{{"message_id", posted(lunch, sent_).id},
                         {"client_msg_id", kept_["forwarded"] = fresh_uuid()}}}},
                      {"silent", false}};
        },
@@ -434,7 +460,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
       // Scheduled messages.
       {"chat_send",
        [&] {
-         return json{{"conversationId", dm},
+         return json{{"conversationId", lunch},
                      {"clientMsgId", scheduled_},
                      {"body", "Later"},
                      {"options", {{"send_at", "2099-01-01T09:00:00Z"}}}};
@@ -442,7 +468,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_scheduled",
        [&] {
-         return json{{"conversationId", dm}};
+         return json{{"conversationId", lunch}};
        },
        ""},
       {"chat_reschedule",
@@ -543,7 +569,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_delete_many",
        [&] {
-         return json{{"conversationId", dm}, {"ids", {posted(dm, sent_).id}}};
+         return json{{"conversationId", lunch}, {"ids", {posted(lunch, sent_).id}}};
        },
        ""},
       {"chat_clear",
@@ -633,7 +659,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_send_file",
        [&] {
-         return json{{"conversationId", dm},
+         return json{{"conversationId", lunch},
                      {"clientMsgId", kept_["file"] = fresh_uuid()},
                      {"token", stage("notes.txt", "The notes of the day.\n")},
                      {"caption", "Notes"},
@@ -642,7 +668,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_send_album",
        [&] {
-         return json{{"conversationId", dm},
+         return json{{"conversationId", lunch},
                      {"clientMsgId", kept_["album"] = fresh_uuid()},
                      {"tokens", {stage("one.png", picture_png()), stage("two.png", picture_png())}},
                      {"caption", nullptr},
@@ -651,7 +677,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_send_voice",
        [&] {
-         return json{{"conversationId", dm},
+         return json{{"conversationId", lunch},
                      {"clientMsgId", fresh_uuid()},
                      {"token", stage("voice.m4a", std::string(2000, 'v'))},
                      {"durationMs", 2500},
@@ -766,7 +792,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        ""},
       {"chat_send_sticker",
        [&] {
-         return json{{"conversationId", dm},
+         return json{{"conversationId", lunch},
                      {"clientMsgId", fresh_uuid()},
                      {"stickerId", kept_["sticker"]},
                      {"options", json::object()}};

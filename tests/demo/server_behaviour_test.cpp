@@ -102,26 +102,26 @@ class ServerBehaviour : public testing_support::ScenarioTest {
 };
 
 TEST_F(ServerBehaviour, times_come_from_the_servers_clock_and_editing_ends_with_its_window) {
-  const std::string dm = chat_id("omar");
+  const std::string lunch = chat_id("Lunch club");
   const std::string design = chat_id("Design team");
   const std::string first = uuid_text(1);
   const std::string second = uuid_text(2);
   const std::string forwarded = uuid_text(3);
   // Messages are changed as the open chat shows them.
-  ASSERT_TRUE(call("chat_open", {{"conversationId", dm}}).ok);
-  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+  ASSERT_TRUE(call("chat_open", {{"conversationId", lunch}}).ok);
+  ASSERT_TRUE(call("chat_send", {{"conversationId", lunch},
                                  {"clientMsgId", first},
                                  {"body", "One"},
                                  {"options", json::object()}})
                   .ok);
   // In the same second: stamped a second later, never earlier than the one before.
-  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+  ASSERT_TRUE(call("chat_send", {{"conversationId", lunch},
                                  {"clientMsgId", second},
                                  {"body", "Two"},
                                  {"options", json::object()}})
                   .ok);
-  const std::string one = posted(dm, first).id;
-  posted(dm, second);
+  const std::string one = posted(lunch, first).id;
+  posted(lunch, second);
 
   struct Step {
     const char* what;
@@ -136,34 +136,34 @@ TEST_F(ServerBehaviour, times_come_from_the_servers_clock_and_editing_ends_with_
        [] {
          return testing_support::Answer{true, nullptr};
        },
-       [&] { return std::optional(message(dm, first).created_at); }, at(0s), ""},
+       [&] { return std::optional(message(lunch, first).created_at); }, at(0s), ""},
       {"and may be edited for the window", 0s,
        [] {
          return testing_support::Answer{true, nullptr};
        },
-       [&] { return message(dm, first).editable_until; }, at(fake::scenario_edit_window), ""},
+       [&] { return message(lunch, first).editable_until; }, at(fake::scenario_edit_window), ""},
       {"the next one in the same second", 0s,
        [] {
          return testing_support::Answer{true, nullptr};
        },
-       [&] { return std::optional(message(dm, second).created_at); }, at(1s), ""},
+       [&] { return std::optional(message(lunch, second).created_at); }, at(1s), ""},
       {"an edit inside the window", fake::scenario_edit_window - 1s,
        [&] {
          return call("chat_edit", {{"messageId", one}, {"body", "One, edited"}});
        },
-       [&] { return message(dm, first).edited_at; }, at(fake::scenario_edit_window - 1s), ""},
+       [&] { return message(lunch, first).edited_at; }, at(fake::scenario_edit_window - 1s), ""},
       {"a reaction leaves the time of sending", fake::scenario_edit_window,
        [&] {
          return call("chat_react", {{"messageId", one}, {"emoji", "👍"}, {"on", true}});
        },
-       [&] { return std::optional(message(dm, first).created_at); }, at(0s), ""},
+       [&] { return std::optional(message(lunch, first).created_at); }, at(0s), ""},
       {"a pin", fake::scenario_edit_window + 10s,
        [&] {
          return call("chat_pin", {{"messageId", one}, {"on", true}});
        },
        [&] {
          return std::optional(
-             json::parse(message(dm, first).extra_json.at("pinned_at")).get<std::string>());
+             json::parse(message(lunch, first).extra_json.at("pinned_at")).get<std::string>());
        },
        at(fake::scenario_edit_window + 10s), ""},
       {"an edit after the window", fake::scenario_edit_window + 20s,
@@ -199,7 +199,7 @@ TEST_F(ServerBehaviour, times_come_from_the_servers_clock_and_editing_ends_with_
     ASSERT_TRUE(answer.ok) << answer.value;
     EXPECT_EQ(step.stamp(), step.want_stamp);
   }
-  EXPECT_EQ(message(dm, first).body, "One, edited") << "the late edit changed nothing";
+  EXPECT_EQ(message(lunch, first).body, "One, edited") << "the late edit changed nothing";
 }
 
 TEST_F(ServerBehaviour, unread_counts_follow_read_marks_and_reach_the_other_sessions) {
@@ -434,20 +434,20 @@ TEST_F(ServerBehaviour, only_a_channels_admins_post_in_it) {
 TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
   // A message sent, a forward's copy, one sent from the schedule and a live one: each is a
   // different message, whichever route stored it.
-  const std::string dm = chat_id("omar");
-  ASSERT_TRUE(call("chat_open", {{"conversationId", dm}}).ok);
-  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+  const std::string lunch = chat_id("Lunch club");
+  ASSERT_TRUE(call("chat_open", {{"conversationId", lunch}}).ok);
+  ASSERT_TRUE(call("chat_send", {{"conversationId", lunch},
                                  {"clientMsgId", uuid_text(20)},
                                  {"body", "Original"},
                                  {"options", json::object()}})
                   .ok);
-  const std::string original = posted(dm, uuid_text(20)).id;
+  const std::string original = posted(lunch, uuid_text(20)).id;
   ASSERT_TRUE(call("chat_forward",
                    {{"to", chat_id("Design team")},
                     {"items", {{{"message_id", original}, {"client_msg_id", uuid_text(21)}}}},
                     {"silent", false}})
                   .ok);
-  ASSERT_TRUE(call("chat_send", {{"conversationId", dm},
+  ASSERT_TRUE(call("chat_send", {{"conversationId", lunch},
                                  {"clientMsgId", uuid_text(22)},
                                  {"body", "Later"},
                                  {"options", {{"send_at", "2099-01-01T00:00:00Z"}}}})
@@ -462,7 +462,7 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
   ASSERT_TRUE(call("chat_send_scheduled_now",
                    {{"id", json::parse(records.back())["id"].get<std::string>()}})
                   .ok);
-  ASSERT_TRUE(scenario_.publish_message(dm, fake::demo_sender_id, "Live"));
+  ASSERT_TRUE(scenario_.publish_message(lunch, fake::demo_sender_id, "Live"));
 
   std::map<std::string, int> uses;
   scenario_.chats.read([&](const std::vector<fake::ChatConversation>& chats, const auto&) {
@@ -475,7 +475,7 @@ TEST_F(ServerBehaviour, every_stored_message_has_an_id_of_its_own) {
   const std::string copy = posted(chat_id("Design team"), uuid_text(21)).id;
   ASSERT_TRUE(call("chat_open", {{"conversationId", chat_id("Design team")}}).ok);
   ASSERT_TRUE(call("chat_delete", {{"messageId", copy}}).ok);
-  EXPECT_EQ(message(dm, uuid_text(20)).body, "Original");
+  EXPECT_EQ(message(lunch, uuid_text(20)).body, "Original");
 }
 
 TEST_F(ServerBehaviour, what_one_account_arranges_stays_its_own) {

@@ -2,8 +2,9 @@
 # The demo's world in the real program, under Xvfb with a private D-Bus session, an unlocked
 # gnome-keyring and Debian's dunst, as a newcomer tries it after `scripts/run --demo`: Maya is
 # signed in by the core's own sign-in, and the window is driven with the keyboard and the mouse
-# as a person would. In Omar's chat she writes, edits her message, reacts to it, pins it and
-# forwards it to the design team, where she deletes the copy; she mutes Omar's chat, leaves a
+# as a person would. In the lunch club she writes, edits her message, reacts to it, pins it and
+# forwards it to the design team, where she deletes the copy (a direct chat's first message would
+# start its encryption, which the demo does not set up); she mutes Omar's chat, leaves a
 # draft in the group, adds a profile photo and makes a sticker pack with a sticker, searches a
 # word shown on the screen, reads Layla's chat and sees its mark stay gone when the list is loaded
 # again, and a message into another chat shows a notification. Then, in Arabic, the list, Omar's
@@ -37,6 +38,7 @@ printf '[global]\n    origin = bottom-left\n    offset = 0x0\n    width = 150\n'
 session_notifications || fail "dunst did not take the notifications"
 
 omar=$(ask chat-of omar)
+lunch=$(ask chat-of Lunch club)
 design=$(ask chat-of Design team)
 layla=$(ask chat-of layla)
 riyadh=$(ask chat-of مشروع الرياض)
@@ -113,14 +115,14 @@ settle "on the list"
 shot "$build/demo-e2e-list-en.png"
 clean "the start"
 
-# --- Writing in Omar's chat, then changing the message.
-open_chat Omar
+# --- Writing in the lunch club, then changing the message.
+open_chat Lunch
 click "${composer[@]}"
 typed 'See you at the coffee machine'
 keys Return
-wait_until count_is POST "/v1/conversations/$omar/messages" 1 || fail "the message was not sent"
+wait_until count_is POST "/v1/conversations/$lunch/messages" 1 || fail "the message was not sent"
 settle "with the message sent"
-mine=$(ask newest "$omar")
+mine=$(ask newest "$lunch")
 keys Up
 settle "on the edit"
 typed ' in five'
@@ -136,9 +138,9 @@ wait_until count_is PUT "/v1/messages/$mine/reactions/%F0%9F%91%8D" 1 || fail "n
 settle "with the reaction"
 clean "the reaction"
 
-# Past the six quick reactions, "+", Reply, "Copy text" and Forward.
+# Past the six quick reactions, "+", Reply, "Reply in thread", "Copy text" and Forward.
 bubble_menu "${own_bubble_reacted[@]}"
-tabs 10
+tabs 11
 keys Return
 wait_until count_is PUT "/v1/messages/$mine/pin" 1 || fail "the message was not pinned"
 settle "with the message pinned"
@@ -146,7 +148,7 @@ shot "$build/demo-e2e-chat-en.png"
 clean "the pin"
 
 bubble_menu "${own_bubble_reacted[@]}"
-tabs 9
+tabs 10
 keys Return
 settle "on the forward dialog"
 typed Design
@@ -169,7 +171,7 @@ tabs 2
 keys Return
 wait_until count_is DELETE "/v1/messages/$copy" 1 || fail "the copy was not deleted"
 settle "with the copy deleted"
-[ "$(ask newest "$omar")" = "$mine" ] || fail "deleting the copy changed Omar's chat"
+[ "$(ask newest "$lunch")" = "$mine" ] || fail "deleting the copy changed the lunch club"
 clean "the deletion"
 
 # --- Omar's chat muted from its panel, for the first of the choices.

@@ -6,13 +6,15 @@
 #   video  bob's MP4 in the chat "Clips" opened in the media viewer: downloaded into the file
 #          cache, read back by range requests of kind v, each answered 206, and played from
 #          them to its end (e2e-video-viewer.png).
-#   voice  a voice note recorded in the direct chat from WebKit's mock microphone (the program
+#   voice  a voice note recorded in the group "Design team" from WebKit's mock microphone (the program
 #          given is a test host of it that records from the mock devices) and sent: it arrives
 #          as audio/mp4, an MP4 file named voice.m4a, in a message of kind voice.
 #   paste  a picture on the X clipboard (offered as image/png only, as a screenshot tool does),
-#          pasted with Ctrl+V into the direct chat's composer and sent: the server holds it
+#          pasted with Ctrl+V into the group's composer and sent: the server holds it
 #          whole as image.png, the message names it, and the page shows it from the sent
 #          message through kind a (e2e-pasted-picture.png).
+# Both send into a group: a direct chat's first file would start its encryption, which this run
+# does not set up.
 # Usage: files_e2e.sh video|voice|paste <program> <scenario server> <build folder> <MP4 file>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -38,23 +40,25 @@ session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 # The local-file answers the program logged for a kind and attachment, one a line.
 answers_of() { { grep -F 'local file answered' "$work/first.log" || true; } | grep -F "path=/$1%2F$2" || true; }
 
-# The first row of the chat list, where the chat with the newest message stands.
+# The first row of the chat list, where the chat with the newest message stands, and the second,
+# where the group stands below the direct chat.
 first_row=(180 120)
-direct=c0000000-0000-4000-8000-00000000d001
+group_row=(180 186)
+group=c0000000-0000-4000-8000-00000000e001
 video_attachment=a0000000-0000-4000-8000-00000000c11f
 # The composer's text area, and the video's tile in the open chat.
 composer=(800 780)
 video_tile=(590 580)
-posts=/v1/conversations/$direct/messages
+posts=/v1/conversations/$group/messages
 
 start_program first
 sign_in_with_keyboard alice alice-password
 opened=$(answer_count chat_open)
-click "${first_row[@]}"
-wait_until answered chat_open $((opened + 1)) || fail "the first chat was not opened"
-settle "in the first chat"
+if [ "$case" = video ]; then click "${first_row[@]}"; else click "${group_row[@]}"; fi
+wait_until answered chat_open $((opened + 1)) || fail "the chat was not opened"
+settle "in the chat"
 
-# The attachment the message posted in the direct chat names.
+# The attachment the message posted in the group names.
 posted_attachment() {
   ask last-body POST "$posts" | grep -oE '"attachment_ids?": ?\[?"[0-9a-f-]+"' | grep -oE '[0-9a-f-]{36}'
 }

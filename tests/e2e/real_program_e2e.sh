@@ -3,7 +3,8 @@
 # D-Bus session and an unlocked gnome-keyring, in a temporary home whose "server.json" points at
 # the server. The window is driven with xdotool like a person would: choose Arabic on the
 # sign-in page, sign in as alice and open the first chat; a message from bob then comes in on
-# the live socket and is read, and a message alice writes in the composer is sent once. Started
+# the live socket and is read, and a message alice writes in the group's composer is sent once
+# (a direct chat's first message would start its encryption, which this run does not set up). Started
 # again, the program restores the session without signing in, in the language chosen at sign-in,
 # which the account now keeps (Arabic), with the list loaded, the socket live and the sent
 # message not sent again. The server's record of requests says what the program did; screenshots
@@ -27,6 +28,8 @@ direct=c0000000-0000-4000-8000-00000000d001
 login=/v1/auth/login
 list=/v1/conversations
 history=/v1/conversations/$direct/messages
+group=c0000000-0000-4000-8000-00000000e001
+group_history=/v1/conversations/$group/messages
 reads=/v1/conversations/$direct/read
 tickets=/v1/realtime/ticket
 
@@ -78,17 +81,24 @@ read_is_live() {
 }
 wait_until read_is_live || fail "the live message was not read in the open chat"
 wait_until settled || fail "the chat never settled after the live message"
+same_picture "$work/opened.png" "$work/settle-b.png" &&
+  fail "the live message changed nothing on the screen"
 
-# A message written in the composer (under the chat, on the left in Arabic) goes out once.
+# The group stands in the second row. A message written in its composer (under the chat, on the
+# left in Arabic) goes out once.
+open_group() {
+  click 1100 186
+  count_above GET "$group_history" 0
+}
+wait_until open_group || fail "opening the group loaded no history"
+wait_until settled || fail "the opened group never settled"
 click 460 778
 xdotool type --delay 30 'Hello from Alice'
 xdotool key Return
-sent_once() { count_is POST "$history" 1; }
+sent_once() { count_is POST "$group_history" 1; }
 wait_until sent_once || fail "the written message was not sent"
 wait_until settled || fail "the chat never settled after sending"
 shot "$build/e2e-main-ar.png"
-same_picture "$work/opened.png" "$build/e2e-main-ar.png" &&
-  fail "the live message changed nothing on the screen"
 count_is POST "$login" 1 || fail "more than one sign-in request"
 lists_before=$(count GET "$list")
 tickets_before=$(count POST "$tickets")
@@ -107,7 +117,7 @@ open_restored_chat() {
   settled && ! same_picture "$work/restored.png" "$work/settle-b.png"
 }
 wait_until open_restored_chat || fail "the first row of the restored list did not open"
-count_is POST "$history" 1 || fail "the sent message went out again after the restart"
+count_is POST "$group_history" 1 || fail "the sent message went out again after the restart"
 shot "$build/e2e-restored-ar.png"
 stop_program
 echo quit >&"$to_server"
