@@ -24,9 +24,10 @@ struct FilesMessage {
   std::vector<core::CheckedFile> files;  // in the message's order
 };
 
-// A chat that is encrypted hands its files to the engine, which encrypts them before anything
-// is uploaded; one whose encryption cannot be told gets nothing uploaded (the failure that hid
-// the answer). "client.wrong_state" when the outbox holds the client message id already.
+// A direct chat not encrypted yet is started first, and gets nothing uploaded when that fails. A
+// chat that is encrypted hands its files to the engine, which encrypts them before anything is
+// uploaded; one whose encryption cannot be told gets nothing uploaded (the failure that hid the
+// answer). "client.wrong_state" when the outbox holds the client message id already.
 boost::asio::awaitable<core::CoreResult<void>> files_queue_send(CoreClient& client,
                                                                 FilesMessage message);
 

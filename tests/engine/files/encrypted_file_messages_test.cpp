@@ -10,6 +10,7 @@
 
 #include "core/chat/client/outbox.hpp"
 #include "core/chat/files/file_download.hpp"
+#include "core/chat/files/queue_send.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/e2e/file_send.hpp"
 #include "tests/engine/engine_client_fixture.hpp"
@@ -86,6 +87,35 @@ TEST_F(EncryptedFileMessagesTest, an_album_shows_pending_then_leaves_the_outbox_
   ASSERT_TRUE(eventually([&] { return entry_state(id) == "none"; }));
   EXPECT_EQ(uploads.uploads().size(), 3u);
   EXPECT_EQ(taken(sends_chat, id), 1u);
+}
+
+TEST_F(EncryptedFileMessagesTest, a_direct_chats_first_file_starts_its_encryption) {
+  const std::string fresh_chat = "c0000000-0000-4000-8000-0000000000e9";
+  add_chat(fresh_chat, {alice, bob});
+  list_chat(*a1_, fresh_chat, core::ConversationKind::dm, bob);
+  const std::string secret = "plain words of the file nobody else may read";
+  const fs::path path = a1_->folder / "notes.txt";
+  std::ofstream(path, std::ios::binary) << secret;
+  core::CheckedFile notes;
+  notes.name = "notes.txt";
+  notes.content_type = "text/plain";
+  notes.size = secret.size();
+  notes.source = path;
+
+  const core::Uuid id = fresh_id();
+  chat::FilesMessage message{uuid(fresh_chat), id, "", {}, {}};
+  message.files.push_back(std::move(notes));
+  DeviceClient& a = client_of(*a1_);
+  auto sent = run(chat::files_queue_send(*a.client, std::move(message)));
+  ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
+  ASSERT_TRUE(eventually([&] { return entry_state(id) == "none"; }));
+
+  EXPECT_EQ(server.requests_to("POST", "/v1/conversations/" + fresh_chat + "/e2e/start").size(),
+            1u);
+  EXPECT_EQ(taken(fresh_chat, id), 1u) << "posted once, as an MLS payload";
+  EXPECT_TRUE(server.requests_to("POST", "/v1/conversations/" + fresh_chat + "/messages").empty());
+  ASSERT_EQ(uploads.uploads().size(), 1u);
+  EXPECT_EQ(uploads.uploads()[0].bytes.find(secret), std::string::npos) << "uploaded encrypted";
 }
 
 TEST_F(EncryptedFileMessagesTest, a_send_that_fails_offline_waits_and_a_retry_posts_it_once) {
