@@ -1,6 +1,6 @@
 // SPAKE2 against Debian's python3-spake2 0.8, live, with each program on either side: one code
 // gives both one key, another code other keys; given the same entropy both send the same
-// message; and its M and N are ours.
+// message; its M and N are ours; and it refuses the small-order elements we refuse.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,28 @@ TEST_F(Spake2Interop, its_m_and_n_are_ours) {
   const auto elements = test::run_spake2_peer({{"command", "elements"}});
   EXPECT_EQ(elements.at("m").get<std::string>(), to_hex(crypto::spake2_m));
   EXPECT_EQ(elements.at("n").get<std::string>(), to_hex(crypto::spake2_n));
+}
+
+TEST_F(Spake2Interop, it_refuses_the_small_order_elements_we_refuse) {
+  struct Case {
+    const char* name;
+    const char* element;
+  };
+  const Case cases[] = {
+      {"identity", "0100000000000000000000000000000000000000000000000000000000000000"},
+      {"order 2", "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"},
+      {"order 8", "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    crypto::Bytes message{0x42};
+    const crypto::Bytes element = from_hex(c.element);
+    message.insert(message.end(), element.begin(), element.end());
+    const auto answer = theirs("A", "482913", message);
+    EXPECT_TRUE(answer.contains("refused")) << answer.dump();
+    Spake2 us = ours(Spake2Side::a, "482913", fresh_entropy());
+    EXPECT_FALSE(std::move(us).finish(message).ok());
+  }
 }
 
 }  // namespace

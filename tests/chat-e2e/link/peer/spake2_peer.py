@@ -2,7 +2,8 @@
 # The other side of the SPAKE2 interop tests: Debian's python3-spake2. It reads one JSON request
 # from the file named by its argument and prints one JSON line; bytes are hex.
 #   {"command": "answer", "side": "A" or "B", "password", "id_a", "id_b", "peer_message",
-#    "entropy" (optional, 64 bytes)}            -> {"message", "key"} or {"refused": reason}
+#    "entropy" (optional, 64 bytes)}   -> {"message", "key"}, or {"message", "refused"} naming
+#                                         the exception it refused the peer's message with
 #   {"command": "elements"}                    -> {"m", "n"}
 import json
 import sys
