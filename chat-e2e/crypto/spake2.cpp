@@ -69,7 +69,8 @@ Result<Spake2> Spake2::start(Spake2Side side, BytesView password, BytesView id_a
     return fail(refused("the SPAKE2 scalar is zero"));
   }
   state.password_ = spake2_password_scalar(password);
-  const base::Sha256Digest password_hash = base::sha256(password);
+  base::Sha256Digest password_hash = base::sha256(password);
+  base::WipeOnExit password_hash_wiped(password_hash);
   state.password_hash_ = to_secret(password_hash);
   state.id_hashes_ = concat({hash_of(id_a), hash_of(id_b)});
 
