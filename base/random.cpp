@@ -17,6 +17,11 @@ WipingVector<std::uint8_t> RandomSource::secret(std::size_t size) {
   return bytes;
 }
 
+Result<void, std::string> RandomSource::fill_or_fail(std::span<std::uint8_t> out) {
+  fill(out);
+  return {};
+}
+
 std::uint64_t RandomSource::next_u64() {
   std::uint8_t bytes[8];
   fill(bytes);
@@ -43,6 +48,10 @@ void SystemRandom::fill(std::span<std::uint8_t> out) {
     std::fprintf(stderr, "fatal: the system random source failed: %s\n", filled.error().c_str());
     std::abort();
   }
+}
+
+Result<void, std::string> SystemRandom::fill_or_fail(std::span<std::uint8_t> out) {
+  return try_fill(out);
 }
 
 Result<void, std::string> SystemRandom::try_fill(std::span<std::uint8_t> out) {

@@ -17,6 +17,10 @@ class RandomSource {
   virtual ~RandomSource() = default;
 
   virtual void fill(std::span<std::uint8_t> out) = 0;
+  // For a draw whose failure the caller reports itself: the bytes, or the source's description
+  // of why it has none, never a partial fill taken for a whole one. A source that cannot fail
+  // fills and succeeds.
+  virtual Result<void, std::string> fill_or_fail(std::span<std::uint8_t> out);
 
   // `size` bytes in wiped memory, for key material.
   WipingVector<std::uint8_t> secret(std::size_t size);
@@ -35,6 +39,8 @@ class SystemRandom final : public RandomSource {
   // If the source ever fails the process aborts: carrying on would hand out predictable bytes
   // where keys and nonces are expected.
   void fill(std::span<std::uint8_t> out) override;
+  // Fails, with the system's description, where fill() would abort.
+  Result<void, std::string> fill_or_fail(std::span<std::uint8_t> out) override;
 
   // The same bytes for a caller that reports the failure itself: the system's description of it.
   static Result<void, std::string> try_fill(std::span<std::uint8_t> out);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chat-e2e/client/account_key.hpp"
 #include "chat-e2e/client/e2e_client.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 
 namespace zelto::chat_e2e {
 

@@ -7,7 +7,7 @@
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/crypto/aes256_gcm.hpp"
 #include "chat-e2e/crypto/hkdf.hpp"
-#include "chat-e2e/recovery/recovery_label.hpp"
+#include "chat-e2e/formats/labels.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

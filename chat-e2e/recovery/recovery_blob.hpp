@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "chat-e2e/client/account_key.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 #include "chat-e2e/recovery/recovery_secret.hpp"
 
 namespace zelto::chat_e2e {

@@ -6,7 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "chat-e2e/client/account_key.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 #include "core/base/error.hpp"
 #include "core/e2e/e2e_engine.hpp"
 

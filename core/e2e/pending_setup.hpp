@@ -5,7 +5,7 @@
 // dropped, and it is gone when the engine closes. The words are made again from the secret when
 // needed, never kept.
 
-#include "chat-e2e/client/account_key.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 #include "chat-e2e/recovery/recovery_secret.hpp"
 
 namespace zelto::e2e {

@@ -19,10 +19,10 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "chat-e2e/client/account_key.hpp"
 #include "chat-e2e/client/device_certificate.hpp"
 #include "chat-e2e/client/device_identity.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 #include "core/api/api_client.hpp"
 #include "core/base/base64.hpp"
 #include "core/e2e/e2e_engine.hpp"

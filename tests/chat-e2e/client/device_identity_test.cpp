@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "chat-e2e/client/account_key.hpp"
 #include "chat-e2e/client/device_certificate.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 
 namespace zelto::chat_e2e {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "chat-e2e/client/account_key.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 #include "chat-e2e/recovery/recovery_blob.hpp"
 #include "chat-e2e/test_vectors.hpp"
 

@@ -1,4 +1,4 @@
-#include "chat-e2e/client/account_key.hpp"
+#include "chat-e2e/formats/account_key.hpp"
 
 #include <string>
 
