@@ -3,8 +3,11 @@
 // blocking pool, logs the error and maps the failure to its code ("e2e.file" for I/O,
 // "e2e.file_damaged" for a file that is not what its message says).
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "base/result.hpp"
@@ -23,11 +26,23 @@ struct FileJobError {
 using PlaintextSource =
     std::variant<std::filesystem::path, std::shared_ptr<const crypto::SecretBytes>>;
 
+// For a caller that reads the output while it is still being written (an upload that starts
+// before the encryption ends).
+struct EncryptJobWatch {
+  // The plaintext bytes the source must hold: one more, or the end before them, fails the job
+  // ("file changed"), as the caller has already announced the encrypted size.
+  std::optional<std::uint64_t> plaintext_size;
+  // Told the bytes the output holds after each write that reached it; answering false stops the
+  // job ("stopped").
+  std::function<bool(std::uint64_t written)> written;
+};
+
 // The output is created new (0600) and synced; on failure it holds what was written, and the
 // caller removes it.
 base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesystem::path& output,
                                                                const PlaintextSource& source,
-                                                               const FileKey& key);
+                                                               const FileKey& key,
+                                                               const EncryptJobWatch& watch = {});
 
 // Decrypts beside the output under a random ".<uuid>.part" name, synced, then renamed over the
 // output and the folder synced: a failure leaves an earlier copy at the output as it was.

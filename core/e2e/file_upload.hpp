@@ -16,6 +16,7 @@
 #include "core/base/error.hpp"
 #include "core/net/url.hpp"
 #include "core/runtime/clock.hpp"
+#include "core/runtime/watch.hpp"
 #include "core/session/account_session.hpp"
 #include "core/transfer/transfer_error.hpp"
 
@@ -24,14 +25,23 @@ namespace zelto::e2e {
 inline constexpr std::uint64_t e2e_chunk_bytes = 8'388'608;
 inline constexpr int e2e_chunk_tries = 4;
 
+// How much of an encrypted file is on disk while it is still being written, and whether the
+// writing has ended (finished or failed).
+struct EncryptedFileWritten {
+  std::uint64_t bytes = 0;
+  bool ended = false;
+};
+
 // Sends `encrypted` (its `encrypted_size` bytes) to the upload from offset 0. The failure that
 // ends the loop comes back as the transfer error it was; an offset beyond the file's size is
 // "client.protocol", and a file that cannot be read "e2e.file". Reads run on the session's
-// blocking pool; a rate limit's wait runs on `clock`.
+// blocking pool; a rate limit's wait runs on `clock`. With `written`, the file is still being
+// written: each chunk is read once the file holds all of it, and a file whose writing ended
+// before it does is "e2e.file".
 boost::asio::awaitable<core::TransferResult<void>> e2e_upload_chunks(
     const core::AccountSession& session, core::Clock& clock, std::string_view token,
     const core::Url& upload_url, const std::filesystem::path& encrypted,
-    std::uint64_t encrypted_size);
+    std::uint64_t encrypted_size, const core::Watch<EncryptedFileWritten>* written = nullptr);
 
 // Deletes each upload in order; a failure is logged ("an unused encrypted upload was not
 // cancelled") and the next one is tried.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "chat-e2e/crypto/hkdf.hpp"
 #include "state_folder.hpp"
@@ -322,6 +323,80 @@ TEST_F(FileJobsTest, a_damaged_file_keeps_the_earlier_copy_and_leaves_no_part_fi
 
   ASSERT_TRUE(decrypt(at("a"), info.size, info.sha256).ok());
   EXPECT_EQ(read_all(at("out")), plaintext);
+}
+
+// A sender that announces the encrypted size before the encryption ends: the source must hold
+// the promised bytes, no more and no fewer.
+TEST_F(FileJobsTest, a_source_other_than_the_promised_size_fails_as_changed) {
+  const struct {
+    const char* name;
+    std::size_t size, promised;
+    bool ok;
+  } cases[] = {
+      {"as promised", 200'000, 200'000, true},
+      {"as promised, at a segment boundary", 65'536, 65'536, true},
+      {"empty, as promised", 0, 0, true},
+      {"a byte more", 200'001, 200'000, false},
+      {"a byte more past a segment boundary", 65'537, 65'536, false},
+      {"a byte fewer", 199'999, 200'000, false},
+      {"empty, a segment promised", 0, 65'536, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes plaintext = pattern(c.size);
+    write_all(at("plain"), plaintext);
+    auto shared = std::make_shared<const crypto::SecretBytes>(plaintext.begin(), plaintext.end());
+    for (const PlaintextSource& source : {PlaintextSource{at("plain")}, PlaintextSource{shared}}) {
+      fs::remove(at("a"));
+      EncryptJobWatch watch;
+      watch.plaintext_size = c.promised;
+      auto info = encrypt_file_job(at("a"), source, key_, watch);
+      if (c.ok) {
+        ASSERT_TRUE(info.ok()) << info.error().error.text();
+        EXPECT_EQ(info.value().encrypted_size, encrypted_file_size(c.promised));
+        ASSERT_TRUE(decrypt(at("a"), info.value().size, info.value().sha256).ok());
+        EXPECT_EQ(read_all(at("out")), plaintext);
+      } else {
+        ASSERT_FALSE(info.ok());
+        EXPECT_EQ(info.error().failure, FileJobError::Failure::file);
+        EXPECT_EQ(info.error().error.text(), "storage: file changed");
+      }
+    }
+  }
+}
+
+// What a reader of the output while it is written is told: only bytes already in the file.
+TEST_F(FileJobsTest, the_writes_are_told_once_in_the_file_and_a_false_answer_stops_the_job) {
+  const Bytes plaintext = pattern(10 * 65'536 + 5);
+  write_all(at("plain"), plaintext);
+  std::vector<std::uint64_t> told;
+  std::vector<std::uint64_t> on_disk;
+  EncryptJobWatch watch;
+  watch.written = [&](std::uint64_t bytes) {
+    told.push_back(bytes);
+    on_disk.push_back(fs::file_size(at("a")));
+    return true;
+  };
+  auto info = encrypt_file_job(at("a"), at("plain"), key_, watch);
+  ASSERT_TRUE(info.ok()) << info.error().error.text();
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), encrypted_file_size(plaintext.size()));
+  EXPECT_EQ(told, on_disk) << "each value told is what the file holds";
+
+  // Stopped after the first segment: the job fails and writes no more.
+  fs::remove(at("a"));
+  told.clear();
+  watch.written = [&](std::uint64_t bytes) {
+    told.push_back(bytes);
+    return bytes < 65'536;
+  };
+  auto stopped = encrypt_file_job(at("a"), at("plain"), key_, watch);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().error.text(), "storage: stopped");
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(fs::file_size(at("a")), told.back());
+  EXPECT_LT(told.back(), encrypted_file_size(plaintext.size()));
 }
 
 // A file the system cannot read is not a damaged file.

@@ -196,6 +196,13 @@ TEST_F(EncryptedFilesTest, a_large_file_goes_in_8_mib_chunks_and_the_server_sees
   const fs::path kept = files_dir(*a1_) / (made[0].id + ".png");
   ASSERT_TRUE(fs::exists(kept)) << kept;
   EXPECT_EQ(read_all(kept), plain);
+
+  // The chunks went out while the file was still being encrypted: each one whole, as the
+  // receiver finds them.
+  ASSERT_TRUE(read_inbox(*b1_).ok());
+  auto copy = receive(*sent);
+  ASSERT_TRUE(copy.ok()) << core::err_code(copy.error());
+  EXPECT_TRUE(read_all(*copy) == plain);
 }
 
 TEST_F(EncryptedFilesTest, the_chunk_loop_under_the_servers_faults) {
@@ -318,6 +325,70 @@ TEST_F(EncryptedFilesTest, four_time_outs_in_a_row_end_the_chunk_loop) {
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(core::err_code(*failed), "network.timeout");
   EXPECT_EQ(count("HEAD", "/v1/uploads/"), 3u) << "asked after each of the first three";
+}
+
+// The chunk loop over a file still being written takes a chunk only once the file holds all of
+// it, and ends with "e2e.file" when the writing ends before that.
+TEST_F(EncryptedFilesTest, the_chunk_loop_reads_only_what_the_writing_has_told) {
+  const std::uint64_t size = e2e_chunk_bytes + 1000;
+  const std::string bytes = patterned(size, 17);
+  const fs::path file = plain_file("written.bin", bytes);
+  auto create = [&] {
+    core::NewUpload upload;
+    upload.name = "encrypted";
+    upload.content_type = "application/octet-stream";
+    upload.size = size;
+    auto created = run(
+        core::transfer_create_upload(a1_->session->api().transfer, a1_->token, std::move(upload)));
+    EXPECT_TRUE(created.ok());
+    return created->upload_url;
+  };
+  auto upload_with = [&](const core::Watch<EncryptedFileWritten>& written, const core::Url& url) {
+    return e2e_upload_chunks(*a1_->session, *clock, a1_->token, url, file, size, &written);
+  };
+
+  // The whole file is on disk each time: only the watch tells how much of it may be read.
+  struct Case {
+    const char* what;
+    EncryptedFileWritten written;
+    const char* code;  // "" for success
+    std::size_t patches;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"all of it written", {size, true}, "", 2},
+           {"ended after the first chunk", {e2e_chunk_bytes, true}, "e2e.file", 1},
+           {"ended a byte short", {size - 1, true}, "e2e.file", 1},
+           {"ended before any chunk", {e2e_chunk_bytes - 1, true}, "e2e.file", 0},
+       }) {
+    const std::size_t patches = count("PATCH", "/v1/uploads/");
+    core::Watch<EncryptedFileWritten> written(c.written);
+    auto sent = run(upload_with(written, create()));
+    EXPECT_EQ(count("PATCH", "/v1/uploads/") - patches, c.patches) << c.what;
+    if (std::string(c.code).empty()) {
+      EXPECT_TRUE(sent.ok()) << c.what;
+      EXPECT_TRUE(uploads.uploads().back().bytes == bytes) << c.what;
+    } else {
+      ASSERT_FALSE(sent.ok()) << c.what;
+      const auto* failed = std::get_if<core::CoreError>(&sent.error().kind);
+      ASSERT_NE(failed, nullptr) << c.what;
+      EXPECT_EQ(core::err_code(*failed), c.code) << c.what;
+    }
+  }
+
+  // Told as it goes: the first chunk, then the rest.
+  const std::size_t patches = count("PATCH", "/v1/uploads/");
+  core::Watch<EncryptedFileWritten> written;
+  const core::Url url = create();
+  std::optional<core::TransferResult<void>> result;
+  auto pending = boost::asio::co_spawn(
+      runtime.executor(), keep_result(upload_with(written, url), result), boost::asio::use_future);
+  written.set({e2e_chunk_bytes, false});
+  ASSERT_TRUE(eventually([&] { return count("PATCH", "/v1/uploads/") == patches + 1; }));
+  written.set({size, true});
+  pending.get();
+  ASSERT_TRUE(result->ok());
+  EXPECT_EQ(count("PATCH", "/v1/uploads/"), patches + 2);
+  EXPECT_TRUE(uploads.uploads().back().bytes == bytes);
 }
 
 TEST_F(EncryptedFilesTest, a_raised_cancel_flag_uploads_nothing_and_the_checks_come_first) {
