@@ -61,12 +61,13 @@ class DownloadFile {
     return verdict_;
   }
 
-  // Flushes what was written; a disk failure ends as "e2e.file".
+  // Closes the file; a disk failure ends as "e2e.file". Not synced: it is read back at once
+  // and removed, and each of its bytes is checked as it is decrypted, so a sync would make
+  // nothing safer and only hold up the receive.
   core::CoreResult<void> finish() {
     const std::lock_guard lock(mutex_);
-    if (::fsync(fd_) != 0) return core::fail(io_failure(errno));
-    ::close(fd_);
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return core::fail(io_failure(errno));
     return {};
   }
 
