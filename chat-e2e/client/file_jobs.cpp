@@ -192,48 +192,104 @@ base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesy
   return std::move(info).value();
 }
 
-base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
-                                                  const std::filesystem::path& output,
-                                                  const FileKey& key, std::uint64_t expected_size,
-                                                  const FileDigest& expected_sha256) {
-  FileKey own_key = key;
-  struct WipeKey {
-    FileKey& key;
-    ~WipeKey() { base::wipe(key.data(), key.size()); }
-  } wipe_key{own_key};
+// The input, the ".part" file beside the output and its writer; the ".part" file goes unless
+// it was renamed over the output.
+struct FileDecryptJob::Files {
+  Fd in;
+  Fd out;
+  std::filesystem::path output;
+  std::filesystem::path temporary;
+  std::uint64_t read = 0;  // bytes of the input read so far
+  bool kept = false;
+  FdWriter writer;
 
+  Files(int in, int out, std::filesystem::path output, std::filesystem::path temporary)
+      : in(in), out(out), output(std::move(output)), temporary(std::move(temporary)), writer(out) {}
+  ~Files() {
+    if (!kept) ::unlink(temporary.c_str());
+  }
+};
+
+namespace {
+
+// The input's bytes up to `available`; a read of 0 there means "nothing more yet".
+class AvailableReader final : public ByteReader {
+ public:
+  AvailableReader(int fd, std::uint64_t& read, std::uint64_t available)
+      : fd_(fd), read_(read), available_(available) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    if (read_ >= available_) return std::size_t{0};
+    if (out.size() > available_ - read_) out = out.first(available_ - read_);
+    FdReader reader(fd_);
+    ZELTO_TRY(auto got, reader.read(out));
+    read_ += got;
+    return got;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t& read_;
+  std::uint64_t available_;
+};
+
+}  // namespace
+
+base::Result<std::unique_ptr<FileDecryptJob>, FileJobError> FileDecryptJob::start(
+    const std::filesystem::path& input, const std::filesystem::path& output, const FileKey& key,
+    std::uint64_t expected_size, const FileDigest& expected_sha256) {
   const std::optional<std::string> name = random_uuid();
   if (!name)
     return fail(file_failure(E2eError::storage_failure("no randomness for a temporary name")));
   const std::filesystem::path temporary = output.parent_path() / ("." + *name + ".part");
   ::unlink(temporary.c_str());
-  struct RemoveUnlessKept {
-    const std::filesystem::path& path;
-    bool kept = false;
-    ~RemoveUnlessKept() {
-      if (!kept) ::unlink(path.c_str());
-    }
-  } cleanup{temporary};
-
   Fd in(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) return fail(file_failure(io_error(errno)));
-  Fd out(create_new(temporary));
-  if (out.fd < 0) return fail(file_failure(io_error(errno)));
-  FdReader reader(in.fd);
-  FdWriter writer(out.fd);
-  if (auto done = decrypt_file(own_key, reader, writer, expected_size, expected_sha256);
-      !done.ok()) {
+  const int out = create_new(temporary);
+  if (out < 0) return fail(file_failure(io_error(errno)));
+  auto files = std::make_unique<Files>(std::exchange(in.fd, -1), out, output, temporary);
+  return std::unique_ptr<FileDecryptJob>(
+      new FileDecryptJob(std::move(files), key, expected_size, expected_sha256));
+}
+
+FileDecryptJob::FileDecryptJob(std::unique_ptr<Files> files, const FileKey& key,
+                               std::uint64_t expected_size, const FileDigest& expected_sha256)
+    : files_(std::move(files)), decryptor_(key, expected_size, expected_sha256) {}
+
+FileDecryptJob::~FileDecryptJob() = default;
+
+base::Result<void, FileJobError> FileDecryptJob::take(std::uint64_t available) {
+  AvailableReader reader(files_->in.fd, files_->read, available);
+  if (auto done = decryptor_.take(reader, files_->writer); !done.ok()) {
     return fail(decrypt_failure(std::move(done).error()));
   }
-  if (auto flushed = writer.flush(); !flushed.ok())
+  return {};
+}
+
+base::Result<void, FileJobError> FileDecryptJob::finish() {
+  FdReader reader(files_->in.fd);
+  if (auto done = decryptor_.finish(reader, files_->writer); !done.ok()) {
+    return fail(decrypt_failure(std::move(done).error()));
+  }
+  if (auto flushed = files_->writer.flush(); !flushed.ok())
     return fail(file_failure(std::move(flushed).error()));
   // The data reaches the disk before the name does, so a crash never leaves a short file under
   // the finished name.
-  if (::fsync(out.fd) != 0 || !out.close()) return fail(file_failure(io_error(errno)));
-  if (::rename(temporary.c_str(), output.c_str()) != 0) return fail(file_failure(io_error(errno)));
-  cleanup.kept = true;
-  if (!sync_folder(output.parent_path())) return fail(file_failure(io_error(errno)));
+  if (::fsync(files_->out.fd) != 0 || !files_->out.close())
+    return fail(file_failure(io_error(errno)));
+  if (::rename(files_->temporary.c_str(), files_->output.c_str()) != 0)
+    return fail(file_failure(io_error(errno)));
+  files_->kept = true;
+  if (!sync_folder(files_->output.parent_path())) return fail(file_failure(io_error(errno)));
   return {};
+}
+
+base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                                  const std::filesystem::path& output,
+                                                  const FileKey& key, std::uint64_t expected_size,
+                                                  const FileDigest& expected_sha256) {
+  auto job = FileDecryptJob::start(input, output, key, expected_size, expected_sha256);
+  if (!job.ok()) return fail(std::move(job).error());
+  return job.value()->finish();
 }
 
 }  // namespace zelto::chat_e2e

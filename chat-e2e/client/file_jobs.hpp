@@ -51,4 +51,30 @@ base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& i
                                                   const FileKey& key, std::uint64_t expected_size,
                                                   const FileDigest& expected_sha256);
 
+// The same decryption in steps, over an input that is still being written (a download): each
+// `take` opens what the input's first `available` bytes hold, `finish` the rest once the input
+// is whole, and then puts the output in place as decrypt_file_job does. The ".part" file is
+// removed when this goes unless `finish` succeeded. Steps may run on different threads, one at a
+// time.
+class FileDecryptJob {
+ public:
+  static base::Result<std::unique_ptr<FileDecryptJob>, FileJobError> start(
+      const std::filesystem::path& input, const std::filesystem::path& output, const FileKey& key,
+      std::uint64_t expected_size, const FileDigest& expected_sha256);
+  ~FileDecryptJob();
+  FileDecryptJob(const FileDecryptJob&) = delete;
+  FileDecryptJob& operator=(const FileDecryptJob&) = delete;
+
+  base::Result<void, FileJobError> take(std::uint64_t available);
+  base::Result<void, FileJobError> finish();
+
+ private:
+  struct Files;
+  FileDecryptJob(std::unique_ptr<Files> files, const FileKey& key, std::uint64_t expected_size,
+                 const FileDigest& expected_sha256);
+
+  std::unique_ptr<Files> files_;
+  FileDecryptor decryptor_;
+};
+
 }  // namespace zelto::chat_e2e

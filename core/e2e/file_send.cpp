@@ -119,9 +119,6 @@ struct BackgroundEncryption {
   }
 };
 
-// The upload waits on whole chunks: telling it of every segment would only wake it for nothing.
-constexpr std::uint64_t written_step = std::uint64_t(1) << 20;
-
 boost::asio::awaitable<void> encrypt_in_background(std::shared_ptr<E2eEngine> engine,
                                                    std::shared_ptr<BackgroundEncryption> run) {
   // Ends the watch however this ends, a job that threw or a runtime that stopped included.
@@ -136,7 +133,7 @@ boost::asio::awaitable<void> encrypt_in_background(std::shared_ptr<E2eEngine> en
     chat_e2e::EncryptJobWatch watch;
     watch.plaintext_size = run->plaintext_size;
     watch.written = [&run = *run, &told](std::uint64_t bytes) {
-      if (bytes - told >= written_step || bytes == run.encrypted_size) {
+      if (bytes - told >= encrypted_file_written_step || bytes == run.encrypted_size) {
         told = bytes;
         run.written.set({bytes, false});
       }

@@ -14,6 +14,7 @@
 
 #include "core/api/api_client.hpp"
 #include "core/base/error.hpp"
+#include "core/e2e/encrypted_file_written.hpp"
 #include "core/net/url.hpp"
 #include "core/runtime/clock.hpp"
 #include "core/runtime/watch.hpp"
@@ -24,13 +25,6 @@ namespace zelto::e2e {
 
 inline constexpr std::uint64_t e2e_chunk_bytes = 8'388'608;
 inline constexpr int e2e_chunk_tries = 4;
-
-// How much of an encrypted file is on disk while it is still being written, and whether the
-// writing has ended (finished or failed).
-struct EncryptedFileWritten {
-  std::uint64_t bytes = 0;
-  bool ended = false;
-};
 
 // Sends `encrypted` (its `encrypted_size` bytes) to the upload from offset 0. The failure that
 // ends the loop comes back as the transfer error it was; an offset beyond the file's size is

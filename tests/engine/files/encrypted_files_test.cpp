@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/e2e/file_receive.hpp"
 #include "core/e2e/file_send.hpp"
 #include "core/e2e/file_upload.hpp"
+#include "core/e2e/history/e2e_files.hpp"
 #include "core/net/http_client.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/history_rows.hpp"
@@ -140,8 +142,10 @@ class EncryptedFilesTest : public ConversationTest {
     return row.id;
   }
 
-  // A file of `plain` encrypted as a sender would, served under a new upload id.
-  core::StoredFile served(const std::string& plain, std::string name = "e.txt") {
+  // A file of `plain` encrypted as a sender would, served under a new upload id, changed by
+  // `alter` if given.
+  core::StoredFile served(const std::string& plain, std::string name = "e.txt",
+                          const std::function<void(std::string&)>& alter = {}) {
     chat_e2e::FileKey key{};
     random->fill(key);
     const fs::path out = a1_->folder / "served.enc";
@@ -157,6 +161,7 @@ class EncryptedFilesTest : public ConversationTest {
     file.mime = "text/plain";
     fake::FakeFile fake;
     fake.bytes = read_all(out);
+    if (alter) alter(fake.bytes);
     files.add_file(file.upload.to_string(), fake);
     fs::remove(out);
     return file;
@@ -505,6 +510,17 @@ TEST_F(EncryptedFilesTest, the_receive_checks_the_length_before_and_while_it_rea
   auto typed = receive(store_for_bob(blocked));
   ASSERT_FALSE(typed.ok());
   EXPECT_EQ(core::err_code(typed.error()), "file.type_blocked");
+
+  // A changed byte early in a file of several MiB is found while the rest still downloads, and
+  // nothing of it stays.
+  const core::StoredFile changed = served(
+      patterned(3 << 20, 21), "c.bin", [](std::string& bytes) { bytes[11 + 65'552 + 40] ^= 0x08; });
+  auto damaged = receive(store_for_bob(changed));
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(core::err_code(damaged.error()), "e2e.file_damaged");
+  auto copy = e2e_files_path(b1_->account_root(), uuid(bob), changed.name, changed.upload);
+  ASSERT_TRUE(copy.ok());
+  EXPECT_FALSE(fs::exists(*copy));
 
   EXPECT_TRUE(names_in(files_dir(*b1_), ".down").empty());
   EXPECT_TRUE(names_in(files_dir(*b1_), ".part").empty());
