@@ -1,6 +1,7 @@
 #include "core/e2e/file_send.hpp"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -34,9 +35,26 @@ namespace {
 constexpr std::string_view log_target = "e2e";
 constexpr std::size_t max_files = 10;
 
+// The plain copy of a sent file, written while the file goes up, under a temporary name in the
+// private folder until its message is posted; removed unless it was put in place.
+struct KeptCopy {
+  explicit KeptCopy(fs::path temporary) : temporary(std::move(temporary)) {}
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+  ~KeptCopy() {
+    std::error_code ignored;
+    if (!placed) fs::remove(temporary, ignored);
+  }
+
+  const fs::path temporary;
+  std::optional<core::CoreResult<void>> written;  // none when the send stopped first
+  bool placed = false;
+};
+
 struct UploadedFile {
   chat_e2e::FileRef ref;
   core::Url upload_url;
+  std::shared_ptr<KeptCopy> kept;
 };
 
 std::vector<core::Url> addresses_of(const std::vector<UploadedFile>& uploaded) {
@@ -96,12 +114,15 @@ core::Uuid random_uuid(base::RandomSource& random) {
 }
 
 // The encryption of one file into its temporary file, on the blocking pool, while its upload
-// sends what is already written. Held by the sender and by the job alike: whichever lets go last
-// wipes the key and removes the file, so neither happens while the job still writes it.
+// sends what is already written; then its kept copy. Held by the sender and by the job alike:
+// whichever lets go last wipes the key and removes the file, so neither happens while the job
+// still writes it.
 struct BackgroundEncryption {
   chat_e2e::FileKey key{};
   fs::path temporary;
   chat_e2e::PlaintextSource source;
+  core::StagedSource staged;
+  std::shared_ptr<KeptCopy> kept;
   std::uint64_t plaintext_size = 0;
   std::uint64_t encrypted_size = 0;
   core::Watch<EncryptedFileWritten> written;
@@ -142,10 +163,18 @@ boost::asio::awaitable<void> encrypt_in_background(std::shared_ptr<E2eEngine> en
     run->result.emplace(chat_e2e::encrypt_file_job(run->temporary, run->source, run->key, watch));
   };
   co_await engine->session().run_blocking(std::move(job));
+  // The copy goes after the encryption, not beside it, so that the chunk loop's reads find a
+  // worker of the pool free.
+  if (run->result && run->result->ok() && !run->stop) {
+    auto copy = [run] {
+      run->kept->written.emplace(core::transfer_write_copy(run->staged, run->kept->temporary));
+    };
+    co_await engine->session().run_blocking(std::move(copy));
+  }
 }
 
-// Until the background encryption has ended; then its temporary file goes, before the sender
-// answers.
+// Until the background encryption and its copy have ended; then its temporary file goes, before
+// the sender answers.
 boost::asio::awaitable<void> encryption_ended(const BackgroundEncryption& run) {
   core::WatchReceiver<EncryptedFileWritten> receiver = run.written.subscribe();
   while (!receiver.borrow_and_mark_seen()->ended) {
@@ -181,6 +210,9 @@ boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(std::shared_ptr<
   session.random().fill(run->key);
   run->temporary = *folder / (random_uuid(session.random()).to_string() + ".up");
   run->source = plaintext_of(file.source);
+  run->staged = file.source;
+  run->kept =
+      std::make_shared<KeptCopy>(*folder / (random_uuid(session.random()).to_string() + ".keep"));
   run->plaintext_size = size;
   run->encrypted_size = chat_e2e::encrypted_file_size(size);
   // A sender that leaves early does not let the job write on for nothing.
@@ -224,7 +256,7 @@ boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(std::shared_ptr<
   }
 
   const chat_e2e::EncryptedFileInfo& info = run->result->value();
-  UploadedFile done{{}, created->upload_url};
+  UploadedFile done{{}, created->upload_url, run->kept};
   done.ref.upload = created->attachment_id.bytes();
   done.ref.key = run->key;
   done.ref.size = info.size;
@@ -232,10 +264,11 @@ boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(std::shared_ptr<
   done.ref.name = file.name;
   done.ref.mime = file.mime;
   done.ref.duration_ms = file.duration_ms;
-  co_return done;
+  co_return std::move(done);
 }
 
-// Plain copies of the sent files, so this device opens them without downloading them again.
+// Plain copies of the sent files, so this device opens them without downloading them again: each
+// written while its file went up, put in place now that the message is posted.
 boost::asio::awaitable<void> keep_copies(E2eEngine& engine, const EncryptedFilesMessage& message,
                                          const std::vector<UploadedFile>& uploaded) {
   const std::optional<core::Uuid> user = open_user(engine);
@@ -244,15 +277,24 @@ boost::asio::awaitable<void> keep_copies(E2eEngine& engine, const EncryptedFiles
     const core::Uuid upload = core::Uuid::from_bytes(uploaded[i].ref.upload);
     auto path = e2e_files_path(engine.account_root(), *user, message.files[i].name, upload);
     if (!path) co_return;
-    std::optional<core::CoreResult<void>> kept;
-    auto copy = [&] {
-      kept.emplace(
-          core::transfer_keep_copy(message.files[i].source, *path, engine.session().random()));
+    KeptCopy& kept = *uploaded[i].kept;
+    std::optional<core::CoreResult<void>> placed;
+    auto place = [&] {
+      if (!kept.written) {
+        placed.emplace(core::fail(core::CoreError::storage("the kept copy was not written")));
+      } else if (!*kept.written) {
+        placed.emplace(*kept.written);
+      } else if (std::rename(kept.temporary.c_str(), path->c_str()) != 0) {
+        placed.emplace(core::fail(core::CoreError::storage("could not rename a kept copy")));
+      } else {
+        kept.placed = true;
+        placed.emplace();
+      }
     };
-    co_await engine.session().run_blocking(std::move(copy));
-    if (!*kept) {
+    co_await engine.session().run_blocking(std::move(place));
+    if (!*placed) {
       core::log::info(log_target, "a sent file was not kept; it downloads when opened",
-                      {{"error", std::string(kept->error().message())}});
+                      {{"error", std::string(placed->error().message())}});
     }
   }
 }

@@ -197,6 +197,7 @@ TEST_F(EncryptedFilesTest, a_large_file_goes_in_8_mib_chunks_and_the_server_sees
     }
   }
   EXPECT_TRUE(names_in(files_dir(*a1_), ".up").empty());
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty());
   // The sender's own plain copy, named by the upload.
   const fs::path kept = files_dir(*a1_) / (made[0].id + ".png");
   ASSERT_TRUE(fs::exists(kept)) << kept;
@@ -276,6 +277,7 @@ TEST_F(EncryptedFilesTest, the_chunk_loop_under_the_servers_faults) {
       EXPECT_TRUE(upload.deleted) << c.what;
     }
     EXPECT_TRUE(names_in(files_dir(*a1_), ".up").empty()) << c.what;
+    EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty()) << c.what;
   }
   EXPECT_EQ(journaled_messages(*a1_), 0u);
 }
@@ -436,6 +438,9 @@ TEST_F(EncryptedFilesTest, a_post_that_fails_journaled_keeps_its_uploads_and_is_
   ASSERT_EQ(uploads.uploads().size(), 1u);
   EXPECT_FALSE(uploads.uploads()[0].deleted) << "the journaled copy refers to it";
   EXPECT_EQ(journaled_messages(*a1_), 1u);
+  // Nothing plain is kept of a message not posted.
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty());
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".png").empty());
 
   auto again = send_files(message);
   ASSERT_TRUE(again.ok()) << core::err_code(again.error());
