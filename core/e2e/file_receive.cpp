@@ -10,9 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-
 #include "base/secret.hpp"
 #include "chat-e2e/client/file_jobs.hpp"
 #include "core/base/error_codes.hpp"
@@ -22,6 +19,7 @@
 #include "core/e2e/history/file_errors.hpp"
 #include "core/e2e/history/history_errors.hpp"
 #include "core/e2e/history/stored_file_ref.hpp"
+#include "core/runtime/task.hpp"
 #include "core/runtime/watch.hpp"
 #include "core/store/history_rows.hpp"
 #include "core/store/stored_content.hpp"
@@ -285,11 +283,11 @@ boost::asio::awaitable<core::CoreResult<fs::path>> e2e_file_receive(
 
   // The download writes the ".down" file in the background while the segments it holds are
   // decrypted here, each step on the blocking pool.
+  // Aborted if this leaves early (cancelled), like the download it replaces.
   auto outcome = std::make_shared<DownloadOutcome>();
-  boost::asio::co_spawn(
+  core::ScopedTask<void> downloading(core::spawn_on(
       session.executor(),
-      download_in_background(engine, std::string(token), stored.upload, file, outcome),
-      boost::asio::detached);
+      download_in_background(engine, std::string(token), stored.upload, file, outcome)));
   std::optional<core::CoreError> failed;
   core::WatchReceiver<EncryptedFileWritten> receiver = file->written().subscribe();
   for (std::uint64_t taken = 0;;) {
