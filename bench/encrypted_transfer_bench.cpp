@@ -366,8 +366,11 @@ void count_bytes(benchmark::State& state, std::size_t bytes) {
       static_cast<double>(bytes * state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The world (two signed-in devices, their chat and the 256 MiB file) is made before the clock
+// starts, so that the first case timed does not carry it.
 template <class F>
 void each_iteration(benchmark::State& state, F step, const char* failure) {
+  world();
   for (auto _ : state) {
     if (!step()) {
       state.SkipWithError(failure);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/random.hpp"
 
@@ -49,10 +51,41 @@ class FdReader final : public ByteReader {
   int fd_;
 };
 
-// Small writes gather in a buffer that is wiped when dropped, as it holds plaintext.
+// At most `size` bytes from `inner`, which must hold exactly that many: the caller has promised
+// the encrypted size of that many.
+class SizedReader final : public ByteReader {
+ public:
+  SizedReader(ByteReader& inner, std::uint64_t size) : inner_(inner), left_(size) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    if (left_ == 0) {
+      // One byte more than promised is enough to tell the file has grown.
+      std::uint8_t probe = 0;
+      ZELTO_TRY(auto extra, inner_.read(std::span(&probe, 1)));
+      if (extra != 0) return fail(changed());
+      return std::size_t{0};
+    }
+    if (out.size() > left_) out = out.first(static_cast<std::size_t>(left_));
+    ZELTO_TRY(auto got, inner_.read(out));
+    if (got == 0) return fail(changed());
+    left_ -= got;
+    return got;
+  }
+
+ private:
+  static E2eError changed() { return E2eError::storage_failure("file changed"); }
+
+  ByteReader& inner_;
+  std::uint64_t left_;
+};
+
+// Small writes gather in a buffer that is wiped when dropped, as it holds plaintext. Each write
+// that reaches the file is told to `written`, if given.
 class FdWriter final : public ByteWriter {
  public:
-  explicit FdWriter(int fd) : fd_(fd) { buffer_.reserve(writer_buffer_bytes); }
+  explicit FdWriter(int fd, std::function<bool(std::uint64_t)> written = {})
+      : fd_(fd), on_written_(std::move(written)) {
+    buffer_.reserve(writer_buffer_bytes);
+  }
   E2eStatus write(crypto::BytesView bytes) override {
     if (buffer_.size() + bytes.size() > writer_buffer_bytes) {
       ZELTO_TRY_VOID(drain());
@@ -70,6 +103,7 @@ class FdWriter final : public ByteWriter {
     return written;
   }
   E2eStatus write_all(crypto::BytesView bytes) {
+    const bool any = !bytes.empty();
     while (!bytes.empty()) {
       const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
       if (put < 0) {
@@ -77,11 +111,17 @@ class FdWriter final : public ByteWriter {
         return fail(io_error(errno));
       }
       bytes = bytes.subspan(static_cast<std::size_t>(put));
+      written_ += static_cast<std::uint64_t>(put);
+    }
+    if (any && on_written_ && !on_written_(written_)) {
+      return fail(E2eError::storage_failure("stopped"));
     }
     return {};
   }
 
   int fd_;
+  std::function<bool(std::uint64_t)> on_written_;
+  std::uint64_t written_ = 0;
   crypto::SecretBytes buffer_;
 };
 
@@ -123,21 +163,27 @@ bool sync_folder(const std::filesystem::path& folder) {
 
 base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesystem::path& output,
                                                                const PlaintextSource& source,
-                                                               const FileKey& key) {
+                                                               const FileKey& key,
+                                                               const EncryptJobWatch& watch) {
   Fd out(create_new(output));
   if (out.fd < 0) return fail(file_failure(io_error(errno)));
-  FdWriter writer(out.fd);
+  FdWriter writer(out.fd, watch.written);
+  auto encrypt_from = [&](ByteReader& reader) {
+    if (!watch.plaintext_size) return encrypt_file(key, reader, writer);
+    SizedReader sized(reader, *watch.plaintext_size);
+    return encrypt_file(key, sized, writer);
+  };
 
   E2eResult<EncryptedFileInfo> info = fail(E2eError::storage_failure("not run"));
   if (const auto* path = std::get_if<std::filesystem::path>(&source)) {
     Fd in(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) return fail(file_failure(io_error(errno)));
     FdReader reader(in.fd);
-    info = encrypt_file(key, reader, writer);
+    info = encrypt_from(reader);
   } else {
     const auto& bytes = std::get<std::shared_ptr<const crypto::SecretBytes>>(source);
     MemoryReader reader(bytes ? crypto::BytesView(*bytes) : crypto::BytesView());
-    info = encrypt_file(key, reader, writer);
+    info = encrypt_from(reader);
   }
   if (!info.ok()) return fail(file_failure(std::move(info).error()));
   if (auto flushed = writer.flush(); !flushed.ok())
@@ -146,48 +192,104 @@ base::Result<EncryptedFileInfo, FileJobError> encrypt_file_job(const std::filesy
   return std::move(info).value();
 }
 
-base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
-                                                  const std::filesystem::path& output,
-                                                  const FileKey& key, std::uint64_t expected_size,
-                                                  const FileDigest& expected_sha256) {
-  FileKey own_key = key;
-  struct WipeKey {
-    FileKey& key;
-    ~WipeKey() { base::wipe(key.data(), key.size()); }
-  } wipe_key{own_key};
+// The input, the ".part" file beside the output and its writer; the ".part" file goes unless
+// it was renamed over the output.
+struct FileDecryptJob::Files {
+  Fd in;
+  Fd out;
+  std::filesystem::path output;
+  std::filesystem::path temporary;
+  std::uint64_t read = 0;  // bytes of the input read so far
+  bool kept = false;
+  FdWriter writer;
 
+  Files(int in, int out, std::filesystem::path output, std::filesystem::path temporary)
+      : in(in), out(out), output(std::move(output)), temporary(std::move(temporary)), writer(out) {}
+  ~Files() {
+    if (!kept) ::unlink(temporary.c_str());
+  }
+};
+
+namespace {
+
+// The input's bytes up to `available`; a read of 0 there means "nothing more yet".
+class AvailableReader final : public ByteReader {
+ public:
+  AvailableReader(int fd, std::uint64_t& read, std::uint64_t available)
+      : fd_(fd), read_(read), available_(available) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    if (read_ >= available_) return std::size_t{0};
+    if (out.size() > available_ - read_) out = out.first(available_ - read_);
+    FdReader reader(fd_);
+    ZELTO_TRY(auto got, reader.read(out));
+    read_ += got;
+    return got;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t& read_;
+  std::uint64_t available_;
+};
+
+}  // namespace
+
+base::Result<std::unique_ptr<FileDecryptJob>, FileJobError> FileDecryptJob::start(
+    const std::filesystem::path& input, const std::filesystem::path& output, const FileKey& key,
+    std::uint64_t expected_size, const FileDigest& expected_sha256) {
   const std::optional<std::string> name = random_uuid();
   if (!name)
     return fail(file_failure(E2eError::storage_failure("no randomness for a temporary name")));
   const std::filesystem::path temporary = output.parent_path() / ("." + *name + ".part");
   ::unlink(temporary.c_str());
-  struct RemoveUnlessKept {
-    const std::filesystem::path& path;
-    bool kept = false;
-    ~RemoveUnlessKept() {
-      if (!kept) ::unlink(path.c_str());
-    }
-  } cleanup{temporary};
-
   Fd in(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) return fail(file_failure(io_error(errno)));
-  Fd out(create_new(temporary));
-  if (out.fd < 0) return fail(file_failure(io_error(errno)));
-  FdReader reader(in.fd);
-  FdWriter writer(out.fd);
-  if (auto done = decrypt_file(own_key, reader, writer, expected_size, expected_sha256);
-      !done.ok()) {
+  const int out = create_new(temporary);
+  if (out < 0) return fail(file_failure(io_error(errno)));
+  auto files = std::make_unique<Files>(std::exchange(in.fd, -1), out, output, temporary);
+  return std::unique_ptr<FileDecryptJob>(
+      new FileDecryptJob(std::move(files), key, expected_size, expected_sha256));
+}
+
+FileDecryptJob::FileDecryptJob(std::unique_ptr<Files> files, const FileKey& key,
+                               std::uint64_t expected_size, const FileDigest& expected_sha256)
+    : files_(std::move(files)), decryptor_(key, expected_size, expected_sha256) {}
+
+FileDecryptJob::~FileDecryptJob() = default;
+
+base::Result<void, FileJobError> FileDecryptJob::take(std::uint64_t available) {
+  AvailableReader reader(files_->in.fd, files_->read, available);
+  if (auto done = decryptor_.take(reader, files_->writer); !done.ok()) {
     return fail(decrypt_failure(std::move(done).error()));
   }
-  if (auto flushed = writer.flush(); !flushed.ok())
+  return {};
+}
+
+base::Result<void, FileJobError> FileDecryptJob::finish() {
+  FdReader reader(files_->in.fd);
+  if (auto done = decryptor_.finish(reader, files_->writer); !done.ok()) {
+    return fail(decrypt_failure(std::move(done).error()));
+  }
+  if (auto flushed = files_->writer.flush(); !flushed.ok())
     return fail(file_failure(std::move(flushed).error()));
   // The data reaches the disk before the name does, so a crash never leaves a short file under
   // the finished name.
-  if (::fsync(out.fd) != 0 || !out.close()) return fail(file_failure(io_error(errno)));
-  if (::rename(temporary.c_str(), output.c_str()) != 0) return fail(file_failure(io_error(errno)));
-  cleanup.kept = true;
-  if (!sync_folder(output.parent_path())) return fail(file_failure(io_error(errno)));
+  if (::fsync(files_->out.fd) != 0 || !files_->out.close())
+    return fail(file_failure(io_error(errno)));
+  if (::rename(files_->temporary.c_str(), files_->output.c_str()) != 0)
+    return fail(file_failure(io_error(errno)));
+  files_->kept = true;
+  if (!sync_folder(files_->output.parent_path())) return fail(file_failure(io_error(errno)));
   return {};
+}
+
+base::Result<void, FileJobError> decrypt_file_job(const std::filesystem::path& input,
+                                                  const std::filesystem::path& output,
+                                                  const FileKey& key, std::uint64_t expected_size,
+                                                  const FileDigest& expected_sha256) {
+  auto job = FileDecryptJob::start(input, output, key, expected_size, expected_sha256);
+  if (!job.ok()) return fail(std::move(job).error());
+  return job.value()->finish();
 }
 
 }  // namespace zelto::chat_e2e

@@ -133,61 +133,124 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 
 E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
                        std::uint64_t expected_size, const FileDigest& expected_sha256) {
-  std::array<std::uint8_t, file_header_bytes> header;
-  ZELTO_TRY(auto got, fill(source, header));
-  if (got < file_header_bytes || !std::equal(magic, magic + 4, header.begin())) {
-    return fail(damaged("not an encrypted file"));
-  }
-  NoncePrefix prefix;
-  std::copy(header.begin() + 4, header.end(), prefix.begin());
-  auto cipher = crypto::Aes256Gcm::with_key(key);
-  if (!cipher) return fail(damaged("changed, reordered or cut short"));
+  FileDecryptor decryptor(key, expected_size, expected_sha256);
+  return decryptor.finish(source, sink);
+}
 
-  std::uint64_t total = 0;
-  // Chunks in turn: the one opened, the read-ahead, and the ones before, whose plaintext the
-  // digest's thread may still be hashing (this one writes it meanwhile). A chunk is read into
-  // again only once its hashing is done. Declared before the digest, whose thread stops before
-  // they are wiped and freed.
+// Chunks in turn: the one being opened, the one after it, and the ones before, whose plaintext
+// the digest's thread may still be hashing while this one writes it. A chunk is read into again
+// only once its hashing is done. Declared before the digest, whose thread stops before they are
+// wiped and freed.
+struct FileDecryptor::State {
+  std::uint64_t expected_size = 0;
+  FileDigest expected_sha256{};
+  std::unique_ptr<crypto::Aes256Gcm> cipher;  // none when the key was refused
+  std::array<std::uint8_t, file_header_bytes> header{};
+  std::size_t header_size = 0;
+  bool header_read = false;
+  NoncePrefix prefix{};
   std::array<crypto::SecretBytes, pipeline_chunks> chunks;  // each allocated once used
   std::array<std::uint64_t, pipeline_chunks> hashed{};      // the digest's number for each
   crypto::Sha256Worker digest;
   std::size_t current = 0;
-  chunks[current].resize(chunk_bytes);
-  ZELTO_TRY(auto first, fill(source, chunks[current]));
-  std::size_t current_size = first;
-  if (current_size < tag_bytes) return fail(damaged("cut short"));
-  for (std::uint32_t index = 0;; ++index) {
-    const std::size_t next = (current + 1) % chunks.size();
-    std::size_t next_size = 0;
-    if (current_size == chunk_bytes) {
-      digest.wait(hashed[next], pipeline_chunks / 2);
-      chunks[next].resize(chunk_bytes);
-      ZELTO_TRY(auto read, fill(source, chunks[next]));
-      next_size = read;
+  std::size_t current_size = 0;
+  std::size_t next_size = 0;
+  bool next_ready = false;  // the next chunk's hashing is done and it is allocated
+  std::uint32_t index = 0;
+  std::uint64_t total = 0;
+  bool failed = false;
+  bool finished = false;
+};
+
+FileDecryptor::FileDecryptor(const FileKey& key, std::uint64_t expected_size,
+                             const FileDigest& expected_sha256)
+    : state_(std::make_unique<State>()) {
+  state_->expected_size = expected_size;
+  state_->expected_sha256 = expected_sha256;
+  state_->cipher = crypto::Aes256Gcm::with_key(key);
+}
+
+FileDecryptor::~FileDecryptor() = default;
+
+E2eStatus FileDecryptor::take(ByteReader& source, ByteWriter& sink) {
+  return advance(source, sink, false);
+}
+
+E2eStatus FileDecryptor::finish(ByteReader& source, ByteWriter& sink) {
+  return advance(source, sink, true);
+}
+
+E2eStatus FileDecryptor::advance(ByteReader& source, ByteWriter& sink, bool at_end) {
+  State& s = *state_;
+  if (s.failed || s.finished) return fail(E2eError::storage_failure("decryption already ended"));
+  E2eStatus done = step(source, sink, at_end);
+  if (!done.ok()) s.failed = true;
+  return done;
+}
+
+E2eStatus FileDecryptor::step(ByteReader& source, ByteWriter& sink, bool at_end) {
+  State& s = *state_;
+  if (!s.header_read) {
+    ZELTO_TRY(auto got, fill(source, std::span(s.header).subspan(s.header_size)));
+    s.header_size += got;
+    if (s.header_size < file_header_bytes && !at_end) return {};
+    if (s.header_size < file_header_bytes || !std::equal(magic, magic + 4, s.header.begin())) {
+      return fail(damaged("not an encrypted file"));
     }
-    const bool last = next_size == 0;
-    const std::size_t text_size = current_size - tag_bytes;
-    std::uint8_t* const at = chunks[current].data();
+    std::copy(s.header.begin() + 4, s.header.end(), s.prefix.begin());
+    if (!s.cipher) return fail(damaged("changed, reordered or cut short"));
+    s.header_read = true;
+    s.chunks[s.current].resize(chunk_bytes);
+  }
+
+  for (;;) {
+    if (s.current_size < chunk_bytes) {
+      ZELTO_TRY(auto got, fill(source, std::span(s.chunks[s.current]).subspan(s.current_size)));
+      s.current_size += got;
+      // A short chunk is the last one, which only the end of the input tells.
+      if (s.current_size < chunk_bytes && !at_end) return {};
+    }
+    bool last = s.current_size < chunk_bytes;
+    const std::size_t next = (s.current + 1) % s.chunks.size();
+    if (!last) {
+      if (!s.next_ready) {
+        s.digest.wait(s.hashed[next], pipeline_chunks / 2);
+        s.chunks[next].resize(chunk_bytes);
+        s.next_ready = true;
+      }
+      ZELTO_TRY(auto got, fill(source, std::span(s.chunks[next]).subspan(s.next_size)));
+      s.next_size += got;
+      // Whether a full chunk is the last one waits for a byte after it, or the end.
+      if (s.next_size == 0 && !at_end) return {};
+      last = s.next_size == 0;
+    }
+    if (s.current_size < tag_bytes) return fail(damaged("cut short"));
+    const std::size_t text_size = s.current_size - tag_bytes;
+    std::uint8_t* const at = s.chunks[s.current].data();
     const std::span<std::uint8_t> text(at, text_size);
     const std::span<const std::uint8_t, tag_bytes> tag(at + text_size, tag_bytes);
-    if (!cipher->open(nonce_for(prefix, index, last), text, tag)) {
+    if (!s.cipher->open(nonce_for(s.prefix, s.index, last), text, tag)) {
       return fail(damaged("changed, reordered or cut short"));
     }
-    hashed[current] = digest.add(text);
-    total += text_size;
-    if (total > expected_size) return fail(damaged("larger than the message says"));
+    s.hashed[s.current] = s.digest.add(text);
+    s.total += text_size;
+    if (s.total > s.expected_size) return fail(damaged("larger than the message says"));
     ZELTO_TRY_VOID(sink.write(text));
     if (last) break;
-    if (next_size < tag_bytes) return fail(damaged("cut short"));
     // No file of this format has more segments: the next nonce would repeat the first.
-    if (index == last_index) return fail(damaged("larger than the message says"));
-    current = next;
-    current_size = next_size;
+    if (s.index == last_index) return fail(damaged("larger than the message says"));
+    ++s.index;
+    s.current = next;
+    s.current_size = s.next_size;
+    s.next_size = 0;
+    s.next_ready = false;
   }
-  if (total != expected_size || digest.finish() != expected_sha256) {
+  if (s.total != s.expected_size || s.digest.finish() != s.expected_sha256) {
     return fail(damaged("does not match the message"));
   }
-  return sink.flush();
+  ZELTO_TRY_VOID(sink.flush());
+  s.finished = true;
+  return {};
 }
 
 }  // namespace zelto::chat_e2e

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "chat-e2e/formats/byte_stream.hpp"
 
@@ -40,5 +41,29 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 // format are malformed "encrypted file" errors; I/O faults are storage failures.
 E2eStatus decrypt_file(const FileKey& key, ByteReader& source, ByteWriter& sink,
                        std::uint64_t expected_size, const FileDigest& expected_sha256);
+
+// The same decryption over a source that is still growing (a download): `take` opens each
+// segment the source holds once a byte after it shows it is not the last, a read of 0 meaning
+// "nothing more yet"; `finish` reads the source to its end and opens the rest, then checks the
+// size and digest as decrypt_file does, with the same errors. Every segment's tag is checked
+// before its plaintext reaches the sink. After a failure every call fails.
+class FileDecryptor {
+ public:
+  FileDecryptor(const FileKey& key, std::uint64_t expected_size, const FileDigest& expected_sha256);
+  ~FileDecryptor();
+  FileDecryptor(const FileDecryptor&) = delete;
+  FileDecryptor& operator=(const FileDecryptor&) = delete;
+
+  E2eStatus take(ByteReader& source, ByteWriter& sink);
+  // At most once.
+  E2eStatus finish(ByteReader& source, ByteWriter& sink);
+
+ private:
+  struct State;
+  E2eStatus advance(ByteReader& source, ByteWriter& sink, bool at_end);
+  E2eStatus step(ByteReader& source, ByteWriter& sink, bool at_end);
+
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace zelto::chat_e2e

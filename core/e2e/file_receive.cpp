@@ -14,10 +14,13 @@
 #include "chat-e2e/client/file_jobs.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
+#include "core/e2e/encrypted_file_written.hpp"
 #include "core/e2e/history/e2e_files.hpp"
 #include "core/e2e/history/file_errors.hpp"
 #include "core/e2e/history/history_errors.hpp"
 #include "core/e2e/history/stored_file_ref.hpp"
+#include "core/runtime/task.hpp"
+#include "core/runtime/watch.hpp"
 #include "core/store/history_rows.hpp"
 #include "core/store/stored_content.hpp"
 #include "core/transfer/file_checks.hpp"
@@ -39,8 +42,9 @@ core::CoreError io_failure(int error) {
   return e2e_file_read_error(std::error_code(error, std::generic_category()));
 }
 
-// The ".down" file the body streams into, refused as soon as it outgrows the expected length.
-// The sink's calls come on the HTTP client's strand; the verdict is read once the request ended.
+// The ".down" file the body streams into, refused as soon as it outgrows the expected length,
+// and how much of it is written, for the decryption that reads it meanwhile. The sink's calls
+// come on the HTTP client's strand; the verdict is read once the request ended.
 class DownloadFile {
  public:
   DownloadFile(int fd, std::uint64_t expected) : fd_(fd), expected_(expected) {}
@@ -61,12 +65,26 @@ class DownloadFile {
     return verdict_;
   }
 
-  // Flushes what was written; a disk failure ends as "e2e.file".
+  const core::Watch<EncryptedFileWritten>& written() const { return written_watch_; }
+
+  // Ends the body at its next piece: the decryption has already failed.
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+
+  // Tells the reader that nothing more comes; after finish() or a failed download.
+  void end() {
+    written_watch_.modify([](EncryptedFileWritten& written) { written.ended = true; });
+  }
+
+  // Closes the file; a disk failure ends as "e2e.file". Not synced: it is read back at once
+  // and removed, and each of its bytes is checked as it is decrypted, so a sync would make
+  // nothing safer and only hold up the receive.
   core::CoreResult<void> finish() {
     const std::lock_guard lock(mutex_);
-    if (::fsync(fd_) != 0) return core::fail(io_failure(errno));
-    ::close(fd_);
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return core::fail(io_failure(errno));
     return {};
   }
 
@@ -87,6 +105,7 @@ class DownloadFile {
 
   bool on_piece(std::string_view piece) {
     const std::lock_guard lock(mutex_);
+    if (stopped_) return false;
     written_ += piece.size();
     if (written_ > expected_) {
       verdict_ = code(core::codes::e2e_file_damaged);
@@ -101,6 +120,10 @@ class DownloadFile {
       }
       piece.remove_prefix(static_cast<std::size_t>(wrote));
     }
+    if (written_ - told_ >= encrypted_file_written_step || written_ == expected_) {
+      told_ = written_;
+      written_watch_.set({written_, false});
+    }
     return true;
   }
 
@@ -108,7 +131,10 @@ class DownloadFile {
   int fd_;
   const std::uint64_t expected_;
   std::uint64_t written_ = 0;
+  std::uint64_t told_ = 0;
+  bool stopped_ = false;
   std::optional<core::CoreError> verdict_;
+  core::Watch<EncryptedFileWritten> written_watch_;
 };
 
 core::Uuid random_uuid(base::RandomSource& random) {
@@ -162,6 +188,42 @@ boost::asio::awaitable<core::CoreResult<core::HttpResponse>> download(
   }
 }
 
+// What the download in the background ended with, set before its file's watch ends.
+struct DownloadOutcome {
+  std::optional<core::CoreResult<core::HttpResponse>> answer;
+  std::optional<core::CoreResult<void>> closed;
+};
+
+boost::asio::awaitable<void> download_in_background(std::shared_ptr<E2eEngine> engine,
+                                                    std::string token, core::Uuid upload,
+                                                    std::shared_ptr<DownloadFile> file,
+                                                    std::shared_ptr<DownloadOutcome> outcome) {
+  // Ends the watch however this ends, a runtime that stopped included.
+  struct EndWhenDone {
+    DownloadFile& file;
+    ~EndWhenDone() { file.end(); }
+  } end{*file};
+  auto fetching = download(*engine, token, upload, file);
+  outcome->answer.emplace(co_await std::move(fetching));
+  if (*outcome->answer) outcome->closed.emplace(file->finish());
+}
+
+// Until the download in the background has ended.
+boost::asio::awaitable<void> download_ended(const DownloadFile& file) {
+  core::WatchReceiver<EncryptedFileWritten> receiver = file.written().subscribe();
+  while (!receiver.borrow_and_mark_seen()->ended) {
+    if (!co_await receiver.changed()) co_return;
+  }
+}
+
+core::CoreError decrypt_error(const chat_e2e::FileJobError& failed) {
+  if (failed.failure == chat_e2e::FileJobError::Failure::damaged) {
+    return code(core::codes::e2e_file_damaged);
+  }
+  core::log::warn(log_target, "e2e file", {{"error", failed.error.text()}});
+  return code(core::codes::e2e_file);
+}
+
 }  // namespace
 
 boost::asio::awaitable<core::CoreResult<fs::path>> e2e_file_receive(
@@ -207,28 +269,59 @@ boost::asio::awaitable<core::CoreResult<fs::path>> e2e_file_receive(
   } removal{down};
   auto file = std::make_shared<DownloadFile>(fd, expected);
 
-  auto fetching = download(*engine, token, stored.upload, file);
-  core::CoreResult<core::HttpResponse> answer = co_await std::move(fetching);
-  if (!answer) co_return core::fail(std::move(answer).error());
-  if (auto flushed = file->finish(); !flushed) co_return core::fail(std::move(flushed).error());
+  using Job = std::unique_ptr<chat_e2e::FileDecryptJob>;
+  std::optional<base::Result<Job, chat_e2e::FileJobError>> started;
+  auto starting = [&] {
+    started.emplace(chat_e2e::FileDecryptJob::start(down, *copy, ref->key, ref->size, ref->sha256));
+  };
+  co_await session.run_blocking(std::move(starting));
+  if (!started || !started->ok()) {
+    if (started) co_return core::fail(decrypt_error(started->error()));
+    co_return core::fail(code(core::codes::e2e_file));
+  }
+  Job job = std::move(*started).value();
+
+  // The download writes the ".down" file in the background while the segments it holds are
+  // decrypted here, each step on the blocking pool.
+  // Aborted if this leaves early (cancelled), like the download it replaces.
+  auto outcome = std::make_shared<DownloadOutcome>();
+  core::ScopedTask<void> downloading(core::spawn_on(
+      session.executor(),
+      download_in_background(engine, std::string(token), stored.upload, file, outcome)));
+  std::optional<core::CoreError> failed;
+  core::WatchReceiver<EncryptedFileWritten> receiver = file->written().subscribe();
+  for (std::uint64_t taken = 0;;) {
+    const std::shared_ptr<const EncryptedFileWritten> now = receiver.borrow_and_mark_seen();
+    if (now->ended) break;
+    if (now->bytes > taken) {
+      taken = now->bytes;
+      std::optional<base::Result<void, chat_e2e::FileJobError>> stepped;
+      auto step = [&] { stepped.emplace(job->take(taken)); };
+      co_await session.run_blocking(std::move(step));
+      if (stepped && stepped->ok()) continue;
+      failed = stepped ? decrypt_error(stepped->error()) : code(core::codes::e2e_file);
+      file->stop();
+      break;
+    }
+    if (!co_await receiver.changed()) break;
+  }
+  // Nothing writes the ".down" file once this returns.
+  auto ending = download_ended(*file);
+  co_await std::move(ending);
+  if (failed) co_return core::fail(std::move(*failed));
+  if (!outcome->answer) co_return core::fail(code(core::codes::e2e_file));
+  if (!*outcome->answer) co_return core::fail(std::move(*outcome->answer).error());
+  if (!outcome->closed) co_return core::fail(code(core::codes::e2e_file));
+  if (!*outcome->closed) co_return core::fail(std::move(*outcome->closed).error());
 
   std::optional<base::Result<void, chat_e2e::FileJobError>> opened;
-  auto decrypt = [&] {
-    opened.emplace(chat_e2e::decrypt_file_job(down, *copy, ref->key, ref->size, ref->sha256));
-  };
+  auto decrypt = [&] { opened.emplace(job->finish()); };
   co_await session.run_blocking(std::move(decrypt));
   if (!opened) {
     core::log::warn(log_target, "e2e file", {{"error", "the decryption did not run"}});
     co_return core::fail(code(core::codes::e2e_file));
   }
-  if (!opened->ok()) {
-    const chat_e2e::FileJobError& failed = opened->error();
-    if (failed.failure == chat_e2e::FileJobError::Failure::damaged) {
-      co_return core::fail(code(core::codes::e2e_file_damaged));
-    }
-    core::log::warn(log_target, "e2e file", {{"error", failed.error.text()}});
-    co_return core::fail(code(core::codes::e2e_file));
-  }
+  if (!opened->ok()) co_return core::fail(decrypt_error(opened->error()));
   co_return std::move(*copy);
 }
 

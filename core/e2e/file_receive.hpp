@@ -2,7 +2,8 @@
 // A file of a decrypted message, opened on this device: its stored record in the local history
 // names the upload, its key, size and digest; the upload is downloaded into a ".down" file beside
 // the decrypted copies, checked against the length its size gives, decrypted into its copy in
-// the account's "e2e-files" folder and the download removed. A copy already there is answered at
+// the account's "e2e-files" folder while it downloads (a damaged segment ends the download) and
+// the download removed. A copy already there is answered at
 // once, since a copy gets its name only once it is complete and checked.
 
 #include <cstddef>

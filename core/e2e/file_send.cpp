@@ -1,8 +1,15 @@
 #include "core/e2e/file_send.hpp"
 
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <variant>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 
 #include "base/secret.hpp"
 #include "chat-e2e/client/file_jobs.hpp"
@@ -13,6 +20,7 @@
 #include "core/e2e/history/file_errors.hpp"
 #include "core/e2e/message_post.hpp"
 #include "core/e2e/payload_send.hpp"
+#include "core/runtime/watch.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/transfer/file_checks.hpp"
 #include "core/transfer/source_file_ops.hpp"
@@ -27,9 +35,26 @@ namespace {
 constexpr std::string_view log_target = "e2e";
 constexpr std::size_t max_files = 10;
 
+// The plain copy of a sent file, written while the file goes up, under a temporary name in the
+// private folder until its message is posted; removed unless it was put in place.
+struct KeptCopy {
+  explicit KeptCopy(fs::path temporary) : temporary(std::move(temporary)) {}
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+  ~KeptCopy() {
+    std::error_code ignored;
+    if (!placed) fs::remove(temporary, ignored);
+  }
+
+  const fs::path temporary;
+  std::optional<core::CoreResult<void>> written;  // none when the send stopped first
+  bool placed = false;
+};
+
 struct UploadedFile {
   chat_e2e::FileRef ref;
   core::Url upload_url;
+  std::shared_ptr<KeptCopy> kept;
 };
 
 std::vector<core::Url> addresses_of(const std::vector<UploadedFile>& uploaded) {
@@ -59,7 +84,9 @@ core::CoreResult<fs::path> files_folder(const fs::path& root, const core::Uuid& 
   return folder;
 }
 
-core::CoreResult<void> check_file(const core::UploadLimits& limits, const OutgoingFile& file) {
+// The file's size once it passes the limits.
+core::CoreResult<std::uint64_t> check_file(const core::UploadLimits& limits,
+                                           const OutgoingFile& file) {
   core::CoreResult<std::uint64_t> size = core::transfer_stat_file(file.source);
   if (!size) return core::fail(std::move(size).error());
   if (auto refused = core::file_check_limits(limits, file.name, *size, file.voice)) {
@@ -71,7 +98,7 @@ core::CoreResult<void> check_file(const core::UploadLimits& limits, const Outgoi
       return core::fail(core::CoreError::api_local(core::codes::voice_duration_invalid));
     }
   }
-  return {};
+  return size;
 }
 
 chat_e2e::PlaintextSource plaintext_of(const core::StagedSource& source) {
@@ -86,72 +113,162 @@ core::Uuid random_uuid(base::RandomSource& random) {
   return core::Uuid::v4_from_random(bytes);
 }
 
-// Encrypts and uploads one file; the temporary file is gone whatever happens.
-boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(E2eEngine& engine,
+// The encryption of one file into its temporary file, on the blocking pool, while its upload
+// sends what is already written; then its kept copy. Held by the sender and by the job alike:
+// whichever lets go last wipes the key and removes the file, so neither happens while the job
+// still writes it.
+struct BackgroundEncryption {
+  chat_e2e::FileKey key{};
+  fs::path temporary;
+  chat_e2e::PlaintextSource source;
+  core::StagedSource staged;
+  std::shared_ptr<KeptCopy> kept;
+  std::uint64_t plaintext_size = 0;
+  std::uint64_t encrypted_size = 0;
+  core::Watch<EncryptedFileWritten> written;
+  std::atomic<bool> stop{false};
+  // Set before `written` ends; none if the job did not run.
+  std::optional<base::Result<chat_e2e::EncryptedFileInfo, chat_e2e::FileJobError>> result;
+
+  BackgroundEncryption() = default;
+  BackgroundEncryption(const BackgroundEncryption&) = delete;
+  BackgroundEncryption& operator=(const BackgroundEncryption&) = delete;
+  ~BackgroundEncryption() {
+    base::wipe(key.data(), key.size());
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+  }
+};
+
+boost::asio::awaitable<void> encrypt_in_background(std::shared_ptr<E2eEngine> engine,
+                                                   std::shared_ptr<BackgroundEncryption> run) {
+  // Ends the watch however this ends, a job that threw or a runtime that stopped included.
+  struct EndWhenDone {
+    BackgroundEncryption& run;
+    ~EndWhenDone() {
+      run.written.modify([](EncryptedFileWritten& written) { written.ended = true; });
+    }
+  } end{*run};
+  std::uint64_t told = 0;
+  auto job = [run, &told] {
+    chat_e2e::EncryptJobWatch watch;
+    watch.plaintext_size = run->plaintext_size;
+    watch.written = [&run = *run, &told](std::uint64_t bytes) {
+      if (bytes - told >= encrypted_file_written_step || bytes == run.encrypted_size) {
+        told = bytes;
+        run.written.set({bytes, false});
+      }
+      return !run.stop.load();
+    };
+    run->result.emplace(chat_e2e::encrypt_file_job(run->temporary, run->source, run->key, watch));
+  };
+  co_await engine->session().run_blocking(std::move(job));
+  // The copy goes after the encryption, not beside it, so that the chunk loop's reads find a
+  // worker of the pool free.
+  if (run->result && run->result->ok() && !run->stop) {
+    auto copy = [run] {
+      run->kept->written.emplace(core::transfer_write_copy(run->staged, run->kept->temporary));
+    };
+    co_await engine->session().run_blocking(std::move(copy));
+  }
+}
+
+// Until the background encryption and its copy have ended; then its temporary file goes, before
+// the sender answers.
+boost::asio::awaitable<void> encryption_ended(const BackgroundEncryption& run) {
+  core::WatchReceiver<EncryptedFileWritten> receiver = run.written.subscribe();
+  while (!receiver.borrow_and_mark_seen()->ended) {
+    if (!co_await receiver.changed()) break;
+  }
+  std::error_code ignored;
+  fs::remove(run.temporary, ignored);
+}
+
+// The encryption's failure, if it failed.
+std::optional<core::CoreError> encryption_failure(const BackgroundEncryption& run) {
+  if (!run.result) return file_failure("the encryption did not run");
+  if (!run.result->ok()) return file_failure(run.result->error().error.text());
+  if (run.result->value().encrypted_size != run.encrypted_size) {
+    return file_failure("the encrypted size changed");
+  }
+  return std::nullopt;
+}
+
+// Encrypts and uploads one file, the upload reading the temporary file while the encryption
+// still writes it; the encryption has ended and the temporary file is gone whatever happens.
+boost::asio::awaitable<core::CoreResult<UploadedFile>> send_one(std::shared_ptr<E2eEngine> engine,
                                                                 std::string_view token,
                                                                 const OutgoingFile& file,
+                                                                std::uint64_t size,
                                                                 const core::Uuid& user) {
-  const core::AccountSession& session = engine.session();
+  const core::AccountSession& session = engine->session();
   const core::TransferClient& transfer = session.api().transfer;
-  chat_e2e::FileKey key{};
-  session.random().fill(key);
-  struct KeyWipe {
-    chat_e2e::FileKey& key;
-    ~KeyWipe() { base::wipe(key.data(), key.size()); }
-  } wipe{key};
-
-  auto folder = files_folder(engine.account_root(), user);
+  auto folder = files_folder(engine->account_root(), user);
   if (!folder) co_return core::fail(file_failure(folder.error().message()));
-  const fs::path temporary = *folder / (random_uuid(session.random()).to_string() + ".up");
-  struct TemporaryRemoval {
-    fs::path path;
-    ~TemporaryRemoval() {
-      std::error_code ignored;
-      fs::remove(path, ignored);
-    }
-  } removal{temporary};
 
-  std::optional<base::Result<chat_e2e::EncryptedFileInfo, chat_e2e::FileJobError>> encrypted;
-  auto encrypt = [&] {
-    encrypted.emplace(chat_e2e::encrypt_file_job(temporary, plaintext_of(file.source), key));
-  };
-  co_await session.run_blocking(std::move(encrypt));
-  if (!encrypted || !encrypted->ok()) {
-    co_return core::fail(file_failure(encrypted ? encrypted->error().error.text() : "no result"));
-  }
-  const chat_e2e::EncryptedFileInfo info = encrypted->value();
+  auto run = std::make_shared<BackgroundEncryption>();
+  session.random().fill(run->key);
+  run->temporary = *folder / (random_uuid(session.random()).to_string() + ".up");
+  run->source = plaintext_of(file.source);
+  run->staged = file.source;
+  run->kept =
+      std::make_shared<KeptCopy>(*folder / (random_uuid(session.random()).to_string() + ".keep"));
+  run->plaintext_size = size;
+  run->encrypted_size = chat_e2e::encrypted_file_size(size);
+  // A sender that leaves early does not let the job write on for nothing.
+  struct StopOnLeaving {
+    BackgroundEncryption& run;
+    ~StopOnLeaving() { run.stop = true; }
+  } stop{*run};
+  boost::asio::co_spawn(session.executor(), encrypt_in_background(engine, run),
+                        boost::asio::detached);
 
   core::NewUpload upload;
   upload.name = "encrypted";
   upload.content_type = "application/octet-stream";
-  upload.size = info.encrypted_size;
+  upload.size = run->encrypted_size;
   upload.voice = file.voice;
   upload.encrypted = true;
   auto creating = core::transfer_create_upload(transfer, token, std::move(upload));
   core::TransferResult<core::CreatedUpload> created = co_await std::move(creating);
-  if (!created) co_return core::fail(e2e_file_upload_error(std::move(created).error()));
+  if (!created) {
+    run->stop = true;
+    auto ending = encryption_ended(*run);
+    co_await std::move(ending);
+    co_return core::fail(e2e_file_upload_error(std::move(created).error()));
+  }
 
-  auto sending = e2e_upload_chunks(session, engine.clock(), token, created->upload_url, temporary,
-                                   info.encrypted_size);
+  auto sending = e2e_upload_chunks(session, engine->clock(), token, created->upload_url,
+                                   run->temporary, run->encrypted_size, &run->written);
   core::TransferResult<void> sent = co_await std::move(sending);
-  if (!sent) {
+  // Read before the job is stopped: an encryption that had ended by then, and failed, is what
+  // made the chunk loop fail.
+  const bool ended_first = run->written.get().ended;
+  if (!sent) run->stop = true;
+  auto ending = encryption_ended(*run);
+  co_await std::move(ending);
+  std::optional<core::CoreError> failed = encryption_failure(*run);
+  if (!sent || failed) {
     auto deleting = core::transfer_delete(transfer, created->upload_url, token);
     co_await std::move(deleting);
+    if (failed && (sent || ended_first)) co_return core::fail(std::move(*failed));
     co_return core::fail(e2e_file_upload_error(std::move(sent).error()));
   }
 
-  UploadedFile done{{}, created->upload_url};
+  const chat_e2e::EncryptedFileInfo& info = run->result->value();
+  UploadedFile done{{}, created->upload_url, run->kept};
   done.ref.upload = created->attachment_id.bytes();
-  done.ref.key = key;
+  done.ref.key = run->key;
   done.ref.size = info.size;
   done.ref.sha256 = info.sha256;
   done.ref.name = file.name;
   done.ref.mime = file.mime;
   done.ref.duration_ms = file.duration_ms;
-  co_return done;
+  co_return std::move(done);
 }
 
-// Plain copies of the sent files, so this device opens them without downloading them again.
+// Plain copies of the sent files, so this device opens them without downloading them again: each
+// written while its file went up, put in place now that the message is posted.
 boost::asio::awaitable<void> keep_copies(E2eEngine& engine, const EncryptedFilesMessage& message,
                                          const std::vector<UploadedFile>& uploaded) {
   const std::optional<core::Uuid> user = open_user(engine);
@@ -160,15 +277,24 @@ boost::asio::awaitable<void> keep_copies(E2eEngine& engine, const EncryptedFiles
     const core::Uuid upload = core::Uuid::from_bytes(uploaded[i].ref.upload);
     auto path = e2e_files_path(engine.account_root(), *user, message.files[i].name, upload);
     if (!path) co_return;
-    std::optional<core::CoreResult<void>> kept;
-    auto copy = [&] {
-      kept.emplace(
-          core::transfer_keep_copy(message.files[i].source, *path, engine.session().random()));
+    KeptCopy& kept = *uploaded[i].kept;
+    std::optional<core::CoreResult<void>> placed;
+    auto place = [&] {
+      if (!kept.written) {
+        placed.emplace(core::fail(core::CoreError::storage("the kept copy was not written")));
+      } else if (!*kept.written) {
+        placed.emplace(*kept.written);
+      } else if (std::rename(kept.temporary.c_str(), path->c_str()) != 0) {
+        placed.emplace(core::fail(core::CoreError::storage("could not rename a kept copy")));
+      } else {
+        kept.placed = true;
+        placed.emplace();
+      }
     };
-    co_await engine.session().run_blocking(std::move(copy));
-    if (!*kept) {
+    co_await engine.session().run_blocking(std::move(place));
+    if (!*placed) {
       core::log::info(log_target, "a sent file was not kept; it downloads when opened",
-                      {{"error", std::string(kept->error().message())}});
+                      {{"error", std::string(placed->error().message())}});
     }
   }
 }
@@ -196,11 +322,13 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_file_send(
       if (file.voice) co_return core::fail(core::err_from_code(core::codes::e2e_not_allowed));
     }
   }
+  std::vector<std::uint64_t> sizes;
   for (const OutgoingFile& file : files) {
-    std::optional<core::CoreResult<void>> checked;
+    std::optional<core::CoreResult<std::uint64_t>> checked;
     auto check = [&] { checked.emplace(check_file(limits, file)); };
     co_await engine->session().run_blocking(std::move(check));
     if (!*checked) co_return core::fail(std::move(*checked).error());
+    sizes.push_back(checked->value());
   }
 
   const std::optional<core::Uuid> user = open_user(*engine);
@@ -211,13 +339,13 @@ boost::asio::awaitable<core::CoreResult<core::Uuid>> e2e_file_send(
 
   const core::TransferClient& transfer = engine->session().api().transfer;
   std::vector<UploadedFile> uploaded;
-  for (const OutgoingFile& file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     if (cancel && cancel->load()) {
       auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));
       co_await std::move(cancelling);
       co_return core::fail(core::err_from_code(core::codes::e2e_cancelled));
     }
-    auto sending = send_one(*engine, token, file, *user);
+    auto sending = send_one(engine, token, files[i], sizes[i], *user);
     core::CoreResult<UploadedFile> sent = co_await std::move(sending);
     if (!sent) {
       auto cancelling = e2e_cancel_unused_uploads(transfer, token, addresses_of(uploaded));

@@ -1,7 +1,9 @@
 #pragma once
 // One attempt at sending one message of files into an encrypted chat: each file gets its own
 // random key, is encrypted into a temporary file beside the decrypted copies and uploaded under a
-// neutral name and type, and the message's encrypted payload carries what a receiver needs to
+// neutral name and type, its chunks going up while the rest is still being encrypted; the
+// sender's plain copy is written meanwhile and put in place once the message is posted. The
+// message's encrypted payload carries what a receiver needs to
 // fetch and open them. A message the engine journaled already is posted again as journaled,
 // without uploading anything. Temporary files always go; uploads of a message that will not be
 // sent are deleted from the server.

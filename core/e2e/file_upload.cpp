@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,17 +49,35 @@ boost::asio::awaitable<core::CoreResult<std::string>> read_chunk(
   co_return std::move(*read);
 }
 
+// Waits until the file being written holds `end` bytes; false when its writing ended short.
+boost::asio::awaitable<bool> written_up_to(const core::Watch<EncryptedFileWritten>& written,
+                                           std::uint64_t end) {
+  core::WatchReceiver<EncryptedFileWritten> receiver = written.subscribe();
+  for (;;) {
+    const std::shared_ptr<const EncryptedFileWritten> now = receiver.borrow_and_mark_seen();
+    if (now->bytes >= end) co_return true;
+    if (now->ended) co_return false;
+    if (!co_await receiver.changed()) co_return false;
+  }
+}
+
 }  // namespace
 
 boost::asio::awaitable<core::TransferResult<void>> e2e_upload_chunks(
     const core::AccountSession& session, core::Clock& clock, std::string_view token,
     const core::Url& upload_url, const std::filesystem::path& encrypted,
-    std::uint64_t encrypted_size) {
+    std::uint64_t encrypted_size, const core::Watch<EncryptedFileWritten>* written) {
   const core::TransferClient& transfer = session.api().transfer;
   std::uint64_t offset = 0;
   int failures = 0;
   while (offset < encrypted_size) {
     const std::uint64_t length = std::min(e2e_chunk_bytes, encrypted_size - offset);
+    if (written) {
+      auto waiting = written_up_to(*written, offset + length);
+      if (!co_await std::move(waiting)) {
+        co_return core::fail(transfer_failure(core::err_from_code(core::codes::e2e_file)));
+      }
+    }
     auto reading = read_chunk(session, encrypted, offset, length);
     core::CoreResult<std::string> chunk = co_await std::move(reading);
     if (!chunk) co_return core::fail(transfer_failure(std::move(chunk).error()));

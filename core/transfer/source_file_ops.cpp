@@ -123,12 +123,8 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
   return chunk;
 }
 
-CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::filesystem::path& target,
-                                    base::RandomSource& random) {
-  Uuid::Bytes bytes{};
-  random.fill(bytes);
-  std::filesystem::path temporary = target;
-  temporary.replace_extension(Uuid::v4_from_random(bytes).to_string() + ".keep");
+CoreResult<void> transfer_write_copy(const StagedSource& source,
+                                     const std::filesystem::path& temporary) {
   // Exclusive, so a link planted under the temporary name is never written through.
   Fd out{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
   if (out.fd < 0) return fail(CoreError::storage("could not create a kept copy"));
@@ -139,10 +135,21 @@ CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::files
   if (result && ::close(std::exchange(out.fd, -1)) != 0) {
     result = fail(CoreError::storage("could not write a kept copy"));
   }
+  if (!result) ::unlink(temporary.c_str());
+  return result;
+}
+
+CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::filesystem::path& target,
+                                    base::RandomSource& random) {
+  Uuid::Bytes bytes{};
+  random.fill(bytes);
+  std::filesystem::path temporary = target;
+  temporary.replace_extension(Uuid::v4_from_random(bytes).to_string() + ".keep");
+  auto result = transfer_write_copy(source, temporary);
   if (result && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
     result = fail(CoreError::storage("could not rename a kept copy"));
   }
-  if (!result) ::unlink(temporary.c_str());
   return result;
 }
 

@@ -30,4 +30,10 @@ CoreResult<std::string> transfer_read_chunk(const StagedSource& source, std::uin
 CoreResult<void> transfer_keep_copy(const StagedSource& source, const std::filesystem::path& target,
                                     base::RandomSource& random);
 
+// The first half of a kept copy made before its target is known: the bytes into `temporary`,
+// created new (mode 0600, never through a link); on failure it is removed. The caller renames it
+// onto the target later, or removes it.
+CoreResult<void> transfer_write_copy(const StagedSource& source,
+                                     const std::filesystem::path& temporary);
+
 }  // namespace zelto::core

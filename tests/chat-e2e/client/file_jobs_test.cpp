@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "chat-e2e/crypto/hkdf.hpp"
 #include "state_folder.hpp"
@@ -201,6 +202,85 @@ TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   }
 }
 
+// The first `visible` bytes of a file still arriving; a read past them gives 0.
+class GrowingReader final : public ByteReader {
+ public:
+  explicit GrowingReader(const Bytes& bytes) : bytes_(bytes) {}
+  void show(std::size_t visible) { visible_ = std::min(visible, bytes_.size()); }
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    const std::size_t take = std::min(out.size(), visible_ - at_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), take, out.begin());
+    at_ += take;
+    return take;
+  }
+
+ private:
+  const Bytes& bytes_;
+  std::size_t visible_ = 0, at_ = 0;
+};
+
+// A file decrypted as it arrives, in pieces of any size, ends as the whole file does, opened or
+// refused with the same error, and no segment's plaintext comes out before the segment is whole
+// and a byte after it shows it is not the last.
+TEST(EncryptedFile, fed_as_it_arrives_it_ends_as_the_whole_file_does) {
+  const std::size_t chunk = 65'552;
+  const Bytes plaintext = pattern(10 * 65'536 + 3);  // eleven segments, past those in flight
+  const Bytes good = encrypt_with_fixed_prefix(plaintext);
+  const FileDigest digest = base::sha256(plaintext);
+  FileDigest other_digest = digest;
+  other_digest[5] ^= 1;
+  Bytes changed = good;
+  changed[11 + 9 * chunk + 100] ^= 0x40;
+  Bytes extended = good;
+  extended.insert(extended.end(), good.begin() + 11, good.begin() + 11 + chunk);
+  const struct {
+    const char* name;
+    Bytes file;
+    FileDigest digest;
+  } files[] = {
+      {"the whole file", good, digest},
+      {"cut at a segment boundary", Bytes(good.begin(), good.begin() + 11 + 3 * chunk), digest},
+      {"cut inside a tag", Bytes(good.begin(), good.end() - 3), digest},
+      {"a changed byte late in it", changed, digest},
+      {"a segment more", extended, digest},
+      {"the header alone", Bytes(good.begin(), good.begin() + 11), digest},
+      {"inside the header", Bytes(good.begin(), good.begin() + 5), digest},
+      {"another digest", good, other_digest},
+  };
+  for (const auto& f : files) {
+    MemoryReader whole(f.file);
+    Bytes expected_out;
+    MemoryWriter expected_writer(expected_out);
+    const E2eStatus expected =
+        decrypt_file(counting_key(), whole, expected_writer, plaintext.size(), f.digest);
+    for (std::size_t piece :
+         {std::size_t{7}, chunk - 1, chunk, chunk + 1, std::size_t{300'000}, f.file.size()}) {
+      SCOPED_TRACE(std::string(f.name) + ", pieces of " + std::to_string(piece));
+      FileDecryptor decryptor(counting_key(), plaintext.size(), f.digest);
+      GrowingReader reader(f.file);
+      Bytes out;
+      MemoryWriter writer(out);
+      E2eStatus done;
+      for (std::size_t visible = piece; visible < f.file.size() && done.ok(); visible += piece) {
+        reader.show(visible);
+        done = decryptor.take(reader, writer);
+        const std::size_t followed = visible > 11 ? (visible - 11 - 1) / chunk : 0;
+        EXPECT_LE(out.size(), followed * 65'536) << "after " << visible << " bytes";
+      }
+      if (done.ok()) {
+        reader.show(f.file.size());
+        done = decryptor.finish(reader, writer);
+      }
+      ASSERT_EQ(done.ok(), expected.ok());
+      if (expected.ok()) {
+        EXPECT_EQ(out, plaintext);
+      } else {
+        EXPECT_EQ(done.error().text(), expected.error().text());
+      }
+    }
+  }
+}
+
 class FileJobsTest : public StateFolderTest {
  protected:
   fs::path at(const char* name) { return folder_ / name; }
@@ -322,6 +402,122 @@ TEST_F(FileJobsTest, a_damaged_file_keeps_the_earlier_copy_and_leaves_no_part_fi
 
   ASSERT_TRUE(decrypt(at("a"), info.size, info.sha256).ok());
   EXPECT_EQ(read_all(at("out")), plaintext);
+}
+
+// A sender that announces the encrypted size before the encryption ends: the source must hold
+// the promised bytes, no more and no fewer.
+TEST_F(FileJobsTest, a_source_other_than_the_promised_size_fails_as_changed) {
+  const struct {
+    const char* name;
+    std::size_t size, promised;
+    bool ok;
+  } cases[] = {
+      {"as promised", 200'000, 200'000, true},
+      {"as promised, at a segment boundary", 65'536, 65'536, true},
+      {"empty, as promised", 0, 0, true},
+      {"a byte more", 200'001, 200'000, false},
+      {"a byte more past a segment boundary", 65'537, 65'536, false},
+      {"a byte fewer", 199'999, 200'000, false},
+      {"empty, a segment promised", 0, 65'536, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes plaintext = pattern(c.size);
+    write_all(at("plain"), plaintext);
+    auto shared = std::make_shared<const crypto::SecretBytes>(plaintext.begin(), plaintext.end());
+    for (const PlaintextSource& source : {PlaintextSource{at("plain")}, PlaintextSource{shared}}) {
+      fs::remove(at("a"));
+      EncryptJobWatch watch;
+      watch.plaintext_size = c.promised;
+      auto info = encrypt_file_job(at("a"), source, key_, watch);
+      if (c.ok) {
+        ASSERT_TRUE(info.ok()) << info.error().error.text();
+        EXPECT_EQ(info.value().encrypted_size, encrypted_file_size(c.promised));
+        ASSERT_TRUE(decrypt(at("a"), info.value().size, info.value().sha256).ok());
+        EXPECT_EQ(read_all(at("out")), plaintext);
+      } else {
+        ASSERT_FALSE(info.ok());
+        EXPECT_EQ(info.error().failure, FileJobError::Failure::file);
+        EXPECT_EQ(info.error().error.text(), "storage: file changed");
+      }
+    }
+  }
+}
+
+// What a reader of the output while it is written is told: only bytes already in the file.
+TEST_F(FileJobsTest, the_writes_are_told_once_in_the_file_and_a_false_answer_stops_the_job) {
+  const Bytes plaintext = pattern(10 * 65'536 + 5);
+  write_all(at("plain"), plaintext);
+  std::vector<std::uint64_t> told;
+  std::vector<std::uint64_t> on_disk;
+  EncryptJobWatch watch;
+  watch.written = [&](std::uint64_t bytes) {
+    told.push_back(bytes);
+    on_disk.push_back(fs::file_size(at("a")));
+    return true;
+  };
+  auto info = encrypt_file_job(at("a"), at("plain"), key_, watch);
+  ASSERT_TRUE(info.ok()) << info.error().error.text();
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), encrypted_file_size(plaintext.size()));
+  EXPECT_EQ(told, on_disk) << "each value told is what the file holds";
+
+  // Stopped after the first segment: the job fails and writes no more.
+  fs::remove(at("a"));
+  told.clear();
+  watch.written = [&](std::uint64_t bytes) {
+    told.push_back(bytes);
+    return bytes < 65'536;
+  };
+  auto stopped = encrypt_file_job(at("a"), at("plain"), key_, watch);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().error.text(), "storage: stopped");
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(fs::file_size(at("a")), told.back());
+  EXPECT_LT(told.back(), encrypted_file_size(plaintext.size()));
+}
+
+// A download decrypted in steps while it is written: the copy appears only once the last step
+// checked it, and a step that finds damage leaves no ".part" file and the earlier copy as it was.
+TEST_F(FileJobsTest, a_file_decrypted_while_it_is_written_appears_only_once_checked) {
+  const Bytes plaintext = pattern(5 * 65'536 + 17);
+  const EncryptedFileInfo info = encrypt(plaintext, at("a"));
+  const Bytes encrypted = read_all(at("a"));
+  Bytes damaged = encrypted;
+  damaged[11 + 65'552 + 3] ^= 1;
+  for (const Bytes* file : {&encrypted, static_cast<const Bytes*>(&damaged)}) {
+    const bool good = file == &encrypted;
+    SCOPED_TRACE(good ? "the file as sent" : "a changed byte in its second segment");
+    write_all(at("out"), {9, 9, 9});
+    fs::remove(at("down"));
+    std::ofstream down(at("down"), std::ios::binary);
+    auto job = FileDecryptJob::start(at("down"), at("out"), key_, info.size, info.sha256);
+    ASSERT_TRUE(job.ok()) << job.error().error.text();
+    base::Result<void, FileJobError> step;
+    for (std::size_t written = 0; written < file->size() && step.ok();) {
+      const std::size_t piece = std::min<std::size_t>(100'000, file->size() - written);
+      down.write(reinterpret_cast<const char*>(file->data() + written),
+                 static_cast<std::streamsize>(piece));
+      down.flush();
+      written += piece;
+      step = job.value()->take(written);
+      EXPECT_EQ(read_all(at("out")), (Bytes{9, 9, 9})) << "not before the last step";
+    }
+    down.close();
+    if (good) {
+      ASSERT_TRUE(step.ok()) << step.error().error.text();
+      auto finished = job.value()->finish();
+      ASSERT_TRUE(finished.ok()) << finished.error().error.text();
+      EXPECT_EQ(read_all(at("out")), plaintext);
+    } else {
+      ASSERT_FALSE(step.ok());
+      EXPECT_EQ(step.error().failure, FileJobError::Failure::damaged);
+      job.value().reset();
+      EXPECT_EQ(read_all(at("out")), (Bytes{9, 9, 9}));
+    }
+    EXPECT_TRUE(no_part_files());
+  }
 }
 
 // A file the system cannot read is not a damaged file.

@@ -118,5 +118,30 @@ TEST_F(SourceFileOps, KeepsACopyUnderTheTargetWithOnlyTheOwnersRights) {
   EXPECT_EQ(file_count(), 2u);  // the target and the source: no temporary copy left
 }
 
+// The copy written before its target is known: a new file only, never through what is planted
+// under its name, and nothing left when the source cannot be read.
+TEST_F(SourceFileOps, WritesACopyOnlyIntoANewFile) {
+  const fs::path elsewhere = write("elsewhere", "untouched");
+  const fs::path planted = dir / "planted.keep";
+  fs::create_symlink(elsewhere, planted);
+  const fs::path existing = write("existing.keep", "old");
+  for (const fs::path& temporary : {planted, existing}) {
+    SCOPED_TRACE(temporary.filename().string());
+    auto written = transfer_write_copy(bytes_source("secret"), temporary);
+    ASSERT_FALSE(written.ok());
+  }
+  EXPECT_EQ(read(elsewhere), "untouched");
+  EXPECT_EQ(read(existing), "old");
+
+  const fs::path fresh = dir / "fresh.keep";
+  ASSERT_TRUE(transfer_write_copy(bytes_source("from memory"), fresh).ok());
+  EXPECT_EQ(read(fresh), "from memory");
+  struct stat info {};
+  ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_FALSE(transfer_write_copy(path_source(dir / "gone"), dir / "gone.keep").ok());
+  EXPECT_FALSE(fs::exists(dir / "gone.keep"));
+}
+
 }  // namespace
 }  // namespace zelto::core

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/e2e/file_receive.hpp"
 #include "core/e2e/file_send.hpp"
 #include "core/e2e/file_upload.hpp"
+#include "core/e2e/history/e2e_files.hpp"
 #include "core/net/http_client.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/history_rows.hpp"
@@ -140,8 +142,10 @@ class EncryptedFilesTest : public ConversationTest {
     return row.id;
   }
 
-  // A file of `plain` encrypted as a sender would, served under a new upload id.
-  core::StoredFile served(const std::string& plain, std::string name = "e.txt") {
+  // A file of `plain` encrypted as a sender would, served under a new upload id, changed by
+  // `alter` if given.
+  core::StoredFile served(const std::string& plain, std::string name = "e.txt",
+                          const std::function<void(std::string&)>& alter = {}) {
     chat_e2e::FileKey key{};
     random->fill(key);
     const fs::path out = a1_->folder / "served.enc";
@@ -157,6 +161,7 @@ class EncryptedFilesTest : public ConversationTest {
     file.mime = "text/plain";
     fake::FakeFile fake;
     fake.bytes = read_all(out);
+    if (alter) alter(fake.bytes);
     files.add_file(file.upload.to_string(), fake);
     fs::remove(out);
     return file;
@@ -192,10 +197,18 @@ TEST_F(EncryptedFilesTest, a_large_file_goes_in_8_mib_chunks_and_the_server_sees
     }
   }
   EXPECT_TRUE(names_in(files_dir(*a1_), ".up").empty());
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty());
   // The sender's own plain copy, named by the upload.
   const fs::path kept = files_dir(*a1_) / (made[0].id + ".png");
   ASSERT_TRUE(fs::exists(kept)) << kept;
   EXPECT_EQ(read_all(kept), plain);
+
+  // The chunks went out while the file was still being encrypted: each one whole, as the
+  // receiver finds them.
+  ASSERT_TRUE(read_inbox(*b1_).ok());
+  auto copy = receive(*sent);
+  ASSERT_TRUE(copy.ok()) << core::err_code(copy.error());
+  EXPECT_TRUE(read_all(*copy) == plain);
 }
 
 TEST_F(EncryptedFilesTest, the_chunk_loop_under_the_servers_faults) {
@@ -264,6 +277,7 @@ TEST_F(EncryptedFilesTest, the_chunk_loop_under_the_servers_faults) {
       EXPECT_TRUE(upload.deleted) << c.what;
     }
     EXPECT_TRUE(names_in(files_dir(*a1_), ".up").empty()) << c.what;
+    EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty()) << c.what;
   }
   EXPECT_EQ(journaled_messages(*a1_), 0u);
 }
@@ -320,6 +334,70 @@ TEST_F(EncryptedFilesTest, four_time_outs_in_a_row_end_the_chunk_loop) {
   EXPECT_EQ(count("HEAD", "/v1/uploads/"), 3u) << "asked after each of the first three";
 }
 
+// The chunk loop over a file still being written takes a chunk only once the file holds all of
+// it, and ends with "e2e.file" when the writing ends before that.
+TEST_F(EncryptedFilesTest, the_chunk_loop_reads_only_what_the_writing_has_told) {
+  const std::uint64_t size = e2e_chunk_bytes + 1000;
+  const std::string bytes = patterned(size, 17);
+  const fs::path file = plain_file("written.bin", bytes);
+  auto create = [&] {
+    core::NewUpload upload;
+    upload.name = "encrypted";
+    upload.content_type = "application/octet-stream";
+    upload.size = size;
+    auto created = run(
+        core::transfer_create_upload(a1_->session->api().transfer, a1_->token, std::move(upload)));
+    EXPECT_TRUE(created.ok());
+    return created->upload_url;
+  };
+  auto upload_with = [&](const core::Watch<EncryptedFileWritten>& written, const core::Url& url) {
+    return e2e_upload_chunks(*a1_->session, *clock, a1_->token, url, file, size, &written);
+  };
+
+  // The whole file is on disk each time: only the watch tells how much of it may be read.
+  struct Case {
+    const char* what;
+    EncryptedFileWritten written;
+    const char* code;  // "" for success
+    std::size_t patches;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"all of it written", {size, true}, "", 2},
+           {"ended after the first chunk", {e2e_chunk_bytes, true}, "e2e.file", 1},
+           {"ended a byte short", {size - 1, true}, "e2e.file", 1},
+           {"ended before any chunk", {e2e_chunk_bytes - 1, true}, "e2e.file", 0},
+       }) {
+    const std::size_t patches = count("PATCH", "/v1/uploads/");
+    core::Watch<EncryptedFileWritten> written(c.written);
+    auto sent = run(upload_with(written, create()));
+    EXPECT_EQ(count("PATCH", "/v1/uploads/") - patches, c.patches) << c.what;
+    if (std::string(c.code).empty()) {
+      EXPECT_TRUE(sent.ok()) << c.what;
+      EXPECT_TRUE(uploads.uploads().back().bytes == bytes) << c.what;
+    } else {
+      ASSERT_FALSE(sent.ok()) << c.what;
+      const auto* failed = std::get_if<core::CoreError>(&sent.error().kind);
+      ASSERT_NE(failed, nullptr) << c.what;
+      EXPECT_EQ(core::err_code(*failed), c.code) << c.what;
+    }
+  }
+
+  // Told as it goes: the first chunk, then the rest.
+  const std::size_t patches = count("PATCH", "/v1/uploads/");
+  core::Watch<EncryptedFileWritten> written;
+  const core::Url url = create();
+  std::optional<core::TransferResult<void>> result;
+  auto pending = boost::asio::co_spawn(
+      runtime.executor(), keep_result(upload_with(written, url), result), boost::asio::use_future);
+  written.set({e2e_chunk_bytes, false});
+  ASSERT_TRUE(eventually([&] { return count("PATCH", "/v1/uploads/") == patches + 1; }));
+  written.set({size, true});
+  pending.get();
+  ASSERT_TRUE(result->ok());
+  EXPECT_EQ(count("PATCH", "/v1/uploads/"), patches + 2);
+  EXPECT_TRUE(uploads.uploads().back().bytes == bytes);
+}
+
 TEST_F(EncryptedFilesTest, a_raised_cancel_flag_uploads_nothing_and_the_checks_come_first) {
   const fs::path path = plain_file("c.png", patterned(1000, 3));
   auto cancel = std::make_shared<std::atomic<bool>>(true);
@@ -360,6 +438,9 @@ TEST_F(EncryptedFilesTest, a_post_that_fails_journaled_keeps_its_uploads_and_is_
   ASSERT_EQ(uploads.uploads().size(), 1u);
   EXPECT_FALSE(uploads.uploads()[0].deleted) << "the journaled copy refers to it";
   EXPECT_EQ(journaled_messages(*a1_), 1u);
+  // Nothing plain is kept of a message not posted.
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".keep").empty());
+  EXPECT_TRUE(names_in(files_dir(*a1_), ".png").empty());
 
   auto again = send_files(message);
   ASSERT_TRUE(again.ok()) << core::err_code(again.error());
@@ -434,6 +515,17 @@ TEST_F(EncryptedFilesTest, the_receive_checks_the_length_before_and_while_it_rea
   auto typed = receive(store_for_bob(blocked));
   ASSERT_FALSE(typed.ok());
   EXPECT_EQ(core::err_code(typed.error()), "file.type_blocked");
+
+  // A changed byte early in a file of several MiB is found while the rest still downloads, and
+  // nothing of it stays.
+  const core::StoredFile changed = served(
+      patterned(3 << 20, 21), "c.bin", [](std::string& bytes) { bytes[11 + 65'552 + 40] ^= 0x08; });
+  auto damaged = receive(store_for_bob(changed));
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(core::err_code(damaged.error()), "e2e.file_damaged");
+  auto copy = e2e_files_path(b1_->account_root(), uuid(bob), changed.name, changed.upload);
+  ASSERT_TRUE(copy.ok());
+  EXPECT_FALSE(fs::exists(*copy));
 
   EXPECT_TRUE(names_in(files_dir(*b1_), ".down").empty());
   EXPECT_TRUE(names_in(files_dir(*b1_), ".part").empty());
