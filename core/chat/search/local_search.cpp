@@ -319,7 +319,8 @@ std::optional<std::int64_t> time_ms(const std::optional<std::string>& text) {
 }
 
 bool is_media(const core::Attachment& attachment) {
-  const std::string_view type = attachment.content_type.value_or(std::string());
+  if (!attachment.content_type) return false;
+  const std::string_view type = *attachment.content_type;
   return type.starts_with("image/") || type.starts_with("video/");
 }
 
