@@ -82,6 +82,9 @@ class EngineClientTest : public ConversationTest {
     return open(device);
   }
 
+  // As the program closing: every chat client and its port let go, so only the files remain.
+  void close_clients() { clients_.clear(); }
+
   void sync(TestDevice& device) {
     DeviceClient& held = client_of(device);
     run(held.port->sync(*held.client));
