@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,16 +28,21 @@
 #include "core/chat/files/file_memory.hpp"
 #include "core/chat/files/queue_send.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
+#include "core/chat/realtime/realtime_run.hpp"
+#include "core/chat/realtime/typing_signals.hpp"
 #include "core/chat/stickers/sticker_send.hpp"
 #include "core/e2e/file_receive.hpp"
 #include "core/e2e/poll_send.hpp"
 #include "core/e2e/poll_vote.hpp"
+#include "core/net/tls_client_config.hpp"
 #include "core/store/account_paths.hpp"
+#include "tests/core/realtime/socket_fixture.hpp"
 #include "tests/encrypted/leak/trace_log_file.hpp"
 #include "tests/encrypted/setup/account_key_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
 #include "tests/fake_server/message_routes.hpp"
+#include "tests/fake_server/realtime_model.hpp"
 #include "tests/fake_server/sticker_file_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 #include "tests/support/marker_scan.hpp"
@@ -47,6 +53,7 @@ namespace {
 using namespace testing_support;
 using chat::testing::events_of;
 using chat::testing::eventually;
+using core::realtime_testing::Running;
 using zelto::testing_support::MarkerScan;
 using zelto::testing_support::TraceLogFile;
 
@@ -109,6 +116,17 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     });
     pages.start();
     maker.serve_site(site, pages.plain_port());
+    // Each socket is greeted as its ticket's account.
+    fake::install_realtime_model(server, live);
+    live.set_first_frame(std::nullopt);
+    live.on_socket([this](fake::FakeWebSocket& socket) {
+      const auto ticket = socket.handshake().query_value("ticket");
+      const auto owner = ticket ? live.ticket_owner(std::string(*ticket)) : std::nullopt;
+      if (owner) socket.send_text(fake::realtime_hello_frame({owner->user_id}));
+    });
+    auto tls = core::TlsClientConfig::create(server.ca_pem());
+    ASSERT_TRUE(tls.ok());
+    tls_ = std::move(tls).value();
     std::string pattern = (fs::temp_directory_path() / "zelto-leak-picked-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     picked_ = pattern;
@@ -120,20 +138,61 @@ class EncryptedChatLeakTest : public AccountKeyTest {
       ASSERT_FALSE(phrase.empty());
       keep_secrets(*device, phrase);
     }
+    chats.add_user({alice, "alice", "Alice"});
+    chats.add_user({bob, "bob", "Bob"});
     add_chat(dm, {alice, bob});
     list_chat(*a1_, dm, core::ConversationKind::dm, bob);
     list_chat(*b1_, dm, core::ConversationKind::dm, alice);
-    // Both have the chat open, its timeline loaded (and empty).
+    // Both are online, with the chat open and its timeline loaded (and empty).
     for (TestDevice* device : {a1_, b1_}) {
+      go_online(*device);
       client_of(*device).client->chat().with(
           [](chat::ChatState& state) { state.timelines.hold(uuid(dm)); });
     }
   }
 
   void TearDown() override {
+    go_offline();
     AccountKeyTest::TearDown();
     std::error_code ignored;
     if (!picked_.empty()) fs::remove_all(picked_, ignored);
+  }
+
+  // The device's live connection, up once the page is told it is online.
+  void go_online(TestDevice& device) {
+    Live& held = live_of_[&device];
+    DeviceClient& owner = client_of(device);
+    held.auth.emplace(device.session->auth_channel().subscribe());
+    held.enabled.emplace(owner.client->realtime_enabled().subscribe());
+    held.client = owner.client;
+    held.attempt.emplace(runtime.executor(), chat::realtime_run_connection(owner.client, *held.auth,
+                                                                           *held.enabled, tls_));
+    const chat::ClientEvent online = chat::events::Connection{chat::ConnectionStatus::online};
+    ASSERT_TRUE(owner.sink->wait_for(online, core::realtime_testing::patience));
+  }
+
+  // Every live connection closed by its client, as when the program closes.
+  void go_offline() {
+    for (auto& [device, held] : live_of_) {
+      if (!held.attempt) continue;
+      held.client->realtime_enabled().set(false);
+      EXPECT_EQ(held.attempt->get(), chat::ConnectionOutcome::stopped);
+      held.attempt.reset();
+    }
+  }
+
+  // As the page tells the core its person is typing in the chat.
+  void types_in(TestDevice& device, const std::string& chat) {
+    run(chat::chat_typing_notify(client(device), uuid(chat), core::TypingAction::typing));
+  }
+
+  // What the clients sent on their live connections so far.
+  std::vector<std::string> frames_sent() const {
+    std::vector<std::string> texts;
+    for (const auto& socket : server.websockets()) {
+      for (const fake::FakeFrame& frame : socket->received()) texts.push_back(frame.data);
+    }
+    return texts;
   }
 
   // A fresh marker that must show nowhere.
@@ -243,6 +302,7 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   fake::FakeServer pages{fake::FakeServerOptions{.plain_http = true}};
   fake::LinkPreviewMaker maker{chats, files, nullptr};
   fake::MessageRoutes messages{chats, nullptr, &maker};
+  fake::RealtimeModel live{auth};
   TestDevice* a1_ = nullptr;
   TestDevice* b1_ = nullptr;
   fs::path picked_;  // the person's own folder, outside the program's, where files are picked
@@ -267,10 +327,27 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   }
 
   std::vector<std::string> held_secrets_;
+
+  struct Live {
+    std::optional<core::WatchReceiver<core::AuthState>> auth;
+    std::optional<core::WatchReceiver<bool>> enabled;
+    std::shared_ptr<chat::CoreClient> client;
+    std::optional<Running<chat::ConnectionOutcome>> attempt;
+  };
+  std::shared_ptr<const core::TlsClientConfig> tls_;
+  std::map<const TestDevice*, Live> live_of_;
 };
 
 TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leaks) {
-  // The first message starts the chat's encryption.
+  // Alice's typing goes out on her live connection; the first message starts the chat's
+  // encryption.
+  types_in(*a1_, dm);
+  ASSERT_TRUE(eventually([&] {
+    const auto sent = frames_sent();
+    return std::any_of(sent.begin(), sent.end(), [](const std::string& frame) {
+      return frame.find("typing") != std::string::npos;
+    });
+  })) << "a typing frame";
   const std::string first = "hello " + marker();
   const core::Uuid first_id = alice_sends(first);
   EXPECT_EQ(server.requests_to("POST", "/v1/conversations/" + dm + "/e2e/start").size(), 1u);
@@ -505,6 +582,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   EXPECT_EQ(secrets_seen(), "");
 
   // Both computers closed: what their files hold at rest.
+  go_offline();
   close_clients();
   a1_->engine.reset();
   b1_->engine.reset();
@@ -527,8 +605,8 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
 }
 
 // Markers that did go out in the clear are found: a plain group's message in the request that
-// posted it, the linked page the server then fetched, a line of the trace log, and a file left
-// in a computer's temporary folder.
+// posted it, the linked page the server then fetched, the group's id in the typing frame sent on
+// a live connection, a line of the trace log, and a file left in a computer's temporary folder.
 TEST_F(EncryptedChatLeakTest, the_scan_finds_what_went_out_in_the_clear) {
   const std::string group = random_id().to_string();
   add_chat(group, {alice, bob}, "group");
@@ -542,6 +620,14 @@ TEST_F(EncryptedChatLeakTest, the_scan_finds_what_went_out_in_the_clear) {
   ASSERT_TRUE(eventually([&] { return !queued(*a1_, id); }));
   maker.wait_idle();
 
+  types_in(*a1_, group);
+  ASSERT_TRUE(eventually([&] {
+    const auto sent = frames_sent();
+    return std::any_of(sent.begin(), sent.end(), [&](const std::string& frame) {
+      return frame.find(group) != std::string::npos;
+    });
+  })) << "the typing frame names its chat";
+
   const std::string logged = marker();
   core::log::trace("leak.control", "a line with " + logged);
 
@@ -550,8 +636,9 @@ TEST_F(EncryptedChatLeakTest, the_scan_finds_what_went_out_in_the_clear) {
   fs::create_directories(temporary.parent_path());
   std::ofstream(temporary) << "{\"draft\":\"" << left << "\"}";
 
-  MarkerScan scan({posted, linked, logged, left});
+  MarkerScan scan({posted, linked, group, logged, left});
   scan.requests(server.requests());
+  for (const auto& socket : server.websockets()) scan.frames(socket->received());
   scan.requests(pages.requests());
   for (const TestDevice* device : {a1_, b1_}) scan.folder(device->folder);
   scan.text("the trace log", TraceLogFile::get().text());
@@ -566,6 +653,7 @@ TEST_F(EncryptedChatLeakTest, the_scan_finds_what_went_out_in_the_clear) {
             std::string::npos)
       << where(posted);
   EXPECT_NE(where(linked).find("GET /guide target"), std::string::npos) << scan.report();
+  EXPECT_NE(where(group).find("a client frame"), std::string::npos) << where(group);
   EXPECT_EQ(where(logged), "the trace log\n");
   EXPECT_EQ(where(left), temporary.string() + "\n");
 }
