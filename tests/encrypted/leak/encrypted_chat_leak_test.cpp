@@ -24,18 +24,22 @@
 #include "core/base/log.hpp"
 #include "core/chat/actions/message_edit.hpp"
 #include "core/chat/actions/message_react.hpp"
+#include "core/chat/apply/apply_new_message.hpp"
 #include "core/chat/client/my_stickers.hpp"
+#include "core/chat/files/file_download.hpp"
 #include "core/chat/files/file_memory.hpp"
 #include "core/chat/files/queue_send.hpp"
 #include "core/chat/outbox/outbox_send.hpp"
 #include "core/chat/realtime/realtime_run.hpp"
 #include "core/chat/realtime/typing_signals.hpp"
 #include "core/chat/stickers/sticker_send.hpp"
-#include "core/e2e/file_receive.hpp"
 #include "core/e2e/poll_send.hpp"
 #include "core/e2e/poll_vote.hpp"
+#include "core/json/json_writer.hpp"
 #include "core/net/tls_client_config.hpp"
+#include "core/records/message.hpp"
 #include "core/store/account_paths.hpp"
+#include "core/store/local_store.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
 #include "tests/encrypted/leak/trace_log_file.hpp"
 #include "tests/encrypted/setup/account_key_fixture.hpp"
@@ -195,6 +199,15 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     return texts;
   }
 
+  // As the program: the session and the engine share the account's one local store, so what
+  // the page is shown is completed from the history the engine keeps.
+  std::shared_ptr<core::AccountFiles> session_files(TestDevice& device) override {
+    return std::make_shared<core::LocalStoreAccountFiles>(local_store_of(device));
+  }
+  core::LocalStore local_store_of(TestDevice& device) override {
+    return stores_.try_emplace(&device, device.account_root()).first->second;
+  }
+
   // A fresh marker that must show nowhere.
   std::string marker() {
     markers_.push_back(new_marker());
@@ -207,6 +220,13 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   }
 
   chat::CoreClient& client(TestDevice& device) { return *client_of(device).client; }
+
+  // The files the device's core keeps in memory: sticker files and downloads under way.
+  std::shared_ptr<chat::FileMemory> memory_of(TestDevice& device) {
+    auto& memory = memories_[&device];
+    if (!memory) memory = std::make_shared<chat::FileMemory>();
+    return memory;
+  }
 
   bool queued(TestDevice& device, const core::Uuid& id) {
     return client(device).chat().with(
@@ -236,16 +256,67 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     return id;
   }
 
-  // The message as the device's history holds it once its inbox is read.
+  // The message as the device's history holds it once it synced, as on a live event. A message
+  // new to its open timeline then arrives as the server's record of it, which carries nothing
+  // of its content, and is shown completed from the history.
   std::optional<core::Content> reads(TestDevice& device, const core::Uuid& id) {
-    auto read = read_inbox(device);
-    EXPECT_TRUE(read.ok()) << core::err_code(read.error());
+    sync(device);
+    // The put-in-order task the sync may start holds the engine's file lock a moment longer.
+    const SyncState& syncing = client_of(device).port->sync_state();
+    EXPECT_TRUE(eventually([&] { return !syncing.put_in_order_running; }));
+    const auto row = stored(device, id);
+    if (row && !chat::chat_message_loaded(client(device), id)) {
+      core::Message record;
+      record.id = id;
+      record.conversation_id = row->conversation_id;
+      record.seq = row->seq;
+      record.sender_id = row->sender.starts_with("chat:" + alice) ? uuid(alice) : uuid(bob);
+      record.client_msg_id = id;
+      record.kind = core::MessageKind::encrypted;
+      record.created_at = "2024-01-01T00:00:00Z";
+      run(chat::chat_apply_new_message(client(device), std::move(record), true));
+    }
     return content(device, id);
   }
 
-  std::string received_file(TestDevice& device, const core::Uuid& id) {
-    auto copy =
-        run(e2e_file_receive(device.engine, device.token, core::upload_limits_default(), id, 0));
+  // The messages the device's page was shown since the last look.
+  std::vector<core::Message> shown_on(TestDevice& device) {
+    std::vector<core::Message> shown;
+    for (const auto& event : events_of<chat::events::Messages>(client_of(device).sink->take())) {
+      shown.insert(shown.end(), event.messages.begin(), event.messages.end());
+    }
+    return shown;
+  }
+
+  // The messages as the page reads them.
+  static std::string page_text(const std::vector<core::Message>& messages) {
+    std::string text;
+    for (const core::Message& message : messages) {
+      core::json::Writer writer;
+      write_json(writer, message);
+      text += writer.take() + "\n";
+    }
+    return text;
+  }
+
+  // Whether the device's page was shown, since the last look, a message holding this text.
+  bool page_shows(TestDevice& device, std::string_view text) {
+    last_shown_ = shown_on(device);
+    return page_text(last_shown_).find(text) != std::string::npos;
+  }
+
+  // The file of a message the page was shown last, opened as the page opens it: its decrypted
+  // copy.
+  std::string opened(TestDevice& device, const core::Uuid& id) {
+    std::optional<core::Uuid> attachment;
+    for (const core::Message& message : last_shown_) {
+      if (message.id != id) continue;
+      if (message.attachment) attachment = message.attachment->id;
+      if (!message.attachments.empty()) attachment = message.attachments.front().id;
+    }
+    EXPECT_TRUE(attachment) << "the page was shown the message with its file";
+    if (!attachment) return {};
+    auto copy = run(chat::files_download(client(device), memory_of(device), *attachment));
     EXPECT_TRUE(copy.ok()) << core::err_code(copy.error());
     if (!copy) return {};
     EXPECT_TRUE(inside(*copy, copies_of(device))) << *copy;
@@ -280,8 +351,9 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     return scan.report() + copies.report();
   }
 
-  // The recovery words, account key seeds, local database keys and tokens, wherever they must
-  // never be: the trace log and the computers' files; and, but the tokens, the server's records.
+  // The recovery words, account key seeds, local database keys, file keys and tokens, wherever
+  // they must never be: the trace log and the computers' files; and, but the tokens, the
+  // server's records.
   std::string secrets_seen() const {
     MarkerScan kept(held_secrets_);
     kept.text("the trace log", TraceLogFile::get().text());
@@ -309,6 +381,11 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   std::vector<std::string> markers_;
   std::vector<std::string> file_markers_;  // in files' own bytes, in the order they were made
 
+  // A key that must never be written down in the clear, in every spelling.
+  void keep_secret(crypto::BytesView key) {
+    for (std::string& form : spellings(key)) held_secrets_.push_back(std::move(form));
+  }
+
  private:
   void keep_secrets(TestDevice& device, const std::string& phrase) {
     held_secrets_.push_back(phrase);
@@ -318,12 +395,10 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     }
     const auto key = held_key(device);
     ASSERT_TRUE(key);
-    for (std::string& form : spellings(key->seed)) held_secrets_.push_back(std::move(form));
+    keep_secret(key->seed);
     const auto account = run(core::session_open_account(*device.session));
     ASSERT_TRUE(account);
-    for (std::string& form : spellings(account->key.view())) {
-      held_secrets_.push_back(std::move(form));
-    }
+    keep_secret(account->key.view());
   }
 
   std::vector<std::string> held_secrets_;
@@ -336,6 +411,9 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   };
   std::shared_ptr<const core::TlsClientConfig> tls_;
   std::map<const TestDevice*, Live> live_of_;
+  std::map<const TestDevice*, std::shared_ptr<chat::FileMemory>> memories_;
+  std::vector<core::Message> last_shown_;
+  std::map<const TestDevice*, core::LocalStore> stores_;
 };
 
 TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leaks) {
@@ -355,6 +433,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     const auto got = reads(*b1_, first_id);
     ASSERT_TRUE(got) << "Bob joined the chat's group and read its first message";
     EXPECT_EQ(got->text, first);
+    EXPECT_TRUE(page_shows(*b1_, first)) << "shown on Bob's page";
   }
   EXPECT_EQ(leaks(), "") << "after the start";
 
@@ -364,6 +443,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     const auto got = reads(*b1_, second_id);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, second);
+    EXPECT_TRUE(page_shows(*b1_, second));
   }
   EXPECT_EQ(leaks(), "") << "after a text";
 
@@ -377,6 +457,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, reply);
     EXPECT_EQ(got->reply_to, first_id);
+    EXPECT_TRUE(page_shows(*b1_, reply));
   }
   EXPECT_EQ(leaks(), "") << "after a reply with its quote";
 
@@ -388,6 +469,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, edited);
     EXPECT_TRUE(got->edited_at);
+    EXPECT_TRUE(page_shows(*b1_, edited));
   }
   EXPECT_EQ(leaks(), "") << "after an edit";
 
@@ -400,6 +482,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     ASSERT_EQ(got->reactions.size(), 1u);
     EXPECT_EQ(got->reactions[0].emoji, reaction);
     EXPECT_EQ(got->reactions[0].users, std::vector<core::Uuid>{uuid(alice)});
+    EXPECT_TRUE(page_shows(*b1_, reaction));
   }
   EXPECT_EQ(leaks(), "") << "after a reaction";
 
@@ -429,6 +512,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     EXPECT_EQ(got->link_preview->description, draft.description);
     EXPECT_EQ(got->link_preview->site_name, draft.site_name);
     EXPECT_EQ(got->link_preview->image, std::vector<std::uint8_t>(picture.begin(), picture.end()));
+    EXPECT_TRUE(page_shows(*b1_, *draft.title));
   }
   maker.wait_idle();
   EXPECT_TRUE(pages.requests().empty()) << "the server never fetched the linked page";
@@ -447,7 +531,9 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     EXPECT_EQ(got->text, caption);
     ASSERT_EQ(got->files.size(), 1u);
     EXPECT_EQ(got->files[0].name, report_name);
-    EXPECT_EQ(received_file(*b1_, report_id), report);
+    keep_secret(got->files[0].key);
+    EXPECT_TRUE(page_shows(*b1_, report_name));
+    EXPECT_EQ(opened(*b1_, report_id), report);
   }
   EXPECT_EQ(leaks(), "") << "after a file with its caption";
 
@@ -467,8 +553,10 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     EXPECT_TRUE(got->voice);
     ASSERT_EQ(got->files.size(), 1u);
     EXPECT_EQ(got->files[0].name, voice_name);
+    keep_secret(got->files[0].key);
     EXPECT_EQ(got->files[0].duration_ms, std::optional<std::uint64_t>(2'500));
-    EXPECT_EQ(received_file(*b1_, voice_id), voice);
+    EXPECT_TRUE(page_shows(*b1_, voice_name));
+    EXPECT_EQ(opened(*b1_, voice_id), voice);
   }
   EXPECT_EQ(leaks(), "") << "after a voice note";
 
@@ -501,10 +589,9 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   sticker_reply.reply_quote = "hello " + marker();
   const std::size_t before_sticker = server.requests().size();
   const core::Uuid sticker_id = random_id();
-  chat::FileMemory memory;
   {
     chat::StickerSend send{uuid(dm), sticker_id, pack.stickers[1].id, sticker_reply};
-    auto sent = run(chat::chat_send_sticker(client(*a1_), memory, std::move(send)));
+    auto sent = run(chat::chat_send_sticker(client(*a1_), *memory_of(*a1_), std::move(send)));
     ASSERT_TRUE(sent.ok()) << core::err_code(sent.error());
     ASSERT_TRUE(eventually([&] { return !queued(*a1_, sticker_id); }));
   }
@@ -531,7 +618,9 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     ASSERT_TRUE(got);
     ASSERT_EQ(got->files.size(), 1u);
     EXPECT_EQ(got->files[0].name, "sticker." + pack.stickers[1].id.to_string() + ".png");
-    const std::string copy = received_file(*b1_, sticker_id);
+    keep_secret(got->files[0].key);
+    EXPECT_TRUE(page_shows(*b1_, sticker_id.to_string()));
+    const std::string copy = opened(*b1_, sticker_id);
     EXPECT_EQ(copy.substr(0, sticker_bytes[1].size()), sticker_bytes[1]) << "padded after";
   }
   EXPECT_EQ(leaks(), "") << "after a sticker";
@@ -548,7 +637,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   std::optional<core::Message> poll;
   for (const auto& event : events_of<chat::events::Messages>(client_of(*a1_).sink->take())) {
     for (const core::Message& message : event.messages) {
-      if (message.kind == core::MessageKind::encrypted) poll = message;
+      if (message.poll) poll = message;
     }
   }
   ASSERT_TRUE(poll) << "shown to Alice";
@@ -557,12 +646,10 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
     ASSERT_TRUE(got && got->poll);
     EXPECT_EQ(got->text, question);
     EXPECT_EQ(got->poll->options, options);
+    EXPECT_TRUE(page_shows(*b1_, options[1]));
   }
   EXPECT_EQ(leaks(), "") << "after a poll";
 
-  client(*b1_).chat().with([&](chat::ChatState& state) {
-    state.timelines.hold(uuid(dm)).messages.emplace(poll->seq, *poll);
-  });
   {
     auto voted = run(e2e_chat_vote(client(*b1_), poll->id, {1}));
     ASSERT_TRUE(voted.ok()) << core::err_code(voted.error());
@@ -590,7 +677,7 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   EXPECT_EQ(secrets_seen(), "") << "once both are closed";
 
   // The control: Bob's decrypted copies hold the files' own bytes, and the scan finds them
-  // there, in a folder only he may open.
+  // there; each computer keeps its copies in a folder only its person may open.
   MarkerScan copies(file_markers_);
   copies.folder(copies_of(*b1_));
   for (const std::string& bytes_marker : {file_markers_[0], file_markers_[1], file_markers_[3]}) {
@@ -599,9 +686,11 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
         << bytes_marker << " in Bob's copies\n"
         << copies.report();
   }
-  struct stat info {};
-  ASSERT_EQ(::stat(copies_of(*b1_).c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const TestDevice* device : {a1_, b1_}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(copies_of(*device).c_str(), &info), 0) << device->user;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << device->user;
+  }
 }
 
 // Markers that did go out in the clear are found: a plain group's message in the request that
