@@ -112,7 +112,7 @@ class EngineTest : public testing::Test {
     added->files = std::make_shared<FolderAccountFiles>(added->account_root());
     core::AccountSessionParts parts{
         api_,
-        added->keychain,
+        session_keychain(*added),
         core::DeviceContext{added->folder / "device.json", "Desk", "0.5.0"},
         session_files(*added),
         clock,
@@ -123,6 +123,12 @@ class EngineTest : public testing::Test {
     TestDevice& made = *devices_.back();
     if (sign_in) sign_in_device(made);
     return made;
+  }
+
+  // Where the device's session keeps its item: a store in memory, unless a suite gives the
+  // desktop's secret store.
+  virtual std::shared_ptr<core::SessionKeychain> session_keychain(TestDevice& device) {
+    return device.keychain;
   }
 
   // The account files the device's session works on: a folder stand-in, unless a suite gives

@@ -1,11 +1,12 @@
-// Alice's and Bob's computers, each with its own folder and secret store and its account key set
-// up from recovery words, in one encrypted direct chat through the fake server and its key
-// service. Every kind of message one of them sends reaches the other, decrypted, and none of the
-// fresh markers in its texts, names and options shows anywhere it must not: in any request the
-// server saw or any frame a client sent, raw or decoded; in any file of either computer, but a
-// file's own bytes in its decrypted copy; or in the trace log, which holds no recovery words,
-// seed, key or token either. Each step is scanned as it is done, and again once both are closed.
-// The controls show the scan finds a marker that did go out in the clear.
+// Alice's and Bob's computers, each with its own folder and session item in a real gnome-keyring
+// (on a private D-Bus session this program starts itself again in) and its account key set up
+// from recovery words, in one encrypted direct chat through the fake server and its key service.
+// Every kind of message one of them sends reaches the other, decrypted, and none of the fresh
+// markers in its texts, names and options shows anywhere it must not: in any request the server saw
+// or any frame a client sent, raw or decoded; in any file of either computer, but a file's own
+// bytes in its decrypted copy; or in the trace log, which holds no recovery words, seed, key or
+// token either. Each step is scanned as it is done, and again once both are closed. The controls
+// show the scan finds a marker that did go out in the clear.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,9 +39,12 @@
 #include "core/json/json_writer.hpp"
 #include "core/net/tls_client_config.hpp"
 #include "core/records/message.hpp"
+#include "core/session/secret_store.hpp"
 #include "core/store/account_paths.hpp"
 #include "core/store/local_store.hpp"
+#include "support/required_tool.hpp"
 #include "tests/core/realtime/socket_fixture.hpp"
+#include "tests/core/session/private_keyring.hpp"
 #include "tests/encrypted/leak/trace_log_file.hpp"
 #include "tests/encrypted/setup/account_key_fixture.hpp"
 #include "tests/fake_server/file_routes.hpp"
@@ -61,6 +65,9 @@ using core::realtime_testing::Running;
 using zelto::testing_support::MarkerScan;
 using zelto::testing_support::TraceLogFile;
 
+using namespace core::keyring_testing;
+
+inline constexpr std::string_view keyring_role = "encrypted-chat-leak";
 const std::string dm = "c0000000-0000-4000-8000-00000000a1b0";
 const std::string site = "https://handbook.acme.example";
 
@@ -107,6 +114,9 @@ bool inside(const fs::path& path, const fs::path& folder) {
 class EncryptedChatLeakTest : public AccountKeyTest {
  protected:
   void SetUp() override {
+    if (!in_private_keyring(keyring_role)) {
+      GTEST_SKIP() << "runs inside the private keyring session only";
+    }
     ASSERT_TRUE(TraceLogFile::get().installed()) << "another logger was installed first";
     AccountKeyTest::SetUp();
     fake::install_upload_routes(server, uploads);
@@ -141,6 +151,8 @@ class EncryptedChatLeakTest : public AccountKeyTest {
       const std::string phrase = set_up(*device);
       ASSERT_FALSE(phrase.empty());
       keep_secrets(*device, phrase);
+      auto kept = core::keychain_read(keyring_service(*device), core::session_item_user);
+      ASSERT_TRUE(kept.ok() && kept.value()) << "the session is kept in the keyring";
     }
     chats.add_user({alice, "alice", "Alice"});
     chats.add_user({bob, "bob", "Bob"});
@@ -197,6 +209,20 @@ class EncryptedChatLeakTest : public AccountKeyTest {
       for (const fake::FakeFrame& frame : socket->received()) texts.push_back(frame.data);
     }
     return texts;
+  }
+
+  // Each computer's session item in the desktop's secret store, under a service of its own.
+  static std::string keyring_service(const TestDevice& device) {
+    return "zelto-leak-" + device.device;
+  }
+  std::shared_ptr<core::SessionKeychain> session_keychain(TestDevice& device) override {
+    return std::make_shared<core::SecretStoreKeychain>(keyring_service(device));
+  }
+
+  // The files gnome-keyring keeps its collections in.
+  static fs::path keyring_files() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return data ? fs::path(data) / "keyrings" : fs::path();
   }
 
   // As the program: the session and the engine share the account's one local store, so what
@@ -347,6 +373,7 @@ class EncryptedChatLeakTest : public AccountKeyTest {
       scan.folder(device->folder, [&](const fs::path& path) { return inside(path, kept); });
       copies.folder(kept);
     }
+    scan.folder(keyring_files());
     scan.text("the trace log", TraceLogFile::get().text());
     return scan.report() + copies.report();
   }
@@ -358,10 +385,12 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     MarkerScan kept(held_secrets_);
     kept.text("the trace log", TraceLogFile::get().text());
     for (const TestDevice* device : {a1_, b1_}) kept.folder(device->folder);
+    kept.folder(keyring_files());
     std::vector<std::string> tokens = {a1_->token, b1_->token};
     MarkerScan logged(tokens);
     logged.text("the trace log", TraceLogFile::get().text());
     for (const TestDevice* device : {a1_, b1_}) logged.folder(device->folder);
+    logged.folder(keyring_files());
     MarkerScan sent(held_secrets_);
     sent.requests(server.requests());
     for (const auto& socket : server.websockets()) sent.frames(socket->received());
@@ -673,6 +702,8 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   close_clients();
   a1_->engine.reset();
   b1_->engine.reset();
+  ASSERT_FALSE(keyring_files().empty() || fs::is_empty(keyring_files()))
+      << "the keyring's own files are scanned too";
   EXPECT_EQ(leaks(), "") << "once both are closed";
   EXPECT_EQ(secrets_seen(), "") << "once both are closed";
 
@@ -745,6 +776,14 @@ TEST_F(EncryptedChatLeakTest, the_scan_finds_what_went_out_in_the_clear) {
   EXPECT_NE(where(group).find("a client frame"), std::string::npos) << where(group);
   EXPECT_EQ(where(logged), "the trace log\n");
   EXPECT_EQ(where(left), temporary.string() + "\n");
+}
+
+// Starts this program again inside a private D-Bus session with its own gnome-keyring, where the
+// two computers keep their sessions in the real secret store.
+TEST(EncryptedChatLeakKeyring, every_check_passes_in_a_private_keyring) {
+  if (in_private_keyring(keyring_role)) GTEST_SKIP() << "the child runs the checks";
+  ZELTO_REQUIRE(private_keyring_available(), "dbus-run-session and gnome-keyring-daemon");
+  EXPECT_EQ(run_in_private_keyring(keyring_role, "EncryptedChatLeakTest.*"), 0);
 }
 
 }  // namespace
