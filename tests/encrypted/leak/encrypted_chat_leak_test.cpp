@@ -219,7 +219,12 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     return std::make_shared<core::SecretStoreKeychain>(keyring_service(device));
   }
 
-  // The files gnome-keyring keeps its collections in.
+  // The private session's home, whose XDG folders hold what the desktop keeps: gnome-keyring's
+  // collections, caches and the runtime folder.
+  static fs::path desktop_home() {
+    const char* home = std::getenv("HOME");
+    return home ? fs::path(home) : fs::path();
+  }
   static fs::path keyring_files() {
     const char* data = std::getenv("XDG_DATA_HOME");
     return data ? fs::path(data) / "keyrings" : fs::path();
@@ -373,7 +378,7 @@ class EncryptedChatLeakTest : public AccountKeyTest {
       scan.folder(device->folder, [&](const fs::path& path) { return inside(path, kept); });
       copies.folder(kept);
     }
-    scan.folder(keyring_files());
+    scan.folder(desktop_home());
     scan.text("the trace log", TraceLogFile::get().text());
     return scan.report() + copies.report();
   }
@@ -385,12 +390,12 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     MarkerScan kept(held_secrets_);
     kept.text("the trace log", TraceLogFile::get().text());
     for (const TestDevice* device : {a1_, b1_}) kept.folder(device->folder);
-    kept.folder(keyring_files());
+    kept.folder(desktop_home());
     std::vector<std::string> tokens = {a1_->token, b1_->token};
     MarkerScan logged(tokens);
     logged.text("the trace log", TraceLogFile::get().text());
     for (const TestDevice* device : {a1_, b1_}) logged.folder(device->folder);
-    logged.folder(keyring_files());
+    logged.folder(desktop_home());
     MarkerScan sent(held_secrets_);
     sent.requests(server.requests());
     for (const auto& socket : server.websockets()) sent.frames(socket->received());
@@ -702,7 +707,8 @@ TEST_F(EncryptedChatLeakTest, every_kind_of_message_reaches_bob_and_nothing_leak
   close_clients();
   a1_->engine.reset();
   b1_->engine.reset();
-  ASSERT_FALSE(keyring_files().empty() || fs::is_empty(keyring_files()))
+  ASSERT_TRUE(!keyring_files().empty() && inside(keyring_files(), desktop_home()) &&
+              !fs::is_empty(keyring_files()))
       << "the keyring's own files are scanned too";
   EXPECT_EQ(leaks(), "") << "once both are closed";
   EXPECT_EQ(secrets_seen(), "") << "once both are closed";
