@@ -292,7 +292,7 @@ class EncryptedChatLeakTest : public AccountKeyTest {
   // of its content, and is shown completed from the history.
   std::optional<core::Content> reads(TestDevice& device, const core::Uuid& id) {
     sync(device);
-    // The put-in-order task the sync may start holds the engine's file lock a moment longer.
+    // The put-in-order task the sync may start runs to its end, so each step starts quiet.
     const SyncState& syncing = client_of(device).port->sync_state();
     EXPECT_TRUE(eventually([&] { return !syncing.put_in_order_running; }));
     const auto row = stored(device, id);
@@ -383,23 +383,21 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     return scan.report() + copies.report();
   }
 
-  // The recovery words, account key seeds, local database keys, file keys and tokens, wherever
-  // they must never be: the trace log and the computers' files; and, but the tokens, the
-  // server's records.
+  // The recovery words and secrets, account key seeds, local database keys, file keys and
+  // tokens, wherever they must never be: the trace log, the computers' files and the frames of
+  // their live connections; and, but the tokens, the server's records.
   std::string secrets_seen() const {
-    MarkerScan kept(held_secrets_);
+    std::vector<std::string> written = held_secrets_;
+    written.push_back(a1_->token);
+    written.push_back(b1_->token);
+    MarkerScan kept(written);
     kept.text("the trace log", TraceLogFile::get().text());
     for (const TestDevice* device : {a1_, b1_}) kept.folder(device->folder);
     kept.folder(desktop_home());
-    std::vector<std::string> tokens = {a1_->token, b1_->token};
-    MarkerScan logged(tokens);
-    logged.text("the trace log", TraceLogFile::get().text());
-    for (const TestDevice* device : {a1_, b1_}) logged.folder(device->folder);
-    logged.folder(desktop_home());
+    for (const auto& socket : server.websockets()) kept.frames(socket->received());
     MarkerScan sent(held_secrets_);
     sent.requests(server.requests());
-    for (const auto& socket : server.websockets()) sent.frames(socket->received());
-    return kept.report() + logged.report() + sent.report();
+    return kept.report() + sent.report();
   }
 
   fake::UploadRoutes uploads;
@@ -427,6 +425,9 @@ class EncryptedChatLeakTest : public AccountKeyTest {
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
       held_secrets_.push_back(words[i] + " " + words[i + 1]);
     }
+    const auto secret = chat_e2e::recovery_words_parse(phrase);
+    ASSERT_TRUE(secret.ok());
+    keep_secret(secret.value().bytes());
     const auto key = held_key(device);
     ASSERT_TRUE(key);
     keep_secret(key->seed);
