@@ -81,11 +81,13 @@ class [[nodiscard]] EngineGuard {
  private:
   friend boost::asio::awaitable<EngineGuard> e2e_engine_lock(E2eEngine& engine);
   EngineGuard(E2eEngine& engine, EngineFileLock file, core::AsyncMutex::Guard lock)
-      : engine_(&engine), file_(std::move(file)), lock_(std::move(lock)) {}
+      : engine_(&engine), lock_(std::move(lock)), file_(std::move(file)) {}
 
   E2eEngine* engine_;
-  EngineFileLock file_;  // declared before the async lock, so it is released after it
+  // Declared after the async lock, so the file is let go first: the next task of this process,
+  // handed the async lock at once, never finds the file still held by this one.
   core::AsyncMutex::Guard lock_;
+  EngineFileLock file_;
 };
 
 // The account whose state was opened last: read by the chat-level readers of the local history.

@@ -38,8 +38,8 @@ class EngineClientTest : public ConversationTest {
   TestDevice& device(const std::string& user, const std::string& device_id,
                      bool register_it = true) {
     TestDevice& made = add_device(user, device_id);
-    made.engine = E2eEngine::create(
-        {api(), made.session, made.account_root(), clock, core::LocalStore(made.account_root())});
+    made.engine =
+        E2eEngine::create({api(), made.session, made.account_root(), clock, local_store_of(made)});
     EXPECT_TRUE(open(made).ok());
     if (!register_it) return made;
     keys.set_account_key(user, b64(account_key_of(user).public_key));
@@ -52,6 +52,11 @@ class EngineClientTest : public ConversationTest {
     });
     EXPECT_TRUE(stocked.ok()) << core::err_code(stocked.error());
     return made;
+  }
+
+  // The local store the device's engine keeps its history in.
+  virtual core::LocalStore local_store_of(TestDevice& device) {
+    return core::LocalStore(device.account_root());
   }
 
   // The device's chat client over its engine's port, made on first use.
@@ -81,6 +86,9 @@ class EngineClientTest : public ConversationTest {
                                        core::LocalStore(device.account_root())});
     return open(device);
   }
+
+  // As the program closing: every chat client and its port let go, so only the files remain.
+  void close_clients() { clients_.clear(); }
 
   void sync(TestDevice& device) {
     DeviceClient& held = client_of(device);

@@ -31,6 +31,7 @@
 #include "core/runtime/runtime.hpp"
 #include "core/session/account_session.hpp"
 #include "core/session/sign_in.hpp"
+#include "core/store/account_files.hpp"
 #include "tests/core/session/session_fixture.hpp"
 #include "tests/fake_server/auth_model.hpp"
 #include "tests/fake_server/fake_server.hpp"
@@ -111,9 +112,9 @@ class EngineTest : public testing::Test {
     added->files = std::make_shared<FolderAccountFiles>(added->account_root());
     core::AccountSessionParts parts{
         api_,
-        added->keychain,
+        session_keychain(*added),
         core::DeviceContext{added->folder / "device.json", "Desk", "0.5.0"},
-        added->files,
+        session_files(*added),
         clock,
         random};
     added->session = std::make_shared<core::AccountSession>(runtime.executor(), std::move(parts));
@@ -122,6 +123,18 @@ class EngineTest : public testing::Test {
     TestDevice& made = *devices_.back();
     if (sign_in) sign_in_device(made);
     return made;
+  }
+
+  // Where the device's session keeps its item: a store in memory, unless a suite gives the
+  // desktop's secret store.
+  virtual std::shared_ptr<core::SessionKeychain> session_keychain(TestDevice& device) {
+    return device.keychain;
+  }
+
+  // The account files the device's session works on: a folder stand-in, unless a suite gives
+  // the real local store as the program does.
+  virtual std::shared_ptr<core::AccountFiles> session_files(TestDevice& device) {
+    return device.files;
   }
 
   void sign_in_device(TestDevice& device) {
