@@ -5,7 +5,15 @@
 
 namespace zelto::base {
 
-void append_json_string(std::string& out, std::string_view text) {
+namespace {
+
+template <class Out>
+void put(Out& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+template <class Out>
+void append_json_string_to(Out& out, std::string_view text) {
   constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
   out.push_back('"');
   std::size_t i = 0;
@@ -14,48 +22,59 @@ void append_json_string(std::string& out, std::string_view text) {
     if (c >= 0x80) {
       const Utf8Sequence sequence = utf8_decode_at(text, i);
       if (sequence.length == 0) {
-        out.append(replacement_character);
+        put(out, replacement_character);
         i += sequence.ill_formed_length;
       } else {
-        out.append(text.substr(i, sequence.length));
+        put(out, text.substr(i, sequence.length));
         i += sequence.length;
       }
       continue;
     }
     switch (c) {
       case '"':
-        out.append("\\\"");
+        put(out, "\\\"");
         break;
       case '\\':
-        out.append("\\\\");
+        put(out, "\\\\");
         break;
       case '\b':
-        out.append("\\b");
+        put(out, "\\b");
         break;
       case '\f':
-        out.append("\\f");
+        put(out, "\\f");
         break;
       case '\n':
-        out.append("\\n");
+        put(out, "\\n");
         break;
       case '\r':
-        out.append("\\r");
+        put(out, "\\r");
         break;
       case '\t':
-        out.append("\\t");
+        put(out, "\\t");
         break;
       default:
         if (c < 0x20) {
           char digits[2];
           hex_lower_to({&c, 1}, digits);
-          out.append("\\u00").append(digits, 2);
+          put(out, "\\u00");
+          put(out, std::string_view(digits, 2));
         } else {
-          out.push_back(static_cast<char>(c));
+          out.push_back(static_cast<typename Out::value_type>(c));
         }
     }
     ++i;
   }
   out.push_back('"');
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  append_json_string_to(out, text);
+}
+
+void append_json_string(WipingVector<std::uint8_t>& out, std::string_view text) {
+  append_json_string_to(out, text);
 }
 
 std::string json_string(std::string_view text) {

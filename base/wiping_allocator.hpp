@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/wipe.hpp"
@@ -33,5 +34,9 @@ struct WipingAllocator {
 
 template <class T>
 using WipingVector = std::vector<T, WipingAllocator<T>>;
+
+// Text that is wiped when its buffer is given up. A short text sits inside the string object
+// itself, so it is wiped only as the memory that holds that object is.
+using WipingString = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
 
 }  // namespace zelto::base

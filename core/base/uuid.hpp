@@ -19,11 +19,8 @@ class Uuid {
   // The nil UUID (all zero).
   constexpr Uuid() = default;
 
-  // Accepts exactly these forms, hexadecimal digits in either case, nothing around them:
-  //   0123abcd-0123-4567-89ab-0123456789ab      hyphenated 8-4-4-4-12
-  //   0123abcd0123456789ab0123456789ab          32 digits
-  //   {0123abcd-0123-4567-89ab-0123456789ab}    hyphenated in braces
-  //   urn:uuid:0123abcd-0123-4567-89ab-0123456789ab   ("urn:uuid:" in any ASCII case)
+  // The forms of the floor's UUID text reader (base/uuid_text.hpp): hyphenated, 32 digits, in
+  // braces or after "urn:uuid:", hexadecimal digits in either case.
   static std::optional<Uuid> parse(std::string_view text);
 
   static Uuid from_bytes(const Bytes& bytes);

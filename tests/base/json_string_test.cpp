@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ TEST(JsonString, escapes_what_json_needs_and_keeps_text_otherwise) {
     std::string out = "[";
     append_json_string(out, c.text);
     EXPECT_EQ(out, "[" + c.literal);
+    WipingVector<std::uint8_t> wiped = {'['};
+    append_json_string(wiped, c.text);
+    EXPECT_EQ(std::string(wiped.begin(), wiped.end()), "[" + c.literal);
   }
 }
 

@@ -1,4 +1,5 @@
-// Strict base64: RFC 4648 vectors both ways, and the encodings refused.
+// Strict base64: RFC 4648 vectors both ways, and the encodings refused, by the plain and the
+// wiped forms alike.
 
 #include <cstdint>
 #include <string>
@@ -7,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/base/base64.hpp"
+#include "base/base64.hpp"
 
-namespace zelto::core {
+namespace zelto::base {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
@@ -33,6 +34,12 @@ TEST(Base64, rfc4648_vectors_both_ways) {
     auto decoded = base64_decode(c.encoded);
     ASSERT_TRUE(decoded) << c.encoded;
     EXPECT_EQ(*decoded, bytes_of(c.plain)) << c.encoded;
+    auto wiped = base64_decode_secret(c.encoded);
+    ASSERT_TRUE(wiped) << c.encoded;
+    EXPECT_EQ(std::vector<std::uint8_t>(wiped->begin(), wiped->end()), bytes_of(c.plain));
+    WipingString appended = "[";
+    base64_append(appended, bytes_of(c.plain));
+    EXPECT_EQ(std::string_view(appended), "[" + std::string(c.encoded));
   }
 }
 
@@ -65,8 +72,11 @@ TEST(Base64, refuses_anything_but_the_canonical_padded_form) {
       "Zm9-",  // URL-safe alphabet
       "Zm9_",     "Zm9v.",    "Zm9\xC3\xA9",
   };
-  for (std::string_view text : cases) EXPECT_FALSE(base64_decode(text)) << text;
+  for (std::string_view text : cases) {
+    EXPECT_FALSE(base64_decode(text)) << text;
+    EXPECT_FALSE(base64_decode_secret(text)) << text;
+  }
 }
 
 }  // namespace
-}  // namespace zelto::core
+}  // namespace zelto::base

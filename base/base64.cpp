@@ -1,8 +1,8 @@
-#include "core/base/base64.hpp"
+#include "base/base64.hpp"
 
 #include <array>
 
-namespace zelto::core {
+namespace zelto::base {
 
 namespace {
 
@@ -22,38 +22,45 @@ constexpr auto decode_table = make_decode_table();
 
 int sextet(char c) { return decode_table[static_cast<unsigned char>(c)]; }
 
-}  // namespace
+template <class Out>
+void put(Out& out, std::uint32_t sextet_value) {
+  out.push_back(static_cast<typename Out::value_type>(alphabet[sextet_value & 0x3f]));
+}
 
-std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
+template <class Out>
+void put_padding(Out& out, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out.push_back('=');
+}
+
+template <class Out>
+void encode_to(Out& out, std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     std::uint32_t group = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-    text.push_back(alphabet[group >> 18 & 0x3f]);
-    text.push_back(alphabet[group >> 12 & 0x3f]);
-    text.push_back(alphabet[group >> 6 & 0x3f]);
-    text.push_back(alphabet[group & 0x3f]);
+    put(out, group >> 18);
+    put(out, group >> 12);
+    put(out, group >> 6);
+    put(out, group);
   }
   std::size_t rest = bytes.size() - i;
   if (rest == 1) {
     std::uint32_t group = bytes[i] << 16;
-    text.push_back(alphabet[group >> 18 & 0x3f]);
-    text.push_back(alphabet[group >> 12 & 0x3f]);
-    text.append("==");
+    put(out, group >> 18);
+    put(out, group >> 12);
+    put_padding(out, 2);
   } else if (rest == 2) {
     std::uint32_t group = bytes[i] << 16 | bytes[i + 1] << 8;
-    text.push_back(alphabet[group >> 18 & 0x3f]);
-    text.push_back(alphabet[group >> 12 & 0x3f]);
-    text.push_back(alphabet[group >> 6 & 0x3f]);
-    text.push_back('=');
+    put(out, group >> 18);
+    put(out, group >> 12);
+    put(out, group >> 6);
+    put_padding(out, 1);
   }
-  return text;
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+template <class Out>
+std::optional<Out> decode_to(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
+  Out bytes;
   bytes.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {
     bool last = i + 4 == text.size();
@@ -81,4 +88,25 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   return bytes;
 }
 
-}  // namespace zelto::core
+}  // namespace
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  encode_to(text, bytes);
+  return text;
+}
+
+void base64_append(WipingString& out, std::span<const std::uint8_t> bytes) {
+  encode_to(out, bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+  return decode_to<std::vector<std::uint8_t>>(text);
+}
+
+std::optional<WipingVector<std::uint8_t>> base64_decode_secret(std::string_view text) {
+  return decode_to<WipingVector<std::uint8_t>>(text);
+}
+
+}  // namespace zelto::base
