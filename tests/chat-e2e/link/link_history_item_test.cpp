@@ -13,7 +13,7 @@
 namespace zelto::chat_e2e {
 namespace {
 
-using testing::bytes_of;
+using testing::view_of;
 using testing::chat_id;
 using testing::message_id;
 using testing::sender_id;
@@ -29,13 +29,13 @@ TEST(LinkHistoryItem, takes_each_row_to_its_item) {
     std::optional<std::string> item_body;
     std::string item_search_key;
   } cases[] = {
-      {"a body of one byte", bytes_of("h"), false, "h", "aA==", "h"},
-      {"a body of two bytes", bytes_of("hi"), false, "hi", "aGk=", "hi"},
-      {"a body of three bytes", bytes_of("hi!"), false, "hi!", "aGkh", "hi!"},
-      {"a body with the last two letters", bytes_of("\xfb\xff"), false, "", "+/8=", ""},
+      {"a body of one byte", view_of("h"), false, "h", "aA==", "h"},
+      {"a body of two bytes", view_of("hi"), false, "hi", "aGk=", "hi"},
+      {"a body of three bytes", view_of("hi!"), false, "hi!", "aGkh", "hi!"},
+      {"a body with the last two letters", view_of("\xfb\xff"), false, "", "+/8=", ""},
       {"a body present but empty", crypto::BytesView(no_bytes), false, "", "", ""},
       {"a NULL body", std::nullopt, false, "kept", std::nullopt, "kept"},
-      {"a deleted row still holding a body", bytes_of("hi"), true, "hi", std::nullopt, ""},
+      {"a deleted row still holding a body", view_of("hi"), true, "hi", std::nullopt, ""},
       {"a deleted row without one", std::nullopt, true, "", std::nullopt, ""},
   };
   for (const auto& c : cases) {
@@ -57,7 +57,7 @@ TEST(LinkHistoryItem, takes_each_row_to_its_item) {
 }
 
 TEST(LinkHistoryItem, a_deleted_row_is_written_without_body_and_with_an_empty_search_key) {
-  const LinkHistoryRow row{message_id, chat_id, 7, sender_id, 1, bytes_of("secret"), true, 2};
+  const LinkHistoryRow row{message_id, chat_id, 7, sender_id, 1, view_of("secret"), true, 2};
   const std::string text =
       text_of(moved_write(MovedPage{1, {link_history_item_from_row(row, "secret")}}));
   EXPECT_EQ(text.find("body"), std::string::npos) << text;

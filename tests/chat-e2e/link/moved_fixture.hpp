@@ -15,7 +15,7 @@ inline constexpr std::string_view message_id = "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d
 inline constexpr std::string_view chat_id = "0b8f3c2e-4a1d-4e6b-9c7a-1f2e3d4c5b6a";
 inline constexpr std::string_view sender_id = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
 
-inline crypto::BytesView bytes_of(std::string_view text) {
+inline crypto::BytesView view_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -23,7 +23,7 @@ inline std::string text_of(const crypto::SecretBytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-inline E2eResult<Moved> read_text(std::string_view text) { return moved_read(bytes_of(text)); }
+inline E2eResult<Moved> read_text(std::string_view text) { return moved_read(view_of(text)); }
 
 // An item object with every key, and `middle` (keys of a case, each followed by a comma) between
 // "created_at_ms" and "changed_seq".
