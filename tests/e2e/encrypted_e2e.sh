@@ -9,9 +9,13 @@
 # file dialog, bob asks a poll and alice votes, and each sees what the other sent. Random
 # markers in the texts, the picture's file name, the question and the options are then found in
 # nothing the server was sent (requests and live frames), in no file of the two homes but bob's
-# decrypted copy of the picture, and in no log. Screenshots are left in the build folder: the
-# set-up's words in English and Arabic (e2e-encryption-setup-en.png, e2e-encryption-setup-ar.png)
-# and the chat as each sees it (e2e-encrypted-chat-en.png, e2e-encrypted-chat-ar.png).
+# decrypted copy of the picture, and in no log. Before that alice adds a second computer, in a
+# third home, by typing her twelve words into the recovery dialog it offers: her first computer
+# tells her "A new computer can now read your encrypted chats.", and the new one's devices list
+# shows both reading them. Screenshots are left in the build folder: the set-up's words in
+# English and Arabic (e2e-encryption-setup-en.png, e2e-encryption-setup-ar.png), the chat as each
+# sees it (e2e-encrypted-chat-en.png, e2e-encrypted-chat-ar.png), the notice of the new computer
+# (e2e-computer-added.png) and the devices list (e2e-encrypted-devices.png).
 # Usage: encrypted_e2e.sh <zelto program> <scenario server> <marker scan program> <build folder>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -126,12 +130,12 @@ set_up_encryption() {
   wait_until answered e2e_begin_setup 1 || fail "the set-up did not begin"
   settle "on the recovery words"
   shot "$pictures-words.png"
-  # Copied with Cancel focused, so that Tab goes on from there (with nothing focused it would
-  # go on from wherever the selection left off) to "I wrote them down".
-  keys Tab
   mapfile -t words < <(copied | grep -E '^[a-z]+$')
   [ "${#words[@]}" -eq 12 ] || fail "the dialog shows ${#words[@]} words, not twelve"
-  keys Tab Return
+  printf -v "${current}_words" '%s' "${words[*]}"
+  # Clicked: the step's buttons replaced the focused one, so where Tab would go depends on when
+  # the page drew them.
+  place wrote_them_down
   settle "on the words' check"
   # From the first field, past the three, to Back: the fields' labels say which words it asks.
   keys Tab Tab Tab
@@ -164,15 +168,17 @@ computer alice
 computer bob
 # The places clicked are those of the page's layout in a 1280x800 window, the Arabic one
 # mirrored: the sign-in page's Arabic and its login field once in Arabic, and in English and
-# Arabic the first row of the chat list, the empty top of the timeline, the composer's text
-# area and its poll button.
+# Arabic the set-up's "I wrote them down", the first row of the chat list, the empty top of the
+# timeline, the composer's text area and its poll button, the poll's first option and the
+# settings' security section with an empty place beside it.
 arabic_on_sign_in=(241 189) login_field_ar=(943 383)
 declare -A spots=(
   [first_row.en]="180 120" [first_row.ar]="1100 120"
   [timeline_top.en]="820 100" [timeline_top.ar]="460 100"
   [composer.en]="800 780" [composer.ar]="480 780"
   [poll_button.en]="431 777" [poll_button.ar]="849 777"
-  [first_option.en]="500 604"
+  [first_option.en]="500 604" [security_section.en]="50 298" [beside_section.en]="1100 700"
+  [wrote_them_down.en]="836 540" [wrote_them_down.ar]="396 557"
 )
 # shellcheck disable=SC2034 # read through `place`
 alice_language=en bob_language=ar
@@ -250,12 +256,16 @@ keys ctrl+u
 file_dialog() { xdotool search --onlyvisible --name '.' | grep -vx "$window" | head -n1; }
 wait_until file_dialog || fail "no file dialog opened"
 dialog=$(file_dialog)
-# The dialog takes typed text only once it has read its folder; the path opens its location
-# field, which has settled on it before Enter.
+# The path goes into the dialog's location field, opened with Ctrl+L once the dialog has
+# settled, and is taken with Enter once the field has settled on it.
 wait_until settled "$dialog" || fail "the file dialog never settled"
+keys ctrl+l
+wait_until settled "$dialog" || fail "the file dialog never opened its location field"
 typed "$picture"
 wait_until settled "$dialog" || fail "the file dialog never settled on the path"
 keys Return
+dialog_gone() { ! xdotool search --onlyvisible --name '.' | grep -qx "$dialog"; }
+wait_until dialog_gone || fail "the file dialog did not take the picture"
 settle "with the picture staged"
 keys Return
 wait_until posted 3 || fail "the picture was not sent encrypted"
@@ -293,6 +303,46 @@ wait_until count_above_matching POST 'v1/conversations/*/e2e/messages' "$before_
 as bob
 wait_until shows "(1)" || fail "bob does not see alice's vote"
 
+# --- Alice adds a second computer by typing her twelve words into the recovery dialog it
+# offers once signed in: her first computer tells her so, and the new one lists both computers
+# as reading her encrypted chats.
+# The notice of the new computer: the dark toast over the middle of the composer.
+toast_shown() {
+  shot "$work/toast.png"
+  [ "$(convert "$work/toast.png" -crop 464x36+408+740 +repage -fuzz 5% -fill black \
+    +opaque '#262626' -fill white -opaque '#262626' -format '%[fx:mean*w*h]' info:)" -gt 8000 ]
+}
+as alice
+toast_shown && fail "a notice shows on alice's first computer before the second one comes"
+computer alice2
+# shellcheck disable=SC2034 # read through `place`
+alice2_language=en
+start_on alice2
+sign_in_as alice alice-password 3
+wait_until answered e2e_status 1 || fail "the second computer never asked where it stands"
+settle "on the recovery dialog"
+shot "$work/recovery.png"
+# shellcheck disable=SC2154 # kept by set_up_encryption
+typed "$alice_words"
+# Past the lost-key link and Sign out to Recover.
+keys Tab Tab Tab Return
+wait_until answered e2e_recover 1 || fail "the recovery words were not taken"
+settle "with the second computer recovered"
+as alice
+wait_until toast_shown || fail "alice's first computer did not tell her of the second"
+cp "$work/toast.png" "$build/e2e-computer-added.png"
+as alice2
+keys ctrl+comma
+settle "in the second computer's settings"
+place security_section
+settle "in the security section"
+both_listed() { [ "$(place security_section && copied | grep -c '^Encrypted chats since')" -eq 2 ]; }
+wait_until both_listed || fail "the devices list does not show both computers reading the chats"
+# The copy's selection cleared by a click beside the section.
+place beside_section
+settle "with the devices listed"
+shot "$build/e2e-encrypted-devices.png"
+
 # --- The chat as each sees it: alice's in English, bob's in Arabic, the selection the copies
 # left cleared by a click into the composer.
 for person in alice bob; do
@@ -305,6 +355,7 @@ done
 same_picture "$build/e2e-encrypted-chat-en.png" "$build/e2e-encrypted-chat-ar.png" &&
   fail "the chat looks the same in Arabic"
 stop_on alice
+stop_on alice2
 stop_on bob
 
 # --- The markers were on the screens alone: in nothing the server was sent, in no file of the
@@ -314,7 +365,8 @@ stop_on bob
 leaks=$(ask leaks "${markers[@]}")
 [ "$leaks" = none ] || fail "the server was sent what it must not see: $leaks"
 found=0
-"$marker_files" "$(IFS=,; echo "${markers[*]}")" "$work/alice" "$work/bob" "$work"/*.log \
+"$marker_files" "$(IFS=,; echo "${markers[*]}")" "$work/alice" "$work/alice2" "$work/bob" \
+  "$work"/*.log \
   >"$work/found.txt" 2>&1 || found=$?
 # GTK's file dialog notes the picked picture in the desktop's list of recent files, by the name
 # it has on alice's disk: that is the system's record of her own file, not the program's.

@@ -60,6 +60,11 @@ void KeyService::set_message_watch(MessageWatch watch) {
   message_watch_ = std::move(watch);
 }
 
+void KeyService::set_device_watch(DeviceWatch watch) {
+  std::lock_guard lock(mutex_);
+  device_watch_ = std::move(watch);
+}
+
 void KeyService::set_config(KeyServiceConfig config) {
   std::lock_guard lock(mutex_);
   state_.config = std::move(config);

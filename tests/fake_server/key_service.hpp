@@ -226,6 +226,10 @@ class KeyService {
   // scenario server keeps the chat's record of the message with it, as the company server does.
   using MessageWatch = std::function<void(const KeyServiceItem& item)>;
   void set_message_watch(MessageWatch watch);
+  // Told of every device an account registers for the first time, with the mutex held: it must
+  // not call back into the service. The scenario server tells the account's sessions with it.
+  using DeviceWatch = std::function<void(const std::string& user_id, const std::string& device_id)>;
+  void set_device_watch(DeviceWatch watch);
   void set_config(KeyServiceConfig config);
   // The person's account key; the directory lists it from now on.
   void set_account_key(const std::string& user_id, const std::string& public_key_base64);
@@ -327,6 +331,7 @@ class KeyService {
   SessionLookup session_lookup_;
   DeliveryWatch delivery_watch_;
   MessageWatch message_watch_;
+  DeviceWatch device_watch_;
   std::map<std::string, std::deque<KeyServiceScript>> scripts_;  // "METHOD path"
   bool offline_ = false;
   std::optional<Resend> resend_;

@@ -74,6 +74,10 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
     // The chat keeps a record of each encrypted message, of kind "encrypted" with its id and
     // seq, and its members are told of it as of any new message.
     keys.set_message_watch([this](const KeyServiceItem& item) { keep_encrypted_message(item); });
+    // A computer that joins the account's encryption is told to the account's sessions.
+    keys.set_device_watch([this](const std::string& user_id, const std::string& device_id) {
+      frames.send_to(user_id, "e2e.device.added", nlohmann::json{{"device_id", device_id}}.dump());
+    });
   } else {
     live_messages_ = fill_demo_world(auth, chats, spaces, organising, search);
     accounts.set_mailed_code(demo_mail_code);
@@ -163,9 +167,12 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   // After the upload routes: the file routes answer the records of uploads and files alike.
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
-  install_e2e_reset_routes(server, e2e_reset);
-  install_device_removal_routes(server, devices);
-  install_my_device_routes(server, my_devices);
+  // Stand-ins for the key service's own roads, where it does not run.
+  if (world_ != ScenarioWorld::encrypted) {
+    install_e2e_reset_routes(server, e2e_reset);
+    install_device_removal_routes(server, devices);
+    install_my_device_routes(server, my_devices);
+  }
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });
 }
