@@ -324,14 +324,15 @@ settle "on the recovery dialog"
 shot "$work/recovery.png"
 # shellcheck disable=SC2154 # kept by set_up_encryption
 typed "$alice_words"
-# Past the lost-key link and Sign out to Recover.
+# Past the lost-key link and Sign out to Recover. The notice shows for under two seconds, so
+# alice's first computer is watched from then on.
 keys Tab Tab Tab Return
-wait_until answered e2e_recover 1 || fail "the recovery words were not taken"
-settle "with the second computer recovered"
 as alice
 wait_until toast_shown || fail "alice's first computer did not tell her of the second"
 cp "$work/toast.png" "$build/e2e-computer-added.png"
 as alice2
+wait_until answered e2e_recover 1 || fail "the recovery words were not taken"
+settle "with the second computer recovered"
 keys ctrl+comma
 settle "in the second computer's settings"
 place security_section
