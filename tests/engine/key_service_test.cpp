@@ -175,6 +175,49 @@ TEST_F(KeyServiceTest, the_accounts_devices_are_listed_and_one_taken_out) {
   EXPECT_EQ(core::err_code(unknown.error()), "e2e.device_not_found");
 }
 
+// What the scenario server builds on: tokens followed through the sign-in model, and the
+// deliveries and first registrations told as they happen.
+TEST_F(KeyServiceTest, sessions_are_followed_and_deliveries_and_new_devices_are_told) {
+  keys.set_session_lookup([this](std::string_view token) { return auth.token_owner(token); });
+  std::vector<std::string> told;
+  keys.set_delivery_watch([&](const std::string& user, const std::string& device,
+                              const fake::KeyServiceInboxEntry& entry) {
+    told.push_back(user + "/" + device + (entry.welcome ? " welcome" : " item ") +
+                   (entry.welcome ? "" : std::to_string(entry.seq)));
+  });
+  keys.set_device_watch([&](const std::string& user, const std::string& device) {
+    told.push_back(user + "/" + device + " added");
+  });
+
+  // A session the service was never told of: its token stands for its device until revoked.
+  TestDevice& b1 = add_device(bob, device_b1, false);
+  auth.set_session_device(device_b1);
+  ASSERT_TRUE(
+      run(core::auth_sign_in(*b1.session, "bob", base::SecretString(std::string("pw")))).ok());
+  const std::string token = auth.issued_tokens().back();
+  keys.deliver_item(bob, device_b1, item_of(chat_1, 7));
+  auto read = run(api_e2e_inbox(*api(), token));
+  ASSERT_TRUE(read.ok()) << core::err_code(read.error());
+  ASSERT_EQ(read->items.size(), 1u);
+  EXPECT_EQ(read->items[0].seq, 7);
+  auth.revoke_token(token);
+  EXPECT_EQ(core::err_code(run(api_e2e_inbox(*api(), token)).error()), "auth.unauthenticated");
+  EXPECT_EQ(core::err_code(run(api_e2e_inbox(*api(), "tok-unknown")).error()),
+            "auth.unauthenticated");
+
+  keys.deliver_welcome(alice, device_a1, chat_1, 1, "AAEC");
+  // Registered twice, told once.
+  fake::CapturedRequest registration;
+  registration.body = R"({"suite":16,"signature_key":"AAEC","certificate":"AAEC"})";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(keys.register_device({alice, device_a2}, registration).status, 204);
+  }
+  const std::vector<std::string> expected{bob + "/" + device_b1 + " item 7",
+                                          alice + "/" + device_a1 + " welcome",
+                                          alice + "/" + device_a2 + " added"};
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(KeyServiceTest, the_member_devices_of_a_chat_come_from_its_group) {
   const std::size_t before = server.requests().size();
   EXPECT_FALSE(run(e2e_group_member_devices(*a1_->engine, uuid(chat_1))));

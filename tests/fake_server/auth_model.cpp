@@ -100,6 +100,15 @@ std::optional<std::string> AuthModel::session_id(const CapturedRequest& request)
   return session->second;
 }
 
+std::optional<std::pair<std::string, std::string>> AuthModel::token_owner(
+    std::string_view token) const {
+  std::lock_guard lock(mutex_);
+  const std::string key(token);
+  const auto owner = tokens_.find(key);
+  if (owner == tokens_.end() || revoked_.count(key) || logged_out_.count(key)) return std::nullopt;
+  return std::pair(owner->second, session_devices_.at(key));
+}
+
 void AuthModel::set_photo(const std::string& account_id, std::optional<std::string> photo_json) {
   std::lock_guard lock(mutex_);
   for (auto& account : accounts_) {

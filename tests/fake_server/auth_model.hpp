@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/fake_server/fake_server.hpp"
@@ -66,6 +67,8 @@ class AuthModel {
                                               std::string_view password) const;
   // The id of the session whose bearer token made the request; none for a token not issued.
   std::optional<std::string> session_id(const CapturedRequest& request) const;
+  // The (account id, device id) of a live access token: issued, neither revoked nor logged out.
+  std::optional<std::pair<std::string, std::string>> token_owner(std::string_view token) const;
   // Sets or removes the account's profile photo.
   void set_photo(const std::string& account_id, std::optional<std::string> photo_json);
 

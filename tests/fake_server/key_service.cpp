@@ -45,6 +45,26 @@ void KeyService::add_session(std::string token, std::string user_id, std::string
   sessions_[std::move(token)] = {std::move(user_id), std::move(device_id)};
 }
 
+void KeyService::set_session_lookup(SessionLookup lookup) {
+  std::lock_guard lock(mutex_);
+  session_lookup_ = std::move(lookup);
+}
+
+void KeyService::set_delivery_watch(DeliveryWatch watch) {
+  std::lock_guard lock(mutex_);
+  delivery_watch_ = std::move(watch);
+}
+
+void KeyService::set_message_watch(MessageWatch watch) {
+  std::lock_guard lock(mutex_);
+  message_watch_ = std::move(watch);
+}
+
+void KeyService::set_device_watch(DeviceWatch watch) {
+  std::lock_guard lock(mutex_);
+  device_watch_ = std::move(watch);
+}
+
 void KeyService::set_config(KeyServiceConfig config) {
   std::lock_guard lock(mutex_);
   state_.config = std::move(config);
@@ -88,6 +108,7 @@ void KeyService::set_key_package_cap(std::size_t cap) {
 void KeyService::deliver_locked(const std::string& user_id, const std::string& device_id,
                                 KeyServiceInboxEntry entry) {
   entry.order = state_.next_order++;
+  if (delivery_watch_) delivery_watch_(user_id, device_id, entry);
   state_.inboxes[inbox_key(user_id, device_id)].push_back(std::move(entry));
 }
 
@@ -212,11 +233,18 @@ FakeResponse KeyService::answer(const CapturedRequest& request,
     }
     const auto header = request.header("authorization");
     constexpr std::string_view prefix = "Bearer ";
-    const auto session = header && header->starts_with(prefix)
-                             ? sessions_.find(std::string(header->substr(prefix.size())))
-                             : sessions_.end();
-    if (session == sessions_.end()) return FakeResponse::problem(401, "auth.unauthenticated");
-    caller = session->second;
+    if (!header || !header->starts_with(prefix)) {
+      return FakeResponse::problem(401, "auth.unauthenticated");
+    }
+    const std::string token(header->substr(prefix.size()));
+    if (const auto session = sessions_.find(token); session != sessions_.end()) {
+      caller = session->second;
+    } else if (auto looked_up = session_lookup_ ? session_lookup_(token) : std::nullopt) {
+      state_.account(looked_up->first);
+      caller = std::move(*looked_up);
+    } else {
+      return FakeResponse::problem(401, "auth.unauthenticated");
+    }
   }
   FakeResponse response = work(caller);
   if (script && script->fault == KeyServiceFault::lost) {

@@ -68,6 +68,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -210,6 +211,25 @@ class KeyService {
  public:
   // The bearer token `token` stands for this user's device from now on.
   void add_session(std::string token, std::string user_id, std::string device_id);
+  // Asked for a bearer token no `add_session` named: its (user, device), or none for a token
+  // that stands for nobody. Lets the service follow the sessions a sign-in model issues.
+  using SessionLookup =
+      std::function<std::optional<std::pair<std::string, std::string>>(std::string_view token)>;
+  void set_session_lookup(SessionLookup lookup);
+  // Told of every entry put into a device's inbox, with the service's mutex held: it must not
+  // call back into the service. The scenario server tells the device's live sockets with it.
+  using DeliveryWatch = std::function<void(const std::string& user_id, const std::string& device_id,
+                                           const KeyServiceInboxEntry& entry)>;
+  void set_delivery_watch(DeliveryWatch watch);
+  // Told of every message (not a control) the service takes, as its group's stream carries it,
+  // after its fan-out and with the mutex held: it must not call back into the service. The
+  // scenario server keeps the chat's record of the message with it, as the company server does.
+  using MessageWatch = std::function<void(const KeyServiceItem& item)>;
+  void set_message_watch(MessageWatch watch);
+  // Told of every device an account registers for the first time, with the mutex held: it must
+  // not call back into the service. The scenario server tells the account's sessions with it.
+  using DeviceWatch = std::function<void(const std::string& user_id, const std::string& device_id)>;
+  void set_device_watch(DeviceWatch watch);
   void set_config(KeyServiceConfig config);
   // The person's account key; the directory lists it from now on.
   void set_account_key(const std::string& user_id, const std::string& public_key_base64);
@@ -307,7 +327,11 @@ class KeyService {
 
   mutable std::mutex mutex_;
   KeyServiceState state_;
-  std::map<std::string, Caller> sessions_;                       // token -> (user, device)
+  std::map<std::string, Caller> sessions_;  // token -> (user, device)
+  SessionLookup session_lookup_;
+  DeliveryWatch delivery_watch_;
+  MessageWatch message_watch_;
+  DeviceWatch device_watch_;
   std::map<std::string, std::deque<KeyServiceScript>> scripts_;  // "METHOD path"
   bool offline_ = false;
   std::optional<Resend> resend_;

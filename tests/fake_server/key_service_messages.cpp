@@ -78,6 +78,7 @@ FakeResponse KeyService::post_message(const Caller& caller, const std::string& c
   }
   group.messages.push_back(client_msg_id);
   if (!control) state_.message_deleted.emplace(client_msg_id, false);
+  if (!control && message_watch_) message_watch_(item);
   Json answer{{"seq", item.seq}, {"created_at", item.created_at}};
   answer["message_seq"] = item.message_seq ? Json(*item.message_seq) : Json(nullptr);
   answer["message_id"] = client_msg_id;

@@ -80,9 +80,11 @@ FakeResponse KeyService::register_device(const Caller& caller, const CapturedReq
   } else if (device->revoked) {
     return FakeResponse::problem(403, "e2e.device_revoked");
   }
+  const bool added = device->signature_key.empty();
   device->suite = (*body)["suite"].get<std::uint16_t>();
   device->signature_key = (*body)["signature_key"].get<std::string>();
   device->certificate = (*body)["certificate"].get<std::string>();
+  if (added && device_watch_) device_watch_(caller.first, caller.second);
   return FakeResponse::empty(204);
 }
 

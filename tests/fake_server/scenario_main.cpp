@@ -1,14 +1,15 @@
 // A fake server with a small world in it, for driving the real program from a script:
-//   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS] [--world demo]
+//   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS]
+//                 [--world alice|demo|encrypted]
 //                 [--live-interval SECONDS] [--video MP4_PATH]
 // The scenario server (scenario_server.hpp) with alice's world (alice_world.hpp: --chats N more
 // groups for measuring a long list, --long-chat a group of N messages for a long timeline,
 // --video the group "Clips" heading the list with that video in it), or with --world demo the
 // demo's world (demo_world.hpp), whose live messages are then sent a while apart (--live-interval
-// seconds, by default the demo's). The live sockets are pinged while idle, as the company server
-// does.
-// Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line per command
-// read on stdin:
+// seconds, by default the demo's), or with --world encrypted alice and bob with no chat yet and
+// the key service on (encrypted_world.hpp). The live sockets are pinged while idle, as the company
+// server does. Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line
+// per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob (the demo's Omar) and sends it to
 //                                     the chat's members as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -29,6 +30,10 @@
 //                                     mail of the server carries (the demo's; alice's world mails
 //                                     fresh codes, "-")
 //   live-left                         how many of the world's live messages are still to come
+//   leaks MARKER...                   where the markers show in what the server recorded: every
+//                                     request and every client frame of its live sockets, as
+//                                     marker_scan.hpp reads them; "none" when nowhere, else the
+//                                     findings joined by "; "
 //   refusals                          every request answered with an error status so far, as
 //                                     "METHOD PATH STATUS" joined by ", "; "none" when there is
 //                                     none
@@ -56,6 +61,7 @@
 #include "tests/fake_server/scenario_files.hpp"
 #include "tests/fake_server/scenario_server.hpp"
 #include "tests/fake_server/socket_keep_alive.hpp"
+#include "tests/support/marker_scan.hpp"
 
 namespace {
 
@@ -178,6 +184,21 @@ std::string run_command(const std::string& line, ScenarioServer& scenario,
     return "alice alice-password " + std::string(scenario_totp_code) + " -";
   }
   if (command == "live-left") return std::to_string(live_left.load());
+  if (command == "leaks") {
+    std::vector<std::string> markers;
+    for (std::string marker; words >> marker;) markers.push_back(marker);
+    if (markers.empty()) return "error: leaks MARKER...";
+    zelto::testing_support::MarkerScan scan(markers);
+    scan.requests(server.requests());
+    for (const auto& socket : server.websockets()) scan.frames(socket->received());
+    if (scan.clean()) return "none";
+    std::string found = scan.report();
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    for (std::size_t at = 0; (at = found.find('\n', at)) != std::string::npos;) {
+      found.replace(at, 1, "; ");
+    }
+    return found;
+  }
   if (command == "refusals") {
     std::string list;
     for (const auto& request : server.requests()) {
@@ -209,15 +230,18 @@ int main(int argc, char** argv) {
     }
   }
   if (argc < 2 || argc % 2 != 0 || options.long_chat > 30 * 1440 ||
-      (world != "alice" && world != "demo") || (options.video && world != "alice")) {
-    std::fprintf(
-        stderr,
-        "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
-        "[--world alice|demo] [--live-interval SECONDS] [--video MP4_PATH (alice's world)]\n",
-        argv[0]);
+      (world != "alice" && world != "demo" && world != "encrypted") ||
+      (options.video && world != "alice")) {
+    std::fprintf(stderr,
+                 "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
+                 "[--world alice|demo|encrypted] [--live-interval SECONDS] [--video MP4_PATH "
+                 "(alice's world)]\n",
+                 argv[0]);
     return 2;
   }
-  options.world = world == "demo" ? ScenarioWorld::demo : ScenarioWorld::alice;
+  options.world = world == "demo"        ? ScenarioWorld::demo
+                  : world == "encrypted" ? ScenarioWorld::encrypted
+                                         : ScenarioWorld::alice;
   const std::string ca_path = argv[1];
   try {
     ScenarioServer scenario(options);

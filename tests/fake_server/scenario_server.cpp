@@ -8,6 +8,7 @@
 
 #include "tests/fake_server/alice_world.hpp"
 #include "tests/fake_server/demo_pages.hpp"
+#include "tests/fake_server/encrypted_world.hpp"
 #include "tests/fake_server/scenario_files.hpp"
 
 namespace zelto::fake {
@@ -57,6 +58,26 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
     }
     add_projects(chats, options.projects);
     if (options.long_chat > 0) add_long_chat(chats, options.long_chat);
+  } else if (options.world == ScenarioWorld::encrypted) {
+    fill_encrypted_world(auth, chats, keys);
+    // What reaches a device's inbox is told to its account's live sockets, as the company
+    // server does, so that the device reads it at once.
+    keys.set_delivery_watch([this](const std::string& user_id, const std::string&,
+                                   const KeyServiceInboxEntry& entry) {
+      if (entry.welcome) {
+        frames.send_to(user_id, "e2e.welcome", "{}");
+        return;
+      }
+      const nlohmann::json data = {{"conversation_id", entry.conversation_id}, {"seq", entry.seq}};
+      frames.send_to(user_id, "e2e.item", data.dump());
+    });
+    // The chat keeps a record of each encrypted message, of kind "encrypted" with its id and
+    // seq, and its members are told of it as of any new message.
+    keys.set_message_watch([this](const KeyServiceItem& item) { keep_encrypted_message(item); });
+    // A computer that joins the account's encryption is told to the account's sessions.
+    keys.set_device_watch([this](const std::string& user_id, const std::string& device_id) {
+      frames.send_to(user_id, "e2e.device.added", nlohmann::json{{"device_id", device_id}}.dump());
+    });
   } else {
     live_messages_ = fill_demo_world(auth, chats, spaces, organising, search);
     accounts.set_mailed_code(demo_mail_code);
@@ -118,9 +139,19 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   install_search_routes(server, search);
   install_realtime_model(server, live);
   install_message_routes(server, sending);
+  // Before the message actions: their DELETE v1/messages/* wins over the key service's.
+  if (world_ == ScenarioWorld::encrypted) install_key_service_routes(server, keys);
   install_message_action_routes(server, actions);
   install_shared_items_routes(server, shared);
   install_member_routes(server, membership);
+  // Replaces the member routes' own: a new chat is told to its other members at once, as the
+  // company server does, so that their lists show it before its first message (an encrypted
+  // chat's first message reaches them only through the key service).
+  server.route("POST", "v1/conversations", [this](const CapturedRequest& request) {
+    FakeResponse answer = membership.create(request);
+    if (answer.status == 200) tell_other_members(request, answer);
+    return answer;
+  });
   install_space_routes(server, spaces);
   install_safety_routes(server, safety);
   // The sticker files' GET v1/stickers/* first: the sticker routes' record of a sticker wins.
@@ -136,11 +167,58 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   // After the upload routes: the file routes answer the records of uploads and files alike.
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
-  install_e2e_reset_routes(server, e2e_reset);
-  install_device_removal_routes(server, devices);
-  install_my_device_routes(server, my_devices);
+  // Stand-ins for the key service's own roads, where it does not run.
+  if (world_ != ScenarioWorld::encrypted) {
+    install_e2e_reset_routes(server, e2e_reset);
+    install_device_removal_routes(server, devices);
+    install_my_device_routes(server, my_devices);
+  }
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });
+}
+
+void ScenarioServer::tell_other_members(const CapturedRequest& request,
+                                        const FakeResponse& created) {
+  const auto chat = nlohmann::json::parse(created.body, nullptr, false);
+  if (!chat.is_object() || !chat.contains("id") || !chat["id"].is_string()) return;
+  const std::string id = chat["id"].get<std::string>();
+  FakeResponse refusal;
+  const auto creator = chats.bearer_user(request, refusal);
+  std::vector<std::string> others;
+  chats.read([&](const std::vector<ChatConversation>& conversations, const std::vector<ChatUser>&) {
+    for (const ChatConversation& conversation : conversations) {
+      if (conversation.id != id) continue;
+      for (const ChatMember& member : conversation.members) {
+        if (member.user_id != creator) others.push_back(member.user_id);
+      }
+    }
+  });
+  const std::string data = nlohmann::json{{"conversation_id", id}}.dump();
+  for (const std::string& user : others) frames.send_to(user, "conversation.updated", data);
+}
+
+void ScenarioServer::keep_encrypted_message(const KeyServiceItem& item) {
+  if (!item.message_id || !item.message_seq) return;
+  bool kept = false;
+  chats.change([&](std::vector<ChatConversation>& conversations, std::vector<ChatUser>&) {
+    for (ChatConversation& conversation : conversations) {
+      if (conversation.id != item.conversation_id) continue;
+      conversation.encrypted = true;
+      ChatMessage message;
+      message.id = *item.message_id;
+      message.client_msg_id = item.client_msg_id.value_or(*item.message_id);
+      message.seq = *item.message_seq;
+      message.rev = 1;
+      message.sender_id = item.sender_id;
+      message.kind = "encrypted";
+      chats.stamp_new(message);
+      conversation.sent_by(message, message.created_at);
+      conversation.messages.push_back(std::move(message));
+      kept = true;
+      return;
+    }
+  });
+  if (kept) frames.send_message(chats, "message.created", item.conversation_id, *item.message_id);
 }
 
 void ScenarioServer::start() {

@@ -1,6 +1,7 @@
 #pragma once
 // The scenario server: the fake company server with every route the client can call installed
-// over one set of models, and a world in it (alice_world.hpp, or the demo's, demo_world.hpp). It
+// over one set of models, and a world in it (alice_world.hpp, the demo's, demo_world.hpp, or
+// that of encrypted chats, encrypted_world.hpp, the only one with the key service on). It
 // is what `fake-scenario` runs for the real-program tests and the demo, and what the route
 // coverage and behaviour tests build in-process.
 //
@@ -35,6 +36,7 @@
 #include "tests/fake_server/e2e_reset_routes.hpp"
 #include "tests/fake_server/fake_server.hpp"
 #include "tests/fake_server/file_routes.hpp"
+#include "tests/fake_server/key_service.hpp"
 #include "tests/fake_server/link_preview_maker.hpp"
 #include "tests/fake_server/member_routes.hpp"
 #include "tests/fake_server/message_action_routes.hpp"
@@ -60,7 +62,7 @@
 
 namespace zelto::fake {
 
-enum class ScenarioWorld { alice, demo };
+enum class ScenarioWorld { alice, demo, encrypted };
 
 struct ScenarioOptions {
   ScenarioWorld world = ScenarioWorld::alice;
@@ -107,6 +109,8 @@ class ScenarioServer {
   AccountModel accounts{auth};
   ChatModel chats{auth};
   RealtimeModel live{auth};
+  // Routed in the encrypted world only: elsewhere the server has no encryption to offer.
+  KeyService keys;
   FakeServer server;
   // The demo's web pages, on loopback, fetched for link previews.
   FakeServer pages{[] {
@@ -144,6 +148,10 @@ class ScenarioServer {
  private:
   void install_routes(const ScenarioOptions& options);
   void greet(FakeWebSocket& socket);
+  // "conversation.updated" for the chat just made to every member but the one who made it.
+  void tell_other_members(const CapturedRequest& request, const FakeResponse& created);
+  // The chat's record of an encrypted message the key service took, told to its members.
+  void keep_encrypted_message(const KeyServiceItem& item);
 
   ScenarioWorld world_;
   std::vector<DemoLiveMessage> live_messages_;

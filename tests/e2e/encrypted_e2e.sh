@@ -1,0 +1,380 @@
+#!/usr/bin/env bash
+# Encrypted chats in the real program against the scenario server's encrypted world, under
+# Xvfb: alice and bob each run the program in a home of their own, with a display, a D-Bus
+# session and an unlocked gnome-keyring of their own, driven with the keyboard and clicks as a
+# person would, each step waiting for the server's record or for the window to show it. Both set
+# encryption up from the dialog the window offers (the twelve words copied as a person writes
+# them down, the three it asks for typed back), alice in English and bob in Arabic; alice starts
+# their direct chat with its first message, bob answers, alice sends a picture picked in the
+# file dialog, bob asks a poll and alice votes, and each sees what the other sent. Random
+# markers in the texts, the picture's file name, the question and the options are then found in
+# nothing the server was sent (requests and live frames), in no file of the two homes but bob's
+# decrypted copy of the picture, and in no log. Before that alice adds a second computer, in a
+# third home, by typing her twelve words into the recovery dialog it offers: her first computer
+# tells her "A new computer can now read your encrypted chats.", and the new one's devices list
+# shows both reading them. Screenshots are left in the build folder: the set-up's words in
+# English and Arabic (e2e-encryption-setup-en.png, e2e-encryption-setup-ar.png), the chat as each
+# sees it (e2e-encrypted-chat-en.png, e2e-encrypted-chat-ar.png), the notice of the new computer
+# (e2e-computer-added.png) and the devices list (e2e-encrypted-devices.png).
+# Usage: encrypted_e2e.sh <zelto program> <scenario server> <marker scan program> <build folder>
+# Ends with 77 when a tool it needs is missing.
+set -euo pipefail
+app=$1
+scenario=$2
+marker_files=$3
+build=$4
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display_session.sh"
+
+command -v xclip >/dev/null || missing_requirement "the program xclip"
+command -v dbus-daemon >/dev/null || missing_requirement "the program dbus-daemon"
+session_program_reexec "$@"
+session_work
+wait_seconds=60 wait_step=0.1 fail_log_lines=60
+[ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=300
+export NO_COLOR=1 QZ_LOG=info,zelto::desktop::bridge=debug NO_AT_BRIDGE=1 LANG=C.UTF-8
+session_home
+session_scenario "$scenario" "$work/ca.pem" --world encrypted
+
+# --- Each person's own computer: a home, a session bus with an unlocked keyring, and a display.
+# Their bus and display are kept as NAME_bus and NAME_display; `as NAME` makes them and the home
+# the current ones, with the window, program and log of that person's program.
+computer() {
+  local name=$1 root=$work/$1
+  mkdir -p "$root/home" "$root/config/gtk-3.0" "$root/data" "$root/cache" "$root/runtime" \
+    "$root/tmp"
+  chmod 700 "$root/runtime"
+  cp -r "$XDG_CONFIG_HOME/duv.ed.oridera" "$root/config/"
+  # A steady caret, so that a screenshot changes only when the page does.
+  printf '[Settings]\ngtk-cursor-blink=false\n' >"$root/config/gtk-3.0/settings.ini"
+  dbus-daemon --session --nofork --print-address=3 3>"$root/bus" >"$work/$name-bus.log" 2>&1 \
+    {to_server}>&- {from_server}<&- &
+  pids+=($!)
+  wait_until test -s "$root/bus" || fail "the session bus of $name did not start"
+  printf -v "${name}_bus" '%s' "$(head -n1 "$root/bus")"
+  session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
+  printf -v "${name}_display" '%s' "$DISPLAY"
+  mv "$work/display" "$root/display"
+  as "$name"
+  printf 'test-keyring-password' >"$root/keyring-password"
+  gnome-keyring-daemon --foreground --unlock --components=secrets <"$root/keyring-password" \
+    >"$work/$name-keyring.log" 2>&1 {to_server}>&- {from_server}<&- &
+  pids+=($!)
+  wait_until session_keyring_up || fail "gnome-keyring did not come up on the bus of $name"
+}
+
+# Makes NAME's computer the current one for the shared helpers (click, keys, shot, settled...).
+as() {
+  local name=$1 root=$work/$1 bus=${1}_bus display=${1}_display pid=${1}_program win=${1}_window
+  export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data
+  export XDG_CACHE_HOME=$root/cache XDG_RUNTIME_DIR=$root/runtime TMPDIR=$root/tmp
+  export DBUS_SESSION_BUS_ADDRESS=${!bus} DISPLAY=${!display}
+  program=${!pid:-}
+  window=${!win:-}
+  program_log=$work/$name.log
+  current=$name
+}
+
+# Starts the program on NAME's computer and waits for its window.
+start_on() {
+  as "$1"
+  "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
+  printf -v "${1}_program" '%s' "$!"
+  pids+=("$!")
+  wait_until session_window_shown || fail "the main window of $1 never showed"
+  printf -v "${1}_window" '%s' "$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)"
+  as "$1"
+}
+
+stop_on() {
+  as "$1"
+  stop_program
+}
+
+count_above_matching() { [ "$(ask count-matching "$1" "$2")" -gt "$3" ]; }
+count_matching_is() { [ "$(ask count-matching "$1" "$2")" -eq "$3" ]; }
+
+# Signs LOGIN in with the keyboard on a first start, the Nth sign-in the server has seen.
+sign_in_as() {
+  local login=$1 password=$2 n=$3
+  wait_until start_screen_gone || fail "the sign-in page never settled for $login"
+  typed "$login"
+  keys Tab
+  typed "$password"
+  keys Return
+  wait_until count_is POST /v1/auth/login "$n" || fail "no sign-in request of $login reached the server"
+  wait_until start_screen_gone || fail "the chats never showed after $login signed in"
+}
+
+# The text the focused part of the page holds, as a person copies it: Ctrl+A, Ctrl+C.
+copied() {
+  # Emptied first, and only once xclip holds the empty clipboard: it takes it after it returns.
+  : | xclip -selection clipboard -in {to_server}>&- {from_server}<&-
+  wait_until clipboard_emptied || fail "the clipboard could not be emptied"
+  keys ctrl+a ctrl+c
+  wait_until clipboard_filled || fail "nothing was copied"
+  xclip -selection clipboard -out
+}
+clipboard_filled() { xclip -selection clipboard -out 2>/dev/null | grep -q .; }
+clipboard_emptied() {
+  local held
+  held=$(xclip -selection clipboard -out 2>/dev/null) && [ -z "$held" ]
+}
+
+# Encryption set up on the current computer from the dialog the window offers by itself: its
+# words copied as a person writes them down, then the three it asks for typed back. The Nth
+# set-up the server has seen; the dialog's steps pictured as FILE-words.png and FILE-check.png.
+set_up_encryption() {
+  local n=$1 pictures=$2 words asked position
+  # The intro opens on its first button; Continue is the next.
+  keys Tab Return
+  wait_until answered e2e_begin_setup 1 || fail "the set-up did not begin"
+  settle "on the recovery words"
+  shot "$pictures-words.png"
+  mapfile -t words < <(copied | grep -E '^[a-z]+$')
+  [ "${#words[@]}" -eq 12 ] || fail "the dialog shows ${#words[@]} words, not twelve"
+  printf -v "${current}_words" '%s' "${words[*]}"
+  # Clicked: the step's buttons replaced the focused one, so where Tab would go depends on when
+  # the page drew them.
+  place wrote_them_down
+  settle "on the words' check"
+  # From the first field, past the three, to Back: the fields' labels say which words it asks.
+  keys Tab Tab Tab
+  local labels
+  labels=$(copied)
+  mapfile -t asked < <(sed -nE 's/^(Word|الكلمة) ([0-9]+)$/\2/p' <<<"$labels")
+  [ "${#asked[@]}" -eq 3 ] || fail "the check asks for ${#asked[@]} words: $labels"
+  keys shift+Tab shift+Tab shift+Tab
+  for position in "${asked[@]}"; do typed "${words[position - 1]}"; keys Tab; done
+  shot "$pictures-check.png"
+  keys shift+Tab Return
+  wait_until count_is PUT /v1/e2e/recovery "$n" || fail "no recovery key reached the server"
+  wait_until answered e2e_finish_setup 1 || fail "the set-up did not finish"
+  settle "with encryption set up"
+  shot "$pictures-done.png"
+  keys Return
+  settle "back in the window"
+}
+
+# What the window shows of the open chat, copied from its timeline as a person would: a click
+# on the timeline's empty top, then Ctrl+A, Ctrl+C.
+timeline_text() {
+  place timeline_top
+  copied
+}
+# True once the open chat shows TEXT.
+shows() { timeline_text | grep -qF "$1"; }
+
+computer alice
+computer bob
+# The places clicked are those of the page's layout in a 1280x800 window, the Arabic one
+# mirrored: the sign-in page's Arabic and its login field once in Arabic, and in English and
+# Arabic the set-up's "I wrote them down", the first row of the chat list, the empty top of the
+# timeline, the composer's text area and its poll button, the poll's first option and the
+# settings' security section with an empty place beside it.
+arabic_on_sign_in=(241 189) login_field_ar=(943 383)
+declare -A spots=(
+  [first_row.en]="180 120" [first_row.ar]="1100 120"
+  [timeline_top.en]="820 100" [timeline_top.ar]="460 100"
+  [composer.en]="800 780" [composer.ar]="480 780"
+  [poll_button.en]="431 777" [poll_button.ar]="849 777"
+  [first_option.en]="500 604" [security_section.en]="50 298" [beside_section.en]="1100 700"
+  [wrote_them_down.en]="836 540" [wrote_them_down.ar]="396 557"
+)
+# shellcheck disable=SC2034 # read through `place`
+alice_language=en bob_language=ar
+# Clicks the named place of the current person's window, in that person's language.
+place() {
+  local language=${current}_language
+  # shellcheck disable=SC2086 # the place is two numbers
+  click ${spots[$1.${!language}]}
+}
+
+# --- Both set encryption up from the dialog the window offers once signed in: alice in
+# English, bob in Arabic, chosen on the sign-in page.
+start_on alice
+sign_in_as alice alice-password 1
+settle "alice signed in"
+set_up_encryption 1 "$work/alice-setup"
+cp "$work/alice-setup-words.png" "$build/e2e-encryption-setup-en.png"
+
+start_on bob
+wait_until start_screen_gone || fail "bob's sign-in page never settled"
+click "${arabic_on_sign_in[@]}"
+settle "bob's sign-in page in Arabic"
+click "${login_field_ar[@]}"
+sign_in_as bob bob-password 2
+settle "bob signed in"
+set_up_encryption 2 "$work/bob-setup"
+cp "$work/bob-setup-words.png" "$build/e2e-encryption-setup-ar.png"
+same_picture "$build/e2e-encryption-setup-en.png" "$build/e2e-encryption-setup-ar.png" &&
+  fail "the set-up looks the same in Arabic"
+[ "$(ask count PUT /v1/e2e/account-key)" -eq 2 ] || fail "not both account keys reached the server"
+
+# Random markers, each in one thing the two send each other.
+marker() { printf 'mk%s' "$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')"; }
+first_text=$(marker) reply_text=$(marker) file_marker=$(marker) question=$(marker)
+option_a=$(marker) option_b=$(marker)
+markers=("$first_text" "$reply_text" "$file_marker" "$question" "$option_a" "$option_b")
+posted() { count_matching_is POST 'v1/conversations/*/e2e/messages' "$1"; }
+
+# --- Alice starts the direct chat with bob, found by username, with its first message.
+as alice
+keys ctrl+n
+settle "on the new-chat dialog"
+typed @bob
+wait_until count_above GET /v1/people/lookup 0 || fail "bob was not looked up"
+settle "with bob found"
+keys Tab Return
+settle "with bob picked"
+keys Return
+wait_until count_is POST /v1/conversations 1 || fail "the direct chat was not made"
+settle "in the new chat"
+typed "Hello Bob $first_text"
+keys Return
+wait_until count_matching_is POST 'v1/conversations/*/e2e/start' 1 || fail "the chat's encryption was not started"
+wait_until posted 1 || fail "the first message was not sent encrypted"
+
+# --- Bob finds the chat in his list, reads it and answers.
+as bob
+wait_until shows "Alice Example" || fail "bob's list never showed the new chat"
+place first_row
+wait_until shows "$first_text" || fail "bob does not see alice's first message"
+place composer
+typed "Hi Alice $reply_text"
+keys Return
+wait_until posted 2 || fail "bob's answer was not sent encrypted"
+as alice
+wait_until shows "$reply_text" || fail "alice does not see bob's answer"
+
+# --- Alice sends a picture, picked with Ctrl+U in the system's file dialog, its path typed.
+mkdir -p "$work/pictures"
+picture=$work/pictures/beach-$file_marker.png
+# A magenta picture, a colour nothing else on the page has.
+convert -size 240x160 xc:'#ff00ff' "$picture"
+place composer
+keys ctrl+u
+file_dialog() { xdotool search --onlyvisible --name '.' | grep -vx "$window" | head -n1; }
+wait_until file_dialog || fail "no file dialog opened"
+dialog=$(file_dialog)
+# The path goes into the dialog's location field, opened with Ctrl+L once the dialog has
+# settled, and is taken with Enter once the field has settled on it.
+wait_until settled "$dialog" || fail "the file dialog never settled"
+keys ctrl+l
+wait_until settled "$dialog" || fail "the file dialog never opened its location field"
+typed "$picture"
+wait_until settled "$dialog" || fail "the file dialog never settled on the path"
+keys Return
+dialog_gone() { ! xdotool search --onlyvisible --name '.' | grep -qx "$dialog"; }
+wait_until dialog_gone || fail "the file dialog did not take the picture"
+settle "with the picture staged"
+keys Return
+wait_until posted 3 || fail "the picture was not sent encrypted"
+as bob
+# Its tile in bob's timeline: a large patch of the picture's magenta, from his decrypted copy.
+drawn() {
+  settled && [ "$(convert "$work/settle-b.png" -fuzz 5% -fill black +opaque '#ff00ff' \
+    -fill white -opaque '#ff00ff' -format '%[fx:mean*w*h]' info:)" -gt 20000 ]
+}
+wait_until drawn || fail "bob does not see alice's picture"
+decrypted_copies() { find "$work/bob" -path '*/e2e-files/*' -type f | grep -q .; }
+decrypted_copies || fail "bob keeps no decrypted copy of the picture"
+
+# --- Bob asks a poll: the question, then the two options, Enter going from one to the next;
+# sent from the question's field.
+place poll_button
+settle "on the poll dialog"
+typed "Lunch $question"
+keys Tab
+typed "Pizza $option_a"
+keys Return
+typed "Salad $option_b"
+keys shift+Tab shift+Tab Return
+wait_until posted 4 || fail "the poll was not sent encrypted"
+as alice
+for shown in "$question" "$option_a" "$option_b"; do
+  wait_until shows "$shown" || fail "alice does not see bob's poll"
+done
+
+# --- Alice votes for the first option, which bob then sees counted.
+before_vote=$(ask count-matching POST 'v1/conversations/*/e2e/messages')
+place first_option
+wait_until count_above_matching POST 'v1/conversations/*/e2e/messages' "$before_vote" ||
+  fail "alice's vote was not sent encrypted"
+as bob
+wait_until shows "(1)" || fail "bob does not see alice's vote"
+
+# --- Alice adds a second computer by typing her twelve words into the recovery dialog it
+# offers once signed in: her first computer tells her so, and the new one lists both computers
+# as reading her encrypted chats.
+# The notice of the new computer: the dark toast over the middle of the composer.
+toast_shown() {
+  shot "$work/toast.png"
+  [ "$(convert "$work/toast.png" -crop 464x36+408+740 +repage -fuzz 5% -fill black \
+    +opaque '#262626' -fill white -opaque '#262626' -format '%[fx:mean*w*h]' info:)" -gt 8000 ]
+}
+as alice
+toast_shown && fail "a notice shows on alice's first computer before the second one comes"
+computer alice2
+# shellcheck disable=SC2034 # read through `place`
+alice2_language=en
+start_on alice2
+sign_in_as alice alice-password 3
+wait_until answered e2e_status 1 || fail "the second computer never asked where it stands"
+settle "on the recovery dialog"
+shot "$work/recovery.png"
+# shellcheck disable=SC2154 # kept by set_up_encryption
+typed "$alice_words"
+# Past the lost-key link and Sign out to Recover. The notice shows for under two seconds, so
+# alice's first computer is watched from then on.
+keys Tab Tab Tab Return
+as alice
+wait_until toast_shown || fail "alice's first computer did not tell her of the second"
+cp "$work/toast.png" "$build/e2e-computer-added.png"
+as alice2
+wait_until answered e2e_recover 1 || fail "the recovery words were not taken"
+settle "with the second computer recovered"
+keys ctrl+comma
+settle "in the second computer's settings"
+place security_section
+settle "in the security section"
+both_listed() { [ "$(place security_section && copied | grep -c '^Encrypted chats since')" -eq 2 ]; }
+wait_until both_listed || fail "the devices list does not show both computers reading the chats"
+# The copy's selection cleared by a click beside the section.
+place beside_section
+settle "with the devices listed"
+shot "$build/e2e-encrypted-devices.png"
+
+# --- The chat as each sees it: alice's in English, bob's in Arabic, the selection the copies
+# left cleared by a click into the composer.
+for person in alice bob; do
+  as "$person"
+  place composer
+  settle "in $person's chat"
+  language=${person}_language
+  shot "$build/e2e-encrypted-chat-${!language}.png"
+done
+same_picture "$build/e2e-encrypted-chat-en.png" "$build/e2e-encrypted-chat-ar.png" &&
+  fail "the chat looks the same in Arabic"
+stop_on alice
+stop_on alice2
+stop_on bob
+
+# --- The markers were on the screens alone: in nothing the server was sent, in no file of the
+# two homes (but bob's decrypted copy of the picture) and in no log.
+# The scan finds what was sent in the clear: the passwords of the sign-ins.
+[ "$(ask leaks alice-password)" != none ] || fail "the server's record was not scanned"
+leaks=$(ask leaks "${markers[@]}")
+[ "$leaks" = none ] || fail "the server was sent what it must not see: $leaks"
+found=0
+"$marker_files" "$(IFS=,; echo "${markers[*]}")" "$work/alice" "$work/alice2" "$work/bob" \
+  "$work"/*.log \
+  >"$work/found.txt" 2>&1 || found=$?
+# GTK's file dialog notes the picked picture in the desktop's list of recent files, by the name
+# it has on alice's disk: that is the system's record of her own file, not the program's.
+recent="marker $file_marker in $work/alice/data/recently-used.xbel"
+grep -vxF "$recent" "$work/found.txt" >"$work/leaks.txt" || true
+if [ "$found" -gt 1 ] || [ -s "$work/leaks.txt" ]; then
+  fail "markers where they must not be: $(cat "$work/found.txt")"
+fi
+echo quit >&"$to_server"
+echo "PASS"
