@@ -13,11 +13,11 @@
 namespace zelto::chat_e2e {
 namespace {
 
-using testing::view_of;
 using testing::chat_id;
 using testing::message_id;
 using testing::sender_id;
 using testing::text_of;
+using testing::view_of;
 
 TEST(LinkHistoryItem, takes_each_row_to_its_item) {
   const std::vector<std::uint8_t> no_bytes;
