@@ -23,6 +23,7 @@
 #include "core/base/uuid.hpp"
 #include "core/e2e/engine_file_lock.hpp"
 #include "core/e2e/key_directory.hpp"
+#include "core/e2e/link_session.hpp"
 #include "core/e2e/pending_setup.hpp"
 #include "core/e2e/seen_seqs.hpp"
 #include "core/e2e/unshown_changes.hpp"
@@ -124,8 +125,14 @@ class E2eEngine final : public core::E2eHolder {
 
   core::CoreLock<std::optional<OpenAccountKey>> open_account;
   core::CoreLock<SeenSeqs> seen_seqs;
-  // While another device moves its history here, the inbox is not read before this instant.
+  // While another device moves its history here, the inbox is not read before this instant: the
+  // hold of device linking.
   core::CoreLock<std::optional<core::Clock::steady_time>> inbox_hold_until;
+  // Device linking: this device's link as the new device, and as the old one.
+  LinkSlot<NewLinkSession> new_link;
+  LinkSlot<OldLinkSession> old_link;
+  // Written by the steps at their end, read by the page's progress ask at once.
+  core::CoreLock<LinkProgress> link_progress;
   // Posted or read outside a sync pass; the next pass shows it.
   core::CoreLock<UnshownChanges> unshown;
   // The chats known here as encrypted (see encrypted_chats.hpp).
@@ -150,6 +157,11 @@ class E2eEngine final : public core::E2eHolder {
 // engine's file lock". A reset asked for by a sign-out drops the state before the guard is
 // answered. Never fails otherwise.
 boost::asio::awaitable<EngineGuard> e2e_engine_lock(E2eEngine& engine);
+
+// The history move's counts, as the start commands and the steps leave them.
+void link_progress_set(E2eEngine& engine, std::uint64_t done, std::uint64_t total);
+// On: the inbox pass keeps away for the hold's length from now. Off: it reads the inbox again.
+void link_hold_set(E2eEngine& engine, bool on);
 
 // The account clean-up's step: wipes `open_account`, empties `SeenSeqs` and the inbox hold,
 // forgets device linking's sessions, and drops the open state when the engine lock is free at

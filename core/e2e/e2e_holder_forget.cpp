@@ -2,14 +2,6 @@
 
 namespace zelto::e2e {
 
-namespace {
-
-// Device linking keeps its sessions beside the engine; they are forgotten here once device
-// linking is built.
-void forget_link_sessions(E2eEngine& engine) { (void)engine; }
-
-}  // namespace
-
 void e2e_holder_forget(E2eEngine& engine) {
   engine.open_account.with([](std::optional<OpenAccountKey>& account) { account.reset(); });
   engine.seen_seqs.with([](SeenSeqs& seen) { seen.clear(); });
@@ -17,7 +9,10 @@ void e2e_holder_forget(E2eEngine& engine) {
       [](std::optional<core::Clock::steady_time>& until) { until.reset(); });
   engine.unshown.with([](UnshownChanges& unshown) { unshown = {}; });
   engine.encrypted_chats.with([](std::set<core::Uuid>& chats) { chats.clear(); });
-  forget_link_sessions(engine);
+  // A step that holds a slot keeps its session until it lets go; the next holder drops it.
+  engine.new_link.forget();
+  engine.old_link.forget();
+  engine.link_progress.with([](LinkProgress& progress) { progress = {}; });
   // Asked for first: a task that takes the lock between a failed try and the flag would
   // otherwise keep the state.
   engine.reset_requested = true;
