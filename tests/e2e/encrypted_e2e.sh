@@ -125,7 +125,11 @@ clipboard_emptied() {
 # set-up the server has seen; the dialog's steps pictured as FILE-words.png and FILE-check.png.
 set_up_encryption() {
   local n=$1 pictures=$2 words asked position
-  # The intro opens on its first button; Continue is the next.
+  # The window offers the set-up once it knows this computer's status and whether encryption is
+  # required; the intro opens on its first button, and Continue is the next.
+  wait_until answered e2e_status 1 || fail "the encryption status was never answered"
+  wait_until answered e2e_required 1 || fail "whether encryption is required was never answered"
+  settle "on the offered set-up"
   keys Tab Return
   wait_until answered e2e_begin_setup 1 || fail "the set-up did not begin"
   settle "on the recovery words"
@@ -199,8 +203,15 @@ cp "$work/alice-setup-words.png" "$build/e2e-encryption-setup-en.png"
 
 start_on bob
 wait_until start_screen_gone || fail "bob's sign-in page never settled"
-click "${arabic_on_sign_in[@]}"
-settle "bob's sign-in page in Arabic"
+# The sign-in card grows once the sign-up policy has answered, so it is pictured after that.
+wait_until answered signup_config 1 || fail "bob's sign-in page never had the sign-up policy"
+settle "on bob's sign-in page"
+shot "$work/bob-signin.png"
+choose_arabic() {
+  click "${arabic_on_sign_in[@]}"
+  settled && ! same_picture "$work/bob-signin.png" "$work/settle-b.png"
+}
+wait_until choose_arabic || fail "choosing Arabic changed nothing on bob's sign-in page"
 click "${login_field_ar[@]}"
 sign_in_as bob bob-password 2
 settle "bob signed in"
