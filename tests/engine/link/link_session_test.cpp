@@ -45,7 +45,9 @@ TEST_F(LinkSessionTest, queued_frames_go_in_order_and_a_busy_relay_only_delays_t
   ASSERT_TRUE(second.ok());
   EXPECT_TRUE(*second);
   EXPECT_TRUE(queue.empty());
-  auto frames = run(api_e2e_link_frames(*api(), a1_->token, uuid(link_), 0));
+  // Seen from the link's other side: the relay answers no device its own frames.
+  TestDevice& a2 = add_device(alice, device_a2);
+  auto frames = run(api_e2e_link_frames(*api(), a2.token, uuid(link_), 0));
   ASSERT_TRUE(frames.ok());
   std::vector<crypto::Bytes> relayed;
   for (const LinkFrame& frame : frames->items) relayed.push_back(frame.blob);
