@@ -37,6 +37,9 @@ export function LinkDeviceDialog({ onClose }: { onClose: () => void }) {
   useEffect(() => {
     closing.current = onClose;
   });
+  const codeField = useRef<HTMLDivElement>(null);
+  // After the dialog has opened, which focuses its first control.
+  useEffect(() => codeField.current?.querySelector("input")?.focus(), []);
   const flow = useDialogFlow(
     () =>
       new LinkApproveFlow(commands, (outcome) => {
@@ -65,7 +68,7 @@ export function LinkDeviceDialog({ onClose }: { onClose: () => void }) {
         <h2 id={titleId}>{text("e2e.approveTitle")}</h2>
         {state.listed && links.length === 0 && <p className="e2e-approve-none">{text("e2e.approveNone")}</p>}
         {links.length > 0 && (
-          <fieldset className="e2e-approve-which" disabled={!choosing}>
+          <fieldset className="e2e-approve-which" role="radiogroup" disabled={!choosing}>
             <legend>{text("e2e.approveWhich")}</legend>
             {links.map((link) => {
               const label = linkLabel(link);
@@ -86,14 +89,15 @@ export function LinkDeviceDialog({ onClose }: { onClose: () => void }) {
           </fieldset>
         )}
         <p>{text("e2e.approveBody")}</p>
-        <CodeInput
-          label={text("e2e.approveCode")}
-          value={state.code}
-          onValue={(code) => flow.typeCode(code)}
-          busy={!choosing}
-          invalid={failure?.code === "e2e.link_wrong_code" || failure?.code === "e2e.link_code_format" || undefined}
-          autoFocus
-        />
+        <div ref={codeField}>
+          <CodeInput
+            label={text("e2e.approveCode")}
+            value={state.code}
+            onValue={(code) => flow.typeCode(code)}
+            busy={!choosing}
+            invalid={failure?.code === "e2e.link_wrong_code" || failure?.code === "e2e.link_code_format" || undefined}
+          />
+        </div>
         {state.wordsAsked && (
           <>
             <p>{text("e2e.approveNeedsWords")}</p>

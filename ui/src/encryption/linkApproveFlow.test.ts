@@ -107,8 +107,8 @@ describe("approving a new computer", () => {
       ["l1", "123456", null],
       ["l1", "123456", twelve],
     ]);
-    // The words go once they are sent.
-    expect(state().words).toBe("");
+    // The words go once they are sent, and the field with them.
+    expect(state()).toMatchObject({ words: "", wordsAsked: false });
   });
 
   it("reads the list again when the device is no longer waiting", async () => {

@@ -123,7 +123,8 @@ export class LinkApproveFlow {
       this.abort();
       return;
     }
-    this.state.set({ stage: "linking", words: "" });
+    // The key is kept on this computer now: the words go, and a later try needs none.
+    this.state.set({ stage: "linking", words: "", wordsAsked: false });
     this.stopPoll = pollLinkStep(
       { step: () => this.commands.step(), moved: () => this.commands.moved() },
       { moving: (progress) => this.moving(progress), ended: (end) => this.ended(end) },
