@@ -200,12 +200,12 @@ export class LinkApproveFlow {
   private shutDown(): void {
     this.closed = true;
     this.stopList();
-    const { stage } = this.state.get();
+    // Steps are followed only while an approval runs; one still asked for is aborted once it
+    // answers (see `approve`).
     if (this.stopPoll) {
       this.stopPoll();
       this.stopPoll = null;
-      if (stage === "linking" || stage === "moving") this.abort();
+      this.abort();
     }
-    // An approval still asked for is aborted once it answers (see `approve`).
   }
 }
