@@ -4,8 +4,10 @@
 
 import { useEffect } from "react";
 import { useStore } from "../lib/store";
-import { closeE2eDialog, e2eDialogStore, openE2eDialog } from "../stores/e2eDialogs";
+import { closeE2eDialog, closeLinkThisComputer, e2eDialogStore, openE2eDialog } from "../stores/e2eDialogs";
 import { e2eStatusStore, markOffered } from "../stores/e2eStatusStore";
+import { LinkDeviceDialog } from "./LinkDeviceDialog";
+import { LinkThisComputerDialog } from "./LinkThisComputerDialog";
 import { autoOffer } from "./offer.rules";
 import { RecoveryDialog } from "./RecoveryDialog";
 import { SetupDialog } from "./SetupDialog";
@@ -15,6 +17,7 @@ import "./encryption.css";
 
 export function EncryptionDialogs() {
   const open = useStore(e2eDialogStore, (s) => s.open);
+  const linking = useStore(e2eDialogStore, (s) => s.linking);
   const status = useStore(e2eStatusStore, (s) => s.status);
   const offered = useStore(e2eStatusStore, (s) => s.offered);
   const required = useStore(e2eStatusStore, (s) => s.required);
@@ -33,13 +36,21 @@ export function EncryptionDialogs() {
     case "setup":
       return <SetupDialog mandatory={required} onClose={closeE2eDialog} />;
     case "recovery":
-      return <RecoveryDialog mandatory={required} onClose={closeE2eDialog} />;
+      // Side by side, not nested: the link dialog's own keys and events stay its own.
+      return (
+        <>
+          <RecoveryDialog mandatory={required} onClose={closeE2eDialog} />
+          {linking && <LinkThisComputerDialog onClose={closeLinkThisComputer} onLinked={closeE2eDialog} />}
+        </>
+      );
     case "startOver":
       return <StartOverDialog onClose={closeE2eDialog} />;
     case "signOut":
       return <SignOutDialog onClose={closeE2eDialog} />;
     case "erase":
       return <SignOutDialog erasing onClose={closeE2eDialog} />;
+    case "linkDevice":
+      return <LinkDeviceDialog onClose={closeE2eDialog} />;
     default:
       return null;
   }

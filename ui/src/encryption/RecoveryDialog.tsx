@@ -5,7 +5,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { asCommandError, e2eApi, type CommandError } from "../commands";
 import { t, useText } from "../i18n";
 import { markReadyHere } from "../stores/e2eStatusStore";
-import { openE2eDialog, showLinkingUnavailable } from "../stores/e2eDialogs";
+import { openE2eDialog, openLinkThisComputer } from "../stores/e2eDialogs";
 import { showToast } from "../stores/toastStore";
 import { Dialog } from "../widgets/Dialog";
 import { ErrorNotice } from "../widgets/ErrorNotice";
@@ -52,7 +52,7 @@ export function RecoveryDialog({ mandatory, onClose }: { mandatory: boolean; onC
         <h2 id={`${id}-title`}>{text("e2e.recoverTitle")}</h2>
         <div className="e2e-or-link">
           <p>{text("e2e.recoverOrLink")}</p>
-          <button type="button" className="button" disabled={busy} onClick={showLinkingUnavailable}>
+          <button type="button" className="button" disabled={busy} onClick={openLinkThisComputer}>
             {text("e2e.useOtherComputer")}
           </button>
         </div>

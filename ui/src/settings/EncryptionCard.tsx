@@ -4,7 +4,7 @@
 import { useEffect } from "react";
 import { useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
-import { openE2eDialog, showLinkingUnavailable } from "../stores/e2eDialogs";
+import { openE2eDialog } from "../stores/e2eDialogs";
 import { e2eStatusStore, loadE2eStatus } from "../stores/e2eStatusStore";
 
 const statusTexts: Record<string, TextKey> = {
@@ -45,7 +45,7 @@ export function EncryptionCard() {
         )}
         {shown === "ready" && (
           <>
-            <button type="button" className="button" onClick={showLinkingUnavailable}>
+            <button type="button" className="button" onClick={() => openE2eDialog("linkDevice")}>
               {text("e2e.linkComputer")}
             </button>
             <button type="button" className="button danger" onClick={() => openE2eDialog("erase")}>

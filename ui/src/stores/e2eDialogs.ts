@@ -1,18 +1,22 @@
 // Which encryption dialog the signed-in window shows. Views anywhere ask for one here; the one
 // place that draws them opens it. Asking for another replaces the open one.
 
-import { errorText } from "../i18n";
 import { createStore } from "../lib/store";
-import { showToast } from "./toastStore";
 
-export type E2eDialog = "setup" | "recovery" | "startOver" | "signOut" | "erase";
+export type E2eDialog = "setup" | "recovery" | "startOver" | "signOut" | "erase" | "linkDevice";
 
-export const e2eDialogStore = createStore<{ open: E2eDialog | null }>({ open: null });
+// `linking`: the link-this-computer dialog stands over the recovery dialog, which it may end.
+export const e2eDialogStore = createStore<{ open: E2eDialog | null; linking: boolean }>({
+  open: null,
+  linking: false,
+});
 
-export const openE2eDialog = (dialog: E2eDialog) => e2eDialogStore.set({ open: dialog });
-export const closeE2eDialog = () => e2eDialogStore.set({ open: null });
+export const openE2eDialog = (dialog: E2eDialog) => e2eDialogStore.set({ open: dialog, linking: false });
+export const closeE2eDialog = () => e2eDialogStore.set({ open: null, linking: false });
 
-// Linking computers with a code is not in this version yet: its buttons say so.
-export function showLinkingUnavailable(): void {
-  showToast("error", errorText("client.unavailable"));
+// Over the recovery dialog only, where the person chose to link instead of typing the key.
+export function openLinkThisComputer(): void {
+  if (e2eDialogStore.get().open === "recovery") e2eDialogStore.set({ linking: true });
 }
+
+export const closeLinkThisComputer = () => e2eDialogStore.set({ linking: false });

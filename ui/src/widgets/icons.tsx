@@ -20,6 +20,9 @@ const paths = {
   refresh: "M20 11a8 8 0 1 0-2.3 5.7M20 4v7h-7",
   send: "M4 12 20 4l-4 16-4-7-8-1ZM12 13l8-9",
   more: "M6 12h.01M12 12h.01M18 12h.01",
+  shield: "M12 3 5 6v5c0 4.4 3 8.3 7 10 4-1.7 7-5.6 7-10V6l-7-3Z",
+  phone: "M8 3h8a1 1 0 0 1 1 1v16a1 1 0 0 1-1 1H8a1 1 0 0 1-1-1V4a1 1 0 0 1 1-1ZM11 18h2",
+  computer: "M4 5h16a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1ZM8 21h8M12 17v4",
 } as const;
 
 export type IconName = keyof typeof paths;

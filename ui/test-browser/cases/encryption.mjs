@@ -427,9 +427,11 @@ export const cases = {
     const main = await openSettingsSection(page, "en", "settings.security");
     await main.getByText(en["e2e.statusReady"], { exact: true }).waitFor(visible);
     await main.getByText(en["e2e.eraseNote"], { exact: true }).waitFor(visible);
-    // Linking is not in this version: the button says so.
+    // Linking another computer opens its dialog, which closes again untouched.
     await main.getByRole("button", { name: en["e2e.linkComputer"], exact: true }).click();
-    await noticeShown(page, en["error.client.unavailable"], { exact: true });
+    const linking = page.getByRole("dialog", { name: en["e2e.approveTitle"] });
+    await linking.getByRole("button", { name: en["common.cancel"], exact: true }).click();
+    await linking.waitFor(gone);
 
     const keyed = main.getByRole("list", { name: en["security.signedOutKeyed"] });
     await keyed.getByText("Home laptop", { exact: true }).waitFor(visible);
