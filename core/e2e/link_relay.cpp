@@ -42,6 +42,12 @@ std::string link_path(core::Uuid link_id) { return "v1/e2e/links/" + uuid_text(l
 
 }  // namespace
 
+boost::asio::awaitable<core::CoreResult<Link>> api_e2e_link_create(const core::ApiClient& api,
+                                                                   std::string_view token) {
+  auto request = e2e_request(api, "POST", "v1/e2e/links", token);
+  co_return co_await e2e_send_json<Link>(std::move(request));
+}
+
 boost::asio::awaitable<core::CoreResult<Links>> api_e2e_links(const core::ApiClient& api,
                                                               std::string_view token) {
   auto request = e2e_request(api, "GET", "v1/e2e/links", token);
