@@ -50,10 +50,6 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
   using namespace arg_rules;
   const std::vector<SharedState> core_state{S::core};
   return {
-      command_row<E2eLinkBeginArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkCancelArgs>(Runs::task, core_state, {}),
       command_row<E2eLinksArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkOfferArgs>(Runs::task, core_state,
                                     {uuid("linkId"), opt("words", ArgType::text)}),
