@@ -2,9 +2,12 @@
 // caller's device and kept per account, each side fetching the other's frames, the answered
 // mark, expiry, and the busy, refusing and tampering relay a test scripts.
 
+#include <nlohmann/json.hpp>
+
 #include "core/e2e/link_relay.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/fake_server/link_scripts.hpp"
+#include "tests/fake_server/scenario_server.hpp"
 
 namespace zelto::e2e {
 namespace {
@@ -317,6 +320,46 @@ TEST_F(LinkRelayTest, the_listed_new_device_can_be_rewritten_while_the_relay_kee
   EXPECT_FALSE(listed(*old_)->items[0].answered);
   ASSERT_TRUE(post(*old_, link, answer).ok());
   EXPECT_TRUE(listed(*old_)->items[0].answered);
+}
+
+// What the Xvfb runs rely on: the scenario server's encrypted world relays a link between
+// alice's two computers, each signed in with a session of its own.
+TEST_F(LinkRelayTest, the_encrypted_world_relays_a_link_between_alices_two_computers) {
+  fake::ScenarioOptions options;
+  options.world = fake::ScenarioWorld::encrypted;
+  fake::ScenarioServer scenario(options);
+  scenario.start();
+  const auto token_of = [&](const std::string& device) {
+    scenario.auth.set_session_device(device);
+    fake::CapturedRequest login;
+    login.body = R"({"username":"alice","password":"alice-password"})";
+    const auto answer = nlohmann::json::parse(scenario.auth.login(login).body);
+    return answer["token"].get<std::string>();
+  };
+  const std::string first = token_of(device_a1), second = token_of(device_a2);
+  auto base = core::config_check_server_url(scenario.server.base_url());
+  ASSERT_TRUE(base.ok());
+  auto made_api =
+      core::api_client_new(runtime.executor(), *base, "0.5.0", scenario.server.ca_pem());
+  ASSERT_TRUE(made_api.ok());
+  const auto world = std::move(made_api).value();
+
+  auto made = run(api_e2e_link_create(*world, second));
+  ASSERT_TRUE(made.ok()) << core::err_code(made.error());
+  EXPECT_EQ(made->new_device_id, uuid(device_a2));
+  ASSERT_TRUE(run(api_e2e_link_post_frame(*world, second, made->id, start)).ok());
+  auto requests = run(api_e2e_links(*world, first));
+  ASSERT_TRUE(requests.ok());
+  ASSERT_EQ(requests->items.size(), 1u);
+  EXPECT_EQ(requests->items[0].id, made->id);
+  EXPECT_EQ(seen(*run(api_e2e_link_frames(*world, first, made->id, 0))), (SeenFrames{{1, start}}));
+  EXPECT_EQ(run(api_e2e_link_post_frame(*world, first, made->id, answer))->seq, 2);
+  EXPECT_EQ(seen(*run(api_e2e_link_frames(*world, second, made->id, 1))),
+            (SeenFrames{{2, answer}}));
+  EXPECT_TRUE(run(api_e2e_links(*world, second))->items[0].answered);
+  ASSERT_TRUE(run(api_e2e_link_delete(*world, second, made->id)).ok());
+  EXPECT_TRUE(run(api_e2e_links(*world, first))->items.empty());
+  EXPECT_TRUE(scenario.unrouted().empty());
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ struct KeyServiceLinkFrame {
 };
 
 struct KeyServiceLink;
-// Makes what a fetch of a link's frames after `after` answers (`frames`, already the caller's
-// share) into what it answers instead; the link as stored is there to be looked at.
-using KeyServiceFrameTamper = std::function<void(std::vector<KeyServiceLinkFrame>& frames,
-                                                 const KeyServiceLink& link, std::int64_t after)>;
+// Makes what a fetch of a link's frames answers (`frames`, already the caller's share after the
+// seq it asked for) into what it answers instead; the link as stored is there to be looked at.
+using KeyServiceFrameTamper =
+    std::function<void(std::vector<KeyServiceLinkFrame>& frames, const KeyServiceLink& link)>;
 
 struct KeyServiceLink {
   std::string id;

@@ -111,7 +111,7 @@ FakeResponse KeyService::link_frames(const Caller& caller, const std::string& li
   for (const KeyServiceLinkFrame& frame : link->frames) {
     if (frame.seq > *after && frame.device_id != caller.second) frames.push_back(frame);
   }
-  for (const KeyServiceFrameTamper& tamper : link->tampering) tamper(frames, *link, *after);
+  for (const KeyServiceFrameTamper& tamper : link->tampering) tamper(frames, *link);
   Json items = Json::array();
   for (const KeyServiceLinkFrame& frame : frames) {
     items.push_back({{"seq", frame.seq}, {"blob", frame.blob}});

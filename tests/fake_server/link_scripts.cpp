@@ -58,7 +58,7 @@ void link_list_new_device(KeyService& keys, const std::string& link_id, std::str
 }
 
 KeyServiceFrameTamper link_frame_changed(std::int64_t seq) {
-  return [seq](Frames& frames, const KeyServiceLink&, std::int64_t) {
+  return [seq](Frames& frames, const KeyServiceLink&) {
     const auto frame = frame_at(frames, seq);
     if (frame == frames.end()) return;
     auto bytes = base::base64_decode(frame->blob);
@@ -69,13 +69,13 @@ KeyServiceFrameTamper link_frame_changed(std::int64_t seq) {
 }
 
 KeyServiceFrameTamper link_frame_dropped(std::int64_t seq) {
-  return [seq](Frames& frames, const KeyServiceLink&, std::int64_t) {
+  return [seq](Frames& frames, const KeyServiceLink&) {
     std::erase_if(frames, [seq](const KeyServiceLinkFrame& frame) { return frame.seq == seq; });
   };
 }
 
 KeyServiceFrameTamper link_frame_repeated(std::int64_t seq) {
-  return [seq](Frames& frames, const KeyServiceLink&, std::int64_t) {
+  return [seq](Frames& frames, const KeyServiceLink&) {
     const auto frame = frame_at(frames, seq);
     if (frame == frames.end()) return;
     const KeyServiceLinkFrame copy = *frame;
@@ -84,7 +84,7 @@ KeyServiceFrameTamper link_frame_repeated(std::int64_t seq) {
 }
 
 KeyServiceFrameTamper link_frames_swapped(std::int64_t first, std::int64_t second) {
-  return [first, second](Frames& frames, const KeyServiceLink& link, std::int64_t) {
+  return [first, second](Frames& frames, const KeyServiceLink& link) {
     const auto early = frame_at(frames, first);
     if (early == frames.end()) return;
     if (!stored(link, second)) {
@@ -99,7 +99,7 @@ KeyServiceFrameTamper link_frames_swapped(std::int64_t first, std::int64_t secon
 }
 
 KeyServiceFrameTamper link_frame_forged(std::int64_t seq, std::string blob_base64) {
-  return [seq, blob = std::move(blob_base64)](Frames& frames, const KeyServiceLink&, std::int64_t) {
+  return [seq, blob = std::move(blob_base64)](Frames& frames, const KeyServiceLink&) {
     const auto frame = frame_at(frames, seq);
     if (frame == frames.end()) return;
     KeyServiceLinkFrame forged = *frame;
