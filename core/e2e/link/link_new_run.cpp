@@ -13,7 +13,7 @@
 #include "core/base/error_codes.hpp"
 #include "core/base/log.hpp"
 #include "core/e2e/engine_errors.hpp"
-#include "core/e2e/link/link_account_key.hpp"
+#include "core/e2e/link/link_key_received.hpp"
 #include "core/e2e/link/link_store_page.hpp"
 #include "core/e2e/link_relay.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/e2e/link/link_account_key.hpp"
+#include "core/e2e/link/link_key_received.hpp"
 
 #include <algorithm>
 #include <utility>
