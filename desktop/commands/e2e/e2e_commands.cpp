@@ -54,13 +54,6 @@ std::vector<CommandEntry> e2e_unavailable_command_rows() {
       command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),
       command_row<E2eLinkCancelArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinksArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkOfferArgs>(Runs::task, core_state,
-                                    {uuid("linkId"), opt("words", ArgType::text)}),
-      command_row<E2eLinkApproveArgs>(Runs::task, core_state,
-                                      {uuid("linkId"), text("code"), opt("words", ArgType::text)}),
-      command_row<E2eLinkApproveStepArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkAbortArgs>(Runs::task, core_state, {}),
   };
 }
 
