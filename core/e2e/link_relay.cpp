@@ -36,11 +36,25 @@ json::Status read_json(json::Reader& r, Seq& out) {
   return json::read_record_or_array(r, json::required("seq", out.seq));
 }
 
+core::CoreResult<Link> link_record_read(std::string_view body) {
+  auto record = json::read_document<Link>(body);
+  if (!record) return core::fail(e2e_decode_failure(record.error()));
+  return std::move(record).value();
+}
+
 namespace {
 
 std::string link_path(core::Uuid link_id) { return "v1/e2e/links/" + uuid_text(link_id); }
 
 }  // namespace
+
+boost::asio::awaitable<core::CoreResult<Link>> api_e2e_link_create(const core::ApiClient& api,
+                                                                   std::string_view token) {
+  auto request = e2e_request(api, "POST", "v1/e2e/links", token);
+  auto response = co_await core::api_send(std::move(request));
+  if (!response) co_return core::fail(std::move(response).error());
+  co_return link_record_read(response->body);
+}
 
 boost::asio::awaitable<core::CoreResult<Links>> api_e2e_links(const core::ApiClient& api,
                                                               std::string_view token) {

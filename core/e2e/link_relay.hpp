@@ -52,6 +52,14 @@ core::json::Status read_json(core::json::Reader& r, LinkFrame& out);
 core::json::Status read_json(core::json::Reader& r, LinkFrames& out);
 core::json::Status read_json(core::json::Reader& r, Seq& out);
 
+// The one `Link` record of the answer body of POST v1/e2e/links; only white space may follow it.
+// Anything else is "client.protocol".
+core::CoreResult<Link> link_record_read(std::string_view body);
+
+// POST v1/e2e/links with no body: a link whose new device is the caller's (the server knows it
+// from the token), answered as one `Link` record.
+boost::asio::awaitable<core::CoreResult<Link>> api_e2e_link_create(const core::ApiClient& api,
+                                                                   std::string_view token);
 // GET v1/e2e/links.
 boost::asio::awaitable<core::CoreResult<Links>> api_e2e_links(const core::ApiClient& api,
                                                               std::string_view token);

@@ -240,6 +240,7 @@ TEST_F(KeyServiceTest, the_member_devices_of_a_chat_come_from_its_group) {
 }
 
 TEST_F(KeyServiceTest, links_relay_their_frames_in_order) {
+  TestDevice& a2 = add_device(alice, device_a2);
   fake::KeyServiceLink made;
   made.new_device_id = device_a2;
   const std::string link = keys.add_link(alice, made);
@@ -252,14 +253,14 @@ TEST_F(KeyServiceTest, links_relay_their_frames_in_order) {
   const crypto::Bytes first{1, 2, 3}, second{4};
   EXPECT_EQ(run(api_e2e_link_post_frame(*api(), a1_->token, uuid(link), first))->seq, 1);
   EXPECT_EQ(run(api_e2e_link_post_frame(*api(), a1_->token, uuid(link), second))->seq, 2);
-  auto all = run(api_e2e_link_frames(*api(), a1_->token, uuid(link), 0));
+  auto all = run(api_e2e_link_frames(*api(), a2.token, uuid(link), 0));
   ASSERT_TRUE(all.ok());
   ASSERT_EQ(all->items.size(), 2u);
   EXPECT_EQ(all->items[0].blob, first);
   EXPECT_EQ(all->items[1].seq, 2);
   EXPECT_EQ(server.requests_to("GET", "/v1/e2e/links/" + link + "/frames").back().query, "after=0");
-  EXPECT_EQ(run(api_e2e_link_frames(*api(), a1_->token, uuid(link), 1))->items.size(), 1u);
-  EXPECT_EQ(run(api_e2e_link_frames(*api(), a1_->token, uuid(link), -5))->items.size(), 2u);
+  EXPECT_EQ(run(api_e2e_link_frames(*api(), a2.token, uuid(link), 1))->items.size(), 1u);
+  EXPECT_EQ(run(api_e2e_link_frames(*api(), a2.token, uuid(link), -5))->items.size(), 2u);
   EXPECT_EQ(server.requests_to("GET", "/v1/e2e/links/" + link + "/frames").back().query,
             "after=-5");
 

@@ -12,9 +12,17 @@
 //                                           of the suite, oldest first, the caller's own included
 //   GET    v1/e2e/inbox?limit=N             the caller device's oldest unacknowledged entries
 //   POST   v1/e2e/inbox/ack                 drops the named entries from the caller's inbox
+//   POST   v1/e2e/links                     a link whose new device is the caller's, answered
+//                                           as one record; it expires ten minutes on
 //   GET    v1/e2e/links, DELETE v1/e2e/links/{id},
 //   GET    v1/e2e/links/{id}/frames?after=S, POST v1/e2e/links/{id}/frames
-//                                           the account's links and the frames relayed in them
+//                                           the account's links and the frames relayed in them:
+//                                           a fetch answers the frames other devices posted,
+//                                           and the first frame a device other than the new
+//                                           one posts marks the link answered. A link of
+//                                           another account, or one past its expiry (by the
+//                                           service's `now`), is 404 "e2e.link_not_found" and
+//                                           not listed (link_scripts.hpp scripts the rest)
 //   GET    v1/e2e/recovery                  the account's blob, or 404 "e2e.no_recovery"
 //   PUT    v1/e2e/recovery                  keeps {blob, version} when `version` is the kept
 //                                           blob's (0 when none), the kept version then one
@@ -96,8 +104,15 @@ struct KeyServiceDevice {
 
 struct KeyServiceLinkFrame {
   std::int64_t seq = 0;
-  std::string blob;  // base64
+  std::string blob;       // base64
+  std::string device_id;  // who posted it; a frame a test put in (none) reaches every device
 };
+
+struct KeyServiceLink;
+// Makes what a fetch of a link's frames answers (`frames`, already the caller's share after the
+// seq it asked for) into what it answers instead; the link as stored is there to be looked at.
+using KeyServiceFrameTamper =
+    std::function<void(std::vector<KeyServiceLinkFrame>& frames, const KeyServiceLink& link)>;
 
 struct KeyServiceLink {
   std::string id;
@@ -107,7 +122,11 @@ struct KeyServiceLink {
   bool answered = false;
   std::string created_at = "2025-01-01T00:00:00Z";
   std::string expires_at = "2025-01-01T00:10:00Z";
-  std::vector<KeyServiceLinkFrame> frames;
+  std::vector<KeyServiceLinkFrame> frames;  // in order of seq
+  // A test's tampering, applied in order to every fetch of the frames.
+  std::vector<KeyServiceFrameTamper> tampering;
+  // What GET v1/e2e/links shows as the new device instead, when set.
+  std::optional<std::string> listed_new_device_id;
 };
 
 struct KeyServiceAccount {
@@ -189,6 +208,11 @@ struct KeyServiceState {
   KeyServiceAccount& account(const std::string& user_id);
   // A fresh UUID text of the service.
   std::string make_id();
+  // The link of that id over all accounts, expired or not, or null.
+  KeyServiceLink* find_link(const std::string& link_id);
+  // Whether `now` has reached the link's `expires_at`; one that does not read as a time never
+  // expires.
+  bool expired(const KeyServiceLink& link) const;
 };
 
 enum class KeyServiceFault {
@@ -281,6 +305,7 @@ class KeyService {
   FakeResponse claim_key_packages(const CapturedRequest& request);
   FakeResponse read_inbox(const Caller& caller, const CapturedRequest& request);
   FakeResponse acknowledge(const Caller& caller, const CapturedRequest& request);
+  FakeResponse create_link(const Caller& caller);
   FakeResponse links(const Caller& caller);
   FakeResponse delete_link(const Caller& caller, const std::string& link_id);
   FakeResponse link_frames(const Caller& caller, const std::string& link_id,
@@ -304,6 +329,9 @@ class KeyService {
 
  private:
   friend void install_key_service_routes(FakeServer& server, KeyService& service);
+
+  // The caller's account's link of that id, unless expired; or null.
+  KeyServiceLink* live_link_locked(const Caller& caller, const std::string& link_id);
 
   // A request answered by no answer, whose copy the HTTP library may send again.
   struct Resend {
@@ -342,5 +370,7 @@ class KeyService {
 void install_key_service_routes(FakeServer& server, KeyService& service);
 // The set-up, recovery and reset routes alone; part of the above.
 void install_key_service_setup_routes(FakeServer& server, KeyService& service);
+// The link relay's routes alone; part of the above.
+void install_key_service_link_routes(FakeServer& server, KeyService& service);
 
 }  // namespace zelto::fake

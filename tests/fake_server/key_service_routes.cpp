@@ -31,16 +31,6 @@ Json device_record(const std::string& user_id, const KeyServiceDevice& device) {
           {"certificate", device.certificate}};
 }
 
-Json link_record(const KeyServiceLink& link) {
-  return {{"id", link.id},
-          {"new_device_id", link.new_device_id},
-          {"device_name", link.device_name},
-          {"platform", link.platform},
-          {"answered", link.answered},
-          {"created_at", link.created_at},
-          {"expires_at", link.expires_at}};
-}
-
 std::optional<std::int64_t> integer_query(const CapturedRequest& request, std::string_view name) {
   const auto text = request.query_value(name);
   if (!text) return std::nullopt;
@@ -230,54 +220,6 @@ FakeResponse KeyService::acknowledge(const Caller& caller, const CapturedRequest
   return FakeResponse::empty(204);
 }
 
-FakeResponse KeyService::links(const Caller& caller) {
-  std::lock_guard lock(mutex_);
-  Json items = Json::array();
-  for (const KeyServiceLink& link : state_.account(caller.first).links) {
-    items.push_back(link_record(link));
-  }
-  return json_answer({{"items", items}});
-}
-
-FakeResponse KeyService::delete_link(const Caller& caller, const std::string& link_id) {
-  std::lock_guard lock(mutex_);
-  auto& links = state_.account(caller.first).links;
-  const auto removed =
-      std::erase_if(links, [&](const KeyServiceLink& link) { return link.id == link_id; });
-  if (removed == 0) return FakeResponse::problem(404, "e2e.link_not_found");
-  return FakeResponse::empty(204);
-}
-
-FakeResponse KeyService::link_frames(const Caller& caller, const std::string& link_id,
-                                     const CapturedRequest& request) {
-  const auto after = integer_query(request, "after");
-  if (!after) return bad_request();
-  std::lock_guard lock(mutex_);
-  for (const KeyServiceLink& link : state_.account(caller.first).links) {
-    if (link.id != link_id) continue;
-    Json items = Json::array();
-    for (const KeyServiceLinkFrame& frame : link.frames) {
-      if (frame.seq > *after) items.push_back({{"seq", frame.seq}, {"blob", frame.blob}});
-    }
-    return json_answer({{"items", items}});
-  }
-  return FakeResponse::problem(404, "e2e.link_not_found");
-}
-
-FakeResponse KeyService::post_link_frame(const Caller& caller, const std::string& link_id,
-                                         const CapturedRequest& request) {
-  const auto body = object_body(request);
-  if (!body || !body->contains("blob") || !(*body)["blob"].is_string()) return bad_request();
-  std::lock_guard lock(mutex_);
-  for (KeyServiceLink& link : state_.account(caller.first).links) {
-    if (link.id != link_id) continue;
-    const std::int64_t seq = static_cast<std::int64_t>(link.frames.size()) + 1;
-    link.frames.push_back({seq, (*body)["blob"].get<std::string>()});
-    return json_answer({{"seq", seq}});
-  }
-  return FakeResponse::problem(404, "e2e.link_not_found");
-}
-
 FakeResponse KeyService::recovery(const Caller& caller) {
   std::lock_guard lock(mutex_);
   const auto& stored = state_.account(caller.first).recovery;
@@ -333,20 +275,7 @@ void install_key_service_routes(FakeServer& server, KeyService& service) {
         [&service](const Caller& caller, const CapturedRequest& request) {
           return service.acknowledge(caller, request);
         });
-  route("GET", "v1/e2e/links",
-        [&service](const Caller& caller, const CapturedRequest&) { return service.links(caller); });
-  pattern("DELETE", "v1/e2e/links/*",
-          [&service](const Caller& caller, const CapturedRequest& request) {
-            return service.delete_link(caller, request.segments[0]);
-          });
-  pattern("GET", "v1/e2e/links/*/frames",
-          [&service](const Caller& caller, const CapturedRequest& request) {
-            return service.link_frames(caller, request.segments[0], request);
-          });
-  pattern("POST", "v1/e2e/links/*/frames",
-          [&service](const Caller& caller, const CapturedRequest& request) {
-            return service.post_link_frame(caller, request.segments[0], request);
-          });
+  install_key_service_link_routes(server, service);
   route("GET", "v1/e2e/recovery", [&service](const Caller& caller, const CapturedRequest&) {
     return service.recovery(caller);
   });
