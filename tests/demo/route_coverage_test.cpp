@@ -269,6 +269,20 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        },
        ""},
       {"e2e_my_devices", [] { return json::object(); }, ""},
+      // Device linking opens the engine first, which the demo's computer cannot.
+      {"e2e_links", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_approve",
+       [] {
+         return json{{"linkId", "11111111-0000-4000-8000-00000000111a"}, {"code", "123456"}};
+       },
+       "e2e.no_device"},
+      {"e2e_link_offer",
+       [] {
+         return json{{"linkId", "11111111-0000-4000-8000-00000000111a"}};
+       },
+       "e2e.no_device"},
+      {"e2e_link_approve_step", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_abort", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_status", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_required", [] { return json::object(); }, "e2e.no_device"},
       // Linking this computer as a new one needs the engine open first.
