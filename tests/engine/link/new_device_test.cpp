@@ -390,5 +390,40 @@ TEST_F(NewDeviceLinkTest, cancel_removes_the_session_in_every_phase) {
   EXPECT_FALSE(*again);
 }
 
+TEST_F(NewDeviceLinkTest, a_failing_join_is_tried_again_and_an_unposted_notice_waits_in_the_queue) {
+  OldComputer old = confirmed();
+  old_post(old, old_seed_frame(old, account_key_of(alice)));
+  // The list does not refresh: the join fails, is tried again, and no frame is fetched meanwhile.
+  chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.error"));
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_TRUE(old_fetch(old).empty()) << "nothing announced";
+  const std::string frames_path = "/v1/e2e/links/" + old.link_id.to_string() + "/frames";
+  const std::size_t fetches = server.requests_to("GET", frames_path).size();
+
+  // The join now goes through, but the relay is busy for its notice.
+  fake::link_busy_next(keys, old.link_id.to_string(), 1);
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_EQ(server.requests_to("GET", frames_path).size(), fetches)
+      << "a joining step polls nothing";
+  EXPECT_TRUE(old_fetch(old).empty()) << "the notice is still queued";
+
+  // The next step posts the queue before it fetches.
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_EQ(old_fetch(old).size(), 2u);
+  EXPECT_TRUE(hold().has_value());
+}
+
+TEST_F(NewDeviceLinkTest, cancel_offline_still_removes_a_session_that_held_the_key) {
+  OldComputer old = moving();
+  keys.set_offline(true);
+  auto cancelled = cancel();
+  keys.set_offline(false);
+  ASSERT_TRUE(cancelled.ok()) << core::err_code(cancelled.error());
+  EXPECT_TRUE(*cancelled);
+  EXPECT_FALSE(has_session());
+  EXPECT_FALSE(hold().has_value());
+  EXPECT_TRUE(run(core::session_token(*fresh().session)).has_value());
+}
+
 }  // namespace
 }  // namespace zelto::e2e
