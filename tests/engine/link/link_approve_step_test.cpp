@@ -14,8 +14,8 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 
-const std::string chat_one = "c0000000-0000-4000-8000-0000000000c1";
-const std::string chat_two = "c0000000-0000-4000-8000-0000000000c2";
+const std::string history_chat = "c0000000-0000-4000-8000-0000000000c1";
+const std::string other_chat = "c0000000-0000-4000-8000-0000000000c2";
 
 class LinkApproveStepTest : public OldLinkTest {
  protected:
@@ -30,7 +30,7 @@ class LinkApproveStepTest : public OldLinkTest {
   std::vector<std::string> add_rows(int count, std::size_t body_bytes = 20) {
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
-      ids.insert(ids.begin(), add_history_row(chat_one, i + 1, body_bytes));
+      ids.insert(ids.begin(), add_history_row(history_chat, i + 1, body_bytes));
     return ids;
   }
 
@@ -53,7 +53,7 @@ TEST_F(LinkApproveStepTest, a_whole_link_ends_done_with_the_key_and_the_history_
   EXPECT_EQ(new_.account_key->public_key, account_key_of(alice).public_key);
 
   // Chats this device knows no group of count as joined at once.
-  new_joined({chat_one, chat_two});
+  new_joined({history_chat, other_chat});
   EXPECT_EQ(phase_of(step()), "waiting");
   new_join_done();
   EXPECT_EQ(phase_of(step()), "done");
@@ -235,9 +235,9 @@ TEST_F(LinkApproveStepTest, hidden_rows_count_in_the_total_and_stay_here) {
 }
 
 TEST_F(LinkApproveStepTest, a_row_too_big_for_any_page_goes_alone) {
-  const std::string oldest = add_history_row(chat_one, 1, 20);
-  const std::string huge = add_history_row(chat_one, 2, 150'000);
-  const std::string newest = add_history_row(chat_one, 3, 20);
+  const std::string oldest = add_history_row(history_chat, 1, 20);
+  const std::string huge = add_history_row(history_chat, 2, 150'000);
+  const std::string newest = add_history_row(history_chat, 3, 20);
   through_the_joins();
   EXPECT_EQ(phase_of(step()), "done");
   new_reads();
@@ -287,10 +287,10 @@ TEST_F(LinkApproveStepTest, another_refusal_of_a_page_fails_the_step) {
 }
 
 TEST_F(LinkApproveStepTest, the_history_waits_up_to_thirty_seconds_for_the_new_device_in_a_chat) {
-  add_chat(chat_one, {alice});
-  ASSERT_TRUE(start_chat(*old_, chat_one, {alice}).ok());
+  add_chat(history_chat, {alice});
+  ASSERT_TRUE(start_chat(*old_, history_chat, {alice}).ok());
   const auto ids = add_rows(2);
-  through_the_joins({chat_one});
+  through_the_joins({history_chat});
   EXPECT_EQ(phase_of(step()), "moving");
   EXPECT_TRUE(new_.pages.empty());
   clock->advance(29s);

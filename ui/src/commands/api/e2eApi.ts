@@ -16,8 +16,7 @@ export const e2eApi = {
   start: (conversationId: Uuid) => invokeCommand<null>("e2e_start", { conversationId }),
   linkBegin: () => invokeCommand<{ link_id: Uuid; code: string; expires_at: string }>("e2e_link_begin"),
   linkStep: () => invokeCommand<LinkStep>("e2e_link_step"),
-  // The native side of this edition answers the unavailable error, whatever is asked.
-  linkCancel: () => invokeCommand<never>("e2e_link_cancel"),
+  linkCancel: () => invokeCommand<boolean>("e2e_link_cancel"),
   linkMoved: () => invokeCommand<{ done: number; total: number }>("e2e_link_moved"),
   links: () => invokeCommand<LinkRequest[]>("e2e_links"),
   linkApprove: (linkId: Uuid, code: string, words: string | null = null) =>
