@@ -88,8 +88,8 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, e2e_setup_command_rows());
   add_rows(rows, e2e_command_rows());
   add_rows(rows, e2e_key_device_command_rows());
-  add_rows(rows, e2e_link_new_command_rows());
   add_rows(rows, e2e_link_approve_command_rows());
+  add_rows(rows, e2e_link_new_command_rows());
   add_rows(rows, poll_command_rows());
   add_rows(rows, e2e_status_command_rows());
   add_rows(rows, unavailable_rows());
@@ -144,8 +144,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, e2e_setup_command_handlers(context));
   add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, e2e_key_device_command_handlers(context));
-  add_area(handlers, e2e_link_new_command_handlers(context));
   add_area(handlers, e2e_link_approve_command_handlers(context));
+  add_area(handlers, e2e_link_new_command_handlers(context));
   add_area(handlers, poll_command_handlers(context));
   add_area(handlers, e2e_status_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));

@@ -1,101 +1,101 @@
-// Both computers of a link with their real engines and chat clients, against one fake key
-// service: the new one begins, the old one approves with the code, and the page's polling of
-// both sides runs the link to "done", with the encrypted chat joined and its history moved.
+// A whole link between two real engines of one person through one fake key service: the new
+// computer begins, the approving one types its code, and both step in turn until the new one
+// holds the account key, is in the encrypted chat and keeps the approving one's history.
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <map>
 
-#include "chat-e2e/client/chat_groups.hpp"
-#include "chat-e2e/client/trust_store.hpp"
-#include "core/e2e/link/link_approve.hpp"
-#include "core/e2e/link/link_approve_step.hpp"
+#include "core/e2e/group_member_devices.hpp"
 #include "core/e2e/link/link_begin.hpp"
 #include "core/e2e/link/link_moved.hpp"
 #include "core/e2e/link/link_step.hpp"
-#include "core/store/history_rows.hpp"
-#include "tests/engine/engine_client_fixture.hpp"
+#include "tests/engine/link/old_link_fixture.hpp"
 
 namespace zelto::e2e {
 namespace {
 
 using namespace testing_support;
 
-const std::string team_chat = "c0000000-0000-4000-8000-0000000000aa";
+const std::string encrypted_chat = "e0000000-0000-4000-8000-0000000000e1";
+const std::string plain_history_chat = "e0000000-0000-4000-8000-0000000000e2";
+const std::string device_a3 = "dddddddd-0000-4000-8000-0000000000a3";
 
-class TwoDevicesLinkTest : public EngineClientTest {
+class TwoDevicesLinkTest : public OldLinkTest {
  protected:
-  // A row of the device's local history in the chat; its id.
-  std::string add_history_row(TestDevice& device, std::int64_t seq, const std::string& text) {
-    core::NewStoredMessage row;
-    row.id = fresh_id();
-    row.conversation_id = uuid(team_chat);
-    row.seq = seq;
-    row.sender = "chat:" + alice + ":" + device_a1;
-    row.created_at_ms = 1700000000000 + seq;
-    row.body.assign(text.begin(), text.end());
-    row.search_key = text;
-    const auto account = run(core::session_open_account(*device.session));
-    EXPECT_TRUE(account.has_value());
-    core::LocalStore store = device.engine->local_store();
-    auto inserted = core::store_insert_message(store, uuid(alice), account->key.view(), row);
-    EXPECT_TRUE(inserted.ok() && *inserted);
-    return row.id.to_string();
+  void SetUp() override {
+    OldLinkTest::SetUp();
+    // The scripted new device of the fixture is not used here: the real one makes its own link.
+    keys.change([](fake::KeyServiceState& state) {
+      state.account(alice).links.clear();
+      return 0;
+    });
   }
 
-  std::optional<core::StoredMessage> row_of(TestDevice& device, const std::string& id) {
-    const auto account = run(core::session_open_account(*device.session));
-    if (!account) return std::nullopt;
+  // (id, body) of every row of a device's local history, hidden ones left out.
+  std::map<std::string, std::vector<std::uint8_t>> visible_history(TestDevice& device) {
+    const auto key = account_secret(device);
     core::LocalStore store = device.engine->local_store();
-    auto row = core::store_get_message(store, account->user, account->key.view(), uuid(id));
-    if (!row) return std::nullopt;
-    return *row;
+    std::map<std::string, std::vector<std::uint8_t>> rows;
+    auto read = store.with_connection(
+        uuid(alice), key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<void> {
+          auto statement =
+              db.prepare("SELECT id, coalesce(body, x'') FROM e2e_message WHERE hidden = 0");
+          if (!statement) return core::fail(std::move(statement).error());
+          for (;;) {
+            auto stepped = statement->step();
+            if (!stepped) return core::fail(std::move(stepped).error());
+            if (!*stepped) break;
+            rows[statement->column_text(0)] = statement->column_blob(1);
+          }
+          return {};
+        });
+    EXPECT_TRUE(read.ok());
+    return rows;
   }
 };
 
-std::string name_of(const core::CoreResult<LinkPhase>& phase) {
-  return phase ? std::string(link_phase_name(*phase))
-               : "error " + std::string(core::err_code(phase.error()));
-}
+TEST_F(TwoDevicesLinkTest, a_new_computer_takes_the_key_joins_and_keeps_the_whole_history) {
+  fake::ChatConversation chat;
+  chat.id = encrypted_chat;
+  chat.encrypted = true;
+  chat.created_by = alice;
+  chat.members.push_back({alice});
+  chats.add_conversation(chat);
+  ASSERT_TRUE(start_chat(*old_, encrypted_chat, {alice}).ok());
+  for (int i = 1; i <= 230; ++i) {
+    add_history_row(i % 2 ? encrypted_chat : plain_history_chat, i, 40 + i);
+  }
+  const std::string hidden = add_history_row(encrypted_chat, 231, 10);
+  hide_history_row(hidden);
+  const auto expected = visible_history(*old_);
+  ASSERT_EQ(expected.size(), 230u);
 
-TEST_F(TwoDevicesLinkTest, a_new_computer_is_linked_to_done_with_the_chat_joined_and_its_history) {
-  TestDevice& old = device(alice, device_a1);
-  const chat_e2e::AccountKey& key = account_key_of(alice);
-  ASSERT_TRUE(inspect(old, [&](EngineState* state) {
-    return state && chat_e2e::trust_store_account_key(state->client, key).ok();
-  }));
-  fake::ChatConversation conversation;
-  conversation.id = team_chat;
-  conversation.kind = "group";
-  conversation.encrypted = true;
-  conversation.created_by = alice;
-  conversation.members.push_back({alice});
-  chats.add_conversation(std::move(conversation));
-  ASSERT_TRUE(start_chat(old, team_chat, {alice}).ok());
-  list_chat(old, team_chat, core::ConversationKind::group, std::nullopt, true);
-  const std::vector<std::string> ids = {add_history_row(old, 1, "first words"),
-                                        add_history_row(old, 2, "second words"),
-                                        add_history_row(old, 3, "third words")};
-
-  TestDevice& fresh = device(alice, device_a2, false);
+  TestDevice& fresh = device(alice, device_a3, false);
   auto begun = run(e2e_link_begin(fresh.engine, *random));
   ASSERT_TRUE(begun.ok()) << core::err_code(begun.error());
-  auto approved = run(e2e_link_approve(old.engine, begun->link_id,
-                                       base::SecretString(begun->code.view()), std::nullopt));
+  const std::string code(begun->code.view());
+  new_.link = begun->link_id.to_string();
+
+  auto listed = run(e2e_links(old_->engine));
+  ASSERT_TRUE(listed.ok());
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().new_device_id, uuid(device_a3));
+  auto approved = run(e2e_link_approve(old_->engine, begun->link_id,
+                                       base::SecretString(code.substr(0, 3) + " " + code.substr(3)),
+                                       std::nullopt));
   ASSERT_TRUE(approved.ok()) << core::err_code(approved.error());
 
-  DeviceClient& new_side = client_of(fresh);
-  DeviceClient& old_side = client_of(old);
-  std::string new_phase = "waiting";
-  std::string old_phase = "waiting";
-  for (int turn = 0; turn < 40 && !(new_phase == "done" && old_phase == "done"); ++turn) {
+  DeviceClient& fresh_client = client_of(fresh);
+  std::string new_phase;
+  std::string old_phase;
+  std::vector<std::string> old_phases;
+  for (int turn = 0; turn < 20 && !(new_phase == "done" && old_phase == "done"); ++turn) {
     if (new_phase != "done") {
-      new_phase = name_of(run(e2e_link_step(*new_side.client, *new_side.port)));
+      new_phase = phase_of(run(e2e_link_step(*fresh_client.client, *fresh_client.port)));
     }
     if (old_phase != "done") {
-      old_phase = name_of(run(e2e_link_approve_step(*old_side.client, *old_side.port)));
+      old_phase = phase_of(step());
+      old_phases.push_back(old_phase);
     }
-    SCOPED_TRACE("turn " + std::to_string(turn));
     ASSERT_TRUE(new_phase == "waiting" || new_phase == "confirmed" || new_phase == "moving" ||
                 new_phase == "done")
         << new_phase;
@@ -105,22 +105,30 @@ TEST_F(TwoDevicesLinkTest, a_new_computer_is_linked_to_done_with_the_chat_joined
   }
   EXPECT_EQ(new_phase, "done");
   EXPECT_EQ(old_phase, "done");
+  EXPECT_NE(std::find(old_phases.begin(), old_phases.end(), "confirmed"), old_phases.end());
 
-  const LinkProgress moved = run(e2e_link_moved(fresh.engine)).value();
-  EXPECT_EQ(moved.done, 3u);
-  EXPECT_EQ(moved.total, 3u);
-  const std::vector<std::string> texts = {"first words", "second words", "third words"};
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const auto row = row_of(fresh, ids[i]);
-    ASSERT_TRUE(row.has_value()) << ids[i];
-    EXPECT_EQ(row->conversation_id, uuid(team_chat));
-    EXPECT_EQ(row->body, std::vector<std::uint8_t>(texts[i].begin(), texts[i].end()));
-  }
-  EXPECT_TRUE(inspect(fresh, [](EngineState* state) {
-    auto group = chat_e2e::client_group_of_chat(state->client, team_chat);
-    return group.ok() && group.value().has_value();
-  })) << "the new computer is in the chat's group";
-  EXPECT_TRUE(keys.device(alice, device_a2).has_value());
+  // The key, the joined chat, and every visible row with its body.
+  auto kept = inspect(fresh, [](EngineState* state) -> std::optional<crypto::Bytes> {
+    auto key = chat_e2e::trust_load_account_key(state->client);
+    if (!key.ok() || !key.value()) return std::nullopt;
+    return key.value()->public_key;
+  });
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, account_key_of(alice).public_key);
+  auto members = run(e2e_group_member_devices(*old_->engine, uuid(encrypted_chat)));
+  ASSERT_TRUE(members);
+  EXPECT_NE(std::find(members->begin(), members->end(), std::pair{uuid(alice), uuid(device_a3)}),
+            members->end());
+  EXPECT_EQ(visible_history(fresh), expected);
+
+  const LinkProgress sent = progress();
+  EXPECT_EQ(sent.done, 230u);
+  EXPECT_EQ(sent.total, 231u);
+  auto received = run(e2e_link_moved(fresh.engine));
+  ASSERT_TRUE(received.ok());
+  EXPECT_EQ(received->done, 230u);
+  EXPECT_EQ(received->total, 231u);
+  EXPECT_FALSE(has_session());
 }
 
 }  // namespace
