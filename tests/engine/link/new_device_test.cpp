@@ -170,6 +170,15 @@ TEST_F(NewDeviceLinkTest, begin_failures_leave_the_session_there_was) {
     EXPECT_EQ(core::err_code(failed.error()), c.code);
     EXPECT_EQ(held_link(), kept->link_id);
   }
+
+  // A revoked session signs the account out, which drops the link it held.
+  keys.fail_next("POST", "v1/e2e/links",
+                 {fake::KeyServiceFault::status, 401, "auth.session_revoked"});
+  auto revoked = begin();
+  ASSERT_FALSE(revoked.ok());
+  EXPECT_EQ(core::err_code(revoked.error()), "auth.session_revoked");
+  EXPECT_FALSE(run(core::session_token(*fresh().session)).has_value());
+  EXPECT_EQ(held_link(), std::nullopt);
 }
 
 TEST_F(NewDeviceLinkTest, a_wrong_code_ends_the_link_with_nothing_sealed_or_stored) {
