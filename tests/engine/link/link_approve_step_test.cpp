@@ -351,5 +351,16 @@ TEST_F(LinkApproveStepTest, an_abort_in_any_phase_ends_the_link_and_keeps_the_co
   EXPECT_TRUE(link_listed());
 }
 
+TEST_F(LinkApproveStepTest, a_revoked_session_deletes_the_link_then_ends_the_sign_in) {
+  new_starts("246810");
+  ASSERT_TRUE(approve("246810").ok());
+  keys.fail_next("GET", frames_path(),
+                 {fake::KeyServiceFault::status, 401, "auth.session_revoked"});
+  EXPECT_EQ(phase_of(step()), "error auth.session_revoked");
+  EXPECT_FALSE(link_listed());
+  EXPECT_FALSE(has_session());
+  EXPECT_FALSE(run(core::session_token(*old_->session)));
+}
+
 }  // namespace
 }  // namespace zelto::e2e
