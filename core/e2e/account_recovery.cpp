@@ -3,15 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "chat-e2e/client/trust_store.hpp"
 #include "chat-e2e/recovery/recovery_blob.hpp"
 #include "chat-e2e/recovery/recovery_words.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/chat/list/list_refresh.hpp"
+#include "core/e2e/account_key_keep.hpp"
 #include "core/e2e/chat_group_sync.hpp"
-#include "core/e2e/device_registration.hpp"
 #include "core/e2e/engine_authorised.hpp"
-#include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
 #include "core/e2e/key_directory.hpp"
 #include "core/e2e/key_packages.hpp"
@@ -61,12 +59,9 @@ boost::asio::awaitable<core::CoreResult<Rejoined>> recover_locked(E2eEngine& eng
                                           directory->account_key->public_key);
   if (!key.ok()) co_return coded(core::codes::e2e_wrong_words);
 
-  auto registering = e2e_register_device(engine, *state, token.view(), key.value());
-  if (auto registered = co_await std::move(registering); !registered) {
-    co_return core::fail(std::move(registered).error());
-  }
-  if (auto stored = chat_e2e::trust_store_account_key(state->client, key.value()); !stored.ok()) {
-    co_return core::fail(e2e_error_to_core(stored.error()));
+  auto keeping = e2e_keep_account_key(engine, *state, token.view(), key.value());
+  if (auto kept_key = co_await std::move(keeping); !kept_key) {
+    co_return core::fail(std::move(kept_key).error());
   }
   auto topping_up = e2e_top_up_key_packages(engine, *state, token.view());
   if (auto topped_up = co_await std::move(topping_up); !topped_up) {

@@ -110,6 +110,8 @@ struct OldLinkSession {
   std::optional<chat_e2e::LinkChannel> channel;
   core::Clock::steady_time last_progress_at{};
   OldLinkStage stage = OldLinkStage::awaiting_frames;
+  // In `awaiting_joins`: when the new device said it had joined; the wait for it counts from it.
+  core::Clock::steady_time joined_at{};
   core::Uuid link_id;
   core::Uuid new_device_id;
   core::Uuid user_id;

@@ -269,8 +269,27 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        },
        ""},
       {"e2e_my_devices", [] { return json::object(); }, ""},
+      // Device linking opens the engine first, which the demo's computer cannot.
+      {"e2e_links", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_approve",
+       [] {
+         return json{{"linkId", "11111111-0000-4000-8000-00000000111a"}, {"code", "123456"}};
+       },
+       "e2e.no_device"},
+      {"e2e_link_offer",
+       [] {
+         return json{{"linkId", "11111111-0000-4000-8000-00000000111a"}};
+       },
+       "e2e.no_device"},
+      {"e2e_link_approve_step", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_abort", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_status", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_required", [] { return json::object(); }, "e2e.no_device"},
+      // Linking this computer as a new one needs the engine open first.
+      {"e2e_link_begin", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_step", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_moved", [] { return json::object(); }, "e2e.no_device"},
+      {"e2e_link_cancel", [] { return json::object(); }, "e2e.no_device"},
       // Polls go only into encrypted chats; a plain message is no poll to vote in.
       {"chat_send_poll",
        [&] {

@@ -16,6 +16,8 @@
 #include "desktop/commands/e2e/e2e_setup_commands.hpp"
 #include "desktop/commands/e2e/e2e_status_commands.hpp"
 #include "desktop/commands/e2e/key_device_commands.hpp"
+#include "desktop/commands/e2e/link_approve_commands.hpp"
+#include "desktop/commands/e2e/link_new_commands.hpp"
 #include "desktop/commands/e2e/poll_commands.hpp"
 #include "desktop/commands/files/file_commands.hpp"
 #include "desktop/commands/files/file_local_commands.hpp"
@@ -86,6 +88,8 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, e2e_setup_command_rows());
   add_rows(rows, e2e_command_rows());
   add_rows(rows, e2e_key_device_command_rows());
+  add_rows(rows, e2e_link_approve_command_rows());
+  add_rows(rows, e2e_link_new_command_rows());
   add_rows(rows, poll_command_rows());
   add_rows(rows, e2e_status_command_rows());
   add_rows(rows, unavailable_rows());
@@ -140,6 +144,8 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, e2e_setup_command_handlers(context));
   add_area(handlers, e2e_command_handlers(context));
   add_area(handlers, e2e_key_device_command_handlers(context));
+  add_area(handlers, e2e_link_approve_command_handlers(context));
+  add_area(handlers, e2e_link_new_command_handlers(context));
   add_area(handlers, poll_command_handlers(context));
   add_area(handlers, e2e_status_command_handlers(context));
   add_area(handlers, safety_command_handlers(context));

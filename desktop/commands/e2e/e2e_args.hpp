@@ -101,7 +101,7 @@ struct E2eLinkOfferArgs {
 struct E2eLinkApproveArgs {
   static constexpr std::string_view command = "e2e_link_approve";
   core::Uuid link_id;
-  std::string code;
+  base::SecretString code;  // wiped once handed over
   std::optional<base::SecretString> words;
   auto fields() {
     return arg::fields(arg::required("linkId", link_id), arg::required("code", code),

@@ -46,23 +46,7 @@ HandlerSet e2e_command_handlers(ShellContext& context) {
   return h;
 }
 
-std::vector<CommandEntry> e2e_unavailable_command_rows() {
-  using namespace arg_rules;
-  const std::vector<SharedState> core_state{S::core};
-  return {
-      command_row<E2eLinkBeginArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkStepArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkMovedArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkCancelArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinksArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkOfferArgs>(Runs::task, core_state,
-                                    {uuid("linkId"), opt("words", ArgType::text)}),
-      command_row<E2eLinkApproveArgs>(Runs::task, core_state,
-                                      {uuid("linkId"), text("code"), opt("words", ArgType::text)}),
-      command_row<E2eLinkApproveStepArgs>(Runs::task, core_state, {}),
-      command_row<E2eLinkAbortArgs>(Runs::task, core_state, {}),
-  };
-}
+std::vector<CommandEntry> e2e_unavailable_command_rows() { return {}; }
 
 HandlerSet e2e_unavailable_handlers() {
   return unavailable_handlers_for(e2e_unavailable_command_rows());
