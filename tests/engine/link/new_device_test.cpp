@@ -286,7 +286,7 @@ TEST_F(NewDeviceLinkTest, a_failed_top_up_leaves_the_device_usable_and_the_link_
   keys.fail_next("POST", "v1/e2e/key-packages",
                  {fake::KeyServiceFault::status, 500, "server.error"});
   old_post(old, old_seed_frame(old, account_key_of(alice)));
-  auto& log = core::testing_support::LogCapture::get();
+  auto& log = core::testing_support::LogCapture::every_level();
   log.take();
   EXPECT_EQ(phase_text(step()), "moving");
   EXPECT_NE(log.take().find("key packages not topped up"), std::string::npos);
