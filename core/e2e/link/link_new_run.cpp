@@ -100,7 +100,7 @@ boost::asio::awaitable<FrameOutcome> take_sealed(NewLinkSession& session, E2eEng
   co_return std::optional<LinkPhase>{};
 }
 
-// Steps 2 to 7: everything between taking the slot and settling the session.
+// Everything a step does between taking the slot and settling the session.
 boost::asio::awaitable<StepResult> step_session(NewLinkSession& session, E2eEngine& engine,
                                                 std::string_view token) {
   if (!session.handshake && !session.channel) co_return LinkPhase::waiting;

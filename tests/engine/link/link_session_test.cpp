@@ -45,12 +45,14 @@ TEST_F(LinkSessionTest, queued_frames_go_in_order_and_a_busy_relay_only_delays_t
   ASSERT_TRUE(second.ok());
   EXPECT_TRUE(*second);
   EXPECT_TRUE(queue.empty());
-  // The relay hands a device only the other side's frames: read them as the new device.
-  keys.add_session("new-device-token", alice, device_a2);
-  auto fetched = run(api_e2e_link_frames(*api(), "new-device-token", uuid(link_), 0));
+  // The relay hands each device only the other side's frames: the new device reads them.
+  const TestDevice& a2 = add_device(alice, device_a2);
+  auto fetched = run(api_e2e_link_frames(*api(), a2.token, uuid(link_), 0));
   ASSERT_TRUE(fetched.ok()) << core::err_code(fetched.error());
   std::vector<crypto::Bytes> relayed;
-  for (const LinkFrame& frame : fetched->items) relayed.push_back(frame.blob);
+  for (const LinkFrame& frame : fetched->items) {
+    relayed.push_back(frame.blob);
+  }
   EXPECT_EQ(relayed, (std::vector<crypto::Bytes>{{1}, {2}, {3}}));
 
   const auto posts = server.requests_to("POST", "/" + frames_path()).size();

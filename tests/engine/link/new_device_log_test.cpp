@@ -62,8 +62,9 @@ TEST_F(NewDeviceLinkTest, a_whole_link_logs_no_code_seed_or_moved_text) {
   ASSERT_EQ(step().value(), LinkPhase::partial);
 
   // Each line without its leading time stamp, whose digits could pass for a code.
+  const std::string written = log.take();
   std::string lines;
-  for (std::string_view rest = log.take(); !rest.empty();) {
+  for (std::string_view rest = written; !rest.empty();) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     const std::string_view line = rest.substr(0, end);
     const std::size_t stamp = line.find(' ');

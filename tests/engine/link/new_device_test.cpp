@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -169,6 +170,15 @@ TEST_F(NewDeviceLinkTest, begin_failures_leave_the_session_there_was) {
     EXPECT_EQ(core::err_code(failed.error()), c.code);
     EXPECT_EQ(held_link(), kept->link_id);
   }
+
+  // A revoked session signs the account out, which drops the link it held.
+  keys.fail_next("POST", "v1/e2e/links",
+                 {fake::KeyServiceFault::status, 401, "auth.session_revoked"});
+  auto revoked = begin();
+  ASSERT_FALSE(revoked.ok());
+  EXPECT_EQ(core::err_code(revoked.error()), "auth.session_revoked");
+  EXPECT_FALSE(run(core::session_token(*fresh().session)).has_value());
+  EXPECT_EQ(held_link(), std::nullopt);
 }
 
 TEST_F(NewDeviceLinkTest, a_wrong_code_ends_the_link_with_nothing_sealed_or_stored) {
@@ -388,6 +398,124 @@ TEST_F(NewDeviceLinkTest, cancel_removes_the_session_in_every_phase) {
   auto again = cancel();
   ASSERT_TRUE(again.ok());
   EXPECT_FALSE(*again);
+}
+
+TEST_F(NewDeviceLinkTest, a_failing_join_is_tried_again_and_an_unposted_notice_waits_in_the_queue) {
+  OldComputer old = confirmed();
+  old_post(old, old_seed_frame(old, account_key_of(alice)));
+  // The list does not refresh: the join fails, is tried again, and no frame is fetched meanwhile.
+  chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.error"));
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_TRUE(old_fetch(old).empty()) << "nothing announced";
+  const std::string frames_path = "/v1/e2e/links/" + old.link_id.to_string() + "/frames";
+  const std::size_t fetches = server.requests_to("GET", frames_path).size();
+
+  // The join now goes through, but the relay is busy for its notice.
+  fake::link_busy_next(keys, old.link_id.to_string(), 1);
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_EQ(server.requests_to("GET", frames_path).size(), fetches)
+      << "a joining step polls nothing";
+  EXPECT_TRUE(old_fetch(old).empty()) << "the notice is still queued";
+
+  // The next step posts the queue before it fetches.
+  EXPECT_EQ(phase_text(step()), "moving");
+  EXPECT_EQ(old_fetch(old).size(), 2u);
+  EXPECT_TRUE(hold().has_value());
+}
+
+TEST_F(NewDeviceLinkTest, cancel_offline_still_removes_a_session_that_held_the_key) {
+  OldComputer old = moving();
+  keys.set_offline(true);
+  auto cancelled = cancel();
+  keys.set_offline(false);
+  ASSERT_TRUE(cancelled.ok()) << core::err_code(cancelled.error());
+  EXPECT_TRUE(*cancelled);
+  EXPECT_FALSE(has_session());
+  EXPECT_FALSE(hold().has_value());
+  EXPECT_TRUE(run(core::session_token(*fresh().session)).has_value());
+}
+
+TEST_F(NewDeviceLinkTest, frames_that_do_not_fit_before_the_key_fail_the_link) {
+  struct Case {
+    const char* name;
+    std::function<crypto::Bytes(OldComputer&)> frame;
+    std::function<void()> listed;  // what the directory lists for the person
+    std::string code;
+  };
+  const auto listed_right = [this] {
+    keys.set_account_key(alice, b64(account_key_of(alice).public_key));
+  };
+  const Case cases[] = {
+      {"history before the key",
+       [this](OldComputer& old) {
+         return old_page_frame(old, page_of(1, {item(message_id(1), 1, chat_one)}));
+       },
+       listed_right, "e2e.link_broken"},
+      {"a join notice",
+       [this](OldComputer& old) {
+         return old_seal(old, chat_e2e::LinkMessage{chat_e2e::LinkJoinDone{}});
+       },
+       listed_right, "e2e.link_broken"},
+      {"the end before the history", [this](OldComputer& old) { return old_end_frame(old); },
+       listed_right, "e2e.link_broken"},
+      {"a key the directory does not list",
+       [this](OldComputer& old) { return old_seed_frame(old, new_account_key()); }, listed_right,
+       "e2e.link_broken"},
+      {"no key in the directory",
+       [this](OldComputer& old) { return old_seed_frame(old, account_key_of(alice)); },
+       [this] {
+         keys.change([](fake::KeyServiceState& state) {
+           state.account(alice).account_key.reset();
+           return 0;
+         });
+       },
+       "e2e.no_recovery"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.listed();
+    OldComputer old = confirmed();
+    old_post(old, c.frame(old));
+    auto phase = step();
+    ASSERT_FALSE(phase.ok()) << phase_text(phase);
+    EXPECT_EQ(core::err_code(phase.error()), c.code);
+    EXPECT_FALSE(has_session());
+    EXPECT_EQ(deletes_of(old), 1u);
+    EXPECT_FALSE(hold().has_value());
+    EXPECT_FALSE(keys.device(alice, device_a2).has_value()) << "not registered";
+  }
+}
+
+TEST_F(NewDeviceLinkTest, frames_that_do_not_fit_after_the_key_end_as_partial) {
+  struct Case {
+    const char* name;
+    std::function<crypto::Bytes(OldComputer&)> frame;
+  };
+  const Case cases[] = {
+      {"a second key",
+       [this](OldComputer& old) { return old_seed_frame(old, account_key_of(alice)); }},
+      {"a join record from the old side",
+       [this](OldComputer& old) {
+         chat_e2e::MovedJoined joined;
+         joined.chats.push_back(chat_one);
+         return old_seal(old, chat_e2e::LinkMessage{chat_e2e::LinkData{
+                                  chat_e2e::moved_write(chat_e2e::Moved{joined})}});
+       }},
+      {"data that is no record",
+       [this](OldComputer& old) {
+         return old_seal(old, chat_e2e::LinkMessage{chat_e2e::LinkData{
+                                  crypto::to_secret(crypto::label_bytes("not a record"))}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OldComputer old = moving();
+    old_post(old, c.frame(old));
+    EXPECT_EQ(phase_text(step()), "partial");
+    EXPECT_FALSE(has_session());
+    EXPECT_EQ(deletes_of(old), 1u);
+    EXPECT_FALSE(hold().has_value());
+  }
 }
 
 }  // namespace
