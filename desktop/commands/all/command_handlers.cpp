@@ -53,7 +53,6 @@ void add_rows(std::vector<CommandEntry>& into, std::vector<CommandEntry> rows) {
 std::vector<CommandEntry> unavailable_rows() {
   std::vector<CommandEntry> rows;
   add_rows(rows, call_command_rows());
-  add_rows(rows, e2e_unavailable_command_rows());
   return rows;
 }
 
@@ -127,7 +126,6 @@ std::span<const std::string_view> unavailable_commands() {
 HandlerSet unavailable_handlers() {
   HandlerSet handlers;
   add_area(handlers, call_command_handlers());
-  add_area(handlers, e2e_unavailable_handlers());
   return handlers;
 }
 

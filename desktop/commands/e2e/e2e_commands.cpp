@@ -6,15 +6,14 @@
 #include "desktop/commands/client_command.hpp"
 #include "desktop/commands/command_row.hpp"
 #include "desktop/commands/e2e/e2e_args.hpp"
-#include "desktop/commands/unavailable_commands.hpp"
+#include "desktop/commands/e2e/engine_command.hpp"
 
 namespace zelto::desktop {
 
 namespace {
 
 // The core's engine and client held by the answer for as long as the start runs.
-boost::asio::awaitable<CommandOutcome> answer_start(std::shared_ptr<const ReadyCore> core,
-                                                    core::Uuid conversation_id) {
+boost::asio::awaitable<CommandOutcome> answer_start(HeldCore core, core::Uuid conversation_id) {
   auto starting =
       e2e::e2e_start_chat_encryption(*core->client, core->e2e->engine_ptr(), conversation_id);
   co_return null_or_failure(co_await std::move(starting));
@@ -30,26 +29,10 @@ std::vector<CommandEntry> e2e_command_rows() {
 
 HandlerSet e2e_command_handlers(ShellContext& context) {
   HandlerSet h;
-  add_command<E2eStartArgs>(h, [&context](E2eStartArgs args, CommandCall&, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    if (!(*core)->e2e) {
-      reply.fail(command_error_json(CommandError::from_code("e2e.unavailable")));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply),
-                     answer_start(std::move(core).value(), args.conversation_id));
-  });
+  add_command<E2eStartArgs>(h, with_engine(context, [](HeldCore core, E2eStartArgs args) {
+                              return answer_start(std::move(core), args.conversation_id);
+                            }));
   return h;
-}
-
-std::vector<CommandEntry> e2e_unavailable_command_rows() { return {}; }
-
-HandlerSet e2e_unavailable_handlers() {
-  return unavailable_handlers_for(e2e_unavailable_command_rows());
 }
 
 }  // namespace zelto::desktop

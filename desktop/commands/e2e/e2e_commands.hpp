@@ -1,6 +1,6 @@
 #pragma once
-// Encrypted chats, device linking, recovery and polls: their rows and handlers. Starting a
-// chat's encryption is built; every other row is answered unavailable until its feature lands.
+// Starting a chat's encryption: its row and handler. The other end-to-end commands have areas of
+// their own beside it.
 
 #include <vector>
 
@@ -12,9 +12,5 @@ namespace zelto::desktop {
 
 std::vector<CommandEntry> e2e_command_rows();
 HandlerSet e2e_command_handlers(ShellContext& context);
-
-// The rows still answered with the unavailable error, and their handlers.
-std::vector<CommandEntry> e2e_unavailable_command_rows();
-HandlerSet e2e_unavailable_handlers();
 
 }  // namespace zelto::desktop

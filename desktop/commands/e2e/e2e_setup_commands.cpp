@@ -11,31 +11,11 @@
 #include "desktop/commands/client_command.hpp"
 #include "desktop/commands/command_row.hpp"
 #include "desktop/commands/e2e/e2e_args.hpp"
+#include "desktop/commands/e2e/engine_command.hpp"
 
 namespace zelto::desktop {
 
 namespace {
-
-using HeldCore = std::shared_ptr<const ReadyCore>;
-
-// A task command whose work needs the core with its engine: `work(HeldCore, Args)` gives the
-// coroutine that answers, which holds the core for as long as it runs.
-template <class Work>
-auto with_engine(ShellContext& context, Work work) {
-  return [&context, work](auto args, CommandCall&, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    if (!(*core)->e2e) {
-      reply.fail(command_error_json(CommandError::from_code(core::codes::e2e_unavailable)));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply),
-                     work(std::move(core).value(), std::move(args)));
-  };
-}
 
 boost::asio::awaitable<CommandOutcome> begin_setup(HeldCore core) {
   auto beginning = e2e::e2e_begin_setup(*core->client, *core->e2e);

@@ -14,32 +14,13 @@
 #include "desktop/commands/client_command.hpp"
 #include "desktop/commands/command_row.hpp"
 #include "desktop/commands/e2e/e2e_args.hpp"
+#include "desktop/commands/e2e/engine_command.hpp"
 
 namespace zelto::desktop {
 
 namespace {
 
-using HeldCore = std::shared_ptr<const ReadyCore>;
-
-// A task command whose work needs the core with its engine: `work(HeldCore)` gives the coroutine
-// that answers, which holds the core for as long as it runs.
-template <class Work>
-auto with_engine(ShellContext& context, Work work) {
-  return [&context, work](auto, CommandCall&, Reply reply) {
-    auto core = ready_core(context.states);
-    if (!core) {
-      reply.fail(command_error_json(core.error()));
-      return;
-    }
-    if (!(*core)->e2e) {
-      reply.fail(command_error_json(CommandError::from_code(core::codes::e2e_unavailable)));
-      return;
-    }
-    answer_from_task(context.runtime, std::move(reply), work(std::move(core).value()));
-  };
-}
-
-boost::asio::awaitable<CommandOutcome> begin_link(HeldCore core) {
+boost::asio::awaitable<CommandOutcome> begin_link(HeldCore core, E2eLinkBeginArgs) {
   base::SystemRandom random;
   auto beginning = e2e::e2e_link_begin(core->e2e->engine_ptr(), random);
   auto begun = co_await std::move(beginning);
@@ -56,14 +37,14 @@ boost::asio::awaitable<CommandOutcome> begin_link(HeldCore core) {
   co_return RawJson::from_writer(std::move(text));
 }
 
-boost::asio::awaitable<CommandOutcome> step_link(HeldCore core) {
+boost::asio::awaitable<CommandOutcome> step_link(HeldCore core, E2eLinkStepArgs) {
   auto stepping = e2e::e2e_link_step(*core->client, *core->e2e);
   auto phase = co_await std::move(stepping);
   if (!phase) co_return command_failure(phase.error());
   co_return RawJson::string(e2e::link_phase_name(*phase));
 }
 
-boost::asio::awaitable<CommandOutcome> link_moved(HeldCore core) {
+boost::asio::awaitable<CommandOutcome> link_moved(HeldCore core, E2eLinkMovedArgs) {
   auto reading = e2e::e2e_link_moved(core->e2e->engine_ptr());
   auto progress = co_await std::move(reading);
   if (!progress) co_return command_failure(progress.error());
@@ -71,7 +52,7 @@ boost::asio::awaitable<CommandOutcome> link_moved(HeldCore core) {
                                  ",\"total\":" + std::to_string(progress->total) + "}");
 }
 
-boost::asio::awaitable<CommandOutcome> cancel_link(HeldCore core) {
+boost::asio::awaitable<CommandOutcome> cancel_link(HeldCore core, E2eLinkCancelArgs) {
   auto cancelling = e2e::e2e_link_cancel(*core->client, *core->e2e);
   auto had_key = co_await std::move(cancelling);
   if (!had_key) co_return command_failure(had_key.error());

@@ -22,8 +22,9 @@ export const e2eApi = {
   links: () => invokeCommand<LinkRequest[]>("e2e_links"),
   linkApprove: (linkId: Uuid, code: string, words: string | null = null) =>
     invokeCommand<null>("e2e_link_approve", { linkId, code, words }),
-  // The native side of this edition answers the unavailable error, whatever is asked.
-  linkOffer: (linkId: Uuid, words: string | null = null) => invokeCommand<never>("e2e_link_offer", { linkId, words }),
+  // The code and its QR image for a waiting phone; no view of the page asks for it.
+  linkOffer: (linkId: Uuid, words: string | null = null) =>
+    invokeCommand<{ link_id: Uuid; code: string; qr: string }>("e2e_link_offer", { linkId, words }),
   linkApproveStep: () => invokeCommand<LinkStep>("e2e_link_approve_step"),
   linkAbort: () => invokeCommand<null>("e2e_link_abort"),
   chatPeople: (conversationId: Uuid) => invokeCommand<Uuid[] | null>("e2e_chat_people", { conversationId }),
