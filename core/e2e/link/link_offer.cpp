@@ -9,9 +9,7 @@
 #include "core/e2e/engine_authorised.hpp"
 #include "core/e2e/engine_errors.hpp"
 #include "core/e2e/engine_open.hpp"
-#include "core/e2e/link/link_account_key.hpp"
-#include "core/e2e/link/link_requests.hpp"
-#include "core/e2e/link_relay.hpp"
+#include "core/e2e/link/link_request_ready.hpp"
 #include "core/qr/qr_svg.hpp"
 
 namespace zelto::e2e {
@@ -23,35 +21,20 @@ constexpr std::string_view qr_prefix = "tolvana-link:1:";
 boost::asio::awaitable<core::CoreResult<base::SecretString>> offer(
     E2eEngine& engine, base::SecretString token, core::Uuid link_id,
     std::optional<base::SecretString> words) {
-  auto readying = e2e_link_key_ready(engine, words ? &*words : nullptr, token.view());
-  auto user_id = co_await std::move(readying);
-  if (!user_id) co_return core::fail(std::move(user_id).error());
-  const core::ApiClient& api = engine.api();
-
-  auto looking = e2e_link_request_open(api, token.view(), link_id);
-  auto link = co_await std::move(looking);
-  if (!link) co_return core::fail(std::move(link).error());
-  auto fetching = api_e2e_link_frames(api, token.view(), link_id, 0);
-  auto frames = co_await std::move(fetching);
-  if (!frames) co_return core::fail(std::move(frames).error());
+  auto readying = e2e_link_request_ready(engine, words ? &*words : nullptr, token.view(), link_id);
+  auto ready = co_await std::move(readying);
+  if (!ready) co_return core::fail(std::move(ready).error());
   // The device posted its own start: it shows its own code, which is typed in instead.
-  if (!frames->items.empty())
+  if (!ready->frames.items.empty())
     co_return core::fail(core::err_from_code(core::codes::e2e_link_needs_code));
 
   base::SystemRandom random;
   auto code = chat_e2e::link_code_new(random);
   if (!code.ok()) co_return core::fail(e2e_error_to_core(code.error()));
 
-  link_progress_set(engine, 0, 0);
-  OldLinkSession session;
-  session.last_progress_at = engine.clock().steady_now();
-  session.link_id = link_id;
-  session.new_device_id = link->new_device_id;
-  session.user_id = *user_id;
+  OldLinkSession session = old_link_session_for(engine, *ready);
   session.code.emplace(code.value().clone());
-  auto locking = engine.old_link.lock();
-  auto held = co_await std::move(locking);
-  held.session() = std::move(session);
+  co_await old_link_keep(engine, std::move(session));
   co_return std::move(code).value();
 }
 
