@@ -2,8 +2,6 @@
 // the session's secrets, in any of the forms they travel in, nor what an unreadable answer held;
 // nor, through a whole encrypted conversation, any message's text or ciphertext.
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "core/e2e/device_registration.hpp"
@@ -15,6 +13,7 @@
 #include "tests/engine/conversation_fixture.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/secret_forms.hpp"
 
 namespace zelto::e2e {
 namespace {
@@ -22,20 +21,7 @@ namespace {
 using namespace testing_support;
 using core::testing_support::LogCapture;
 
-std::string hex(crypto::BytesView bytes, bool upper) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, upper ? "%02X" : "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
-
-// The forms a secret could be written in.
-std::vector<std::string> forms(crypto::BytesView secret) {
-  return {hex(secret, false), hex(secret, true), core::base64_encode(secret)};
-}
+using ::zelto::testing_support::secret_forms;
 
 class SecretsLogTest : public EngineTest {};
 
@@ -84,11 +70,11 @@ TEST_F(SecretsLogTest, a_whole_session_logs_no_token_key_or_answer) {
     ASSERT_TRUE(account);
     const base::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
     for (crypto::BytesView secret : {account->key.view(), state_key.view()}) {
-      for (std::string& form : forms(secret)) secrets.push_back(std::move(form));
+      for (std::string& form : secret_forms(secret)) secrets.push_back(std::move(form));
     }
   }
   for (const chat_e2e::AccountKey* key : {&alice_key, &bob_key}) {
-    for (std::string& form : forms(key->seed)) secrets.push_back(std::move(form));
+    for (std::string& form : secret_forms(key->seed)) secrets.push_back(std::move(form));
   }
   for (const std::string& secret : secrets) {
     EXPECT_EQ(lines.find(secret), std::string::npos) << secret;
@@ -128,24 +114,24 @@ TEST_F(SecretsLogConversationTest, a_whole_conversation_logs_no_token_key_text_o
   std::vector<std::string> secrets{a1.token, b1.token, "a failed secret", "a refused secret"};
   for (const std::string& text : texts) {
     secrets.push_back(text);
-    for (std::string& form : forms(crypto::label_bytes(text))) secrets.push_back(std::move(form));
+    for (std::string& form : secret_forms(crypto::label_bytes(text)))
+      secrets.push_back(std::move(form));
   }
   for (const fake::CapturedRequest& post : server.requests_to("POST", "/" + messages_path(chat))) {
     const std::string ciphertext = nlohmann::json::parse(post.body)["ciphertext"];
     secrets.push_back(ciphertext);
     const auto bytes = core::base64_decode(ciphertext);
     ASSERT_TRUE(bytes);
-    secrets.push_back(hex(*bytes, false));
-    secrets.push_back(hex(*bytes, true));
+    for (std::string& form : secret_forms(*bytes)) secrets.push_back(std::move(form));
   }
   for (TestDevice* device : {&a1, &b1}) {
     const auto account = run(core::session_open_account(*device->session));
     ASSERT_TRUE(account);
     const base::SecretBytes state_key = e2e_state_key(account->key.view(), account->user);
     for (crypto::BytesView secret : {account->key.view(), state_key.view()}) {
-      for (std::string& form : forms(secret)) secrets.push_back(std::move(form));
+      for (std::string& form : secret_forms(secret)) secrets.push_back(std::move(form));
     }
-    for (std::string& form : forms(account_key_of(device->user).seed)) {
+    for (std::string& form : secret_forms(account_key_of(device->user).seed)) {
       secrets.push_back(std::move(form));
     }
   }

@@ -2,7 +2,6 @@
 // account key's seed in any form it could take, nor the text of a moved message.
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,22 +9,14 @@
 #include "tests/engine/link/new_device_fixture.hpp"
 #include "tests/fake_server/link_scripts.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/secret_forms.hpp"
 
 namespace zelto::e2e {
 namespace {
 
 using namespace testing_support;
 using core::testing_support::LogCapture;
-
-std::string hex(crypto::BytesView bytes, bool upper) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, upper ? "%02X" : "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
+using ::zelto::testing_support::secret_forms;
 
 TEST_F(NewDeviceLinkTest, a_whole_link_logs_no_code_seed_or_moved_text) {
   LogCapture& log = LogCapture::every_level();
@@ -79,12 +70,8 @@ TEST_F(NewDeviceLinkTest, a_whole_link_logs_no_code_seed_or_moved_text) {
   const crypto::BytesView seed = account_key_of(alice).seed;
   const crypto::BytesView marker_bytes(reinterpret_cast<const std::uint8_t*>(marker.data()),
                                        marker.size());
-  const std::vector<std::string> secrets = {code,
-                                            hex(seed, false),
-                                            hex(seed, true),
-                                            core::base64_encode(seed),
-                                            marker,
-                                            core::base64_encode(marker_bytes)};
+  std::vector<std::string> secrets = secret_forms(seed);
+  secrets.insert(secrets.end(), {code, marker, core::base64_encode(marker_bytes)});
   for (const std::string& secret : secrets) {
     EXPECT_EQ(lines.find(secret), std::string::npos) << "the log holds a secret";
   }

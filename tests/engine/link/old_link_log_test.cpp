@@ -2,7 +2,6 @@
 // the recovery words, nor the account key's seed in any form it could take, nor the text of a
 // moved message, also on the roads that log.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,22 +9,14 @@
 #include "tests/engine/link/old_link_fixture.hpp"
 #include "tests/fake_server/link_scripts.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/secret_forms.hpp"
 
 namespace zelto::e2e {
 namespace {
 
 using namespace testing_support;
 using core::testing_support::LogCapture;
-
-std::string hex_of(crypto::BytesView bytes, bool upper) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, upper ? "%02X" : "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
+using ::zelto::testing_support::secret_forms;
 
 class OldLinkLogTest : public OldLinkTest {};
 
@@ -68,12 +59,8 @@ TEST_F(OldLinkLogTest, approving_and_sending_logs_no_code_words_seed_or_moved_te
 
   const std::string text = log.take();
   const auto& seed = account_key_of(alice).seed;
-  std::vector<std::string> secrets{code,
-                                   offered_code,
-                                   marker,
-                                   hex_of(seed, false),
-                                   hex_of(seed, true),
-                                   core::base64_encode(seed)};
+  std::vector<std::string> secrets = secret_forms(seed);
+  secrets.insert(secrets.end(), {code, offered_code, marker});
   // Single words of the list stand in ordinary text ("page" does); two in a row do not.
   secrets.push_back(words);
   std::size_t start = 0;
