@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/base/base64.hpp"
+#include "core/e2e/account_recovery.hpp"
 #include "support/required_tool.hpp"
 #include "tests/engine/link/old_link_fixture.hpp"
 
@@ -119,6 +120,13 @@ TEST_F(LinkApproveTest, without_the_key_the_words_are_asked_for_and_then_give_it
   ASSERT_TRUE(key);
   EXPECT_EQ(key->public_key, account_key_of(alice).public_key);
   EXPECT_TRUE(has_session());
+
+  // The words were read, not used up: the blob the set-up sealed still opens for another
+  // computer that recovers with them.
+  TestDevice& third = add_device(alice, "dddddddd-0000-4000-8000-0000000000a3");
+  DeviceClient& held = client_of(third);
+  auto recovered = run(e2e_recover(*held.client, *held.port, base::SecretString(words)));
+  ASSERT_TRUE(recovered.ok()) << core::err_code(recovered.error());
 }
 
 TEST_F(LinkApproveTest, the_account_key_and_the_words_are_refused_as_the_page_is_told) {
