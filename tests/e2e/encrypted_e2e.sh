@@ -12,10 +12,18 @@
 # decrypted copy of the picture, and in no log. Before that alice adds a second computer, in a
 # third home, by typing her twelve words into the recovery dialog it offers: her first computer
 # tells her "A new computer can now read your encrypted chats.", and the new one's devices list
-# shows both reading them. Screenshots are left in the build folder: the set-up's words in
-# English and Arabic (e2e-encryption-setup-en.png, e2e-encryption-setup-ar.png), the chat as each
-# sees it (e2e-encrypted-chat-en.png, e2e-encrypted-chat-ar.png), the notice of the new computer
-# (e2e-computer-added.png) and the devices list (e2e-encrypted-devices.png).
+# shows both reading them. Then she links a third one, in Arabic, from her first: the code it
+# shows is copied off its window and typed into the first one's "Link a computer", once with a
+# digit wrong (the new computer shows another code) and once right, after which the new computer
+# shows the direct chat with everything sent before it came. Screenshots are left in the build
+# folder: the set-up's words in English and Arabic (e2e-encryption-setup-en.png,
+# e2e-encryption-setup-ar.png), the chat as each sees it (e2e-encrypted-chat-en.png,
+# e2e-encrypted-chat-ar.png), the notice of the new computer (e2e-computer-added.png), the
+# devices list (e2e-encrypted-devices.png), a new computer's code in English and Arabic
+# (e2e-link-this-computer-en.png, e2e-link-this-computer-ar.png), "Link a computer" with a code
+# typed in English and with none waiting in Arabic (e2e-link-a-computer-en.png,
+# e2e-link-a-computer-ar.png) and the chat as the linked computer shows it
+# (e2e-linked-chat-ar.png).
 # Usage: encrypted_e2e.sh <zelto program> <scenario server> <marker scan program> <build folder>
 # Ends with 77 when a tool it needs is missing.
 set -euo pipefail
@@ -92,6 +100,13 @@ stop_on() {
 
 count_above_matching() { [ "$(ask count-matching "$1" "$2")" -gt "$3" ]; }
 count_matching_is() { [ "$(ask count-matching "$1" "$2")" -eq "$3" ]; }
+
+# Arabic clicked on the sign-in page, true once the window no longer shows PICTURE, taken
+# before.
+chose_arabic() {
+  click "${arabic_on_sign_in[@]}"
+  settled && ! same_picture "$1" "$work/settle-b.png"
+}
 
 # Signs LOGIN in with the keyboard on a first start, the Nth sign-in the server has seen.
 sign_in_as() {
@@ -182,6 +197,8 @@ declare -A spots=(
   [composer.en]="800 780" [composer.ar]="480 780"
   [poll_button.en]="431 777" [poll_button.ar]="849 777"
   [first_option.en]="500 604" [security_section.en]="50 298" [beside_section.en]="1100 700"
+  [security_section.ar]="1240 325" [link_computer.ar]="514 235"
+  [link_computer.en]="702 231" [link_code_field.en]="383 388"
   [wrote_them_down.en]="836 540" [wrote_them_down.ar]="396 557"
 )
 # shellcheck disable=SC2034 # read through `place`
@@ -207,11 +224,8 @@ wait_until start_screen_gone || fail "bob's sign-in page never settled"
 wait_until answered signup_config 1 || fail "bob's sign-in page never had the sign-up policy"
 settle "on bob's sign-in page"
 shot "$work/bob-signin.png"
-choose_arabic() {
-  click "${arabic_on_sign_in[@]}"
-  settled && ! same_picture "$work/bob-signin.png" "$work/settle-b.png"
-}
-wait_until choose_arabic || fail "choosing Arabic changed nothing on bob's sign-in page"
+wait_until chose_arabic "$work/bob-signin.png" ||
+  fail "choosing Arabic changed nothing on bob's sign-in page"
 click "${login_field_ar[@]}"
 sign_in_as bob bob-password 2
 settle "bob signed in"
@@ -335,9 +349,18 @@ settle "on the recovery dialog"
 shot "$work/recovery.png"
 # shellcheck disable=SC2154 # kept by set_up_encryption
 typed "$alice_words"
-# Past the lost-key link and Sign out to Recover. The notice shows for under two seconds, so
-# alice's first computer is watched from then on.
-keys Tab Tab Tab Return
+# Linking is offered above the words: the dialog it opens is pictured in English, then left,
+# which cancels the link it began and gives the focus back to the offer, the words kept.
+keys shift+Tab Return
+wait_until answered e2e_link_begin 1 || fail "the second computer asked for no link"
+settle "with the second computer's code"
+shot "$build/e2e-link-this-computer-en.png"
+keys Escape
+wait_until answered e2e_link_cancel 1 || fail "leaving the link dialog did not cancel its link"
+settle "back on the recovery dialog"
+# Past the words, the lost-key link and Sign out to Recover. The notice shows for under two
+# seconds, so alice's first computer is watched from then on.
+keys Tab Tab Tab Tab Return
 as alice
 wait_until toast_shown || fail "alice's first computer did not tell her of the second"
 cp "$work/toast.png" "$build/e2e-computer-added.png"
@@ -355,6 +378,98 @@ place beside_section
 settle "with the devices listed"
 shot "$build/e2e-encrypted-devices.png"
 
+# --- Alice links a third computer, in Arabic, from her first one. The new computer's recovery
+# dialog offers to link it with that one instead; the code it then shows is selected and copied
+# off its window as a person reads it, and typed into "Link a computer" in the first computer's
+# security settings: first with a digit wrong, so the new computer shows another code, then
+# right. The new computer then takes the account key and the history, and shows the direct
+# chat with the messages sent before it came.
+# The code as the new computer's dialog shows it, copied with everything else of the page.
+link_code() { copied | sed -nE 's/^([0-9]{3}) ([0-9]{3})$/\1\2/p' | head -n1; }
+shown_code() { [ -n "$(link_code)" ]; }
+computer alice3
+# shellcheck disable=SC2034 # read through `place`
+alice3_language=ar
+start_on alice3
+wait_until start_screen_gone || fail "the third computer's sign-in page never settled"
+wait_until answered signup_config 1 || fail "the third computer never had the sign-up policy"
+settle "on the third computer's sign-in page"
+shot "$work/alice3-signin.png"
+wait_until chose_arabic "$work/alice3-signin.png" ||
+  fail "choosing Arabic changed nothing on the third computer's sign-in page"
+click "${login_field_ar[@]}"
+sign_in_as alice alice-password 4
+wait_until answered e2e_status 1 || fail "the third computer never asked where it stands"
+settle "on the third computer's recovery dialog"
+# From the words' field back to "Link with that computer instead".
+keys shift+Tab Return
+wait_until answered e2e_link_begin 1 || fail "the third computer asked for no link"
+settle "with the third computer's code"
+shot "$build/e2e-link-this-computer-ar.png"
+wait_until shown_code || fail "the third computer shows no code"
+first_code=$(link_code)
+
+as alice
+keys ctrl+comma
+settle "in the first computer's settings"
+place security_section
+settle "in the first computer's security section"
+place link_computer
+wait_until answered e2e_links 1 || fail "the first computer listed no waiting computer"
+settle "on the link dialog"
+# Each end of a link that fails deletes it on the server; a finished one, the new computer alone.
+link_deletes() { count_matching_is DELETE 'v1/e2e/links/*' "$1"; }
+deletes_before=$(ask count-matching DELETE 'v1/e2e/links/*')
+# One digit wrong.
+typed "$(( (${first_code:0:1} + 1) % 10 ))${first_code:1}"
+settle "with the wrong code typed"
+shot "$build/e2e-link-a-computer-en.png"
+keys Return
+wait_until answered e2e_link_approve 1 || fail "the wrong code was not tried"
+
+as alice3
+wait_until answered e2e_link_begin 2 || fail "the third computer showed no new code after a wrong one"
+new_code() { local shown; shown=$(link_code) && [ -n "$shown" ] && [ "$shown" != "$first_code" ]; }
+wait_until new_code || fail "the third computer still shows the code that was typed wrong"
+settle "with the third computer's new code"
+second_code=$(link_code)
+
+as alice
+# The dialog is back to choosing once its step saw the link gone; the new request is listed by
+# its next read.
+wait_until link_deletes $((deletes_before + 2)) || fail "the wrong code did not end the link on both"
+settle "with the wrong code told"
+place link_code_field
+typed "$second_code"
+keys Return
+wait_until answered e2e_link_approve 2 || fail "the right code was not tried"
+wait_until link_deletes $((deletes_before + 3)) || fail "the link never finished"
+
+as alice3
+settle "with the third computer linked"
+place first_row
+wait_until shows "$first_text" || fail "the third computer does not show the chat's history"
+shows "$reply_text" || fail "the third computer lacks bob's answer from before it came"
+place composer
+settle "in the third computer's chat"
+shot "$build/e2e-linked-chat-ar.png"
+
+# --- Bob's own "Link a computer", in Arabic, with no computer of his waiting; left again, and
+# the settings with it.
+as bob
+keys ctrl+comma
+settle "in bob's settings"
+place security_section
+settle "in bob's security section"
+place link_computer
+wait_until answered e2e_links 1 || fail "bob's link dialog never asked for waiting computers"
+settle "on bob's link dialog"
+shot "$build/e2e-link-a-computer-ar.png"
+keys Escape
+settle "back in bob's security section"
+keys Escape
+settle "back in bob's chat"
+
 # --- The chat as each sees it: alice's in English, bob's in Arabic, the selection the copies
 # left cleared by a click into the composer.
 for person in alice bob; do
@@ -368,6 +483,7 @@ same_picture "$build/e2e-encrypted-chat-en.png" "$build/e2e-encrypted-chat-ar.pn
   fail "the chat looks the same in Arabic"
 stop_on alice
 stop_on alice2
+stop_on alice3
 stop_on bob
 
 # --- The markers were on the screens alone: in nothing the server was sent, in no file of the
@@ -377,7 +493,8 @@ stop_on bob
 leaks=$(ask leaks "${markers[@]}")
 [ "$leaks" = none ] || fail "the server was sent what it must not see: $leaks"
 found=0
-"$marker_files" "$(IFS=,; echo "${markers[*]}")" "$work/alice" "$work/alice2" "$work/bob" \
+"$marker_files" "$(IFS=,; echo "${markers[*]}")" "$work/alice" "$work/alice2" "$work/alice3" \
+  "$work/bob" \
   "$work"/*.log \
   >"$work/found.txt" 2>&1 || found=$?
 # GTK's file dialog notes the picked picture in the desktop's list of recent files, by the name
