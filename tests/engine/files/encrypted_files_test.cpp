@@ -318,15 +318,24 @@ TEST_F(EncryptedFilesTest, four_time_outs_in_a_row_end_the_chunk_loop) {
       keep_result(e2e_upload_chunks(session, *clock, a1_->token, created->upload_url, file, 1000),
                   result),
       boost::asio::use_future);
-  for (std::size_t i = 1; i <= 4; ++i) {
-    // The chunk is on the server, unanswered: its time-out is due once the clock moves on.
+  // Each chunk waits on the server, unanswered, until its time-out, due once the clock moves on.
+  // The stall watch of a chunk can start only after the clock moved on for it (the offset's ask
+  // may still be letting its own watch go at that moment), and then waits for the next move: a
+  // move that brought neither the offset's ask nor the end is made again.
+  const auto finished = [&pending] {
+    return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+  for (std::size_t i = 1; i <= 4 && !finished(); ++i) {
     ASSERT_TRUE(eventually([&] {
       return count("PATCH", "/v1/uploads/") == i && clock->sleepers() >= 1;
     })) << "chunk "
         << i;
-    clock->advance(2s);
+    do {
+      clock->advance(2s);
+    } while (!eventually([&] { return count("HEAD", "/v1/uploads/") == i || finished(); }));
   }
   pending.get();
+  EXPECT_EQ(count("PATCH", "/v1/uploads/"), 4u) << "one try of each chunk";
   ASSERT_FALSE(result->ok());
   const auto* failed = std::get_if<core::CoreError>(&result->error().kind);
   ASSERT_NE(failed, nullptr);
