@@ -49,6 +49,8 @@ typed @bob
 wait_until count_is GET /v1/people/lookup 1 || fail "bob was not looked up"
 settle "with bob found"
 keys Tab Return
+# The field takes the focus back once bob's chip is drawn.
+settle "with bob picked"
 typed @dana
 wait_until count_is GET /v1/people/lookup 2 || fail "dana was not looked up"
 settle "with dana found"
