@@ -10,9 +10,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "base/random.hpp"
 #include "core/api/api_client.hpp"
+#include "core/base/error.hpp"
 #include "core/chat/client/core_client.hpp"
 #include "core/chat/wiring/chat_client_new.hpp"
 #include "core/net/config.hpp"
@@ -53,6 +56,33 @@ class DroppedEvents final : public chat::ClientEventSink {
  public:
   void notify_on_client_event(chat::ClientEvent) override {}
 };
+
+// The operation's value (none for a void one) once it ended on the runtime.
+template <class T>
+T run(core::Runtime& runtime, boost::asio::awaitable<T> operation) {
+  if constexpr (std::is_void_v<T>) {
+    boost::asio::co_spawn(runtime.executor(), std::move(operation), boost::asio::use_future).get();
+  } else {
+    auto kept = [](boost::asio::awaitable<T> op,
+                   std::optional<T>& out) -> boost::asio::awaitable<void> {
+      out.emplace(co_await std::move(op));
+    };
+    std::optional<T> result;
+    boost::asio::co_spawn(runtime.executor(), kept(std::move(operation), result),
+                          boost::asio::use_future)
+        .get();
+    return std::move(*result);
+  }
+}
+
+// Throws, naming `what` and the code, when `result` failed.
+template <class T>
+void require(const core::CoreResult<T>& result, const char* what) {
+  if (!result) {
+    throw std::runtime_error(std::string(what) + ": " +
+                             std::string(core::err_code(result.error())));
+  }
+}
 
 // Signs `login` in with `password`; throws when it cannot.
 inline std::shared_ptr<chat::CoreClient> bench_signed_in_client(

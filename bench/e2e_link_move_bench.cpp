@@ -66,30 +66,6 @@ const std::string old_device = "dddddddd-0000-4000-8000-0000000000a1";
 
 core::Uuid uuid(const std::string& text) { return *core::Uuid::parse(text); }
 
-template <class T>
-asio::awaitable<void> keep(asio::awaitable<T> operation, std::optional<T>& out) {
-  out.emplace(co_await std::move(operation));
-}
-
-template <class T>
-T run(core::Runtime& runtime, asio::awaitable<T> operation) {
-  if constexpr (std::is_void_v<T>) {
-    asio::co_spawn(runtime.executor(), std::move(operation), asio::use_future).get();
-  } else {
-    std::optional<T> result;
-    asio::co_spawn(runtime.executor(), keep(std::move(operation), result), asio::use_future).get();
-    return std::move(*result);
-  }
-}
-
-template <class T>
-void require(const core::CoreResult<T>& result, const char* what) {
-  if (!result) {
-    throw std::runtime_error(std::string(what) + ": " +
-                             std::string(core::err_code(result.error())));
-  }
-}
-
 // A history row as both sides keep it.
 struct Row {
   std::string id;

@@ -81,27 +81,6 @@ const std::string chat_id = "c0000000-0000-4000-8000-0000000000b6";
 
 core::Uuid uuid(const std::string& text) { return *core::Uuid::parse(text); }
 
-template <class T>
-asio::awaitable<void> keep(asio::awaitable<T> operation, std::optional<T>& out) {
-  out.emplace(co_await std::move(operation));
-}
-
-// The operation's value once it ended on the runtime.
-template <class T>
-T run(core::Runtime& runtime, asio::awaitable<T> operation) {
-  std::optional<T> result;
-  asio::co_spawn(runtime.executor(), keep(std::move(operation), result), asio::use_future).get();
-  return std::move(*result);
-}
-
-template <class T>
-void require(const core::CoreResult<T>& result, const char* what) {
-  if (!result) {
-    throw std::runtime_error(std::string(what) + ": " +
-                             std::string(core::err_code(result.error())));
-  }
-}
-
 // One signed-in, registered device with its engine over its own account root.
 struct Device {
   std::string user;

@@ -43,16 +43,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t bytes_per_mib = 1 << 20;
 constexpr const char* token = "bench";
 
-template <class T>
-asio::awaitable<std::optional<T>> optional_of(asio::awaitable<T> task) {
-  co_return co_await std::move(task);
-}
-
-template <class T>
-T run(core::Runtime& runtime, asio::awaitable<T> task) {
-  return *asio::co_spawn(runtime.executor(), optional_of(std::move(task)), asio::use_future).get();
-}
-
 double mb_per_s(std::size_t bytes, Clock::duration took) {
   return static_cast<double>(bytes) / 1e6 / std::chrono::duration<double>(took).count();
 }
