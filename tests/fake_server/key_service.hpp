@@ -366,6 +366,22 @@ class KeyService {
   const FakeServer* server_ = nullptr;
 };
 
+// METHOD PATH (with `*` segments when `pattern`) answered by `work(caller, request)` through the
+// service's scripts and token check.
+template <class Work>
+void key_service_route(FakeServer& server, KeyService& service, const std::string& method,
+                       const std::string& path, Work work, bool pattern = false) {
+  auto handler = [&service, work](const CapturedRequest& request) {
+    return service.answer(request,
+                          [&](const KeyService::Caller& caller) { return work(caller, request); });
+  };
+  if (pattern) {
+    server.route_pattern(method, path, std::move(handler));
+  } else {
+    server.route(method, path, std::move(handler));
+  }
+}
+
 // Routes every request of the list above to `service`, which must outlive the server.
 void install_key_service_routes(FakeServer& server, KeyService& service);
 // The set-up, recovery and reset routes alone; part of the above.

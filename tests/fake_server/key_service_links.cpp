@@ -136,15 +136,11 @@ FakeResponse KeyService::post_link_frame(const Caller& caller, const std::string
 
 void install_key_service_link_routes(FakeServer& server, KeyService& service) {
   using Caller = KeyService::Caller;
-  const auto route = [&](std::string method, std::string path, auto work) {
-    server.route(method, path, [&service, work](const CapturedRequest& request) {
-      return service.answer(request, [&](const Caller& caller) { return work(caller, request); });
-    });
+  const auto route = [&](const std::string& method, const std::string& path, auto work) {
+    key_service_route(server, service, method, path, std::move(work));
   };
-  const auto pattern = [&](std::string method, std::string path, auto work) {
-    server.route_pattern(method, path, [&service, work](const CapturedRequest& request) {
-      return service.answer(request, [&](const Caller& caller) { return work(caller, request); });
-    });
+  const auto pattern = [&](const std::string& method, const std::string& path, auto work) {
+    key_service_route(server, service, method, path, std::move(work), /*pattern=*/true);
   };
   route("POST", "v1/e2e/links", [&service](const Caller& caller, const CapturedRequest&) {
     return service.create_link(caller);

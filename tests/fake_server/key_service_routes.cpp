@@ -233,15 +233,11 @@ void install_key_service_routes(FakeServer& server, KeyService& service) {
     std::lock_guard lock(service.mutex_);
     service.server_ = &server;
   }
-  const auto route = [&](std::string method, std::string path, auto work) {
-    server.route(method, path, [&service, work](const CapturedRequest& request) {
-      return service.answer(request, [&](const Caller& caller) { return work(caller, request); });
-    });
+  const auto route = [&](const std::string& method, const std::string& path, auto work) {
+    key_service_route(server, service, method, path, std::move(work));
   };
-  const auto pattern = [&](std::string method, std::string path, auto work) {
-    server.route_pattern(method, path, [&service, work](const CapturedRequest& request) {
-      return service.answer(request, [&](const Caller& caller) { return work(caller, request); });
-    });
+  const auto pattern = [&](const std::string& method, const std::string& path, auto work) {
+    key_service_route(server, service, method, path, std::move(work), /*pattern=*/true);
   };
   route("GET", "v1/e2e/config", [&service](const Caller& caller, const CapturedRequest&) {
     return service.config(caller);

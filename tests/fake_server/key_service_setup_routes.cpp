@@ -78,10 +78,8 @@ FakeResponse KeyService::reset(const Caller& caller, const CapturedRequest& requ
 
 void install_key_service_setup_routes(FakeServer& server, KeyService& service) {
   using Caller = KeyService::Caller;
-  const auto route = [&](std::string method, std::string path, auto work) {
-    server.route(method, path, [&service, work](const CapturedRequest& request) {
-      return service.answer(request, [&](const Caller& caller) { return work(caller, request); });
-    });
+  const auto route = [&](const std::string& method, const std::string& path, auto work) {
+    key_service_route(server, service, method, path, std::move(work));
   };
   route("PUT", "v1/e2e/account-key",
         [&service](const Caller& caller, const CapturedRequest& request) {
