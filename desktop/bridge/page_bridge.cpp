@@ -63,6 +63,16 @@ class PendingAnswer {
   gobject_ptr<JSCContext> context_;
 };
 
+// The code of a failed answer, for the log: the error's message may quote what the user typed.
+std::string error_code_of(const RawJson& error) {
+  const json parsed = json::parse(error.text(), nullptr, false);
+  if (parsed.is_object()) {
+    const auto code = parsed.find("code");
+    if (code != parsed.end() && code->is_string()) return code->get<std::string>();
+  }
+  return "unknown";
+}
+
 // The answer's WebKit objects are released on the main thread only: the sink moves its one
 // reference into the work it posts there. Each handing-over is logged at debug level by the
 // command's name, so that whoever watches the program (its Xvfb runs) can wait for an answer
@@ -73,8 +83,13 @@ Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending, std::string command
         auto deliver = [pending = std::move(pending), command = std::move(command), ok,
                         value = std::move(value)] {
           pending->send(ok ? ok_envelope(value) : error_envelope(value));
-          core::log::debug("zelto::desktop::bridge", "command answered",
-                           {{"command", command}, {"ok", ok}});
+          if (ok) {
+            core::log::debug("zelto::desktop::bridge", "command answered",
+                             {{"command", command}, {"ok", ok}});
+          } else {
+            core::log::debug("zelto::desktop::bridge", "command answered",
+                             {{"command", command}, {"ok", ok}, {"code", error_code_of(value)}});
+          }
         };
         on_main_thread(std::move(deliver));
       };
