@@ -61,7 +61,9 @@ TEST(LinkPreviewBody, only_a_small_jpeg_goes_and_then_with_its_size) {
     EXPECT_EQ(body.image.has_value(), c.kept);
     EXPECT_EQ(body.width, c.kept ? std::optional<std::uint16_t>(4) : std::nullopt);
     EXPECT_EQ(body.height, c.kept ? std::optional<std::uint16_t>(3) : std::nullopt);
-    if (c.kept) EXPECT_EQ(base64_of(*body.image), *c.image);
+    if (c.kept) {
+      EXPECT_EQ(base64_of(*body.image), *c.image);
+    }
   }
 }
 
