@@ -274,11 +274,13 @@ class App {
   void create_call_window_host() {
     CallWindowHostParts parts;
     parts.app = app_.get();
-    parts.make_view = [this](const std::string& label) { return make_page_view(label, false); };
+    // Files dropped on it are taken like those dropped on the main window.
+    parts.make_view = [this](const std::string& label) { return make_page_view(label, true); };
     parts.page_url = [](std::string_view query) { return page_url(query); };
     parts.emit_to = [this](std::string label, std::string event, RawJson payload) {
       if (hub_) hub_->emit_to(std::move(label), std::move(event), std::move(payload));
     };
+    parts.focused = [this] { chat_wake_if_offline(states_); };
     call_window_ = std::make_shared<CallWindowHost>(std::move(parts));
     shell_context_->call_window = call_window_;
   }

@@ -44,6 +44,11 @@ struct CallWindowHost::Signals {
     return FALSE;
   }
 
+  static void on_active_changed(GObject* window, GParamSpec*, gpointer data) {
+    auto* self = static_cast<CallWindowHost*>(data);
+    if (gtk_window_is_active(GTK_WINDOW(window)) && self->parts_.focused) self->parts_.focused();
+  }
+
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* self = static_cast<CallWindowHost*>(data);
     self->window_ = nullptr;
@@ -90,6 +95,7 @@ ShellResult CallWindowHost::create(const CallWindowAttributes& attributes) {
   if (attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(view.get()));
   g_signal_connect(window, "delete-event", G_CALLBACK(Signals::on_delete), this);
   g_signal_connect(window, "window-state-event", G_CALLBACK(Signals::on_state), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(Signals::on_active_changed), this);
   g_signal_connect(window, "destroy", G_CALLBACK(Signals::on_destroy), this);
   // Realised now, so that the monitor it is on can be asked before it is shown.
   gtk_widget_realize(GTK_WIDGET(window));

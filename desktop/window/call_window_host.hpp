@@ -27,6 +27,8 @@ struct CallWindowHostParts {
   std::function<std::string(std::string_view query)> page_url;
   // Sends an event to the web views of one label; any thread.
   std::function<void(std::string label, std::string event, RawJson payload)> emit_to;
+  // The window has gained the focus, as any of the program's windows may (GUI thread).
+  std::function<void()> focused;
 };
 
 class CallWindowHost final : public CallWindowShell {
