@@ -3,8 +3,9 @@
 # call_window_app.cpp: a start creates it with its payload waiting, which is taken once; mini
 # puts it at the bottom-right, a second start reaches it as "qz://call-open"; a close request is
 # refused and told to the page, a minimise is undone and told as "qz://call-mini"; full centres
-# it; the page's close destroys it without a close event, and a join opens a new one that rings
-# at the top-right. The window-state file never keeps "call". Screenshots go to the build folder.
+# and focuses it; the page's close destroys it without a close event, and a join opens a new one
+# that rings at the top-right. The window-state file never keeps "call". Screenshots go to the
+# build folder.
 # Usage: call_window_under_xvfb.sh <test program> <close-request sender> <build folder>
 set -euo pipefail
 app=$1
@@ -38,6 +39,7 @@ expect_at() {
   local want="$(($1 * scale)) $(($2 * scale)) $(($3 * scale)) $(($4 * scale))"
   wait_until geometry_is "$want" || fail "scale $scale $5: geometry '$(geometry)', want '$want'"
 }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xid" ]; }
 gone() { ! xwininfo -id "$xid" >/dev/null 2>&1; }
 
 for scale in 1 2; do
@@ -91,6 +93,7 @@ for scale in 1 2; do
   wait_for_line 'checkpoint step=call-full '
   # full with video: 880 x 560, centred on the monitor.
   expect_at $(((width - 880) / 2)) $(((height - 560) / 2)) 880 560 full
+  wait_until focused || fail "scale $scale: full did not focus the call window"
   import -window root "$build/call_window_full_scale$scale.png"
 
   # The second close: the page expands and then closes the window, which goes without a close
