@@ -42,6 +42,7 @@
 #include "desktop/bundle/asset_server.hpp"
 #include "desktop/bundle/page_origin.hpp"
 #include "desktop/bundle/web_data.hpp"
+#include "desktop/call/call_window_state.hpp"
 #include "desktop/commands/all/command_handlers.hpp"
 #include "desktop/commands/chats/chat_commands.hpp"
 #include "desktop/commands/dispatch.hpp"
@@ -56,6 +57,7 @@
 #include "desktop/settings/window_state.hpp"
 #include "desktop/tray/tray.hpp"
 #include "desktop/tray/tray_menu.hpp"
+#include "desktop/window/call_window_host.hpp"
 #include "desktop/window/main_window.hpp"
 
 namespace zelto::desktop {
@@ -125,6 +127,8 @@ class App {
     }
     folders_ = std::move(*folders);
     state_file_ = folders_.config / window_state_file_name;
+    // Before any window or command: the call window's state lives as long as the program.
+    states_.register_call_window(std::make_shared<CallWindow>());
     runtime_ = std::make_unique<core::Runtime>();
     tray_ = std::make_shared<TrayHost>(tray_actions(), clock_);
     shell_context_ = std::make_unique<ShellContext>(
@@ -149,6 +153,8 @@ class App {
     // No task may run once the windows and the bridge go.
     runtime_->stop();
     tray_->remove();
+    shell_context_->call_window.reset();
+    call_window_.reset();
     hub_.reset();
     main_.reset();
     web_data_.reset();
@@ -229,17 +235,8 @@ class App {
           handle_command(std::move(invocation), std::move(reply));
         });
 
-    gobject_ptr<WebKitWebView> view = gobject_ref_sink(web_data_->create_view());
-    if (options_.mock_capture_devices) {
-      webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view.get()),
-                                                      TRUE);
-    }
-    install_permission_hook(view.get(), page_origin);
-    install_navigation_policy(view.get(), page_origin);
-    install_page_dialogs(view.get());
-    g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), this);
-    if (config->drag_drop) install_view_file_drag(view.get(), file_drag_sink(*shell_context_));
-    if (!attach_page_bridge(view.get(), config->label, *hub_)) {
+    gobject_ptr<WebKitWebView> view = make_page_view(config->label, config->drag_drop);
+    if (!view) {
       std::fputs("Failed to setup app: the page bridge could not be attached\n", stderr);
       std::exit(1);
     }
@@ -253,6 +250,39 @@ class App {
     // The notifications read from any thread whether the person is looking at the window.
     g_signal_connect(main_->window(), "notify::is-active", G_CALLBACK(on_active_changed), this);
     webkit_web_view_load_uri(main_->view(), options_.page_url.c_str());
+    create_call_window_host();
+  }
+
+  // A web view of the bundle for the window `label`, as every window of the program has it:
+  // its permissions, navigation rule, dialogs and bridge. Null when the bridge cannot attach.
+  gobject_ptr<WebKitWebView> make_page_view(const std::string& label, bool drag_drop) {
+    gobject_ptr<WebKitWebView> view = gobject_ref_sink(web_data_->create_view());
+    if (options_.mock_capture_devices) {
+      webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view.get()),
+                                                      TRUE);
+    }
+    install_permission_hook(view.get(), page_origin);
+    install_navigation_policy(view.get(), page_origin);
+    install_page_dialogs(view.get());
+    g_signal_connect(view.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+    if (drag_drop) install_view_file_drag(view.get(), file_drag_sink(*shell_context_));
+    if (!attach_page_bridge(view.get(), label, *hub_)) return {};
+    return view;
+  }
+
+  // The call window is made on demand by its commands, through this host.
+  void create_call_window_host() {
+    CallWindowHostParts parts;
+    parts.app = app_.get();
+    // Files dropped on it are taken like those dropped on the main window.
+    parts.make_view = [this](const std::string& label) { return make_page_view(label, true); };
+    parts.page_url = [](std::string_view query) { return page_url(query); };
+    parts.emit_to = [this](std::string label, std::string event, RawJson payload) {
+      if (hub_) hub_->emit_to(std::move(label), std::move(event), std::move(payload));
+    };
+    parts.focused = [this] { chat_wake_if_offline(states_); };
+    call_window_ = std::make_shared<CallWindowHost>(std::move(parts));
+    shell_context_->call_window = call_window_;
   }
 
   static void on_active_changed(GObject* window, GParamSpec*, gpointer data) {
@@ -343,6 +373,7 @@ class App {
   // declared before the window, whose signal writes it until the window is gone.
   std::shared_ptr<std::atomic<bool>> main_active_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<MainWindow> main_;
+  std::shared_ptr<CallWindowHost> call_window_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<BridgeHub> hub_;
   std::vector<std::string> launch_arguments_;

@@ -14,6 +14,7 @@
 
 namespace zelto::desktop {
 
+class CallWindowShell;
 class FileDialogs;
 class TrayHost;
 
@@ -33,6 +34,8 @@ struct ShellContext {
   std::function<void()> restart;
   // The desktop's file dialogs; null answers every dialog as cancelled.
   std::shared_ptr<FileDialogs> file_dialogs;
+  // The call window "call"; null where the program shows none (tests).
+  std::shared_ptr<CallWindowShell> call_window;
 };
 
 }  // namespace zelto::desktop

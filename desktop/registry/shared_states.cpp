@@ -37,6 +37,9 @@ void SharedStates::register_signup_pending(std::shared_ptr<SignupPending> pendin
 void SharedStates::register_staging(std::shared_ptr<Staging> staging) {
   keep_first(mutex_, staging_, std::move(staging));
 }
+void SharedStates::register_call_window(std::shared_ptr<CallWindow> call_window) {
+  keep_first(mutex_, call_window_, std::move(call_window));
+}
 
 std::shared_ptr<const Core> SharedStates::core() const { return read(mutex_, core_); }
 std::shared_ptr<Shell> SharedStates::shell() const { return read(mutex_, shell_); }
@@ -48,6 +51,7 @@ std::shared_ptr<SignupPending> SharedStates::signup_pending() const {
   return read(mutex_, signup_pending_);
 }
 std::shared_ptr<Staging> SharedStates::staging() const { return read(mutex_, staging_); }
+std::shared_ptr<CallWindow> SharedStates::call_window() const { return read(mutex_, call_window_); }
 
 bool SharedStates::is_registered(SharedState state) const {
   std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 
 namespace zelto::desktop {
 
+class CallWindow;
 struct Core;
 struct Shell;
 class NotifyState;
@@ -30,6 +31,7 @@ class SharedStates {
   void register_pending_link(std::shared_ptr<PendingLink> pending);
   void register_signup_pending(std::shared_ptr<SignupPending> pending);
   void register_staging(std::shared_ptr<Staging> staging);
+  void register_call_window(std::shared_ptr<CallWindow> call_window);
 
   // Null until registered.
   std::shared_ptr<const Core> core() const;
@@ -38,6 +40,7 @@ class SharedStates {
   std::shared_ptr<PendingLink> pending_link() const;
   std::shared_ptr<SignupPending> signup_pending() const;
   std::shared_ptr<Staging> staging() const;
+  std::shared_ptr<CallWindow> call_window() const;
 
   bool is_registered(SharedState state) const;
 
@@ -49,6 +52,7 @@ class SharedStates {
   std::shared_ptr<PendingLink> pending_link_;
   std::shared_ptr<SignupPending> signup_pending_;
   std::shared_ptr<Staging> staging_;
+  std::shared_ptr<CallWindow> call_window_;
 };
 
 // The contact link the page has not taken yet.

@@ -30,7 +30,19 @@ void toggle_maximize(GtkWindow* window) {
 
 GdkRGBA to_gdk(const Rgba& c) { return GdkRGBA{c.red, c.green, c.blue, c.alpha}; }
 
-// GTK 3 colours a window through style sheets; one provider per window, replaced on each call.
+void start_dragging(GtkWindow* window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return;
+  gint x = 0;
+  gint y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
+}
+
+}  // namespace
+
 void set_window_colour(GtkWindow* window, const Rgba& colour) {
   constexpr const char* key = "zelto-background-provider";
   auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(window), key));
@@ -46,19 +58,6 @@ void set_window_colour(GtkWindow* window, const Rgba& colour) {
   std::string css = std::string("window { background-color: ") + text.get() + "; }";
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
 }
-
-void start_dragging(GtkWindow* window) {
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return;
-  gint x = 0;
-  gint y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
-}
-
-}  // namespace
 
 std::optional<Rgba> read_colour(const json& value) {
   if (value.is_string()) {

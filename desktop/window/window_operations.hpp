@@ -9,6 +9,7 @@
 
 #include "core/base/error.hpp"
 
+typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace zelto::desktop {
@@ -20,6 +21,9 @@ struct Rgba {
 // A colour as the page gives it: a CSS colour text, or [r, g, b] / [r, g, b, a] with 0..255
 // integers.
 std::optional<Rgba> read_colour(const nlohmann::json& value);
+
+// GTK 3 colours a window through style sheets; one provider per window, replaced on each call.
+void set_window_colour(GtkWindow* window, const Rgba& colour);
 
 // Runs a "window:..." or "webview:..." operation on the window holding `view`. Null result
 // for operations without an answer; nullopt when `operation` is not one of these.

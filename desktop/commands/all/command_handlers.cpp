@@ -8,6 +8,7 @@
 #include "desktop/commands/account/account_commands.hpp"
 #include "desktop/commands/account/auth_commands.hpp"
 #include "desktop/commands/calls/call_commands.hpp"
+#include "desktop/commands/calls/call_window_commands.hpp"
 #include "desktop/commands/chats/chat_commands.hpp"
 #include "desktop/commands/chats/chat_view_commands.hpp"
 #include "desktop/commands/chats/read_commands.hpp"
@@ -92,6 +93,7 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, poll_command_rows());
   add_rows(rows, e2e_status_command_rows());
   add_rows(rows, unavailable_rows());
+  add_rows(rows, call_window_command_rows());
   add_rows(rows, update_command_rows());
   add_rows(rows, link_command_rows());
   return rows;
@@ -166,6 +168,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, update_command_handlers(context));
   add_area(handlers, link_command_handlers(context));
   add_area(handlers, link_preview_command_handlers(context));
+  add_area(handlers, call_window_command_handlers(context));
   return handlers;
 }
 

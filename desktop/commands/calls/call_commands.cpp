@@ -23,17 +23,6 @@ std::vector<CommandEntry> call_command_rows() {
                                  pick_list("sources", {"microphone", "camera", "screen_share"})}),
       command_row<CallRemoveArgs>(Runs::task, core_state, {uuid("callId"), uuid("userId")}),
       command_row<CallPeerArgs>(Runs::task, core_state, {conv()}),
-      // The call window's state comes through the application, not the core.
-      command_row<CallWindowStartArgs>(
-          Runs::task, {},
-          {conv(), flag("video"), opt("group", ArgType::boolean), opt_rec("chat", "ChatLook")}),
-      command_row<CallWindowJoinArgs>(Runs::task, {},
-                                      {rec("call", "Call"), opt_rec("chat", "ChatLook")}),
-      command_row<CallWindowTakeArgs>(Runs::task, {}, {}),
-      command_row<CallWindowModeArgs>(Runs::task, {},
-                                      {pick("mode", {"ring", "full", "mini"}), flag("video")}),
-      command_row<CallWindowShowArgs>(Runs::task, {}, {}),
-      command_row<CallWindowCloseArgs>(Runs::task, {}, {}),
   };
 }
 

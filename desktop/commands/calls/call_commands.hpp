@@ -1,5 +1,5 @@
 #pragma once
-// The calls and the call window: their rows, every one answered unavailable until the calls
+// The calls: their rows, every one answered unavailable until the calls
 // land here with their handlers.
 
 #include <vector>
