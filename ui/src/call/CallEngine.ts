@@ -151,7 +151,9 @@ export class CallEngine {
       await room.enableEncryption();
       await room.connect(view.url, view.token);
     } catch (caught) {
+      // Nothing may stay half open: the room is closed without a lost event.
       this.forget(room);
+      await room.disconnect().catch(() => undefined);
       throw caught;
     }
     if (this.room !== room) return;
