@@ -31,14 +31,18 @@ function RemoteTile({ current, peer, host }: { current: CurrentCall; peer: PeerT
   const [removing, setRemoving] = useState(false);
   const speaking = !peer.micMuted && current.speakers.includes(peer.identity);
   const choices = [
-    ...(peer.micMuted
-      ? []
-      : [{ key: "mute", label: text("call.hostMute"), run: () => void store.mute(userId, ["microphone"]) }]),
+    {
+      key: "mute",
+      label: text("call.hostMute"),
+      disabled: peer.micMuted,
+      run: () => void store.mute(userId, ["microphone"]),
+    },
     ...(current.call.video
       ? [{ key: "camera", label: text("call.hostCameraOff"), run: () => void store.mute(userId, ["camera"]) }]
       : []),
     { key: "remove", label: text("call.hostRemove"), danger: true, run: () => setRemoving(true) },
   ];
+
   return (
     <div
       className="call-tile"
@@ -61,12 +65,7 @@ function RemoteTile({ current, peer, host }: { current: CurrentCall; peer: PeerT
       </div>
       {host && (
         <div className="call-tile-menu">
-          <PopupMenu
-            label={text("call.hostMenu", { name })}
-            buttonText="⋯"
-            className="call-round small"
-            choices={choices}
-          />
+          <PopupMenu label={text("call.hostMenu", { name })} className="call-round small" choices={choices} />
         </div>
       )}
       {removing && (

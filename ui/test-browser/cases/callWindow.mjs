@@ -60,10 +60,10 @@ const keys = (call) => ({
   ],
 });
 const view = (call) => ({ call, url: "wss://media.test", token: "t", identity: `${myId}:d1`, keys: keys(call) });
-const member = (id, name, role = "member") => ({
+const member = (id, name, role = "member", admin = false) => ({
   user: { id, username: name.toLowerCase(), display_name: name },
   role,
-  admin: false,
+  admin,
   last_read_seq: 0,
   restricted_until: null,
 });
@@ -73,7 +73,10 @@ function callWindow(locale, answers, mediaRoom = {}) {
     answers: {
       auth_state: [ok({ kind: "signed_in", me: me(locale) })],
       chat_members_page: [
-        ok({ items: [member(bob, "Bob Stone", "owner"), member(myId, "Layla Hassan")], next_cursor: null }),
+        ok({
+          items: [member(bob, "Bob Stone", "owner"), member(myId, "Layla Hassan", "member", true)],
+          next_cursor: null,
+        }),
       ],
       call_peer: [ok({ id: bob, username: "bob", display_name: "Bob Stone" })],
       ...answers,
@@ -153,6 +156,16 @@ async function ringAcceptLiveMuteMiniHangUp({ openPage, out }, lang) {
   await screen.getByRole("group", { name: "Bob Stone" }).waitFor(visible);
   await screen.getByText(words["call.waiting"], { exact: true }).waitFor(gone);
   await screen.getByText(fill(words["call.peopleOf"], { n: 2, max: 8 }), { exact: true }).waitFor(visible);
+
+  // As an admin of the chat we host the call: Bob's tile has the host's menu.
+  await screen.getByRole("button", { name: named(words["call.hostMenu"], { name: "Bob Stone" }), exact: true }).click();
+  await page.getByRole("menuitem", { name: words["call.hostMute"], exact: true }).click();
+  await waitForCalls(page, "call_mute");
+  assert.deepEqual((await callsOf(page, "call_mute"))[0], {
+    callId: groupCall.id,
+    userId: bob,
+    sources: ["microphone"],
+  });
 
   // The host mutes us: the microphone goes off and the call says who did it.
   await chatEvent(page, {
