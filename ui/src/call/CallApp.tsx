@@ -7,7 +7,7 @@ import type { CallWindowPayload, ChatLook } from "../commands/answers";
 import type { Call } from "../stores/chatRecords";
 import { callApi, callWindowApi } from "../commands/api/callApi";
 import { listenEvent, sendCallSay, sendCallState, shellEvents, type CallDevicePayload } from "../commands";
-import { translate, useLanguage } from "../i18n";
+import { t } from "../i18n";
 import { callsSupported } from "../lib/callSupport";
 import { deviceChoice } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
@@ -175,13 +175,12 @@ function useCallWindowStart(window: CallWindow) {
   }, [window]);
 }
 
-// The store's notices in this window's language.
+// The store's notices in this window's language, each shown once.
 function useNotices(window: CallWindow) {
-  const lang = useLanguage();
   const notice = useStore(window.store.state, (s) => s.notice);
   useEffect(() => {
-    if (notice) showToast(notice.tone, translate(lang, notice.key, notice.params));
-  }, [notice, lang]);
+    if (notice) showToast(notice.tone, t(notice.key, notice.params));
+  }, [notice]);
 }
 
 export function CallApp() {
