@@ -15,6 +15,7 @@ const shared = ["lib", "i18n", "widgets", "commands", "stores"];
 // shared layers, and features meet in the shell.
 const features = [
   "boot",
+  "call",
   "chat-info",
   "chat-list",
   "composer",

@@ -50,6 +50,4 @@ function SignedInWindow({ me }: { me: Me }) {
   return <SignedInShell me={me} />;
 }
 
-export function CallApp() {
-  return <main className="call-app" />;
-}
+export { CallApp } from "./call/CallApp";

@@ -77,11 +77,12 @@ export async function startBrowser({
   // the page's first script. `finish` fails on any policy violation or console error, and on any
   // file that failed to load but those of `failedLoads`, the addresses a case makes fail on
   // purpose, each of which must have failed.
-  async function openPage({ scenario, settings = {}, colorScheme = "light", locale = "en-GB" }) {
+  // `query` opens the page with a query of its own, as the call window opens it ("?view=call").
+  async function openPage({ scenario, settings = {}, colorScheme = "light", locale = "en-GB", query = "" }) {
     const session = await browser.open({ colorScheme, locale, script: initScript({ scenario, settings }) });
     open.add(session);
     await session.driver.manage().setTimeouts({ script: scriptTimeout });
-    await session.driver.get(browser.address);
+    await session.driver.get(browser.address + query);
     const page = new Page(session.driver, engine);
     const response = await documentResponse(page);
     const finish = async ({ failedLoads = [] } = {}) => {

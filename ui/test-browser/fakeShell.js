@@ -25,7 +25,8 @@ export function installFakeShell(scenario) {
     waiting.forEach((settle) => settle());
     return waiting.length;
   };
-  window.__fake = { calls, emit, release, background: null, zoom: null, fileRequests: [] };
+  const emitted = [];
+  window.__fake = { calls, emit, release, emitted, background: null, zoom: null, fileRequests: [] };
   const streamed = scenario.streamedFiles ?? {};
   const schemeUrl = (path, protocol) => `${protocol}://localhost/${encodeURIComponent(path)}`;
   const pageFetch = window.fetch.bind(window);
@@ -92,7 +93,11 @@ export function installFakeShell(scenario) {
         return Promise.resolve(() => set.delete(handler));
       },
       emit: done,
-      emitTo: done,
+      // What the page sent to another window: {target, event, payload}.
+      emitTo(target, event, payload) {
+        emitted.push({ target, event, payload: payload ?? null });
+        return done();
+      },
       // A scenario may serve local files (as data URLs) by their scheme path, such as "a/<id>".
       convertFileSrc: (path, protocol = "qz-file") =>
         scenario.localFiles?.[path] ?? servedBytes.get(path) ?? schemeUrl(path, protocol),
@@ -183,4 +188,81 @@ export function watchNotices() {
 
 export function storeSettings(settings) {
   for (const [key, value] of Object.entries(settings)) localStorage.setItem(key, value);
+}
+
+// A media room for the call window, in place of the media client: it logs what the engine asks
+// ("connect URL", "key IDENTITY #INDEX current", "mic on"), fails the connect when the options
+// say so, and lets a case play the room's events through window.__fakeRoom.fire(event); a track
+// named in an event as "camera" or "screen" is a painted canvas's stream track.
+export function installFakeMediaRoom(options) {
+  const log = [];
+  const rooms = [];
+  const canvasTrack = () => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 160;
+    canvas.height = 90;
+    const paint = canvas.getContext("2d");
+    paint.fillStyle = "#3a7";
+    paint.fillRect(0, 0, 160, 90);
+    return canvas.captureStream(5).getVideoTracks()[0];
+  };
+  window.__fakeRoom = {
+    log,
+    fire(event) {
+      const withTrack = event.track === "canvas" ? { ...event, track: canvasTrack() } : event;
+      for (const room of rooms) room.listeners.forEach((listener) => listener(withTrack));
+    },
+    remotes: [],
+  };
+  window.__zeltoMediaRoom = async (settings) => {
+    log.push(`room ${settings.group ? "group" : "one-to-one"}`);
+    const listeners = new Set();
+    const room = { listeners };
+    rooms.push(room);
+    let camera = false;
+    return {
+      async setKey(identity, _key, index, current) {
+        log.push(`key ${identity} #${index}${current ? " current" : ""}`);
+      },
+      async enableEncryption() {
+        log.push("encrypt");
+      },
+      async connect(url) {
+        log.push(`connect ${url}`);
+        if (options.failConnect) throw new Error("could not reach the media service");
+      },
+      remoteIdentities: () => [...window.__fakeRoom.remotes],
+      async setMic(on) {
+        log.push(`mic ${on ? "on" : "off"}`);
+      },
+      async setCamera(on) {
+        log.push(`camera ${on ? "on" : "off"}`);
+        camera = on;
+      },
+      async restartCamera(id) {
+        log.push(`restart camera ${id ?? "any"}`);
+      },
+      cameraPublished: () => camera,
+      async switchActiveDevice(kind, id) {
+        log.push(`switch ${kind} ${id}`);
+      },
+      activeDevice: () => null,
+      listDevices: async (kind) => (kind === "audioinput" ? [{ deviceId: "default", label: "" }] : []),
+      async startScreen() {
+        log.push("screen on");
+      },
+      async stopScreen() {
+        log.push("screen off");
+      },
+      setQuality() {},
+      async disconnect() {
+        log.push("disconnect");
+        listeners.forEach((listener) => listener({ kind: "disconnected", reason: null }));
+      },
+      on(listener) {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+    };
+  };
 }

@@ -4,7 +4,7 @@
 type Rgba = [number, number, number, number];
 
 interface WindowOperations {
-  window?: { setBackgroundColor?(colour: Rgba): Promise<unknown> };
+  window?: { setBackgroundColor?(colour: Rgba): Promise<unknown>; startDragging?(): Promise<unknown> };
   webview?: { setBackgroundColor?(colour: Rgba): Promise<unknown>; setZoom?(factor: number): Promise<unknown> };
 }
 
@@ -35,4 +35,9 @@ export function opaqueColour(text: string): Rgba | null {
   const rgb = /^rgba?\(\s*(\d+)[\s,]+(\d+)[\s,]+(\d+)/i.exec(value);
   if (rgb) return [...rgb.slice(1).map((d) => Math.min(255, Number(d))), 255] as Rgba;
   return null;
+}
+
+// Lets the window manager move the window with the pointer, from a press on an undecorated bar.
+export async function startWindowDrag(): Promise<void> {
+  await operations()?.window?.startDragging?.();
 }

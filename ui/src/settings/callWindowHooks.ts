@@ -1,13 +1,17 @@
-// What the devices section needs from the call window. That window is not part of this version
-// yet, so no call is ever busy and a choice has nowhere to go; the call work fills these two in.
+// What the devices section needs from the call window, through the main window's call
+// controller: whether a call is held there, and a way to switch that call's device.
 
 import type { DeviceKind } from "../lib/deviceChoice";
+import { useStore } from "../lib/store";
+import { callController, sendDeviceToCallWindow } from "../stores/callController";
 
 // Whether the call window holds a call: the microphone and speaker tests wait while it does,
 // and a running microphone test stops when a call starts.
 export function useCallBusy(): boolean {
-  return false;
+  return useStore(callController, (state) => state.busy);
 }
 
 // A device chosen while the call window holds a call switches that call to it.
-export function sendDeviceToCall(_kind: DeviceKind, _id: string): void {}
+export function sendDeviceToCall(kind: DeviceKind, id: string): void {
+  sendDeviceToCallWindow(kind, id);
+}

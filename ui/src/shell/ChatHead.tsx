@@ -19,6 +19,7 @@ import { shellStore, toggleInfo } from "../stores/shellStore";
 import { Avatar } from "../widgets/Avatar";
 import { Icon } from "../widgets/icons";
 import { isGroupLike } from "../stores/chatList.rules";
+import { CallButtons } from "./CallEntry";
 import { chatHeadWords, type HeadLine } from "./chatHead.rules";
 
 // The shared clock's time, moved on as the next typing mark runs out, so "typing…" goes when it
@@ -90,6 +91,7 @@ export function ChatHead({ chat, meId }: { chat: ConversationSummary; meId: Uuid
           </span>
         )}
       </button>
+      <CallButtons chat={chat} title={name} />
       <IconButton label={infoLabel} aria-pressed={info} onClick={toggleInfo}>
         <Icon name="info" />
       </IconButton>

@@ -20,6 +20,7 @@ import { ConnectionBanner } from "./ConnectionBanner";
 import { NowPlayingBar } from "../widgets/voice/NowPlayingBar";
 import { DropZone } from "../composer/DropZone";
 import { EmptyState } from "../widgets/EmptyState";
+import { GroupCallBanner } from "./CallEntry";
 import { ChatHead } from "./ChatHead";
 import { HeldNote } from "../encryption";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
@@ -61,6 +62,7 @@ export function ChatPane({ id, meId }: { id: string; meId: string }) {
     <section className="chat-pane" aria-labelledby="chat-title">
       {selecting ? <SelectionBar chat={summary} meId={meId} /> : <ChatHead chat={summary} meId={meId} />}
       <ConnectionBanner />
+      <GroupCallBanner chat={summary} title={chatName(summary, text)} />
       <NowPlayingBar chatId={id} />
       <PinnedBar chatId={id} canPin={!summary.moderation || me?.role === "owner" || Boolean(me?.admin)} />
       <FindBar chatId={id} />

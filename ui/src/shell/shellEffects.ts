@@ -15,6 +15,7 @@ import {
 import { errorTextKey, t } from "../i18n";
 import { onMac } from "../lib/keys";
 import { chatStore, closeChat } from "../stores/chatStore";
+import { listenToCallWindow, onCallControllerEvent } from "../stores/callController";
 import { listenToChat } from "../stores/chatRouting";
 import { readPeopleListsOnce } from "../stores/peopleLists";
 import { resetDialogs } from "../stores/dialogStore";
@@ -130,7 +131,8 @@ export function useShellEffects(me: Person): void {
   // chat list's snapshot is asked for while the window paints.
   useLayoutEffect(() => {
     callApi.abandon().catch(() => undefined);
-    const chat = listenToChat();
+    const chat = listenToChat(onCallControllerEvent);
+    const callWindow = listenToCallWindow();
     void readPeopleListsOnce();
     const links = listenEvent(shellEvents.link, () => void takeLink(person.current));
     const openings = listenEvent(shellEvents.openChat, openChatEvent);
@@ -214,6 +216,7 @@ export function useShellEffects(me: Person): void {
     window.addEventListener("paste", pasteOutsideFields);
     return () => {
       chat.unlisten();
+      for (const listening of callWindow) listening.unlisten();
       links.unlisten();
       openings.unlisten();
       window.removeEventListener("online", online);

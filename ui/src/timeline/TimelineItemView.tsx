@@ -2,6 +2,7 @@
 
 import { memo } from "react";
 import { MessageBubble, PendingBubble } from "../widgets/bubble";
+import { CallLine } from "./CallLine";
 import { formatDayLabel, useLanguage, useText } from "../i18n";
 import { PersonAvatar } from "../widgets/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
@@ -138,6 +139,7 @@ function MessageItem({
           })
         }
         onOpenThread={context.onOpenThread}
+        renderCall={(m, event) => <CallLine message={m} event={event} meId={context.meId} />}
       />
     </div>
   );

@@ -9,6 +9,8 @@ export interface MenuChoice {
   key: string;
   label: string;
   danger?: boolean;
+  // Shown but not offered (a host's mute of someone already muted).
+  disabled?: boolean;
   run: () => void;
 }
 
@@ -67,6 +69,7 @@ export function PopupMenu({
               type="button"
               role="menuitem"
               className={choice.danger ? "danger" : undefined}
+              disabled={choice.disabled}
               onClick={() => {
                 setOpen(false);
                 choice.run();

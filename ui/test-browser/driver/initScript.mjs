@@ -2,7 +2,14 @@
 // notice watches, the stored settings, the stand-in shell with its scenario, and the locators'
 // resolver.
 
-import { installFakeShell, storeSettings, watchErrors, watchNotices, watchPolicy } from "../fakeShell.js";
+import {
+  installFakeMediaRoom,
+  installFakeShell,
+  storeSettings,
+  watchErrors,
+  watchNotices,
+  watchPolicy,
+} from "../fakeShell.js";
 import { installResolver } from "./resolver.js";
 
 const call = (fn, ...args) => `(${fn})(${args.map((arg) => JSON.stringify(arg)).join(", ")});`;
@@ -14,6 +21,7 @@ export function initScript({ scenario, settings }) {
     call(watchNotices),
     call(storeSettings, settings),
     call(installFakeShell, scenario),
+    ...(scenario.mediaRoom ? [call(installFakeMediaRoom, scenario.mediaRoom)] : []),
     call(installResolver),
   ].join("\n");
 }
