@@ -33,6 +33,9 @@ struct ShellContext {
   std::function<void()> restart;
   // The desktop's file dialogs; null answers every dialog as cancelled.
   std::shared_ptr<FileDialogs> file_dialogs;
+  // Whether the shell holds a window labelled "call"; any thread, never waits. Empty while the
+  // program makes no call window.
+  std::function<bool()> call_window_exists;
 };
 
 }  // namespace zelto::desktop

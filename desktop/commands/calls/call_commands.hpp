@@ -1,15 +1,19 @@
 #pragma once
-// The calls and the call window: their rows, every one answered unavailable until the calls
-// land here with their handlers.
+// The call commands: starting, joining, declining, leaving and abandoning a call, its media keys,
+// the host's control, a chat's live call and the other person of a one-to-one call. The rows of
+// the call window's commands are kept here too; they are answered unavailable until the window
+// is built.
 
 #include <vector>
 
 #include "desktop/commands/command_entry.hpp"
 #include "desktop/commands/dispatch.hpp"
+#include "desktop/commands/shell_context.hpp"
 
 namespace zelto::desktop {
 
 std::vector<CommandEntry> call_command_rows();
-HandlerSet call_command_handlers();
+std::vector<CommandEntry> call_window_command_rows();
+HandlerSet call_command_handlers(ShellContext& context);
 
 }  // namespace zelto::desktop
