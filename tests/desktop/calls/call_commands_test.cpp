@@ -333,6 +333,22 @@ TEST_F(CallCommands, a_join_asks_as_a_group_when_the_call_is_open_or_the_plain_j
   }
 }
 
+TEST_F(CallCommands, a_join_answered_with_another_call_leaves_that_call_and_is_refused) {
+  const std::string asked = routes_.add_call(chat_id, false);
+  const std::string answered = routes_.add_call(chat_id, false);
+  const std::string joined = R"({"call":{"id":")" + answered + R"(","conversation_id":")" +
+                             chat_id + R"(","video":false,"started_by":")" + alice_id +
+                             R"(","status":"active","created_at":"t","participants":[]},)"
+                             R"("join":{"url":"wss://m","token":"x","identity":")" +
+                             own_identity + R"(","expires_at":"t","epoch":5}})";
+  routes_.fail_next("POST", "v1/calls/" + asked + "/join", fake::FakeResponse::json(200, joined));
+  auto answer = shell_->call("call_join", {{"callId", asked}});
+  EXPECT_EQ(code_of(answer), "client.protocol") << answer.value;
+  EXPECT_EQ(sent("POST", call_path(answered, "leave")), 1u);
+  EXPECT_EQ(sent("POST", call_path(asked, "leave")), 0u);
+  EXPECT_FALSE(current());
+}
+
 TEST_F(CallCommands, leaving_forgets_the_current_call_whatever_the_leave_answered) {
   const std::string call = routes_.add_call(chat_id, false);
   const std::string other = routes_.add_call(chat_id, false);
