@@ -4,7 +4,8 @@
 
 #include "core/e2e/call_keys.hpp"
 
-#include "tests/engine/encrypted_chat_fixture.hpp"
+#include "core/chat/client/core_client.hpp"
+#include "tests/engine/engine_client_fixture.hpp"
 
 namespace zelto::e2e {
 namespace {
@@ -15,7 +16,7 @@ const std::string call_chat = "c0000000-0000-4000-8000-0000000000e1";
 const std::string other_chat = "c0000000-0000-4000-8000-0000000000e2";
 const std::string call_id = "ca110000-0000-4000-8000-0000000000e1";
 
-class CallKeysEngineTest : public EncryptedChatTest {
+class CallKeysEngineTest : public EngineClientTest {
  protected:
   core::CoreResult<std::optional<chat::OwnCallKeys>> keys_of(TestDevice& device,
                                                              const std::string& chat) {
@@ -53,6 +54,31 @@ TEST_F(CallKeysEngineTest, both_devices_of_the_chat_derive_the_same_keys_each_wi
   auto none = keys_of(a1, other_chat);
   ASSERT_TRUE(none.ok()) << core::err_code(none.error());
   EXPECT_FALSE(none->has_value());
+}
+
+TEST_F(CallKeysEngineTest, a_sync_pass_sends_call_keys_once_when_the_group_is_at_another_epoch) {
+  TestDevice& a1 = device(alice, device_a1);
+  registered(bob, device_b1);
+  add_chat(call_chat, {alice, bob});
+  auto started = start_chat(a1, call_chat, {bob, alice});
+  ASSERT_TRUE(started.ok()) << core::err_code(started.error());
+  DeviceClient& held = client_of(a1);
+  held.sink->take();
+
+  // The page holds the keys of epoch 1, the group's: a pass sends nothing.
+  held.client->calls().set_current({uuid(call_id), uuid(call_chat), 1, uuid(device_a1)});
+  sync(a1);
+  EXPECT_TRUE(chat::testing::events_of<chat::events::CallKeysChanged>(held.sink->take()).empty());
+
+  // The page holds older keys: one pass sends the group's, the next none.
+  held.client->calls().set_current({uuid(call_id), uuid(call_chat), 0, uuid(device_a1)});
+  sync(a1);
+  sync(a1);
+  const auto sent = chat::testing::events_of<chat::events::CallKeysChanged>(held.sink->take());
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].keys.epoch, 1u);
+  EXPECT_EQ(sent[0].keys.call_id, uuid(call_id));
+  EXPECT_EQ(held.client->calls().current()->epoch, 1u);
 }
 
 }  // namespace
