@@ -517,6 +517,7 @@ TEST_F(CallCommands, a_sync_pass_sends_call_keys_once_per_new_epoch) {
   keys_->set_epoch(15);
   refresh();
   EXPECT_EQ(chat_event_kinds(), std::vector<std::string>{"call_keys"});
+  EXPECT_EQ(shell_->events_named("qz://chat").back().payload["keys"]["key_index"], 15);
   keys_->set_epoch(std::nullopt);
   refresh();
   EXPECT_TRUE(chat_event_kinds().empty()) << "a failed refresh changes nothing";
