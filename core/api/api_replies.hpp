@@ -1,6 +1,5 @@
 #pragma once
-// The small reply records of the API: the key service's acceptance, the recovery blob, and the
-// answer of starting or joining a call.
+// The small reply records of the API: the key service's acceptance and the recovery blob.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +8,6 @@
 
 #include "core/base/error.hpp"
 #include "core/json/json_reader.hpp"
-#include "core/records/call_records.hpp"
 
 namespace zelto::core {
 
@@ -26,15 +24,6 @@ struct Recovery {
   std::uint64_t version = 0;
 
   friend bool operator==(const Recovery&, const Recovery&) = default;
-};
-
-// The answer of starting or joining a call; both parts are kept as the JSON text they came as.
-struct CallJoined {
-  Call call;
-  CallJoin join;
-
-  static Result<CallJoined, json::ReadError> read_body(std::string_view body);
-  friend bool operator==(const CallJoined&, const CallJoined&) = default;
 };
 
 json::Status read_json(json::Reader& reader, Accepted& accepted);

@@ -13,6 +13,7 @@
 #include "core/base/log.hpp"
 #include "core/chat/apply/apply_message_changes.hpp"
 #include "core/chat/apply/apply_new_message.hpp"
+#include "core/chat/calls/call_media_keys.hpp"
 #include "core/e2e/chat_show_messages.hpp"
 #include "core/e2e/chats_put_in_order.hpp"
 #include "core/e2e/engine_authorised.hpp"
@@ -176,8 +177,8 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_sync_pass(chat::CoreClient& c
     e2e_start_put_in_order_task(client, e2e);
   }
 
-  // The current call's keys are refreshed by the calls' own work once it derives them from the
-  // engine; nothing of a call is kept here yet.
+  auto refreshing = chat::calls_refresh_keys(client);
+  co_await std::move(refreshing);
 
   for (const auto& [chat_id, code] : summary.inbox.chats_needing_keys) {
     chat::chat_emit_client_event(client, chat::events::EncryptionHeld{chat_id, code});

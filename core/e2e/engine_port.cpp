@@ -8,6 +8,7 @@
 #include "chat-e2e/client/commit_journal.hpp"
 #include "chat-e2e/client/device_signer.hpp"
 #include "core/base/log.hpp"
+#include "core/e2e/call_keys.hpp"
 #include "core/e2e/chat_change_send.hpp"
 #include "core/e2e/chat_encryption_start.hpp"
 #include "core/e2e/chat_show_messages.hpp"
@@ -28,6 +29,15 @@
 #include "core/session/authorized_call.hpp"
 
 namespace zelto::e2e {
+
+boost::asio::awaitable<core::CoreResult<std::optional<chat::OwnCallKeys>>> EnginePort::call_keys(
+    chat::CoreClient&, core::Uuid conversation_id, core::Uuid call_id) {
+  auto opening = e2e_engine_open(engine_);
+  auto opened = co_await std::move(opening);
+  if (!opened) co_return core::fail(std::move(opened).error());
+  auto deriving = client_call_keys(**opened, conversation_id, call_id);
+  co_return co_await std::move(deriving);
+}
 
 namespace {
 

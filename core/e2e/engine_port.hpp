@@ -64,6 +64,9 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
       chat::CoreClient& client, core::Uuid conversation_id) override;
   boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
       chat::CoreClient& client, chat::E2eText text) override;
+  // Calls: the engine opened, then the keys under its lock.
+  boost::asio::awaitable<core::CoreResult<std::optional<chat::OwnCallKeys>>> call_keys(
+      chat::CoreClient& client, core::Uuid conversation_id, core::Uuid call_id) override;
 
  private:
   EnginePort(std::shared_ptr<E2eEngine> engine, boost::asio::any_io_executor executor);

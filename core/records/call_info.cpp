@@ -77,14 +77,14 @@ json::Status read_json(json::Reader& reader, ParticipantState& state) {
 
 json::Status read_json(json::Reader& reader, CallParticipant& participant) {
   CallParticipant p;
-  json::Status status = json::read_struct(reader, "CallParticipant", participant_fields(p));
+  json::Status status = json::read_record(reader, participant_fields(p));
   if (status) participant = std::move(p);
   return status;
 }
 
 json::Status read_json(json::Reader& reader, CallInfo& call) {
   CallInfo c;
-  json::Status status = json::read_struct(reader, "Call", call_fields(c));
+  json::Status status = json::read_record(reader, call_fields(c));
   if (status) call = std::move(c);
   return status;
 }

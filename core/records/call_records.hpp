@@ -1,32 +1,60 @@
 #pragma once
-// A call as the server keeps it, and the ticket with which the page joins a call's media. The
-// calls feature reads their fields; until then each is kept as the JSON object it came as, so
-// nothing of it is lost on the way.
+// The call records beside the call itself (call_info.hpp): the ticket with which the page joins a
+// call's media room, the answer of starting or joining a call and the answer of whether a chat
+// has a call going on. `Call` is the page form of a call as the call events carry it: written once
+// by the call's writer and carried as that text.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/wiping_allocator.hpp"
 #include "core/base/error.hpp"
 #include "core/json/json_reader.hpp"
+#include "core/records/call_info.hpp"
 
 namespace zelto::core {
 
 struct Call {
-  std::string json;  // the object's text as received
+  std::string json;  // the page form, from the call's writer
 
-  // The whole answer of the call requests (GET v1/calls/{id}, leave, decline, ...).
-  static Result<Call, json::ReadError> read_body(std::string_view body);
   friend bool operator==(const Call&, const Call&) = default;
 };
 
+// The server's ticket for the call's media room. The room token is wiped when it is dropped.
 struct CallJoin {
-  std::string json;  // the object's text as received
+  std::string url;
+  base::WipingString token;
+  std::string identity;  // "<user_id>:<device_id>" in the room
+  std::string expires_at;
+  std::int64_t epoch = 0;  // the chat group's epoch as the server knows it
 
-  static Result<CallJoin, json::ReadError> read_body(std::string_view body);
   friend bool operator==(const CallJoin&, const CallJoin&) = default;
 };
 
-// A JSON object alone, white space around it dropped; what `Call` and `CallJoin` keep.
-Result<std::string, json::ReadError> json_object_text(std::string_view text);
+struct CallJoined {
+  CallInfo call;
+  CallJoin join;
+
+  friend bool operator==(const CallJoined&, const CallJoined&) = default;
+};
+
+// Whether a chat has a call going on: none when the key is absent or null.
+struct Live {
+  std::optional<CallInfo> call;
+
+  friend bool operator==(const Live&, const Live&) = default;
+};
+
+json::Status read_json(json::Reader& reader, CallJoin& join);
+json::Status read_json(json::Reader& reader, CallJoined& joined);
+json::Status read_json(json::Reader& reader, Live& live);
+
+// Each reads one whole JSON text: the object with white space around it and nothing else.
+Result<CallInfo, json::ReadError> call_read(std::string_view text);
+Result<CallJoin, json::ReadError> call_join_read(std::string_view text);
+Result<CallJoined, json::ReadError> call_joined_read(std::string_view text);
+Result<Live, json::ReadError> live_read(std::string_view text);
 
 }  // namespace zelto::core

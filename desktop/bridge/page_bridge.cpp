@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "base/wipe.hpp"
 #include "core/base/log.hpp"
 #include "desktop/base/glib_main_thread.hpp"
 #include "desktop/base/gobject_ptr.hpp"
@@ -52,10 +53,13 @@ class PendingAnswer {
 
   // As text, which the page parses: made into values here, a large answer would be built in
   // this process's own script heap only to be copied over value by value.
-  void send(const RawJson& envelope) {
-    gobject_ptr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.text().c_str()));
+  // Once handed over, the text is wiped: an answer may carry a call's keys or a room token.
+  void send(RawJson envelope) {
+    std::string text = std::move(envelope).take();
+    gobject_ptr<JSCValue> value(jsc_value_new_string(context_.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
-    page_hand_over_trim().handed_over(envelope.text().size());
+    page_hand_over_trim().handed_over(text.size());
+    base::wipe(text.data(), text.size());
   }
 
  private:
@@ -81,14 +85,19 @@ Reply::Sink sink_for(std::shared_ptr<PendingAnswer> pending, std::string command
   return
       [pending = std::move(pending), command = std::move(command)](bool ok, RawJson value) mutable {
         auto deliver = [pending = std::move(pending), command = std::move(command), ok,
-                        value = std::move(value)] {
+                        value = std::move(value)]() mutable {
           pending->send(ok ? ok_envelope(value) : error_envelope(value));
-          if (ok) {
+          // The answer may hold keys or tokens: its text is wiped once the page has its copy.
+          const bool failed = !ok;
+          std::string code = failed ? error_code_of(value) : std::string();
+          std::string held = std::move(value).take();
+          base::wipe(held.data(), held.size());
+          if (failed) {
             core::log::debug("zelto::desktop::bridge", "command answered",
-                             {{"command", command}, {"ok", ok}});
+                             {{"command", command}, {"ok", ok}, {"code", code}});
           } else {
             core::log::debug("zelto::desktop::bridge", "command answered",
-                             {{"command", command}, {"ok", ok}, {"code", error_code_of(value)}});
+                             {{"command", command}, {"ok", ok}});
           }
         };
         on_main_thread(std::move(deliver));
@@ -131,18 +140,23 @@ struct ViewBridge {
 
 namespace {
 
+// A delivered event's script is wiped: a `call_keys` event carries a call's keys.
 void deliver_to_all(BridgeHub::State& state, std::string_view event, const RawJson& payload) {
   std::string script = event_delivery_script(event, payload);
   // Copied first: a page's listener cannot change the map, but a closing window could.
   std::vector<ViewBridge*> targets;
   for (auto& [label, bridge] : state.bridges) targets.push_back(bridge);
   for (ViewBridge* bridge : targets) bridge->deliver(script);
+  base::wipe(script.data(), script.size());
 }
 
 void deliver_to(BridgeHub::State& state, const std::string& label, std::string_view event,
                 const RawJson& payload) {
   auto found = state.bridges.find(label);
-  if (found != state.bridges.end()) found->second->deliver(event_delivery_script(event, payload));
+  if (found == state.bridges.end()) return;
+  std::string script = event_delivery_script(event, payload);
+  found->second->deliver(script);
+  base::wipe(script.data(), script.size());
 }
 
 core::Result<json, std::string> run_shell_call(ViewBridge& bridge, BridgeHub::State& state,
@@ -281,8 +295,10 @@ bool BridgeHub::attach(WebKitWebView* view, std::string label) {
 
 void BridgeHub::emit(std::string event, RawJson payload) {
   std::weak_ptr<State> weak = state_;
-  auto work = [weak, event = std::move(event), payload = std::move(payload)] {
+  auto work = [weak, event = std::move(event), payload = std::move(payload)]() mutable {
     if (auto state = weak.lock()) deliver_to_all(*state, event, payload);
+    std::string held = std::move(payload).take();
+    base::wipe(held.data(), held.size());
   };
   on_main_thread(std::move(work));
 }
@@ -290,8 +306,10 @@ void BridgeHub::emit(std::string event, RawJson payload) {
 void BridgeHub::emit_to(std::string label, std::string event, RawJson payload) {
   std::weak_ptr<State> weak = state_;
   auto work = [weak, label = std::move(label), event = std::move(event),
-               payload = std::move(payload)] {
+               payload = std::move(payload)]() mutable {
     if (auto state = weak.lock()) deliver_to(*state, label, event, payload);
+    std::string held = std::move(payload).take();
+    base::wipe(held.data(), held.size());
   };
   on_main_thread(std::move(work));
 }

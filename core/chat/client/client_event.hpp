@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "core/base/uuid.hpp"
-#include "core/chat/calls/call_keys.hpp"
 #include "core/chat/client/alert_summary.hpp"
 #include "core/chat/client/folder_list.hpp"
 #include "core/chat/client/my_stickers.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/people_lists.hpp"
 #include "core/json/json_writer.hpp"
+#include "core/records/call_keys.hpp"
 #include "core/records/call_records.hpp"
 #include "core/records/call_source.hpp"
 #include "core/records/client_policy.hpp"
@@ -355,7 +355,7 @@ struct CallEnded {
 
 struct CallKeysChanged {
   static constexpr std::string_view kind = "call_keys";
-  chat::CallKeys keys;
+  core::CallKeys keys;
   friend bool operator==(const CallKeysChanged&, const CallKeysChanged&) = default;
 };
 

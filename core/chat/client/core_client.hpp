@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/error.hpp"
-#include "core/chat/calls/call_tracker.hpp"
+#include "core/chat/client/call_tracker.hpp"
 #include "core/chat/client/chat_lock_table.hpp"
 #include "core/chat/client/chat_ports.hpp"
 #include "core/chat/client/chat_state.hpp"

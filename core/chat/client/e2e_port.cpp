@@ -77,5 +77,10 @@ boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> E2ePort::
     CoreClient&, E2eText) {
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }
+boost::asio::awaitable<core::CoreResult<std::optional<OwnCallKeys>>> E2ePort::call_keys(CoreClient&,
+                                                                                        Uuid,
+                                                                                        Uuid) {
+  co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
+}
 
 }  // namespace zelto::chat

@@ -18,6 +18,7 @@
 #include "core/chat/client/e2e_text.hpp"
 #include "core/chat/client/outbox_entry.hpp"
 #include "core/chat/client/send_options.hpp"
+#include "core/records/call_keys.hpp"
 #include "core/records/message.hpp"
 #include "core/transfer/checked_file.hpp"
 
@@ -25,6 +26,12 @@ namespace zelto::chat {
 
 using core::Uuid;
 class CoreClient;
+
+// A call's media keys, with this device's own participant identity ("<user_id>:<device_id>").
+struct OwnCallKeys {
+  core::CallKeys keys;
+  std::string own_identity;
+};
 
 class E2ePort {
  public:
@@ -99,6 +106,11 @@ class E2ePort {
   // a message journaled before goes out as journaled. "e2e.unavailable" without an engine.
   virtual boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(
       CoreClient& client, E2eText text);
+
+  // Calls. The media keys of a call of the chat, from the chat's group on this device under the
+  // engine lock; none when the chat has no group here. "e2e.unavailable" without an engine.
+  virtual boost::asio::awaitable<core::CoreResult<std::optional<OwnCallKeys>>> call_keys(
+      CoreClient& client, Uuid conversation_id, Uuid call_id);
 };
 
 // No engine: what can fail fails with "e2e.unavailable", never succeeds; a call that cannot fail

@@ -51,11 +51,8 @@ void add_rows(std::vector<CommandEntry>& into, std::vector<CommandEntry> rows) {
   for (CommandEntry& row : rows) into.push_back(std::move(row));
 }
 
-std::vector<CommandEntry> unavailable_rows() {
-  std::vector<CommandEntry> rows;
-  add_rows(rows, call_command_rows());
-  return rows;
-}
+// Rows of features not built yet, each answered with the unavailable-feature error.
+std::vector<CommandEntry> unavailable_rows() { return {}; }
 
 std::vector<CommandEntry> program_rows() {
   std::vector<CommandEntry> rows;
@@ -92,6 +89,7 @@ std::vector<CommandEntry> program_rows() {
   add_rows(rows, e2e_link_new_command_rows());
   add_rows(rows, poll_command_rows());
   add_rows(rows, e2e_status_command_rows());
+  add_rows(rows, call_command_rows());
   add_rows(rows, unavailable_rows());
   add_rows(rows, call_window_command_rows());
   add_rows(rows, update_command_rows());
@@ -125,11 +123,7 @@ std::span<const std::string_view> unavailable_commands() {
   return names;
 }
 
-HandlerSet unavailable_handlers() {
-  HandlerSet handlers;
-  add_area(handlers, call_command_handlers());
-  return handlers;
-}
+HandlerSet unavailable_handlers() { return unavailable_handlers_for(unavailable_rows()); }
 
 HandlerSet built_command_handlers(ShellContext& context) {
   HandlerSet handlers;
@@ -168,6 +162,7 @@ HandlerSet built_command_handlers(ShellContext& context) {
   add_area(handlers, update_command_handlers(context));
   add_area(handlers, link_command_handlers(context));
   add_area(handlers, link_preview_command_handlers(context));
+  add_area(handlers, call_command_handlers(context));
   add_area(handlers, call_window_command_handlers(context));
   return handlers;
 }

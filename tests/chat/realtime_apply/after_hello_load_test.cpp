@@ -176,7 +176,7 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
 
 TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_resend) {
   ASSERT_TRUE(client->set_ports(recording_ports()).ok());
-  client->calls().set_current({uuid(call_id), std::nullopt});
+  client->calls().set_current({uuid(call_id), {}, 0, std::nullopt});
   state([](ChatState& s) { s.outbox.add(outgoing(1, chat_id(1), OutboxSending{})); });
   chats.fail_next("v1/conversations", fake::FakeResponse::problem(503, "server.busy"));
 
@@ -294,7 +294,7 @@ TEST_F(AfterHelloLoadTest, the_current_call_is_checked_against_the_server) {
       sync.fail_next("v1/calls/" + call_id, fake::FakeResponse::problem(404, "call.not_found"));
     std::optional<Uuid> device;
     if (c.current_device) device = uuid(*c.current_device);
-    client->calls().set_current({uuid(call_id), device});
+    client->calls().set_current({uuid(call_id), {}, 0, device});
 
     ASSERT_EQ(outcome_code(load()), "");
 
@@ -319,7 +319,7 @@ TEST_F(AfterHelloLoadTest, the_current_call_is_checked_against_the_server) {
 TEST_F(AfterHelloLoadTest, a_call_that_cannot_be_checked_stays_and_the_failure_is_logged) {
   auto& log = core::testing_support::LogCapture::get();
   log.take();
-  client->calls().set_current({uuid(call_id), std::nullopt});
+  client->calls().set_current({uuid(call_id), {}, 0, std::nullopt});
   sync.fail_next("v1/calls/" + call_id,
                  fake::FakeResponse::problem(502, "network.server_unavailable"));
 

@@ -20,7 +20,7 @@ class CallEventsTest : public SyncTest {
   void set_current(std::optional<std::string> device) {
     std::optional<Uuid> id;
     if (device) id = uuid(*device);
-    client->calls().set_current({uuid(call_id), id});
+    client->calls().set_current({uuid(call_id), {}, 0, id});
   }
 };
 

@@ -264,7 +264,8 @@ std::vector<Case> golden_cases() {
       {"call_ended", 38, events::CallEnded{call()},
        R"({"kind":"call_ended","call":)" + call_text + "}"},
       {"call_keys", 39,
-       events::CallKeysChanged{CallKeys{id(CALL_ID), 2, 1, {CallKey{USER ":a", {0xfb, 0xff}}}}},
+       events::CallKeysChanged{
+           core::CallKeys{id(CALL_ID), 2, 1, {core::CallKeyEntry{USER ":a", {0xfb, 0xff}}}}},
        R"({"kind":"call_keys","keys":{"call_id":")" CALL_ID
        R"(","epoch":2,"key_index":1,"keys":[{"identity":")" USER R"(:a","key":"+/8="}]}})"},
       {"group_call_started", 40,

@@ -12,6 +12,7 @@
 #include "core/base/base64.hpp"
 #include "core/base/error_codes.hpp"
 #include "core/net/api_error.hpp"
+#include "core/records/call_records.hpp"
 #include "http_test_support.hpp"
 
 namespace zelto::core {
@@ -25,6 +26,14 @@ const std::string me_json =
     R"({"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7","username":"ana","display_name":"Ana",)"
     R"("role":"member","locale":"en","must_change_password":false,"totp_enabled":true})";
 
+// A started call with a key the record does not know.
+const std::string call_joined_body =
+    R"({"call":{"id":"00000000-0000-0000-0000-0000000000A1",)"
+    R"("conversation_id":"00000000-0000-0000-0000-0000000000a2","video":false,)"
+    R"("started_by":"00000000-0000-0000-0000-0000000000b1","status":"ringing",)"
+    R"("created_at":"2024-05-01T10:00:00Z","participants":[]},"x":[1],)"
+    R"("join":{"url":"wss://media/x","token":"t","identity":"u:d","expires_at":"e","epoch":7}})";
+
 std::string describe(const Me& me) { return "me " + me.username; }
 std::string describe(const Accepted& a) {
   return a.epoch ? "epoch " + std::to_string(*a.epoch) : "no epoch";
@@ -32,7 +41,9 @@ std::string describe(const Accepted& a) {
 std::string describe(const Recovery& r) {
   return "blob " + base64_encode(r.blob) + " version " + std::to_string(r.version);
 }
-std::string describe(const CallJoined& j) { return j.call.json + " | " + j.join.json; }
+std::string describe(const CallJoined& j) {
+  return j.call.id.to_string() + " | " + j.join.url + " " + std::to_string(j.join.epoch);
+}
 std::string describe(const JsonText& v) { return "value " + v.text; }
 
 // The reply's description, or the error's code.
@@ -101,9 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "client.protocol"},
         AnswerCase{"recovery_bad_base64", body(200, R"({"blob":"AAE","version":3})"),
                    &read_as<Recovery>, "client.protocol"},
-        AnswerCase{"call_joined_extra_key",
-                   body(200, R"({"call":{"id":"c","n":1.5},"x":[1],"join":{"token":"j"}})"),
-                   &read_as<CallJoined>, R"({"id":"c","n":1.5} | {"token":"j"})"},
+        AnswerCase{"call_joined_extra_key", body(200, call_joined_body), &read_as<CallJoined>,
+                   "00000000-0000-0000-0000-0000000000a1 | wss://media/x 7"},
         AnswerCase{"call_joined_without_join", body(200, R"({"call":{"id":"c"}})"),
                    &read_as<CallJoined>, "client.protocol"},
         // Errors: the body's Problem, else the status.

@@ -14,12 +14,11 @@ const visible = { state: "visible", timeout: 15_000 };
 const gone = { state: "detached", timeout: 15_000 };
 
 // The commands the program answers with the unavailable error, as its command table (written
-// from the program's rows) marks them.
+// from the program's rows) marks them: none while every feature is built.
 const refusedCommands = (() => {
   const table = JSON.parse(readFileSync(new URL("../../src/commands/commandTable.json", import.meta.url), "utf8"));
-  const names = table.commands.filter((command) => command.unavailable).map((command) => command.name);
-  assert.ok(names.length > 0, "the command table marks the unavailable commands");
-  return names;
+  assert.ok(Array.isArray(table.commands) && table.commands.length > 0, "the command table lists the commands");
+  return table.commands.filter((command) => command.unavailable).map((command) => command.name);
 })();
 
 function asThisBuild(scenario) {

@@ -1,4 +1,4 @@
-#include "core/chat/calls/call_tracker.hpp"
+#include "core/chat/client/call_tracker.hpp"
 
 namespace zelto::chat {
 
@@ -16,6 +16,13 @@ bool CallTracker::forget_current(const Uuid& call_id) {
   std::lock_guard lock(current_mutex_);
   if (!current_ || current_->call_id != call_id) return false;
   current_.reset();
+  return true;
+}
+
+bool CallTracker::raise_epoch(const Uuid& call_id, std::uint64_t epoch) {
+  std::lock_guard lock(current_mutex_);
+  if (!current_ || current_->call_id != call_id || epoch <= current_->epoch) return false;
+  current_->epoch = epoch;
   return true;
 }
 
