@@ -78,6 +78,20 @@ class RouteCoverage : public testing_support::ScenarioTest {
     kept_["other_session"] = answer["session"]["id"].get<std::string>();
   }
 
+  // Once the live connection is back after a sign-in that kept its device id, the key
+  // service's inbox has been read since the server's `since`-th request (after its
+  // configuration, when the engine opened).
+  void encrypted_inbox_read(std::size_t since) {
+    const auto read = [&] {
+      const auto requests = scenario_.server.requests();
+      return std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(since), requests.end(),
+                         [](const fake::CapturedRequest& r) {
+                           return r.method == "GET" && r.path == "/v1/e2e/inbox";
+                         });
+    };
+    EXPECT_TRUE(server_reaches(read)) << "the live connection never read the encrypted inbox";
+  }
+
   // What later roads need from an answer or from what the server now holds.
   void keep_from(const std::string& command, const Answer& answer) {
     if (!answer.ok) return;
@@ -250,8 +264,9 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
          return json{{"password", "not the demo password"}};
        },
        "password.current_wrong"},
-      // The demo's computer was given no device id at sign-in: the engine does not open, and
-      // nothing reaches the key service.
+      // The first sign-in, like the demo's before the program's first start, finds no data
+      // folder to keep the device id its answer names in: the engine does not open, and nothing
+      // reaches the key service.
       {"e2e_start",
        [&] {
          return json{{"conversationId", dm}};
@@ -1140,6 +1155,7 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
           << road.command;
       continue;
     }
+    const std::size_t requests_before = scenario_.server.requests().size();
     const Answer answer = call(road.command, road.args());
     if (road.expect.empty()) {
       EXPECT_TRUE(answer.ok) << road.command << " answered " << answer.value.dump();
@@ -1155,6 +1171,9 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
       live = true;
     }
     keep_from(road.command, answer);
+    // By now the data folder holds the device id this sign-in named, so the engine opens on the
+    // live connection's return; the roads after it do not wait on that.
+    if (road.command == "auth_sign_in_code") encrypted_inbox_read(requests_before);
   }
 
   for (const auto& request : scenario_.unrouted()) {

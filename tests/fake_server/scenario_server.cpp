@@ -172,6 +172,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
     install_e2e_reset_routes(server, e2e_reset);
     install_device_removal_routes(server, devices);
     install_my_device_routes(server, my_devices);
+    install_unregistered_device_routes(server, unregistered_device);
   }
   // A stored message's attachments are the uploads it names.
   sending.attach_with([this](const std::string& id) { return upload_attachment(uploads, id); });

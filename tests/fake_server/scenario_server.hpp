@@ -58,6 +58,7 @@
 #include "tests/fake_server/sticker_upload_routes.hpp"
 #include "tests/fake_server/sync_routes.hpp"
 #include "tests/fake_server/thread_routes.hpp"
+#include "tests/fake_server/unregistered_device_routes.hpp"
 #include "tests/fake_server/upload_routes.hpp"
 
 namespace zelto::fake {
@@ -144,6 +145,7 @@ class ScenarioServer {
   E2eResetRoutes e2e_reset{auth};
   DeviceRemovalRoutes devices{chats};
   MyDeviceRoutes my_devices{chats, devices};
+  UnregisteredDeviceRoutes unregistered_device{auth};
 
  private:
   void install_routes(const ScenarioOptions& options);

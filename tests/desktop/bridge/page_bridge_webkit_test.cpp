@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
+#include "support/private_x_server.hpp"
 #include "support/required_tool.hpp"
 
 #include <algorithm>
@@ -24,8 +23,6 @@
 #include "desktop/bundle/page_origin.hpp"
 #include "desktop/bundle/web_data.hpp"
 
-extern char** environ;
-
 namespace zelto::desktop {
 namespace {
 
@@ -33,52 +30,38 @@ using nlohmann::json;
 
 constexpr const char* bundle_origin = "qz://localhost";
 
-// Starts Xvfb when no display is set, so the test runs the same from ctest and a shell. Only
+// A private Xvfb when no display is set, so the test runs the same from ctest and a shell. Only
 // the web view tests pay for it; the server lives until the process ends.
 class XServer {
  public:
-  static bool ready() {
-    static XServer server;
-    return server.ready_;
+  static bool ready() { return instance().ready_; }
+  // What the test reports when there is no display.
+  static std::string missing() {
+    const XServer& server = instance();
+    std::string what = "an X display (Xvfb)";
+    if (server.server_ && !server.server_->started()) {
+      what += ": " + server.server_->failure();
+    } else if (!server.ready_) {
+      const char* display = g_getenv("DISPLAY");
+      what += ": GTK could not open the display " + std::string(display ? display : "");
+    }
+    return what;
   }
 
  private:
+  static const XServer& instance() {
+    static XServer server;
+    return server;
+  }
   XServer() {
-    if (std::getenv("DISPLAY") == nullptr) start();
+    if (std::getenv("DISPLAY") == nullptr) {
+      server_ = std::make_unique<testing_support::PrivateXServer>("1280x1024x24");
+      if (!server_->started()) return;
+    }
     ready_ = gtk_init_check(nullptr, nullptr);
   }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
 
-  void start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),     "-nolisten", "tcp",
-                          "-screen", "0",          "1280x1024x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string display;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fds[0]);
-    if (!display.empty()) setenv("DISPLAY", (":" + display).c_str(), 1);
-  }
-
-  pid_t pid_ = -1;
+  std::unique_ptr<testing_support::PrivateXServer> server_;
   bool ready_ = false;
 };
 
@@ -156,7 +139,7 @@ class PageBridgeWebKit : public ::testing::Test {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  void SetUp() override { ZELTO_REQUIRE(XServer::ready(), "an X display (Xvfb)"); }
+  void SetUp() override { ZELTO_REQUIRE(XServer::ready(), XServer::missing()); }
 
   // A small inline page with `uri` as its address, or (html false) `uri` itself.
   static Window open_window(const std::string& label, const std::string& uri, bool html = true) {
