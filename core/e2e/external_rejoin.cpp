@@ -81,6 +81,9 @@ ClientStep<chat_e2e::OutboxCommit> e2e_join_by_external_commit(chat_e2e::E2eClie
 
   chat_e2e::LeafChecker checker = chat_e2e::leaf_checker_new(
       signer.value().identity, signer.value().key_pair.public_key, client.conn);
+  // The person's own devices the service no longer lists (a lost state, encryption started
+  // over) are taken out after the join rather than keeping this device out of the group.
+  checker.accept_own_devices = true;
   for (std::uint32_t leaf : group.members()) {
     const mls::LeafNode* node = group.tree().leaf(leaf);
     auto checked =

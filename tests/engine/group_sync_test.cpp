@@ -169,5 +169,30 @@ TEST_F(GroupSyncTest, a_rejoin_takes_out_the_revoked_devices_it_found) {
   EXPECT_EQ(members_of(*a1_, lone_chat).size(), 2u);
 }
 
+TEST_F(GroupSyncTest, a_rejoin_passes_own_devices_the_service_no_longer_lists) {
+  ASSERT_TRUE(start_chat(*a1_, lone_chat, {alice}).ok());
+  // The service forgets Alice's devices, as when she starts encryption over; her new computer
+  // never learns the old one, still a member.
+  keys.change([](fake::KeyServiceState& state) { state.account(alice).devices.clear(); });
+  TestDevice& a2 = registered(alice, device_a2);
+
+  auto joined = sync(a2, lone_chat);
+  ASSERT_TRUE(joined.ok()) << core::err_code(joined.error());
+  EXPECT_EQ(epoch_of(a2, lone_chat), 1u);
+  EXPECT_EQ(server_epoch(lone_chat), 1);
+  EXPECT_EQ(members_of(a2, lone_chat),
+            (std::vector<std::string>{identity(alice, device_a1), identity(alice, device_a2)}));
+
+  // Only the person's own unknown members pass: someone else's, whom the service lists without
+  // a device, keeps the join refused.
+  const std::string bobs_chat = "c0000000-0000-4000-8000-0000000000f2";
+  add_chat(bobs_chat, {alice, bob});
+  ASSERT_TRUE(start_chat(*b1_, bobs_chat, {bob}).ok());
+  keys.change([](fake::KeyServiceState& state) { state.account(bob).devices.clear(); });
+  auto refused = sync(a2, bobs_chat);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(core::err_code(refused.error()), "e2e.not_ready");
+}
+
 }  // namespace
 }  // namespace zelto::e2e

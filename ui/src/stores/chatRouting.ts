@@ -40,9 +40,10 @@ export function routeChatEvent(event: ClientEvent, onCallEvent?: CallEventHandle
       setHeld(event.conversation_id, event.code);
       break;
     case "messages": {
-      // Someone else's message got through, so the chat no longer holds messages back.
+      // Someone else's message got through, so the chat no longer holds messages back. The
+      // server's copy of a message this computer cannot read (the held one among them) is not.
       const me = myId();
-      if (!event.reset && event.messages.some((message) => message.sender_id !== me)) {
+      if (!event.reset && event.messages.some((message) => message.sender_id !== me && message.kind !== "encrypted")) {
         clearHeld(event.conversation_id);
       }
       break;

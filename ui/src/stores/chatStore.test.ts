@@ -215,6 +215,10 @@ describe("routing in the signed-in window", () => {
     routing.routeChatEvent(goldenEvent("encryption_held"));
     routing.routeChatEvent(goldenEvent("messages", { reset: false, messages: [goldenMessage(8, { sender_id: me })] }));
     routing.routeChatEvent(goldenEvent("messages", { reset: true }));
+    // The server's copy of the held message itself, which this computer cannot read.
+    routing.routeChatEvent(
+      goldenEvent("messages", { reset: false, messages: [goldenMessage(9, { kind: "encrypted" })] }),
+    );
     expect(e2eStatusStore.get().held.get(chat)).toBe("e2e.not_ready");
     routing.routeChatEvent(goldenEvent("messages", { reset: false }));
     expect(e2eStatusStore.get().held.has(chat)).toBe(false);
