@@ -284,6 +284,61 @@ TEST_F(RouteCoverage, every_command_meets_a_route_and_answers_as_the_server_woul
        },
        ""},
       {"e2e_my_devices", [] { return json::object(); }, ""},
+      // The demo offers no encryption: a call's media keys come from the chat's group, so a start
+      // or a join ends there, and no call is current for its keys.
+      {"call_live",
+       [&] {
+         return json{{"conversationId", design}};
+       },
+       ""},
+      {"call_peer",
+       [&] {
+         return json{{"conversationId", dm}};
+       },
+       ""},
+      {"call_start",
+       [&] {
+         return json{{"conversationId", dm}, {"video", false}};
+       },
+       "e2e.no_device"},
+      {"call_start_group",
+       [&] {
+         return json{{"conversationId", design}, {"video", true}};
+       },
+       "e2e.no_device"},
+      {"call_join",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"}};
+       },
+       "e2e.no_device"},
+      {"call_keys",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"}};
+       },
+       "client.wrong_state"},
+      {"call_mute",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"},
+                     {"userId", sara},
+                     {"sources", {"microphone"}}};
+       },
+       ""},
+      {"call_remove",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"}, {"userId", sara}};
+       },
+       ""},
+      {"call_decline",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"}};
+       },
+       ""},
+      {"call_leave",
+       [&] {
+         return json{{"callId", "ca110000-0000-4000-8000-000000000001"}};
+       },
+       ""},
+      {"call_abandon", [] { return json::object(); }, ""},
       // Device linking opens the engine first, which the demo's computer cannot.
       {"e2e_links", [] { return json::object(); }, "e2e.no_device"},
       {"e2e_link_approve",

@@ -167,6 +167,7 @@ void ScenarioServer::install_routes(const ScenarioOptions& options) {
   // After the upload routes: the file routes answer the records of uploads and files alike.
   install_file_routes(server, files, &uploads);
   install_photo_routes(server, photos);
+  install_call_routes(server, calls);
   // Stand-ins for the key service's own roads, where it does not run.
   if (world_ != ScenarioWorld::encrypted) {
     install_e2e_reset_routes(server, e2e_reset);

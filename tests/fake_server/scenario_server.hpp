@@ -28,6 +28,7 @@
 #include "tests/fake_server/account_frames.hpp"
 #include "tests/fake_server/account_model.hpp"
 #include "tests/fake_server/auth_model.hpp"
+#include "tests/fake_server/call_routes.hpp"
 #include "tests/fake_server/chat_model.hpp"
 #include "tests/fake_server/client_policy_routes.hpp"
 #include "tests/fake_server/deletion_routes.hpp"
@@ -109,6 +110,7 @@ class ScenarioServer {
   AuthModel auth;
   AccountModel accounts{auth};
   ChatModel chats{auth};
+  CallRoutes calls{chats};
   RealtimeModel live{auth};
   // Routed in the encrypted world only: elsewhere the server has no encryption to offer.
   KeyService keys;
