@@ -39,9 +39,13 @@ async function openFinance({ openPage, locale = "en", draft = null }) {
   return { ...opened, box };
 }
 
-// The server's draft is adopted once the composer is up.
+// The server's draft is adopted once the composer is up. The waits of this file only guard
+// against a hang: at load 45 WebKitGTK took over 5 s to lay the composer out again.
+const settledWithin = 30_000;
 const adopted = (page, draft) =>
-  page.waitForFunction((text) => document.querySelector(".composer-text")?.value === text, draft, { timeout: 5000 });
+  page.waitForFunction((text) => document.querySelector(".composer-text")?.value === text, draft, {
+    timeout: settledWithin,
+  });
 
 const fieldBox = (box) =>
   box.evaluate((field) => ({
@@ -111,7 +115,7 @@ export const cases = {
     await page.waitForFunction(
       (before) => document.querySelector(".composer-text").getBoundingClientRect().height > before,
       wide.height,
-      { timeout: 5000 },
+      { timeout: settledWithin },
     );
     const narrow = await fieldBox(box);
     assert.ok(narrow.scrollHeight <= narrow.clientHeight + 1, "every line shows after the info panel opened");
