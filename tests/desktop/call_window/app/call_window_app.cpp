@@ -89,7 +89,7 @@ const mainView = async () => {
   });
   await z.listen("test-reopen", async () => {
     // The window goes when the GUI loop comes to it; the next opening must find it gone.
-    while (await z.invoke("test_call_window_exists")) await new Promise((done) => setTimeout(done, 20));
+    await z.invoke("test_call_window_gone");
     const answer = await z.invoke("call_window_join", { call: videoCall });
     await checkpoint("main-joined", { answer: text(answer) });
   });
@@ -147,8 +147,19 @@ int main(int argc, char** argv) {
         webkit_web_context_get_security_manager(context), scheme.c_str());
   };
   options.extra_commands = [](Invocation& invocation, Reply& reply) {
-    if (invocation.name == "test_call_window_exists") {
-      reply.ok(call_window() != nullptr);
+    // Answered once there is no call window: at once, or as the GUI loop destroys it.
+    if (invocation.name == "test_call_window_gone") {
+      GtkWindow* window = call_window();
+      if (window == nullptr) {
+        reply.ok(nullptr);
+        return true;
+      }
+      auto* waiting = new Reply(std::move(reply));
+      g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](Reply* gone) {
+                                 gone->ok(nullptr);
+                                 delete gone;
+                               }),
+                               waiting);
       return true;
     }
     if (invocation.name != "test_checkpoint") return false;
