@@ -215,10 +215,17 @@ start_screen_gone() {
   settled && [ "$(convert "$work/settle-b.png" -format '%[hex:p{640,415}]' info:)" != E0162F ]
 }
 
-# A point of the window, given from its top-left corner.
+# A point of the window, given from its top-left corner. What comes next waits for what the
+# click shows: the X server hands the page the click before any later key or click. Two clicks
+# are two only when the second comes after the toolkit's double-click time (400 ms), else a
+# step that clicks until something shows would select words and lines instead.
+last_click_ms=0
 click() {
+  local now
+  now=$(date +%s%3N)
+  if ((now - last_click_ms < 450)); then sleep "0.$(printf '%03d' $((450 - (now - last_click_ms))))"; fi
   xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
+  last_click_ms=$(date +%s%3N)
 }
 shot() { import -window "$window" "$1"; }
 same_picture() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
