@@ -1,8 +1,11 @@
-// The local message search over a stored history of 100,000 messages in a real encrypted
-// "state.db": each query of a fixed set on its own, beside the bare full-text query that asks the
-// index alone for as many rows on the same connection (they take turns, so a busy machine slows
-// all alike), with the ratio of their medians; then the median and the worst time of one query
-// over the whole set. The history is made once per run, from a fixed seed.
+// The local message search over a stored history of 100,000 messages (or as many as
+// --messages=N asks) in a real encrypted "state.db": each query of a fixed set on its own, beside
+// the bare full-text query that asks the index alone for as many rows on the same connection (they
+// take turns, so a busy machine slows all alike), with the ratio of their medians; then the median
+// and the worst time of one query over the whole set. The history is made once per run, from a
+// fixed seed; a history of more messages than the default is kept in the temporary folder and
+// reused by later runs of the same size and schema version, as making a million messages takes
+// minutes.
 //
 // The bare query runs in two orders: the index's own, oldest row first, and newest row first as
 // the search answers. Walking the index backwards costs FTS5 about twice as much, so the first
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,12 +33,13 @@
 #include "bench/bench_support.hpp"
 #include "core/chat/search/local_search.hpp"
 #include "core/chat/search/search_match_expression.hpp"
+#include "core/store/local_db.hpp"
 #include "core/store/local_store.hpp"
 
 namespace zelto::bench {
 namespace {
 
-constexpr std::size_t message_count = 100'000;
+constexpr std::size_t default_message_count = 100'000;
 constexpr std::size_t chat_count = 400;
 constexpr std::size_t people_count = 60;
 constexpr std::uint64_t seed = 0x5eed'0001;
@@ -58,9 +63,24 @@ constexpr Query queries[] = {
     {"mixed_scripts", "meeting اجتماع"}, {"one_chat_word", "report", true},
 };
 
+// As --messages=N set it.
+std::size_t& message_count() {
+  static std::size_t count = default_message_count;
+  return count;
+}
+
+// Where a kept history lives, and the file that says it was stored whole.
+std::filesystem::path kept_history_folder() {
+  return std::filesystem::temp_directory_path() /
+         ("zelto-bench-local-search-" + std::to_string(message_count()) + "-v" +
+          std::to_string(core::store_schema_version));
+}
+constexpr std::string_view stored_whole_name = "stored-whole";
+
 struct StoredHistory {
-  TempFolder folder;
-  core::LocalStore store{folder.path() / "accounts"};
+  std::optional<TempFolder> scratch;  // none: the kept folder
+  std::filesystem::path folder;
+  std::unique_ptr<core::LocalStore> store;
   core::Uuid user;
   std::vector<std::uint8_t> key;
   core::Uuid busiest_chat;
@@ -81,7 +101,7 @@ base::sqlite::SqlResult<void> insert_history(base::sqlite::Db& db, Rng& rng,
       "search_key, deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!insert) return core::fail(std::move(insert).error());
   std::int64_t at_ms = first_message_ms;
-  for (std::size_t i = 0; i < message_count; ++i) {
+  for (std::size_t i = 0; i < message_count(); ++i) {
     // A few chats carry most of the traffic.
     const double u = rng.unit();
     const auto chat = static_cast<std::size_t>(u * u * static_cast<double>(chats.size()));
@@ -107,27 +127,62 @@ base::sqlite::SqlResult<void> insert_history(base::sqlite::Db& db, Rng& rng,
 
 std::unique_ptr<StoredHistory> make_history() {
   auto made = std::make_unique<StoredHistory>();
+  const bool kept = message_count() != default_message_count;
+  if (kept) {
+    made->folder = kept_history_folder();
+  } else {
+    made->scratch.emplace();
+    made->folder = made->scratch->path();
+  }
+  made->store = std::make_unique<core::LocalStore>(made->folder / "accounts");
   Rng rng(seed);
   made->user = rng.uuid();
   for (int i = 0; i < 32; ++i) made->key.push_back(static_cast<std::uint8_t>(rng.next()));
   std::vector<core::Uuid> chats;
   for (std::size_t i = 0; i < chat_count; ++i) chats.push_back(rng.uuid());
   made->busiest_chat = chats.front();
+  const std::filesystem::path db_path =
+      made->folder / "accounts" / made->user.to_string() / "state.db";
+  const std::filesystem::path whole = made->folder / stored_whole_name;
 
+  std::error_code ignored;
+  if (kept && std::filesystem::exists(whole, ignored)) {
+    // The first opening brings a history kept by an older schema up to date.
+    const auto opening = std::chrono::steady_clock::now();
+    auto opened = made->store->with_connection(
+        made->user, made->key, [](base::sqlite::Db&) { return base::sqlite::SqlResult<void>(); });
+    if (!opened) {
+      made->error = opened.error().text;
+      return made;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - opening;
+    std::fprintf(
+        stderr, "reusing %zu stored messages in %s: opened in %.1f s, state.db %.1f MiB\n",
+        message_count(), made->folder.c_str(), took.count(),
+        static_cast<double>(std::filesystem::file_size(db_path, ignored)) / (1024.0 * 1024.0));
+    return made;
+  }
+  // A history cut short by an earlier run is made again.
+  if (kept) {
+    std::filesystem::remove_all(made->folder, ignored);
+    std::filesystem::create_directories(made->folder, ignored);
+  }
   const auto started = std::chrono::steady_clock::now();
-  auto stored = made->store.with_connection(
+  auto stored = made->store->with_connection(
       made->user, made->key, [&](base::sqlite::Db& db) { return insert_history(db, rng, chats); });
   if (!stored) {
     made->error = stored.error().text;
     return made;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-  std::error_code ignored;
-  const auto bytes = std::filesystem::file_size(
-      made->folder.path() / "accounts" / made->user.to_string() / "state.db", ignored);
+  const auto bytes = std::filesystem::file_size(db_path, ignored);
   std::fprintf(stderr, "stored %zu messages in %zu chats: %.1f s, state.db %.1f MiB\n",
-               message_count, chat_count, took.count(),
+               message_count(), chat_count, took.count(),
                static_cast<double>(bytes) / (1024.0 * 1024.0));
+  if (kept) {
+    std::FILE* marker = std::fopen(whole.c_str(), "w");
+    if (marker != nullptr) std::fclose(marker);
+  }
   return made;
 }
 
@@ -155,7 +210,7 @@ chat::LocalSearchQuery search_of(const StoredHistory& history, const Query& quer
 std::optional<std::size_t> run_query(StoredHistory& history, const Query& query) {
   const std::optional<std::string> expression = chat::search_match_expression(query.key);
   if (!expression) return std::size_t{0};
-  auto rows = chat::store_local_search(history.store, history.user, history.key,
+  auto rows = chat::store_local_search(*history.store, history.user, history.key,
                                        search_of(history, query, *expression));
   if (!rows) return std::nullopt;
   benchmark::DoNotOptimize(rows->data());
@@ -194,7 +249,7 @@ std::optional<std::size_t> run_bare_query(StoredHistory& history, const Query& q
   if (!expression) return std::size_t{0};
   const std::string index_expression =
       chat::search_index_expression(search_of(history, query, *expression));
-  auto found = history.store.with_connection(
+  auto found = history.store->with_connection(
       history.user, history.key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::size_t> {
         auto statement = db.cached(bare_sql(kind));
         if (!statement) return core::fail(std::move(statement).error());
@@ -328,6 +383,26 @@ void query_set(benchmark::State& state) {
 }  // namespace zelto::bench
 
 int main(int argc, char** argv) {
+  // --messages=N is the bench's own; the rest go to the benchmark library.
+  int kept_args = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view messages_flag = "--messages=";
+    if (arg.starts_with(messages_flag)) {
+      const std::string value(arg.substr(messages_flag.size()));
+      char* end = nullptr;
+      const unsigned long long count = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || count == 0) {
+        std::fprintf(stderr, "--messages needs a whole number above 0, not \"%s\"\n",
+                     value.c_str());
+        return 1;
+      }
+      zelto::bench::message_count() = static_cast<std::size_t>(count);
+      continue;
+    }
+    argv[kept_args++] = argv[i];
+  }
+  argc = kept_args;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -119,8 +119,20 @@ CREATE TRIGGER e2e_message_span_au AFTER UPDATE OF n, created_at_ms ON e2e_messa
 END;
 )sql";
 
+// The search index also keeps every word's first one, two and three letters, so that a short
+// prefix, as someone still typing searches, reads one list instead of every word it begins. The
+// option is only taken when the table is made, so the table is made again from the messages; the
+// triggers name it and carry on as they are.
+constexpr std::string_view migration_step_4 = R"sql(
+DROP TABLE e2e_message_fts;
+CREATE VIRTUAL TABLE e2e_message_fts USING fts5(search_key, search_chat, content = 'e2e_message',
+  content_rowid = 'n', tokenize = 'unicode61 remove_diacritics 0', prefix = '1 2 3');
+INSERT INTO e2e_message_fts (e2e_message_fts, rank) VALUES ('secure-delete', 1);
+INSERT INTO e2e_message_fts (e2e_message_fts) VALUES ('rebuild');
+)sql";
+
 constexpr std::string_view migration_steps[] = {migration_step_1, migration_step_2,
-                                                migration_step_3};
+                                                migration_step_3, migration_step_4};
 static_assert(std::size(migration_steps) == store_schema_version);
 
 base::Sha256Digest sha256_of(std::span<const std::span<const std::uint8_t>> parts) {

@@ -19,7 +19,7 @@
 namespace zelto::core {
 
 inline constexpr std::size_t store_key_bytes = 32;
-inline constexpr int store_schema_version = 3;
+inline constexpr int store_schema_version = 4;
 inline constexpr int store_busy_timeout_ms = 5'000;
 // The page cache of the open connection; SQLite takes pages up to it only as they are read.
 inline constexpr int store_cache_kib = 16 * 1024;

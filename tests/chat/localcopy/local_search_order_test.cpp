@@ -1,8 +1,8 @@
 // The local search reads the index newest row first and stops early; its answer must stay the
 // one the plain statement gives, which sorts every match: the same rows in the same order at
 // every limit, through ties of time and `seq`, deleted rows, one chat, a history stored out of
-// time order, rows whose time is not an integer, and a database migrated from the version
-// before the index knew the chats.
+// time order, rows whose time is not an integer, and databases migrated from the versions
+// before the index knew the chats and before it kept short prefixes.
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ class LocalSearchOrder : public testing::Test {
   // Every word, every limit, all chats and each one: the walk's answer against the sort's.
   void expect_same_answers_as_the_sort() {
     for (const char* key :
-         {"report", "alpha", "gam", "rare", "report -alpha", "\"report alpha\""}) {
+         {"report", "alpha", "gam", "rare", "report -alpha", "\"report alpha\"", "r", "al", "b"}) {
       for (std::int64_t limit : {1, 2, 7, 50, 150, 399, 500, -1}) {
         std::vector<std::optional<core::Uuid>> scopes = {std::nullopt};
         scopes.insert(scopes.end(), std::begin(chats), std::end(chats));
@@ -201,32 +201,40 @@ TEST_F(LocalSearchOrder, rows_whose_time_changes_or_is_not_an_integer_sort_as_sq
   }
 }
 
-TEST_F(LocalSearchOrder, a_database_from_before_the_chat_index_answers_as_it_did) {
-  // The previous version's database, searched with that version's plain expression.
+TEST_F(LocalSearchOrder, a_database_from_an_earlier_version_answers_as_it_did) {
+  // Each earlier version's database, searched with that version's own expression: before the
+  // index knew the chats, and before it kept short prefixes.
   db.reset();
   const auto path = core::store_db_path(root, user);
-  ASSERT_TRUE(core::store_remove_db_files(path));
-  std::vector<std::vector<LocalSearchRow>> before;
   const std::vector<std::pair<const char*, std::optional<core::Uuid>>> searches = {
-      {"report", std::nullopt}, {"rare", std::nullopt}, {"alpha", chats[1]}, {"gam", chats[2]}};
-  {
-    base::sqlite::Db older = core::localdb_testing::database_at_version(path, user, key.view(), 2);
-    store_all(older, tied_history());
-    for (const auto& [key_text, chat] : searches) {
-      before.push_back(sorted(older, *search_match_expression(key_text), chat, 50));
+      {"report", std::nullopt}, {"rare", std::nullopt}, {"alpha", chats[1]},
+      {"gam", chats[2]},        {"r", std::nullopt},    {"g", chats[2]}};
+  for (int version : {2, 3}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    ASSERT_TRUE(core::store_remove_db_files(path));
+    std::vector<std::vector<LocalSearchRow>> before;
+    {
+      base::sqlite::Db older =
+          core::localdb_testing::database_at_version(path, user, key.view(), version);
+      store_all(older, tied_history());
+      for (const auto& [key_text, chat] : searches) {
+        const LocalSearchQuery query{*search_match_expression(key_text), chat, 50};
+        before.push_back(sorted(
+            older, version == 2 ? query.expression : search_index_expression(query), chat, 50));
+      }
     }
-  }
 
-  auto open = core::store_open(path, user, key.view());
-  ASSERT_TRUE(open) << open.error().text;
-  for (std::size_t i = 0; i < searches.size(); ++i) {
-    SCOPED_TRACE(searches[i].first);
-    const LocalSearchQuery query{*search_match_expression(searches[i].first), searches[i].second,
-                                 50};
-    auto after = local_search_run(open->connection, query);
-    ASSERT_TRUE(after) << after.error().message;
-    EXPECT_FALSE(after->empty());
-    EXPECT_EQ(*after, before[i]);
+    auto open = core::store_open(path, user, key.view());
+    ASSERT_TRUE(open) << open.error().text;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+      SCOPED_TRACE(searches[i].first);
+      const LocalSearchQuery query{*search_match_expression(searches[i].first), searches[i].second,
+                                   50};
+      auto after = local_search_run(open->connection, query);
+      ASSERT_TRUE(after) << after.error().message;
+      EXPECT_FALSE(after->empty());
+      EXPECT_EQ(*after, before[i]);
+    }
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(LocalDb, first_opening_makes_an_encrypted_owner_only_database_at_the_curr
   EXPECT_EQ(mode_of(path_a.parent_path()), 0700u);
   EXPECT_EQ(mode_of(path_a), 0600u);
   base::sqlite::Db& db = open->connection;
-  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
+  EXPECT_EQ(query_int(db, "PRAGMA user_version"), store_schema_version);
   EXPECT_EQ(query_text(db, "PRAGMA journal_mode"), "delete");
   EXPECT_EQ(query_int(db, "PRAGMA synchronous"), 2);  // FULL
   EXPECT_EQ(query_int(db, "PRAGMA secure_delete"), 1);
@@ -214,9 +214,70 @@ TEST_F(LocalDb, a_version_1_database_gains_the_hidden_column_and_keeps_its_rows)
   auto open = store_open(path_a, user_a, key_of(1));
   ASSERT_TRUE(open) << open.error().text;
   base::sqlite::Db& db = open->connection;
-  EXPECT_EQ(query_int(db, "PRAGMA user_version"), 3);
+  EXPECT_EQ(query_int(db, "PRAGMA user_version"), store_schema_version);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_message WHERE hidden = 0"), 1);
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_cleared"), 0);
+}
+
+// The index checked against the messages it is made from, prefix lists included.
+void expect_index_whole(base::sqlite::Db& db) {
+  EXPECT_TRUE(
+      db.exec("INSERT INTO e2e_message_fts (e2e_message_fts, rank) VALUES ('integrity-check', 1)"));
+}
+
+std::int64_t matches(base::sqlite::Db& db, std::string_view expression) {
+  auto statement =
+      db.prepare("SELECT count(*) FROM e2e_message_fts WHERE e2e_message_fts MATCH ?1");
+  EXPECT_TRUE(statement);
+  statement->bind_text(1, std::string(expression));
+  auto row = statement->step();
+  EXPECT_TRUE(row && *row);
+  return statement->column_int(0);
+}
+
+TEST_F(LocalDb, every_earlier_version_keeps_its_messages_findable_by_short_prefixes) {
+  for (int version = 1; version < store_schema_version; ++version) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    ASSERT_TRUE(store_remove_db_files(path_a));
+    {
+      base::sqlite::Db older =
+          localdb_testing::database_at_version(path_a, user_a, key_of(1), version);
+      ASSERT_TRUE(older.exec(
+          "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms, body, "
+          "search_key) VALUES ('m1', 'c1', 1, 's', 5, x'00', 'hello world'), "
+          "('m2', 'c1', 2, 's', 6, x'01', 'help'), ('m3', 'c2', 1, 's', 7, NULL, 'ваш ответ'), "
+          "('m4', 'c2', 2, 's', 8, x'02', 'حسنا')"));
+      ASSERT_TRUE(older.exec("UPDATE e2e_message SET search_key = 'worldly' WHERE id = 'm2'"));
+    }
+    auto open = store_open(path_a, user_a, key_of(1));
+    ASSERT_TRUE(open) << open.error().text;
+    base::sqlite::Db& db = open->connection;
+    EXPECT_EQ(query_int(db, "PRAGMA user_version"), store_schema_version);
+    EXPECT_EQ(query_int(db, "SELECT count(*) FROM e2e_message"), 4);
+    EXPECT_EQ(query_int(db,
+                        "SELECT count(*) FROM e2e_message_fts_config "
+                        "WHERE k = 'secure-delete' AND v = 1"),
+              1);
+    EXPECT_NE(query_text(db, "SELECT sql FROM sqlite_master WHERE name = 'e2e_message_fts'")
+                  .find("prefix = '1 2 3'"),
+              std::string::npos);
+    expect_index_whole(db);
+    const std::pair<std::string_view, std::int64_t> found[] = {
+        {"\"h\"*", 1},  {"\"he\"*", 1},     {"\"hel\"*", 1},  {"\"hell\"*", 1}, {"\"w\"*", 2},
+        {"\"wo\"*", 2}, {"\"worldl\"*", 1}, {"\"help\"*", 0}, {"\"о\"*", 1},    {"\"ва\"*", 1},
+        {"\"ح\"*", 1},  {"\"حس\"*", 1},     {"\"x\"*", 0},
+    };
+    for (const auto& [expression, count] : found) {
+      EXPECT_EQ(matches(db, expression), count) << expression;
+    }
+    // Edits and deletes after the upgrade leave no word behind in the prefix lists.
+    ASSERT_TRUE(db.exec("UPDATE e2e_message SET search_key = 'bye' WHERE id = 'm1'"));
+    ASSERT_TRUE(db.exec("DELETE FROM e2e_message WHERE id = 'm4'"));
+    EXPECT_EQ(matches(db, "\"h\"*"), 0);
+    EXPECT_EQ(matches(db, "\"ح\"*"), 0);
+    EXPECT_EQ(matches(db, "\"b\"*"), 1);
+    expect_index_whole(db);
+  }
 }
 
 TEST_F(LocalDb, a_newer_database_fails_to_open_and_is_left_unchanged) {
