@@ -7,6 +7,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { callsOf, waitForCalls } from "../calls.mjs";
+import { deadMediaHost } from "../driver/chromium.mjs";
 import { me, mixedChats, mixedDirectionChats, omar } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 import { noticeShown } from "../notices.mjs";
@@ -68,6 +69,7 @@ const member = (id, name, role = "member", admin = false) => ({
   restricted_until: null,
 });
 
+// `mediaRoom` null leaves the page its own media client.
 function callWindow(locale, answers, mediaRoom = {}) {
   return {
     answers: {
@@ -242,6 +244,46 @@ export const cases = {
       assert.deepEqual((await callsOf(page, "call_leave"))[0], { callId: oneToOne.id });
       await page.getByText(words["call.endedFailed"], { exact: true }).waitFor(visible);
       assert.ok(!(await roomLog(page)).includes("mic on"));
+      await waitForCalls(page, "call_window_close");
+      await finish();
+    },
+  ),
+
+  // No stand-in room: the media client, its key provider and its frame-encryption worker come from
+  // the bundle under the program's policy, and the media address leads to a port that closes at once.
+  "the call window's real media room loads under the policy and fails on a dead media address": skipIn(
+    "webkit",
+    "WebKitGTK 2.50 has no real-time media; its call state is the unsupported note",
+    async ({ openPage }) => {
+      const words = texts.en;
+      const { page, finish } = await openPage({
+        scenario: callWindow(
+          "en",
+          {
+            call_window_take: [ok({ kind: "start", conversation_id: dm, video: false, group: false, chat: null })],
+            call_start: [ok({ ...view(oneToOne), url: `wss://${deadMediaHost}` })],
+          },
+          null,
+        ),
+        query: "?view=call",
+      });
+      await waitForCalls(page, "call_start");
+      await noticeShown(page, words["call.err.media"], { exact: true });
+      await waitForCalls(page, "call_leave");
+      assert.deepEqual((await callsOf(page, "call_leave"))[0], { callId: oneToOne.id });
+      await page.getByText(words["call.endedFailed"], { exact: true }).waitFor(visible);
+      // The frame-encryption worker was started from the bundle and its script fetched; one that
+      // failed to load or threw would have failed the page.
+      const workers = await page.evaluate(() =>
+        window.__workers.map((url) => {
+          const address = new URL(url, location.href).href;
+          const fetched = performance.getEntriesByName(address)[0];
+          return { path: new URL(address).pathname, status: fetched ? (fetched.responseStatus ?? 200) : null };
+        }),
+      );
+      assert.equal(workers.length, 1, JSON.stringify(workers));
+      assert.match(workers[0].path, /^\/assets\/[^/]*e2ee[^/]*worker[^/]*\.js$/);
+      assert.equal(workers[0].status, 200, JSON.stringify(workers));
       await waitForCalls(page, "call_window_close");
       await finish();
     },
