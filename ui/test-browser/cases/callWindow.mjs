@@ -111,6 +111,20 @@ const emittedTo = (page, event) =>
   page.evaluate((name) => window.__fake.emitted.filter((e) => e.event === name).map((e) => e.payload), event);
 const chatEvent = (page, payload) => page.evaluate((p) => window.__fake.emit("qz://chat", p), payload);
 
+// Bob, who hosts the group call, mutes us.
+const mutedByBob = {
+  kind: "group_call_updated",
+  call: groupCall,
+  joined_count: 2,
+  reason: "muted",
+  user_id: myId,
+  device_id: null,
+  by: bob,
+  sources: [],
+  about_me: true,
+  this_device: true,
+};
+
 async function ringAcceptLiveMuteMiniHangUp({ openPage, out }, lang) {
   const words = texts[lang];
   const { page, finish } = await openPage({
@@ -170,18 +184,7 @@ async function ringAcceptLiveMuteMiniHangUp({ openPage, out }, lang) {
   });
 
   // The host mutes us: the microphone goes off and the call says who did it.
-  await chatEvent(page, {
-    kind: "group_call_updated",
-    call: groupCall,
-    joined_count: 2,
-    reason: "muted",
-    user_id: myId,
-    device_id: null,
-    by: bob,
-    sources: [],
-    about_me: true,
-    this_device: true,
-  });
+  await chatEvent(page, mutedByBob);
   await noticeShown(page, named(words["call.mutedBy"], { name: "Bob Stone" }), { exact: true });
   await screen.getByRole("button", { name: words["call.unmute"], exact: true }).waitFor(visible);
   await waitForRoom(page, "mic off");
@@ -288,6 +291,36 @@ export const cases = {
       await finish();
     },
   ),
+
+  // Both engines draw the full screen with the stand-in room, so both say where its notice goes.
+  async "the call window's notice stands above its control bar, in English and in Arabic"({ openPage }) {
+    for (const lang of ["en", "ar"]) {
+      const words = texts[lang];
+      const { page, finish } = await openPage({
+        scenario: callWindow(lang, {
+          call_window_take: [
+            ok({ kind: "join", call: groupCall, chat: { title: "Design team", photo: null, caller: null } }),
+          ],
+          call_join: [ok(view(groupCall))],
+        }),
+        locale: lang === "ar" ? "ar" : "en-GB",
+        settings: { "qz.lang": lang },
+        query: "?view=call",
+      });
+      const controls = page.getByRole("region", { name: words["call.groupVoice"] }).locator(".call-controls");
+      await controls.waitFor(visible);
+      await chatEvent(page, mutedByBob);
+      const text = named(words["call.mutedBy"], { name: "Bob Stone" });
+      await noticeShown(page, text, { exact: true });
+      const notice = await page.locator(".notices .notice").boundingBox();
+      const bar = await controls.boundingBox();
+      assert.ok(
+        notice.y + notice.height <= bar.y,
+        `${lang}: the notice ${JSON.stringify(notice)} covers ${JSON.stringify(bar)}`,
+      );
+      await finish();
+    }
+  },
 
   // The same case in both engines: chromium has the peer connections and frame transforms that
   // calls need, WebKitGTK 2.50 has neither.
