@@ -348,7 +348,11 @@ export const cases = {
     } else {
       const phone = head.getByRole("button", { name: words["call.unsupported"], exact: true });
       await phone.waitFor({ state: "attached", timeout: 15_000 });
-      assert.equal(await phone.evaluate((button) => button.disabled), true);
+      // Disabled, and drawn so: dimmed, with no hover look.
+      assert.deepEqual(
+        await phone.evaluate((button) => ({ disabled: button.disabled, opacity: getComputedStyle(button).opacity })),
+        { disabled: true, opacity: "0.6" },
+      );
       assert.equal(await head.getByRole("button", { name: words["call.startVoice"], exact: true }).count(), 0);
     }
 
