@@ -11,7 +11,10 @@
 # behind the note that her security code changed, the text never shown, until he accepts the
 # new code from the note; then it shows. Random markers in the texts are then found in nothing
 # the server was sent (requests and live frames), in no file of the three homes and in no log.
-# Screenshots are left in the build folder: the start-over dialog (e2e-start-over.png), the new
+# Calls are allowed, and the direct chat's phone button says the web view cannot make them: a
+# click on it starts none.
+# Screenshots are left in the build folder: the disabled phone button
+# (e2e-call-unsupported-en.png), the start-over dialog (e2e-start-over.png), the new
 # words (e2e-start-over-words.png), the held note in Arabic and in English
 # (e2e-held-note-ar.png, e2e-held-note-en.png) and the chat once the new code was accepted
 # (e2e-key-accepted.png).
@@ -33,7 +36,7 @@ wait_seconds=60 wait_step=0.1 fail_log_lines=60
 [ -z "${ASAN_OPTIONS:-}" ] || wait_seconds=300
 export NO_COLOR=1 QZ_LOG=info,zelto::desktop::bridge=debug NO_AT_BRIDGE=1 LANG=C.UTF-8
 session_home
-session_scenario "$scenario" "$work/ca.pem" --world encrypted
+session_scenario "$scenario" "$work/ca.pem" --world encrypted --calls on
 
 # --- Each person's own computer: a home, a session bus with an unlocked keyring, and a display.
 # Their bus and display are kept as NAME_bus and NAME_display; `as NAME` makes them and the home
@@ -179,14 +182,15 @@ shows() { timeline_text | grep -qF "$1"; }
 # The places clicked are those of the page's layout in a 1280x800 window, the Arabic one
 # mirrored: the sign-in page's Arabic and its login field once in Arabic, and in English and
 # Arabic the set-up's "I wrote them down", the first row of the chat list, the empty top of the
-# timeline and the composer's text area; in English the held note's acceptance.
+# timeline and the composer's text area; in English the held note's acceptance and the chat
+# header's phone button.
 arabic_on_sign_in=(241 189) login_field_ar=(943 383)
 declare -A spots=(
   [first_row.en]="180 120" [first_row.ar]="1100 120"
   [timeline_top.en]="820 100" [timeline_top.ar]="460 100"
   [composer.en]="800 780" [composer.ar]="480 780"
   [wrote_them_down.en]="836 540" [wrote_them_down.ar]="396 557"
-  [accept_key.en]="1179 89"
+  [accept_key.en]="1179 89" [phone.en]="1206 32"
 )
 # Clicks the named place of the current person's window, in that person's language.
 place() {
@@ -254,6 +258,23 @@ keys Return
 wait_until posted 2 || fail "bob's answer was not sent encrypted"
 as alice
 wait_until shows "$reply_text" || fail "alice does not see bob's answer"
+
+# --- The company allows calls, but the program's web view has no real-time media: the chat's
+# phone button is there, disabled, and a click on it opens no call window and starts no call,
+# then or later (looked at again at the end).
+# The timeline clicked first lets go of the text the last look copied; the pointer then leaves
+# the button, whose tooltip is a window of its own that a window's screenshot shows black.
+place timeline_top
+place phone
+xdotool mousemove --window "$window" 820 400
+settle "after a click on the disabled phone button"
+shot "$build/e2e-call-unsupported-en.png"
+no_call_started() {
+  count_is POST /v1/calls 0 || fail "a click on the disabled phone button started a call"
+  [ "$(answer_count call_window_start)" -eq 0 ] ||
+    fail "a click on the disabled phone button opened the call window"
+}
+no_call_started
 
 # --- Alice loses her computer and her words. On a new one, the recovery dialog it offers
 # leads by its lost-key link to the start-over dialog, which her password confirms: the window
@@ -333,6 +354,8 @@ shows "$held_en" && fail "the held note stays once the new code was accepted"
 place composer
 settle "with the new code accepted"
 shot "$build/e2e-key-accepted.png"
+as alice
+no_call_started
 stop_on alice2
 stop_on bob
 

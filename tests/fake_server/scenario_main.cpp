@@ -1,15 +1,15 @@
 // A fake server with a small world in it, for driving the real program from a script:
 //   fake-scenario CA_PEM_PATH [--chats N] [--long-chat N] [--list-delay MS]
 //                 [--world alice|demo|encrypted]
-//                 [--live-interval SECONDS] [--video MP4_PATH]
+//                 [--live-interval SECONDS] [--video MP4_PATH] [--calls on]
 // The scenario server (scenario_server.hpp) with alice's world (alice_world.hpp: --chats N more
 // groups for measuring a long list, --long-chat a group of N messages for a long timeline,
 // --video the group "Clips" heading the list with that video in it), or with --world demo the
 // demo's world (demo_world.hpp), whose live messages are then sent a while apart (--live-interval
 // seconds, by default the demo's), or with --world encrypted alice and bob with no chat yet and
-// the key service on (encrypted_world.hpp). The live sockets are pinged while idle, as the company
-// server does. Writes the CA to trust to CA_PEM_PATH, prints the base URL, then answers one line
-// per command read on stdin:
+// the key service on (encrypted_world.hpp); with --calls on the company's policy allows calls.
+// The live sockets are pinged while idle, as the company server does. Writes the CA to trust to
+// CA_PEM_PATH, prints the base URL, then answers one line per command read on stdin:
 //   publish-message CHAT_ID TEXT...   stores a message from bob (the demo's Omar) and sends it to
 //                                     the chat's members as "message.created"; answers "ok SEQ"
 //   count METHOD PATH                 how many requests came for that method and path
@@ -225,6 +225,8 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--long-chat") options.long_chat = std::atoi(argv[i + 1]);
     if (std::string_view(argv[i]) == "--world") world = argv[i + 1];
     if (std::string_view(argv[i]) == "--video") options.video = argv[i + 1];
+    if (std::string_view(argv[i]) == "--calls")
+      options.calls = std::string_view(argv[i + 1]) == "on";
     if (std::string_view(argv[i]) == "--live-interval") {
       live_interval = std::chrono::seconds(std::atoi(argv[i + 1]));
     }
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s CA_PEM_PATH [--chats N] [--long-chat N<=43200] [--list-delay MS] "
                  "[--world alice|demo|encrypted] [--live-interval SECONDS] [--video MP4_PATH "
-                 "(alice's world)]\n",
+                 "(alice's world)] [--calls on]\n",
                  argv[0]);
     return 2;
   }

@@ -91,6 +91,7 @@ ScenarioServer::ScenarioServer(ScenarioOptions options)
         R"("max_voice_ms":900000,"blocked_extensions":["bat","cmd","com","exe","msi","scr"],)"
         R"("voice_types":["audio/mp4"],"max_pending_uploads":20,"max_pending_bytes":2147483648})");
   }
+  if (options.calls) policy.set_policy(client_policy_json(true));
   // Each socket is greeted as its account, with the edit window every message is stamped with.
   live.set_first_frame(std::nullopt);
   live.on_socket([this](FakeWebSocket& socket) { greet(socket); });

@@ -72,6 +72,7 @@ struct ScenarioOptions {
   int long_chat = 0;  // alice's world: a group of N messages, for measuring a long timeline
   std::chrono::milliseconds list_delay{0};  // the chat list's answer held back this long
   std::optional<std::string> video;         // alice's world: the group "Clips" with this MP4 in it
+  bool calls = false;                       // the company's policy allows calls
   // Every time the server hands out; none: the wall clock.
   std::shared_ptr<ServerClock> clock;
 };

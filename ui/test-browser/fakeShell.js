@@ -171,6 +171,23 @@ export function watchErrors() {
   window.addEventListener("unhandledrejection", (event) => problems.push(`page error: ${text(event.reason)}`));
 }
 
+// The workers the page starts, by address; a worker that fails to load or throws is a problem
+// of the page.
+export function watchWorkers() {
+  const started = [];
+  window.__workers = started;
+  const Original = window.Worker;
+  window.Worker = class extends Original {
+    constructor(url, options) {
+      super(url, options);
+      started.push(String(url));
+      this.addEventListener("error", (event) =>
+        (window.__problems ?? []).push(`worker failed: ${url} ${event.message ?? ""}`.trim()),
+      );
+    }
+  };
+}
+
 // Every notice the page shows, kept in order after it has gone: a notice of success goes again
 // in under two seconds, which a busy machine can take between two looks through the driver.
 export function watchNotices() {

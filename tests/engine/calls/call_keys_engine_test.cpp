@@ -1,10 +1,15 @@
 // A call's media keys through the engine: two people's registered devices in a chat whose group
 // one started and the other joined by Welcome derive the same keys under the engine lock, each
-// knowing its own identity among them.
+// knowing its own identity among them; a commit that removes a device gives the call new keys once.
 
 #include "core/e2e/call_keys.hpp"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "core/chat/client/core_client.hpp"
+#include "core/e2e/departed_devices.hpp"
 #include "tests/engine/engine_client_fixture.hpp"
 
 namespace zelto::e2e {
@@ -56,29 +61,53 @@ TEST_F(CallKeysEngineTest, both_devices_of_the_chat_derive_the_same_keys_each_wi
   EXPECT_FALSE(none->has_value());
 }
 
-TEST_F(CallKeysEngineTest, a_sync_pass_sends_call_keys_once_when_the_group_is_at_another_epoch) {
+TEST_F(CallKeysEngineTest, a_removal_commit_gives_one_call_keys_event_without_the_removed_devices) {
   TestDevice& a1 = device(alice, device_a1);
-  registered(bob, device_b1);
-  add_chat(call_chat, {alice, bob});
-  auto started = start_chat(a1, call_chat, {bob, alice});
+  TestDevice& b1 = device(bob, device_b1);
+  TestDevice& c1 = device(carol, device_c1);
+  add_chat(call_chat, {alice, bob, carol}, "group");
+  auto started = start_chat(a1, call_chat, {alice, bob, carol});
   ASSERT_TRUE(started.ok()) << core::err_code(started.error());
+  sync(b1);
+  sync(c1);
   DeviceClient& held = client_of(a1);
+  const std::uint64_t joined = *epoch_of(a1, call_chat);
   held.sink->take();
 
-  // The page holds the keys of epoch 1, the group's: a pass sends nothing.
-  held.client->calls().set_current({uuid(call_id), uuid(call_chat), 1, uuid(device_a1)});
+  // The page holds the keys of the group's epoch: a pass sends nothing.
+  held.client->calls().set_current({uuid(call_id), uuid(call_chat), joined, uuid(device_a1)});
   sync(a1);
   EXPECT_TRUE(chat::testing::events_of<chat::events::CallKeysChanged>(held.sink->take()).empty());
 
-  // The page holds older keys: one pass sends the group's, the next none.
-  held.client->calls().set_current({uuid(call_id), uuid(call_chat), 0, uuid(device_a1)});
+  // Carol leaves the chat and A1 removes her device in a commit of the group: one pass sends the
+  // new epoch's keys, the next none.
+  chats.change([](std::vector<fake::ChatConversation>& conversations, auto&) {
+    for (fake::ChatConversation& chat : conversations) {
+      std::erase_if(chat.members, [](const fake::ChatMember& m) { return m.user_id == carol; });
+    }
+  });
+  auto removed = run(e2e_remove_departed_devices(*held.client, *a1.engine, uuid(call_chat), true));
+  ASSERT_TRUE(removed.ok()) << core::err_code(removed.error());
+  ASSERT_EQ(*removed, DepartedOutcome{DepartedRemoved{1}});
+  ASSERT_EQ(*epoch_of(a1, call_chat), joined + 1);
   sync(a1);
   sync(a1);
   const auto sent = chat::testing::events_of<chat::events::CallKeysChanged>(held.sink->take());
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].keys.epoch, 1u);
+  EXPECT_EQ(sent[0].keys.epoch, joined + 1);
   EXPECT_EQ(sent[0].keys.call_id, uuid(call_id));
-  EXPECT_EQ(held.client->calls().current()->epoch, 1u);
+  std::vector<std::string> identities;
+  for (const auto& entry : sent[0].keys.keys) identities.push_back(entry.identity);
+  EXPECT_EQ(identities, (std::vector<std::string>{alice + ":" + device_a1, bob + ":" + device_b1}));
+  EXPECT_EQ(held.client->calls().current()->epoch, joined + 1);
+
+  // A page that still holds older keys, as after a late join, gets the group's once.
+  held.client->calls().set_current({uuid(call_id), uuid(call_chat), joined, uuid(device_a1)});
+  sync(a1);
+  sync(a1);
+  const auto again = chat::testing::events_of<chat::events::CallKeysChanged>(held.sink->take());
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].keys.epoch, joined + 1);
 }
 
 }  // namespace

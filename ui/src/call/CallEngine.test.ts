@@ -141,18 +141,31 @@ describe("CallEngine keys", () => {
 });
 
 describe("CallEngine room", () => {
-  it("fails connect when the room refuses, and forgets the room", async () => {
-    const engine = new CallEngine({
-      makeRoom: async (settings) => {
-        const room = new FakeRoom(settings);
-        room.failConnect = new Error("refused");
-        return room;
-      },
-      devices: () => ({ audioinput: "", audiooutput: "", videoinput: "" }),
-    });
-    await expect(engine.connect(view(false, keys(1, 1, [[me, 1]])), false)).rejects.toThrow("refused");
-    await engine.setMic(true);
-  });
+  it.each([
+    ["refuses", true, false, "refused"],
+    ["closes, then refuses", true, true, "refused"],
+    ["closes, then answers", false, true, "closed while connecting"],
+  ])(
+    "fails connect when the room %s, with no lost event, and forgets the room",
+    async (_name, refuses, closes, message) => {
+      let room: FakeRoom | null = null;
+      const events: EngineEvent[] = [];
+      const engine = new CallEngine({
+        makeRoom: async (settings) => {
+          room = new FakeRoom(settings);
+          if (refuses) room.failConnect = new Error("refused");
+          room.closeOnConnect = closes;
+          return room;
+        },
+        devices: () => ({ audioinput: "", audiooutput: "", videoinput: "" }),
+      });
+      engine.subscribe((event) => events.push(event));
+      await expect(engine.connect(view(false, keys(1, 1, [[me, 1]])), false)).rejects.toThrow(message);
+      expect(events).toEqual([]);
+      await engine.setMic(true);
+      expect((room as unknown as FakeRoom).log.includes("mic on")).toBe(false);
+    },
+  );
 
   it("reports a disconnect it did not ask for as lost with its reason, and none after its own", async () => {
     const first = await connected(true);

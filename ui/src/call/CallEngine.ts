@@ -156,7 +156,11 @@ export class CallEngine {
       await room.disconnect().catch(() => undefined);
       throw caught;
     }
-    if (this.room !== room) return;
+    if (this.room !== room) {
+      if (this.leaving) return;
+      // The room closed while connecting: the connect failed.
+      throw new Error("the media room closed while connecting");
+    }
     this.connected = true;
     const present = room.remoteIdentities();
     for (const identity of present) this.peerOf(identity);
@@ -440,7 +444,8 @@ export class CallEngine {
         return;
       }
       case "disconnected": {
-        const asked = this.leaving;
+        // A room that closes before it is connected fails its connect, which reports it.
+        const asked = this.leaving || !this.connected;
         this.forget(room);
         if (!asked) this.emit(event.reason ? { kind: "lost", reason: event.reason } : { kind: "lost" });
         return;

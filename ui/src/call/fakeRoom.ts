@@ -17,6 +17,7 @@ export class FakeRoom implements MediaRoom {
   remotes: string[] = [];
   camera = false;
   failConnect: Error | null = null;
+  closeOnConnect = false;
   failScreen: Error | null = null;
   failMic: Error | null = null;
   // Resolves a screen picker later, as the person would.
@@ -33,6 +34,8 @@ export class FakeRoom implements MediaRoom {
   }
   async connect(url: string, token: string) {
     this.log.push(`connect ${url} ${token}`);
+    // The media client reports the room closed before its connect gives up.
+    if (this.closeOnConnect) this.fire({ kind: "disconnected", reason: null });
     if (this.failConnect) throw this.failConnect;
   }
   remoteIdentities() {

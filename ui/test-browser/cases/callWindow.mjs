@@ -7,6 +7,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { callsOf, waitForCalls } from "../calls.mjs";
+import { deadMediaHost } from "../driver/chromium.mjs";
 import { me, mixedChats, mixedDirectionChats, omar } from "../scenarios.mjs";
 import { fill, texts } from "../texts.mjs";
 import { noticeShown } from "../notices.mjs";
@@ -68,6 +69,7 @@ const member = (id, name, role = "member", admin = false) => ({
   restricted_until: null,
 });
 
+// `mediaRoom` null leaves the page its own media client.
 function callWindow(locale, answers, mediaRoom = {}) {
   return {
     answers: {
@@ -108,6 +110,20 @@ const waitForRoom = (page, line) =>
 const emittedTo = (page, event) =>
   page.evaluate((name) => window.__fake.emitted.filter((e) => e.event === name).map((e) => e.payload), event);
 const chatEvent = (page, payload) => page.evaluate((p) => window.__fake.emit("qz://chat", p), payload);
+
+// Bob, who hosts the group call, mutes us.
+const mutedByBob = {
+  kind: "group_call_updated",
+  call: groupCall,
+  joined_count: 2,
+  reason: "muted",
+  user_id: myId,
+  device_id: null,
+  by: bob,
+  sources: [],
+  about_me: true,
+  this_device: true,
+};
 
 async function ringAcceptLiveMuteMiniHangUp({ openPage, out }, lang) {
   const words = texts[lang];
@@ -168,18 +184,7 @@ async function ringAcceptLiveMuteMiniHangUp({ openPage, out }, lang) {
   });
 
   // The host mutes us: the microphone goes off and the call says who did it.
-  await chatEvent(page, {
-    kind: "group_call_updated",
-    call: groupCall,
-    joined_count: 2,
-    reason: "muted",
-    user_id: myId,
-    device_id: null,
-    by: bob,
-    sources: [],
-    about_me: true,
-    this_device: true,
-  });
+  await chatEvent(page, mutedByBob);
   await noticeShown(page, named(words["call.mutedBy"], { name: "Bob Stone" }), { exact: true });
   await screen.getByRole("button", { name: words["call.unmute"], exact: true }).waitFor(visible);
   await waitForRoom(page, "mic off");
@@ -247,6 +252,76 @@ export const cases = {
     },
   ),
 
+  // No stand-in room: the media client, its key provider and its frame-encryption worker come from
+  // the bundle under the program's policy, and the media address leads to a port that closes at once.
+  "the call window's real media room loads under the policy and fails on a dead media address": skipIn(
+    "webkit",
+    "WebKitGTK 2.50 has no real-time media; its call state is the unsupported note",
+    async ({ openPage }) => {
+      const words = texts.en;
+      const { page, finish } = await openPage({
+        scenario: callWindow(
+          "en",
+          {
+            call_window_take: [ok({ kind: "start", conversation_id: dm, video: false, group: false, chat: null })],
+            call_start: [ok({ ...view(oneToOne), url: `wss://${deadMediaHost}` })],
+          },
+          null,
+        ),
+        query: "?view=call",
+      });
+      await waitForCalls(page, "call_start");
+      await noticeShown(page, words["call.err.media"], { exact: true });
+      await waitForCalls(page, "call_leave");
+      assert.deepEqual((await callsOf(page, "call_leave"))[0], { callId: oneToOne.id });
+      await page.getByText(words["call.endedFailed"], { exact: true }).waitFor(visible);
+      // The frame-encryption worker was started from the bundle and its script fetched; one that
+      // failed to load or threw would have failed the page.
+      const workers = await page.evaluate(() =>
+        window.__workers.map((url) => {
+          const address = new URL(url, location.href).href;
+          const fetched = performance.getEntriesByName(address)[0];
+          return { path: new URL(address).pathname, status: fetched ? (fetched.responseStatus ?? 200) : null };
+        }),
+      );
+      assert.equal(workers.length, 1, JSON.stringify(workers));
+      assert.match(workers[0].path, /^\/assets\/[^/]*e2ee[^/]*worker[^/]*\.js$/);
+      assert.equal(workers[0].status, 200, JSON.stringify(workers));
+      await waitForCalls(page, "call_window_close");
+      await finish();
+    },
+  ),
+
+  // Both engines draw the full screen with the stand-in room, so both say where its notice goes.
+  async "the call window's notice stands above its control bar, in English and in Arabic"({ openPage }) {
+    for (const lang of ["en", "ar"]) {
+      const words = texts[lang];
+      const { page, finish } = await openPage({
+        scenario: callWindow(lang, {
+          call_window_take: [
+            ok({ kind: "join", call: groupCall, chat: { title: "Design team", photo: null, caller: null } }),
+          ],
+          call_join: [ok(view(groupCall))],
+        }),
+        locale: lang === "ar" ? "ar" : "en-GB",
+        settings: { "qz.lang": lang },
+        query: "?view=call",
+      });
+      const controls = page.getByRole("region", { name: words["call.groupVoice"] }).locator(".call-controls");
+      await controls.waitFor(visible);
+      await chatEvent(page, mutedByBob);
+      const text = named(words["call.mutedBy"], { name: "Bob Stone" });
+      await noticeShown(page, text, { exact: true });
+      const notice = await page.locator(".notices .notice").boundingBox();
+      const bar = await controls.boundingBox();
+      assert.ok(
+        notice.y + notice.height <= bar.y,
+        `${lang}: the notice ${JSON.stringify(notice)} covers ${JSON.stringify(bar)}`,
+      );
+      await finish();
+    }
+  },
+
   // The same case in both engines: chromium has the peer connections and frame transforms that
   // calls need, WebKitGTK 2.50 has neither.
   async "the main window offers calls where the engine has real-time media and says so where not"({ openPage, out }) {
@@ -273,7 +348,11 @@ export const cases = {
     } else {
       const phone = head.getByRole("button", { name: words["call.unsupported"], exact: true });
       await phone.waitFor({ state: "attached", timeout: 15_000 });
-      assert.equal(await phone.evaluate((button) => button.disabled), true);
+      // Disabled, and drawn so: dimmed, with no hover look.
+      assert.deepEqual(
+        await phone.evaluate((button) => ({ disabled: button.disabled, opacity: getComputedStyle(button).opacity })),
+        { disabled: true, opacity: "0.6" },
+      );
       assert.equal(await head.getByRole("button", { name: words["call.startVoice"], exact: true }).count(), 0);
     }
 

@@ -1,6 +1,6 @@
-// The script every page runs before its own first script, in every engine: the policy, error and
-// notice watches, the stored settings, the stand-in shell with its scenario, and the locators'
-// resolver.
+// The script every page runs before its own first script, in every engine: the policy, error,
+// notice and worker watches, the stored settings, the stand-in shell with its scenario, and the
+// locators' resolver.
 
 import {
   installFakeMediaRoom,
@@ -9,6 +9,7 @@ import {
   watchErrors,
   watchNotices,
   watchPolicy,
+  watchWorkers,
 } from "../fakeShell.js";
 import { installResolver } from "./resolver.js";
 
@@ -19,6 +20,7 @@ export function initScript({ scenario, settings }) {
     call(watchPolicy),
     call(watchErrors),
     call(watchNotices),
+    call(watchWorkers),
     call(storeSettings, settings),
     call(installFakeShell, scenario),
     ...(scenario.mediaRoom ? [call(installFakeMediaRoom, scenario.mediaRoom)] : []),
