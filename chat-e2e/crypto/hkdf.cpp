@@ -1,10 +1,11 @@
 #include "chat-e2e/crypto/hkdf.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace zelto::crypto {
 namespace {
@@ -15,14 +16,32 @@ const std::uint8_t* never_null(BytesView bytes) {
   return bytes.empty() ? &none : bytes.data();
 }
 
+// HMAC is fetched from the library once: a fetch per MAC costs as much as the MAC of a short
+// input. The fetched algorithm is only read, from any thread.
+EVP_MAC* hmac_algorithm() {
+  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return mac;
+}
+
+struct MacCtxFree {
+  void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
+};
+
 }  // namespace
 
 SecretBytes hmac_sha256(BytesView key, BytesView data) {
   SecretBytes mac(base::sha256_bytes);
-  unsigned int size = 0;
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
+  EVP_MAC* algorithm = hmac_algorithm();
+  // The context clears the key it copied when freed.
+  std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(algorithm ? EVP_MAC_CTX_new(algorithm) : nullptr);
+  std::size_t size = 0;
   // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
-  if (HMAC(EVP_sha256(), never_null(key), static_cast<int>(key.size()), never_null(data),
-           data.size(), mac.data(), &size) == nullptr) {
+  if (!ctx || EVP_MAC_init(ctx.get(), never_null(key), key.size(), params) != 1 ||
+      EVP_MAC_update(ctx.get(), never_null(data), data.size()) != 1 ||
+      EVP_MAC_final(ctx.get(), mac.data(), &size, mac.size()) != 1 || size != mac.size()) {
     std::abort();
   }
   return mac;

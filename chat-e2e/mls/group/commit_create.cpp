@@ -64,10 +64,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
                                         joiners, random));
 
   next.private_keys[2 * own_leaf_] = prepared.leaf_private_key;
-  for (const PathSecret& secret : prepared.path_secrets) {
-    ZELTO_TRY(auto key_pair, node_key_pair(*suite_, secret.secret));
-    next.private_keys[secret.node] = std::move(key_pair).private_key;
-  }
+  for (const PathSecret& secret : prepared.path_secrets)
+    next.private_keys[secret.node] = secret.private_key;
 
   Commit commit;
   commit.proposals = std::move(proposals);

@@ -118,7 +118,8 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
                           std::to_string(filtered[i])));
     }
     ZELTO_TRY(auto next, next_path_secret(path_secret));
-    received.path_secrets.push_back({filtered[i], std::move(path_secret)});
+    received.path_secrets.push_back(
+        {filtered[i], std::move(path_secret), std::move(keys.private_key)});
     path_secret = std::move(next);
   }
   received.commit_secret = std::move(path_secret);
