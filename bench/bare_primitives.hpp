@@ -1,12 +1,14 @@
 #pragma once
-// The anchors of the end-to-end benchmarks: the primitives straight on OpenSSL at their best,
-// with every key object parsed once and kept, the algorithms fetched once and the contexts kept,
-// so that a figure beside them shows what our layers add. HPKE here is base mode of
+// The anchors of the end-to-end benchmarks: the primitives straight on their libraries at their
+// best, with every key object parsed once and kept, the algorithms fetched once and the contexts
+// kept, so that a figure beside them shows what our layers add. X25519 is libsodium's, on raw
+// bytes, the faster of the two libraries here; the rest is OpenSSL's. HPKE here is base mode of
 // DHKEM(X25519, HKDF-SHA256), HKDF-SHA256 and AES-128-GCM (RFC 9180), the single-shot seal and
 // open, written out for the benchmarks only: it takes no care over secrets left in memory.
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <sodium.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -136,17 +138,23 @@ class Key {
   EVP_PKEY* key_;
 };
 
-// X25519 of a kept private key with a peer's public key as it arrives (parsed per call).
-inline Bytes x25519(const Key& own, View peer_public) {
-  const Key peer = Key::public_key(EVP_PKEY_X25519, peer_public);
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(own.get(), nullptr);
+// X25519 on raw bytes: libsodium needs no key object.
+inline Bytes x25519(View own_private, View peer_public) {
   Bytes out(32);
-  std::size_t size = out.size();
-  check(ctx && EVP_PKEY_derive_init(ctx) == 1 && EVP_PKEY_derive_set_peer(ctx, peer.get()) == 1 &&
-        EVP_PKEY_derive(ctx, out.data(), &size) == 1);
-  EVP_PKEY_CTX_free(ctx);
+  check(crypto_scalarmult(out.data(), own_private.data(), peer_public.data()) == 0);
   return out;
 }
+
+// A fresh X25519 key pair, as the RFC's GenerateKeyPair.
+struct X25519Pair {
+  X25519Pair() {
+    check(sodium_init() >= 0);
+    randombytes_buf(private_key.data(), private_key.size());
+    check(crypto_scalarmult_base(public_key.data(), private_key.data()) == 0);
+  }
+  Bytes private_key = Bytes(32);
+  Bytes public_key = Bytes(32);
+};
 
 // Ed25519 with kept key objects and one kept digest context.
 class Ed25519 {
@@ -181,28 +189,19 @@ struct Sealed {
 // HPKE base mode, single shot, over DHKEM(X25519, HKDF-SHA256) and AES-128-GCM.
 class Hpke {
  public:
-  Hpke() : keygen_(EVP_PKEY_CTX_new_id(EVP_PKEY_X25519, nullptr)) {
-    check(keygen_ && EVP_PKEY_keygen_init(keygen_) == 1);
-  }
-  ~Hpke() { EVP_PKEY_CTX_free(keygen_); }
-  Hpke(const Hpke&) = delete;
-  Hpke& operator=(const Hpke&) = delete;
+  Hpke() { check(sodium_init() >= 0); }
 
-  // A fresh ephemeral key each time, as the RFC's GenerateKeyPair.
   Sealed seal(View recipient_public, View info, View plaintext) {
-    EVP_PKEY* made = nullptr;
-    check(EVP_PKEY_keygen(keygen_, &made) == 1);
-    const Key ephemeral(made);
-    Bytes enc = ephemeral.raw_public();
-    const Bytes shared =
-        kem_shared_secret(x25519(ephemeral, recipient_public), enc, recipient_public);
+    const X25519Pair ephemeral;
+    const Bytes shared = kem_shared_secret(x25519(ephemeral.private_key, recipient_public),
+                                           ephemeral.public_key, recipient_public);
     const Keys keys = key_schedule(shared, info);
-    return {std::move(enc), aead_.seal(keys.key, keys.nonce, plaintext)};
+    return {ephemeral.public_key, aead_.seal(keys.key, keys.nonce, plaintext)};
   }
 
   // Empty when the ciphertext does not open.
-  Bytes open(const Key& recipient, View recipient_public, View enc, View info, View ciphertext) {
-    const Bytes shared = kem_shared_secret(x25519(recipient, enc), enc, recipient_public);
+  Bytes open(View recipient_private, View recipient_public, View enc, View info, View ciphertext) {
+    const Bytes shared = kem_shared_secret(x25519(recipient_private, enc), enc, recipient_public);
     const Keys keys = key_schedule(shared, info);
     return aead_.open(keys.key, keys.nonce, ciphertext);
   }
@@ -247,7 +246,6 @@ class Hpke {
             expand(suite, secret, "base_nonce", context, 12)};
   }
 
-  EVP_PKEY_CTX* keygen_;
   Hmac hmac_;
   Aes128Gcm aead_;
 };

@@ -1,9 +1,9 @@
 // The end-to-end layer's KEMs and HPKE beside the primitives they are built on, measured in the
 // same run: X-Wing encapsulation and decapsulation, and HPKE seal and open of 1 KiB in both
 // suites, each printed at the end as a multiple of one X25519 agreement and of one AES-128-GCM
-// seal or open of the same kilobyte. The anchors are those primitives on OpenSSL at their best
-// (bench/bare_primitives.hpp): the private key parsed once and kept, the cipher fetched once and
-// its context kept.
+// seal or open of the same kilobyte. The anchors are those primitives at their best
+// (bench/bare_primitives.hpp): X25519 on raw bytes in libsodium, the cipher fetched once and its
+// context kept.
 
 #include <benchmark/benchmark.h>
 
@@ -33,9 +33,9 @@ base::SeededRandom& random() {
 }
 
 void BM_X25519(benchmark::State& state) {
-  const bare::Key own = bare::Key::private_key(EVP_PKEY_X25519, random().secret(32));
+  const bare::X25519Pair own;
   const Bytes peer = crypto::x25519_public_key(random().secret(32)).value();
-  for (auto _ : state) benchmark::DoNotOptimize(bare::x25519(own, peer));
+  for (auto _ : state) benchmark::DoNotOptimize(bare::x25519(own.private_key, peer));
 }
 
 void BM_Aes128GcmSeal(benchmark::State& state) {

@@ -5,8 +5,8 @@
 // one HPKE open and one signature check; and an application message of 1 KiB encrypted by one
 // member and decrypted by another against one AES-128-GCM seal and open of the same kilobyte,
 // also as messages per second. Each is printed at the end as a multiple of its anchor. The
-// anchors are the primitives on OpenSSL at their best (bench/bare_primitives.hpp): key objects
-// parsed once and kept, algorithms fetched once; the bare HPKE is checked against ours first.
+// anchors are the primitives at their best (bench/bare_primitives.hpp): key objects parsed once
+// and kept, algorithms fetched once; the bare HPKE is checked against ours first.
 
 #include <benchmark/benchmark.h>
 
@@ -83,11 +83,10 @@ void BM_GroupCreation(benchmark::State& state) {
 bool bare_hpke_matches_ours() {
   bare::Hpke hpke;
   const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
-  const bare::Key key = bare::Key::private_key(EVP_PKEY_X25519, recipient.private_key);
   const Bytes info(32, 1);
   const auto ours = suite().hpke().seal(recipient.public_key, info, {}, group_secrets, random());
-  const Bytes opened =
-      hpke.open(key, recipient.public_key, ours.value().enc, info, ours.value().ciphertext);
+  const Bytes opened = hpke.open(recipient.private_key, recipient.public_key, ours.value().enc,
+                                 info, ours.value().ciphertext);
   const bare::Sealed theirs = hpke.seal(recipient.public_key, info, group_secrets);
   const auto reopened =
       suite().hpke().open(theirs.enc, recipient.private_key, info, {}, theirs.ciphertext);
@@ -147,7 +146,6 @@ void BM_CommitProcessing(benchmark::State& state) {
 
 void BM_HpkeOpenAndVerify(benchmark::State& state) {
   const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
-  const bare::Key recipient_key = bare::Key::private_key(EVP_PKEY_X25519, recipient.private_key);
   const Bytes info(32, 1);
   bare::Hpke hpke;
   const bare::Sealed sealed = hpke.seal(recipient.public_key, info, group_secrets);
@@ -158,7 +156,7 @@ void BM_HpkeOpenAndVerify(benchmark::State& state) {
   const bare::Key verifying_key = bare::Key::public_key(EVP_PKEY_ED25519, signer.public_key);
   for (auto _ : state) {
     const Bytes opened =
-        hpke.open(recipient_key, recipient.public_key, sealed.enc, info, sealed.ciphertext);
+        hpke.open(recipient.private_key, recipient.public_key, sealed.enc, info, sealed.ciphertext);
     if (opened.empty() || !ed25519.verify(verifying_key, signed_bytes, signature))
       state.SkipWithError("the anchor failed");
     benchmark::DoNotOptimize(opened);

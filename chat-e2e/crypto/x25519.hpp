@@ -2,7 +2,6 @@
 // X25519 (RFC 7748): 32-byte private scalars, 32-byte public u-coordinates.
 
 #include <cstddef>
-#include <memory>
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/error.hpp"
@@ -11,17 +10,12 @@ namespace zelto::crypto {
 
 constexpr std::size_t x25519_bytes = 32;
 
-namespace detail {
-struct KeyObject;
-}
-
-// A private key parsed once, for a key that serves more than one operation: the library's key
-// object (which computed the public key) is kept and shared by copies, so that an agreement does
-// not parse the key and derive its public key again. The private bytes stay in the object only,
-// which wipes them when the last copy goes.
+// A private key with its public key computed once, for a key that serves more than one
+// operation: an agreement does not derive the public key again. The private bytes are wiped when
+// the last copy goes.
 class X25519Key {
  public:
-  // Empty: agreements fail until a key is parsed into it.
+  // Empty: agreements fail until a key is made into it.
   X25519Key() = default;
   static Result<X25519Key> from_private(BytesView private_key);
 
@@ -30,7 +24,7 @@ class X25519Key {
   Result<SecretBytes> shared_secret(BytesView public_key) const;
 
  private:
-  std::shared_ptr<const detail::KeyObject> object_;
+  SecretBytes private_key_;
   Bytes public_key_;
 };
 
