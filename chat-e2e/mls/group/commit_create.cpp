@@ -58,7 +58,7 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
   ZELTO_TRY(auto prepared,
             prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
-                                signature_private_key_, state_.context.group_id, random));
+                                signing_key(), state_.context.group_id, random));
   ZELTO_TRY(auto provisional, provisional_group_context(state_.context, next.tree));
   ZELTO_TRY(auto path, seal_update_path(next.tree, *suite_, own_leaf_, prepared, provisional,
                                         joiners, random));
@@ -77,9 +77,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
                         std::move(commit)};
   // The tag is not signed and comes from the transcript that the signature is part of: a
   // placeholder stands in until it is known.
-  ZELTO_TRY(auto signed_content,
-            sign_content(WireFormat::public_message, std::move(content), signature_private_key_,
-                         state_.context, crypto::Bytes{}));
+  ZELTO_TRY(auto signed_content, sign_content(WireFormat::public_message, std::move(content),
+                                              signing_key(), state_.context, crypto::Bytes{}));
   AuthenticatedContent& authenticated = signed_content;
 
   ZELTO_TRY_VOID(derive_next_epoch(state_, authenticated, prepared.commit_secret, next,
@@ -95,7 +94,7 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
   PendingCommit pending{MLSMessage{std::move(message)}, {}, {}, {}};
   if (!added.empty()) {
-    ZELTO_TRY(auto group_info, signed_group_info(*suite_, next, own_leaf_, signature_private_key_));
+    ZELTO_TRY(auto group_info, signed_group_info(*suite_, next, own_leaf_, signing_key()));
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {

@@ -99,7 +99,7 @@ Result<ExternalJoin> Group::join_external(const GroupInfo& group_info, const Cre
 
   Group group;
   group.suite_ = suite;
-  group.signature_private_key_ = signature_key.private_key;
+  group.set_signature_key(signature_key.private_key);
   group.own_leaf_ = own_leaf;
   group.state_ = std::move(next);
   group.secret_tree_.emplace(group.make_secret_tree());

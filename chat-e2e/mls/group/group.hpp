@@ -222,7 +222,13 @@ class Group {
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;
   std::uint32_t own_leaf_ = 0;
+  // Takes this member's signature key: its seed, and the key parsed once for all its signatures.
+  void set_signature_key(crypto::BytesView private_key);
+  // The parsed key; the seed when it did not parse, whose signing then fails as it always did.
+  SigningKey signing_key() const;
+
   crypto::SecretBytes signature_private_key_;
+  std::optional<crypto::Ed25519Key> signer_;
   EpochState state_;
   std::optional<SecretTree> secret_tree_;
   std::deque<PastEpoch> past_epochs_;  // newest first

@@ -18,7 +18,7 @@ std::vector<std::uint32_t> path_recipients(const RatchetTree& tree, std::uint32_
 
 Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSuite& suite,
                                                std::uint32_t sender, LeafNodeIn leaf,
-                                               crypto::BytesView signature_private_key,
+                                               SigningKey signature_private_key,
                                                crypto::BytesView group_id,
                                                base::RandomSource& random) {
   const std::vector<std::uint32_t> path = tree.filtered_direct_path(sender);
