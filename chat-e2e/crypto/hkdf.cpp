@@ -16,30 +16,37 @@ const std::uint8_t* never_null(BytesView bytes) {
   return bytes.empty() ? &none : bytes.data();
 }
 
-// HMAC is fetched from the library once: a fetch per MAC costs as much as the MAC of a short
-// input. The fetched algorithm is only read, from any thread.
-EVP_MAC* hmac_algorithm() {
-  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  return mac;
-}
-
 struct MacCtxFree {
   void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
 };
+using MacCtx = std::unique_ptr<EVP_MAC_CTX, MacCtxFree>;
+
+// HMAC-SHA256 with no key yet, made once per thread: each MAC copies it, so that neither the MAC
+// nor its digest is looked up by name again (a lookup costs as much as the MAC of a short input).
+// The copy, which holds the key, is freed and cleared after its one MAC.
+const EVP_MAC_CTX* hmac_template() {
+  thread_local const MacCtx made = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    MacCtx ctx(mac ? EVP_MAC_CTX_new(mac) : nullptr);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (ctx && EVP_MAC_CTX_set_params(ctx.get(), params) != 1) ctx.reset();
+    return ctx;
+  }();
+  return made.get();
+}
 
 }  // namespace
 
 SecretBytes hmac_sha256(BytesView key, BytesView data) {
   SecretBytes mac(base::sha256_bytes);
-  char digest[] = "SHA256";
-  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                               OSSL_PARAM_construct_end()};
-  EVP_MAC* algorithm = hmac_algorithm();
-  // The context clears the key it copied when freed.
-  std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(algorithm ? EVP_MAC_CTX_new(algorithm) : nullptr);
+  const EVP_MAC_CTX* made = hmac_template();
+  MacCtx ctx(made ? EVP_MAC_CTX_dup(made) : nullptr);
   std::size_t size = 0;
   // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
-  if (!ctx || EVP_MAC_init(ctx.get(), never_null(key), key.size(), params) != 1 ||
+  if (!ctx || EVP_MAC_init(ctx.get(), never_null(key), key.size(), nullptr) != 1 ||
       EVP_MAC_update(ctx.get(), never_null(data), data.size()) != 1 ||
       EVP_MAC_final(ctx.get(), mac.data(), &size, mac.size()) != 1 || size != mac.size()) {
     std::abort();

@@ -64,6 +64,16 @@ class DhkemX25519 final : public Kem {
     return extract_and_expand(dh, enc, key.public_key());
   }
 
+  Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key,
+                                  BytesView public_key) const override {
+    if (enc.size() != key_bytes)
+      return fail(Error{ErrorCode::bad_length, "X25519 enc is not 32 bytes"});
+    if (public_key.size() != key_bytes)
+      return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
+    ZELTO_TRY(auto dh, crypto::x25519_shared_secret(private_key, enc));
+    return extract_and_expand(dh, enc, public_key);
+  }
+
  private:
   // DeriveKeyPair's private half: sk = LabeledExpand(LabeledExtract("", "dkp_prk", ikm), "sk").
   static Result<SecretBytes> derive_private_key(BytesView ikm) {

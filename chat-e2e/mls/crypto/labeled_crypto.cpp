@@ -96,4 +96,16 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
   return std::move(opened.value());
 }
 
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               crypto::BytesView public_key, std::string_view label,
+                                               crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext) {
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto opened = suite.hpke().open(ciphertext.kem_output, private_key, public_key, info, {},
+                                  ciphertext.ciphertext);
+  if (!opened.ok()) return fail(from_crypto(opened.error()));
+  return std::move(opened.value());
+}
+
 }  // namespace zelto::mls

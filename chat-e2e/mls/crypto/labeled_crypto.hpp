@@ -62,5 +62,12 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,
                                                const HpkeCiphertext& ciphertext);
+// The same for a member that holds the public key of its private one (a tree node's): that key,
+// not one derived again, goes into the KEM.
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               crypto::BytesView public_key, std::string_view label,
+                                               crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext);
 
 }  // namespace zelto::mls

@@ -106,7 +106,8 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
     return fail(invalid("no key of this member opens the update path"));
   }
   ZELTO_TRY(auto opened,
-            decrypt_with_label(suite, receiver_keys.at(recipients[slot]), "UpdatePathNode",
+            decrypt_with_label(suite, receiver_keys.at(recipients[slot]),
+                               node_encryption_key(*tree.node(recipients[slot])), "UpdatePathNode",
                                provisional_group_context, sealed[slot]));
 
   ReceivedPathSecrets received;
