@@ -20,7 +20,7 @@ Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& k
   std::vector<ProposalOrRef> proposals;
   for (const KeyPackage& key_package : key_packages)
     proposals.push_back({Proposal{Add{key_package.content()}}});
-  return commit(std::move(proposals), now, random);
+  return commit(std::move(proposals), now, random, &key_packages);
 }
 
 Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
@@ -44,11 +44,18 @@ Result<const PendingCommit*> Group::commit_proposals(std::uint64_t now,
 }
 
 Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                           base::RandomSource& random) {
+                                           base::RandomSource& random,
+                                           const std::vector<KeyPackage>* held) {
   if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   if (pending_) return fail(Error{ErrorCode::commit_pending, "a commit is already pending"});
 
   ZELTO_TRY(auto resolved, resolve_proposals(proposals, own_leaf_, proposals_));
+  if (held) {
+    std::size_t next_held = 0;
+    for (ProposalFrom& item : resolved)
+      if (!item.cached && item.proposal.type() == ProposalType::add && next_held < held->size())
+        item.held_key_package = &(*held)[next_held++];
+  }
   EpochState next;
   next.tree = state_.tree;
   ZELTO_TRY(auto applied,

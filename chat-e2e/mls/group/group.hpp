@@ -198,8 +198,10 @@ class Group {
   void enter_epoch(EpochState next);
   // `own_message` when this member sent the private message, read from its sender data.
   Status refuse_own(const PrivateMessage& message, crypto::BytesView sender_data_secret) const;
+  // `held`, when given, are the KeyPackages of the inline Adds, in their order.
   Result<const PendingCommit*> commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                      base::RandomSource& random);
+                                      base::RandomSource& random,
+                                      const std::vector<KeyPackage>* held = nullptr);
   // Signs, protects and caches one of this member's proposals.
   Result<MLSMessage> send_proposal(Proposal proposal,
                                    std::optional<crypto::SecretBytes> own_leaf_private_key);
