@@ -1,12 +1,12 @@
 // The MLS group layer beside the primitives it rests on, measured in the same run, in suite 1:
-// creating a group of 100 members from their key packages (the group created, then one commit
-// adding the other 99 with its Welcome) against 100 HPKE seals of a joiner's group secrets and 100
-// Ed25519 signatures; a member of a group of 100 taking in another's commit with a path against
-// one HPKE open and one signature check; and an application message of 1 KiB encrypted by one
-// member and decrypted by another against one AES-128-GCM seal and open of the same kilobyte,
-// also as messages per second. Each is printed at the end as a multiple of its anchor. The
-// anchors are the primitives at their best (bench/bare_primitives.hpp): key objects parsed once
-// and kept, algorithms fetched once; the bare HPKE is checked against ours first.
+// creating a group of 100 members from their key packages (the 99 received packages validated,
+// the group created, then one commit adding them with its Welcome) against 100 HPKE seals of a
+// joiner's group secrets and 100 Ed25519 signatures; a member of a group of 100 taking in another's
+// commit with a path against one HPKE open and one signature check; and an application message of 1
+// KiB encrypted by one member and decrypted by another against one AES-128-GCM seal and open of the
+// same kilobyte, also as messages per second. Each is printed at the end as a multiple of its
+// anchor. The anchors are the primitives at their best (bench/bare_primitives.hpp): key objects
+// parsed once and kept, algorithms fetched once; the bare HPKE is checked against ours first.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "bench/ratio_reporter.hpp"
 #include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 
 namespace zelto::bench {
 namespace {
@@ -68,9 +69,15 @@ std::vector<mls::KeyPackage> key_packages_after_the_first(const std::vector<Memb
 
 void BM_GroupCreation(benchmark::State& state) {
   const std::vector<Member> all = members(static_cast<int>(state.range(0)));
-  const std::vector<mls::KeyPackage> others = key_packages_after_the_first(all);
+  // The others' packages as they arrive, each validated once before it is added.
+  std::vector<mls::KeyPackageIn> received;
+  for (const mls::KeyPackage& key_package : key_packages_after_the_first(all))
+    received.push_back(key_package.content());
   const Bytes group_id(16, 3);
   for (auto _ : state) {
+    std::vector<mls::KeyPackage> others;
+    for (const mls::KeyPackageIn& key_package : received)
+      others.push_back(mls::validate_key_package(key_package, suite().id(), now).value());
     auto group =
         mls::Group::create(suite(), group_id, all[0].key_package, all[0].signature_key, random());
     auto pending = group.value().commit_adds(others, now, random());
