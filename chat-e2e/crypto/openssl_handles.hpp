@@ -32,7 +32,7 @@ using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
-// The key object a parsed key keeps (X25519Key, Ed25519Key): only read once made, so copies of
+// The key object a parsed Ed25519Key keeps: only read once made, so copies of
 // the key share it across threads.
 struct KeyObject {
   explicit KeyObject(Pkey parsed) : key(std::move(parsed)) {}
