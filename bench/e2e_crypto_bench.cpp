@@ -1,7 +1,9 @@
 // The end-to-end layer's KEMs and HPKE beside the primitives they are built on, measured in the
 // same run: X-Wing encapsulation and decapsulation, and HPKE seal and open of 1 KiB in both
 // suites, each printed at the end as a multiple of one X25519 agreement and of one AES-128-GCM
-// seal or open of the same kilobyte.
+// seal or open of the same kilobyte. The anchors are those primitives at their best
+// (bench/bare_primitives.hpp): X25519 on raw bytes in libsodium, the cipher fetched once and its
+// context kept.
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +12,8 @@
 #include <vector>
 
 #include "base/random.hpp"
+#include "bench/bare_primitives.hpp"
 #include "bench/ratio_reporter.hpp"
-#include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/x25519.hpp"
 #include "chat-e2e/hpke/hpke.hpp"
 #include "chat-e2e/kem/xwing.hpp"
@@ -31,19 +33,20 @@ base::SeededRandom& random() {
 }
 
 void BM_X25519(benchmark::State& state) {
-  const auto private_key = random().secret(32);
+  const bare::X25519Pair own;
   const Bytes peer = crypto::x25519_public_key(random().secret(32)).value();
-  for (auto _ : state) benchmark::DoNotOptimize(crypto::x25519_shared_secret(private_key, peer));
+  for (auto _ : state) benchmark::DoNotOptimize(bare::x25519(own.private_key, peer));
 }
 
 void BM_Aes128GcmSeal(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(crypto::aes128gcm_seal(key16, nonce12, {}, message));
+  bare::Aes128Gcm aead;
+  for (auto _ : state) benchmark::DoNotOptimize(aead.seal(key16, nonce12, message));
 }
 
 void BM_Aes128GcmOpen(benchmark::State& state) {
-  const Bytes sealed = crypto::aes128gcm_seal(key16, nonce12, {}, message).value();
-  for (auto _ : state) benchmark::DoNotOptimize(crypto::aes128gcm_open(key16, nonce12, {}, sealed));
+  bare::Aes128Gcm aead;
+  const Bytes sealed = aead.seal(key16, nonce12, message);
+  for (auto _ : state) benchmark::DoNotOptimize(aead.open(key16, nonce12, sealed));
 }
 
 void BM_XWingEncapsulate(benchmark::State& state) {

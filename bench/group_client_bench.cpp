@@ -22,6 +22,7 @@
 #include "chat-e2e/client/server_items.hpp"
 #include "chat-e2e/mls/framing/mls_message.hpp"
 #include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 #include "chat-e2e/mls/key_packages/new_key_package.hpp"
 
 namespace zelto::bench {
@@ -144,15 +145,21 @@ void BM_ClientCreatesGroupOf100(benchmark::State& state) {
   }
 }
 
-// The anchor: the same create and commit on the bare MLS layer, without storage or checks.
+// The anchor: the same create and commit on the bare MLS layer, without storage or the trust
+// checks: the 99 key packages validated as they arrive, once, then added.
 void BM_BareGroupOf100(benchmark::State& state) {
   const bool classic = state.range(0) == 1;
   const Others& o = others_of(classic);
   base::SystemRandom random;
   const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
   for (auto _ : state) {
+    std::vector<mls::KeyPackage> validated;
+    for (const mls::KeyPackage& key_package : o.key_packages) {
+      validated.push_back(
+          mls::validate_key_package(key_package.content(), suite.id(), 1'767'000'000).value());
+    }
     mls::Group group = bare_group(suite, random);
-    auto commit = group.commit_adds(o.key_packages, 1'767'000'000, random);
+    auto commit = group.commit_adds(validated, 1'767'000'000, random);
     if (!commit.ok()) state.SkipWithError(commit.error().text.c_str());
     benchmark::DoNotOptimize(commit);
   }

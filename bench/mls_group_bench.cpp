@@ -1,10 +1,12 @@
 // The MLS group layer beside the primitives it rests on, measured in the same run, in suite 1:
-// creating a group of 100 members from their key packages (the group created, then one commit
-// adding the other 99 with its Welcome) against 100 HPKE seals of a joiner's group secrets and 100
-// Ed25519 signatures; a member of a group of 100 taking in another's commit with a path against
-// one HPKE open and one signature check; and an application message of 1 KiB encrypted by one
-// member and decrypted by another against one AES-128-GCM seal and open of the same kilobyte,
-// also as messages per second. Each is printed at the end as a multiple of its anchor.
+// creating a group of 100 members from their key packages (the 99 received packages validated,
+// the group created, then one commit adding them with its Welcome) against 100 HPKE seals of a
+// joiner's group secrets and 100 Ed25519 signatures; a member of a group of 100 taking in another's
+// commit with a path against one HPKE open and one signature check; and an application message of 1
+// KiB encrypted by one member and decrypted by another against one AES-128-GCM seal and open of the
+// same kilobyte, also as messages per second. Each is printed at the end as a multiple of its
+// anchor. The anchors are the primitives at their best (bench/bare_primitives.hpp): key objects
+// parsed once and kept, algorithms fetched once; the bare HPKE is checked against ours first.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +16,11 @@
 #include <vector>
 
 #include "base/random.hpp"
+#include "bench/bare_primitives.hpp"
 #include "bench/ratio_reporter.hpp"
-#include "chat-e2e/crypto/aes_gcm.hpp"
-#include "chat-e2e/crypto/ed25519.hpp"
 #include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/group/welcome_join.hpp"
+#include "chat-e2e/mls/key_packages/key_package_validation.hpp"
 
 namespace zelto::bench {
 namespace {
@@ -67,9 +69,15 @@ std::vector<mls::KeyPackage> key_packages_after_the_first(const std::vector<Memb
 
 void BM_GroupCreation(benchmark::State& state) {
   const std::vector<Member> all = members(static_cast<int>(state.range(0)));
-  const std::vector<mls::KeyPackage> others = key_packages_after_the_first(all);
+  // The others' packages as they arrive, each validated once before it is added.
+  std::vector<mls::KeyPackageIn> received;
+  for (const mls::KeyPackage& key_package : key_packages_after_the_first(all))
+    received.push_back(key_package.content());
   const Bytes group_id(16, 3);
   for (auto _ : state) {
+    std::vector<mls::KeyPackage> others;
+    for (const mls::KeyPackageIn& key_package : received)
+      others.push_back(mls::validate_key_package(key_package, suite().id(), now).value());
     auto group =
         mls::Group::create(suite(), group_id, all[0].key_package, all[0].signature_key, random());
     auto pending = group.value().commit_adds(others, now, random());
@@ -78,18 +86,37 @@ void BM_GroupCreation(benchmark::State& state) {
   }
 }
 
+// Our HPKE and the bare one agree both ways on a message, or the anchors measure something else.
+bool bare_hpke_matches_ours() {
+  bare::Hpke hpke;
+  const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
+  const Bytes info(32, 1);
+  const auto ours = suite().hpke().seal(recipient.public_key, info, {}, group_secrets, random());
+  const Bytes opened = hpke.open(recipient.private_key, recipient.public_key, ours.value().enc,
+                                 info, ours.value().ciphertext);
+  const bare::Sealed theirs = hpke.seal(recipient.public_key, info, group_secrets);
+  const auto reopened =
+      suite().hpke().open(theirs.enc, recipient.private_key, info, {}, theirs.ciphertext);
+  return opened == group_secrets && reopened.ok() &&
+         Bytes(reopened.value().begin(), reopened.value().end()) == group_secrets;
+}
+
 void BM_HpkeSealsAndSignatures(benchmark::State& state) {
+  if (!bare_hpke_matches_ours()) state.SkipWithError("the bare HPKE does not match ours");
   const auto count = state.range(0);
   std::vector<Bytes> recipients;
   for (std::int64_t i = 0; i < count; ++i)
     recipients.push_back(suite().hpke().kem().generate_key_pair(random()).value().public_key);
   const auto signer = mls::generate_signature_key_pair(random()).value();
+  const bare::Key signing_key = bare::Key::private_key(EVP_PKEY_ED25519, signer.private_key);
+  bare::Hpke hpke;
+  bare::Ed25519 ed25519;
   const Bytes info(32, 1);
   for (auto _ : state) {
     for (const Bytes& recipient : recipients)
-      benchmark::DoNotOptimize(suite().hpke().seal(recipient, info, {}, group_secrets, random()));
+      benchmark::DoNotOptimize(hpke.seal(recipient, info, group_secrets));
     for (std::int64_t i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(crypto::ed25519_sign(signer.private_key, signed_bytes));
+      benchmark::DoNotOptimize(ed25519.sign(signing_key, signed_bytes));
   }
 }
 
@@ -127,13 +154,19 @@ void BM_CommitProcessing(benchmark::State& state) {
 void BM_HpkeOpenAndVerify(benchmark::State& state) {
   const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
   const Bytes info(32, 1);
-  const auto sealed = suite().hpke().seal(recipient.public_key, info, {}, group_secrets, random());
+  bare::Hpke hpke;
+  const bare::Sealed sealed = hpke.seal(recipient.public_key, info, group_secrets);
   const auto signer = mls::generate_signature_key_pair(random()).value();
-  const Bytes signature = crypto::ed25519_sign(signer.private_key, signed_bytes).value();
+  bare::Ed25519 ed25519;
+  const Bytes signature =
+      ed25519.sign(bare::Key::private_key(EVP_PKEY_ED25519, signer.private_key), signed_bytes);
+  const bare::Key verifying_key = bare::Key::public_key(EVP_PKEY_ED25519, signer.public_key);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(suite().hpke().open(sealed.value().enc, recipient.private_key, info,
-                                                 {}, sealed.value().ciphertext));
-    benchmark::DoNotOptimize(crypto::ed25519_verify(signer.public_key, signed_bytes, signature));
+    const Bytes opened =
+        hpke.open(recipient.private_key, recipient.public_key, sealed.enc, info, sealed.ciphertext);
+    if (opened.empty() || !ed25519.verify(verifying_key, signed_bytes, signature))
+      state.SkipWithError("the anchor failed");
+    benchmark::DoNotOptimize(opened);
   }
 }
 
@@ -151,9 +184,10 @@ void BM_ApplicationMessage(benchmark::State& state) {
 void BM_Aes128GcmSealAndOpen(benchmark::State& state) {
   const Bytes key(16, 1);
   const Bytes nonce(12, 2);
+  bare::Aes128Gcm aead;
   for (auto _ : state) {
-    auto sealed = crypto::aes128gcm_seal(key, nonce, {}, kilobyte);
-    benchmark::DoNotOptimize(crypto::aes128gcm_open(key, nonce, {}, sealed.value()));
+    const Bytes sealed = aead.seal(key, nonce, kilobyte);
+    benchmark::DoNotOptimize(aead.open(key, nonce, sealed));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -24,11 +24,18 @@ Status<> check_sizes(BytesView key, BytesView nonce, BytesView aad, BytesView te
   return {};
 }
 
+// The cipher is fetched from the library once, not on every context; it is only read after.
+const EVP_CIPHER* aes128gcm() {
+  static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-128-GCM", nullptr);
+  return cipher;
+}
+
 // Starts a context for one direction with the key and nonce set.
 Result<detail::CipherCtx> start(BytesView key, BytesView nonce, bool encrypt) {
   detail::CipherCtx ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, key.data(), nonce.data(),
-                                encrypt ? 1 : 0) != 1) {
+  if (!ctx || !aes128gcm() ||
+      EVP_CipherInit_ex(ctx.get(), aes128gcm(), nullptr, key.data(), nonce.data(),
+                        encrypt ? 1 : 0) != 1) {
     return fail(library_failure());
   }
   return ctx;

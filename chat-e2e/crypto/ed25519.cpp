@@ -6,29 +6,35 @@
 #include "chat-e2e/crypto/openssl_handles.hpp"
 
 namespace zelto::crypto {
-namespace {
 
-Result<detail::Pkey> private_key_of(BytesView bytes) {
-  return detail::raw_private_key(EVP_PKEY_ED25519, bytes, "Ed25519");
+Result<Ed25519Key> Ed25519Key::from_private(BytesView private_key) {
+  ZELTO_TRY(auto key, detail::raw_private_key(EVP_PKEY_ED25519, private_key, "Ed25519"));
+  Ed25519Key parsed;
+  ZELTO_TRY(parsed.public_key_, detail::raw_public_key(key, "Ed25519"));
+  parsed.object_ = std::make_shared<const detail::KeyObject>(std::move(key));
+  return parsed;
 }
 
-}  // namespace
-
-Result<Bytes> ed25519_public_key(BytesView private_key) {
-  ZELTO_TRY(auto key, private_key_of(private_key));
-  return detail::raw_public_key(key, "Ed25519");
-}
-
-Result<Bytes> ed25519_sign(BytesView private_key, BytesView message) {
-  ZELTO_TRY(auto key, private_key_of(private_key));
+Result<Bytes> Ed25519Key::sign(BytesView message) const {
   detail::MdCtx ctx(EVP_MD_CTX_new());
   Bytes signature(ed25519_signature_bytes);
   std::size_t size = signature.size();
-  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+  if (!object_ || !ctx ||
+      EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, object_->key.get()) != 1 ||
       EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()) != 1) {
     return fail(Error{ErrorCode::library_failure, "Ed25519 signing failed"});
   }
   return signature;
+}
+
+Result<Bytes> ed25519_public_key(BytesView private_key) {
+  ZELTO_TRY(auto key, detail::raw_private_key(EVP_PKEY_ED25519, private_key, "Ed25519"));
+  return detail::raw_public_key(key, "Ed25519");
+}
+
+Result<Bytes> ed25519_sign(BytesView private_key, BytesView message) {
+  ZELTO_TRY(auto key, Ed25519Key::from_private(private_key));
+  return key.sign(message);
 }
 
 bool ed25519_verify(BytesView public_key, BytesView message, BytesView signature) {

@@ -2,6 +2,7 @@
 // Ed25519 signatures (RFC 8032): 32-byte private seeds and public keys, 64-byte signatures.
 
 #include <cstddef>
+#include <memory>
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/error.hpp"
@@ -10,6 +11,27 @@ namespace zelto::crypto {
 
 constexpr std::size_t ed25519_key_bytes = 32;
 constexpr std::size_t ed25519_signature_bytes = 64;
+
+namespace detail {
+struct KeyObject;
+}
+
+// A signing key parsed once, for a key that signs again and again: the library's key object
+// (which expanded the seed and computed the public key) is kept and shared by copies. The seed
+// stays in the object only, which wipes it when the last copy goes.
+class Ed25519Key {
+ public:
+  // Empty: signing fails until a key is parsed into it.
+  Ed25519Key() = default;
+  static Result<Ed25519Key> from_private(BytesView private_key);
+
+  const Bytes& public_key() const { return public_key_; }
+  Result<Bytes> sign(BytesView message) const;
+
+ private:
+  std::shared_ptr<const detail::KeyObject> object_;
+  Bytes public_key_;
+};
 
 Result<Bytes> ed25519_public_key(BytesView private_key);
 Result<Bytes> ed25519_sign(BytesView private_key, BytesView message);

@@ -1,10 +1,11 @@
 #include "chat-e2e/crypto/hkdf.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace zelto::crypto {
 namespace {
@@ -15,14 +16,39 @@ const std::uint8_t* never_null(BytesView bytes) {
   return bytes.empty() ? &none : bytes.data();
 }
 
+struct MacCtxFree {
+  void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
+};
+using MacCtx = std::unique_ptr<EVP_MAC_CTX, MacCtxFree>;
+
+// HMAC-SHA256 with no key yet, made once per thread: each MAC copies it, so that neither the MAC
+// nor its digest is looked up by name again (a lookup costs as much as the MAC of a short input).
+// The copy, which holds the key, is freed and cleared after its one MAC.
+const EVP_MAC_CTX* hmac_template() {
+  thread_local const MacCtx made = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    MacCtx ctx(mac ? EVP_MAC_CTX_new(mac) : nullptr);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (ctx && EVP_MAC_CTX_set_params(ctx.get(), params) != 1) ctx.reset();
+    return ctx;
+  }();
+  return made.get();
+}
+
 }  // namespace
 
 SecretBytes hmac_sha256(BytesView key, BytesView data) {
   SecretBytes mac(base::sha256_bytes);
-  unsigned int size = 0;
+  const EVP_MAC_CTX* made = hmac_template();
+  MacCtx ctx(made ? EVP_MAC_CTX_dup(made) : nullptr);
+  std::size_t size = 0;
   // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
-  if (HMAC(EVP_sha256(), never_null(key), static_cast<int>(key.size()), never_null(data),
-           data.size(), mac.data(), &size) == nullptr) {
+  if (!ctx || EVP_MAC_init(ctx.get(), never_null(key), key.size(), nullptr) != 1 ||
+      EVP_MAC_update(ctx.get(), never_null(data), data.size()) != 1 ||
+      EVP_MAC_final(ctx.get(), mac.data(), &size, mac.size()) != 1 || size != mac.size()) {
     std::abort();
   }
   return mac;

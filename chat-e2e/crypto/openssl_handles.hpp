@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/error.hpp"
@@ -30,6 +31,13 @@ using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+
+// The key object a parsed Ed25519Key keeps: only read once made, so copies of
+// the key share it across threads.
+struct KeyObject {
+  explicit KeyObject(Pkey parsed) : key(std::move(parsed)) {}
+  Pkey key;
+};
 
 // A Curve25519 key (EVP_PKEY_X25519 or EVP_PKEY_ED25519) from its 32 raw private bytes; name is
 // the algorithm's name for the error texts.

@@ -1,43 +1,64 @@
 #include "chat-e2e/crypto/x25519.hpp"
 
-#include <openssl/evp.h>
-
-#include "chat-e2e/crypto/openssl_handles.hpp"
+#include <sodium.h>
 
 namespace zelto::crypto {
 namespace {
 
-Result<detail::Pkey> private_key_of(BytesView bytes) {
-  return detail::raw_private_key(EVP_PKEY_X25519, bytes, "X25519");
+// libsodium's X25519 works on the raw bytes and is no slower than OpenSSL's, whose key object
+// computes the public key again on every parse. Both clamp the scalar and mask the top bit of the
+// peer's u-coordinate, as RFC 7748 asks. Safe to call again and from any thread.
+Status<> start_library() {
+  if (sodium_init() < 0)
+    return fail(Error{ErrorCode::library_failure, "X25519 library did not start"});
+  return {};
+}
+
+Status<> check_private(BytesView private_key) {
+  if (private_key.size() != x25519_bytes) {
+    return fail(Error{ErrorCode::bad_length, "X25519 private key is not 32 bytes"});
+  }
+  return start_library();
+}
+
+Result<SecretBytes> agree(BytesView private_key, BytesView public_key) {
+  if (public_key.size() != x25519_bytes) {
+    return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
+  }
+  SecretBytes shared(x25519_bytes);
+  // Refused when the result is all zeros: the one fault of a low-order point.
+  if (crypto_scalarmult(shared.data(), private_key.data(), public_key.data()) != 0) {
+    return fail(Error{ErrorCode::bad_shared_secret, "X25519 shared secret is zero"});
+  }
+  return shared;
 }
 
 }  // namespace
 
+Result<X25519Key> X25519Key::from_private(BytesView private_key) {
+  X25519Key parsed;
+  ZELTO_TRY(parsed.public_key_, x25519_public_key(private_key));
+  parsed.private_key_ = to_secret(private_key);
+  return parsed;
+}
+
+Result<SecretBytes> X25519Key::shared_secret(BytesView public_key) const {
+  if (private_key_.size() != x25519_bytes)
+    return fail(Error{ErrorCode::library_failure, "X25519 key not parsed"});
+  return agree(private_key_, public_key);
+}
+
 Result<Bytes> x25519_public_key(BytesView private_key) {
-  ZELTO_TRY(auto key, private_key_of(private_key));
-  return detail::raw_public_key(key, "X25519");
+  ZELTO_TRY_VOID(check_private(private_key));
+  Bytes public_key(x25519_bytes);
+  if (crypto_scalarmult_base(public_key.data(), private_key.data()) != 0)
+    return fail(Error{ErrorCode::library_failure, "X25519 public key not computed"});
+  return public_key;
 }
 
 Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public_key) {
-  ZELTO_TRY(auto key, private_key_of(private_key));
-  if (public_key.size() != x25519_bytes) {
-    return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
-  }
-  detail::Pkey peer(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, public_key.data(), public_key.size()));
-  detail::PkeyCtx ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
-  if (!peer || !ctx || EVP_PKEY_derive_init(ctx.get()) != 1) {
-    return fail(Error{ErrorCode::library_failure, "X25519 derivation not started"});
-  }
-  SecretBytes shared(x25519_bytes);
-  std::size_t size = shared.size();
-  // OpenSSL refuses the peer or the derivation when the result would be all zeros; both are the
-  // one fault of a low-order point.
-  if (EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
-      EVP_PKEY_derive(ctx.get(), shared.data(), &size) != 1 || size != x25519_bytes) {
-    return fail(Error{ErrorCode::bad_shared_secret, "X25519 shared secret is zero"});
-  }
-  return shared;
+  ZELTO_TRY_VOID(check_private(private_key));
+  return agree(private_key, public_key);
 }
 
 }  // namespace zelto::crypto

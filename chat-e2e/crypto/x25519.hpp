@@ -10,6 +10,24 @@ namespace zelto::crypto {
 
 constexpr std::size_t x25519_bytes = 32;
 
+// A private key with its public key computed once, for a key that serves more than one
+// operation: an agreement does not derive the public key again. The private bytes are wiped when
+// the last copy goes.
+class X25519Key {
+ public:
+  // Empty: agreements fail until a key is made into it.
+  X25519Key() = default;
+  static Result<X25519Key> from_private(BytesView private_key);
+
+  const Bytes& public_key() const { return public_key_; }
+  // X25519(private, public); a result of all zeros (a low-order public key) is refused.
+  Result<SecretBytes> shared_secret(BytesView public_key) const;
+
+ private:
+  SecretBytes private_key_;
+  Bytes public_key_;
+};
+
 // X25519(private, 9).
 Result<Bytes> x25519_public_key(BytesView private_key);
 // X25519(private, public); a result of all zeros (a low-order public key) is refused.

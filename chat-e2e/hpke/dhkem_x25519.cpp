@@ -29,8 +29,7 @@ class DhkemX25519 final : public Kem {
   std::size_t private_key_bytes() const override { return key_bytes; }
 
   Result<KemKeyPair> derive_key_pair(BytesView ikm) const override {
-    const SecretBytes prk = labeled_extract(suite_id, {}, "dkp_prk", ikm);
-    ZELTO_TRY(auto private_key, labeled_expand(suite_id, prk, "sk", {}, key_bytes));
+    ZELTO_TRY(auto private_key, derive_private_key(ikm));
     ZELTO_TRY(auto public_key, crypto::x25519_public_key(private_key));
     return KemKeyPair{std::move(private_key), std::move(public_key)};
   }
@@ -43,26 +42,45 @@ class DhkemX25519 final : public Kem {
     return crypto::x25519_public_key(private_key);
   }
 
+  // The ephemeral key is parsed once for its public key and the agreement.
   Result<KemEncapsulation> encapsulate(BytesView public_key,
                                        base::RandomSource& random) const override {
     if (public_key.size() != key_bytes) {
       return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
     }
-    ZELTO_TRY(auto ephemeral, generate_key_pair(random));
-    ZELTO_TRY(auto dh, crypto::x25519_shared_secret(ephemeral.private_key, public_key));
-    ZELTO_TRY(auto shared, extract_and_expand(dh, ephemeral.public_key, public_key));
-    return KemEncapsulation{std::move(ephemeral.public_key), std::move(shared)};
+    ZELTO_TRY(auto ephemeral_private, derive_private_key(random.secret(key_bytes)));
+    ZELTO_TRY(auto ephemeral, crypto::X25519Key::from_private(ephemeral_private));
+    ZELTO_TRY(auto dh, ephemeral.shared_secret(public_key));
+    ZELTO_TRY(auto shared, extract_and_expand(dh, ephemeral.public_key(), public_key));
+    return KemEncapsulation{ephemeral.public_key(), std::move(shared)};
   }
 
+  // The private key is parsed once for the agreement and its own public key.
   Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key) const override {
     if (enc.size() != key_bytes)
       return fail(Error{ErrorCode::bad_length, "X25519 enc is not 32 bytes"});
+    ZELTO_TRY(auto key, crypto::X25519Key::from_private(private_key));
+    ZELTO_TRY(auto dh, key.shared_secret(enc));
+    return extract_and_expand(dh, enc, key.public_key());
+  }
+
+  Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key,
+                                  BytesView public_key) const override {
+    if (enc.size() != key_bytes)
+      return fail(Error{ErrorCode::bad_length, "X25519 enc is not 32 bytes"});
+    if (public_key.size() != key_bytes)
+      return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
     ZELTO_TRY(auto dh, crypto::x25519_shared_secret(private_key, enc));
-    ZELTO_TRY(auto own_public, crypto::x25519_public_key(private_key));
-    return extract_and_expand(dh, enc, own_public);
+    return extract_and_expand(dh, enc, public_key);
   }
 
  private:
+  // DeriveKeyPair's private half: sk = LabeledExpand(LabeledExtract("", "dkp_prk", ikm), "sk").
+  static Result<SecretBytes> derive_private_key(BytesView ikm) {
+    const SecretBytes prk = labeled_extract(suite_id, {}, "dkp_prk", ikm);
+    return labeled_expand(suite_id, prk, "sk", {}, key_bytes);
+  }
+
   // kem_context = enc ‖ pkR
   static Result<SecretBytes> extract_and_expand(BytesView dh, BytesView enc, BytesView recipient) {
     const SecretBytes prk = labeled_extract(suite_id, {}, "eae_prk", dh);

@@ -51,4 +51,14 @@ crypto::Result<crypto::SecretBytes> Hpke::open(crypto::BytesView enc,
   return context.open(aad, ciphertext);
 }
 
+crypto::Result<crypto::SecretBytes> Hpke::open(crypto::BytesView enc,
+                                               crypto::BytesView recipient_private_key,
+                                               crypto::BytesView recipient_public_key,
+                                               crypto::BytesView info, crypto::BytesView aad,
+                                               crypto::BytesView ciphertext) const {
+  ZELTO_TRY(auto shared_secret, kem_.decapsulate(enc, recipient_private_key, recipient_public_key));
+  ZELTO_TRY(auto context, Context::from_shared_secret(suite_id_, shared_secret, info));
+  return context.open(aad, ciphertext);
+}
+
 }  // namespace zelto::hpke

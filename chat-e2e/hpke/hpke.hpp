@@ -40,6 +40,13 @@ class Hpke {
                                            crypto::BytesView recipient_private_key,
                                            crypto::BytesView info, crypto::BytesView aad,
                                            crypto::BytesView ciphertext) const;
+  // The same for a recipient that holds its public key, which must be the private key's: the
+  // KEM does not derive it again (see Kem::decapsulate).
+  crypto::Result<crypto::SecretBytes> open(crypto::BytesView enc,
+                                           crypto::BytesView recipient_private_key,
+                                           crypto::BytesView recipient_public_key,
+                                           crypto::BytesView info, crypto::BytesView aad,
+                                           crypto::BytesView ciphertext) const;
 
  private:
   const Kem& kem_;

@@ -38,6 +38,15 @@ class Kem {
                                                        base::RandomSource& random) const = 0;
   virtual crypto::Result<crypto::SecretBytes> decapsulate(crypto::BytesView enc,
                                                           crypto::BytesView private_key) const = 0;
+  // The same for a recipient that holds its public key beside the private one, which must be
+  // that key's: a KEM whose secret binds the public key (DHKEM) takes it as given instead of
+  // deriving it again, so that another gives another secret; the others leave it aside.
+  virtual crypto::Result<crypto::SecretBytes> decapsulate(crypto::BytesView enc,
+                                                          crypto::BytesView private_key,
+                                                          crypto::BytesView public_key) const {
+    (void)public_key;
+    return decapsulate(enc, private_key);
+  }
 };
 
 // KEM id 0x0020.

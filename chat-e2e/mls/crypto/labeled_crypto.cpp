@@ -58,12 +58,16 @@ Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::st
   return expand_with_label(secret, label, context.bytes(), length);
 }
 
-Result<crypto::Bytes> sign_with_label(crypto::BytesView private_key, std::string_view label,
-                                      crypto::BytesView content) {
-  ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
-  auto signature = crypto::ed25519_sign(private_key, sign_content);
+Result<crypto::Bytes> SigningKey::sign(crypto::BytesView message) const {
+  auto signature = parsed_ ? parsed_->sign(message) : crypto::ed25519_sign(private_key_, message);
   if (!signature.ok()) return fail(from_crypto(signature.error()));
   return std::move(signature.value());
+}
+
+Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
+                                      crypto::BytesView content) {
+  ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
+  return key.sign(sign_content);
 }
 
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
@@ -88,6 +92,18 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
   ZELTO_TRY(auto info, two_vectors(full_label(label), context));
   auto opened =
       suite.hpke().open(ciphertext.kem_output, private_key, info, {}, ciphertext.ciphertext);
+  if (!opened.ok()) return fail(from_crypto(opened.error()));
+  return std::move(opened.value());
+}
+
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               crypto::BytesView public_key, std::string_view label,
+                                               crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext) {
+  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  auto opened = suite.hpke().open(ciphertext.kem_output, private_key, public_key, info, {},
+                                  ciphertext.ciphertext);
   if (!opened.ok()) return fail(from_crypto(opened.error()));
   return std::move(opened.value());
 }

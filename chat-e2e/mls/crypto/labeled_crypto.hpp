@@ -8,6 +8,7 @@
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/ed25519.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
 
@@ -25,8 +26,24 @@ Result<crypto::SecretBytes> derive_secret(crypto::BytesView secret, std::string_
 Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::string_view label,
                                                std::uint32_t generation, std::size_t length);
 
+// What signs, seen without owning it: a key its owner parsed once and keeps (a group's own
+// signature key), or the raw 32-byte seed, parsed for the one signature.
+class SigningKey {
+ public:
+  SigningKey(const crypto::Ed25519Key& parsed) : parsed_(&parsed) {}
+  SigningKey(crypto::BytesView private_key) : private_key_(private_key) {}
+  SigningKey(const crypto::SecretBytes& private_key) : private_key_(private_key) {}
+  SigningKey(const crypto::Bytes& private_key) : private_key_(private_key) {}
+
+  Result<crypto::Bytes> sign(crypto::BytesView message) const;
+
+ private:
+  const crypto::Ed25519Key* parsed_ = nullptr;
+  crypto::BytesView private_key_;
+};
+
 // Signature over SignContent{"MLS 1.0 " + label, content}.
-Result<crypto::Bytes> sign_with_label(crypto::BytesView private_key, std::string_view label,
+Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
                                       crypto::BytesView content);
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
                        crypto::BytesView content, crypto::BytesView signature);
@@ -44,6 +61,13 @@ Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::Byte
 Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,
+                                               const HpkeCiphertext& ciphertext);
+// The same for a member that holds the public key of its private one (a tree node's): that key,
+// not one derived again, goes into the KEM.
+Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
+                                               crypto::BytesView private_key,
+                                               crypto::BytesView public_key, std::string_view label,
+                                               crypto::BytesView context,
                                                const HpkeCiphertext& ciphertext);
 
 }  // namespace zelto::mls

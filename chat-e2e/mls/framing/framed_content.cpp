@@ -144,7 +144,7 @@ Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedCon
 }
 
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
-                                          crypto::BytesView signature_private_key,
+                                          SigningKey signature_private_key,
                                           const GroupContext& context,
                                           std::optional<crypto::Bytes> confirmation_tag) {
   ZELTO_TRY(auto tbs, framed_content_tbs(wire_format, content, context));

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/framing/commit.hpp"
 #include "chat-e2e/mls/framing/proposal.hpp"
 #include "chat-e2e/mls/key_schedule/group_context.hpp"
@@ -97,7 +98,7 @@ Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedCon
 
 // The content with the sender's signature, and the confirmation tag a commit needs.
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
-                                          crypto::BytesView signature_private_key,
+                                          SigningKey signature_private_key,
                                           const GroupContext& context,
                                           std::optional<crypto::Bytes> confirmation_tag = {});
 // bad_signature unless the signature verifies under the sender's key.

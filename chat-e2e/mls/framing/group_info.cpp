@@ -47,7 +47,7 @@ Result<GroupInfo> decode_group_info(crypto::BytesView input) {
   return decode_value(input, read_group_info);
 }
 
-Status sign_group_info(GroupInfo& group_info, crypto::BytesView signature_private_key) {
+Status sign_group_info(GroupInfo& group_info, SigningKey signature_private_key) {
   ZELTO_TRY(auto tbs, group_info_tbs(group_info));
   ZELTO_TRY(group_info.signature, sign_with_label(signature_private_key, "GroupInfoTBS", tbs));
   return {};

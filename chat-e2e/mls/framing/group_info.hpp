@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/key_schedule/group_context.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
 #include "chat-e2e/mls/wire/extension.hpp"
@@ -36,7 +37,7 @@ Result<crypto::Bytes> encode_group_info(const GroupInfo& group_info);
 Result<GroupInfo> decode_group_info(crypto::BytesView input);
 
 // Fills in group_info.signature over GroupInfoTBS, with the signer leaf's private key.
-Status sign_group_info(GroupInfo& group_info, crypto::BytesView signature_private_key);
+Status sign_group_info(GroupInfo& group_info, SigningKey signature_private_key);
 // bad_signature unless the signer leaf's key signed it.
 Status verify_group_info(const GroupInfo& group_info, crypto::BytesView signer_public_key);
 

@@ -26,7 +26,7 @@ Result<MLSMessage> Group::encrypt(crypto::BytesView data, crypto::BytesView auth
                         crypto::Bytes(authenticated_data.begin(), authenticated_data.end()),
                         ApplicationData{crypto::Bytes(data.begin(), data.end())}};
   ZELTO_TRY(auto signed_content, sign_content(WireFormat::private_message, std::move(content),
-                                              signature_private_key_, state_.context));
+                                              signing_key(), state_.context));
   ZELTO_TRY(auto message, protect_private(signed_content, state_.secrets.sender_data_secret,
                                           *secret_tree_, config_.padding_bytes, random));
   return MLSMessage{std::move(message)};

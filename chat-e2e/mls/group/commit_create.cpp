@@ -20,7 +20,7 @@ Result<const PendingCommit*> Group::commit_adds(const std::vector<KeyPackage>& k
   std::vector<ProposalOrRef> proposals;
   for (const KeyPackage& key_package : key_packages)
     proposals.push_back({Proposal{Add{key_package.content()}}});
-  return commit(std::move(proposals), now, random);
+  return commit(std::move(proposals), now, random, &key_packages);
 }
 
 Result<const PendingCommit*> Group::commit_removes(const std::vector<std::uint32_t>& leaves,
@@ -44,11 +44,18 @@ Result<const PendingCommit*> Group::commit_proposals(std::uint64_t now,
 }
 
 Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                           base::RandomSource& random) {
+                                           base::RandomSource& random,
+                                           const std::vector<KeyPackage>* held) {
   if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   if (pending_) return fail(Error{ErrorCode::commit_pending, "a commit is already pending"});
 
   ZELTO_TRY(auto resolved, resolve_proposals(proposals, own_leaf_, proposals_));
+  if (held) {
+    std::size_t next_held = 0;
+    for (ProposalFrom& item : resolved)
+      if (!item.cached && item.proposal.type() == ProposalType::add && next_held < held->size())
+        item.held_key_package = &(*held)[next_held++];
+  }
   EpochState next;
   next.tree = state_.tree;
   ZELTO_TRY(auto applied,
@@ -58,16 +65,14 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
   ZELTO_TRY(auto prepared,
             prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
-                                signature_private_key_, state_.context.group_id, random));
+                                signing_key(), state_.context.group_id, random));
   ZELTO_TRY(auto provisional, provisional_group_context(state_.context, next.tree));
   ZELTO_TRY(auto path, seal_update_path(next.tree, *suite_, own_leaf_, prepared, provisional,
                                         joiners, random));
 
   next.private_keys[2 * own_leaf_] = prepared.leaf_private_key;
-  for (const PathSecret& secret : prepared.path_secrets) {
-    ZELTO_TRY(auto key_pair, node_key_pair(*suite_, secret.secret));
-    next.private_keys[secret.node] = std::move(key_pair).private_key;
-  }
+  for (const PathSecret& secret : prepared.path_secrets)
+    next.private_keys[secret.node] = secret.private_key;
 
   Commit commit;
   commit.proposals = std::move(proposals);
@@ -79,9 +84,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
                         std::move(commit)};
   // The tag is not signed and comes from the transcript that the signature is part of: a
   // placeholder stands in until it is known.
-  ZELTO_TRY(auto signed_content,
-            sign_content(WireFormat::public_message, std::move(content), signature_private_key_,
-                         state_.context, crypto::Bytes{}));
+  ZELTO_TRY(auto signed_content, sign_content(WireFormat::public_message, std::move(content),
+                                              signing_key(), state_.context, crypto::Bytes{}));
   AuthenticatedContent& authenticated = signed_content;
 
   ZELTO_TRY_VOID(derive_next_epoch(state_, authenticated, prepared.commit_secret, next,
@@ -97,7 +101,7 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
   PendingCommit pending{MLSMessage{std::move(message)}, {}, {}, {}};
   if (!added.empty()) {
-    ZELTO_TRY(auto group_info, signed_group_info(*suite_, next, own_leaf_, signature_private_key_));
+    ZELTO_TRY(auto group_info, signed_group_info(*suite_, next, own_leaf_, signing_key()));
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {

@@ -125,10 +125,8 @@ Status Group::finish_staging(StagedCommit& staged, const AuthenticatedContent& a
     ZELTO_TRY(auto received,
               open_update_path(next.tree, *suite_, committer, own_leaf_, *commit.path,
                                next.private_keys, provisional, staged.added));
-    for (const PathSecret& secret : received.path_secrets) {
-      ZELTO_TRY(auto key_pair, node_key_pair(*suite_, secret.secret));
-      next.private_keys[secret.node] = std::move(key_pair).private_key;
-    }
+    for (PathSecret& secret : received.path_secrets)
+      next.private_keys[secret.node] = std::move(secret.private_key);
     commit_secret = std::move(received).commit_secret;
   }
 

@@ -37,8 +37,10 @@ Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const Le
 
 // An Add's key package, validated, of a new member.
 Result<KeyPackage> checked_add(const RatchetTree& tree, const CipherSuite& suite, const Add& add,
-                               std::uint64_t now) {
-  ZELTO_TRY(auto key_package, validate_key_package(add.key_package, suite.id(), now));
+                               const KeyPackage* held, std::uint64_t now) {
+  ZELTO_TRY(auto key_package, held && held->content() == add.key_package
+                                  ? revalidate_key_package(*held, suite.id(), now)
+                                  : validate_key_package(add.key_package, suite.id(), now));
   ZELTO_TRY_VOID(check_new_member(tree, key_package));
   return key_package;
 }
@@ -78,7 +80,7 @@ Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto:
                       const ProposalFrom& item, std::uint64_t now) {
   ZELTO_TRY_VOID(require_supported(item.proposal));
   if (const auto* add = std::get_if<Add>(&item.proposal.body)) {
-    ZELTO_TRY_VOID(checked_add(tree, suite, *add, now));
+    ZELTO_TRY_VOID(checked_add(tree, suite, *add, item.held_key_package, now));
     return {};
   }
   if (const auto* remove = std::get_if<Remove>(&item.proposal.body))
@@ -131,7 +133,7 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
   for (const ProposalFrom& item : proposals) {
     const auto* add = std::get_if<Add>(&item.proposal.body);
     if (!add) continue;
-    ZELTO_TRY(auto key_package, checked_add(tree, suite, *add, now));
+    ZELTO_TRY(auto key_package, checked_add(tree, suite, *add, item.held_key_package, now));
     applied.added.push_back(tree.add_leaf(key_package.leaf_node()));
     applied.added_key_packages.push_back(std::move(key_package));
   }

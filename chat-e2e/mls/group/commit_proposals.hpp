@@ -20,6 +20,9 @@ struct ProposalFrom {
   std::uint32_t sender = 0;  // a leaf index
   Proposal proposal;
   const CachedProposal* cached = nullptr;  // when the commit named it by reference
+  // For an Add of this member's own commit: the KeyPackage it was made from, whose signatures
+  // were verified when it was validated (or are ours), so they are not verified again.
+  const KeyPackage* held_key_package = nullptr;
 };
 
 // Inline proposals are the committer's; a reference the cache does not hold is invalid_proposal.

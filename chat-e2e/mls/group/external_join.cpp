@@ -77,10 +77,8 @@ Result<ExternalJoin> Group::join_external(const GroupInfo& group_info, const Cre
   ZELTO_TRY(commit.path,
             seal_update_path(next.tree, *suite, own_leaf, prepared, provisional, {}, random));
   next.private_keys[2 * own_leaf] = prepared.leaf_private_key;
-  for (const PathSecret& secret : prepared.path_secrets) {
-    ZELTO_TRY(auto key_pair, node_key_pair(*suite, secret.secret));
-    next.private_keys[secret.node] = std::move(key_pair).private_key;
-  }
+  for (const PathSecret& secret : prepared.path_secrets)
+    next.private_keys[secret.node] = secret.private_key;
 
   FramedContent content{context.group_id,
                         context.epoch,
@@ -101,7 +99,7 @@ Result<ExternalJoin> Group::join_external(const GroupInfo& group_info, const Cre
 
   Group group;
   group.suite_ = suite;
-  group.signature_private_key_ = signature_key.private_key;
+  group.set_signature_key(signature_key.private_key);
   group.own_leaf_ = own_leaf;
   group.state_ = std::move(next);
   group.secret_tree_.emplace(group.make_secret_tree());

@@ -15,7 +15,7 @@ Result<Group> Group::create(const CipherSuite& suite, crypto::BytesView group_id
 
   Group group;
   group.suite_ = &suite;
-  group.signature_private_key_ = signature_key.private_key;
+  group.set_signature_key(signature_key.private_key);
   group.own_leaf_ = group.state_.tree.add_leaf(own_key_package.key_package.leaf_node());
   group.state_.private_keys[2 * group.own_leaf_] =
       own_key_package.private_keys.encryption_private_key;
@@ -62,6 +62,18 @@ void Group::enter_epoch(EpochState next) {
   state_ = std::move(next);
   secret_tree_.emplace(make_secret_tree());
   proposals_.clear();
+}
+
+void Group::set_signature_key(crypto::BytesView private_key) {
+  signature_private_key_ = crypto::to_secret(private_key);
+  auto parsed = crypto::Ed25519Key::from_private(private_key);
+  signer_.reset();
+  if (parsed.ok()) signer_ = std::move(parsed).value();
+}
+
+SigningKey Group::signing_key() const {
+  if (signer_) return SigningKey(*signer_);
+  return SigningKey(signature_private_key_);
 }
 
 Status Group::merge_pending_commit() {

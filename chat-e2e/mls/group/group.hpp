@@ -198,8 +198,10 @@ class Group {
   void enter_epoch(EpochState next);
   // `own_message` when this member sent the private message, read from its sender data.
   Status refuse_own(const PrivateMessage& message, crypto::BytesView sender_data_secret) const;
+  // `held`, when given, are the KeyPackages of the inline Adds, in their order.
   Result<const PendingCommit*> commit(std::vector<ProposalOrRef> proposals, std::uint64_t now,
-                                      base::RandomSource& random);
+                                      base::RandomSource& random,
+                                      const std::vector<KeyPackage>* held = nullptr);
   // Signs, protects and caches one of this member's proposals.
   Result<MLSMessage> send_proposal(Proposal proposal,
                                    std::optional<crypto::SecretBytes> own_leaf_private_key);
@@ -222,7 +224,13 @@ class Group {
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;
   std::uint32_t own_leaf_ = 0;
+  // Takes this member's signature key: its seed, and the key parsed once for all its signatures.
+  void set_signature_key(crypto::BytesView private_key);
+  // The parsed key; the seed when it did not parse, whose signing then fails as it always did.
+  SigningKey signing_key() const;
+
   crypto::SecretBytes signature_private_key_;
+  std::optional<crypto::Ed25519Key> signer_;
   EpochState state_;
   std::optional<SecretTree> secret_tree_;
   std::deque<PastEpoch> past_epochs_;  // newest first

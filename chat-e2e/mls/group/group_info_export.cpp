@@ -7,7 +7,7 @@
 namespace zelto::mls {
 
 Result<GroupInfo> signed_group_info(const CipherSuite& suite, const EpochState& epoch,
-                                    std::uint32_t signer, crypto::BytesView signature_private_key) {
+                                    std::uint32_t signer, SigningKey signature_private_key) {
   ZELTO_TRY(auto tree_bytes, encode_ratchet_tree(epoch.tree));
   ZELTO_TRY(auto external_key, external_public_key(suite, epoch.secrets.external_secret));
   GroupInfo group_info{
@@ -40,7 +40,7 @@ Result<RatchetTree> verified_group_info_tree(const GroupInfo& group_info, const 
 
 Result<GroupInfo> Group::group_info() const {
   if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
-  return signed_group_info(*suite_, state_, own_leaf_, signature_private_key_);
+  return signed_group_info(*suite_, state_, own_leaf_, signing_key());
 }
 
 }  // namespace zelto::mls

@@ -17,7 +17,7 @@ namespace zelto::mls {
 // The GroupInfo of `epoch`, signed by the member at `signer`: its confirmation tag made again
 // from the epoch's confirmation key and transcript hash.
 Result<GroupInfo> signed_group_info(const CipherSuite& suite, const EpochState& epoch,
-                                    std::uint32_t signer, crypto::BytesView signature_private_key);
+                                    std::uint32_t signer, SigningKey signature_private_key);
 
 // The GroupInfo's tree (from its extension, or `given_tree` when it carries none), valid and of
 // the GroupInfo's tree hash, with the GroupInfo signed by its signer leaf.

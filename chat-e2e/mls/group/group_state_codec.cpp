@@ -132,7 +132,7 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
     reader.fail(ErrorCode::invalid_group_state, "a configuration this system does not run");
   group.own_leaf_ = reader.u32();
   group.removed_ = reader.u8_of({0, 1}, "removed") == 1;
-  group.signature_private_key_ = crypto::to_secret(reader.vector());
+  group.set_signature_key(reader.vector());
   group.state_ = read_epoch_state(reader);
   group.secret_tree_.emplace(SecretTree::read_state(reader));
   reader.vector_of([&](WireReader& items) {

@@ -31,7 +31,7 @@ Result<MLSMessage> Group::propose_update(base::RandomSource& random) {
   leaf.source = LeafNodeSource::update;
   leaf.lifetime = {};
   leaf.parent_hash = {};
-  ZELTO_TRY(leaf, sign_leaf_node(std::move(leaf), signature_private_key_,
+  ZELTO_TRY(leaf, sign_leaf_node(std::move(leaf), signing_key(),
                                  LeafNodeBinding{state_.context.group_id, own_leaf_}));
   return send_proposal({Update{std::move(leaf)}}, std::move(keys.value().private_key));
 }
@@ -45,7 +45,7 @@ Result<MLSMessage> Group::send_proposal(Proposal proposal,
                         {},
                         proposal};
   ZELTO_TRY(auto authenticated, sign_content(WireFormat::public_message, std::move(content),
-                                             signature_private_key_, state_.context));
+                                             signing_key(), state_.context));
   ZELTO_TRY(auto ref, proposal_ref(authenticated));
   ZELTO_TRY(auto message,
             protect_public(authenticated, state_.secrets.membership_key, state_.context));

@@ -60,7 +60,7 @@ Result<StagedWelcome> StagedWelcome::stage(const Welcome& welcome,
 
   Group group;
   group.suite_ = suite;
-  group.signature_private_key_ = signature_key.private_key;
+  group.set_signature_key(signature_key.private_key);
   const LeafNode& own = own_key_package.key_package.leaf_node();
   bool found = false;
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count() && !found; ++leaf) {

@@ -47,7 +47,7 @@ Result<crypto::Bytes> key_package_tbs(const KeyPackageIn& key_package) {
       [&](WireWriter& writer) { write_fields(writer, key_package_tbs_fields(key_package)); });
 }
 
-Status sign_key_package(KeyPackageIn& key_package, crypto::BytesView signature_private_key) {
+Status sign_key_package(KeyPackageIn& key_package, SigningKey signature_private_key) {
   ZELTO_TRY(auto tbs, key_package_tbs(key_package));
   ZELTO_TRY(key_package.signature, sign_with_label(signature_private_key, key_package_label, tbs));
   return {};

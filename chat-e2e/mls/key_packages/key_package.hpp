@@ -12,6 +12,7 @@
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/key_packages/signature_key.hpp"
 #include "chat-e2e/mls/tree/leaf_node.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
@@ -72,7 +73,7 @@ Result<KeyPackageIn> decode_key_package(crypto::BytesView input);
 
 Result<crypto::Bytes> key_package_tbs(const KeyPackageIn& key_package);
 // Fills in key_package.signature, with the leaf's signature private key.
-Status sign_key_package(KeyPackageIn& key_package, crypto::BytesView signature_private_key);
+Status sign_key_package(KeyPackageIn& key_package, SigningKey signature_private_key);
 // bad_signature unless the leaf's signature key signed the package.
 Status verify_key_package_signature(const KeyPackageIn& key_package);
 

@@ -8,8 +8,10 @@
 
 namespace zelto::mls {
 
-Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t group_suite,
-                                        std::uint64_t now) {
+namespace {
+
+Status check_key_package(const KeyPackageIn& key_package, std::uint16_t group_suite,
+                         std::uint64_t now, bool signatures_verified) {
   if (key_package.version != protocol_version_mls10) {
     return fail(Error{ErrorCode::invalid_key_package,
                       "key package of protocol version " + std::to_string(key_package.version)});
@@ -27,10 +29,23 @@ Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t 
     return fail(Error{ErrorCode::invalid_key_package,
                       "the init key and the leaf's encryption key are the same"});
   }
-  ZELTO_TRY_VOID(verify_key_package_signature(key_package));
-  ZELTO_TRY_VOID(check_leaf_node(key_package.leaf_node,
-                                 {suite, LeafNodeSource::key_package, std::nullopt, now}));
+  if (!signatures_verified) ZELTO_TRY_VOID(verify_key_package_signature(key_package));
+  return check_leaf_node(key_package.leaf_node, {suite, LeafNodeSource::key_package, std::nullopt,
+                                                 now, signatures_verified});
+}
+
+}  // namespace
+
+Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t group_suite,
+                                        std::uint64_t now) {
+  ZELTO_TRY_VOID(check_key_package(key_package, group_suite, now, false));
   return KeyPackage(std::move(key_package));
+}
+
+Result<KeyPackage> revalidate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
+                                          std::uint64_t now) {
+  ZELTO_TRY_VOID(check_key_package(key_package.content(), group_suite, now, true));
+  return key_package;
 }
 
 }  // namespace zelto::mls

@@ -84,7 +84,7 @@ Result<crypto::Bytes> leaf_node_tbs(const LeafNodeIn& leaf,
   });
 }
 
-Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, crypto::BytesView signature_private_key,
+Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, SigningKey signature_private_key,
                                 const std::optional<LeafNodeBinding>& binding) {
   ZELTO_TRY(auto tbs, leaf_node_tbs(leaf, binding));
   ZELTO_TRY(leaf.signature, sign_with_label(signature_private_key, leaf_node_label, tbs));

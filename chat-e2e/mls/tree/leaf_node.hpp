@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/tree/capabilities.hpp"
 #include "chat-e2e/mls/tree/credential.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
@@ -61,7 +62,7 @@ class LeafNode : public LeafNodeIn {
  private:
   explicit LeafNode(LeafNodeIn leaf) : LeafNodeIn(std::move(leaf)) {}
 
-  friend Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, crypto::BytesView signature_private_key,
+  friend Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, SigningKey signature_private_key,
                                          const std::optional<LeafNodeBinding>& binding);
   friend Result<LeafNode> validate_leaf_node(LeafNodeIn leaf, const LeafNodeExpectations& expected);
   friend LeafNode read_tree_leaf_node(WireReader& reader);
@@ -83,7 +84,7 @@ LeafNode read_tree_leaf_node(WireReader& reader);
 Result<crypto::Bytes> leaf_node_tbs(const LeafNodeIn& leaf,
                                     const std::optional<LeafNodeBinding>& binding);
 // This member's own leaf, with leaf.signature filled in.
-Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, crypto::BytesView signature_private_key,
+Result<LeafNode> sign_leaf_node(LeafNodeIn leaf, SigningKey signature_private_key,
                                 const std::optional<LeafNodeBinding>& binding);
 // bad_signature unless the leaf's own signature key signed it.
 Status verify_leaf_node_signature(const LeafNodeIn& leaf,

@@ -50,6 +50,7 @@ Status check_leaf_node(const LeafNodeIn& leaf, const LeafNodeExpectations& expec
                           " that its capabilities do not list"));
     }
   }
+  if (expected.signature_verified) return {};
   return verify_leaf_node_signature(leaf, expected.binding);
 }
 

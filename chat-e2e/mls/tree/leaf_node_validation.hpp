@@ -20,6 +20,9 @@ struct LeafNodeExpectations {
   std::optional<LeafNodeBinding> binding;
   // Seconds since the Unix epoch; the lifetime of a key package leaf is checked when given.
   std::optional<std::uint64_t> now;
+  // The leaf's signature is known good and not verified again: it is the leaf of a KeyPackage
+  // this process holds, which only a validation or its own making gives.
+  bool signature_verified = false;
 };
 
 // invalid_leaf_node or bad_signature, with the rule that failed.

@@ -16,6 +16,9 @@ namespace zelto::mls {
 struct PathSecret {
   std::uint32_t node = 0;
   crypto::SecretBytes secret;
+  // The private key of the node's key pair, kept from the derivation that checked or set its
+  // public key, so that nobody derives it again.
+  crypto::SecretBytes private_key;
 };
 
 // The private keys a member holds, by node index: its leaf's and those of the parents whose

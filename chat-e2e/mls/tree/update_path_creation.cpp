@@ -18,7 +18,7 @@ std::vector<std::uint32_t> path_recipients(const RatchetTree& tree, std::uint32_
 
 Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSuite& suite,
                                                std::uint32_t sender, LeafNodeIn leaf,
-                                               crypto::BytesView signature_private_key,
+                                               SigningKey signature_private_key,
                                                crypto::BytesView group_id,
                                                base::RandomSource& random) {
   const std::vector<std::uint32_t> path = tree.filtered_direct_path(sender);
@@ -32,7 +32,7 @@ Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSu
     ZELTO_TRY(auto keys, node_key_pair(suite, path_secret));
     tree.set_parent(node, {std::move(keys.public_key), {}, {}});
     ZELTO_TRY(auto next, next_path_secret(path_secret));
-    prepared.path_secrets.push_back({node, std::move(path_secret)});
+    prepared.path_secrets.push_back({node, std::move(path_secret), std::move(keys.private_key)});
     path_secret = std::move(next);
   }
   prepared.commit_secret = std::move(path_secret);

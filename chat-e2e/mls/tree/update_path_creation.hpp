@@ -10,6 +10,7 @@
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
+#include "chat-e2e/mls/crypto/labeled_crypto.hpp"
 #include "chat-e2e/mls/tree/path_secrets.hpp"
 #include "chat-e2e/mls/tree/ratchet_tree.hpp"
 #include "chat-e2e/mls/tree/update_path.hpp"
@@ -28,7 +29,7 @@ struct PreparedUpdatePath {
 // and signature key) put in as a commit leaf with a fresh encryption key, signed for its place.
 Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSuite& suite,
                                                std::uint32_t sender, LeafNodeIn leaf,
-                                               crypto::BytesView signature_private_key,
+                                               SigningKey signature_private_key,
                                                crypto::BytesView group_id,
                                                base::RandomSource& random);
 

@@ -106,7 +106,8 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
     return fail(invalid("no key of this member opens the update path"));
   }
   ZELTO_TRY(auto opened,
-            decrypt_with_label(suite, receiver_keys.at(recipients[slot]), "UpdatePathNode",
+            decrypt_with_label(suite, receiver_keys.at(recipients[slot]),
+                               node_encryption_key(*tree.node(recipients[slot])), "UpdatePathNode",
                                provisional_group_context, sealed[slot]));
 
   ReceivedPathSecrets received;
@@ -118,7 +119,8 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
                           std::to_string(filtered[i])));
     }
     ZELTO_TRY(auto next, next_path_secret(path_secret));
-    received.path_secrets.push_back({filtered[i], std::move(path_secret)});
+    received.path_secrets.push_back(
+        {filtered[i], std::move(path_secret), std::move(keys.private_key)});
     path_secret = std::move(next);
   }
   received.commit_secret = std::move(path_secret);

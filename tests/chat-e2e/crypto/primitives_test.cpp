@@ -94,15 +94,45 @@ TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
   EXPECT_EQ(to_hex(x25519_shared_secret(alice, bob_public).value()), shared);
   EXPECT_EQ(to_hex(x25519_shared_secret(bob, alice_public).value()), shared);
 
-  // u = 0 and u = 1 are of low order: the result would be all zeros.
+  // The points of low order, some also written at or past p: the result would be all zeros.
   for (const char* low_order :
        {"0000000000000000000000000000000000000000000000000000000000000000",
-        "0100000000000000000000000000000000000000000000000000000000000000"}) {
+        "0100000000000000000000000000000000000000000000000000000000000000",
+        "e0eb7a7c3b41b8ae1656e3faf19fc46ada098deb9c32b1fd866205165f49b800",
+        "5f9c95bca3508c24b1d0b1559c83ef5b04445cc4581c8e86d8224eddd09f1157",
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"}) {
     EXPECT_EQ(x25519_shared_secret(alice, from_hex(low_order)).error().code,
               ErrorCode::bad_shared_secret);
   }
   EXPECT_EQ(x25519_shared_secret(alice, Bytes(31, 9)).error().code, ErrorCode::bad_length);
   EXPECT_EQ(x25519_public_key(Bytes(33, 1)).error().code, ErrorCode::bad_length);
+}
+
+// RFC 7748 section 5.2: the scalar is clamped and the top bit of the u-coordinate ignored (set in
+// the second case); a key made once agrees as the bytes do.
+TEST(X25519, clamps_the_scalar_and_masks_the_top_bit_as_the_rfc_vectors_show) {
+  struct Case {
+    const char* scalar;
+    const char* u;
+    const char* result;
+  };
+  for (const Case& c : {
+           Case{"a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4",
+                "e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c",
+                "c3da55379de9c6908e94ea4df28d084f32eccf03491c71f754b4075577a28552"},
+           Case{"4b66e9d4d1b4673c5ad22691957d6af5c11b6421e0ea01d42ca4169e7918ba0d",
+                "e5210f12786811d3f4b7959d0538ae2c31dbe7106fc03c3efc4cd549c715a493",
+                "95cbde9476e8907d7aade45cb4b873f88b595a68799fa152e6f8f7647aac7957"},
+       }) {
+    EXPECT_EQ(to_hex(x25519_shared_secret(from_hex(c.scalar), from_hex(c.u)).value()), c.result);
+    const X25519Key key = X25519Key::from_private(from_hex(c.scalar)).value();
+    EXPECT_EQ(key.public_key(), x25519_public_key(from_hex(c.scalar)).value());
+    EXPECT_EQ(to_hex(key.shared_secret(from_hex(c.u)).value()), c.result);
+  }
+  EXPECT_EQ(X25519Key().shared_secret(Bytes(32, 9)).error().code, ErrorCode::library_failure);
+  EXPECT_EQ(X25519Key::from_private(Bytes(31, 1)).error().code, ErrorCode::bad_length);
 }
 
 // RFC 8032 section 7.1, test 1 (the empty message).
@@ -115,6 +145,12 @@ TEST(Ed25519, signs_the_rfc_example_and_rejects_any_change) {
             "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e"
             "39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
   EXPECT_TRUE(ed25519_verify(public_key, {}, signature));
+  // A key parsed once signs as the seed does, again and again.
+  const Ed25519Key key = Ed25519Key::from_private(seed).value();
+  EXPECT_EQ(key.public_key(), public_key);
+  EXPECT_EQ(key.sign({}).value(), signature);
+  EXPECT_EQ(key.sign({}).value(), signature);
+  EXPECT_EQ(Ed25519Key().sign({}).error().code, ErrorCode::library_failure);
 
   Bytes flipped = signature;
   flipped[10] ^= 0x20;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/random.hpp"
 #include "chat-e2e/hpke/hpke.hpp"
 #include "chat-e2e/test_vectors.hpp"
@@ -88,6 +91,36 @@ TEST_P(HpkeContexts, damaged_enc_or_ciphertext_is_refused) {
     SCOPED_TRACE(damage.name);
     auto opened = hpke.open(damage.enc, recipient.private_key, {}, aad, damage.ciphertext);
     EXPECT_FALSE(opened.ok());
+  }
+}
+
+// A recipient that hands in its public key opens what the key pair opens; damage opens nothing,
+// nor, where the KEM takes the key as given (DHKEM), another public key or one of the wrong length.
+TEST_P(HpkeContexts, open_with_the_recipients_public_key_matches_the_plain_open) {
+  const Kem& kem = *GetParam();
+  base::SeededRandom random(crypto::label_bytes("open with public key"));
+  const Hpke hpke(kem);
+  const auto recipient = kem.generate_key_pair(random).value();
+  const auto other = kem.generate_key_pair(random).value();
+  const Bytes info = {3};
+  const Bytes aad = {7};
+  const Bytes message = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Sealed sealed = hpke.seal(recipient.public_key, info, aad, message, random).value();
+  EXPECT_EQ(to_hex(hpke.open(sealed.enc, recipient.private_key, recipient.public_key, info, aad,
+                             sealed.ciphertext)
+                       .value()),
+            to_hex(message));
+  Bytes flipped = sealed.ciphertext;
+  flipped[0] ^= 1;
+  std::vector<std::pair<BytesView, BytesView>> refused = {{recipient.public_key, flipped}};
+  if (kem.id() == 0x0020) {
+    refused.push_back({other.public_key, sealed.ciphertext});
+    refused.push_back({BytesView(recipient.public_key).first(recipient.public_key.size() - 1),
+                       sealed.ciphertext});
+  }
+  for (const auto& [public_key, ciphertext] : refused) {
+    EXPECT_FALSE(
+        hpke.open(sealed.enc, recipient.private_key, public_key, info, aad, ciphertext).ok());
   }
 }
 
