@@ -275,6 +275,11 @@ void BM_EncryptFileJob(benchmark::State& state) {
 void BM_DecryptFileJob(benchmark::State& state) {
   const fs::path in = folder() / "encrypted", out = folder() / "decrypted";
   const auto digest = base::sha256(plaintext());
+  // Run alone (a filter), it writes its input first.
+  if (!fs::exists(in) && !chat_e2e::encrypt_file_job(in, plain_file(), key()).ok()) {
+    state.SkipWithError("no input");
+    return;
+  }
   for (auto _ : state) {
     if (!chat_e2e::decrypt_file_job(in, out, key(), file_bytes, digest).ok()) {
       state.SkipWithError("job failed");
