@@ -90,7 +90,7 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
   std::array<std::size_t, pipeline_chunks> sizes{};
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
-  crypto::SecretBytes sealed(chunk_bytes);
+  crypto::SecretBytes sealed;  // as large as the largest segment yet, with its tag
   crypto::Sha256Worker digest;
   std::size_t oldest = 0, held = 0;
   bool ended = false;  // the input gave a short segment or none
@@ -115,6 +115,7 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     }
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
+    if (sealed.size() < size + tag_bytes) sealed.resize(size + tag_bytes);
     std::copy_n(ring[oldest].begin(), size, sealed.begin());
     const std::span<std::uint8_t> segment(sealed.data(), size);
     const std::span<std::uint8_t, tag_bytes> tag(sealed.data() + size, tag_bytes);
