@@ -1,15 +1,22 @@
 // The encrypted file format's throughput beside raw AES-256-GCM over the same 64 KiB segments
-// with the same key, in the same run: encrypting and decrypting 64 MiB in memory, and between
-// files in a temporary folder through the jobs. The ratios at the end are the format's speed
-// over the bare cipher's (the goal: at least 0.5); SHA-256 alone over the plaintext is the
-// ceiling of the in-memory ones, as the format hashes beside the cipher on a second thread.
+// with the same key, in the same run: encrypting and decrypting 64 MiB in memory, beside the
+// bare cipher sealing or opening the segments in a buffer, and between files in a temporary
+// folder through the jobs, beside a bare AES-256-GCM file copy (read a segment, seal or open it,
+// write it) with the same syncs. The ratios at the end are the format's speed over its anchor's;
+// SHA-256 alone over the plaintext bounds the in-memory ones, as the format hashes beside the
+// cipher on a second thread.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bench/ratio_reporter.hpp"
@@ -54,6 +61,25 @@ void set_bytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes));
 }
 
+// The plaintext as bare segments sealed under the anchors' nonce, each with its tag after it.
+const std::vector<std::uint8_t>& raw_sealed() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    auto cipher = crypto::Aes256Gcm::with_key(key());
+    std::vector<std::uint8_t> b;
+    b.reserve(file_bytes / segment * (segment + 16));
+    std::vector<std::uint8_t> buffer(segment + 16);
+    const std::array<std::uint8_t, 12> nonce{};
+    for (std::size_t at = 0; at < file_bytes; at += segment) {
+      std::copy_n(plaintext().begin() + static_cast<std::ptrdiff_t>(at), segment, buffer.begin());
+      const std::span<std::uint8_t, 16> tag(buffer.data() + segment, 16);
+      if (!cipher->seal(nonce, std::span(buffer).first(segment), tag)) std::abort();
+      b.insert(b.end(), buffer.begin(), buffer.end());
+    }
+    return b;
+  }();
+  return bytes;
+}
+
 // The anchor: the same segments sealed in place under the same key, no format around them.
 void BM_RawAesGcmSeal(benchmark::State& state) {
   auto cipher = crypto::Aes256Gcm::with_key(key());
@@ -66,6 +92,124 @@ void BM_RawAesGcmSeal(benchmark::State& state) {
       if (!cipher->seal(nonce, buffer, tag)) state.SkipWithError("seal failed");
     }
     benchmark::DoNotOptimize(tag);
+  }
+  set_bytes(state);
+}
+
+// The same segments opened in place, each copied in from a file of bare sealed segments.
+void BM_RawAesGcmOpen(benchmark::State& state) {
+  auto cipher = crypto::Aes256Gcm::with_key(key());
+  const std::vector<std::uint8_t>& sealed = raw_sealed();
+  std::vector<std::uint8_t> buffer(segment);
+  std::array<std::uint8_t, 12> nonce{};
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < sealed.size(); at += segment + 16) {
+      std::copy_n(sealed.begin() + static_cast<std::ptrdiff_t>(at), segment, buffer.begin());
+      const std::span<const std::uint8_t, 16> tag(sealed.data() + at + segment, 16);
+      if (!cipher->open(nonce, buffer, tag)) state.SkipWithError("open failed");
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  set_bytes(state);
+}
+
+// Reads until the buffer is full or the file ends; false on an error.
+bool read_full(int fd, std::span<std::uint8_t> buffer, std::size_t& got) {
+  got = 0;
+  while (got < buffer.size()) {
+    const ssize_t read = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (read < 0) return false;
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
+bool write_full(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+const fs::path& plain_file() {
+  static const fs::path made = [] {
+    const fs::path path = folder() / "plain";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(plaintext().data()), file_bytes);
+    return path;
+  }();
+  return made;
+}
+
+const fs::path& raw_sealed_file() {
+  static const fs::path made = [] {
+    const fs::path path = folder() / "raw-sealed";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw_sealed().data()),
+               static_cast<std::streamsize>(raw_sealed().size()));
+    return path;
+  }();
+  return made;
+}
+
+// The anchor of the encrypting job: the plaintext file read a segment at a time, each sealed in
+// place and written with its tag into a new file, which is synced once written, as the job does.
+void BM_RawAesGcmFileSeal(benchmark::State& state) {
+  auto cipher = crypto::Aes256Gcm::with_key(key());
+  const fs::path in = plain_file(), out = folder() / "raw-out";
+  std::vector<std::uint8_t> buffer(segment + 16);
+  std::array<std::uint8_t, 12> nonce{};
+  for (auto _ : state) {
+    fs::remove(out);
+    const int from = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool good = from >= 0 && to >= 0;
+    for (std::size_t got = segment; good && got == segment;) {
+      good = read_full(from, std::span(buffer).first(segment), got);
+      if (got == 0) break;  // the file ended with a full segment
+      const std::span<std::uint8_t, 16> tag(buffer.data() + got, 16);
+      good = good && cipher->seal(nonce, std::span(buffer).first(got), tag) &&
+             write_full(to, std::span(buffer).first(got + 16));
+    }
+    good = good && ::fsync(to) == 0;
+    if (from >= 0) ::close(from);
+    if (to >= 0 && ::close(to) != 0) good = false;
+    if (!good) state.SkipWithError("file copy failed");
+  }
+  set_bytes(state);
+}
+
+// The anchor of the decrypting job: the sealed segments read and opened in place, the plaintext
+// written into a temporary file that is synced, renamed over the output, and its folder synced.
+void BM_RawAesGcmFileOpen(benchmark::State& state) {
+  auto cipher = crypto::Aes256Gcm::with_key(key());
+  const fs::path in = raw_sealed_file(), part = folder() / ".raw-open.part",
+                 out = folder() / "raw-opened";
+  std::vector<std::uint8_t> buffer(segment + 16);
+  std::array<std::uint8_t, 12> nonce{};
+  for (auto _ : state) {
+    fs::remove(part);
+    const int from = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool good = from >= 0 && to >= 0;
+    for (std::size_t got = segment + 16; good && got == segment + 16;) {
+      good = read_full(from, buffer, got) && (got == 0 || got >= 16);
+      if (!good || got == 0) break;
+      const std::span<const std::uint8_t, 16> tag(buffer.data() + got - 16, 16);
+      good = cipher->open(nonce, std::span(buffer).first(got - 16), tag) &&
+             write_full(to, std::span(buffer).first(got - 16));
+    }
+    good = good && ::fsync(to) == 0;
+    if (from >= 0) ::close(from);
+    if (to >= 0 && ::close(to) != 0) good = false;
+    good = good && ::rename(part.c_str(), out.c_str()) == 0;
+    const int dir = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    good = good && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!good) state.SkipWithError("file copy failed");
   }
   set_bytes(state);
 }
@@ -120,9 +264,7 @@ void BM_DecryptInMemory(benchmark::State& state) {
 }
 
 void BM_EncryptFileJob(benchmark::State& state) {
-  const fs::path in = folder() / "plain", out = folder() / "encrypted";
-  std::ofstream(in, std::ios::binary)
-      .write(reinterpret_cast<const char*>(plaintext().data()), file_bytes);
+  const fs::path in = plain_file(), out = folder() / "encrypted";
   for (auto _ : state) {
     fs::remove(out);
     if (!chat_e2e::encrypt_file_job(out, in, key()).ok()) state.SkipWithError("job failed");
@@ -133,6 +275,11 @@ void BM_EncryptFileJob(benchmark::State& state) {
 void BM_DecryptFileJob(benchmark::State& state) {
   const fs::path in = folder() / "encrypted", out = folder() / "decrypted";
   const auto digest = base::sha256(plaintext());
+  // Run alone (a filter), it writes its input first.
+  if (!fs::exists(in) && !chat_e2e::encrypt_file_job(in, plain_file(), key()).ok()) {
+    state.SkipWithError("no input");
+    return;
+  }
   for (auto _ : state) {
     if (!chat_e2e::decrypt_file_job(in, out, key(), file_bytes, digest).ok()) {
       state.SkipWithError("job failed");
@@ -142,10 +289,13 @@ void BM_DecryptFileJob(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawAesGcmSeal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAesGcmOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha256Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAesGcmFileSeal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAesGcmFileOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -153,13 +303,19 @@ BENCHMARK(BM_DecryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   const int result = zelto::bench::run_with_ratios(argc, argv, [](const auto& reporter) {
-    // Speed over the bare cipher's: the bare time over the format's.
-    for (const char* run : {"BM_Sha256Alone", "BM_EncryptInMemory", "BM_DecryptInMemory",
-                            "BM_EncryptFileJob", "BM_DecryptFileJob"}) {
+    // Speed over the anchor's: the anchor's time over the format's.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_Sha256Alone", "BM_RawAesGcmSeal"},
+        {"BM_EncryptInMemory", "BM_RawAesGcmSeal"},
+        {"BM_DecryptInMemory", "BM_RawAesGcmOpen"},
+        {"BM_EncryptFileJob", "BM_RawAesGcmFileSeal"},
+        {"BM_DecryptFileJob", "BM_RawAesGcmFileOpen"},
+    };
+    for (const auto& [run, anchor_run] : pairs) {
       const auto figure = reporter.seconds(run);
-      const auto anchor = reporter.seconds("BM_RawAesGcmSeal");
+      const auto anchor = reporter.seconds(anchor_run);
       if (figure && anchor)
-        std::printf("%s speed over raw AES-256-GCM: %.2f\n", run, *anchor / *figure);
+        std::printf("%s speed over %s: %.2f\n", run, anchor_run, *anchor / *figure);
     }
   });
   std::filesystem::remove_all(zelto::bench::folder());

@@ -4,6 +4,13 @@
 #include <system_error>
 
 namespace zelto::crypto {
+namespace {
+
+// Pieces queued before a thread that ran out of them is woken: woken for each, it would sleep
+// again after each, and both threads would pay a switch per piece.
+constexpr std::size_t wake_after = 4;
+
+}  // namespace
 
 Sha256Worker::~Sha256Worker() { stop(); }
 
@@ -18,7 +25,7 @@ std::uint64_t Sha256Worker::add(BytesView piece) {
       refused_ = true;  // hashing on the caller's thread is slower, never wrong
     }
   }
-  changed_.notify_all();
+  if (idle_ && queue_.size() >= wake_after) work_.notify_one();
   return ++added_;
 }
 
@@ -33,7 +40,8 @@ void Sha256Worker::wait(std::uint64_t number, std::uint64_t more) {
   }
   if (hashed_ >= number) return;
   wanted_ = std::min(number + more, added_);
-  changed_.wait(lock, [&] { return hashed_ >= wanted_; });
+  if (idle_) work_.notify_one();
+  done_.wait(lock, [&] { return hashed_ >= wanted_; });
   wanted_ = 0;
 }
 
@@ -46,7 +54,13 @@ base::Sha256Digest Sha256Worker::finish() {
 void Sha256Worker::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) {
+      idle_ = true;
+      work_.wait(lock, [&] {
+        return stopping_ || queue_.size() >= wake_after || (!queue_.empty() && wanted_ != 0);
+      });
+      idle_ = false;
+    }
     if (stopping_) return;
     const BytesView piece = queue_.front();
     lock.unlock();
@@ -55,7 +69,7 @@ void Sha256Worker::run() {
     queue_.pop_front();
     ++hashed_;
     // Waking the caller for less than it waits for would only trade places more often.
-    if (wanted_ != 0 && hashed_ >= wanted_) changed_.notify_all();
+    if (wanted_ != 0 && hashed_ >= wanted_) done_.notify_one();
   }
 }
 
@@ -65,7 +79,7 @@ void Sha256Worker::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    work_.notify_one();
   }
   thread_.join();
 }

@@ -26,7 +26,8 @@ class Sha256Worker {
   Sha256Worker(const Sha256Worker&) = delete;
   Sha256Worker& operator=(const Sha256Worker&) = delete;
 
-  // Queues the piece after the ones before it; the number `wait` knows it by, from 1.
+  // Queues the piece after the ones before it; the number `wait` knows it by, from 1. A thread
+  // that ran out of pieces is woken once several wait, or once the caller waits for one.
   std::uint64_t add(BytesView piece);
   // Returns once the pieces up to `number` are hashed; at once for 0. When it has to sleep, it
   // sleeps until `more` pieces after it are done too (those added so far), so that a caller
@@ -40,11 +41,13 @@ class Sha256Worker {
   void stop();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;  // the thread sleeps on it
+  std::condition_variable done_;  // the caller sleeps on it
   std::deque<BytesView> queue_;
   std::uint64_t added_ = 0;
   std::uint64_t hashed_ = 0;
   std::uint64_t wanted_ = 0;  // what the caller sleeps for; 0 when it does not
+  bool idle_ = false;         // the thread sleeps for pieces
   bool stopping_ = false;
   bool refused_ = false;  // the system gave no thread: never ask again
   base::Sha256Stream stream_;

@@ -81,20 +81,24 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
-  // A ring of segments read ahead, each with room for its tag so that both go out in one write.
-  // The digest's thread hashes the ones read ahead while the oldest is sealed in place, and has
-  // some in hand whenever this thread is late. Declared before the digest, whose thread stops
-  // before they are wiped and freed.
+  // A ring of segments read ahead, which the digest's thread hashes while this one seals the
+  // oldest. Each is sealed from a copy in `sealed`, with room for its tag so that both go out in
+  // one write: the ring's bytes are only read here while the other thread reads them too, and
+  // written again only once their hashing is done. Writing over bytes just hashed made every
+  // cache line the other core held move back, which cost as much as the hashing. Declared before
+  // the digest, whose thread stops before they are wiped and freed.
   std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
   std::array<std::size_t, pipeline_chunks> sizes{};
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
+  crypto::SecretBytes sealed;  // as large as the largest segment yet, with its tag
   crypto::Sha256Worker digest;
   std::size_t oldest = 0, held = 0;
   bool ended = false;  // the input gave a short segment or none
   auto read_ahead = [&]() -> E2eStatus {
     const std::size_t at = (oldest + held) % pipeline_chunks;
-    ring[at].resize(chunk_bytes);
-    ZELTO_TRY(auto read, fill(source, std::span(ring[at]).first(file_segment_bytes)));
+    digest.wait(hashed[at], pipeline_chunks / 2);  // reading overwrites the last plaintext there
+    ring[at].resize(file_segment_bytes);
+    ZELTO_TRY(auto read, fill(source, ring[at]));
     const std::size_t size = read;
     ended = size < file_segment_bytes;
     // An empty read after a full segment makes that one the last; an empty file is one segment.
@@ -111,14 +115,14 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     }
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
-    std::uint8_t* const at = ring[oldest].data();
-    const std::span<std::uint8_t> segment(at, size);
-    const std::span<std::uint8_t, tag_bytes> tag(at + size, tag_bytes);
-    digest.wait(hashed[oldest], pipeline_chunks / 2);  // sealing overwrites the plaintext
+    if (sealed.size() < size + tag_bytes) sealed.resize(size + tag_bytes);
+    std::copy_n(ring[oldest].begin(), size, sealed.begin());
+    const std::span<std::uint8_t> segment(sealed.data(), size);
+    const std::span<std::uint8_t, tag_bytes> tag(sealed.data() + size, tag_bytes);
     if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
       return fail(E2eError::storage_failure("could not encrypt"));
     }
-    ZELTO_TRY_VOID(sink.write(std::span(ring[oldest]).first(size + tag_bytes)));
+    ZELTO_TRY_VOID(sink.write(std::span(sealed).first(size + tag_bytes)));
     info.size += size;
     info.encrypted_size += size + tag_bytes;
     if (last) break;
