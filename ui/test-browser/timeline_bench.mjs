@@ -6,7 +6,7 @@
 // its first message, beside its anchor, the longest frame while the same page sits still for as
 // many frames, and the longest of the frames that no garbage collection ran in; each figure also
 // as a ratio to its anchor; and the scroll's p50, p95 and p99 frames, with how many frames missed
-// a beat of the display (the still page's median frame gap). Then WebKit's medians as a ratio to Chromium's. The engines take
+// a beat of the display. Then WebKit's medians as a ratio to Chromium's. The engines take
 // turns run by run, so both see the same load on a shared machine.
 // A measurement, not a test: nothing is asserted about the times.
 //
@@ -114,12 +114,14 @@ function percentile(sorted, share) {
   return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(share * sorted.length) - 1))];
 }
 
-// A frame missed the display's beat when its gap holds more than one interval of the display.
-// The interval is the median gap while the page sits still (16.7 ms at 60 Hz); a gap over 1.5 of
-// them took at least two beats, whereas a test against twice the interval lets frames of exactly
-// two beats (33.4 ms) pass by a hair of timer rounding, and those are the missed frames.
-function missedFrames(gaps, interval) {
-  return gaps.filter((gap) => gap > 1.5 * interval).length;
+// A frame missed a beat of the display when its gap holds more than one beat: over 1.5 beats, as
+// a gap is a whole number of beats give or take the timer's jitter (WebKit rounds its frame times
+// to the millisecond), whereas a test against two beats lets frames of exactly two (33.4 ms at
+// 60 Hz) pass by a hair, and those are the missed frames. The beat is the still page's 90th
+// percentile gap: a still page is drawn on every beat, but WebKit then calls some beats' frames
+// twice, a few milliseconds apart, which pulls its median far below a beat (to 10 ms).
+function missedFrames(gaps, beat) {
+  return gaps.filter((gap) => gap > 1.5 * beat).length;
 }
 
 // The first paint of a chat of `total` messages; with `scroll`, the longest frames still and
@@ -139,7 +141,7 @@ async function measure(openPage, total, scroll) {
     const sitting = await page.evaluate(frameGaps, { step: 0, still: moving.gaps.length });
     const scrolled = [...moving.gaps].sort((a, b) => a - b);
     const still = [...sitting.gaps].sort((a, b) => a - b);
-    const interval = percentile(still, 0.5);
+    const interval = percentile(still, 0.9);
     frames = {
       longest: scrolled.at(-1),
       p50: percentile(scrolled, 0.5),
@@ -184,8 +186,8 @@ for (let run = 1; run <= runs; run += 1) {
     );
     console.log(
       `${engine} run ${run}: scroll frames p50 ${ms(result.p50)}, p95 ${ms(result.p95)} (${times(result.p95, result.still)} ` +
-        `of the longest still), p99 ${ms(result.p99)}; ${result.missed} missed a beat (over 1.5 of the still interval, ` +
-        `${ms(result.interval)}; sitting still: ${result.stillMissed}, p95 ${ms(result.stillP95)})`,
+        `of the longest still), p99 ${ms(result.p99)}; ${result.missed} missed a beat (over 1.5 beats of ${ms(result.interval)}, ` +
+        `the still page's p90; sitting still: ${result.stillMissed}, p95 ${ms(result.stillP95)})`,
     );
     console.log(
       `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
