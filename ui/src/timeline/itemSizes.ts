@@ -64,7 +64,8 @@ export class ItemSizes {
     const length = this.sizes.length - this.at;
     const low = top - margin;
     const high = top + client + margin;
-    // The first item that ends below `low`, and the last that starts above `high`.
+    // The first item that ends past `low`, and the first that starts at `high` or past it: the
+    // items between them are drawn.
     let from = this.firstWhere(length, (i) => this.before(i + 1) > low);
     let to = this.firstWhere(length, (i) => this.before(i) >= high);
     if (keep !== null && keep >= 0 && keep < length) {
