@@ -5,7 +5,8 @@
 // same for a chat of 3 messages; and the longest frame while the chat is scrolled from the end to
 // its first message, beside its anchor, the longest frame while the same page sits still for as
 // many frames, and the longest of the frames that no garbage collection ran in; each figure also
-// as a ratio to its anchor. Then WebKit's medians as a ratio to Chromium's. The engines take
+// as a ratio to its anchor; and the scroll's p50, p95 and p99 frames, with how many frames missed
+// a beat of the display. Then WebKit's medians as a ratio to Chromium's. The engines take
 // turns run by run, so both see the same load on a shared machine.
 // A measurement, not a test: nothing is asserted about the times.
 //
@@ -77,38 +78,50 @@ function clickTimes() {
 }
 
 // Scrolls up one step per frame until the first message shows (or, with a step of 0, only counts
-// `still` frames); resolves with the longest gap between two frames, the number of frames and
-// how many of them took over 33 ms; then how many frames a garbage collection ran in, and the
-// longest of the others. Any collection frees an object that the frame before made and nothing
-// holds, so a weak reference to it that no longer holds it marks the frame.
-function longestFrame({ step, still }) {
+// `still` frames); resolves with the gap between each two frames, then how many frames a garbage
+// collection ran in, and the longest of the others. Any collection frees an object that the frame
+// before made and nothing holds, so a weak reference to it that no longer holds it marks the frame.
+function frameGaps({ step, still }) {
   return new Promise((done, failed) => {
     const scroller = document.querySelector(".tl-scroll");
     if (!scroller) return failed(new Error("no timeline"));
     let last = performance.now();
-    let longest = 0;
-    let frames = 0;
-    let slow = 0;
+    const gaps = [];
     let collected = 0;
     let longestUncollected = 0;
     let young = null;
     const deadline = last + 120_000;
     const tick = (now) => {
-      longest = Math.max(longest, now - last);
-      if (now - last > 33.4) slow += 1;
+      gaps.push(now - last);
       if (young && young.deref() === undefined) collected += 1;
       else longestUncollected = Math.max(longestUncollected, now - last);
       young = new WeakRef({});
       last = now;
-      frames += 1;
-      if (step === 0 ? frames >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]'))
-        return done({ longest, frames, slow, collected, longestUncollected });
+      if (
+        step === 0 ? gaps.length >= still : scroller.scrollTop <= 0 && document.querySelector('.tl-msg[data-seq="1"]')
+      )
+        return done({ gaps, collected, longestUncollected });
       if (now > deadline) return failed(new Error("the top was not reached in two minutes"));
       scroller.scrollTop = Math.max(0, scroller.scrollTop - step);
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
   });
+}
+
+// The value below which `share` of the sorted `values` lie (nearest rank).
+function percentile(sorted, share) {
+  return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(share * sorted.length) - 1))];
+}
+
+// A frame missed a beat of the display when its gap holds more than one beat: over 1.5 beats, as
+// a gap is a whole number of beats give or take the timer's jitter (WebKit rounds its frame times
+// to the millisecond), whereas a test against two beats lets frames of exactly two (33.4 ms at
+// 60 Hz) pass by a hair, and those are the missed frames. The beat is the still page's 90th
+// percentile gap: a still page is drawn on every beat, but WebKit then calls some beats' frames
+// twice, a few milliseconds apart, which pulls its median far below a beat (to 10 ms).
+function missedFrames(gaps, beat) {
+  return gaps.filter((gap) => gap > 1.5 * beat).length;
 }
 
 // The first paint of a chat of `total` messages; with `scroll`, the longest frames still and
@@ -124,13 +137,22 @@ async function measure(openPage, total, scroll) {
   const { fromPress, fromClick, pressToClick } = await page.evaluate(clickTimes);
   let frames = null;
   if (scroll) {
-    const moving = await page.evaluate(longestFrame, { step: 2_000, still: 0 });
-    const sitting = await page.evaluate(longestFrame, { step: 0, still: moving.frames });
+    const moving = await page.evaluate(frameGaps, { step: 2_000, still: 0 });
+    const sitting = await page.evaluate(frameGaps, { step: 0, still: moving.gaps.length });
+    const scrolled = [...moving.gaps].sort((a, b) => a - b);
+    const still = [...sitting.gaps].sort((a, b) => a - b);
+    const interval = percentile(still, 0.9);
     frames = {
-      longest: moving.longest,
-      still: sitting.longest,
-      count: moving.frames,
-      slow: moving.slow,
+      longest: scrolled.at(-1),
+      p50: percentile(scrolled, 0.5),
+      p95: percentile(scrolled, 0.95),
+      p99: percentile(scrolled, 0.99),
+      still: still.at(-1),
+      stillP95: percentile(still, 0.95),
+      interval,
+      count: scrolled.length,
+      missed: missedFrames(scrolled, interval),
+      stillMissed: missedFrames(still, interval),
       collected: moving.collected,
       uncollected: moving.longestUncollected,
     };
@@ -158,8 +180,14 @@ for (let run = 1; run <= runs; run += 1) {
     results[engine].push(result);
     console.log(
       `${engine} run ${run}: first paint ${ms(result.firstPaint)} (${anchorMessages} messages: ${ms(result.anchorPaint)}, ` +
-        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames, ${result.slow} over 33 ms, ` +
-        `${result.collected} with a garbage collection, the longest of the others ${ms(result.uncollected)} (sitting still: ${ms(result.still)}, ${times(result.longest, result.still)})`,
+        `${times(result.firstPaint, result.anchorPaint)}), longest frame ${ms(result.longest)} over ${result.count} frames ` +
+        `(sitting still: ${ms(result.still)}, ${times(result.longest, result.still)}), ` +
+        `${result.collected} with a garbage collection, the longest of the others ${ms(result.uncollected)}`,
+    );
+    console.log(
+      `${engine} run ${run}: scroll frames p50 ${ms(result.p50)}, p95 ${ms(result.p95)} (${times(result.p95, result.still)} ` +
+        `of the longest still), p99 ${ms(result.p99)}; ${result.missed} missed a beat (over 1.5 beats of ${ms(result.interval)}, ` +
+        `the still page's p90; sitting still: ${result.stillMissed}, p95 ${ms(result.stillP95)})`,
     );
     console.log(
       `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
@@ -186,6 +214,16 @@ for (const engine of engines) {
     longest: of("longest"),
     uncollected: of("uncollected"),
     still: of("still"),
+    p50: of("p50"),
+    p95: of("p95"),
+    p99: of("p99"),
+    missed: of("missed"),
+  };
+  // The goal holds in every run, so the worst run is shown beside the medians.
+  const worst = {
+    longest: Math.max(...results[engine].map((r) => r.longest / r.still)),
+    p95: Math.max(...results[engine].map((r) => r.p95 / r.still)),
+    missed: Math.max(...results[engine].map((r) => r.missed)),
   };
   medians[engine] = m;
   console.log(
@@ -193,6 +231,11 @@ for (const engine of engines) {
       `(${anchorMessages} messages: ${ms(m.anchorPaint)}, ${times(m.firstPaint, m.anchorPaint)}), ` +
       `longest frame while scrolling ${ms(m.longest)} (sitting still: ${ms(m.still)}, ${times(m.longest, m.still)}; ` +
       `of the frames without a garbage collection: ${ms(m.uncollected)})`,
+  );
+  console.log(
+    `${engine}: median scroll frames p50 ${ms(m.p50)}, p95 ${ms(m.p95)} (${times(m.p95, m.still)} of the longest still), ` +
+      `p99 ${ms(m.p99)}, ${m.missed} missed a beat; the worst run: longest ${worst.longest.toFixed(2)}x, ` +
+      `p95 ${worst.p95.toFixed(2)}x, ${worst.missed} missed`,
   );
   console.log(
     `${engine}: median watched from before the press: from the press ${ms(m.fromPress)} (${anchorMessages} messages: ` +

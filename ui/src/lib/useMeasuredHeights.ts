@@ -39,13 +39,14 @@ export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObjec
         typeof ResizeObserver === "undefined"
           ? null
           : new ResizeObserver((entries) => {
+              const margins = new Map<string, number>();
               for (const entry of entries) {
                 const el = entry.target as HTMLElement;
                 if (!el.isConnected) continue;
                 // The first report of each item repeats what was read when it was drawn.
                 if (seen.get(el) === el.offsetHeight) continue;
                 seen.set(el, el.offsetHeight);
-                heights.current.set(el.dataset.key!, outerHeight(el));
+                heights.current.set(el.dataset.key!, outerHeight(el, margins));
               }
             });
       watch.current = { observer, seen, watched: new Set() };
@@ -57,10 +58,11 @@ export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObjec
       observer?.unobserve(el);
       watched.delete(el);
     }
+    const margins = new Map<string, number>();
     root.querySelectorAll<HTMLElement>("[data-key]").forEach((el) => {
       if (observer && watched.has(el)) return;
       seen.set(el, el.offsetHeight);
-      heights.current.set(el.dataset.key!, outerHeight(el));
+      heights.current.set(el.dataset.key!, outerHeight(el, margins));
       if (!observer) return;
       observer.observe(el);
       watched.add(el);
@@ -77,8 +79,16 @@ export function useMeasuredHeights(box: RefObject<HTMLElement | null>): RefObjec
   return heights;
 }
 
-// Margins count: a spacer stands for the whole place the item took.
-function outerHeight(el: HTMLElement): number {
-  const style = getComputedStyle(el);
-  return el.offsetHeight + parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd);
+// Margins count: a spacer stands for the whole place the item took. Items of the same classes
+// have the same margins (no rule sets an item's margin by its place among the others), so
+// `margins` keeps them by class for one batch of reads, in which nothing changes the styles: a
+// scroll draws rows by the dozen, of a few kinds.
+function outerHeight(el: HTMLElement, margins: Map<string, number>): number {
+  let margin = margins.get(el.className);
+  if (margin === undefined) {
+    const style = getComputedStyle(el);
+    margin = parseFloat(style.marginBlockStart) + parseFloat(style.marginBlockEnd);
+    margins.set(el.className, margin);
+  }
+  return el.offsetHeight + margin;
 }

@@ -5,8 +5,12 @@
 //
 // Worked out on every render of a list of thousands of items, so the sizes are kept from one
 // render to the next: while the items stay the same, only the heights measured since are read,
-// and when older items were put in front of the same ones, only theirs.
+// and when older items were put in front of the same ones, only theirs. The kept arrays hold the
+// items at their end with room in front, so older items are written into that room, and the
+// arrays are made anew (twice as long) only when it runs out: a scroll to the top of a long chat
+// puts items in front hundreds at a time.
 
+import type { WindowRange } from "../lib/listWindow";
 import type { MeasuredHeights } from "../lib/useMeasuredHeights";
 import type { TimelineItem } from "./timeline.rules";
 
@@ -17,12 +21,19 @@ const pendingKind = kinds.indexOf("pending");
 
 export class ItemSizes {
   private items: readonly TimelineItem[] | null = null;
+  // The items take the last `items.length` places of each array; `at` is the first of them.
+  private at = 0;
   private kindOf = new Uint8Array(0);
   // NaN where not measured yet.
   private measured = new Float64Array(0);
+  private sizes = new Float64Array(0);
+  private view = new Float64Array(0);
+  // At `at + i`, the px of the items before item i; one place longer than the others, for the end.
+  private prefix = new Float64Array(1);
   private sum = new Float64Array(kinds.length);
   private count = new Uint32Array(kinds.length);
-  private sizes: number[] = [];
+  // Each kind's px for the items of it not measured.
+  private guess = new Float64Array(kinds.length);
   // Each key's place counted from the end, which items put in front do not move.
   private keyIndex: Map<string, number> | null = null;
   private perMessage: number;
@@ -37,10 +48,52 @@ export class ItemSizes {
     return this.perMessage;
   }
 
+  // The px of the items before `index` of those last given to `of`.
+  before(index: number): number {
+    return this.prefix[this.at + index];
+  }
+
+  // The px of all the items last given to `of`.
+  get total(): number {
+    return this.prefix[this.prefix.length - 1];
+  }
+
+  // The items within `margin` px of the viewport, the `keep` index always included, as
+  // `windowRange` finds them over the sizes last worked out, but found from the kept sums.
+  range(top: number, client: number, margin: number, keep: number | null = null): WindowRange {
+    const length = this.sizes.length - this.at;
+    const low = top - margin;
+    const high = top + client + margin;
+    // The first item that ends past `low`, and the first that starts at `high` or past it: the
+    // items between them are drawn.
+    let from = this.firstWhere(length, (i) => this.before(i + 1) > low);
+    let to = this.firstWhere(length, (i) => this.before(i) >= high);
+    if (keep !== null && keep >= 0 && keep < length) {
+      if (from >= to) [from, to] = [keep, keep + 1];
+      else [from, to] = [Math.min(from, keep), Math.max(to, keep + 1)];
+    }
+    if (from >= to) return { from: 0, to: 0, before: 0, after: this.total };
+    const before = this.before(from);
+    return { from, to, before, after: this.total - before - (this.before(to) - before) };
+  }
+
+  // The first index below `length` for which `holds`, which holds for every index after it too;
+  // `length` when there is none.
+  private firstWhere(length: number, holds: (index: number) => boolean): number {
+    let low = 0;
+    let high = length;
+    while (low < high) {
+      const mid = (low + high) >>> 1;
+      if (holds(mid)) high = mid;
+      else low = mid + 1;
+    }
+    return low;
+  }
+
   // `near` is where in the list the heights measured since last time most likely are (the rows
   // last drawn), to find them without an index of every key. The answer is refilled by the next
   // call, so it is read, never kept.
-  of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): readonly number[] {
+  of(items: readonly TimelineItem[], heights: MeasuredHeights, near: { from: number; to: number }): ArrayLike<number> {
     const changed = heights.takeChanged();
     const added = this.addedInFront(items);
     if (added < 0) this.readAll(items, heights);
@@ -49,29 +102,43 @@ export class ItemSizes {
       // `near` was read from the items before those put in front.
       const at = { from: near.from + added, to: near.to + added };
       for (const key of changed) this.put(this.indexOf(key, at), heights.get(key));
-    } else return this.sizes;
-    // Filled in place while the list keeps its length: this runs on every frame of a scroll.
-    const sizes = this.sizes.length === items.length ? this.sizes : new Array<number>(items.length);
+    } else return this.shown();
+    const { guess } = this;
+    for (let kind = 0; kind < kinds.length; kind += 1)
+      guess[kind] = this.count[kind] > 0 ? this.sum[kind] / this.count[kind] : this.fallbackPx;
+    const { kindOf, measured, sizes, prefix } = this;
+    let y = 0;
     let aroundMessages = 0;
     let messages = 0;
-    for (let i = 0; i < items.length; i += 1) {
-      const px = this.measured[i];
-      const kind = this.kindOf[i];
-      if (!Number.isNaN(px)) sizes[i] = px;
-      else sizes[i] = this.count[kind] > 0 ? this.sum[kind] / this.count[kind] : this.fallbackPx;
+    for (let i = this.at; i < sizes.length; i += 1) {
+      const px = measured[i];
+      const kind = kindOf[i];
+      const size = Number.isNaN(px) ? guess[kind] : px;
+      sizes[i] = size;
+      prefix[i] = y;
+      y += size;
       if (kind === msgKind) messages += 1;
-      if (kind !== startKind && kind !== pendingKind) aroundMessages += sizes[i];
+      if (kind !== startKind && kind !== pendingKind) aroundMessages += size;
     }
-    this.sizes = sizes;
+    prefix[sizes.length] = y;
     this.perMessage = messages > 0 ? aroundMessages / messages : this.fallbackPx;
-    return sizes;
+    return this.shown();
+  }
+
+  private shown(): Float64Array {
+    if (this.view.buffer !== this.sizes.buffer || this.view.length !== this.sizes.length - this.at)
+      this.view = this.sizes.subarray(this.at);
+    return this.view;
   }
 
   private readAll(items: readonly TimelineItem[], heights: ReadonlyMap<string, number>) {
     this.items = items;
     this.keyIndex = null;
+    this.at = 0;
     this.kindOf = new Uint8Array(items.length);
     this.measured = new Float64Array(items.length).fill(Number.NaN);
+    this.sizes = new Float64Array(items.length);
+    this.prefix = new Float64Array(items.length + 1);
     this.sum.fill(0);
     this.count.fill(0);
     for (let i = 0; i < items.length; i += 1) {
@@ -94,27 +161,42 @@ export class ItemSizes {
 
   private readFront(items: readonly TimelineItem[], added: number, heights: ReadonlyMap<string, number>) {
     this.items = items;
-    const kindOf = new Uint8Array(items.length);
-    kindOf.set(this.kindOf, added);
-    this.kindOf = kindOf;
-    const measured = new Float64Array(items.length).fill(Number.NaN, 0, added);
-    measured.set(this.measured, added);
-    this.measured = measured;
+    if (this.at < added) this.makeRoom(items.length);
+    this.at -= added;
+    this.measured.fill(Number.NaN, this.at, this.at + added);
     for (let i = 0; i < added; i += 1) {
-      this.kindOf[i] = kinds.indexOf(items[i].type);
+      this.kindOf[this.at + i] = kinds.indexOf(items[i].type);
       this.keyIndex?.set(items[i].key, items.length - i);
       this.put(i, heights.get(items[i].key));
     }
   }
 
+  // Arrays with room in front for at least `length` items in all, the kept ones moved to their end.
+  private makeRoom(length: number) {
+    const kept = this.sizes.length - this.at;
+    const room = Math.max(length, 2 * this.sizes.length);
+    const from = room - kept;
+    const kindOf = new Uint8Array(room);
+    kindOf.set(this.kindOf.subarray(this.at), from);
+    const measured = new Float64Array(room);
+    measured.set(this.measured.subarray(this.at), from);
+    this.kindOf = kindOf;
+    this.measured = measured;
+    this.sizes = new Float64Array(room);
+    this.prefix = new Float64Array(room + 1);
+    this.at = from;
+  }
+
+  // `index` counts from the first item.
   private put(index: number, px: number | undefined) {
     if (index < 0 || px === undefined) return;
-    const kind = this.kindOf[index];
-    const old = this.measured[index];
+    const place = this.at + index;
+    const kind = this.kindOf[place];
+    const old = this.measured[place];
     if (!Number.isNaN(old)) this.sum[kind] -= old;
     else this.count[kind] += 1;
     this.sum[kind] += px;
-    this.measured[index] = px;
+    this.measured[place] = px;
   }
 
   private indexOf(key: string, near: { from: number; to: number }): number {

@@ -2,7 +2,7 @@
 // height standing for the rest, and for the messages above whose items are not built yet.
 
 import { useLayoutEffect, useRef, type RefObject } from "react";
-import { windowRange } from "../lib/listWindow";
+import type { WindowRange } from "../lib/listWindow";
 import { useMeasuredHeights } from "../lib/useMeasuredHeights";
 import { estimatedItemPx, type TimelineItem } from "./timeline.rules";
 import type { TimelineView } from "./timelineView";
@@ -11,7 +11,7 @@ import { ItemSizes } from "./itemSizes";
 
 // `more`: how many messages before the built ones the view reaches into, to build and draw
 // again; 0 when the drawn items cover it.
-export type DrawnRange = ReturnType<typeof windowRange> & { more: number };
+export type DrawnRange = WindowRange & { more: number };
 
 export function useTimelineWindow(
   viewport: RefObject<HTMLDivElement | null>,
@@ -30,9 +30,10 @@ export function useTimelineWindow(
   // Called while rendering the list, once it is ready.
   return (items, earlier, scroll) => {
     sized.current ??= new ItemSizes(estimatedItemPx);
-    const sizes = sized.current.of(items, heights.current, lastRange.current);
-    const earlierPx = earlier * sized.current.messagePx;
-    const total = earlierPx + sumBefore(sizes, sizes.length);
+    const sizes = sized.current;
+    sizes.of(items, heights.current, lastRange.current);
+    const earlierPx = earlier * sizes.messagePx;
+    const total = earlierPx + sizes.total;
     const dividerIndex = view.current.firstDone ? null : items.findIndex((item) => item.type === "nd");
     // When older items were put in front since the last scroll (or older messages, not built
     // yet), the place in view moved down by their height: draw around where it is now, so the
@@ -42,7 +43,7 @@ export function useTimelineWindow(
     let shift = 0;
     if (scroll && firstMsg && last && (last.key !== firstMsg.key || last.earlier !== earlier)) {
       const index = items.findIndex((item) => item.key === last.key);
-      if (index >= 0) shift = earlierPx + sumBefore(sizes, index) - last.y;
+      if (index >= 0) shift = earlierPx + sizes.before(index) - last.y;
     }
     // A measured item changes the guess for all items of its kind not drawn, so the list's height
     // can change under the scroll position last read: at the end, draw the end; elsewhere never
@@ -54,32 +55,25 @@ export function useTimelineWindow(
       client,
     };
     const margin = drawMargin(scroll);
-    const range = windowRange(
-      sizes,
+    const range = sizes.range(
       at.top - earlierPx,
       at.client,
       margin,
       dividerIndex !== null && dividerIndex >= 0 ? dividerIndex : null,
     );
-    const more = earlierToBuild(earlier, earlierPx - (at.top - margin), sized.current.messagePx, items.length);
+    const more = earlierToBuild(earlier, earlierPx - (at.top - margin), sizes.messagePx, items.length);
     // A render that asks for more is drawn again at once and never shown: what is kept for the
     // next render is what the shown one drew.
     if (more === 0) {
       if (firstMsg) {
         const index = items.indexOf(firstMsg);
-        const y = earlierPx + sumBefore(sizes, index);
+        const y = earlierPx + sizes.before(index);
         lastFirst.current = { key: firstMsg.key, y, earlier };
       }
       lastRange.current = range;
     }
     return { ...range, before: range.before + earlierPx, more };
   };
-}
-
-function sumBefore(sizes: readonly number[], end: number): number {
-  let sum = 0;
-  for (let i = 0; i < end; i += 1) sum += sizes[i];
-  return sum;
 }
 
 // At most this many messages are built ahead of the view at once: each message costs microseconds
