@@ -63,7 +63,9 @@ class EncryptedFileMessagesTest : public EngineClientTest {
       if (entry == nullptr) return "none";
       if (std::holds_alternative<chat::OutboxUploading>(entry->state)) return "uploading";
       if (std::holds_alternative<chat::OutboxWaiting>(entry->state)) return "waiting";
-      if (std::holds_alternative<chat::OutboxFailed>(entry->state)) return "failed";
+      if (const auto* failed = std::get_if<chat::OutboxFailed>(&entry->state)) {
+        return "failed " + failed->code;
+      }
       return "other";
     });
   }
@@ -154,10 +156,11 @@ TEST_F(EncryptedFileMessagesTest, a_send_time_a_thread_or_a_repeated_id_is_refus
   const core::Uuid id = fresh_id();
   keys.fail_next("POST", messages_path(sends_chat), {fake::KeyServiceFault::offline});
   ASSERT_TRUE(send(id, {picture("r.png", 5)}).ok());
-  auto twice = send(id, {picture("r.png", 5)});
+  // A file of its own: writing r.png again would empty it under the first send's reading.
+  auto twice = send(id, {picture("r-again.png", 5)});
   ASSERT_FALSE(twice.ok());
   EXPECT_EQ(core::err_code(twice.error()), "client.wrong_state");
-  ASSERT_TRUE(eventually([&] { return entry_state(id) == "waiting"; }));
+  ASSERT_TRUE(eventually([&] { return entry_state(id) == "waiting"; })) << entry_state(id);
 }
 
 TEST_F(EncryptedFileMessagesTest, a_shown_encrypted_attachment_downloads_as_its_decrypted_copy) {
