@@ -167,17 +167,31 @@ void BM_OutboxSend(benchmark::State& state) {
   std::vector<double> ratios;
   double outbox_seconds = 0;
   double bare_seconds = 0;
+  // The fake server slows as it holds more messages, so the two take turns at going first.
+  bool bare_first = false;
   for (auto _ : state) {
-    const auto start = clock::now();
-    left_behind +=
-        asio::co_spawn(runtime.executor(), send_all(client, rng), asio::use_future).get();
-    const auto sent = clock::now();
-    state.PauseTiming();
-    refused += bare_posts(server.base_url(), server.ca_pem(), tokens.back(), rng);
-    const auto posted = clock::now();
-    state.ResumeTiming();
-    const double outbox = std::chrono::duration<double>(sent - start).count();
-    const double bare = std::chrono::duration<double>(posted - sent).count();
+    const auto time_outbox = [&] {
+      const auto start = clock::now();
+      left_behind +=
+          asio::co_spawn(runtime.executor(), send_all(client, rng), asio::use_future).get();
+      return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    const auto time_bare = [&] {
+      const auto start = clock::now();
+      refused += bare_posts(server.base_url(), server.ca_pem(), tokens.back(), rng);
+      return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    double outbox = 0;
+    double bare = 0;
+    if (bare_first) {
+      bare = time_bare();
+      outbox = time_outbox();
+    } else {
+      outbox = time_outbox();
+      bare = time_bare();
+    }
+    bare_first = !bare_first;
+    state.SetIterationTime(outbox);
     outbox_seconds += outbox;
     bare_seconds += bare;
     ratios.push_back(bare / outbox);
@@ -188,14 +202,16 @@ void BM_OutboxSend(benchmark::State& state) {
   state.counters["messages_per_second"] = sent_count / outbox_seconds;
   state.counters["bare_curl_per_second"] = sent_count / bare_seconds;
   std::sort(ratios.begin(), ratios.end());
-  state.counters["ratio_to_bare_median"] = ratios[ratios.size() / 2];
+  const std::size_t half = ratios.size() / 2;
+  state.counters["ratio_to_bare_median"] =
+      ratios.size() % 2 == 1 ? ratios[half] : (ratios[half - 1] + ratios[half]) / 2;
 
   client.reset();
   session.reset();
   server.stop();
 }
 
-BENCHMARK(BM_OutboxSend)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OutboxSend)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 }  // namespace
 }  // namespace zelto::bench
