@@ -186,6 +186,10 @@ bool EnginePort::known_encrypted(const core::Uuid& conversation_id) {
   return e2e_known_encrypted_chat(*engine_, conversation_id);
 }
 
+std::uint64_t EnginePort::history_stores() const {
+  return engine_->history_stores.load(std::memory_order_acquire);
+}
+
 boost::asio::awaitable<core::CoreResult<void>> EnginePort::start_encryption(
     chat::CoreClient& client, core::Uuid conversation_id) {
   auto starting = e2e_start_chat_encryption(client, engine_, conversation_id);

@@ -60,6 +60,7 @@ class EnginePort final : public chat::E2ePort, public std::enable_shared_from_th
                          core::Uuid message_id) override;
   // Encrypted chat routing.
   bool known_encrypted(const core::Uuid& conversation_id) override;
+  std::uint64_t history_stores() const override;
   boost::asio::awaitable<core::CoreResult<void>> start_encryption(
       chat::CoreClient& client, core::Uuid conversation_id) override;
   boost::asio::awaitable<core::CoreResult<std::optional<core::Message>>> send_message(

@@ -70,6 +70,7 @@ void E2ePort::send_link_preview(CoreClient&, const OutboxEntry&, Uuid) {
 }
 
 bool E2ePort::known_encrypted(const Uuid&) { return false; }
+std::uint64_t E2ePort::history_stores() const { return 0; }
 boost::asio::awaitable<core::CoreResult<void>> E2ePort::start_encryption(CoreClient&, Uuid) {
   co_return core::fail(core::err_from_code(core::codes::e2e_unavailable));
 }

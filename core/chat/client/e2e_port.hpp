@@ -98,6 +98,11 @@ class E2ePort {
   // engine lock, so a plain send never waits for encrypted work; a list that lags or says
   // otherwise never makes such a chat plain. Without an engine nothing is known.
   virtual bool known_encrypted(const Uuid& conversation_id);
+  // How many stores into the account's encrypted history (a message or change from the inbox or
+  // this device, a page of moved history) the engine has ended this run, whatever each wrote;
+  // it never goes down. The chat code keeps what the history said while it stays the same.
+  // Without an engine nothing is stored: always 0.
+  virtual std::uint64_t history_stores() const;
   // Starts the chat's encryption; "e2e.unavailable" without an engine.
   virtual boost::asio::awaitable<core::CoreResult<void>> start_encryption(CoreClient& client,
                                                                           Uuid conversation_id);

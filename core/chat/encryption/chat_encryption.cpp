@@ -33,22 +33,18 @@ std::optional<LoadedMessage> loaded_message(CoreClient& client, const Uuid& mess
   });
 }
 
-// Runs one read of the account's stored history on the blocking pool. No store, or no open
-// account, cannot tell.
 template <class T>
-asio::awaitable<core::CoreResult<T>> read_history(
-    CoreClient& client,
-    std::function<core::StoreResult<T>(core::AccountFiles&, const Uuid&, const base::SecretBytes&)>
-        read) {
-  core::AccountSession& session = client.session();
-  core::AccountFiles* files = session.store();
-  if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
-  auto opening = core::session_open_account(session);
-  std::optional<core::OpenAccount> account = co_await std::move(opening);
-  if (!account) co_return core::fail(core::CoreError::wrong_state());
+using HistoryRead =
+    std::function<core::StoreResult<T>(core::AccountFiles&, const Uuid&, const base::SecretBytes&)>;
 
+// Runs one read of the open account's stored history on the blocking pool.
+template <class T>
+asio::awaitable<core::CoreResult<T>> read_open_history(core::AccountSession& session,
+                                                       core::AccountFiles& files,
+                                                       const core::OpenAccount& account,
+                                                       HistoryRead<T> read) {
   std::optional<core::StoreResult<T>> outcome;
-  auto job = [&] { outcome.emplace(read(*files, account->user, account->key)); };
+  auto job = [&] { outcome.emplace(read(files, account.user, account.key)); };
   co_await session.run_blocking(std::move(job));
   if (!*outcome) {
     core::log::warn(log_target, "could not read the stored history",
@@ -58,12 +54,26 @@ asio::awaitable<core::CoreResult<T>> read_history(
   co_return std::move(*outcome).value();
 }
 
+// The same for the account open now. No store, or no open account, cannot tell.
+template <class T>
+asio::awaitable<core::CoreResult<T>> read_history(CoreClient& client, HistoryRead<T> read) {
+  core::AccountSession& session = client.session();
+  core::AccountFiles* files = session.store();
+  if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
+  auto opening = core::session_open_account(session);
+  std::optional<core::OpenAccount> account = co_await std::move(opening);
+  if (!account) co_return core::fail(core::CoreError::wrong_state());
+  auto reading = read_open_history<T>(session, *files, *account, std::move(read));
+  co_return co_await std::move(reading);
+}
+
 }  // namespace
 
 asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
                                                              Uuid conversation_id) {
   // A chat encrypted on this device stays so whatever the list says.
-  if (client.ports().e2e->known_encrypted(conversation_id)) co_return true;
+  E2ePort& e2e = *client.ports().e2e;
+  if (e2e.known_encrypted(conversation_id)) co_return true;
   const bool said = client.chat().with([&](ChatState& state) {
     if (const auto row = state.list.conversations.find(conversation_id);
         row != state.list.conversations.end() && row->second.encrypted) {
@@ -73,11 +83,34 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
     return details != state.list.details.end() && details->second.encrypted;
   });
   if (said) co_return true;
-  auto reading = read_history<bool>(
-      client, [&](core::AccountFiles& files, const Uuid& user, const base::SecretBytes& key) {
-        return files.chat_has_stored_messages(user, key, conversation_id);
+
+  core::AccountSession& session = client.session();
+  core::AccountFiles* files = session.store();
+  if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
+  auto opening = core::session_open_account(session);
+  std::optional<core::OpenAccount> account = co_await std::move(opening);
+  if (!account) co_return core::fail(core::CoreError::wrong_state());
+
+  // Taken before the history is read: a message the engine stores meanwhile drops the answer.
+  const std::uint64_t stores = e2e.history_stores();
+  const bool known_plain = client.chat().with([&](const ChatState& state) {
+    return state.history.stored_answers.known_without(account->user, stores, conversation_id);
+  });
+  if (known_plain) co_return false;
+
+  auto reading = read_open_history<bool>(
+      session, *files, *account,
+      [&](core::AccountFiles& store, const Uuid& user, const base::SecretBytes& key) {
+        return store.chat_has_stored_messages(user, key, conversation_id);
       });
-  co_return co_await std::move(reading);
+  core::CoreResult<bool> stored = co_await std::move(reading);
+  if (!stored) co_return stored;
+  if (!*stored) {
+    client.chat().with([&](ChatState& state) {
+      state.history.stored_answers.note_without(account->user, stores, conversation_id);
+    });
+  }
+  co_return stored;
 }
 
 asio::awaitable<core::CoreResult<bool>> e2e_chat_needs_start(CoreClient& client,

@@ -20,8 +20,10 @@ using core::Uuid;
 class CoreClient;
 
 // Known encrypted by the engine this run, or the row's or the details' flag, else whether the local
-// history holds a message of the chat that is not hidden. Fails with "client.wrong_state" when no
-// account is open and with "client.storage" when the history cannot be read.
+// history holds a message of the chat that is not hidden. A history found without one is not read
+// again for the chat until the engine stores into it (`StoredHistoryAnswers`). Fails with
+// "client.wrong_state" when no account is open and with "client.storage" when the history cannot
+// be read.
 boost::asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
                                                                     Uuid conversation_id);
 

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "core/chat/client/e2e_port.hpp"
 #include "core/chat/encryption/chat_encryption.hpp"
 #include "core/chat/outbox/send_pending.hpp"
 #include "core/store/account_paths.hpp"
@@ -44,12 +49,21 @@ core::Message message(const Uuid& id, const Uuid& chat, const std::string& sende
   return m;
 }
 
+// No engine, but a count of the history's stores as the engine keeps one: the rows a test writes
+// stand for messages the engine stored.
+class CountedStores final : public NoE2e {
+ public:
+  std::uint64_t history_stores() const override { return stores.load(); }
+  std::atomic<std::uint64_t> stores{0};
+};
+
 class ChatEncryptionTest : public ChatClientTest {
  public:
   void SetUp() override {
     fs::create_directories(root);
-    store_override = std::make_shared<core::LocalStoreAccountFiles>(store);
+    if (!store_override) store_override = std::make_shared<core::LocalStoreAccountFiles>(store);
     ChatClientTest::SetUp();
+    change_ports([&](ChatPorts& ports) { ports.e2e = engine; });
   }
   void TearDown() override {
     ChatClientTest::TearDown();
@@ -76,6 +90,7 @@ class ChatEncryptionTest : public ChatClientTest {
           return base::sqlite::SqlResult<void>{};
         });
     ASSERT_TRUE(written.ok()) << written.error().text;
+    engine->stores.fetch_add(1);
   }
 
   core::CoreResult<bool> known(const Uuid& chat) {
@@ -89,6 +104,7 @@ class ChatEncryptionTest : public ChatClientTest {
 
   const fs::path root = fresh_root();
   core::LocalStore store{root};
+  std::shared_ptr<CountedStores> engine = std::make_shared<CountedStores>();
 };
 
 TEST_F(ChatEncryptionTest, the_chat_state_or_the_stored_history_say_whether_a_chat_is_encrypted) {
@@ -110,6 +126,91 @@ TEST_F(ChatEncryptionTest, the_chat_state_or_the_stored_history_say_whether_a_ch
   store_row(hidden_id, plain_chat, /*hidden=*/true);
   EXPECT_EQ(known(plain_chat).value(), false) << "a hidden message alone does not count";
   store_row(stored_id, plain_chat, /*hidden=*/false);
+  EXPECT_EQ(known(plain_chat).value(), true);
+}
+
+// A chat whose history held nothing is not read again for each send, but the first message the
+// engine stores for it turns its next send to the encrypted road: never plain again.
+TEST_F(ChatEncryptionTest, a_chat_found_plain_turns_encrypted_with_its_first_stored_message) {
+  sign_in();
+  state([](ChatState& s) {
+    s.list.conversations[plain_chat] = row(plain_chat, core::ConversationKind::group, false);
+  });
+  const auto send = [&](const char* id) {
+    OutboxEntry entry;
+    entry.client_msg_id = uuid(id);
+    entry.conversation_id = plain_chat;
+    entry.body = "hello";
+    state([&](ChatState& s) { ASSERT_TRUE(s.outbox.add(std::move(entry))); });
+    return run(chat_send_pending(*client, uuid(id)));
+  };
+  const std::string messages = "/v1/conversations/" + plain_chat.to_string() + "/messages";
+  server.clear();
+  send("5e000000-0000-4000-8000-0000000000a1");
+  EXPECT_EQ(server.requests_to("POST", messages).size(), 1u) << "the plain chat's send goes out";
+
+  store_row(stored_id, plain_chat, /*hidden=*/false);
+  server.clear();
+  const auto sent = send("5e000000-0000-4000-8000-0000000000a2");
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(core::err_code(sent.error()), "e2e.unavailable") << "the encrypted road, no engine";
+  EXPECT_TRUE(server.requests_to("POST", messages).empty());
+  EXPECT_EQ(known(plain_chat).value(), true);
+}
+
+// The real history with a store of the engine landing while it is read: the answer read before
+// that store ("nothing") is not kept.
+class StoreDuringRead final : public core::AccountFiles {
+ public:
+  explicit StoreDuringRead(core::LocalStore store) : inner_(std::move(store)) {}
+  fs::path account_dir(const core::Uuid& user) const override { return inner_.account_dir(user); }
+  void close_for_user(const core::Uuid& user) override { inner_.close_for_user(user); }
+  void delete_account_data(const core::Uuid& user) override { inner_.delete_account_data(user); }
+  bool has_e2e_db(const core::Uuid& user) const override { return inner_.has_e2e_db(user); }
+  core::StoreResult<bool> chat_has_stored_messages(const core::Uuid& user,
+                                                   const base::SecretBytes& key,
+                                                   const core::Uuid& chat) override {
+    auto answer = inner_.chat_has_stored_messages(user, key, chat);
+    if (during_read) std::exchange(during_read, nullptr)();
+    return answer;
+  }
+  std::function<void()> during_read;
+
+ private:
+  core::LocalStoreAccountFiles inner_;
+};
+
+class StoreDuringReadTest : public ChatEncryptionTest {
+ public:
+  void SetUp() override {
+    store_override = reading = std::make_shared<StoreDuringRead>(store);
+    ChatEncryptionTest::SetUp();
+  }
+  std::shared_ptr<StoreDuringRead> reading;
+};
+
+TEST_F(StoreDuringReadTest, an_answer_read_across_a_store_is_not_kept) {
+  sign_in();
+  const auto account = run(core::session_open_account(*session));
+  ASSERT_TRUE(account);
+  reading->during_read = [&] {
+    auto written =
+        store.with_connection(account->user, account->key.view(), [&](base::sqlite::Db& db) {
+          auto statement = db.prepare(
+              "INSERT INTO e2e_message (id, conversation_id, seq, sender, created_at_ms) "
+              "VALUES (?1, ?2, 1, ?3, 0)");
+          if (!statement) return base::sqlite::SqlResult<void>(core::fail(statement.error()));
+          statement->bind_text(1, stored_id.to_string());
+          statement->bind_text(2, plain_chat.to_string());
+          statement->bind_text(3, "chat:" + bob_id + ":d1");
+          auto step = statement->step();
+          if (!step) return base::sqlite::SqlResult<void>(core::fail(step.error()));
+          return base::sqlite::SqlResult<void>{};
+        });
+    ASSERT_TRUE(written.ok());
+    engine->stores.fetch_add(1);
+  };
+  EXPECT_EQ(known(plain_chat).value(), false) << "read before the store";
   EXPECT_EQ(known(plain_chat).value(), true);
 }
 
