@@ -26,8 +26,8 @@ using namespace std::chrono_literals;
 const core::Uuid team = uuid("16fd2706-8baf-433b-82eb-8c7fada847da");
 const core::Uuid duo = uuid("26fd2706-8baf-433b-82eb-8c7fada847db");
 
-// The restored lists sent so far: one from the restore itself, whether or not the page listens
-// yet, and one from each snapshot the page asked for.
+// The restored lists sent so far: one from each snapshot the page asked for; the restore itself
+// sends none.
 std::size_t lists_sent(const std::vector<ClientEvent>& events) {
   std::size_t lists = 0;
   for (const auto& list : events_of<events::Conversations>(events)) {
@@ -74,7 +74,8 @@ TEST_F(StartFromLocalCopy, the_page_gets_the_restored_list_before_the_server_is_
   ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
   EXPECT_TRUE(preparing.get());
   EXPECT_FALSE(server.requests_to("GET", "/v1/me").empty());
-  EXPECT_EQ(lists_before_request, 2u) << "the snapshot's list went out before the request";
+  EXPECT_EQ(lists_before_request, 1u) << "the snapshot's list went out before the request, once";
+  EXPECT_EQ(lists_sent(sink->events()), 1u);
 }
 
 TEST_F(StartFromLocalCopy, without_a_page_the_connection_goes_on_after_a_few_seconds) {
@@ -87,6 +88,28 @@ TEST_F(StartFromLocalCopy, without_a_page_the_connection_goes_on_after_a_few_sec
   ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
   EXPECT_TRUE(preparing.get());
   EXPECT_FALSE(server.requests_to("GET", "/v1/me").empty());
+  EXPECT_EQ(lists_sent(sink->events()), 0u) << "nobody asked for the list";
+}
+
+TEST_F(StartFromLocalCopy, a_page_later_than_the_server_gets_the_list_as_it_is_then_once) {
+  std::future<bool> preparing = prepare();
+  ASSERT_TRUE(eventually([&] { return clock->sleepers() > 0; }));
+  clock->advance(3s);
+  ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
+  // The server's list differs from the kept one: a chat renamed since.
+  core::ConversationSummary renamed = row(duo.to_string(), "2026-12-03T10:00:00Z");
+  renamed.title = "renamed";
+  state([&](ChatState& s) { s.list.conversations[duo] = renamed; });
+
+  run(chat_snapshot(*client));
+  const auto lists = events_of<events::Conversations>(sink->events());
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(lists[0].items.size(), 2u);
+  for (const auto& item : lists[0].items) {
+    if (item.id == duo) {
+      EXPECT_EQ(item, renamed) << "the server's row, not the kept one";
+    }
+  }
 }
 
 TEST_F(StartFromLocalCopy, a_page_that_had_the_list_first_holds_nothing_back) {

@@ -44,7 +44,7 @@ events::DevicePolicy device_policy_event(const core::ClientPolicy& stored) {
 
 boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   // A list restored from the copy goes out once, below, with the rest of the state.
-  if (co_await chat_take_local_copy(client)) client.local_copy_changed = true;
+  co_await chat_restore_local_copy(client);
   ClientEventSink& sink = client.sink();
 
   const EventState seen = client.event_state();

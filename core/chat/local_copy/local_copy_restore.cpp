@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/chat/local_copy/local_copy_build.hpp"
 #include "core/session/account_session.hpp"
 
 namespace zelto::chat {
@@ -22,12 +21,6 @@ Timeline timeline_of(core::CachedTimeline cached) {
   // The copy only ever keeps the newest end of a history.
   timeline.has_more_after = false;
   return timeline;
-}
-
-std::vector<core::ConversationSummary> list_of(const ChatState& state) {
-  std::vector<core::ConversationSummary> items;
-  for (const core::ConversationSummary* row : local_copy_row_order(state)) items.push_back(*row);
-  return items;
 }
 
 }  // namespace
@@ -51,27 +44,19 @@ bool chat_restore_snapshot(ChatState& state, core::Snapshot copy) {
   return true;
 }
 
-boost::asio::awaitable<std::optional<events::Conversations>> chat_take_local_copy(
-    CoreClient& client) {
+boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client) {
   std::optional<core::Snapshot> copy;
   {
     auto guard = co_await core::session_lock(client.session());
     copy = std::exchange(guard->local_copy, std::nullopt);
   }
-  if (!copy) co_return std::nullopt;
+  if (!copy) co_return false;
 
-  co_return client.chat().with([&](ChatState& state) {
-    std::optional<events::Conversations> restored;
-    if (chat_restore_snapshot(state, std::move(*copy))) restored.emplace().items = list_of(state);
-    return restored;
-  });
-}
-
-boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client) {
-  std::optional<events::Conversations> list = co_await chat_take_local_copy(client);
-  if (!list) co_return false;
-  chat_emit_client_event(client, std::move(*list));
-  co_return true;
+  const bool restored = client.chat().with(
+      [&](ChatState& state) { return chat_restore_snapshot(state, std::move(*copy)); });
+  // The page's snapshot hands the restored list over; the copy itself counts as a change to keep.
+  if (restored) client.local_copy_changed = true;
+  co_return restored;
 }
 
 }  // namespace zelto::chat

@@ -4,7 +4,6 @@
 // been asked again.
 
 #include <boost/asio/awaitable.hpp>
-#include <optional>
 
 #include "core/chat/client/chat_state.hpp"
 #include "core/chat/client/core_client.hpp"
@@ -19,15 +18,10 @@ namespace zelto::chat {
 // is false. Under the core lock.
 bool chat_restore_snapshot(ChatState& state, core::Snapshot copy);
 
-// Takes the copy the session restore left pending (at most once) and restores it: the whole
-// list as restored, for the caller to send. Nothing pending, or a list already there: nothing
-// is changed, the copy is gone and the answer is empty.
-boost::asio::awaitable<std::optional<events::Conversations>> chat_take_local_copy(
-    CoreClient& client);
-
-// Takes the copy the session restore left pending (at most once), restores it and emits
-// `conversations` with the whole list; true then. Nothing pending, or a list already there:
-// nothing is changed or emitted, the copy is gone and the answer is false.
+// Takes the copy the session restore left pending (at most once) and restores it, marking the
+// local copy changed; true then. It sends the page nothing: the page's snapshot, which the
+// connection waits for after a restore, hands it the list once. Nothing pending, or a list
+// already there: nothing is changed, the copy is gone and the answer is false.
 boost::asio::awaitable<bool> chat_restore_local_copy(CoreClient& client);
 
 }  // namespace zelto::chat

@@ -77,15 +77,14 @@ TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_
   const UuidSet stale = client->chat().with([](const ChatState& s) { return s.timelines.stale(); });
   EXPECT_EQ(stale, (UuidSet{team, duo}));
 
-  const auto events = sink->events();
-  ASSERT_EQ(events.size(), 1u);
-  const auto* list = std::get_if<events::Conversations>(&events[0]);
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->items, saved.conversations) << "the whole list, latest first";
+  EXPECT_TRUE(sink->events().empty()) << "the page's snapshot sends the restored list";
+  EXPECT_TRUE(client->local_copy_changed);
 
   // The pending copy is taken once.
-  run(chat_restore_local_copy(*client));
-  EXPECT_EQ(sink->events().size(), 1u);
+  client->local_copy_changed = false;
+  EXPECT_FALSE(run(chat_restore_local_copy(*client)));
+  EXPECT_EQ(copy_now(), saved);
+  EXPECT_FALSE(client->local_copy_changed);
 }
 
 TEST_F(LocalCopyRestart, a_list_from_the_server_before_the_restore_drops_the_copy) {

@@ -4,9 +4,11 @@ import type { EmojiEntry } from "./emoji.rules";
 let loading: Promise<EmojiEntry[]> | null = null;
 
 // Only the emoji the installed emoji font draws, in the page's own font stack: one newer than
-// the font would be offered as an empty box.
-function drawable(entries: EmojiEntry[]): EmojiEntry[] {
+// the font would be offered as an empty box. The stack's emoji face is loaded only once an emoji
+// is drawn, and a canvas does not wait for it, so it is loaded first.
+async function drawable(entries: EmojiEntry[]): Promise<EmojiEntry[]> {
   const family = getComputedStyle(document.documentElement).getPropertyValue("--font-family").trim() || "sans-serif";
+  await document.fonts?.load(`20px ${family}`, entries[0]?.char ?? "").catch(() => undefined);
   const undrawn = undrawnEmoji(
     entries.map((entry) => entry.char),
     family,
