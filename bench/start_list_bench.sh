@@ -99,23 +99,24 @@ paired=()
 # The list's time of one start of $1, or nan.
 painted_by() {
   "$probe" "$first_row" -- "$1" 2>&1 {to_server}>&- {from_server}<&- |
-    grep -o 'painted_ms=[^ ]*' | tail -n1 | cut -d= -f2 | sed 's/^none$/nan/;s/^$/nan/'
+    { grep -o 'painted_ms=[^ ]*' || true; } | tail -n1 | cut -d= -f2 | sed 's/^none$/nan/;s/^$/nan/'
 }
 for run in $(seq 1 "$runs"); do
   bare=$(env "${bare_env[@]}" "$probe" "$first_row" -- "$minibrowser" "file://$bare_page" 2>&1 \
     {to_server}>&- {from_server}<&- || true)
-  bare_ms=$(grep -o 'painted_ms=[^ ]*' <<<"$bare" | tail -n1 | cut -d= -f2)
+  bare_ms=$({ grep -o 'painted_ms=[^ ]*' <<<"$bare" || true; } | tail -n1 | cut -d= -f2)
   log=$work/run-$run.log
   "$probe" "$first_row" -- "$app" >"$log" 2>&1 {to_server}>&- {from_server}<&- || true
-  figures=$(grep -o 'window_ms=[^ ]* painted_ms=[^ ]*' "$log" | tail -n1)
+  figures=$({ grep -o 'window_ms=[^ ]* painted_ms=[^ ]*' "$log" || true; } | tail -n1)
   window_ms=$(sed -n 's/.*window_ms=\([^ ]*\).*/\1/p' <<<"$figures")
   painted_ms=$(sed -n 's/.*painted_ms=\([^ ]*\).*/\1/p' <<<"$figures")
-  copy_ms=$(grep 'read the local copy' "$log" | sed -n 's/.* ms=\([0-9.]*\).*/\1/p' | tail -n1)
-  chats_read=$(grep 'read the local copy' "$log" | sed -n 's/.* chats=\([0-9]*\).*/\1/p' | tail -n1)
+  # A missing line is told below instead of ending the run through the pipe's failure.
+  copy_ms=$({ grep 'read the local copy' "$log" || true; } | sed -n 's/.* ms=\([0-9.]*\).*/\1/p' | tail -n1)
+  chats_read=$({ grep 'read the local copy' "$log" || true; } | sed -n 's/.* chats=\([0-9]*\).*/\1/p' | tail -n1)
   [ -n "$copy_ms" ] || fail "run $run read no local copy"
   # The log's clock against the probe's start on the same clock.
   started_ms=$(sed -n 's/.*started_unix_ms=\([0-9]*\).*/\1/p' "$log" | tail -n1)
-  sent_at=$(grep -m1 'handed the page the chat list' "$log" | cut -d' ' -f1)
+  sent_at=$({ grep -m1 'handed the page the chat list' "$log" || true; } | cut -d' ' -f1)
   sent_ms=nan
   if [ -n "$sent_at" ] && [ -n "$started_ms" ]; then
     sent_ms=$(($(date -d "$sent_at" +%s%3N) - started_ms))
