@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../support/display_session.sh"
 session_reexec -- "$@"
 session_work
 session_home
-export NO_COLOR=1 QZ_LOG=info NO_AT_BRIDGE=1
+export NO_COLOR=1 QZ_LOG=info,zelto::desktop::bridge=debug NO_AT_BRIDGE=1
 
 # No window manager runs here: a close request is sent as the window manager would send it.
 cat >"$work/close-window.c" <<'C'
@@ -60,10 +60,13 @@ tray_owner() {
 wait_until tray_owner || fail "no tray icon on the session bus"
 owner=$(tray_owner)
 
-# The window shows once the page is ready, which without a server it may never be; a second
-# launch, handed to the running instance, brings it forward in any case.
+# The window shows once the page says it is ready, and a second launch, handed to the running
+# instance, brings it forward too. The close waits for both: a page ready only after it would
+# show the window again.
 visible_window() { xdotool search --onlyvisible --name '^Zelto$' | head -n1 | grep -q .; }
 timeout 20 "$app" >"$work/second.log" 2>&1 || fail "second launch failed"
+program_log=$work/first.log
+wait_until answered window_ready 1 || fail "the page never said it was ready"
 wait_until visible_window || fail "the main window never showed"
 window=$(xdotool search --onlyvisible --name '^Zelto$' | head -n1)
 
