@@ -18,7 +18,7 @@ import { Notices } from "../widgets/Notices";
 import { CallContext, type CallWindow } from "./callContext";
 import { CallEngine } from "./CallEngine";
 import { CallStore } from "./CallStore";
-import { CallTones } from "./CallTones";
+import { CallTones } from "../lib/callTones";
 import { GroupScreen } from "./GroupScreen";
 import type { MediaRoomFactory } from "./mediaRoom";
 import { MiniBar } from "./MiniBar";

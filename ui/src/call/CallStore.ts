@@ -20,7 +20,7 @@ import {
   type CallPhase,
 } from "./call.rules";
 import type { EngineEvent, PeerTile } from "./CallEngine";
-import type { Tone, TonePlayer } from "./CallTones";
+import type { Tone, TonePlayer } from "../lib/callTones";
 
 export interface IncomingRing {
   call: Call;

@@ -5,7 +5,7 @@ import { useStore } from "../lib/store";
 import type { CallEngine } from "./CallEngine";
 import type { CallState, CallStore } from "./CallStore";
 import type { People } from "./people";
-import type { CallTones } from "./CallTones";
+import type { CallTones } from "../lib/callTones";
 
 export interface CallWindow {
   store: CallStore;

@@ -153,12 +153,7 @@ function SpeakerTestRow({ callBusy }: { callBusy: boolean }) {
         <span className="settings-row-label">{text("devices.speakerTest")}</span>
         <span className="settings-row-note">{text("devices.speakerTestNote")}</span>
       </div>
-      <button
-        type="button"
-        className="button"
-        disabled={callBusy}
-        onClick={() => void playConnectedSound(deviceChoice.get()).catch(() => undefined)}
-      >
+      <button type="button" className="button" disabled={callBusy} onClick={playConnectedSound}>
         {text("devices.play")}
       </button>
     </div>

@@ -221,8 +221,20 @@ export const cases = {
     await main.getByRole("button", { name: en["devices.test"], exact: true }).waitFor(visible);
     assert.equal(await meter.count(), 0);
 
-    // The speaker test plays on the default output here; it must not fail the page.
+    // The speaker test plays the call window's "connected" sound on the default output here; it
+    // must not fail the page.
+    await page.evaluate(() => {
+      const fetchOf = window.fetch.bind(window);
+      window.__soundsFetched = [];
+      window.fetch = (input, init) => {
+        window.__soundsFetched.push(String(input instanceof Request ? input.url : input));
+        return fetchOf(input, init);
+      };
+    });
     await main.getByRole("button", { name: en["devices.play"], exact: true }).click();
+    await page.waitForFunction(() => window.__soundsFetched.some((url) => url.includes("call-connected")), {
+      timeout: 15_000,
+    });
     await finish();
   },
 };

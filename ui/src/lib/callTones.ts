@@ -7,7 +7,7 @@ import ringbackUrl from "./sounds/call-ringback.mp3";
 import connectedUrl from "./sounds/call-connected.mp3";
 import endedUrl from "./sounds/call-ended.mp3";
 import busyUrl from "./sounds/call-busy.mp3";
-import { routeToSpeaker, type DeviceChoice } from "../lib/deviceChoice";
+import { routeToSpeaker, type DeviceChoice } from "./deviceChoice";
 
 export type Tone = "ring" | "ringback" | "connected" | "ended" | "busy";
 
