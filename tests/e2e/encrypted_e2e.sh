@@ -85,7 +85,7 @@ as() {
 # Starts the program on NAME's computer and waits for its window.
 start_on() {
   as "$1"
-  "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
+  env "${program_env[@]}" "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
   printf -v "${1}_program" '%s' "$!"
   pids+=("$!")
   wait_until session_window_shown || fail "the main window of $1 never showed"

@@ -189,12 +189,17 @@ session_program_desktop() {
   session_keyring
 }
 
+# What the program runs with: where the tests give it one, the library that writes the
+# program's stack to its log when it crashes (tests/support/crash_trace.c).
+program_env=()
+[ -z "${ZELTO_CRASH_TRACE:-}" ] || program_env=("LD_PRELOAD=$ZELTO_CRASH_TRACE")
+
 # Starts the program $app, its output in $work/NAME.log, and waits for its window (1280x800 at
 # first start, centred: no window manager moves it), $window.
 window=
 start_program() {
   program_log=$work/$1.log
-  "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
+  env "${program_env[@]}" "$app" >"$program_log" 2>&1 {to_server}>&- {from_server}<&- &
   program=$!
   pids+=("$program")
   wait_until session_window_shown || fail "the main window never showed"
