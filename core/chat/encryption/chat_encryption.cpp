@@ -54,16 +54,30 @@ asio::awaitable<core::CoreResult<T>> read_open_history(core::AccountSession& ses
   co_return std::move(*outcome).value();
 }
 
-// The same for the account open now. No store, or no open account, cannot tell.
-template <class T>
-asio::awaitable<core::CoreResult<T>> read_history(CoreClient& client, HistoryRead<T> read) {
+// The store and the account open now, whose stored history a read takes. No store, or no open
+// account, cannot tell.
+struct HistorySource {
+  core::AccountFiles* files = nullptr;
+  core::OpenAccount account;
+};
+asio::awaitable<core::CoreResult<HistorySource>> history_source(CoreClient& client) {
   core::AccountSession& session = client.session();
   core::AccountFiles* files = session.store();
   if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
   auto opening = core::session_open_account(session);
   std::optional<core::OpenAccount> account = co_await std::move(opening);
   if (!account) co_return core::fail(core::CoreError::wrong_state());
-  auto reading = read_open_history<T>(session, *files, *account, std::move(read));
+  co_return HistorySource{files, std::move(*account)};
+}
+
+// The same for the account open now.
+template <class T>
+asio::awaitable<core::CoreResult<T>> read_history(CoreClient& client, HistoryRead<T> read) {
+  auto finding = history_source(client);
+  core::CoreResult<HistorySource> source = co_await std::move(finding);
+  if (!source) co_return core::fail(std::move(source).error());
+  auto reading =
+      read_open_history<T>(client.session(), *source->files, source->account, std::move(read));
   co_return co_await std::move(reading);
 }
 
@@ -84,12 +98,10 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   });
   if (said) co_return true;
 
-  core::AccountSession& session = client.session();
-  core::AccountFiles* files = session.store();
-  if (files == nullptr) co_return core::fail(core::CoreError::storage("no local store"));
-  auto opening = core::session_open_account(session);
-  std::optional<core::OpenAccount> account = co_await std::move(opening);
-  if (!account) co_return core::fail(core::CoreError::wrong_state());
+  auto finding = history_source(client);
+  core::CoreResult<HistorySource> source = co_await std::move(finding);
+  if (!source) co_return core::fail(std::move(source).error());
+  const core::OpenAccount* account = &source->account;
 
   // Taken before the history is read: a message the engine stores meanwhile drops the answer.
   const std::uint64_t stores = e2e.history_stores();
@@ -99,7 +111,7 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   if (known_plain) co_return false;
 
   auto reading = read_open_history<bool>(
-      session, *files, *account,
+      client.session(), *source->files, *account,
       [&](core::AccountFiles& store, const Uuid& user, const base::SecretBytes& key) {
         return store.chat_has_stored_messages(user, key, conversation_id);
       });
