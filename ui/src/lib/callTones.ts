@@ -36,7 +36,12 @@ export class CallTones implements TonePlayer {
   // Bumped by every play and stop, so a sound still loading when another is asked for stays quiet.
   private turn = 0;
 
-  constructor(private readonly devices: () => DeviceChoice) {}
+  // `restWhenDone` suspends the output once a sound has played to its end, for a player used
+  // now and then (the speaker test), so that no running output is held between its sounds.
+  constructor(
+    private readonly devices: () => DeviceChoice,
+    private readonly restWhenDone = false,
+  ) {}
 
   private audio(): AudioContext {
     this.context ??= new AudioContext();
@@ -108,7 +113,9 @@ export class CallTones implements TonePlayer {
         }
         this.playing = { source, element };
         source.onended = () => {
-          if (this.playing?.source === source) this.release();
+          if (this.playing?.source !== source) return;
+          this.release();
+          if (this.restWhenDone) void audio.suspend().catch(() => undefined);
         };
         source.start();
         void audio.resume().catch(() => undefined);

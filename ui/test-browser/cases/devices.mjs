@@ -221,8 +221,8 @@ export const cases = {
     await main.getByRole("button", { name: en["devices.test"], exact: true }).waitFor(visible);
     assert.equal(await meter.count(), 0);
 
-    // The speaker test plays the call window's "connected" sound on the default output here; it
-    // must not fail the page.
+    // The speaker test plays the call window's "connected" sound on the default output here, to
+    // its end, and then lets the output go: the context stays, suspended, for the next press.
     await page.evaluate(() => {
       const fetchOf = window.fetch.bind(window);
       window.__soundsFetched = [];
@@ -230,11 +230,32 @@ export const cases = {
         window.__soundsFetched.push(String(input instanceof Request ? input.url : input));
         return fetchOf(input, init);
       };
+      window.__sounds = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        const sound = { context: this.context, seconds: this.buffer?.duration ?? 0, ended: false };
+        this.addEventListener("ended", () => (sound.ended = true));
+        window.__sounds.push(sound);
+        return start.apply(this, args);
+      };
     });
-    await main.getByRole("button", { name: en["devices.play"], exact: true }).click();
-    await page.waitForFunction(() => window.__soundsFetched.some((url) => url.includes("call-connected")), {
-      timeout: 15_000,
-    });
+    const play = main.getByRole("button", { name: en["devices.play"], exact: true });
+    for (const count of [1, 2]) {
+      await play.click();
+      await page.waitForFunction((n) => window.__sounds.length === n, count, { timeout: 15_000 });
+      await page.waitForFunction(
+        () => window.__sounds.every((sound) => sound.ended && sound.context.state === "suspended"),
+        null,
+        { timeout: 15_000 },
+      );
+    }
+    assert.ok(await page.evaluate(() => window.__soundsFetched.some((url) => url.includes("call-connected"))));
+    const sounds = await page.evaluate(() => ({
+      seconds: window.__sounds.map((sound) => sound.seconds),
+      oneContext: window.__sounds.every((sound) => sound.context === window.__sounds[0].context),
+    }));
+    assert.ok(sounds.oneContext, "a second press plays in the same context");
+    assert.ok(sounds.seconds.length === 2 && sounds.seconds.every((seconds) => seconds > 0), `${sounds.seconds}`);
     await finish();
   },
 };
