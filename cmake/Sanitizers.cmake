@@ -12,6 +12,11 @@
 # Kept lean for the build machine's disk and time: optimised for debugging (a third less
 # compiling than -O1, and the tests run as fast), compressed line tables (reports keep file and
 # line), executables that are not position-independent, linked by lld.
+#
+# The checks of every access stay on for the libraries, where the code under test is. The test
+# programs' own code and the fake server (zelto_test_code_options, added in their folders) are
+# checked without them: there they took a third of the sanitized tree's compiling, its longest
+# step, for code no user runs.
 
 option(ZELTO_SANITIZE "Build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
        OFF)
@@ -23,4 +28,5 @@ if(ZELTO_SANITIZE)
   add_compile_options(${zelto_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -gz)
   add_link_options(${zelto_sanitizers} -no-pie -gz -fuse-ld=lld)
   set_property(DIRECTORY APPEND PROPERTY LABELS asan)
+  set(zelto_test_code_options -fno-sanitize=null,alignment,pointer-overflow)
 endif()
