@@ -154,4 +154,6 @@ bool Db::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0;
 
 std::int64_t Db::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_.get()); }
 
+std::int64_t Db::total_changes() const { return sqlite3_total_changes(db_.get()); }
+
 }  // namespace zelto::base::sqlite

@@ -86,6 +86,8 @@ class Db {
   bool in_transaction() const;
   // The row id the last INSERT on this connection gave.
   std::int64_t last_insert_rowid() const;
+  // The rows written by the statements this connection has run since it opened, triggers' too.
+  std::int64_t total_changes() const;
 
   sqlite3* raw() const { return db_.get(); }
 

@@ -147,7 +147,8 @@ std::unique_ptr<StoredHistory> make_history() {
 
   std::error_code ignored;
   if (kept && std::filesystem::exists(whole, ignored)) {
-    // The first opening brings a history kept by an older schema up to date.
+    // The folder is named for the schema version, so the kept history is of this schema: the
+    // opening only keys the database and finds it current; its time is shown all the same.
     const auto opening = std::chrono::steady_clock::now();
     auto opened = made->store->with_connection(
         made->user, made->key, [](base::sqlite::Db&) { return base::sqlite::SqlResult<void>(); });

@@ -7,10 +7,10 @@ namespace {
 
 // libsodium's X25519 works on the raw bytes and is no slower than OpenSSL's, whose key object
 // computes the public key again on every parse. Both clamp the scalar and mask the top bit of the
-// peer's u-coordinate, as RFC 7748 asks. Safe to call again and from any thread.
+// peer's u-coordinate, as RFC 7748 asks. Started once: each start takes libsodium's global lock.
 Status<> start_library() {
-  if (sodium_init() < 0)
-    return fail(Error{ErrorCode::library_failure, "X25519 library did not start"});
+  static const bool started = sodium_init() >= 0;
+  if (!started) return fail(Error{ErrorCode::library_failure, "X25519 library did not start"});
   return {};
 }
 

@@ -11,8 +11,8 @@ namespace zelto::crypto {
 constexpr std::size_t x25519_bytes = 32;
 
 // A private key with its public key computed once, for a key that serves more than one
-// operation: an agreement does not derive the public key again. The private bytes are wiped when
-// the last copy goes.
+// operation: an agreement does not derive the public key again. Each copy holds its own private
+// bytes and wipes them when it goes.
 class X25519Key {
  public:
   // Empty: agreements fail until a key is made into it.

@@ -138,9 +138,6 @@ class E2eEngine final : public core::E2eHolder {
   core::CoreLock<UnshownChanges> unshown;
   // The chats known here as encrypted (see encrypted_chats.hpp).
   core::CoreLock<std::set<core::Uuid>> encrypted_chats;
-  // Stores into the account's encrypted history ended this run, counted after each (see
-  // chat::E2ePort::history_stores); never goes down.
-  std::atomic<std::uint64_t> history_stores{0};
 
  private:
   friend class EngineGuard;

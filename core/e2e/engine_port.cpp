@@ -187,7 +187,7 @@ bool EnginePort::known_encrypted(const core::Uuid& conversation_id) {
 }
 
 std::uint64_t EnginePort::history_stores() const {
-  return engine_->history_stores.load(std::memory_order_acquire);
+  return engine_->local_store().writes();
 }
 
 boost::asio::awaitable<core::CoreResult<void>> EnginePort::start_encryption(

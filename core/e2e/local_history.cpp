@@ -20,15 +20,11 @@ core::CoreResult<bool> LocalHistory::store(const InboxHistoryItem& item) {
   const HistoryAccount account{store_, user_, key_.view()};
   const DecryptedItem decrypted{item.conversation_id, item.message_id, item.seq,  item.changed_seq,
                                 item.sender,          item.created_at, item.body, item.own_copy};
-  core::CoreResult<bool> stored = e2e_store_inbox_messages(account, decrypted);
-  // Counted after the write, so a reader that took the count before it never keeps what it read.
-  if (stores_ != nullptr) stores_->fetch_add(1, std::memory_order_release);
-  return stored;
+  return e2e_store_inbox_messages(account, decrypted);
 }
 
 LocalHistory e2e_local_history(E2eEngine& engine, const EngineState& state) {
-  return LocalHistory(engine.local_store(), state.user_id, state.account_secret.clone(),
-                      &engine.history_stores);
+  return LocalHistory(engine.local_store(), state.user_id, state.account_secret.clone());
 }
 
 }  // namespace zelto::e2e

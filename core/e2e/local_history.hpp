@@ -4,9 +4,6 @@
 // of the history store. Holds the store handle, the user id and a copy of the local-store key,
 // wiped when it goes.
 
-#include <atomic>
-#include <cstdint>
-
 #include "base/secret.hpp"
 #include "core/e2e/e2e_engine.hpp"
 #include "core/e2e/inbox_history.hpp"
@@ -16,10 +13,8 @@ namespace zelto::e2e {
 
 class LocalHistory final : public InboxHistory {
  public:
-  // `stores`, when given, counts each store once it has ended.
-  LocalHistory(core::LocalStore store, core::Uuid user, base::SecretBytes key,
-               std::atomic<std::uint64_t>* stores = nullptr)
-      : store_(std::move(store)), user_(user), key_(std::move(key)), stores_(stores) {}
+  LocalHistory(core::LocalStore store, core::Uuid user, base::SecretBytes key)
+      : store_(std::move(store)), user_(user), key_(std::move(key)) {}
 
   core::CoreResult<std::optional<chat_e2e::PolicyTarget>> target_summary(
       const core::Uuid& message_id, const core::Uuid& conversation_id) override;
@@ -29,7 +24,6 @@ class LocalHistory final : public InboxHistory {
   core::LocalStore store_;
   core::Uuid user_;
   base::SecretBytes key_;
-  std::atomic<std::uint64_t>* stores_;
 };
 
 // The history of the open state's account in the engine's store.

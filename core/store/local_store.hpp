@@ -3,6 +3,8 @@
 // blocking mutex held for one whole operation, so all database work runs one operation at a time.
 // Copies share the one slot.
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,11 @@ class LocalStore {
   auto with_connection(const Uuid& user, std::span<const std::uint8_t> key, F&& work)
       -> StoreResult<typename std::invoke_result_t<F&, base::sqlite::Db&>::value_type>;
 
+  // How many operations wrote a row, counted once each has ended; shared by copies, never goes
+  // down. A reader that takes it before reading and finds it unchanged after knows nothing it
+  // read was written since.
+  std::uint64_t writes() const { return slot_->writes.load(std::memory_order_acquire); }
+
   // Closes the open connection when it is `user`'s; another user's stays open.
   void close_for_user(const Uuid& user);
   // Removes everything of the account folder except the end-to-end state ("e2e.db..."), then the
@@ -44,6 +51,7 @@ class LocalStore {
   struct Slot {
     std::mutex mutex;
     std::optional<OpenStore> open;
+    std::atomic<std::uint64_t> writes{0};
   };
   // Fills the slot for user and key; the caller holds the slot mutex.
   StoreResult<void> ensure_open(const Uuid& user, std::span<const std::uint8_t> key);
@@ -98,7 +106,11 @@ auto LocalStore::with_connection(const Uuid& user, std::span<const std::uint8_t>
   if (StoreResult<void> opened = ensure_open(user, key); !opened) {
     return fail(std::move(opened).error());
   }
-  auto result = work(slot_->open->connection);
+  base::sqlite::Db& db = slot_->open->connection;
+  const std::int64_t changes = db.total_changes();
+  auto result = work(db);
+  // Whether or not the work ended well, what it wrote may be there.
+  if (db.total_changes() != changes) slot_->writes.fetch_add(1, std::memory_order_release);
   if (!result) return fail(store_sqlite_error(result.error()));
   if constexpr (std::is_void_v<T>) {
     return {};

@@ -98,9 +98,10 @@ class E2ePort {
   // engine lock, so a plain send never waits for encrypted work; a list that lags or says
   // otherwise never makes such a chat plain. Without an engine nothing is known.
   virtual bool known_encrypted(const Uuid& conversation_id);
-  // How many stores into the account's encrypted history (a message or change from the inbox or
-  // this device, a page of moved history) the engine has ended this run, whatever each wrote;
-  // it never goes down. The chat code keeps what the history said while it stays the same.
+  // How many writes into the engine's local store (a message or change from the inbox or this
+  // device, a page of moved history, anything else that wrote a row) have ended this run,
+  // counted by the store itself so that no way of writing is missed; it never goes down. The
+  // chat code keeps what the history said while it stays the same.
   // Without an engine nothing is stored: always 0.
   virtual std::uint64_t history_stores() const;
   // Starts the chat's encryption; "e2e.unavailable" without an engine.

@@ -15,9 +15,9 @@ namespace zelto::chat {
 // The chats of which the account's stored encrypted history held no message that is not hidden,
 // so that a send does not read the history again. Only that answer is kept: clearing, hiding and
 // forgetting only take messages away, and only a message stored by the engine can turn it. So an
-// answer holds for the account it was read for (`user`) while the engine's count of its history
-// stores (`E2ePort::history_stores`) is what it was when the answers were read (`stores`); any
-// store since drops them all.
+// answer holds for the account it was read for (`user`) while the count of writes into the
+// engine's store (`E2ePort::history_stores`) is what it was when the answers were read
+// (`stores`); any write since drops them all.
 struct StoredHistoryAnswers {
   std::optional<Uuid> user;
   std::uint64_t stores = 0;

@@ -87,7 +87,6 @@ boost::asio::awaitable<core::CoreResult<void>> e2e_link_store_page(NewLinkSessio
     auto written =
         store.with_connection(state->user_id, state->account_secret.view(),
                               [&](base::sqlite::Db& db) { return insert_page(db, page, bodies); });
-    engine.history_stores.fetch_add(1, std::memory_order_release);
     if (!written) co_return core::fail(e2e_local_db_error(written.error()));
   }
 

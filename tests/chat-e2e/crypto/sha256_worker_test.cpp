@@ -54,8 +54,9 @@ TEST(Sha256Worker, gives_the_digest_of_the_pieces_joined_however_the_caller_wait
   }
 }
 
-// Dropped with pieces queued and the thread asleep for more, it stops without hashing them.
-TEST(Sha256Worker, dropped_before_finishing_it_stops) {
+// Dropped with pieces queued and the thread asleep for more, it stops and joins its thread
+// rather than hang (the sanitized tree also sees no race on the lent pieces).
+TEST(Sha256Worker, dropped_with_pieces_queued_it_stops_without_hanging) {
   const std::vector<std::uint8_t> bytes = piece_bytes(1);
   for (const std::size_t pieces : {1, 2, 3, 7}) {
     Sha256Worker worker;

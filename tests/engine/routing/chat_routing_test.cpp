@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -204,6 +206,57 @@ TEST_F(ChatRoutingTest, a_damaged_encryption_state_sends_nothing) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(core::err_code(refused.error()), "e2e.needs_setup");
   EXPECT_EQ(starts(chat), 0u);
+  expect_nothing_plain(chat, text);
+}
+
+// As the program: the session reads the history from the one local store the engine writes.
+class SharedStoreRoutingTest : public ChatRoutingTest {
+ protected:
+  std::shared_ptr<core::AccountFiles> session_files(TestDevice& device) override {
+    return std::make_shared<core::LocalStoreAccountFiles>(local_store_of(device));
+  }
+  core::LocalStore local_store_of(TestDevice& device) override {
+    return stores_.try_emplace(&device, device.account_root()).first->second;
+  }
+
+ private:
+  std::map<const TestDevice*, core::LocalStore> stores_;
+};
+
+// A chat found plain is remembered as having no stored encrypted history; a message the engine
+// then stores into that history (as the inbox or a moved page would) turns the next send away
+// from the plain road.
+TEST_F(SharedStoreRoutingTest, a_message_the_engine_stores_ends_a_chat_being_known_plain) {
+  TestDevice& a1 = device(alice, device_a1);
+  const std::string chat = "c0000000-0000-4000-8000-0000000006d1";
+  add_chat(chat, {alice, bob});
+  list_chat(a1, chat, ConversationKind::group);
+  chat::CoreClient& client = *client_of(a1).client;
+  // What a send asks first; the answer is kept, as the chat's history holds no message.
+  const auto plain = run(chat::chat_known_encrypted(client, uuid(chat)));
+  ASSERT_TRUE(plain.ok());
+  ASSERT_FALSE(*plain);
+
+  InboxHistoryItem item;
+  item.conversation_id = uuid(chat);
+  item.message_id = fresh_id();
+  item.seq = 1;
+  item.changed_seq = 1;
+  item.sender = "b1";
+  item.created_at = "2026-01-01T00:00:00Z";
+  item.body = chat_e2e::TextBody{"stored " + marker()};
+  auto stored =
+      with_state(a1, [&](EngineState& state) -> boost::asio::awaitable<core::CoreResult<bool>> {
+        LocalHistory history = e2e_local_history(*a1.engine, state);
+        co_return history.store(item);
+      });
+  ASSERT_TRUE(stored.ok() && *stored);
+
+  server.clear();
+  const std::string text = "secret " + marker();
+  const core::Uuid id = fresh_id();
+  auto sent = send_text(a1, chat, text, id);
+  if (!sent.ok()) EXPECT_TRUE(entry_held(a1, id)) << "a failed entry stays for a retry";
   expect_nothing_plain(chat, text);
 }
 

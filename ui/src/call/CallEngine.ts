@@ -6,7 +6,7 @@
 
 import type { CallKeys } from "../stores/chatRecords";
 import type { CallView } from "../commands/answers";
-import { audioCapture, routeToSpeaker, type DeviceChoice } from "../lib/deviceChoice";
+import { audioCapture, canChooseSpeaker, routeToSpeaker, type DeviceChoice } from "../lib/deviceChoice";
 import type { DeviceKind, MediaDeviceItem, MediaRoom, MediaRoomFactory, RoomEvent, TrackSource } from "./mediaRoom";
 
 export interface PeerTile {
@@ -311,7 +311,7 @@ export class CallEngine {
   }
 
   canPickSpeaker(): boolean {
-    return typeof HTMLMediaElement !== "undefined" && "setSinkId" in HTMLMediaElement.prototype;
+    return canChooseSpeaker();
   }
 
   async useDevice(kind: DeviceKind, id: string): Promise<void> {

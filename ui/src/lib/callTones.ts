@@ -7,7 +7,7 @@ import ringbackUrl from "./sounds/call-ringback.mp3";
 import connectedUrl from "./sounds/call-connected.mp3";
 import endedUrl from "./sounds/call-ended.mp3";
 import busyUrl from "./sounds/call-busy.mp3";
-import { routeToSpeaker, type DeviceChoice } from "./deviceChoice";
+import { canChooseSpeaker, routeToSpeaker, type DeviceChoice } from "./deviceChoice";
 
 export type Tone = "ring" | "ringback" | "connected" | "ended" | "busy";
 
@@ -95,7 +95,7 @@ export class CallTones implements TonePlayer {
         source.buffer = buffer;
         source.loop = loop;
         const choice = this.devices();
-        const routable = choice.audiooutput !== "" && "setSinkId" in HTMLMediaElement.prototype;
+        const routable = choice.audiooutput !== "" && canChooseSpeaker();
         let element: HTMLAudioElement | null = null;
         if (routable) {
           const stream = audio.createMediaStreamDestination();

@@ -34,12 +34,21 @@ export function audioCapture(choice: DeviceChoice): MediaTrackConstraints {
   return { echoCancellation: true, noiseSuppression: true, autoGainControl: true, ...chosen(choice.audioinput) };
 }
 
-type Routable = HTMLMediaElement & { setSinkId?: (id: string) => Promise<void> };
+type Routable = HTMLMediaElement & { setSinkId: (id: string) => Promise<void> };
+
+const mediaPrototype = (): object | undefined =>
+  typeof HTMLMediaElement === "undefined" ? undefined : HTMLMediaElement.prototype;
+
+// Whether a media element (by default, any) can be sent to another output: the speaker is offered
+// and routed to only where it can.
+export function canChooseSpeaker(mediaElement: object | undefined = mediaPrototype()): boolean {
+  return typeof (mediaElement as { setSinkId?: unknown } | undefined)?.setSinkId === "function";
+}
 
 // Plays the element on the chosen speaker, or on the default one when that cannot be set.
 export async function routeToSpeaker(element: HTMLMediaElement, choice: DeviceChoice): Promise<void> {
+  if (!canChooseSpeaker(element)) return;
   const routable = element as Routable;
-  if (typeof routable.setSinkId !== "function") return;
   try {
     await routable.setSinkId(choice.audiooutput);
   } catch {

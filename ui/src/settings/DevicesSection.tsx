@@ -3,18 +3,11 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useText } from "../i18n";
-import { chooseDevice, deviceChoice, type DeviceKind } from "../lib/deviceChoice";
+import { canChooseSpeaker, chooseDevice, deviceChoice, type DeviceKind } from "../lib/deviceChoice";
 import { useStore } from "../lib/store";
 import { sendDeviceToCall, useCallBusy } from "./callWindowHooks";
 import { playConnectedSound } from "./connectedSound";
-import {
-  canChooseSpeaker,
-  deviceOptions,
-  namesHidden,
-  sectionKinds,
-  type ListedDevice,
-  type OptionLabel,
-} from "./devices.rules";
+import { deviceOptions, namesHidden, sectionKinds, type ListedDevice, type OptionLabel } from "./devices.rules";
 import { startMicLevelTest, type MicLevelTest } from "./micLevelTest";
 import { askForDeviceNames, useMediaDevices } from "./useMediaDevices";
 import "./settings.css";
@@ -164,7 +157,7 @@ export function DevicesSection() {
   const text = useText();
   const { listed, reread } = useMediaDevices();
   const callBusy = useCallBusy();
-  const kinds = sectionKinds(canChooseSpeaker(HTMLMediaElement.prototype));
+  const kinds = sectionKinds(canChooseSpeaker());
   return (
     <section className="settings-section" aria-labelledby="settings-devices-title">
       <h2 id="settings-devices-title" className="settings-title">

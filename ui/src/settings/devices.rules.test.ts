@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { canChooseSpeaker, deviceOptions, namesHidden, sectionKinds, type ListedDevice } from "./devices.rules";
+import { canChooseSpeaker } from "../lib/deviceChoice";
+import { deviceOptions, namesHidden, sectionKinds, type ListedDevice } from "./devices.rules";
 
 const mic = (deviceId: string, label = ""): ListedDevice => ({ deviceId, kind: "audioinput", label });
 const camera = (deviceId: string, label = ""): ListedDevice => ({ deviceId, kind: "videoinput", label });

@@ -18,11 +18,6 @@ export interface DeviceOption {
   label: OptionLabel;
 }
 
-// The speaker is offered only where a media element can be sent to another output.
-export function canChooseSpeaker(mediaElement: object): boolean {
-  return typeof (mediaElement as { setSinkId?: unknown }).setSinkId === "function";
-}
-
 export function sectionKinds(speaker: boolean): DeviceKind[] {
   return speaker ? ["audioinput", "audiooutput", "videoinput"] : ["audioinput", "videoinput"];
 }

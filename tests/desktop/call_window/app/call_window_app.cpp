@@ -154,12 +154,12 @@ int main(int argc, char** argv) {
         reply.ok(nullptr);
         return true;
       }
-      auto* waiting = new Reply(std::move(reply));
-      g_signal_connect_swapped(window, "destroy", G_CALLBACK(+[](Reply* gone) {
-                                 gone->ok(nullptr);
-                                 delete gone;
-                               }),
-                               waiting);
+      // The signal owns the waiting reply: freed when the handler goes, answered or not.
+      g_signal_connect_data(
+          window, "destroy", G_CALLBACK(+[](Reply* gone) { gone->ok(nullptr); }),
+          new Reply(std::move(reply)),
+          +[](gpointer waiting, GClosure*) { delete static_cast<Reply*>(waiting); },
+          G_CONNECT_SWAPPED);
       return true;
     }
     if (invocation.name != "test_checkpoint") return false;
