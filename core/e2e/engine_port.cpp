@@ -186,9 +186,7 @@ bool EnginePort::known_encrypted(const core::Uuid& conversation_id) {
   return e2e_known_encrypted_chat(*engine_, conversation_id);
 }
 
-std::uint64_t EnginePort::history_stores() const {
-  return engine_->local_store().writes();
-}
+std::uint64_t EnginePort::history_stores() const { return engine_->local_store().writes(); }
 
 boost::asio::awaitable<core::CoreResult<void>> EnginePort::start_encryption(
     chat::CoreClient& client, core::Uuid conversation_id) {
