@@ -190,7 +190,7 @@ session_program_desktop() {
 }
 
 # What the program runs with: where the tests give it one, the library that writes the
-# program's stack to its log when it crashes (tests/support/crash_trace.c).
+# program's stack to its log when it crashes (tests/support/crash_trace/crash_trace.c).
 program_env=()
 [ -z "${ZELTO_CRASH_TRACE:-}" ] || program_env=("LD_PRELOAD=$ZELTO_CRASH_TRACE")
 

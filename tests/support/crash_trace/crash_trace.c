@@ -12,12 +12,29 @@
 
 static void on_crash(int signal_number) {
   static const char heading[] = "\n== crash: the program's stack\n";
-  void* frames[64];
-  if (write(STDERR_FILENO, heading, sizeof heading - 1) < 0) {
-    // Nowhere to tell it; end as the signal would.
+  static volatile sig_atomic_t told = 0;
+  // Ended as the signal would have: JavaScriptCore puts its own handler in front of this one and
+  // calls it from there, so this handler's reset flag does not take it away. Without the default
+  // action put back and the signal let through, the faulting instruction ran again on return and
+  // the process wrote its stack forever instead of ending.
+  struct sigaction end;
+  memset(&end, 0, sizeof end);
+  end.sa_handler = SIG_DFL;
+  sigemptyset(&end.sa_mask);
+  sigaction(signal_number, &end, NULL);
+  sigset_t pass;
+  sigemptyset(&pass);
+  sigaddset(&pass, signal_number);
+  if (!told) {
+    told = 1;
+    void* frames[64];
+    if (write(STDERR_FILENO, heading, sizeof heading - 1) < 0) {
+      // Nowhere to tell it; end as the signal would.
+    }
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
   }
-  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
-  raise(signal_number);  // the handler was reset: the process ends as it would have
+  sigprocmask(SIG_UNBLOCK, &pass, NULL);
+  raise(signal_number);
 }
 
 __attribute__((constructor)) static void crash_trace_install(void) {
