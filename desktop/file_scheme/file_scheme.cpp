@@ -88,10 +88,14 @@ boost::asio::awaitable<void> answer_task(const SharedStates& states, core::Runti
   }
   core::log::debug(log_target, "local file answered",
                    {{"path", path}, {"range", range.value_or("")}, {"status", answer.status}});
-  // Shared, as posted work is copied.
+  // Shared, as posted work is copied. The posted work holds the request's only reference: a
+  // copy kept here could be the last one if the main thread ran first, and WebKit's request
+  // must be freed on the main thread (its task's strings belong to that thread).
   auto finished = std::make_shared<FileAnswer>(std::move(answer));
   auto held = std::make_shared<gobject_ptr<WebKitURISchemeRequest>>(std::move(request));
-  post_to_main([held, finished] { finish(held->get(), std::move(*finished)); });
+  post_to_main([held = std::move(held), finished = std::move(finished)] {
+    finish(held->get(), std::move(*finished));
+  });
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {

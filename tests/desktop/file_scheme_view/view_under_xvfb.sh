@@ -25,7 +25,12 @@ mkdir -p "$XDG_CONFIG_HOME/duv.ed.oridera"
 printf '{"server_url":"%s"}\n' "$(head -1 "$work/base_url")" >"$XDG_CONFIG_HOME/duv.ed.oridera/server.json"
 
 session_xvfb 1280x800x24
-ZELTO_TEST_CACHED_VIDEO="$video" "$app" >"$work/app.log" 2>&1 &
+# With ZELTO_MAIN_THREAD_RELEASE (tests/support/main_thread_release) loaded, the log names any
+# engine object that the answers let go of off the main thread.
+release_check=()
+[ -z "${ZELTO_MAIN_THREAD_RELEASE:-}" ] ||
+  release_check=("LD_PRELOAD=$ZELTO_MAIN_THREAD_RELEASE")
+env "${release_check[@]}" ZELTO_TEST_CACHED_VIDEO="$video" "$app" >"$work/app.log" 2>&1 &
 pids+=("$!")
 
 # The log quotes each payload, its inner quotes escaped: read it back as plain JSON.
@@ -50,6 +55,9 @@ grep -qF '"width":64,"height":48' <<<"$played" || fail "the video did not play a
 answers=$({ grep -F 'local file answered' "$work/app.log" || true; } | grep -F "v%2F" || true)
 [ "$(grep -c 'range="bytes=[0-9]*-[0-9]*" status=206' <<<"$answers")" -ge 3 ] ||
   fail "the video was not read by range requests: $answers"
+if grep -F 'main-thread-release:' "$work/app.log"; then
+  fail "an engine object was released off the main thread"
+fi
 echo "voice: $voice; another origin: $foreign; played: $played"
 echo "video answers:"
 echo "$answers" | sed 's/.*path=/  path=/'
