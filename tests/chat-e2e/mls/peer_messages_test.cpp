@@ -140,13 +140,16 @@ TEST_F(PeerMessages, its_group_info_is_signed_by_the_committer_and_holds_the_tre
   }
   EXPECT_TRUE(has_tree);
   // Its external public key extension holds the bare key, without the length prefix of an
-  // HPKEPublicKey, so our reader refuses it rather than read a wrong key.
+  // HPKEPublicKey, so our reader never reads a whole key from it: it refuses it, or, when the
+  // key's first byte reads as the length 31 (one group in 256), takes the 31 bytes after it,
+  // which no X25519 seal accepts.
   for (const auto& extension : group_info.extensions) {
     if (extension.type == external_pub_extension_type) {
       EXPECT_EQ(extension.data.size(), 32u);
     }
   }
-  EXPECT_FALSE(external_pub(group_info).ok());
+  const auto read = external_pub(group_info);
+  EXPECT_TRUE(!read.ok() || (read.value() && read.value()->size() != 32u));
 
   // Alice's signature key, from the path of her later commit.
   const auto remove = decoded(sent().at("remove"));
