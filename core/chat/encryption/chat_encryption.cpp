@@ -101,17 +101,17 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   auto finding = history_source(client);
   core::CoreResult<HistorySource> source = co_await std::move(finding);
   if (!source) co_return core::fail(std::move(source).error());
-  const core::OpenAccount* account = &source->account;
+  const core::OpenAccount& account = source->account;
 
   // Taken before the history is read: a message the engine stores meanwhile drops the answer.
   const std::uint64_t stores = e2e.history_stores();
   const bool known_plain = client.chat().with([&](const ChatState& state) {
-    return state.history.stored_answers.known_without(account->user, stores, conversation_id);
+    return state.history.stored_answers.known_without(account.user, stores, conversation_id);
   });
   if (known_plain) co_return false;
 
   auto reading = read_open_history<bool>(
-      client.session(), *source->files, *account,
+      client.session(), *source->files, account,
       [&](core::AccountFiles& store, const Uuid& user, const base::SecretBytes& key) {
         return store.chat_has_stored_messages(user, key, conversation_id);
       });
@@ -119,7 +119,7 @@ asio::awaitable<core::CoreResult<bool>> chat_known_encrypted(CoreClient& client,
   if (!stored) co_return stored;
   if (!*stored) {
     client.chat().with([&](ChatState& state) {
-      state.history.stored_answers.note_without(account->user, stores, conversation_id);
+      state.history.stored_answers.note_without(account.user, stores, conversation_id);
     });
   }
   co_return stored;
