@@ -190,12 +190,19 @@ export function watchWorkers() {
 
 // Every notice the page shows, kept in order after it has gone: a notice of success goes again
 // in under two seconds, which a busy machine can take between two looks through the driver.
+// Where each stood is kept too (by its text, as laid out when it came), for the same reason.
 export function watchNotices() {
   const shown = [];
+  const boxes = {};
   window.__notices = shown;
+  window.__noticeBoxes = boxes;
   const read = () => {
-    const text = document.querySelector(".notices .notice-text")?.textContent;
-    if (text && text !== shown.at(-1)) shown.push(text);
+    const notice = document.querySelector(".notices .notice");
+    const text = notice?.querySelector(".notice-text")?.textContent;
+    if (!text || text === shown.at(-1)) return;
+    shown.push(text);
+    const { x, y, width, height } = notice.getBoundingClientRect();
+    boxes[text] = { x, y, width, height };
   };
   new MutationObserver((records) => {
     if (records.some((r) => (r.target instanceof Element ? r.target : r.target.parentElement)?.closest(".notices")))

@@ -312,7 +312,8 @@ export const cases = {
       await chatEvent(page, mutedByBob);
       const text = named(words["call.mutedBy"], { name: "Bob Stone" });
       await noticeShown(page, text, { exact: true });
-      const notice = await page.locator(".notices .notice").boundingBox();
+      // The notice may have timed out by now, so its box is the one the page noted when it came.
+      const notice = await page.evaluate((shown) => window.__noticeBoxes[shown], text);
       const bar = await controls.boundingBox();
       assert.ok(
         notice.y + notice.height <= bar.y,
