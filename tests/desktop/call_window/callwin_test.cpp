@@ -92,7 +92,9 @@ TEST(CallWindowPayload, reads_a_look_as_an_object_of_optional_texts) {
     SCOPED_TRACE(c.text);
     auto look = core::json::read_document<ChatLook>(c.text);
     ASSERT_EQ(look.ok(), c.look.has_value());
-    if (c.look) EXPECT_EQ(*look, *c.look);
+    if (c.look) {
+      EXPECT_EQ(*look, *c.look);
+    }
   }
 }
 
