@@ -69,7 +69,9 @@ TEST_F(ChatEncryptionStartTest, each_refusal_answers_its_code_and_makes_nothing)
     if (!c.listed) {
       EXPECT_TRUE(server.requests().empty()) << "the engine is not touched";
     }
-    if (c.on->engine == a1.engine) EXPECT_EQ(journaled_commits(a1), 0u);
+    if (c.on->engine == a1.engine) {
+      EXPECT_EQ(journaled_commits(a1), 0u);
+    }
   }
 }
 

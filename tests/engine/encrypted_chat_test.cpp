@@ -59,7 +59,9 @@ TEST_F(EncryptedChatFlowTest, a_started_chat_is_joined_by_welcome_and_its_texts_
     for (int pass = 0; pass < 2; ++pass) {
       auto synced = inbox_sync(*device);
       ASSERT_TRUE(synced.ok()) << core::err_code(synced.error());
-      if (pass == 1) EXPECT_TRUE(synced->changed_messages.empty());
+      if (pass == 1) {
+        EXPECT_TRUE(synced->changed_messages.empty());
+      }
     }
     EXPECT_TRUE(keys.inbox(device->user, device->device).empty());
   }

@@ -51,7 +51,9 @@ TEST(LinkHistoryItem, takes_each_row_to_its_item) {
     EXPECT_EQ(item.changed_seq, 11);
     EXPECT_EQ(item.deleted, c.deleted);
     EXPECT_EQ(item.body.has_value(), c.item_body.has_value());
-    if (item.body && c.item_body) EXPECT_EQ(std::string_view(*item.body), *c.item_body);
+    if (item.body && c.item_body) {
+      EXPECT_EQ(std::string_view(*item.body), *c.item_body);
+    }
     EXPECT_EQ(std::string_view(item.search_key), c.item_search_key);
   }
 }

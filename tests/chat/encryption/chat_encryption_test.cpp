@@ -146,7 +146,9 @@ TEST_F(ChatEncryptionTest, a_chat_found_plain_turns_encrypted_with_its_first_sto
   };
   const std::string messages = "/v1/conversations/" + plain_chat.to_string() + "/messages";
   server.clear();
-  send("5e000000-0000-4000-8000-0000000000a1");
+  // The fake server holds no such chat and answers "route.not_found": what counts here is only
+  // that the send took the plain road and went out.
+  (void)send("5e000000-0000-4000-8000-0000000000a1");
   EXPECT_EQ(server.requests_to("POST", messages).size(), 1u) << "the plain chat's send goes out";
 
   store_row(stored_id, plain_chat, /*hidden=*/false);

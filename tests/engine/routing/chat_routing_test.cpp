@@ -256,7 +256,9 @@ TEST_F(SharedStoreRoutingTest, a_message_the_engine_stores_ends_a_chat_being_kno
   const std::string text = "secret " + marker();
   const core::Uuid id = fresh_id();
   auto sent = send_text(a1, chat, text, id);
-  if (!sent.ok()) EXPECT_TRUE(entry_held(a1, id)) << "a failed entry stays for a retry";
+  if (!sent.ok()) {
+    EXPECT_TRUE(entry_held(a1, id)) << "a failed entry stays for a retry";
+  }
   expect_nothing_plain(chat, text);
 }
 
