@@ -15,16 +15,12 @@
 # place, padded and registered by AddressSanitizer like a global of the program, and the checks of
 # every access are so many that those records were two thirds of each test program of the desktop
 # (390 MB against 145 MB now) and made the tree 16 GB, more than the build machine's disk held
-# beside the normal tree.
+# beside the normal tree. A trap is cheap to compile too: the checks of every access add a tenth
+# to a fifth to a test program's compiling, where the printing form added half.
 #
 # Kept lean for the build machine's disk and time: optimised for debugging (a third less
 # compiling than -O1, and the tests run as fast), compressed line tables (reports keep file and
 # line), executables that are not position-independent, linked by lld.
-#
-# The checks of every access stay on for the libraries, where the code under test is. The test
-# programs' own code and the fake server (zelto_test_code_options, added in their folders) are
-# checked without them: there they took a third of the sanitized tree's compiling, its longest
-# step, for code no user runs.
 
 option(ZELTO_SANITIZE "Build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
        OFF)
@@ -37,5 +33,4 @@ if(ZELTO_SANITIZE)
                       -fsanitize-undefined-trap-on-error -fno-omit-frame-pointer -gz)
   add_link_options(${zelto_sanitizers} -no-pie -gz -fuse-ld=lld)
   set_property(DIRECTORY APPEND PROPERTY LABELS asan)
-  set(zelto_test_code_options -fno-sanitize=null,alignment,pointer-overflow)
 endif()
