@@ -70,10 +70,13 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
   return key.sign(sign_content);
 }
 
+// The strict check, libsodium's: it takes 0.6 of OpenSSL's time, and what it refuses beyond it (a
+// key or R of small order, a key not in its canonical form) no honest signer makes.
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
                        crypto::BytesView content, crypto::BytesView signature) {
   auto sign_content = two_vectors(full_label(label), content);
-  return sign_content.ok() && crypto::ed25519_verify(public_key, sign_content.value(), signature);
+  return sign_content.ok() &&
+         crypto::ed25519_verify_strict(public_key, sign_content.value(), signature);
 }
 
 Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
