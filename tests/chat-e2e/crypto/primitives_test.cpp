@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "base/random.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/constant_time.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
@@ -108,6 +111,24 @@ TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
   }
   EXPECT_EQ(x25519_shared_secret(alice, Bytes(31, 9)).error().code, ErrorCode::bad_length);
   EXPECT_EQ(x25519_public_key(Bytes(33, 1)).error().code, ErrorCode::bad_length);
+}
+
+// The public key comes from the Edwards base point's table and a map to the Montgomery curve; the
+// ladder on u = 9 is the reference it must match, whatever bits the scalar's clamping drops.
+TEST(X25519, public_keys_match_the_ladder_on_the_base_point) {
+  Bytes base_point(32, 0);
+  base_point[0] = 9;
+  std::vector<Bytes> scalars = {Bytes(32, 0x00), Bytes(32, 0xff), Bytes(32, 0x07), Bytes(32, 0x80)};
+  base::SeededRandom random(crypto::label_bytes("x25519 public keys"));
+  for (int i = 0; i < 2000; ++i) {
+    Bytes scalar(32);
+    random.fill(scalar);
+    scalars.push_back(std::move(scalar));
+  }
+  for (const Bytes& scalar : scalars) {
+    const SecretBytes ladder = x25519_shared_secret(scalar, base_point).value();
+    ASSERT_EQ(to_hex(x25519_public_key(scalar).value()), to_hex(ladder)) << to_hex(scalar);
+  }
 }
 
 // RFC 7748 section 5.2: the scalar is clamped and the top bit of the u-coordinate ignored (set in
