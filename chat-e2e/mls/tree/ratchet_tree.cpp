@@ -34,10 +34,16 @@ Result<RatchetTree> RatchetTree::from_nodes(std::vector<std::optional<Node>> nod
   }
   RatchetTree tree;
   const auto width = std::bit_ceil(static_cast<std::uint32_t>(nodes.size()) + 1) - 1;
-  nodes.resize(width);
-  tree.nodes_ = std::move(nodes);
+  tree.nodes_.resize(width);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]) tree.nodes_[i] = std::make_shared<const Node>(std::move(*nodes[i]));
   tree.hash_cache_.resize(width);
   return tree;
+}
+
+bool RatchetTree::operator==(const RatchetTree& other) const {
+  return std::equal(nodes_.begin(), nodes_.end(), other.nodes_.begin(), other.nodes_.end(),
+                    [](const auto& a, const auto& b) { return a && b ? *a == *b : !a && !b; });
 }
 
 std::uint32_t RatchetTree::leaf_count() const { return (node_count() + 1) / 2; }
@@ -119,7 +125,7 @@ void RatchetTree::forget_hashes_from(std::uint32_t index) {
 }
 
 void RatchetTree::set_node(std::uint32_t index, std::optional<Node> node) {
-  nodes_.at(index) = std::move(node);
+  nodes_.at(index) = node ? std::make_shared<const Node>(std::move(*node)) : nullptr;
   forget_hashes_from(index);
 }
 

@@ -298,7 +298,7 @@ TEST(RatchetTree, adds_updates_and_removes_keep_shape_and_hashes_right) {
   expect_fresh_hash(tree);
 
   ASSERT_TRUE(tree.update_leaf(0, newcomer).ok());
-  for (std::uint32_t node : tree.direct_path(0)) EXPECT_FALSE(tree.node(node).has_value());
+  for (std::uint32_t node : tree.direct_path(0)) EXPECT_EQ(tree.node(node), nullptr);
   expect_fresh_hash(tree);
 }
 
