@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -107,16 +108,23 @@ void field_to_bytes(Limbs a, std::uint8_t* out) {
   for (int i = 0; i < 32; ++i) out[i] = static_cast<std::uint8_t>(words[i / 8] >> (8 * (i % 8)));
 }
 
-// The Montgomery u of the Edwards point whose compressed form is given (its y, the sign of x in
-// the top bit): u = (1 + y) / (1 - y).
-void montgomery_u(const std::uint8_t* edwards, std::uint8_t* u) {
+// 1 + y and 1 - y of the Edwards point whose compressed form is given (its y, the sign of x in
+// the top bit), whose Montgomery u is (1 + y) / (1 - y).
+struct MapTerms {
+  Limbs one_plus_y;
+  Limbs one_minus_y;
+};
+MapTerms map_terms(const std::uint8_t* edwards) {
   const Limbs y = field_from_bytes(edwards);
   // 1 - y as 2p + 1 - y, so no limb goes below zero.
-  const Limbs one_minus_y = {0xfffffffffffdbULL - y[0], 0xffffffffffffeULL - y[1],
-                             0xffffffffffffeULL - y[2], 0xffffffffffffeULL - y[3],
-                             0xffffffffffffeULL - y[4]};
-  const Limbs one_plus_y = {y[0] + 1, y[1], y[2], y[3], y[4]};
-  field_to_bytes(field_mul(one_plus_y, field_invert(one_minus_y)), u);
+  return {{y[0] + 1, y[1], y[2], y[3], y[4]},
+          {0xfffffffffffdbULL - y[0], 0xffffffffffffeULL - y[1], 0xffffffffffffeULL - y[2],
+           0xffffffffffffeULL - y[3], 0xffffffffffffeULL - y[4]}};
+}
+
+void montgomery_u(const std::uint8_t* edwards, std::uint8_t* u) {
+  const MapTerms terms = map_terms(edwards);
+  field_to_bytes(field_mul(terms.one_plus_y, field_invert(terms.one_minus_y)), u);
 }
 
 // libsodium's X25519 works on the raw bytes and is no slower than OpenSSL's, whose key object
@@ -147,6 +155,18 @@ Result<SecretBytes> agree(BytesView private_key, BytesView public_key) {
   return shared;
 }
 
+// [k]B on the Edwards curve for the clamped private key k.
+Status<> edwards_public_point(BytesView private_key, std::uint8_t* edwards) {
+  ZELTO_TRY_VOID(check_private(private_key));
+  SecretBytes scalar = to_secret(private_key);
+  scalar[0] &= 248;
+  scalar[31] &= 127;
+  scalar[31] |= 64;
+  if (crypto_scalarmult_ed25519_base_noclamp(edwards, scalar.data()) != 0)
+    return fail(Error{ErrorCode::library_failure, "X25519 public key not computed"});
+  return {};
+}
+
 }  // namespace
 
 Result<X25519Key> X25519Key::from_private(BytesView private_key) {
@@ -165,17 +185,29 @@ Result<SecretBytes> X25519Key::shared_secret(BytesView public_key) const {
 // X25519(k, 9) is the u of [k]B on the Edwards curve, B its base point, whose multiples
 // libsodium takes from a table in less than half the time of the Montgomery ladder.
 Result<Bytes> x25519_public_key(BytesView private_key) {
-  ZELTO_TRY_VOID(check_private(private_key));
-  SecretBytes scalar = to_secret(private_key);
-  scalar[0] &= 248;
-  scalar[31] &= 127;
-  scalar[31] |= 64;
   std::uint8_t edwards[32];
-  if (crypto_scalarmult_ed25519_base_noclamp(edwards, scalar.data()) != 0)
-    return fail(Error{ErrorCode::library_failure, "X25519 public key not computed"});
+  ZELTO_TRY_VOID(edwards_public_point(private_key, edwards));
   Bytes public_key(x25519_bytes);
   montgomery_u(edwards, public_key.data());
   return public_key;
+}
+
+// u = (1 + y) / (1 - y) exactly when u (1 - y) = 1 + y, the denominator never being zero for a
+// clamped key; u must be below p, as the bytes of a computed key are.
+Result<bool> x25519_public_key_is(BytesView private_key, BytesView public_key) {
+  std::uint8_t edwards[32];
+  ZELTO_TRY_VOID(edwards_public_point(private_key, edwards));
+  if (public_key.size() != x25519_bytes || public_key[31] & 0x80) return false;
+  const Limbs u = field_from_bytes(public_key.data());
+  std::uint8_t canonical[32];
+  field_to_bytes(u, canonical);
+  if (!std::equal(canonical, canonical + 32, public_key.begin())) return false;
+  const MapTerms terms = map_terms(edwards);
+  std::uint8_t left[32];
+  std::uint8_t right[32];
+  field_to_bytes(field_mul(u, terms.one_minus_y), left);
+  field_to_bytes(terms.one_plus_y, right);
+  return std::equal(left, left + 32, right);
 }
 
 Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public_key) {

@@ -131,6 +131,32 @@ TEST(X25519, public_keys_match_the_ladder_on_the_base_point) {
   }
 }
 
+// The check of a key pair without its public key in full says yes to the public key's exact
+// bytes only: not to another key's, a changed bit, the top bit set, another length, or a u past p.
+TEST(X25519, a_public_key_is_recognised_by_its_bytes_alone) {
+  base::SeededRandom random(crypto::label_bytes("x25519 key checks"));
+  for (int i = 0; i < 200; ++i) {
+    Bytes scalar(32);
+    random.fill(scalar);
+    const Bytes public_key = x25519_public_key(scalar).value();
+    ASSERT_TRUE(x25519_public_key_is(scalar, public_key).value());
+    Bytes other(32);
+    random.fill(other);
+    Bytes flipped = public_key;
+    flipped[i % 32] ^= static_cast<std::uint8_t>(1 << (i % 8));
+    Bytes top = public_key;
+    top[31] |= 0x80;
+    for (const Bytes& wrong : {x25519_public_key(other).value(), flipped, top,
+                               Bytes(public_key.begin(), public_key.end() - 1)})
+      ASSERT_FALSE(x25519_public_key_is(scalar, wrong).value()) << to_hex(wrong);
+  }
+  // p and p + 1, the non-canonical forms of 0 and 1.
+  for (const char* past_p : {"edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+                             "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"})
+    EXPECT_FALSE(x25519_public_key_is(Bytes(32, 1), from_hex(past_p)).value());
+  EXPECT_EQ(x25519_public_key_is(Bytes(31, 1), Bytes(32, 9)).error().code, ErrorCode::bad_length);
+}
+
 // RFC 7748 section 5.2: the scalar is clamped and the top bit of the u-coordinate ignored (set in
 // the second case); a key made once agrees as the bytes do.
 TEST(X25519, clamps_the_scalar_and_masks_the_top_bit_as_the_rfc_vectors_show) {

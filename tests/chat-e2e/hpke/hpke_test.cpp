@@ -124,6 +124,25 @@ TEST_P(HpkeContexts, open_with_the_recipients_public_key_matches_the_plain_open)
   }
 }
 
+// A derived pair's private key comes back for its own public key only.
+TEST_P(HpkeContexts, a_derived_private_key_is_given_for_its_public_key_only) {
+  const Kem& kem = *GetParam();
+  base::SeededRandom random(crypto::label_bytes("derive for"));
+  for (int i = 0; i < 20; ++i) {
+    const crypto::SecretBytes ikm = random.secret(32);
+    const auto pair = kem.derive_key_pair(ikm).value();
+    const auto found = kem.derive_private_key_for(ikm, pair.public_key).value();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(to_hex(*found), to_hex(pair.private_key));
+    Bytes flipped = pair.public_key;
+    flipped[static_cast<std::size_t>(i)] ^= 0x10;
+    const auto other = kem.derive_key_pair(random.secret(32)).value();
+    for (const Bytes& wrong : {flipped, other.public_key}) {
+      EXPECT_FALSE(kem.derive_private_key_for(ikm, wrong).value().has_value());
+    }
+  }
+}
+
 // The info's part of the key schedule made once serves every seal under that info: each seal is
 // the one the plain seal makes from the same randomness, and opens under the info.
 TEST_P(HpkeContexts, seals_with_the_schedule_made_once_are_the_plain_seals) {
