@@ -95,12 +95,18 @@ std::vector<std::uint32_t> RatchetTree::copath(std::uint32_t leaf_index) const {
   return path;
 }
 
+bool RatchetTree::subtree_blank(std::uint32_t node_index) const {
+  if (nodes_[node_index]) return false;
+  return tree_math::level(node_index) == 0 || (subtree_blank(*tree_math::left(node_index)) &&
+                                               subtree_blank(*tree_math::right(node_index)));
+}
+
 std::vector<std::uint32_t> RatchetTree::filtered_direct_path(std::uint32_t leaf_index) const {
   const std::vector<std::uint32_t> path = direct_path(leaf_index);
   const std::vector<std::uint32_t> siblings = copath(leaf_index);
   std::vector<std::uint32_t> filtered;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (!resolution(siblings[i]).empty()) filtered.push_back(path[i]);
+    if (!subtree_blank(siblings[i])) filtered.push_back(path[i]);
   }
   return filtered;
 }

@@ -78,6 +78,8 @@ class RatchetTree {
   bool operator==(const RatchetTree& other) const;
 
  private:
+  // Whether every node of the subtree is blank, so that its resolution is empty.
+  bool subtree_blank(std::uint32_t node_index) const;
   void set_node(std::uint32_t index, std::optional<Node> node);
   void forget_hashes_from(std::uint32_t index);
   void resize_to_leaves(std::uint32_t leaves);
