@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/random.hpp"
@@ -17,6 +18,30 @@ namespace {
 
 using test::from_hex;
 using test::to_hex;
+
+// RFC 4231 section 4, cases 1 (a 20-byte key), 2 (a key shorter than the hash) and 6 (a key
+// longer than a block, hashed first); and an empty key over empty data.
+TEST(Hmac, macs_the_rfc_examples) {
+  struct Case {
+    Bytes key;
+    Bytes data;
+    const char* mac;
+  };
+  const std::string jefe_data = "what do ya want for nothing?";
+  const std::string long_data = "Test Using Larger Than Block-Size Key - Hash Key First";
+  const Case cases[] = {
+      {Bytes(20, 0x0b), Bytes{'H', 'i', ' ', 'T', 'h', 'e', 'r', 'e'},
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {Bytes{'J', 'e', 'f', 'e'}, Bytes(jefe_data.begin(), jefe_data.end()),
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {Bytes(131, 0xaa), Bytes(long_data.begin(), long_data.end()),
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+      {Bytes{}, Bytes{}, "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_hex(hmac_sha256(c.key, c.data)), c.mac);
+  }
+}
 
 // RFC 5869 appendix A, cases 1 (salt and info) and 3 (both empty).
 TEST(Hkdf, extracts_and_expands_the_rfc_examples) {
