@@ -1,6 +1,7 @@
-// The OpenSSL-backed primitives against their RFCs' own examples, and their refusals.
+// The primitives against their RFCs' own examples, and their refusals.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -230,6 +231,58 @@ TEST(Ed25519, signs_the_rfc_example_and_rejects_any_change) {
   EXPECT_FALSE(ed25519_verify(public_key, from_hex("00"), signature));
   EXPECT_FALSE(ed25519_verify(public_key, {}, BytesView(signature).first(63)));
   EXPECT_FALSE(ed25519_verify(BytesView(public_key).first(31), {}, signature));
+}
+
+// OpenSSL's Ed25519 signature, the reference the libsodium signer must match byte for byte.
+Bytes openssl_ed25519_sign(BytesView seed, BytesView message) {
+  EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  Bytes signature(ed25519_signature_bytes);
+  std::size_t size = signature.size();
+  const bool ok = key && ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                  EVP_DigestSign(ctx, signature.data(), &size, message.data(), message.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  return ok ? signature : Bytes{};
+}
+
+Bytes openssl_ed25519_public_key(BytesView seed) {
+  EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size());
+  Bytes public_key(ed25519_key_bytes);
+  std::size_t size = public_key.size();
+  const bool ok = key && EVP_PKEY_get_raw_public_key(key, public_key.data(), &size) == 1;
+  EVP_PKEY_free(key);
+  return ok ? public_key : Bytes{};
+}
+
+// Ed25519 is deterministic, so the signer gives OpenSSL's signatures exactly: seeds at the edges
+// and at random, over messages around the hash's block and longer, each signed twice by one key.
+TEST(Ed25519, signs_as_openssl_does_for_every_key_and_message) {
+  std::vector<Bytes> seeds = {Bytes(32, 0x00), Bytes(32, 0xff)};
+  base::SeededRandom random(label_bytes("ed25519 against openssl"));
+  for (int i = 0; i < 6; ++i) {
+    seeds.emplace_back(32);
+    random.fill(seeds.back());
+  }
+  for (const Bytes& seed : seeds) {
+    const Ed25519Key key = Ed25519Key::from_private(seed).value();
+    ASSERT_EQ(key.public_key(), openssl_ed25519_public_key(seed)) << to_hex(seed);
+    EXPECT_EQ(ed25519_public_key(seed).value(), key.public_key());
+    for (const std::size_t length : {0, 1, 63, 64, 111, 112, 128, 129, 1000, 70000}) {
+      Bytes message(length);
+      random.fill(message);
+      const Bytes expected = openssl_ed25519_sign(seed, message);
+      ASSERT_EQ(expected.size(), ed25519_signature_bytes);
+      EXPECT_EQ(key.sign(message).value(), expected) << to_hex(seed) << " length " << length;
+      EXPECT_EQ(key.sign(message).value(), expected) << to_hex(seed) << " length " << length;
+      EXPECT_EQ(ed25519_sign(seed, message).value(), expected);
+      EXPECT_TRUE(ed25519_verify(key.public_key(), message, expected));
+    }
+  }
+  for (const std::size_t length : {0, 31, 33, 64}) {
+    EXPECT_EQ(Ed25519Key::from_private(Bytes(length, 1)).error().code, ErrorCode::bad_length);
+    EXPECT_EQ(ed25519_sign(Bytes(length, 1), {}).error().code, ErrorCode::bad_length);
+  }
 }
 
 TEST(ConstantTime, compares_and_selects) {
