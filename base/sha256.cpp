@@ -13,13 +13,24 @@ const std::uint8_t* never_null(std::span<const std::uint8_t> bytes) {
   return bytes.empty() ? &none : bytes.data();
 }
 
+// SHA-256 looked up once: EVP_sha256() makes every digest look the implementation up by name
+// again, which costs as much as hashing a few hundred bytes. Kept for the life of the program.
+const EVP_MD* sha256_method() {
+  static const EVP_MD* const fetched = [] {
+    const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md ? md : EVP_sha256();
+  }();
+  return fetched;
+}
+
 }  // namespace
 
 Sha256Digest sha256(std::span<const std::uint8_t> data) {
   Sha256Digest digest;
   unsigned int size = 0;
   // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
-  if (EVP_Digest(never_null(data), data.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(never_null(data), data.size(), digest.data(), &size, sha256_method(), nullptr) !=
+      1) {
     std::abort();
   }
   return digest;
@@ -29,7 +40,7 @@ Sha256Digest sha256(std::span<const std::uint8_t> data) {
 void Sha256Stream::Free::operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 
 Sha256Stream::Sha256Stream() : context_(EVP_MD_CTX_new()) {
-  if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) std::abort();
+  if (!context_ || EVP_DigestInit_ex(context_.get(), sha256_method(), nullptr) != 1) std::abort();
 }
 
 Sha256Stream::~Sha256Stream() = default;

@@ -1,10 +1,11 @@
 #pragma once
 // The anchors of the end-to-end benchmarks: the primitives straight on their libraries at their
 // best, with every key object parsed once and kept, the algorithms fetched once and the contexts
-// kept, so that a figure beside them shows what our layers add. X25519 is libsodium's, on raw
-// bytes, the faster of the two libraries here; the rest is OpenSSL's. HPKE here is base mode of
-// DHKEM(X25519, HKDF-SHA256), HKDF-SHA256 and AES-128-GCM (RFC 9180), the single-shot seal and
-// open, written out for the benchmarks only: it takes no care over secrets left in memory.
+// kept, so that a figure beside them shows what our layers add. X25519 and Ed25519 are
+// libsodium's, on raw bytes, the faster of the two libraries here; the rest is OpenSSL's. HPKE
+// here is base mode of DHKEM(X25519, HKDF-SHA256), HKDF-SHA256 and AES-128-GCM (RFC 9180), the
+// single-shot seal and open, written out for the benchmarks only: it takes no care over secrets
+// left in memory.
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -111,33 +112,6 @@ class Aes128Gcm {
   EVP_CIPHER_CTX* ctx_;
 };
 
-// A Curve25519 key object (X25519 or Ed25519) parsed once from its raw bytes and kept.
-class Key {
- public:
-  static Key private_key(int type, View bytes) {
-    return Key(EVP_PKEY_new_raw_private_key(type, nullptr, bytes.data(), bytes.size()));
-  }
-  static Key public_key(int type, View bytes) {
-    return Key(EVP_PKEY_new_raw_public_key(type, nullptr, bytes.data(), bytes.size()));
-  }
-  explicit Key(EVP_PKEY* key) : key_(key) { check(key_ != nullptr); }
-  Key(Key&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  ~Key() { EVP_PKEY_free(key_); }
-
-  EVP_PKEY* get() const { return key_; }
-  Bytes raw_public() const {
-    Bytes out(32);
-    std::size_t size = out.size();
-    check(EVP_PKEY_get_raw_public_key(key_, out.data(), &size) == 1);
-    return out;
-  }
-
- private:
-  EVP_PKEY* key_;
-};
-
 // X25519 on raw bytes: libsodium needs no key object.
 inline Bytes x25519(View own_private, View peer_public) {
   Bytes out(32);
@@ -145,7 +119,8 @@ inline Bytes x25519(View own_private, View peer_public) {
   return out;
 }
 
-// A fresh X25519 key pair, as the RFC's GenerateKeyPair.
+// A fresh X25519 key pair, as the RFC's GenerateKeyPair, its public key by the library's own
+// base-point multiplication.
 struct X25519Pair {
   X25519Pair() {
     check(sodium_init() >= 0);
@@ -156,30 +131,37 @@ struct X25519Pair {
   Bytes public_key = Bytes(32);
 };
 
-// Ed25519 with kept key objects and one kept digest context.
-class Ed25519 {
+// Ed25519 in libsodium, the faster of the two libraries here for both signing and checking: the
+// signer's 64-byte secret key (its seed and public key) made once from the seed and kept, as the
+// other anchors keep their key objects.
+class Ed25519Signer {
  public:
-  Ed25519() : ctx_(EVP_MD_CTX_new()) { check(ctx_ != nullptr); }
-  ~Ed25519() { EVP_MD_CTX_free(ctx_); }
-  Ed25519(const Ed25519&) = delete;
-  Ed25519& operator=(const Ed25519&) = delete;
+  explicit Ed25519Signer(View seed) {
+    check(sodium_init() >= 0 && seed.size() == crypto_sign_SEEDBYTES &&
+          crypto_sign_seed_keypair(public_key_.data(), secret_key_.data(), seed.data()) == 0);
+  }
+  ~Ed25519Signer() { sodium_memzero(secret_key_.data(), secret_key_.size()); }
+  Ed25519Signer(const Ed25519Signer&) = delete;
+  Ed25519Signer& operator=(const Ed25519Signer&) = delete;
 
-  Bytes sign(const Key& key, View message) {
-    Bytes signature(64);
-    std::size_t size = signature.size();
-    check(EVP_DigestSignInit(ctx_, nullptr, nullptr, nullptr, key.get()) == 1 &&
-          EVP_DigestSign(ctx_, signature.data(), &size, message.data(), message.size()) == 1);
+  Bytes sign(View message) const {
+    Bytes signature(crypto_sign_BYTES);
+    check(crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(),
+                               secret_key_.data()) == 0);
     return signature;
   }
-  bool verify(const Key& key, View message, View signature) {
-    return EVP_DigestVerifyInit(ctx_, nullptr, nullptr, nullptr, key.get()) == 1 &&
-           EVP_DigestVerify(ctx_, signature.data(), signature.size(), message.data(),
-                            message.size()) == 1;
-  }
+  const Bytes& public_key() const { return public_key_; }
 
  private:
-  EVP_MD_CTX* ctx_;
+  Bytes secret_key_ = Bytes(crypto_sign_SECRETKEYBYTES);
+  Bytes public_key_ = Bytes(crypto_sign_PUBLICKEYBYTES);
 };
+
+inline bool ed25519_verify(View public_key, View message, View signature) {
+  return public_key.size() == crypto_sign_PUBLICKEYBYTES && signature.size() == crypto_sign_BYTES &&
+         crypto_sign_verify_detached(signature.data(), message.data(), message.size(),
+                                     public_key.data()) == 0;
+}
 
 struct Sealed {
   Bytes enc;

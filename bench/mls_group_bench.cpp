@@ -6,7 +6,8 @@
 // KiB encrypted by one member and decrypted by another against one AES-128-GCM seal and open of the
 // same kilobyte, also as messages per second. Each is printed at the end as a multiple of its
 // anchor. The anchors are the primitives at their best (bench/bare_primitives.hpp): key objects
-// parsed once and kept, algorithms fetched once; the bare HPKE is checked against ours first.
+// parsed once and kept, algorithms fetched once, Ed25519 and X25519 in libsodium; the bare HPKE is
+// checked against ours first.
 
 #include <benchmark/benchmark.h>
 
@@ -108,15 +109,14 @@ void BM_HpkeSealsAndSignatures(benchmark::State& state) {
   for (std::int64_t i = 0; i < count; ++i)
     recipients.push_back(suite().hpke().kem().generate_key_pair(random()).value().public_key);
   const auto signer = mls::generate_signature_key_pair(random()).value();
-  const bare::Key signing_key = bare::Key::private_key(EVP_PKEY_ED25519, signer.private_key);
+  const bare::Ed25519Signer signing_key(signer.private_key);
   bare::Hpke hpke;
-  bare::Ed25519 ed25519;
   const Bytes info(32, 1);
   for (auto _ : state) {
     for (const Bytes& recipient : recipients)
       benchmark::DoNotOptimize(hpke.seal(recipient, info, group_secrets));
     for (std::int64_t i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(ed25519.sign(signing_key, signed_bytes));
+      benchmark::DoNotOptimize(signing_key.sign(signed_bytes));
   }
 }
 
@@ -157,14 +157,12 @@ void BM_HpkeOpenAndVerify(benchmark::State& state) {
   bare::Hpke hpke;
   const bare::Sealed sealed = hpke.seal(recipient.public_key, info, group_secrets);
   const auto signer = mls::generate_signature_key_pair(random()).value();
-  bare::Ed25519 ed25519;
-  const Bytes signature =
-      ed25519.sign(bare::Key::private_key(EVP_PKEY_ED25519, signer.private_key), signed_bytes);
-  const bare::Key verifying_key = bare::Key::public_key(EVP_PKEY_ED25519, signer.public_key);
+  const Bytes signature = bare::Ed25519Signer(signer.private_key).sign(signed_bytes);
+  const Bytes& verifying_key = signer.public_key;
   for (auto _ : state) {
     const Bytes opened =
         hpke.open(recipient.private_key, recipient.public_key, sealed.enc, info, sealed.ciphertext);
-    if (opened.empty() || !ed25519.verify(verifying_key, signed_bytes, signature))
+    if (opened.empty() || !bare::ed25519_verify(verifying_key, signed_bytes, signature))
       state.SkipWithError("the anchor failed");
     benchmark::DoNotOptimize(opened);
   }

@@ -8,28 +8,35 @@
 namespace zelto::crypto {
 
 Result<Ed25519Key> Ed25519Key::from_private(BytesView private_key) {
-  ZELTO_TRY(auto key, detail::raw_private_key(EVP_PKEY_ED25519, private_key, "Ed25519"));
+  if (private_key.size() != crypto_sign_SEEDBYTES) {
+    return fail(Error{ErrorCode::bad_length, "Ed25519 private key is not 32 bytes"});
+  }
+  // Safe to call again and from any thread; it fails only without a system random source.
+  if (sodium_init() < 0) return fail(Error{ErrorCode::library_failure, "libsodium not started"});
+  auto secret_key = std::make_shared<SecretBytes>(crypto_sign_SECRETKEYBYTES);
   Ed25519Key parsed;
-  ZELTO_TRY(parsed.public_key_, detail::raw_public_key(key, "Ed25519"));
-  parsed.object_ = std::make_shared<const detail::KeyObject>(std::move(key));
+  parsed.public_key_.resize(crypto_sign_PUBLICKEYBYTES);
+  if (crypto_sign_seed_keypair(parsed.public_key_.data(), secret_key->data(),
+                               private_key.data()) != 0) {
+    return fail(Error{ErrorCode::library_failure, "Ed25519 public key not computed"});
+  }
+  parsed.secret_key_ = std::move(secret_key);
   return parsed;
 }
 
+// Deterministic (RFC 8032): the same signature OpenSSL makes from the seed, in less of its time.
 Result<Bytes> Ed25519Key::sign(BytesView message) const {
-  detail::MdCtx ctx(EVP_MD_CTX_new());
   Bytes signature(ed25519_signature_bytes);
-  std::size_t size = signature.size();
-  if (!object_ || !ctx ||
-      EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, object_->key.get()) != 1 ||
-      EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()) != 1) {
+  if (!secret_key_ || crypto_sign_detached(signature.data(), nullptr, message.data(),
+                                           message.size(), secret_key_->data()) != 0) {
     return fail(Error{ErrorCode::library_failure, "Ed25519 signing failed"});
   }
   return signature;
 }
 
 Result<Bytes> ed25519_public_key(BytesView private_key) {
-  ZELTO_TRY(auto key, detail::raw_private_key(EVP_PKEY_ED25519, private_key, "Ed25519"));
-  return detail::raw_public_key(key, "Ed25519");
+  ZELTO_TRY(auto key, Ed25519Key::from_private(private_key));
+  return key.public_key();
 }
 
 Result<Bytes> ed25519_sign(BytesView private_key, BytesView message) {

@@ -12,13 +12,9 @@ namespace zelto::crypto {
 constexpr std::size_t ed25519_key_bytes = 32;
 constexpr std::size_t ed25519_signature_bytes = 64;
 
-namespace detail {
-struct KeyObject;
-}
-
-// A signing key parsed once, for a key that signs again and again: the library's key object
-// (which expanded the seed and computed the public key) is kept and shared by copies. The seed
-// stays in the object only, which wipes it when the last copy goes.
+// A signing key parsed once, for a key that signs again and again: libsodium's 64-byte secret key
+// (the seed and the public key computed from it) is kept and shared by copies, and wiped when the
+// last copy goes.
 class Ed25519Key {
  public:
   // Empty: signing fails until a key is parsed into it.
@@ -29,7 +25,7 @@ class Ed25519Key {
   Result<Bytes> sign(BytesView message) const;
 
  private:
-  std::shared_ptr<const detail::KeyObject> object_;
+  std::shared_ptr<const SecretBytes> secret_key_;
   Bytes public_key_;
 };
 

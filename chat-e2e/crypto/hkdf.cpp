@@ -1,56 +1,70 @@
 #include "chat-e2e/crypto/hkdf.hpp"
 
-#include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 namespace zelto::crypto {
 namespace {
 
-// OpenSSL takes a null pointer for an empty input as a missing one: point at a byte instead.
-const std::uint8_t* never_null(BytesView bytes) {
-  static constexpr std::uint8_t none = 0;
-  return bytes.empty() ? &none : bytes.data();
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+constexpr std::size_t block_bytes = 64;
+
+// SHA-256 looked up once, and one digest context per thread that every MAC takes and resets
+// before it is done: a MAC makes no context of its own (which, with the MAC looked up and copied
+// for each, cost twice the MAC of a short input), and the reset clears what the key left in it.
+const EVP_MD* sha256_method() {
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return fetched;
 }
 
-struct MacCtxFree {
-  void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
-};
-using MacCtx = std::unique_ptr<EVP_MAC_CTX, MacCtxFree>;
+EVP_MD_CTX* digest_context() {
+  thread_local const std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  return ctx.get();
+}
 
-// HMAC-SHA256 with no key yet, made once per thread: each MAC copies it, so that neither the MAC
-// nor its digest is looked up by name again (a lookup costs as much as the MAC of a short input).
-// The copy, which holds the key, is freed and cleared after its one MAC.
-const EVP_MAC_CTX* hmac_template() {
-  thread_local const MacCtx made = [] {
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    MacCtx ctx(mac ? EVP_MAC_CTX_new(mac) : nullptr);
-    EVP_MAC_free(mac);
-    char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
-    if (ctx && EVP_MAC_CTX_set_params(ctx.get(), params) != 1) ctx.reset();
-    return ctx;
-  }();
-  return made.get();
+// H(key ^ pad || data) into out.
+bool padded_digest(EVP_MD_CTX* ctx, const std::array<std::uint8_t, block_bytes>& key,
+                   std::uint8_t pad, BytesView data, std::uint8_t* out) {
+  std::array<std::uint8_t, block_bytes> padded;
+  for (std::size_t i = 0; i < block_bytes; ++i) padded[i] = key[i] ^ pad;
+  unsigned int size = 0;
+  const bool ok = EVP_DigestInit_ex2(ctx, sha256_method(), nullptr) == 1 &&
+                  EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1 &&
+                  (data.empty() || EVP_DigestUpdate(ctx, data.data(), data.size()) == 1) &&
+                  EVP_DigestFinal_ex(ctx, out, &size) == 1 && size == base::sha256_bytes;
+  OPENSSL_cleanse(padded.data(), padded.size());
+  return ok;
 }
 
 }  // namespace
 
+// RFC 2104: H(K ^ opad || H(K ^ ipad || data)), K the key zero-padded to a block, or its hash
+// when it is longer than one.
 SecretBytes hmac_sha256(BytesView key, BytesView data) {
-  SecretBytes mac(base::sha256_bytes);
-  const EVP_MAC_CTX* made = hmac_template();
-  MacCtx ctx(made ? EVP_MAC_CTX_dup(made) : nullptr);
-  std::size_t size = 0;
-  // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
-  if (!ctx || EVP_MAC_init(ctx.get(), never_null(key), key.size(), nullptr) != 1 ||
-      EVP_MAC_update(ctx.get(), never_null(data), data.size()) != 1 ||
-      EVP_MAC_final(ctx.get(), mac.data(), &size, mac.size()) != 1 || size != mac.size()) {
-    std::abort();
+  std::array<std::uint8_t, block_bytes> block{};
+  if (key.size() > block_bytes) {
+    base::Sha256Digest hashed = base::sha256(key);
+    std::copy(hashed.begin(), hashed.end(), block.begin());
+    OPENSSL_cleanse(hashed.data(), hashed.size());
+  } else {
+    std::copy(key.begin(), key.end(), block.begin());
   }
+  SecretBytes mac(base::sha256_bytes);
+  EVP_MD_CTX* ctx = digest_context();
+  const bool ok = ctx && sha256_method() && padded_digest(ctx, block, 0x36, data, mac.data()) &&
+                  padded_digest(ctx, block, 0x5c, mac, mac.data());
+  OPENSSL_cleanse(block.data(), block.size());
+  if (ctx) EVP_MD_CTX_reset(ctx);
+  // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
+  if (!ok) std::abort();
   return mac;
 }
 

@@ -30,6 +30,10 @@ class X25519Key {
 
 // X25519(private, 9).
 Result<Bytes> x25519_public_key(BytesView private_key);
+// Whether X25519(private, 9) is `public_key`, as its 32 canonical bytes: the check of a derived
+// key pair against the public key sent for it, made without the field inversion the public key
+// itself takes.
+Result<bool> x25519_public_key_is(BytesView private_key, BytesView public_key);
 // X25519(private, public); a result of all zeros (a low-order public key) is refused.
 Result<SecretBytes> x25519_shared_secret(BytesView private_key, BytesView public_key);
 

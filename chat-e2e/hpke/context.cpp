@@ -16,23 +16,30 @@ using crypto::ErrorCode;
 using crypto::Result;
 using crypto::SecretBytes;
 
-Result<Context> Context::from_shared_secret(BytesView suite_id, BytesView shared_secret,
-                                            BytesView info) {
+Bytes Context::key_schedule_context(BytesView suite_id, BytesView info) {
   constexpr std::uint8_t mode_base = 0x00;
   const SecretBytes psk_id_hash = labeled_extract(suite_id, {}, "psk_id_hash", {});
   const SecretBytes info_hash = labeled_extract(suite_id, {}, "info_hash", info);
-  const Bytes key_schedule_context =
-      crypto::concat({BytesView(&mode_base, 1), psk_id_hash, info_hash});
+  return crypto::concat({BytesView(&mode_base, 1), psk_id_hash, info_hash});
+}
+
+Result<Context> Context::from_shared_secret(BytesView suite_id, BytesView shared_secret,
+                                            BytesView info) {
+  return from_key_schedule_context(suite_id, shared_secret, key_schedule_context(suite_id, info));
+}
+
+Result<Context> Context::from_key_schedule_context(BytesView suite_id, BytesView shared_secret,
+                                                   BytesView schedule_context) {
   const SecretBytes secret = labeled_extract(suite_id, shared_secret, "secret", {});
 
   Context context;
   context.suite_id_.assign(suite_id.begin(), suite_id.end());
-  ZELTO_TRY(auto key, labeled_expand(suite_id, secret, "key", key_schedule_context,
-                                     crypto::aes128gcm_key_bytes));
-  ZELTO_TRY(auto base_nonce, labeled_expand(suite_id, secret, "base_nonce", key_schedule_context,
+  ZELTO_TRY(auto key,
+            labeled_expand(suite_id, secret, "key", schedule_context, crypto::aes128gcm_key_bytes));
+  ZELTO_TRY(auto base_nonce, labeled_expand(suite_id, secret, "base_nonce", schedule_context,
                                             crypto::aes128gcm_nonce_bytes));
   ZELTO_TRY(auto exporter,
-            labeled_expand(suite_id, secret, "exp", key_schedule_context, base::sha256_bytes));
+            labeled_expand(suite_id, secret, "exp", schedule_context, base::sha256_bytes));
   context.key_ = std::move(key);
   context.base_nonce_ = std::move(base_nonce);
   context.exporter_secret_ = std::move(exporter);

@@ -17,6 +17,14 @@ class Context {
   static crypto::Result<Context> from_shared_secret(crypto::BytesView suite_id,
                                                     crypto::BytesView shared_secret,
                                                     crypto::BytesView info);
+  // The part of it that depends on the info alone, key_schedule_context: mode, psk_id_hash and
+  // info_hash. A sender sealing to many recipients under one long info, such as a Welcome's,
+  // hashes the info once with it.
+  static crypto::Bytes key_schedule_context(crypto::BytesView suite_id, crypto::BytesView info);
+  // The rest of the key schedule, from a key_schedule_context made for the same suite id.
+  static crypto::Result<Context> from_key_schedule_context(crypto::BytesView suite_id,
+                                                           crypto::BytesView shared_secret,
+                                                           crypto::BytesView schedule_context);
 
   crypto::Result<crypto::Bytes> seal(crypto::BytesView aad, crypto::BytesView plaintext);
   // A failed open leaves the sequence number where it was.

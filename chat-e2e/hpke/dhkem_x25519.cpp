@@ -34,6 +34,14 @@ class DhkemX25519 final : public Kem {
     return KemKeyPair{std::move(private_key), std::move(public_key)};
   }
 
+  Result<std::optional<SecretBytes>> derive_private_key_for(BytesView ikm,
+                                                            BytesView expected) const override {
+    ZELTO_TRY(auto private_key, derive_private_key(ikm));
+    ZELTO_TRY(const bool matches, crypto::x25519_public_key_is(private_key, expected));
+    if (!matches) return std::optional<SecretBytes>();
+    return std::optional(std::move(private_key));
+  }
+
   Result<KemKeyPair> generate_key_pair(base::RandomSource& random) const override {
     return derive_key_pair(random.secret(key_bytes));
   }

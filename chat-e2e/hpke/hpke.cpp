@@ -43,6 +43,21 @@ crypto::Result<Sealed> Hpke::seal(crypto::BytesView recipient_public_key, crypto
   return Sealed{std::move(setup.enc), std::move(ciphertext)};
 }
 
+crypto::Bytes Hpke::key_schedule_context(crypto::BytesView info) const {
+  return Context::key_schedule_context(suite_id_, info);
+}
+
+crypto::Result<Sealed> Hpke::seal_with_schedule(crypto::BytesView recipient_public_key,
+                                                crypto::BytesView schedule_context,
+                                                crypto::BytesView aad, crypto::BytesView plaintext,
+                                                base::RandomSource& random) const {
+  ZELTO_TRY(auto encapsulation, kem_.encapsulate(recipient_public_key, random));
+  ZELTO_TRY(auto context, Context::from_key_schedule_context(suite_id_, encapsulation.shared_secret,
+                                                             schedule_context));
+  ZELTO_TRY(auto ciphertext, context.seal(aad, plaintext));
+  return Sealed{std::move(encapsulation.enc), std::move(ciphertext)};
+}
+
 crypto::Result<crypto::SecretBytes> Hpke::open(crypto::BytesView enc,
                                                crypto::BytesView recipient_private_key,
                                                crypto::BytesView info, crypto::BytesView aad,

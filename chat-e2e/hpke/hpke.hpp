@@ -36,6 +36,13 @@ class Hpke {
   crypto::Result<Sealed> seal(crypto::BytesView recipient_public_key, crypto::BytesView info,
                               crypto::BytesView aad, crypto::BytesView plaintext,
                               base::RandomSource& random) const;
+  // The same seal with the info's part of the key schedule made once beforehand (see
+  // Context::key_schedule_context), for many seals under one info.
+  crypto::Bytes key_schedule_context(crypto::BytesView info) const;
+  crypto::Result<Sealed> seal_with_schedule(crypto::BytesView recipient_public_key,
+                                            crypto::BytesView schedule_context,
+                                            crypto::BytesView aad, crypto::BytesView plaintext,
+                                            base::RandomSource& random) const;
   crypto::Result<crypto::SecretBytes> open(crypto::BytesView enc,
                                            crypto::BytesView recipient_private_key,
                                            crypto::BytesView info, crypto::BytesView aad,

@@ -2,8 +2,10 @@
 // The key encapsulation mechanisms HPKE runs on: DHKEM(X25519, HKDF-SHA256) for suite 1 and X-Wing
 // for suite 16, behind one interface.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
@@ -33,6 +35,17 @@ class Kem {
   // The same input key material always gives the same pair.
   virtual crypto::Result<KemKeyPair> derive_key_pair(crypto::BytesView ikm) const = 0;
   virtual crypto::Result<KemKeyPair> generate_key_pair(base::RandomSource& random) const = 0;
+  // derive_key_pair's private key when its public key is `expected`, nothing when it is another:
+  // a receiver's check of a pair it derives against the public key it was sent, which a KEM can
+  // make in less time than the public key takes.
+  virtual crypto::Result<std::optional<crypto::SecretBytes>> derive_private_key_for(
+      crypto::BytesView ikm, crypto::BytesView expected) const {
+    ZELTO_TRY(auto pair, derive_key_pair(ikm));
+    if (pair.public_key.size() != expected.size() ||
+        !std::equal(pair.public_key.begin(), pair.public_key.end(), expected.begin()))
+      return std::optional<crypto::SecretBytes>();
+    return std::optional(std::move(pair.private_key));
+  }
   virtual crypto::Result<crypto::Bytes> public_key_of(crypto::BytesView private_key) const = 0;
   virtual crypto::Result<KemEncapsulation> encapsulate(crypto::BytesView public_key,
                                                        base::RandomSource& random) const = 0;

@@ -70,17 +70,33 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
   return key.sign(sign_content);
 }
 
+// The strict check, libsodium's: it takes 0.6 of OpenSSL's time, and what it refuses beyond it (a
+// key or R of small order, a key not in its canonical form) no honest signer makes.
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
                        crypto::BytesView content, crypto::BytesView signature) {
   auto sign_content = two_vectors(full_label(label), content);
-  return sign_content.ok() && crypto::ed25519_verify(public_key, sign_content.value(), signature);
+  return sign_content.ok() &&
+         crypto::ed25519_verify_strict(public_key, sign_content.value(), signature);
 }
 
 Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
                                           std::string_view label, crypto::BytesView context,
                                           crypto::BytesView plaintext, base::RandomSource& random) {
+  ZELTO_TRY(auto encryption, LabeledEncryption::make(suite, label, context));
+  return encryption.seal(public_key, plaintext, random);
+}
+
+Result<LabeledEncryption> LabeledEncryption::make(const CipherSuite& suite, std::string_view label,
+                                                  crypto::BytesView context) {
   ZELTO_TRY(auto info, two_vectors(full_label(label), context));
-  auto sealed = suite.hpke().seal(public_key, info, {}, plaintext, random);
+  return LabeledEncryption(suite, suite.hpke().key_schedule_context(info));
+}
+
+Result<HpkeCiphertext> LabeledEncryption::seal(crypto::BytesView public_key,
+                                               crypto::BytesView plaintext,
+                                               base::RandomSource& random) const {
+  auto sealed =
+      suite_->hpke().seal_with_schedule(public_key, schedule_context_, {}, plaintext, random);
   if (!sealed.ok()) return fail(from_crypto(sealed.error()));
   return HpkeCiphertext{std::move(sealed.value().enc), std::move(sealed.value().ciphertext)};
 }

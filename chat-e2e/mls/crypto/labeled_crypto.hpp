@@ -58,6 +58,21 @@ struct HpkeCiphertext {
 Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::BytesView public_key,
                                           std::string_view label, crypto::BytesView context,
                                           crypto::BytesView plaintext, base::RandomSource& random);
+// EncryptWithLabel to many recipients under one label and context, such as a Welcome's group
+// secrets under its encrypted GroupInfo: the context, which can be long, is hashed once for all.
+class LabeledEncryption {
+ public:
+  static Result<LabeledEncryption> make(const CipherSuite& suite, std::string_view label,
+                                        crypto::BytesView context);
+  Result<HpkeCiphertext> seal(crypto::BytesView public_key, crypto::BytesView plaintext,
+                              base::RandomSource& random) const;
+
+ private:
+  LabeledEncryption(const CipherSuite& suite, crypto::Bytes schedule_context)
+      : suite_(&suite), schedule_context_(std::move(schedule_context)) {}
+  const CipherSuite* suite_;
+  crypto::Bytes schedule_context_;
+};
 Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,

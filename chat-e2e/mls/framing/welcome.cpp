@@ -104,14 +104,14 @@ Result<Welcome> seal_welcome(const CipherSuite& suite, const GroupInfo& group_in
   if (!encrypted_group_info.ok()) return fail(from_crypto(encrypted_group_info.error()));
 
   Welcome welcome{suite.id(), {}, std::move(encrypted_group_info.value())};
+  ZELTO_TRY(auto encryption,
+            LabeledEncryption::make(suite, welcome_label, welcome.encrypted_group_info));
   for (const WelcomeRecipient& recipient : recipients) {
     GroupSecrets secrets{crypto::to_secret(joiner_secret), recipient.path_secret, {}};
     ZELTO_TRY(auto plaintext, encode_group_secrets(secrets));
     const crypto::SecretBytes secret_plaintext = crypto::to_secret(plaintext);
     base::wipe(plaintext.data(), plaintext.size());
-    ZELTO_TRY(auto sealed,
-              encrypt_with_label(suite, recipient.init_key, welcome_label,
-                                 welcome.encrypted_group_info, secret_plaintext, random));
+    ZELTO_TRY(auto sealed, encryption.seal(recipient.init_key, secret_plaintext, random));
     welcome.secrets.push_back({recipient.key_package_ref, std::move(sealed)});
   }
   return welcome;

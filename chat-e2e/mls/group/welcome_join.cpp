@@ -19,12 +19,15 @@ Status learn_path_keys(const RatchetTree& tree, const CipherSuite& suite, std::u
       ZELTO_TRY(path_secret, next_path_secret(path_secret));
     }
     above = true;
-    ZELTO_TRY(auto key_pair, node_key_pair(suite, path_secret));
     const ParentNode* parent = tree.parent(node);
-    if (!parent || parent->encryption_key != key_pair.public_key)
+    std::optional<crypto::SecretBytes> private_key;
+    if (parent) {
+      ZELTO_TRY(private_key, node_private_key_for(suite, path_secret, parent->encryption_key));
+    }
+    if (!private_key)
       return fail(
           Error{ErrorCode::path_invalid, "the Welcome's path secret does not fit the tree"});
-    keys[node] = std::move(key_pair).private_key;
+    keys[node] = std::move(*private_key);
   }
   if (!above) return fail(Error{ErrorCode::path_invalid, "the Welcome's path secret has no node"});
   return {};

@@ -15,4 +15,13 @@ Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesVi
   return std::move(pair.value());
 }
 
+Result<std::optional<crypto::SecretBytes>> node_private_key_for(const CipherSuite& suite,
+                                                                crypto::BytesView path_secret,
+                                                                crypto::BytesView expected) {
+  ZELTO_TRY(auto node_secret, derive_secret(path_secret, "node"));
+  auto key = suite.hpke().kem().derive_private_key_for(node_secret, expected);
+  if (!key.ok()) return fail(from_crypto(key.error()));
+  return std::move(key.value());
+}
+
 }  // namespace zelto::mls

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/hpke/kem.hpp"
@@ -29,5 +30,10 @@ using TreePrivateKeys = std::map<std::uint32_t, crypto::SecretBytes>;
 Result<crypto::SecretBytes> next_path_secret(crypto::BytesView path_secret);
 // KEM.DeriveKeyPair(DeriveSecret(path_secret, "node")).
 Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesView path_secret);
+// Its private key when its public key is `expected`, nothing when it is another: the check a
+// receiver makes of each node key a path secret gives against the key the tree shows.
+Result<std::optional<crypto::SecretBytes>> node_private_key_for(const CipherSuite& suite,
+                                                                crypto::BytesView path_secret,
+                                                                crypto::BytesView expected);
 
 }  // namespace zelto::mls

@@ -34,10 +34,16 @@ Result<RatchetTree> RatchetTree::from_nodes(std::vector<std::optional<Node>> nod
   }
   RatchetTree tree;
   const auto width = std::bit_ceil(static_cast<std::uint32_t>(nodes.size()) + 1) - 1;
-  nodes.resize(width);
-  tree.nodes_ = std::move(nodes);
+  tree.nodes_.resize(width);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]) tree.nodes_[i] = std::make_shared<const Node>(std::move(*nodes[i]));
   tree.hash_cache_.resize(width);
   return tree;
+}
+
+bool RatchetTree::operator==(const RatchetTree& other) const {
+  return std::equal(nodes_.begin(), nodes_.end(), other.nodes_.begin(), other.nodes_.end(),
+                    [](const auto& a, const auto& b) { return a && b ? *a == *b : !a && !b; });
 }
 
 std::uint32_t RatchetTree::leaf_count() const { return (node_count() + 1) / 2; }
@@ -89,12 +95,18 @@ std::vector<std::uint32_t> RatchetTree::copath(std::uint32_t leaf_index) const {
   return path;
 }
 
+bool RatchetTree::subtree_blank(std::uint32_t node_index) const {
+  if (nodes_[node_index]) return false;
+  return tree_math::level(node_index) == 0 || (subtree_blank(*tree_math::left(node_index)) &&
+                                               subtree_blank(*tree_math::right(node_index)));
+}
+
 std::vector<std::uint32_t> RatchetTree::filtered_direct_path(std::uint32_t leaf_index) const {
   const std::vector<std::uint32_t> path = direct_path(leaf_index);
   const std::vector<std::uint32_t> siblings = copath(leaf_index);
   std::vector<std::uint32_t> filtered;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (!resolution(siblings[i]).empty()) filtered.push_back(path[i]);
+    if (!subtree_blank(siblings[i])) filtered.push_back(path[i]);
   }
   return filtered;
 }
@@ -119,7 +131,7 @@ void RatchetTree::forget_hashes_from(std::uint32_t index) {
 }
 
 void RatchetTree::set_node(std::uint32_t index, std::optional<Node> node) {
-  nodes_.at(index) = std::move(node);
+  nodes_.at(index) = node ? std::make_shared<const Node>(std::move(*node)) : nullptr;
   forget_hashes_from(index);
 }
 

@@ -5,11 +5,16 @@
 // The tree hashes of subtrees are kept once computed; every change of a node forgets those of
 // the node and its ancestors, so a hash read after any change is that of the tree as it is.
 // The cache makes a tree unsafe to read from two threads at once.
+//
+// Copies of a tree share its nodes, which are never changed in place: a copy, such as the one a
+// commit is staged on, costs a reference per node, and a change puts a new node in its place.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "base/sha256.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/mls/tree/leaf_node.hpp"
 #include "chat-e2e/mls/tree/node.hpp"
@@ -27,7 +32,8 @@ class RatchetTree {
 
   std::uint32_t leaf_count() const;
   std::uint32_t node_count() const { return static_cast<std::uint32_t>(nodes_.size()); }
-  const std::optional<Node>& node(std::uint32_t index) const { return nodes_.at(index); }
+  // Nothing for a blank node.
+  const Node* node(std::uint32_t index) const { return nodes_.at(index).get(); }
   // Nothing for a blank leaf or parent.
   const LeafNode* leaf(std::uint32_t leaf_index) const;
   const ParentNode* parent(std::uint32_t node_index) const;
@@ -69,15 +75,17 @@ class RatchetTree {
   Result<crypto::Bytes> tree_hash_without(std::uint32_t node_index,
                                           const std::vector<std::uint32_t>& leaves) const;
 
-  bool operator==(const RatchetTree& other) const { return nodes_ == other.nodes_; }
+  bool operator==(const RatchetTree& other) const;
 
  private:
+  // Whether every node of the subtree is blank, so that its resolution is empty.
+  bool subtree_blank(std::uint32_t node_index) const;
   void set_node(std::uint32_t index, std::optional<Node> node);
   void forget_hashes_from(std::uint32_t index);
   void resize_to_leaves(std::uint32_t leaves);
 
-  std::vector<std::optional<Node>> nodes_;
-  mutable std::vector<std::optional<crypto::Bytes>> hash_cache_;
+  std::vector<std::shared_ptr<const Node>> nodes_;
+  mutable std::vector<std::optional<base::Sha256Digest>> hash_cache_;
 };
 
 }  // namespace zelto::mls

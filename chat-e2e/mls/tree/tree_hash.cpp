@@ -60,7 +60,10 @@ Result<crypto::Bytes> RatchetTree::tree_hash_without(
                                    [&](std::uint32_t leaf) { return covers(node_index, leaf); });
   // The cache holds the hashes of the tree as it is; a subtree none of the leaves lies in is
   // the same either way.
-  if (!touched && hash_cache_[node_index]) return *hash_cache_[node_index];
+  if (!touched && hash_cache_[node_index]) {
+    const base::Sha256Digest& cached = *hash_cache_[node_index];
+    return crypto::Bytes(cached.begin(), cached.end());
+  }
 
   Result<crypto::Bytes> hash = fail(Error{ErrorCode::tree_invalid, ""});
   if (tree_math::level(node_index) == 0) {
@@ -81,7 +84,10 @@ Result<crypto::Bytes> RatchetTree::tree_hash_without(
       hash = parent_hash_input_hash(node, left, right);
     }
   }
-  if (hash.ok() && !touched) hash_cache_[node_index] = hash.value();
+  if (hash.ok() && !touched) {
+    base::Sha256Digest& cached = hash_cache_[node_index].emplace();
+    std::copy(hash.value().begin(), hash.value().end(), cached.begin());
+  }
   return hash;
 }
 

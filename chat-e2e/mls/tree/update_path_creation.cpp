@@ -55,13 +55,14 @@ Result<UpdatePath> seal_update_path(const RatchetTree& tree, const CipherSuite& 
                                     const std::vector<std::uint32_t>& joiners,
                                     base::RandomSource& random) {
   UpdatePath path{*tree.leaf(sender), {}};
+  ZELTO_TRY(auto encryption,
+            LabeledEncryption::make(suite, "UpdatePathNode", provisional_group_context));
   for (const PathSecret& secret : prepared.path_secrets) {
     UpdatePathNode node{tree.parent(secret.node)->encryption_key, {}};
     const std::uint32_t copath_node = tree.child_away_from(secret.node, sender);
     for (std::uint32_t recipient : path_recipients(tree, copath_node, joiners)) {
-      ZELTO_TRY(auto sealed, encrypt_with_label(suite, node_encryption_key(*tree.node(recipient)),
-                                                "UpdatePathNode", provisional_group_context,
-                                                secret.secret, random));
+      ZELTO_TRY(auto sealed,
+                encryption.seal(node_encryption_key(*tree.node(recipient)), secret.secret, random));
       node.encrypted_path_secret.push_back(std::move(sealed));
     }
     path.nodes.push_back(std::move(node));

@@ -38,6 +38,12 @@ class WireWriter {
     u8(value ? 1 : 0);
     if (value) write_value(*this, *value);
   }
+  // The same for a value held by pointer, none when null.
+  template <class T, class WriteValue>
+  void optional(const T* value, WriteValue&& write_value) {
+    u8(value ? 1 : 0);
+    if (value) write_value(*this, *value);
+  }
   // The variable-length header alone. A length past max_vector_bytes cannot be written: the
   // writer remembers it and finish() refuses the whole encoding.
   void length_header(std::uint64_t length);

@@ -1,7 +1,12 @@
-// The OpenSSL-backed primitives against their RFCs' own examples, and their refusals.
+// The primitives against their RFCs' own examples, and their refusals.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <string>
+#include <vector>
+
+#include "base/random.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/constant_time.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
@@ -14,6 +19,30 @@ namespace {
 
 using test::from_hex;
 using test::to_hex;
+
+// RFC 4231 section 4, cases 1 (a 20-byte key), 2 (a key shorter than the hash) and 6 (a key
+// longer than a block, hashed first); and an empty key over empty data.
+TEST(Hmac, macs_the_rfc_examples) {
+  struct Case {
+    Bytes key;
+    Bytes data;
+    const char* mac;
+  };
+  const std::string jefe_data = "what do ya want for nothing?";
+  const std::string long_data = "Test Using Larger Than Block-Size Key - Hash Key First";
+  const Case cases[] = {
+      {Bytes(20, 0x0b), Bytes{'H', 'i', ' ', 'T', 'h', 'e', 'r', 'e'},
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {Bytes{'J', 'e', 'f', 'e'}, Bytes(jefe_data.begin(), jefe_data.end()),
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {Bytes(131, 0xaa), Bytes(long_data.begin(), long_data.end()),
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+      {Bytes{}, Bytes{}, "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_hex(hmac_sha256(c.key, c.data)), c.mac);
+  }
+}
 
 // RFC 5869 appendix A, cases 1 (salt and info) and 3 (both empty).
 TEST(Hkdf, extracts_and_expands_the_rfc_examples) {
@@ -110,6 +139,50 @@ TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
   EXPECT_EQ(x25519_public_key(Bytes(33, 1)).error().code, ErrorCode::bad_length);
 }
 
+// The public key comes from the Edwards base point's table and a map to the Montgomery curve; the
+// ladder on u = 9 is the reference it must match, whatever bits the scalar's clamping drops.
+TEST(X25519, public_keys_match_the_ladder_on_the_base_point) {
+  Bytes base_point(32, 0);
+  base_point[0] = 9;
+  std::vector<Bytes> scalars = {Bytes(32, 0x00), Bytes(32, 0xff), Bytes(32, 0x07), Bytes(32, 0x80)};
+  base::SeededRandom random(crypto::label_bytes("x25519 public keys"));
+  for (int i = 0; i < 2000; ++i) {
+    Bytes scalar(32);
+    random.fill(scalar);
+    scalars.push_back(std::move(scalar));
+  }
+  for (const Bytes& scalar : scalars) {
+    const SecretBytes ladder = x25519_shared_secret(scalar, base_point).value();
+    ASSERT_EQ(to_hex(x25519_public_key(scalar).value()), to_hex(ladder)) << to_hex(scalar);
+  }
+}
+
+// The check of a key pair without its public key in full says yes to the public key's exact
+// bytes only: not to another key's, a changed bit, the top bit set, another length, or a u past p.
+TEST(X25519, a_public_key_is_recognised_by_its_bytes_alone) {
+  base::SeededRandom random(crypto::label_bytes("x25519 key checks"));
+  for (int i = 0; i < 200; ++i) {
+    Bytes scalar(32);
+    random.fill(scalar);
+    const Bytes public_key = x25519_public_key(scalar).value();
+    ASSERT_TRUE(x25519_public_key_is(scalar, public_key).value());
+    Bytes other(32);
+    random.fill(other);
+    Bytes flipped = public_key;
+    flipped[i % 32] ^= static_cast<std::uint8_t>(1 << (i % 8));
+    Bytes top = public_key;
+    top[31] |= 0x80;
+    for (const Bytes& wrong : {x25519_public_key(other).value(), flipped, top,
+                               Bytes(public_key.begin(), public_key.end() - 1)})
+      ASSERT_FALSE(x25519_public_key_is(scalar, wrong).value()) << to_hex(wrong);
+  }
+  // p and p + 1, the non-canonical forms of 0 and 1.
+  for (const char* past_p : {"edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+                             "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"})
+    EXPECT_FALSE(x25519_public_key_is(Bytes(32, 1), from_hex(past_p)).value());
+  EXPECT_EQ(x25519_public_key_is(Bytes(31, 1), Bytes(32, 9)).error().code, ErrorCode::bad_length);
+}
+
 // RFC 7748 section 5.2: the scalar is clamped and the top bit of the u-coordinate ignored (set in
 // the second case); a key made once agrees as the bytes do.
 TEST(X25519, clamps_the_scalar_and_masks_the_top_bit_as_the_rfc_vectors_show) {
@@ -158,6 +231,58 @@ TEST(Ed25519, signs_the_rfc_example_and_rejects_any_change) {
   EXPECT_FALSE(ed25519_verify(public_key, from_hex("00"), signature));
   EXPECT_FALSE(ed25519_verify(public_key, {}, BytesView(signature).first(63)));
   EXPECT_FALSE(ed25519_verify(BytesView(public_key).first(31), {}, signature));
+}
+
+// OpenSSL's Ed25519 signature, the reference the libsodium signer must match byte for byte.
+Bytes openssl_ed25519_sign(BytesView seed, BytesView message) {
+  EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size());
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  Bytes signature(ed25519_signature_bytes);
+  std::size_t size = signature.size();
+  const bool ok = key && ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                  EVP_DigestSign(ctx, signature.data(), &size, message.data(), message.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  return ok ? signature : Bytes{};
+}
+
+Bytes openssl_ed25519_public_key(BytesView seed) {
+  EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size());
+  Bytes public_key(ed25519_key_bytes);
+  std::size_t size = public_key.size();
+  const bool ok = key && EVP_PKEY_get_raw_public_key(key, public_key.data(), &size) == 1;
+  EVP_PKEY_free(key);
+  return ok ? public_key : Bytes{};
+}
+
+// Ed25519 is deterministic, so the signer gives OpenSSL's signatures exactly: seeds at the edges
+// and at random, over messages around the hash's block and longer, each signed twice by one key.
+TEST(Ed25519, signs_as_openssl_does_for_every_key_and_message) {
+  std::vector<Bytes> seeds = {Bytes(32, 0x00), Bytes(32, 0xff)};
+  base::SeededRandom random(label_bytes("ed25519 against openssl"));
+  for (int i = 0; i < 6; ++i) {
+    seeds.emplace_back(32);
+    random.fill(seeds.back());
+  }
+  for (const Bytes& seed : seeds) {
+    const Ed25519Key key = Ed25519Key::from_private(seed).value();
+    ASSERT_EQ(key.public_key(), openssl_ed25519_public_key(seed)) << to_hex(seed);
+    EXPECT_EQ(ed25519_public_key(seed).value(), key.public_key());
+    for (const std::size_t length : {0, 1, 63, 64, 111, 112, 128, 129, 1000, 70000}) {
+      Bytes message(length);
+      random.fill(message);
+      const Bytes expected = openssl_ed25519_sign(seed, message);
+      ASSERT_EQ(expected.size(), ed25519_signature_bytes);
+      EXPECT_EQ(key.sign(message).value(), expected) << to_hex(seed) << " length " << length;
+      EXPECT_EQ(key.sign(message).value(), expected) << to_hex(seed) << " length " << length;
+      EXPECT_EQ(ed25519_sign(seed, message).value(), expected);
+      EXPECT_TRUE(ed25519_verify(key.public_key(), message, expected));
+    }
+  }
+  for (const std::size_t length : {0, 31, 33, 64}) {
+    EXPECT_EQ(Ed25519Key::from_private(Bytes(length, 1)).error().code, ErrorCode::bad_length);
+    EXPECT_EQ(ed25519_sign(Bytes(length, 1), {}).error().code, ErrorCode::bad_length);
+  }
 }
 
 TEST(ConstantTime, compares_and_selects) {

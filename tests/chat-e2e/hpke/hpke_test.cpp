@@ -124,6 +124,59 @@ TEST_P(HpkeContexts, open_with_the_recipients_public_key_matches_the_plain_open)
   }
 }
 
+// A derived pair's private key comes back for its own public key only.
+TEST_P(HpkeContexts, a_derived_private_key_is_given_for_its_public_key_only) {
+  const Kem& kem = *GetParam();
+  base::SeededRandom random(crypto::label_bytes("derive for"));
+  for (int i = 0; i < 20; ++i) {
+    const crypto::SecretBytes ikm = random.secret(32);
+    const auto pair = kem.derive_key_pair(ikm).value();
+    const auto found = kem.derive_private_key_for(ikm, pair.public_key).value();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(to_hex(*found), to_hex(pair.private_key));
+    Bytes flipped = pair.public_key;
+    flipped[static_cast<std::size_t>(i)] ^= 0x10;
+    const auto other = kem.derive_key_pair(random.secret(32)).value();
+    for (const Bytes& wrong : {flipped, other.public_key}) {
+      EXPECT_FALSE(kem.derive_private_key_for(ikm, wrong).value().has_value());
+    }
+  }
+}
+
+// The info's part of the key schedule made once serves every seal under that info: each seal is
+// the one the plain seal makes from the same randomness, and opens under the info.
+TEST_P(HpkeContexts, seals_with_the_schedule_made_once_are_the_plain_seals) {
+  const Kem& kem = *GetParam();
+  const Hpke hpke(kem);
+  base::SeededRandom keys(crypto::label_bytes("schedule keys"));
+  const Bytes info(5000, 0x61);
+  const Bytes schedule = hpke.key_schedule_context(info);
+  const Bytes aad = {7};
+  for (int i = 0; i < 3; ++i) {
+    const auto recipient = kem.generate_key_pair(keys).value();
+    const Bytes message(static_cast<std::size_t>(10 + i), static_cast<std::uint8_t>(i));
+    base::SeededRandom plain_random(static_cast<std::uint64_t>(i));
+    base::SeededRandom scheduled_random(static_cast<std::uint64_t>(i));
+    const Sealed plain = hpke.seal(recipient.public_key, info, aad, message, plain_random).value();
+    const Sealed scheduled =
+        hpke.seal_with_schedule(recipient.public_key, schedule, aad, message, scheduled_random)
+            .value();
+    EXPECT_EQ(to_hex(scheduled.enc), to_hex(plain.enc));
+    EXPECT_EQ(to_hex(scheduled.ciphertext), to_hex(plain.ciphertext));
+    EXPECT_EQ(
+        to_hex(hpke.open(scheduled.enc, recipient.private_key, info, aad, scheduled.ciphertext)
+                   .value()),
+        to_hex(message));
+  }
+  // A schedule made for another info opens nothing under this one.
+  base::SeededRandom random(crypto::label_bytes("schedule of another info"));
+  const auto recipient = kem.generate_key_pair(keys).value();
+  const Sealed other = hpke.seal_with_schedule(recipient.public_key, hpke.key_schedule_context({}),
+                                               aad, Bytes{1}, random)
+                           .value();
+  EXPECT_FALSE(hpke.open(other.enc, recipient.private_key, info, aad, other.ciphertext).ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kems, HpkeContexts, testing::Values(&dhkem_x25519(), &xwing_kem()),
                          [](const auto& info) {
                            return info.param->id() == 0x0020 ? std::string("x25519")

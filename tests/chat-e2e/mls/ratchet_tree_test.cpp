@@ -57,6 +57,15 @@ TEST(RatchetTree, published_trees_match_node_by_node_and_validate) {
       EXPECT_EQ(tree.value().resolution(n),
                 c.at("resolutions").at(n).get<std::vector<std::uint32_t>>());
     }
+    // Each filtered direct path leaves out the nodes whose copath child resolves to nothing.
+    for (std::uint32_t leaf = 0; leaf < tree.value().leaf_count(); ++leaf) {
+      const auto path = tree.value().direct_path(leaf);
+      const auto copath = tree.value().copath(leaf);
+      std::vector<std::uint32_t> expected;
+      for (std::size_t k = 0; k < path.size(); ++k)
+        if (!c.at("resolutions").at(copath[k]).empty()) expected.push_back(path[k]);
+      EXPECT_EQ(tree.value().filtered_direct_path(leaf), expected) << "leaf " << leaf;
+    }
     const Bytes root_hash =
         from_hex(c.at("tree_hashes").at(tree.value().root()).get<std::string>());
     auto status = validate_ratchet_tree(tree.value(), suite, hex_at(c, "group_id"), root_hash);
@@ -298,7 +307,7 @@ TEST(RatchetTree, adds_updates_and_removes_keep_shape_and_hashes_right) {
   expect_fresh_hash(tree);
 
   ASSERT_TRUE(tree.update_leaf(0, newcomer).ok());
-  for (std::uint32_t node : tree.direct_path(0)) EXPECT_FALSE(tree.node(node).has_value());
+  for (std::uint32_t node : tree.direct_path(0)) EXPECT_EQ(tree.node(node), nullptr);
   expect_fresh_hash(tree);
 }
 
