@@ -132,14 +132,22 @@ void BM_ClientCreatesGroupOf100(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = fresh_folder();
-    E2eClient ana = device(folder / "ana.db", 1, classic);
-    learn(ana, o.trusted);
-    state.ResumeTiming();
-    const crypto::Bytes group = client_create_group(ana, chat).value();
-    auto added = client_add_members(ana, group, o.packages, o.users);
-    if (!added.ok()) state.SkipWithError(added.error().text().c_str());
-    state.PauseTiming();
-    if (added.ok()) welcome_bytes[classic] = added.value().welcome->size();
+    std::size_t welcome_size = 0;
+    {
+      E2eClient ana = device(folder / "ana.db", 1, classic);
+      learn(ana, o.trusted);
+      state.ResumeTiming();
+      {
+        const crypto::Bytes group = client_create_group(ana, chat).value();
+        auto added = client_add_members(ana, group, o.packages, o.users);
+        if (!added.ok()) state.SkipWithError(added.error().text().c_str());
+        if (added.ok()) welcome_size = added.value().welcome->size();
+      }
+      // The device's database is closed with the timing paused, as a running client keeps it
+      // open; what the operation made is freed before.
+      state.PauseTiming();
+    }
+    if (welcome_size) welcome_bytes[classic] = welcome_size;
     fs::remove_all(folder);
     state.ResumeTiming();
   }
@@ -188,25 +196,31 @@ void BM_ClientJoinsBy100Welcome(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = fresh_folder();
-    E2eClient ana = device(folder / "ana.db", 1, classic);
-    E2eClient ben = device(folder / "ben.db", 2, classic);
-    Others o = others_of(classic);
-    o.packages.back() = client_make_key_packages(ben, 1).value()[0];
-    o.users.back() = uuid_of(2, 0);
-    o.trusted.back() = {identity_to_string(client_own_identity(ben).value()),
-                        client_signature_public_key(ben).value()};
-    learn(ana, o.trusted);
-    const crypto::Bytes group = client_create_group(ana, chat).value();
-    const OutboxCommit start = client_add_members(ana, group, o.packages, o.users).value();
-    if (!client_commit_accepted(ana, group).ok()) std::abort();
-    learn(ben, o.trusted);
-    learn(ben, {{identity_to_string(client_own_identity(ana).value()),
-                 client_signature_public_key(ana).value()}});
-    state.ResumeTiming();
-    auto joined = client_join_welcome(ben, ServerItem{"w:1", *start.welcome});
-    state.PauseTiming();
-    if (!joined.ok() || !std::holds_alternative<inbox::Joined>(joined.value())) {
-      state.SkipWithError(joined.ok() ? "not joined" : joined.error().text().c_str());
+    {
+      E2eClient ana = device(folder / "ana.db", 1, classic);
+      E2eClient ben = device(folder / "ben.db", 2, classic);
+      Others o = others_of(classic);
+      o.packages.back() = client_make_key_packages(ben, 1).value()[0];
+      o.users.back() = uuid_of(2, 0);
+      o.trusted.back() = {identity_to_string(client_own_identity(ben).value()),
+                          client_signature_public_key(ben).value()};
+      learn(ana, o.trusted);
+      const crypto::Bytes group = client_create_group(ana, chat).value();
+      const OutboxCommit start = client_add_members(ana, group, o.packages, o.users).value();
+      if (!client_commit_accepted(ana, group).ok()) std::abort();
+      learn(ben, o.trusted);
+      learn(ben, {{identity_to_string(client_own_identity(ana).value()),
+                   client_signature_public_key(ana).value()}});
+      const ServerItem item{"w:1", *start.welcome};
+      state.ResumeTiming();
+      {
+        auto joined = client_join_welcome(ben, item);
+        if (!joined.ok() || !std::holds_alternative<inbox::Joined>(joined.value())) {
+          state.SkipWithError(joined.ok() ? "not joined" : joined.error().text().c_str());
+        }
+      }
+      // The set-up (two databases, the copied key packages) is freed with the timing paused.
+      state.PauseTiming();
     }
     fs::remove_all(folder);
     state.ResumeTiming();

@@ -30,12 +30,18 @@ E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity
     return fail(E2eError::policy_refusal("a leaf claims this device with another key"));
   }
 
-  ZELTO_TRY(auto query, checker.conn->prepare(
-                            "SELECT signature_key, revoked FROM e2e_trusted WHERE identity = ?1"));
+  if (!checker.lookup) {
+    ZELTO_TRY(checker.lookup,
+              checker.conn->prepare(
+                  "SELECT signature_key, revoked FROM e2e_trusted WHERE identity = ?1"));
+  }
+  base::sqlite::Statement& query = *checker.lookup;
+  ZELTO_TRY_VOID(query.reset());
   ZELTO_TRY(auto row, query.bind_text(1, identity).step());
   if (row) {
     const bool same_key = same_bytes(query.column_blob(0), leaf_signature_key);
     const bool revoked = query.column_int(1) == 1;
+    ZELTO_TRY_VOID(query.reset());  // holds no read open while the operation goes on
     if (same_key && revoked && !existing) {
       return fail(
           E2eError::policy_refusal("device " + identity + " was revoked and cannot be added"));

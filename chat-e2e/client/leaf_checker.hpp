@@ -4,6 +4,7 @@
 // while it is already a member); a leaf of someone whose directory entry is still missing passes
 // for now and collects the person, and the operation then fails with the need-keys error.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct LeafChecker {
   // Set for the check before a rejoin: unknown devices of one's own person that are already
   // members pass.
   bool accept_own_devices = false;
+  // The trust store's lookup, prepared at the first leaf: a run checks up to a group's every
+  // leaf, and preparing it for each would cost more than the lookup.
+  std::optional<base::sqlite::Statement> lookup = std::nullopt;
 };
 
 LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_signature_key,

@@ -123,8 +123,12 @@ E2eStatus mls_store_group(base::sqlite::Db& connection, const mls::Group& group)
   value.map(1);
   value.text("state");
   value.bytes(state.value());
-  auto insert =
-      connection.prepare("INSERT OR REPLACE INTO mls_group_state (key, value) VALUES (?1, ?2)");
+  // Updated in place rather than replaced: a state of the same length (a message read moves
+  // only its ratchets) then rewrites only the pages whose bytes changed, where a replaced row
+  // journals, wipes and writes again every page of the group's tree.
+  auto insert = connection.prepare(
+      "INSERT INTO mls_group_state (key, value) VALUES (?1, ?2) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
   return stored(
       insert.value().bind_blob(1, byte_string(group.context().group_id)).bind_blob(2, value.out()));

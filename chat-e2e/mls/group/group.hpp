@@ -59,7 +59,8 @@ struct EpochState {
 };
 
 // A commit this member made, kept until it is merged (once the delivery service accepted it) or
-// cleared (once it refused it).
+// cleared (once it refused it). The Welcome and GroupInfo are there to be sent with the commit:
+// a group read back from its stored form has neither.
 struct PendingCommit {
   MLSMessage commit;               // the public message to send the group
   std::optional<Welcome> welcome;  // for the members it adds

@@ -5,19 +5,14 @@
 
 namespace zelto::mls {
 
+// The Welcome and GroupInfo go out with the commit and are the sender's to keep: in a group of
+// a hundred they are half the stored bytes, which every change of the group would write again.
+// Forms that still hold them read.
 Status write_pending_commit(StateWriter& writer, const PendingCommit& pending) {
   ZELTO_TRY(auto commit, encode_mls_message(pending.commit));
   writer.vector(commit);
-  writer.u8(pending.welcome ? 1 : 0);
-  if (pending.welcome) {
-    ZELTO_TRY(auto welcome, encode_mls_message({*pending.welcome}));
-    writer.vector(welcome);
-  }
-  writer.u8(pending.group_info ? 1 : 0);
-  if (pending.group_info) {
-    ZELTO_TRY(auto group_info, encode_group_info(*pending.group_info));
-    writer.vector(group_info);
-  }
+  writer.u8(0);  // no Welcome
+  writer.u8(0);  // no GroupInfo
   return write_epoch_state(writer, pending.next);
 }
 

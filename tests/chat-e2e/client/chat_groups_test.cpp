@@ -163,6 +163,34 @@ TEST_F(ChatGroupsTest, binding_replaces_only_a_start_still_waiting_on_the_server
   EXPECT_FALSE(client_group_of_chat(*client_, "5a8b1c2d-0000-4000-8000-000000000001").value());
 }
 
+// A group stored again under its id, at the same length (a message sent moves only a ratchet)
+// or another (a new epoch), is one row that reads back as the last one stored.
+TEST_F(ChatGroupsTest, a_group_stored_again_reads_back_as_the_last_stored) {
+  const crypto::Bytes id = new_group();
+  mls::Group group = load(id);
+  ASSERT_TRUE(group.commit_update(client_->provider.random()).ok());
+  ASSERT_TRUE(group.merge_pending_commit().ok());
+  // The first message of an epoch sets the sender's ratchet up; the next ones only move it.
+  ASSERT_TRUE(group.encrypt(crypto::label_bytes("first"), {}, client_->provider.random()).ok());
+  for (int change = 0; change < 3; ++change) {
+    const crypto::SecretBytes before = group.encode().value();
+    if (change == 2) {
+      ASSERT_TRUE(group.commit_update(client_->provider.random()).ok());
+      ASSERT_TRUE(group.merge_pending_commit().ok());
+    } else {
+      ASSERT_TRUE(
+          group.encrypt(crypto::label_bytes("moves a ratchet"), {}, client_->provider.random())
+              .ok());
+    }
+    const crypto::SecretBytes after = group.encode().value();
+    ASSERT_NE(after, before);
+    if (change < 2) ASSERT_EQ(after.size(), before.size());
+    ASSERT_TRUE(mls_store_group(client_->conn, group).ok());
+    EXPECT_EQ(load(id).encode().value(), after) << "change " << change;
+    EXPECT_EQ(count("SELECT count(*) FROM mls_group_state"), 1);
+  }
+}
+
 TEST_F(ChatGroupsTest, the_roster_is_replaced_and_keeps_each_person_once) {
   const crypto::Bytes id = new_group();
   ASSERT_TRUE(client_set_roster(*client_, id, {"a", "b", "a"}).ok());

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "chat-e2e/mls/framing/group_info.hpp"
 #include "chat-e2e/mls/group/group.hpp"
+#include "chat-e2e/mls/group/group_state_codec.hpp"
 #include "chat-e2e/mls/group/pending_commit.hpp"
 #include "chat-e2e/mls/group/welcome_join.hpp"
 #include "chat-e2e/mls/group_member.hpp"
@@ -81,6 +83,41 @@ TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
   EXPECT_EQ(restored(a).epoch_authenticator(), restored_b.epoch_authenticator());
   auto after = restored_b.encrypt(text("after"), {}, random).value();
   EXPECT_EQ(a.decrypt(after).value().data, text("after"));
+}
+
+// The Welcome and GroupInfo of a pending add are the sender's to keep: the stored group leaves
+// them out, still merges into the epoch the Welcome opens, and reads the earlier form that
+// held them.
+TEST_P(GroupStateInSuite, a_restored_pending_add_merges_into_the_epoch_its_welcome_opens) {
+  const CipherSuite& suite = *cipher_suite(GetParam()).value();
+  base::SeededRandom random{crypto::label_bytes("pending add " + std::to_string(GetParam()))};
+  Member alice(suite, "alice", random), bob(suite, "bob", random);
+  Group a = Group::create(suite, text("g"), alice.key_package, alice.signature_key, random).value();
+  const PendingCommit sent = *a.commit_adds({bob.key_package.key_package}, now, random).value();
+  ASSERT_TRUE(sent.welcome && sent.group_info);
+
+  Group restored_a = restored(a);
+  ASSERT_TRUE(restored_a.has_pending_commit());
+  EXPECT_EQ(restored_a.pending_commit()->commit, sent.commit);
+  EXPECT_FALSE(restored_a.pending_commit()->welcome);
+  EXPECT_FALSE(restored_a.pending_commit()->group_info);
+  ASSERT_TRUE(restored_a.merge_pending_commit().ok());
+  Group b = StagedWelcome::stage(*sent.welcome, bob.key_package, bob.signature_key).value().join();
+  EXPECT_EQ(b.epoch_authenticator(), restored_a.epoch_authenticator());
+
+  StateWriter earlier;
+  earlier.u16(group_state_version);
+  earlier.vector(encode_mls_message(sent.commit).value());
+  earlier.u8(1);
+  earlier.vector(encode_mls_message({*sent.welcome}).value());
+  earlier.u8(1);
+  earlier.vector(encode_group_info(*sent.group_info).value());
+  ASSERT_TRUE(write_epoch_state(earlier, sent.next).ok());
+  auto read = decode_pending_commit(earlier.bytes());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read.value().welcome, sent.welcome);
+  EXPECT_EQ(read.value().group_info, sent.group_info);
+  EXPECT_EQ(encode_pending_commit(read.value()).value(), encode_pending_commit(sent).value());
 }
 
 TEST_P(GroupStateInSuite, bytes_that_are_not_a_stored_group_are_refused) {
