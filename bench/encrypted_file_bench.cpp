@@ -303,11 +303,17 @@ BENCHMARK(BM_DecryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   const int result = zelto::bench::run_with_ratios(argc, argv, [](const auto& reporter) {
-    // Speed over the anchor's: the anchor's time over the format's.
+    // Speed over the anchor's: the anchor's time over the format's. SHA-256 alone over each
+    // cipher is the bound of that in-memory figure, and the format over SHA-256 alone how near
+    // it comes: the cipher's speed here moves with what else runs on the machine, the hash's
+    // much less.
     const std::pair<const char*, const char*> pairs[] = {
         {"BM_Sha256Alone", "BM_RawAesGcmSeal"},
+        {"BM_Sha256Alone", "BM_RawAesGcmOpen"},
         {"BM_EncryptInMemory", "BM_RawAesGcmSeal"},
         {"BM_DecryptInMemory", "BM_RawAesGcmOpen"},
+        {"BM_EncryptInMemory", "BM_Sha256Alone"},
+        {"BM_DecryptInMemory", "BM_Sha256Alone"},
         {"BM_EncryptFileJob", "BM_RawAesGcmFileSeal"},
         {"BM_DecryptFileJob", "BM_RawAesGcmFileOpen"},
     };

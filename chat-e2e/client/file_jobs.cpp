@@ -1,6 +1,7 @@
 #include "chat-e2e/client/file_jobs.hpp"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,40 +79,59 @@ class SizedReader final : public ByteReader {
   std::uint64_t left_;
 };
 
-// Small writes gather in a buffer that is wiped when dropped, as it holds plaintext. Each write
-// that reaches the file is told to `written`, if given.
+// Small writes gather in a buffer that is wiped when dropped, as it holds plaintext. Large ones
+// reach the file ending on a page boundary of it, what is left under a page waiting in the
+// buffer and going out ahead of the next write in the same call: writes that each end inside a
+// page (a segment and its tag) took the page cache twice as long, and the sync after them too.
+// Each write that reaches the file is told to `written`, if given.
 class FdWriter final : public ByteWriter {
  public:
   explicit FdWriter(int fd, std::function<bool(std::uint64_t)> written = {})
       : fd_(fd), on_written_(std::move(written)) {
-    buffer_.reserve(writer_buffer_bytes);
+    buffer_.reserve(writer_buffer_bytes + page_bytes);
   }
   E2eStatus write(crypto::BytesView bytes) override {
-    if (buffer_.size() + bytes.size() > writer_buffer_bytes) {
-      ZELTO_TRY_VOID(drain());
+    const std::size_t pending = buffer_.size() + bytes.size();
+    if (pending < writer_buffer_bytes) {
+      buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+      return {};
     }
-    if (bytes.size() >= writer_buffer_bytes) return write_all(bytes);
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    const auto tail = static_cast<std::size_t>((written_ + pending) % page_bytes);
+    const std::size_t out = pending - tail;  // more than the tail, as pending is
+    const std::size_t from_buffer = std::min(out, buffer_.size());
+    ZELTO_TRY_VOID(
+        write_all(crypto::BytesView(buffer_).first(from_buffer), bytes.first(out - from_buffer)));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(from_buffer));
+    const crypto::BytesView rest = bytes.subspan(out - from_buffer);
+    buffer_.insert(buffer_.end(), rest.begin(), rest.end());
     return {};
   }
   E2eStatus flush() override { return drain(); }
 
  private:
+  static constexpr std::size_t page_bytes = 4096;
+
   E2eStatus drain() {
-    auto written = write_all(buffer_);
+    auto written = write_all(buffer_, {});
     buffer_.clear();
     return written;
   }
-  E2eStatus write_all(crypto::BytesView bytes) {
-    const bool any = !bytes.empty();
-    while (!bytes.empty()) {
-      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+  // `head` then `body`, in one system call where the file takes them.
+  E2eStatus write_all(crypto::BytesView head, crypto::BytesView body) {
+    const bool any = !head.empty() || !body.empty();
+    while (!head.empty() || !body.empty()) {
+      iovec parts[2] = {{const_cast<std::uint8_t*>(head.data()), head.size()},
+                        {const_cast<std::uint8_t*>(body.data()), body.size()}};
+      const ssize_t put = head.empty() ? ::writev(fd_, parts + 1, 1) : ::writev(fd_, parts, 2);
       if (put < 0) {
         if (errno == EINTR) continue;
         return fail(io_error(errno));
       }
-      bytes = bytes.subspan(static_cast<std::size_t>(put));
-      written_ += static_cast<std::uint64_t>(put);
+      auto taken = static_cast<std::size_t>(put);
+      written_ += taken;
+      const std::size_t from_head = std::min(taken, head.size());
+      head = head.subspan(from_head);
+      body = body.subspan(taken - from_head);
     }
     if (any && on_written_ && !on_written_(written_)) {
       return fail(E2eError::storage_failure("stopped"));

@@ -64,6 +64,21 @@ bool Aes256Gcm::seal(std::span<const std::uint8_t, 12> nonce, BytesView aad,
          EVP_CIPHER_CTX_ctrl(encrypt, EVP_CTRL_GCM_GET_TAG, aes256gcm_tag_bytes, tag.data()) == 1;
 }
 
+bool Aes256Gcm::seal_into(std::span<const std::uint8_t, 12> nonce, BytesView plaintext,
+                          std::span<std::uint8_t> out,
+                          std::span<std::uint8_t, aes256gcm_tag_bytes> tag) {
+  if (plaintext.size() > INT_MAX || out.size() != plaintext.size()) return false;
+  EVP_CIPHER_CTX* encrypt = contexts_->encrypt.get();
+  int written = 0, final_size = 0;
+  std::uint8_t none = 0;
+  return EVP_CipherInit_ex(encrypt, nullptr, nullptr, nullptr, nonce.data(), 1) == 1 &&
+         (plaintext.empty() || EVP_CipherUpdate(encrypt, out.data(), &written, plaintext.data(),
+                                                static_cast<int>(plaintext.size())) == 1) &&
+         EVP_CipherFinal_ex(encrypt, out.empty() ? &none : out.data() + written, &final_size) ==
+             1 &&
+         EVP_CIPHER_CTX_ctrl(encrypt, EVP_CTRL_GCM_GET_TAG, aes256gcm_tag_bytes, tag.data()) == 1;
+}
+
 bool Aes256Gcm::open(std::span<const std::uint8_t, 12> nonce, BytesView aad,
                      std::span<std::uint8_t> data,
                      std::span<const std::uint8_t, aes256gcm_tag_bytes> tag) {

@@ -35,6 +35,10 @@ class Aes256Gcm {
             std::span<std::uint8_t, aes256gcm_tag_bytes> tag);
   bool open(std::span<const std::uint8_t, 12> nonce, BytesView aad, std::span<std::uint8_t> data,
             std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
+  // Seals `plaintext` into `out`, which is as large and does not overlap it: the plaintext is
+  // only read, so another thread may read it meanwhile.
+  bool seal_into(std::span<const std::uint8_t, 12> nonce, BytesView plaintext,
+                 std::span<std::uint8_t> out, std::span<std::uint8_t, aes256gcm_tag_bytes> tag);
 
  private:
   std::unique_ptr<Contexts> contexts_;

@@ -82,11 +82,11 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
   // A ring of segments read ahead, which the digest's thread hashes while this one seals the
-  // oldest. Each is sealed from a copy in `sealed`, with room for its tag so that both go out in
-  // one write: the ring's bytes are only read here while the other thread reads them too, and
-  // written again only once their hashing is done. Writing over bytes just hashed made every
-  // cache line the other core held move back, which cost as much as the hashing. Declared before
-  // the digest, whose thread stops before they are wiped and freed.
+  // oldest. Each is sealed into `sealed`, with room for its tag so that both go out in one write:
+  // the ring's bytes are only read here while the other thread reads them too, and written again
+  // only once their hashing is done. Writing over bytes just hashed made every cache line the
+  // other core held move back, which cost as much as the hashing. Declared before the digest,
+  // whose thread stops before they are wiped and freed.
   std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
   std::array<std::size_t, pipeline_chunks> sizes{};
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
@@ -116,10 +116,10 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
     if (sealed.size() < size + tag_bytes) sealed.resize(size + tag_bytes);
-    std::copy_n(ring[oldest].begin(), size, sealed.begin());
     const std::span<std::uint8_t> segment(sealed.data(), size);
     const std::span<std::uint8_t, tag_bytes> tag(sealed.data() + size, tag_bytes);
-    if (!cipher->seal(nonce_for(prefix, index, last), segment, tag)) {
+    if (!cipher->seal_into(nonce_for(prefix, index, last), std::span(ring[oldest]).first(size),
+                           segment, tag)) {
       return fail(E2eError::storage_failure("could not encrypt"));
     }
     ZELTO_TRY_VOID(sink.write(std::span(sealed).first(size + tag_bytes)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random.hpp"
+#include "chat-e2e/crypto/aes256_gcm.hpp"
 #include "chat-e2e/crypto/aes_gcm.hpp"
 #include "chat-e2e/crypto/constant_time.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
@@ -108,6 +109,41 @@ TEST(Aes128Gcm, seals_the_known_block_and_refuses_any_change) {
   EXPECT_EQ(aes128gcm_open(Bytes(15, 0), nonce, aad, ciphertext).error().code,
             ErrorCode::bad_length);
   EXPECT_EQ(aes128gcm_seal(key, Bytes(8, 0), aad, message).error().code, ErrorCode::bad_length);
+}
+
+// The GCM specification's test cases 13 and 14 (zero key and nonce; no block, one zero block)
+// sealed into a buffer of their own, which must leave the input as it was and match sealing in
+// place for a message that ends mid-block.
+TEST(Aes256Gcm, sealing_into_another_buffer_gives_the_known_blocks_and_keeps_the_input) {
+  auto cipher = Aes256Gcm::with_key(Bytes(32, 0));
+  ASSERT_TRUE(cipher);
+  const std::array<std::uint8_t, 12> nonce{};
+  std::array<std::uint8_t, 16> tag{};
+  ASSERT_TRUE(cipher->seal_into(nonce, {}, {}, tag));
+  EXPECT_EQ(to_hex(tag), "530f8afbc74536b9a963b4f1c4cb738b");
+
+  const Bytes block(16, 0);
+  Bytes out(16, 0xaa);
+  ASSERT_TRUE(cipher->seal_into(nonce, block, out, tag));
+  EXPECT_EQ(to_hex(out), "cea7403d4d606b6e074ec5d3baf39d18");
+  EXPECT_EQ(to_hex(tag), "d0d1c8a799996bf0265b98b5d48ab919");
+  EXPECT_EQ(block, Bytes(16, 0));
+
+  Bytes message(70);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i);
+  Bytes in_place = message;
+  std::array<std::uint8_t, 16> in_place_tag{};
+  ASSERT_TRUE(cipher->seal(nonce, in_place, in_place_tag));
+  out.assign(message.size(), 0);
+  ASSERT_TRUE(cipher->seal_into(nonce, message, out, tag));
+  EXPECT_EQ(out, in_place);
+  EXPECT_EQ(tag, in_place_tag);
+  ASSERT_TRUE(cipher->open(nonce, out, tag));
+  EXPECT_EQ(out, message);
+
+  // An output of another size is refused rather than written past or left short.
+  Bytes short_out(69);
+  EXPECT_FALSE(cipher->seal_into(nonce, message, short_out, tag));
 }
 
 // RFC 7748 section 6.1.
