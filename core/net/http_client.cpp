@@ -25,6 +25,7 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/execution_context.hpp>
@@ -170,7 +171,9 @@ struct Transfer {
   void complete(error_code ec, CoreResult<HttpResponse> result) {
     if (!handler) return;
     auto executor = std::move(work);
-    asio::post(executor, [h = std::move(*handler), ec, r = std::move(result)]() mutable {
+    // A continuation: the awaiting side goes on on this thread once the client's handler ends,
+    // rather than another thread being woken for it.
+    asio::defer(executor, [h = std::move(*handler), ec, r = std::move(result)]() mutable {
       std::move(h)(ec, std::move(r));
     });
     handler.reset();
@@ -336,9 +339,22 @@ class HttpClientService : public asio::execution_context::service {
 
 asio::execution_context::id HttpClientService::id;
 
+namespace {
+
+// Work the strand queues while a handler of it runs on one of the executor's threads is taken up
+// by that thread once the handler ends: a request passes between the strand, the reactor and the
+// awaiting side several times, and each pass would otherwise wake another thread.
+asio::any_io_executor follow_on(asio::any_io_executor executor) {
+  return asio::prefer(std::move(executor), asio::execution::relationship.continuation);
+}
+
+}  // namespace
+
 struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   Impl(asio::any_io_executor executor, HttpClientOptions opts)
-      : strand(asio::make_strand(std::move(executor))), options(std::move(opts)), timer(strand) {
+      : strand(asio::make_strand(follow_on(std::move(executor)))),
+        options(std::move(opts)),
+        timer(strand) {
     if (!options.stall_clock) options.stall_clock = std::make_shared<SystemClock>();
   }
 
@@ -358,6 +374,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   std::deque<std::shared_ptr<Transfer>> waiting;                   // for a free place among them
   std::atomic<std::size_t> connections{0};
   bool closed = false;
+  // curl asked for its time-out at once; the run is queued on the strand.
+  bool timeout_due_now = false;
+  bool timeout_run_queued = false;
 
   CoreResult<void> init();
   CoreResult<std::shared_ptr<Transfer>> prepare(HttpRequest request);
@@ -888,8 +907,28 @@ int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, v
 
 int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
   auto& self = *static_cast<Impl*>(user);
+  // Each call replaces the one before, a due-now run still queued included.
+  self.timeout_due_now = false;
   if (timeout_ms < 0 || self.closed) {
     self.timer.cancel();
+    return 0;
+  }
+  if (timeout_ms == 0) {
+    // Asked for with every transfer added. curl must not be called from its own callback, so
+    // the run waits for the current handler to end; queued behind it on this thread rather than
+    // through the reactor's timer queue, which wakes another thread to take it.
+    self.timer.cancel();
+    self.timeout_due_now = true;
+    if (!self.timeout_run_queued) {
+      self.timeout_run_queued = true;
+      asio::defer(self.strand, [weak_self = self.weak_from_this()] {
+        auto impl = weak_self.lock();
+        if (!impl) return;
+        impl->timeout_run_queued = false;
+        if (!std::exchange(impl->timeout_due_now, false)) return;
+        impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
+      });
+    }
     return 0;
   }
   self.timer.expires_after(std::chrono::milliseconds(timeout_ms));

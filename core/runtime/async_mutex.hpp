@@ -51,8 +51,12 @@ class AsyncMutex {
   AsyncMutex& operator=(const AsyncMutex&) = delete;
 
   // Waits for the lock in FIFO order. A cancelled wait (the awaiting coroutine's cancellation
-  // slot) throws system_error(operation_aborted) and does not take the lock.
+  // slot) throws system_error(operation_aborted) and does not take the lock. A lock that is free
+  // with nobody queued is taken at once, without going through the executor.
   asio::awaitable<Guard> lock() {
+    // The channel would post even an immediate send's completion: one wake-up of another
+    // thread per lock taken.
+    if (auto free = try_lock()) co_return std::move(*free);
     const boost::system::error_code no_error;
     auto [ec] = co_await permit_.async_send(no_error, asio::as_tuple(asio::use_awaitable));
     if (ec) throw boost::system::system_error(asio::error::operation_aborted);

@@ -110,6 +110,26 @@ TEST(AsyncMutex, cancelled_waiter_leaves_the_queue_without_the_lock) {
   EXPECT_TRUE(mutex.try_lock());
 }
 
+TEST(AsyncMutex, free_lock_is_taken_before_work_queued_ahead_of_it) {
+  asio::io_context io;
+  AsyncMutex mutex(io.get_executor());
+  std::vector<std::string> log;
+  auto taker = [&]() -> asio::awaitable<void> {
+    asio::post(io, [&] { log.push_back("queued"); });
+    {
+      auto guard = co_await mutex.lock();
+      log.push_back("locked");
+    }
+    // Released with nobody waiting: free again at once.
+    auto again = co_await mutex.lock();
+    log.push_back("locked again");
+  };
+  asio::co_spawn(io, taker, asio::detached);
+  run_ready(io);
+  EXPECT_EQ(log, (std::vector<std::string>{"locked", "locked again", "queued"}));
+  EXPECT_TRUE(mutex.try_lock());
+}
+
 TEST(AsyncMutex, try_lock_and_guard_release) {
   asio::io_context io;
   AsyncMutex mutex(io.get_executor());
