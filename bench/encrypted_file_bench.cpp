@@ -13,8 +13,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -155,26 +157,35 @@ const fs::path& raw_sealed_file() {
   return made;
 }
 
-// The anchor of the encrypting job: the plaintext file read a segment at a time, each sealed in
-// place and written with its tag into a new file, which is synced once written, as the job does.
+// The anchor of the encrypting job: the plaintext file read a segment at a time, each sealed and
+// gathered with its tag into writes of whole pages (a megabyte at a time, the copy at its best),
+// the new file synced once written, as the job does.
 void BM_RawAesGcmFileSeal(benchmark::State& state) {
   auto cipher = crypto::Aes256Gcm::with_key(key());
   const fs::path in = plain_file(), out = folder() / "raw-out";
-  std::vector<std::uint8_t> buffer(segment + 16);
+  constexpr std::size_t write_bytes = std::size_t{1} << 20;
+  std::vector<std::uint8_t> pending(write_bytes + segment + 16);
   std::array<std::uint8_t, 12> nonce{};
   for (auto _ : state) {
     fs::remove(out);
     const int from = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
     const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool good = from >= 0 && to >= 0;
+    std::size_t held = 0;
     for (std::size_t got = segment; good && got == segment;) {
-      good = read_full(from, std::span(buffer).first(segment), got);
+      const std::span<std::uint8_t> at = std::span(pending).subspan(held);
+      good = read_full(from, at.first(segment), got);
       if (got == 0) break;  // the file ended with a full segment
-      const std::span<std::uint8_t, 16> tag(buffer.data() + got, 16);
-      good = good && cipher->seal(nonce, std::span(buffer).first(got), tag) &&
-             write_full(to, std::span(buffer).first(got + 16));
+      const std::span<std::uint8_t, 16> tag(at.data() + got, 16);
+      good = good && cipher->seal(nonce, at.first(got), tag);
+      held += got + 16;
+      if (good && held >= write_bytes) {
+        good = write_full(to, std::span(pending).first(write_bytes));
+        std::memmove(pending.data(), pending.data() + write_bytes, held - write_bytes);
+        held -= write_bytes;
+      }
     }
-    good = good && ::fsync(to) == 0;
+    good = good && write_full(to, std::span(pending).first(held)) && ::fsync(to) == 0;
     if (from >= 0) ::close(from);
     if (to >= 0 && ::close(to) != 0) good = false;
     if (!good) state.SkipWithError("file copy failed");
@@ -272,16 +283,35 @@ void BM_EncryptFileJob(benchmark::State& state) {
   set_bytes(state);
 }
 
+// A copy of `from` beside it, written in one piece; empty when it could not be made.
+fs::path rewritten_in_one_piece(const fs::path& from) {
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  const fs::path to = fs::path(from) += ".whole";
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !in.bad() && out ? to : fs::path();
+}
+
 void BM_DecryptFileJob(benchmark::State& state) {
   const fs::path in = folder() / "encrypted", out = folder() / "decrypted";
   const auto digest = base::sha256(plaintext());
-  // Run alone (a filter), it writes its input first.
+  // Run alone (a filter), it writes its input first. The input is then written again in one
+  // piece, as the anchor's is: a file written a segment at a time reads back slower, which is the
+  // writer's cost, not the reader's.
   if (!fs::exists(in) && !chat_e2e::encrypt_file_job(in, plain_file(), key()).ok()) {
     state.SkipWithError("no input");
     return;
   }
+  const fs::path input = rewritten_in_one_piece(in);
+  if (input.empty()) {
+    state.SkipWithError("no input");
+    return;
+  }
   for (auto _ : state) {
-    if (!chat_e2e::decrypt_file_job(in, out, key(), file_bytes, digest).ok()) {
+    if (!chat_e2e::decrypt_file_job(input, out, key(), file_bytes, digest).ok()) {
       state.SkipWithError("job failed");
     }
   }
