@@ -253,11 +253,12 @@ TEST(ConversationSummaryRecord, read_failure_names_the_problem) {
   EXPECT_FALSE(conversation_summary_read("[" + minimal_row.text() + "]").ok());
 }
 
+// The local copy's form: every key, absent values as null.
 TEST(ConversationSummaryRecord, minimal_row_is_written_with_22_keys_and_nulls) {
   auto row = conversation_summary_read(minimal_row.text());
   ASSERT_TRUE(row.ok());
   json::Writer writer;
-  conversation_summary_write(writer, *row);
+  write_json(writer, *row);
   EXPECT_EQ(writer.take(),
             R"({"id":")" + std::string(id_a) +
                 R"(","kind":"dm","encrypted":false,"title":null,"other_user":null,"last_seq":12,)"
@@ -269,12 +270,36 @@ TEST(ConversationSummaryRecord, minimal_row_is_written_with_22_keys_and_nulls) {
                 R"("photo":null,"cleared_seq":0,"moderation":null,"request":null})");
 }
 
-TEST(ConversationSummaryRecord, full_row_is_written_back_byte_for_byte) {
+// The page's form leaves out the row's absent values and its last message's, but writes the
+// records the row shares with other events (settings among them) whole.
+TEST(ConversationSummaryRecord, minimal_row_goes_to_the_page_without_its_absent_values) {
+  auto row = conversation_summary_read(minimal_row.text());
+  ASSERT_TRUE(row.ok());
+  row->last_message = conversation_summary_read(full_row().text())->last_message;
+  json::Writer writer;
+  conversation_summary_write(writer, *row);
+  EXPECT_EQ(writer.take(),
+            R"({"id":")" + std::string(id_a) +
+                R"(","kind":"dm","last_seq":12,"last_read_seq":10,"last_rev":0,"unread_count":2,)"
+                R"("muted":false,"settings":{"muted_until":null,"sound":"default",)"
+                R"("mention_alerts":true,"pinned_at":null,"pinned_position":null,)"
+                R"("archived_at":null,"marked_unread":false},"scheduled_count":0,)"
+                R"("last_message":{"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f",)"
+                R"("conversation_id":"0190f3a4-5b6c-7d8e-9f01-23456789abcd","seq":7,"rev":0,)"
+                R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962",)"
+                R"("client_msg_id":"0190f3a4-5b6c-7d8e-9f01-23456789abcd","kind":"text",)"
+                R"("body":"hello","created_at":"2024-05-01T10:00:00Z"},"member_count":0,)"
+                R"("cleared_seq":0})");
+}
+
+// Each form reads back to the same row: the local copy's byte for byte, the page's with nothing
+// lost by what it leaves out.
+TEST(ConversationSummaryRecord, full_row_is_written_back_in_both_forms) {
   const JsonObject row_object = full_row();
   auto row = conversation_summary_read(row_object.text());
   ASSERT_TRUE(row.ok()) << row.error().message;
   json::Writer writer;
-  conversation_summary_write(writer, *row);
+  write_json(writer, *row);
   std::string written = writer.take();
   EXPECT_EQ(written, row_object.text());
 
@@ -286,6 +311,14 @@ TEST(ConversationSummaryRecord, full_row_is_written_back_byte_for_byte) {
   EXPECT_EQ(row->settings.pinned_position, -2);
   ASSERT_TRUE(row->last_message.has_value());
   EXPECT_EQ(row->last_message->body, "hello");
+
+  json::Writer page;
+  conversation_summary_write(page, *row);
+  const std::string page_text = page.take();
+  EXPECT_LT(page_text.size(), written.size());
+  auto from_page = conversation_summary_read(page_text);
+  ASSERT_TRUE(from_page.ok()) << from_page.error().message;
+  EXPECT_EQ(*from_page, *row);
 }
 
 }  // namespace
