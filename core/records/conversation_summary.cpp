@@ -64,6 +64,39 @@ struct Whole {
   }
 };
 
+// Of the last message, what the row draws from it: its preview and its sender. Called with the
+// writer leaving absent values out.
+struct RowMessage {
+  void write(json::Writer& w, const Message& m) const {
+    w.begin_object();
+    w.key("id");
+    w.value(m.id);
+    w.key("seq");
+    w.value(m.seq);
+    w.key("sender_id");
+    w.value(m.sender_id);
+    w.key("kind");
+    write_json(w, m.kind);
+    auto present = [&](std::string_view key, const auto& value) {
+      if (value) {
+        w.key(key);
+        write_json(w, *value);
+      }
+    };
+    present("body", m.body);
+    present("poll", m.poll);
+    present("deleted_at", m.deleted_at);
+    present("deleted_by", m.deleted_by);
+    present("attachment", m.attachment);
+    if (!m.attachments.empty()) {
+      w.key("attachments");
+      write_json(w, m.attachments);
+    }
+    present("sticker", m.sticker);
+    w.end_object();
+  }
+};
+
 // The page's row: the absent values of the row and of its last message left out, the page
 // taking a missing key as absent; the records it shares with other events written whole.
 auto page_row_fields(const ConversationSummary& s) {
@@ -76,7 +109,7 @@ auto page_row_fields(const ConversationSummary& s) {
       json::required("unread_count", s.unread_count), json::required("muted", s.muted),
       json::defaulted("settings", s.settings, whole), json::optional("draft", s.draft, whole),
       json::defaulted("scheduled_count", s.scheduled_count),
-      json::optional("last_message", s.last_message),
+      json::optional("last_message", s.last_message, RowMessage{}),
       json::optional("last_message_at", s.last_message_at),
       json::defaulted("member_count", s.member_count), json::defaulted("large", s.large),
       json::optional("channel", s.channel, whole), json::optional("photo", s.photo, whole),

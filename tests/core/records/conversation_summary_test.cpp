@@ -270,30 +270,55 @@ TEST(ConversationSummaryRecord, minimal_row_is_written_with_22_keys_and_nulls) {
                 R"("photo":null,"cleared_seq":0,"moderation":null,"request":null})");
 }
 
-// The page's form leaves out the row's absent values and its last message's, but writes the
-// records the row shares with other events (settings among them) whole.
+// The page's form leaves out the row's absent values, writes the records the row shares with
+// other events (settings among them) whole, and of the last message only what the row shows.
 TEST(ConversationSummaryRecord, minimal_row_goes_to_the_page_without_its_absent_values) {
   auto row = conversation_summary_read(minimal_row.text());
   ASSERT_TRUE(row.ok());
-  row->last_message = conversation_summary_read(full_row().text())->last_message;
-  json::Writer writer;
-  conversation_summary_write(writer, *row);
-  EXPECT_EQ(writer.take(),
+  auto page_text = [](const ConversationSummary& r) {
+    json::Writer writer;
+    conversation_summary_write(writer, r);
+    return writer.take();
+  };
+  EXPECT_EQ(page_text(*row),
             R"({"id":")" + std::string(id_a) +
                 R"(","kind":"dm","last_seq":12,"last_read_seq":10,"last_rev":0,"unread_count":2,)"
                 R"("muted":false,"settings":{"muted_until":null,"sound":"default",)"
                 R"("mention_alerts":true,"pinned_at":null,"pinned_position":null,)"
                 R"("archived_at":null,"marked_unread":false},"scheduled_count":0,)"
-                R"("last_message":{"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f",)"
-                R"("conversation_id":"0190f3a4-5b6c-7d8e-9f01-23456789abcd","seq":7,"rev":0,)"
-                R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962",)"
-                R"("client_msg_id":"0190f3a4-5b6c-7d8e-9f01-23456789abcd","kind":"text",)"
-                R"("body":"hello","created_at":"2024-05-01T10:00:00Z"},"member_count":0,)"
-                R"("cleared_seq":0})");
+                R"("member_count":0,"cleared_seq":0})");
+
+  Message text = *conversation_summary_read(full_row().text())->last_message;
+  Message deleted = text;
+  deleted.body.reset();
+  deleted.deleted_at = "2024-05-01T10:05:00Z";
+  deleted.deleted_by = text.sender_id;
+  const std::string head = R"({"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f","seq":7,)"
+                           R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962","kind":"text",)";
+  const struct {
+    const char* what;
+    Message message;
+    std::string expected;
+  } cases[] = {
+      {"a text", text, head + R"("body":"hello"})"},
+      {"a deleted message", deleted,
+       head + R"("deleted_at":"2024-05-01T10:05:00Z",)"
+              R"("deleted_by":"3b241101-e2bb-4255-8caf-4136c566a962"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConversationSummary with_last = *row;
+    with_last.last_message = c.message;
+    const std::string written = page_text(with_last);
+    const std::string key = R"("last_message":)";
+    const auto at = written.find(key);
+    ASSERT_NE(at, std::string::npos) << written;
+    EXPECT_EQ(written.substr(at + key.size(), c.expected.size()), c.expected) << written;
+  }
 }
 
-// Each form reads back to the same row: the local copy's byte for byte, the page's with nothing
-// lost by what it leaves out.
+// The local copy's form gives the row back byte for byte; the page's, of a row that holds every
+// value, differs from it only in the last message.
 TEST(ConversationSummaryRecord, full_row_is_written_back_in_both_forms) {
   const JsonObject row_object = full_row();
   auto row = conversation_summary_read(row_object.text());
@@ -314,11 +339,12 @@ TEST(ConversationSummaryRecord, full_row_is_written_back_in_both_forms) {
 
   json::Writer page;
   conversation_summary_write(page, *row);
-  const std::string page_text = page.take();
-  EXPECT_LT(page_text.size(), written.size());
-  auto from_page = conversation_summary_read(page_text);
-  ASSERT_TRUE(from_page.ok()) << from_page.error().message;
-  EXPECT_EQ(*from_page, *row);
+  EXPECT_EQ(page.take(),
+            row_object
+                .set("last_message", R"({"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f","seq":7,)"
+                                     R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962",)"
+                                     R"("kind":"text","body":"hello"})")
+                .text());
 }
 
 }  // namespace

@@ -187,10 +187,10 @@ export interface Channel {
   topic: string | null;
 }
 
-// A list row's last message: a message's record without its absent values (any key but the ids,
-// seq, kind and time may be missing). A whole message is one too.
-type RowMessageKeys = "id" | "conversation_id" | "seq" | "sender_id" | "kind" | "created_at";
-export type RowMessage = Pick<Message, RowMessageKeys> & Partial<Omit<Message, RowMessageKeys>>;
+// A list row's last message: of a message's record, what the row shows of it (its preview and
+// sender), without its absent values. A whole message is one too.
+export type RowMessage = Pick<Message, "id" | "seq" | "sender_id" | "kind"> &
+  Partial<Pick<Message, "body" | "poll" | "deleted_at" | "deleted_by" | "attachment" | "attachments" | "sticker">>;
 
 export interface ConversationSummary {
   id: Uuid;
