@@ -156,4 +156,13 @@ std::int64_t Db::last_insert_rowid() const { return sqlite3_last_insert_rowid(db
 
 std::int64_t Db::total_changes() const { return sqlite3_total_changes(db_.get()); }
 
+void Db::release_cache() { sqlite3_db_release_memory(db_.get()); }
+
+std::int64_t Db::cache_bytes() const {
+  int current = 0;
+  int highest = 0;
+  sqlite3_db_status(db_.get(), SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0);
+  return current;
+}
+
 }  // namespace zelto::base::sqlite

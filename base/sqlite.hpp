@@ -88,6 +88,11 @@ class Db {
   std::int64_t last_insert_rowid() const;
   // The rows written by the statements this connection has run since it opened, triggers' too.
   std::int64_t total_changes() const;
+  // Frees the pages of the connection's cache that no statement holds, for after a read or write
+  // of a large value whose pages no later query reuses.
+  void release_cache();
+  // The bytes the connection's cache holds now.
+  std::int64_t cache_bytes() const;
 
   sqlite3* raw() const { return db_.get(); }
 

@@ -10,7 +10,7 @@
 //   write:  json::write_fields(w, photo_fields(photo));
 //
 // The writer puts every key, an absent optional as null, each value by its write_json, except the
-// fields made with omit_when_empty. A field whose value is worded its own way takes a value codec
+// fields made with omit_when_empty, and the absent ones while the writer leaves them out. A field whose value is worded its own way takes a value codec
 // as its value reader: a reader with a member write(Writer&, const V&) that the writer then uses
 // (base64 for bytes, or codec(read, write) pairing two functions).
 
@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -134,9 +135,25 @@ void write_value(Writer& w, const ReadValue& read_value, const V& value) {
   }
 }
 
+// Whether the writer's leave_out_absent drops the field as it holds now.
+template <class F>
+bool left_out(const Writer& w, const F& f) {
+  if (!w.leaves_out_absent()) return false;
+  if constexpr (F::presence == Presence::optional) {
+    return !*f.target;
+  } else if constexpr (F::presence == Presence::defaulted) {
+    using V = std::remove_cvref_t<decltype(*f.target)>;
+    if constexpr (std::same_as<V, bool> || requires(const V& v) { v.empty(); }) {
+      return is_empty(*f.target);
+    }
+  }
+  return false;
+}
+
 // An optional field's value reader reads the value inside, so its writer writes that, or null.
 template <class F>
 void write_field(Writer& w, const F& f) {
+  if (left_out(w, f)) return;
   w.key(f.key);
   if constexpr (F::presence == Presence::optional) {
     if (*f.target) {

@@ -49,6 +49,12 @@ class Writer {
   // A value that is already encoded JSON, copied as it is.
   void raw(std::string_view encoded);
 
+  // While on, the field tables' writer leaves out an optional field without a value and a
+  // defaulted one that is false or empty (json_field_table.hpp), in the records written inside
+  // too: for a reader that takes a missing key as the absent value.
+  bool leaves_out_absent() const { return leave_out_absent_; }
+  void leave_out_absent(bool on) { leave_out_absent_ = on; }
+
   std::string take();
 
  private:
@@ -58,6 +64,7 @@ class Writer {
 
   std::string out_;
   bool need_comma_ = false;
+  bool leave_out_absent_ = false;
 };
 
 // The customisation point `void write_json(Writer&, const T&)`, found by ADL.

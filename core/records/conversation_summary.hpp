@@ -57,7 +57,10 @@ Result<ConversationSummary, json::ReadError> conversation_summary_read(std::stri
 
 // The 22 keys in declaration order, absent values (nested ones included) as null.
 void write_json(json::Writer& writer, const ConversationSummary& summary);
-// The row as the page receives it.
+// The row as the page receives it: the keys of write_json in the same order, but those of the row
+// left out where the value is absent (null, false or an empty list), and of the last message only
+// what the row shows (id, seq, sender, kind, and what is present of body, poll, deletion,
+// attachments and sticker).
 void conversation_summary_write(json::Writer& writer, const ConversationSummary& summary);
 
 }  // namespace zelto::core

@@ -97,6 +97,8 @@ std::optional<Snapshot> store_load_snapshot(LocalStore& store, const Uuid& user,
       [](base::sqlite::Db& db)
           -> base::sqlite::SqlResult<std::optional<std::vector<std::uint8_t>>> {
         auto row = select_snapshot(db);
+        // The copy is read once a start: its pages would only crowd the searches' out of the cache.
+        db.release_cache();
         if (!row) return fail(std::move(row).error());
         if (!*row) return std::optional<std::vector<std::uint8_t>>{};
         if ((*row)->version != snapshot_version) {
@@ -137,6 +139,8 @@ StoreResult<void> store_write_snapshot(LocalStore& store, ClearCount clear, std:
                                          statement->bind(1, std::int64_t{snapshot_version});
                                          statement->bind_blob(2, bytes);
                                          auto done = statement->step();
+                                         // As on reading: no later query wants these pages.
+                                         db.release_cache();
                                          if (!done) return fail(std::move(done).error());
                                          return {};
                                        });

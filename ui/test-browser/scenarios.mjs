@@ -21,13 +21,12 @@ export const me = (locale) => ({
   username_changeable_at: null,
 });
 
+// A list row as the native side sends it: its absent values left out.
 function chat(id, title, unread) {
   return {
     id,
     kind: "group",
-    encrypted: false,
     title,
-    other_user: null,
     last_seq: unread,
     last_read_seq: 0,
     last_rev: 1,
@@ -42,17 +41,10 @@ function chat(id, title, unread) {
       archived_at: null,
       marked_unread: false,
     },
-    draft: null,
     scheduled_count: 0,
-    last_message: null,
     last_message_at: "2026-05-20T09:00:00Z",
     member_count: 4,
-    large: false,
-    channel: null,
-    photo: null,
     cleared_seq: 0,
-    moderation: null,
-    request: null,
   };
 }
 

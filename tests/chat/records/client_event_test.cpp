@@ -95,7 +95,12 @@ struct Case {
 std::vector<Case> golden_cases() {
   const std::string m = json_of(message());
   const std::string u = json_of(user());
-  const std::string r = json_of(row());
+  // The page's row, without its absent values (core/records/conversation_summary.hpp).
+  const std::string r = [] {
+    core::json::Writer w;
+    core::conversation_summary_write(w, row());
+    return w.take();
+  }();
 
   core::Conversation details;
   details.id = id(CHAT);

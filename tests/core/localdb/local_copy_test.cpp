@@ -135,6 +135,39 @@ TEST_F(LocalCopyTest, written_copy_comes_back_after_the_store_is_reopened) {
   EXPECT_EQ(store_load_snapshot(reopened, user_a, key), newer);
 }
 
+// The copy is one large value read once a start and written now and then: its pages do not stay
+// in the connection's cache, which the searches of the history need.
+TEST_F(LocalCopyTest, reading_and_writing_a_large_copy_leave_its_pages_out_of_the_cache) {
+  Snapshot large = sample_copy();
+  for (int i = 0; i < 2000; ++i) {
+    ConversationSummary row = large.conversations.front();
+    Uuid::Bytes bytes{};
+    bytes[0] = static_cast<std::uint8_t>(i);
+    bytes[1] = static_cast<std::uint8_t>(i >> 8);
+    row.id = Uuid::from_bytes(bytes);
+    row.title = "Chat number " + std::to_string(i) + std::string(200, 'x');
+    large.conversations.push_back(std::move(row));
+  }
+  const std::size_t copy_bytes = snapshot_write(large).size();
+  ASSERT_GT(copy_bytes, 400'000u);
+  auto cache_bytes = [&](LocalStore& on) {
+    auto bytes = on.with_connection(
+        user_a, key, [](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::int64_t> {
+          return db.cache_bytes();
+        });
+    EXPECT_TRUE(bytes.ok());
+    return bytes ? static_cast<std::size_t>(*bytes) : copy_bytes;
+  };
+
+  ASSERT_TRUE(write(store, large, key).ok());
+  EXPECT_LT(cache_bytes(store), copy_bytes / 10);
+  store.close_for_user(user_a);
+
+  LocalStore reopened(folder.path());
+  EXPECT_EQ(store_load_snapshot(reopened, user_a, key), large);
+  EXPECT_LT(cache_bytes(reopened), copy_bytes / 10);
+}
+
 TEST_F(LocalCopyTest, write_after_an_account_clean_up_writes_nothing) {
   const std::uint64_t noted = clear_count;
   ++clear_count;  // a sign-out ran between the request and the write

@@ -253,11 +253,12 @@ TEST(ConversationSummaryRecord, read_failure_names_the_problem) {
   EXPECT_FALSE(conversation_summary_read("[" + minimal_row.text() + "]").ok());
 }
 
+// The local copy's form: every key, absent values as null.
 TEST(ConversationSummaryRecord, minimal_row_is_written_with_22_keys_and_nulls) {
   auto row = conversation_summary_read(minimal_row.text());
   ASSERT_TRUE(row.ok());
   json::Writer writer;
-  conversation_summary_write(writer, *row);
+  write_json(writer, *row);
   EXPECT_EQ(writer.take(),
             R"({"id":")" + std::string(id_a) +
                 R"(","kind":"dm","encrypted":false,"title":null,"other_user":null,"last_seq":12,)"
@@ -269,12 +270,61 @@ TEST(ConversationSummaryRecord, minimal_row_is_written_with_22_keys_and_nulls) {
                 R"("photo":null,"cleared_seq":0,"moderation":null,"request":null})");
 }
 
-TEST(ConversationSummaryRecord, full_row_is_written_back_byte_for_byte) {
+// The page's form leaves out the row's absent values, writes the records the row shares with
+// other events (settings among them) whole, and of the last message only what the row shows.
+TEST(ConversationSummaryRecord, minimal_row_goes_to_the_page_without_its_absent_values) {
+  auto row = conversation_summary_read(minimal_row.text());
+  ASSERT_TRUE(row.ok());
+  auto page_text = [](const ConversationSummary& r) {
+    json::Writer writer;
+    conversation_summary_write(writer, r);
+    return writer.take();
+  };
+  EXPECT_EQ(page_text(*row),
+            R"({"id":")" + std::string(id_a) +
+                R"(","kind":"dm","last_seq":12,"last_read_seq":10,"last_rev":0,"unread_count":2,)"
+                R"("muted":false,"settings":{"muted_until":null,"sound":"default",)"
+                R"("mention_alerts":true,"pinned_at":null,"pinned_position":null,)"
+                R"("archived_at":null,"marked_unread":false},"scheduled_count":0,)"
+                R"("member_count":0,"cleared_seq":0})");
+
+  Message text = *conversation_summary_read(full_row().text())->last_message;
+  Message deleted = text;
+  deleted.body.reset();
+  deleted.deleted_at = "2024-05-01T10:05:00Z";
+  deleted.deleted_by = text.sender_id;
+  const std::string head = R"({"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f","seq":7,)"
+                           R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962","kind":"text",)";
+  const struct {
+    const char* what;
+    Message message;
+    std::string expected;
+  } cases[] = {
+      {"a text", text, head + R"("body":"hello"})"},
+      {"a deleted message", deleted,
+       head + R"("deleted_at":"2024-05-01T10:05:00Z",)"
+              R"("deleted_by":"3b241101-e2bb-4255-8caf-4136c566a962"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConversationSummary with_last = *row;
+    with_last.last_message = c.message;
+    const std::string written = page_text(with_last);
+    const std::string key = R"("last_message":)";
+    const auto at = written.find(key);
+    ASSERT_NE(at, std::string::npos) << written;
+    EXPECT_EQ(written.substr(at + key.size(), c.expected.size()), c.expected) << written;
+  }
+}
+
+// The local copy's form gives the row back byte for byte; the page's, of a row that holds every
+// value, differs from it only in the last message.
+TEST(ConversationSummaryRecord, full_row_is_written_back_in_both_forms) {
   const JsonObject row_object = full_row();
   auto row = conversation_summary_read(row_object.text());
   ASSERT_TRUE(row.ok()) << row.error().message;
   json::Writer writer;
-  conversation_summary_write(writer, *row);
+  write_json(writer, *row);
   std::string written = writer.take();
   EXPECT_EQ(written, row_object.text());
 
@@ -286,6 +336,15 @@ TEST(ConversationSummaryRecord, full_row_is_written_back_byte_for_byte) {
   EXPECT_EQ(row->settings.pinned_position, -2);
   ASSERT_TRUE(row->last_message.has_value());
   EXPECT_EQ(row->last_message->body, "hello");
+
+  json::Writer page;
+  conversation_summary_write(page, *row);
+  EXPECT_EQ(page.take(),
+            row_object
+                .set("last_message", R"({"id":"6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f","seq":7,)"
+                                     R"("sender_id":"3b241101-e2bb-4255-8caf-4136c566a962",)"
+                                     R"("kind":"text","body":"hello"})")
+                .text());
 }
 
 }  // namespace

@@ -188,7 +188,13 @@ function DirectFooter({ chat, person }: { chat: ConversationSummary; person: Use
         type="button"
         className="info-footer-action danger"
         onClick={() =>
-          askReport({ conversationId: chat.id, messageId: null, userId: person.id, name, encrypted: chat.encrypted })
+          askReport({
+            conversationId: chat.id,
+            messageId: null,
+            userId: person.id,
+            name,
+            encrypted: chat.encrypted === true,
+          })
         }
       >
         {text("report.person", { name })}
@@ -275,7 +281,7 @@ export function InfoPanel({ id, meId }: { id: string; meId: string }) {
                 moderation={moderation}
                 meId={meId}
                 channel={chat.kind === "channel"}
-                encrypted={chat.encrypted}
+                encrypted={chat.encrypted === true}
               />
             )}
             <SharedSection chatId={chat.id} meId={meId} />

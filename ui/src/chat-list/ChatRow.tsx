@@ -6,7 +6,7 @@ import { messagePreview } from "../widgets/bubble/bubble.rules";
 import { keepMarksOnLine } from "../lib/marksOnLine";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";
-import type { ConversationSummary, Message } from "../stores/chatRecords";
+import type { ConversationSummary, RowMessage } from "../stores/chatRecords";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName } from "../stores/chatReads";
 import { useLocalDraftText } from "../stores/composerStore";
@@ -25,7 +25,7 @@ export interface RowPeople {
 type Text = ReturnType<typeof useText>;
 
 // The one-line preview of the bubble's rules: a file's name, a photo, a voice note's length…
-function preview(message: Message, text: Text): string {
+function preview(message: RowMessage, text: Text): string {
   const shown = messagePreview(message, (ms) => formatDuration(ms / 1000));
   return "plain" in shown ? shown.plain : text(shown.key, shown.params);
 }

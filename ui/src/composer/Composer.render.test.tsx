@@ -9,7 +9,14 @@ import { changeComposer, composerOf, resetComposers, type ChatComposer } from ".
 import type { Message } from "../stores/chatRecords";
 import { t, type TextKey } from "../i18n";
 
-const chat = { id: "c1", kind: "group" as const, encrypted: false, moderation: null, draft: null, other_user: null };
+const chat = {
+  id: "c1",
+  kind: "group" as const,
+  encrypted: false,
+  moderation: undefined,
+  draft: undefined,
+  other_user: undefined,
+};
 // A wait of a little over a minute before the next send.
 const slowChat = {
   ...chat,

@@ -61,13 +61,13 @@ export function Composer(props: ComposerProps) {
   const saved = chat.kind === "saved";
   // Polls travel only encrypted; a direct chat is encrypted with its first message when required.
   const required = useStore(e2eStatusStore, (s) => s.required);
-  const pollsAllowed = !saved && (chat.encrypted || (chat.kind === "dm" && required));
-  const local = Boolean(props.draftsLocal) || chat.encrypted;
+  const pollsAllowed = !saved && (chat.encrypted === true || (chat.kind === "dm" && required));
+  const local = Boolean(props.draftsLocal) || chat.encrypted === true;
   const editing = state.editing !== null;
   const staged = useStaged(chat.id);
   const recording = useVoiceRecording(chat, state.replyTo?.id ?? null, state.replyQuote);
   useDraftSync(chat.id);
-  useChatDraft(chat.id, chat.draft, local, state);
+  useChatDraft(chat.id, chat.draft ?? null, local, state);
   useGrowingField(area, state.draft);
   useWindowComposerKeys(chat.id, editing, recording);
 

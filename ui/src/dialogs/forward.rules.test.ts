@@ -11,9 +11,9 @@ function chat(id: string, change: Partial<ConversationSummary>): ConversationSum
     kind: "group",
     encrypted: false,
     title: id,
-    other_user: null,
-    moderation: null,
-    channel: null,
+    other_user: undefined,
+    moderation: undefined,
+    channel: undefined,
     ...change,
   } as ConversationSummary;
 }
@@ -22,7 +22,7 @@ describe("forward targets", () => {
   const chats = [
     chat("open", {}),
     chat("secret", { encrypted: true }),
-    chat("direct", { kind: "dm", title: null, other_user: { id: "u", username: "omar", display_name: "Omar" } }),
+    chat("direct", { kind: "dm", title: undefined, other_user: { id: "u", username: "omar", display_name: "Omar" } }),
     chat("news", { kind: "channel", channel: channelRecord({ can_post: false }) }),
     chat("posting", { kind: "channel", channel: channelRecord({ can_post: true }) }),
     chat("muted", { moderation: moderationRecord({ can_send: false, restricted_until: "2026-05-20T13:00:00Z" }) }),

@@ -14,8 +14,8 @@ const direct: ConversationSummary = {
   ...(goldenEvent("conversation").item as ConversationSummary),
   id: "direct",
   kind: "dm",
-  title: null,
-  channel: null,
+  title: undefined,
+  channel: undefined,
   other_user: { ...omar, custom_status: { emoji: "🌴", text: "On leave", expires_at: null } },
 };
 

@@ -107,7 +107,7 @@ describe("the open chat's header", () => {
   const summary = (change: Partial<ConversationSummary>): HeadFacts["chat"] => ({
     kind: "dm",
     other_user: omar,
-    channel: null,
+    channel: undefined,
     member_count: 2,
     ...change,
   });
@@ -204,7 +204,7 @@ describe("the open chat's header", () => {
   });
 
   it("says nothing under a direct chat that has no other person", () => {
-    expect(words(facts({}, { other_user: null }))).toEqual({ emoji: null, status: null, line: null });
+    expect(words(facts({}, { other_user: undefined }))).toEqual({ emoji: null, status: null, line: null });
   });
 
   it.each<[string, Partial<ConversationSummary>, string | null, string | null]>([

@@ -107,7 +107,7 @@ function headLine(facts: HeadFacts, lang: Language, clock: Clock, text: Text): H
   if (topic !== null) return { kind: "topic", text: topic };
   if (group) return { kind: "members", text: text("chat.members", { n: memberCount(chat, facts.details) }) };
   if (facts.online) return { kind: "online", text: text("chat.online") };
-  const seen = lastSeenWords(lang, lastSeenOf(chat.other_user, facts.presence), clock, text);
+  const seen = lastSeenWords(lang, lastSeenOf(chat.other_user ?? null, facts.presence), clock, text);
   if (seen !== null) return { kind: "seen", text: seen };
   const username = chat.other_user?.username;
   return username ? { kind: "username", text: username } : null;

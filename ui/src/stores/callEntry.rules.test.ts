@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { bannerAction, headerCalls, type CallEntryFacts } from "./callEntry.rules";
 
-const dm = { kind: "dm" as const, encrypted: true, request: null };
-const group = { kind: "group" as const, encrypted: true, request: null };
+const dm = { kind: "dm" as const, encrypted: true, request: undefined };
+const group = { kind: "group" as const, encrypted: true, request: undefined };
 const base: CallEntryFacts = {
   supported: true,
   enabled: true,

@@ -19,11 +19,23 @@ describe("chatPhotoId", () => {
       { kind: "dm", photo: { id: "p-chat" }, other_user: plain },
       null,
     ],
-    ["a direct chat whose person is not known yet has none", { kind: "dm", photo: null, other_user: null }, null],
-    ["a group shows its own photo", { kind: "group", photo: { id: "p-group" }, other_user: null }, "p-group"],
-    ["a channel shows its own photo", { kind: "channel", photo: { id: "p-channel" }, other_user: null }, "p-channel"],
-    ["a group without a photo has none", { kind: "group", photo: null, other_user: null }, null],
-    ["the saved-messages chat keeps its own mark", { kind: "saved", photo: { id: "p-saved" }, other_user: null }, null],
+    [
+      "a direct chat whose person is not known yet has none",
+      { kind: "dm", photo: undefined, other_user: undefined },
+      null,
+    ],
+    ["a group shows its own photo", { kind: "group", photo: { id: "p-group" }, other_user: undefined }, "p-group"],
+    [
+      "a channel shows its own photo",
+      { kind: "channel", photo: { id: "p-channel" }, other_user: undefined },
+      "p-channel",
+    ],
+    ["a group without a photo has none", { kind: "group", photo: undefined, other_user: undefined }, null],
+    [
+      "the saved-messages chat keeps its own mark",
+      { kind: "saved", photo: { id: "p-saved" }, other_user: undefined },
+      null,
+    ],
   ])("%s", (_, chat, photo) => {
     expect(chatPhotoId(chat)).toBe(photo);
   });
@@ -34,7 +46,7 @@ describe("chatPeerOnline", () => {
   it.each<[string, Pick<ConversationSummary, "kind" | "other_user">, boolean]>([
     ["a direct chat whose other person is online", { kind: "dm", other_user: omar }, true],
     ["a direct chat whose other person is away", { kind: "dm", other_user: plain }, false],
-    ["a direct chat whose person is not known yet", { kind: "dm", other_user: null }, false],
+    ["a direct chat whose person is not known yet", { kind: "dm", other_user: undefined }, false],
     // A group's row carries no presence even when a record of an online person rides along.
     ["a group", { kind: "group", other_user: omar }, false],
   ])("%s", (_, chat, shown) => {

@@ -16,5 +16,5 @@ export function chatPeerOnline(
   chat: Pick<ConversationSummary, "kind" | "other_user">,
   online: ReadonlySet<Uuid>,
 ): boolean {
-  return chat.kind === "dm" && chat.other_user !== null && online.has(chat.other_user.id);
+  return chat.kind === "dm" && chat.other_user != null && online.has(chat.other_user.id);
 }

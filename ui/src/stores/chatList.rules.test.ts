@@ -29,8 +29,8 @@ const chat = (
   id,
   kind: "dm",
   unread_count: 0,
-  request: null,
-  last_message_at: null,
+  request: undefined,
+  last_message_at: undefined,
   ...change,
   settings: {
     ...base.settings,

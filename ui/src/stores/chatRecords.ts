@@ -1,5 +1,6 @@
 // The chat records as the native side writes them into client events. Ids are UUID texts, seqs
-// integers, times RFC 3339 texts; an absent optional value is null.
+// integers, times RFC 3339 texts; an absent optional value is null, except in a list row, which
+// leaves out its absent values (and its last message's).
 
 import type { Uuid } from "../commands";
 
@@ -186,29 +187,34 @@ export interface Channel {
   topic: string | null;
 }
 
+// A list row's last message: of a message's record, what the row shows of it (its preview and
+// sender), without its absent values. A whole message is one too.
+export type RowMessage = Pick<Message, "id" | "seq" | "sender_id" | "kind"> &
+  Partial<Pick<Message, "body" | "poll" | "deleted_at" | "deleted_by" | "attachment" | "attachments" | "sticker">>;
+
 export interface ConversationSummary {
   id: Uuid;
   kind: "dm" | "group" | "saved" | "channel" | "other";
-  encrypted: boolean;
-  title: string | null;
-  other_user: User | null;
+  encrypted?: boolean;
+  title?: string;
+  other_user?: User;
   last_seq: number;
   last_read_seq: number;
   last_rev: number;
   unread_count: number;
   muted: boolean;
   settings: ChatSettings;
-  draft: Draft | null;
+  draft?: Draft;
   scheduled_count: number;
-  last_message: Message | null;
-  last_message_at: Time | null;
+  last_message?: RowMessage;
+  last_message_at?: Time;
   member_count: number;
-  large: boolean;
-  channel: Channel | null;
-  photo: Photo | null;
+  large?: boolean;
+  channel?: Channel;
+  photo?: Photo;
   cleared_seq: number;
-  moderation: Moderation | null;
-  request: { by_user_id: Uuid } | null;
+  moderation?: Moderation;
+  request?: { by_user_id: Uuid };
 }
 
 export interface Member {

@@ -17,7 +17,7 @@ const row = (change: Partial<ConversationSummary> = {}): ConversationSummary => 
   ...change,
 });
 const savedRow = (change: Partial<ConversationSummary> = {}) =>
-  row({ id: "saved-1", kind: "saved", title: null, last_seq: 9, cleared_seq: 9, ...change });
+  row({ id: "saved-1", kind: "saved", title: undefined, last_seq: 9, cleared_seq: 9, ...change });
 const member = (id: string, lastRead: number): Member => ({
   user: { ...goldenEvent("user_updated").user, id, display_name: id },
   role: "member",
@@ -305,9 +305,11 @@ describe("chat list", () => {
       goldenEvent("conversation", { item: saved }),
       goldenEvent("conversation_removed", { id: "saved-1" }),
     );
-    expect(state.conversations.get("saved-1")).toMatchObject({
-      last_message: null,
-      last_message_at: null,
+    const emptied = state.conversations.get("saved-1");
+    // A row leaves out what it does not hold, as the native side writes it.
+    expect(emptied).not.toHaveProperty("last_message");
+    expect(emptied).not.toHaveProperty("last_message_at");
+    expect(emptied).toMatchObject({
       last_read_seq: 12,
       unread_count: 0,
       cleared_seq: 12,
@@ -340,13 +342,14 @@ describe("chat list", () => {
       member_count: 1,
     };
     const state = apply(initialChatState(), goldenEvent("details", { conversation: details }));
-    expect(state.conversations.get("saved-2")).toMatchObject({
+    const added = state.conversations.get("saved-2");
+    expect(added).not.toHaveProperty("title");
+    expect(added).not.toHaveProperty("photo");
+    expect(added).toMatchObject({
       kind: "saved",
       last_read_seq: 8,
       cleared_seq: 8,
       unread_count: 0,
-      title: null,
-      photo: null,
       settings: { sound: "default", mention_alerts: true, pinned_position: null, marked_unread: false },
     });
   });

@@ -124,10 +124,9 @@ function replaceList(state: ChatState, items: ConversationSummary[]): ChatState 
 function removeChat(state: ChatState, id: Uuid): ChatState {
   const held = state.conversations.get(id);
   if (held?.kind === "saved") {
+    const { last_message: _message, last_message_at: _at, ...kept } = held;
     const emptied: ConversationSummary = {
-      ...held,
-      last_message: null,
-      last_message_at: null,
+      ...kept,
       last_read_seq: held.last_seq,
       unread_count: 0,
       cleared_seq: Math.max(held.cleared_seq, held.last_seq),
@@ -167,9 +166,7 @@ export function savedSummaryFromDetails(details: Conversation): ConversationSumm
   return {
     id: details.id,
     kind: "saved",
-    encrypted: details.encrypted,
-    title: null,
-    other_user: null,
+    ...(details.encrypted ? { encrypted: true } : {}),
     last_seq: details.last_seq,
     last_read_seq: details.last_seq,
     last_rev: details.last_rev,
@@ -184,17 +181,10 @@ export function savedSummaryFromDetails(details: Conversation): ConversationSumm
       archived_at: null,
       marked_unread: false,
     },
-    draft: null,
     scheduled_count: 0,
-    last_message: null,
-    last_message_at: null,
     member_count: details.member_count,
-    large: false,
-    channel: null,
-    photo: details.photo ?? null,
+    ...(details.photo ? { photo: details.photo } : {}),
     cleared_seq: Math.max(details.cleared_seq, details.last_seq),
-    moderation: null,
-    request: null,
   };
 }
 

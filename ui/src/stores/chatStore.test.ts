@@ -30,8 +30,8 @@ describe("reads of the chat store", () => {
       row({ id: "old", last_message_at: "2020-01-01T00:00:00Z" }),
       row({ id: "b-new", last_message_at: "2026-01-01T00:00:00Z" }),
       row({ id: "a-new", last_message_at: "2026-01-01T00:00:00Z" }),
-      row({ id: v7, last_message_at: null }),
-      row({ id: "not-v7", last_message_at: null }),
+      row({ id: v7, last_message_at: undefined }),
+      row({ id: "not-v7", last_message_at: undefined }),
       row({ id: "saved", kind: "saved" }),
       row({ id: "pin-2", settings: pinned(2) }),
       row({ id: "pin-1", settings: pinned(1) }),
@@ -44,8 +44,8 @@ describe("reads of the chat store", () => {
   it.each<[string, Partial<ConversationSummary>, string]>([
     ["the saved chat's own name", { kind: "saved", title: "Notes" }, "chat.saved"],
     ["the title", { title: "Team" }, "Team"],
-    ["the other person's name", { title: null, other_user: person(user, "Ana") }, "Ana"],
-    ["the unnamed text", { title: null, other_user: null }, "chat.unnamed"],
+    ["the other person's name", { title: undefined, other_user: person(user, "Ana") }, "Ana"],
+    ["the unnamed text", { title: undefined, other_user: undefined }, "chat.unnamed"],
   ])("names a chat by %s", (_what, change, name) => {
     expect(chatName(row(change), (key) => key)).toBe(name);
   });

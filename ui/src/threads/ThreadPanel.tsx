@@ -168,7 +168,9 @@ export function ThreadPanel({ meId }: { meId: string }) {
 
   const count = open.root?.thread as { reply_count?: number } | null | undefined;
   const replyCount = count?.reply_count ?? rows.length;
-  const chatKind = chat ? { kind: chat.kind, encrypted: chat.encrypted } : { kind: "group" as const, encrypted: false };
+  const chatKind = chat
+    ? { kind: chat.kind, encrypted: chat.encrypted === true }
+    : { kind: "group" as const, encrypted: false };
 
   return (
     <div className="thread-slot" style={{ "--thread-width": `${width}px` } as React.CSSProperties}>

@@ -15,7 +15,7 @@ const dm: ConversationSummary = {
   ...base,
   id: "dm",
   kind: "dm",
-  title: null,
+  title: undefined,
   other_user: { id: "omar", username: "omar", display_name: "Omar" },
 };
 const group: ConversationSummary = {
@@ -24,7 +24,7 @@ const group: ConversationSummary = {
   kind: "group",
   title: "Design",
   encrypted: true,
-  other_user: null,
+  other_user: undefined,
 };
 
 const line = (id: string, chat: string, fields: Record<string, unknown>, sender = meId): Message =>

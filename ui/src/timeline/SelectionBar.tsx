@@ -85,7 +85,7 @@ export function SelectionBar({ chat, meId }: { chat: ConversationSummary; meId: 
         <DeleteDialog
           messages={chosen()}
           meId={meId}
-          chat={{ kind: chat.kind, encrypted: chat.encrypted }}
+          chat={{ kind: chat.kind, encrypted: chat.encrypted === true }}
           onClose={() => setDeleting(false)}
         />
       )}

@@ -91,7 +91,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   // of the chat, only what the rows show (not its unread count, nor its last message).
   const dayNow = Math.floor(now / 60_000) * 60_000;
   const chatKind = summary?.kind;
-  const encrypted = summary?.encrypted;
+  const encrypted = summary === undefined ? undefined : summary.encrypted === true;
   const context = useMemo<ItemContext | null>(
     () =>
       chatKind !== undefined && encrypted !== undefined

@@ -122,7 +122,7 @@ function MessageItem({
       <MessageBubble
         message={message}
         meId={context.meId}
-        chat={{ kind: context.chat.kind, encrypted: context.chat.encrypted }}
+        chat={{ kind: context.chat.kind, encrypted: context.chat.encrypted === true }}
         nameOf={context.nameOf}
         read={own && context.readUpTo(message.seq)}
         showSender={showName}
@@ -135,7 +135,7 @@ function MessageItem({
             messageId: m.id,
             userId: m.sender_id,
             name: context.nameOf(m.sender_id),
-            encrypted: context.chat.encrypted,
+            encrypted: context.chat.encrypted === true,
           })
         }
         onOpenThread={context.onOpenThread}

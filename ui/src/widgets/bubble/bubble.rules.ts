@@ -1,7 +1,7 @@
 // What a message bubble shows, decided from the message record alone so the views stay thin.
 
 import { translate, type TextKey, type TextParams } from "../../i18n";
-import type { Message } from "../../stores/chatRecords";
+import type { Message, RowMessage } from "../../stores/chatRecords";
 import type { Uuid } from "../../commands";
 import { withoutFences } from "../format/format.rules";
 import { messageSticker, type StickerRef } from "../stickers/stickerMessage";
@@ -27,7 +27,7 @@ export interface Text {
 
 const str = (value: unknown): string | null => (typeof value === "string" ? value : null);
 
-export function messagePoll(message: Message): Poll | null {
+export function messagePoll(message: Pick<RowMessage, "poll">): Poll | null {
   const poll = message.poll as Poll | null | undefined;
   return poll && typeof poll === "object" && Array.isArray(poll.options) ? poll : null;
 }
@@ -309,7 +309,7 @@ export function deleteBody(plan: DeletePlan, boxOn: boolean, savedChat: boolean)
 
 const oneLine = (text: string) => text.replace(/\s+/g, " ").trim();
 
-export function messagePreview(message: Message, durationText: (ms: number) => string): Text | { plain: string } {
+export function messagePreview(message: RowMessage, durationText: (ms: number) => string): Text | { plain: string } {
   if (message.deleted_at) {
     const byAdmin = message.deleted_by != null && message.deleted_by !== message.sender_id;
     return { key: byAdmin ? "chat.deletedByAdminPreview" : "chat.deletedPreview" };

@@ -1,4 +1,4 @@
-import type { Message } from "../../stores/chatRecords";
+import type { RowMessage } from "../../stores/chatRecords";
 import { attachmentsOf } from "../../lib/media.rules";
 
 export type StickerFormat = "static" | "webp_anim" | "lottie" | "webm";
@@ -26,7 +26,7 @@ export function stickerRecord(value: unknown): StickerRef | null {
 }
 
 // The sticker a message shows, or null when it is no sticker.
-export function messageSticker(message: Message): StickerRef | null {
+export function messageSticker(message: RowMessage): StickerRef | null {
   if (message.sticker != null) return stickerRecord(message.sticker);
   if (message.kind !== "file" || (typeof message.body === "string" && message.body !== "")) return null;
   const attachments = attachmentsOf(message);
