@@ -16,8 +16,8 @@ Result<Ed25519Key> Ed25519Key::from_private(BytesView private_key) {
   auto secret_key = std::make_shared<SecretBytes>(crypto_sign_SECRETKEYBYTES);
   Ed25519Key parsed;
   parsed.public_key_.resize(crypto_sign_PUBLICKEYBYTES);
-  if (crypto_sign_seed_keypair(parsed.public_key_.data(), secret_key->data(),
-                               private_key.data()) != 0) {
+  if (crypto_sign_seed_keypair(parsed.public_key_.data(), secret_key->data(), private_key.data()) !=
+      0) {
     return fail(Error{ErrorCode::library_failure, "Ed25519 public key not computed"});
   }
   parsed.secret_key_ = std::move(secret_key);

@@ -10,9 +10,10 @@
 //   write:  json::write_fields(w, photo_fields(photo));
 //
 // The writer puts every key, an absent optional as null, each value by its write_json, except the
-// fields made with omit_when_empty, and the absent ones while the writer leaves them out. A field whose value is worded its own way takes a value codec
-// as its value reader: a reader with a member write(Writer&, const V&) that the writer then uses
-// (base64 for bytes, or codec(read, write) pairing two functions).
+// fields made with omit_when_empty, and the absent ones while the writer leaves them out. A field
+// whose value is worded its own way takes a value codec as its value reader: a reader with a member
+// write(Writer&, const V&) that the writer then uses (base64 for bytes, or codec(read, write)
+// pairing two functions).
 
 #include <concepts>
 #include <cstdint>

@@ -289,7 +289,8 @@ TEST_F(SafetyCommands, answering_a_request_clears_it_or_forgets_the_chat) {
   const auto events = shell_->events_named("qz://chat");
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().payload["kind"], "conversation");
-  EXPECT_EQ(events.back().payload["item"]["request"], nullptr);
+  EXPECT_FALSE(events.back().payload["item"].contains("request"))
+      << "the row is sent without the answered request";
   chat_event_kinds();
 
   const std::string unknown = "5e000000-0000-4000-8000-00000000000e";
