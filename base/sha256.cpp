@@ -13,8 +13,10 @@ const std::uint8_t* never_null(std::span<const std::uint8_t> bytes) {
   return bytes.empty() ? &none : bytes.data();
 }
 
-// SHA-256 looked up once: EVP_sha256() makes every digest look the implementation up by name
-// again, which costs as much as hashing a few hundred bytes. Kept for the life of the program.
+}  // namespace
+
+// Looked up once: EVP_sha256() makes every digest look the implementation up by name again,
+// which costs as much as hashing a few hundred bytes. Kept for the life of the program.
 const EVP_MD* sha256_method() {
   static const EVP_MD* const fetched = [] {
     const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
@@ -22,8 +24,6 @@ const EVP_MD* sha256_method() {
   }();
   return fetched;
 }
-
-}  // namespace
 
 Sha256Digest sha256(std::span<const std::uint8_t> data) {
   Sha256Digest digest;

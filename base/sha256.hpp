@@ -8,6 +8,7 @@
 #include <span>
 
 struct evp_md_ctx_st;
+struct evp_md_st;
 
 namespace zelto::base {
 
@@ -15,6 +16,10 @@ constexpr std::size_t sha256_bytes = 32;
 using Sha256Digest = std::array<std::uint8_t, sha256_bytes>;
 
 Sha256Digest sha256(std::span<const std::uint8_t> data);
+
+// OpenSSL's SHA-256, looked up once for the program, for a caller that drives a digest context of
+// its own.
+const evp_md_st* sha256_method();
 
 // SHA-256 over data that arrives in pieces, such as a file read segment by segment.
 class Sha256Stream {

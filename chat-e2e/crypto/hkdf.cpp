@@ -17,14 +17,9 @@ struct MdCtxFree {
 
 constexpr std::size_t block_bytes = 64;
 
-// SHA-256 looked up once, and one digest context per thread that every MAC takes and resets
-// before it is done: a MAC makes no context of its own (which, with the MAC looked up and copied
-// for each, cost twice the MAC of a short input), and the reset clears what the key left in it.
-const EVP_MD* sha256_method() {
-  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return fetched;
-}
-
+// One digest context per thread that every MAC takes and resets before it is done: a MAC makes
+// no context of its own (which, with the MAC looked up and copied for each, cost twice the MAC of
+// a short input), and the reset clears what the key left in it.
 EVP_MD_CTX* digest_context() {
   thread_local const std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
   return ctx.get();
@@ -36,7 +31,7 @@ bool padded_digest(EVP_MD_CTX* ctx, const std::array<std::uint8_t, block_bytes>&
   std::array<std::uint8_t, block_bytes> padded;
   for (std::size_t i = 0; i < block_bytes; ++i) padded[i] = key[i] ^ pad;
   unsigned int size = 0;
-  const bool ok = EVP_DigestInit_ex2(ctx, sha256_method(), nullptr) == 1 &&
+  const bool ok = EVP_DigestInit_ex2(ctx, base::sha256_method(), nullptr) == 1 &&
                   EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1 &&
                   (data.empty() || EVP_DigestUpdate(ctx, data.data(), data.size()) == 1) &&
                   EVP_DigestFinal_ex(ctx, out, &size) == 1 && size == base::sha256_bytes;
@@ -59,7 +54,7 @@ SecretBytes hmac_sha256(BytesView key, BytesView data) {
   }
   SecretBytes mac(base::sha256_bytes);
   EVP_MD_CTX* ctx = digest_context();
-  const bool ok = ctx && sha256_method() && padded_digest(ctx, block, 0x36, data, mac.data()) &&
+  const bool ok = ctx && padded_digest(ctx, block, 0x36, data, mac.data()) &&
                   padded_digest(ctx, block, 0x5c, mac, mac.data());
   OPENSSL_cleanse(block.data(), block.size());
   if (ctx) EVP_MD_CTX_reset(ctx);

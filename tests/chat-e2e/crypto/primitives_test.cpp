@@ -80,7 +80,7 @@ TEST(Hkdf, refuses_more_than_255_blocks) {
   EXPECT_EQ(too_long.error().code, ErrorCode::too_long);
 }
 
-// The GCM specification's test case 2 (zero key, nonce and block), then every tampering.
+// GCM's published test case 2 (zero key, nonce and block), then every tampering.
 TEST(Aes128Gcm, seals_the_known_block_and_refuses_any_change) {
   const Bytes key(16, 0);
   const Bytes nonce(12, 0);
@@ -111,7 +111,7 @@ TEST(Aes128Gcm, seals_the_known_block_and_refuses_any_change) {
   EXPECT_EQ(aes128gcm_seal(key, Bytes(8, 0), aad, message).error().code, ErrorCode::bad_length);
 }
 
-// The GCM specification's test cases 13 and 14 (zero key and nonce; no block, one zero block)
+// GCM's published test cases 13 and 14 (zero key and nonce; no block, one zero block)
 // sealed into a buffer of their own, which must leave the input as it was and match sealing in
 // place for a message that ends mid-block.
 TEST(Aes256Gcm, sealing_into_another_buffer_gives_the_known_blocks_and_keeps_the_input) {
