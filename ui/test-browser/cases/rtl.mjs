@@ -211,6 +211,9 @@ export const cases = {
           await picker.getByText(t["emoji.loading"]).waitFor({ state: "detached" });
           await picker.locator(".emoji-cell").first().waitFor(visible);
         }
+        // The colour emoji face is loaded when an emoji is first laid out, and draws nothing
+        // until it has: on a busy machine that outlasts the shot.
+        await page.evaluate(() => document.fonts.ready.then(() => true));
         const { image, pixels, boxes } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`), parts);
         for (const [name, box] of Object.entries(boxes)) {
           const colour = colourfulPixels(image, pixels(box));
