@@ -1,6 +1,8 @@
 #include "chat-e2e/formats/encrypted_file.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "base/random.hpp"
@@ -17,6 +19,11 @@ constexpr std::size_t chunk_bytes = file_segment_bytes + tag_bytes;
 constexpr std::uint32_t last_index = 4'294'967'294;
 // Segments in flight between the caller's thread and the hashing one, in either direction.
 constexpr std::size_t pipeline_chunks = 8;
+// Sealed segments gather into writes of this many bytes, each ending on a multiple of it in the
+// output. The page cache keeps a file written so in large folios; written a segment at a time
+// at offsets the header and tags shift off every boundary, it took pages one or two at a time,
+// and writing, syncing and deleting the file each cost about twice as much.
+constexpr std::size_t output_bytes = std::size_t{1} << 20;
 
 E2eError damaged(const char* detail) { return E2eError::malformed("encrypted file", detail); }
 
@@ -76,21 +83,24 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
                                                       ByteReader& source, ByteWriter& sink) {
   auto cipher = crypto::Aes256Gcm::with_key(key);
   if (!cipher) return fail(E2eError::storage_failure("could not encrypt"));
-  ZELTO_TRY_VOID(sink.write(magic));
-  ZELTO_TRY_VOID(sink.write(prefix));
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
   // A ring of segments read ahead, which the digest's thread hashes while this one seals the
-  // oldest. Each is sealed into `sealed`, with room for its tag so that both go out in one write:
-  // the ring's bytes are only read here while the other thread reads them too, and written again
-  // only once their hashing is done. Writing over bytes just hashed made every cache line the
-  // other core held move back, which cost as much as the hashing. Declared before the digest,
-  // whose thread stops before they are wiped and freed.
+  // oldest. Each is sealed into `out` after the header and the segments before it, its tag
+  // after it: the ring's bytes are only read here while the other thread reads them too, and
+  // written again only once their hashing is done. Writing over bytes just hashed made every
+  // cache line the other core held move back, which cost as much as the hashing. Declared before
+  // the digest, whose thread stops before they are wiped and freed.
   std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
   std::array<std::size_t, pipeline_chunks> sizes{};
   std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
-  crypto::SecretBytes sealed;  // as large as the largest segment yet, with its tag
+  // What is not yet written, from a multiple of output_bytes in the output: the header and
+  // sealed segments, nothing secret. It grows as needed, so a small file never takes all of it.
+  crypto::Bytes out(file_header_bytes);
+  std::copy(std::begin(magic), std::end(magic), out.begin());
+  std::copy(prefix.begin(), prefix.end(), out.begin() + sizeof magic);
+  std::size_t out_held = file_header_bytes;
   crypto::Sha256Worker digest;
   std::size_t oldest = 0, held = 0;
   bool ended = false;  // the input gave a short segment or none
@@ -115,14 +125,19 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     }
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
-    if (sealed.size() < size + tag_bytes) sealed.resize(size + tag_bytes);
-    const std::span<std::uint8_t> segment(sealed.data(), size);
-    const std::span<std::uint8_t, tag_bytes> tag(sealed.data() + size, tag_bytes);
+    if (out.size() < out_held + size + tag_bytes) out.resize(out_held + size + tag_bytes);
+    const std::span<std::uint8_t> segment(out.data() + out_held, size);
+    const std::span<std::uint8_t, tag_bytes> tag(out.data() + out_held + size, tag_bytes);
     if (!cipher->seal_into(nonce_for(prefix, index, last), std::span(ring[oldest]).first(size),
                            segment, tag)) {
       return fail(E2eError::storage_failure("could not encrypt"));
     }
-    ZELTO_TRY_VOID(sink.write(std::span(sealed).first(size + tag_bytes)));
+    out_held += size + tag_bytes;
+    if (out_held >= output_bytes) {
+      ZELTO_TRY_VOID(sink.write(std::span(out).first(output_bytes)));
+      std::memmove(out.data(), out.data() + output_bytes, out_held - output_bytes);
+      out_held -= output_bytes;
+    }
     info.size += size;
     info.encrypted_size += size + tag_bytes;
     if (last) break;
@@ -130,6 +145,7 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
     oldest = (oldest + 1) % pipeline_chunks;
     --held;
   }
+  ZELTO_TRY_VOID(sink.write(std::span(out).first(out_held)));
   ZELTO_TRY_VOID(sink.flush());
   info.sha256 = digest.finish();
   return info;
