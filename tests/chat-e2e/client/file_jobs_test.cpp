@@ -103,9 +103,10 @@ TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_mor
   });
 }
 
-// Past the segments the format keeps in flight between its two threads (eight), and a segment
-// more; and around the megabyte writes the encryption gathers (files of exactly one and two
-// megabytes, and a byte over): node's bytes still, and they decrypt.
+// Past the segments the format keeps in flight between its two threads (eight decrypting,
+// sixteen encrypting), and a segment more; and around the megabyte writes the encryption gathers
+// (files of exactly one and two megabytes, and a byte over): node's bytes still, and they
+// decrypt.
 TEST(EncryptedFile, matches_node_past_the_segments_in_flight) {
   expect_node_files("524288 524289 1048309 1114117 2096629 2096630", 6, [](const NodeFile& node) {
     const Bytes plaintext = pattern(node.size);
