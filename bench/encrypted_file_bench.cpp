@@ -2,9 +2,9 @@
 // with the same key, in the same run: encrypting and decrypting 64 MiB in memory, beside the
 // bare cipher sealing or opening the segments in a buffer, and between files in a temporary
 // folder through the jobs, beside a bare AES-256-GCM file copy (read a segment, seal or open it,
-// write it) with the same syncs. The ratios at the end are the format's speed over its anchor's;
-// SHA-256 alone over the plaintext bounds the in-memory ones, as the format hashes beside the
-// cipher on a second thread.
+// write it) with the same syncs, and beside the same copy synced only at the end. The ratios at
+// the end are the format's speed over its anchor's; SHA-256 alone over the plaintext bounds the
+// in-memory ones, as the format hashes beside the cipher on a second thread.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -157,10 +157,21 @@ const fs::path& raw_sealed_file() {
   return made;
 }
 
+// What the jobs do with each megabyte written, as they sync the file at the end: ask the disk to
+// start on it (the file system's own writeback, nothing waited for).
+void start_writeback(int fd, std::uint64_t written, std::uint64_t& started) {
+  const std::uint64_t whole = written / (std::uint64_t{1} << 20) * (std::uint64_t{1} << 20);
+  if (whole <= started) return;
+  ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(whole - started),
+                    SYNC_FILE_RANGE_WRITE);
+  started = whole;
+}
+
 // The anchor of the encrypting job: the plaintext file read a segment at a time, each sealed and
 // gathered with its tag into writes of whole pages (a megabyte at a time, the copy at its best),
-// the new file synced once written, as the job does.
-void BM_RawAesGcmFileSeal(benchmark::State& state) {
+// the new file synced once written, the disk asked to start on each megabyte as the job does
+// (`early_writeback`; without it, the sync at the end alone, which the job did before).
+void raw_file_seal(benchmark::State& state, bool early_writeback) {
   auto cipher = crypto::Aes256Gcm::with_key(key());
   const fs::path in = plain_file(), out = folder() / "raw-out";
   constexpr std::size_t write_bytes = std::size_t{1} << 20;
@@ -172,6 +183,7 @@ void BM_RawAesGcmFileSeal(benchmark::State& state) {
     const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool good = from >= 0 && to >= 0;
     std::size_t held = 0;
+    std::uint64_t written = 0, started = 0;
     for (std::size_t got = segment; good && got == segment;) {
       const std::span<std::uint8_t> at = std::span(pending).subspan(held);
       good = read_full(from, at.first(segment), got);
@@ -181,6 +193,8 @@ void BM_RawAesGcmFileSeal(benchmark::State& state) {
       held += got + 16;
       if (good && held >= write_bytes) {
         good = write_full(to, std::span(pending).first(write_bytes));
+        written += write_bytes;
+        if (early_writeback) start_writeback(to, written, started);
         std::memmove(pending.data(), pending.data() + write_bytes, held - write_bytes);
         held -= write_bytes;
       }
@@ -193,9 +207,13 @@ void BM_RawAesGcmFileSeal(benchmark::State& state) {
   set_bytes(state);
 }
 
+void BM_RawAesGcmFileSeal(benchmark::State& state) { raw_file_seal(state, true); }
+void BM_RawAesGcmFileSealSyncAtEnd(benchmark::State& state) { raw_file_seal(state, false); }
+
 // The anchor of the decrypting job: the sealed segments read and opened in place, the plaintext
-// written into a temporary file that is synced, renamed over the output, and its folder synced.
-void BM_RawAesGcmFileOpen(benchmark::State& state) {
+// written into a temporary file that is synced, renamed over the output, and its folder synced;
+// the disk asked to start on each megabyte as the job does, or not.
+void raw_file_open(benchmark::State& state, bool early_writeback) {
   auto cipher = crypto::Aes256Gcm::with_key(key());
   const fs::path in = raw_sealed_file(), part = folder() / ".raw-open.part",
                  out = folder() / "raw-opened";
@@ -206,12 +224,15 @@ void BM_RawAesGcmFileOpen(benchmark::State& state) {
     const int from = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
     const int to = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool good = from >= 0 && to >= 0;
+    std::uint64_t written = 0, started = 0;
     for (std::size_t got = segment + 16; good && got == segment + 16;) {
       good = read_full(from, buffer, got) && (got == 0 || got >= 16);
       if (!good || got == 0) break;
       const std::span<const std::uint8_t, 16> tag(buffer.data() + got - 16, 16);
       good = cipher->open(nonce, std::span(buffer).first(got - 16), tag) &&
              write_full(to, std::span(buffer).first(got - 16));
+      written += got - 16;
+      if (early_writeback) start_writeback(to, written, started);
     }
     good = good && ::fsync(to) == 0;
     if (from >= 0) ::close(from);
@@ -224,6 +245,9 @@ void BM_RawAesGcmFileOpen(benchmark::State& state) {
   }
   set_bytes(state);
 }
+
+void BM_RawAesGcmFileOpen(benchmark::State& state) { raw_file_open(state, true); }
+void BM_RawAesGcmFileOpenSyncAtEnd(benchmark::State& state) { raw_file_open(state, false); }
 
 // The format's other half alone: one SHA-256 over the whole plaintext, fed segment by segment
 // through the same streaming hash. Overlapped with the cipher, it bounds the format's speed.
@@ -324,8 +348,10 @@ BENCHMARK(BM_Sha256Alone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecryptInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawAesGcmFileSeal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAesGcmFileSealSyncAtEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawAesGcmFileOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAesGcmFileOpenSyncAtEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecryptFileJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -346,6 +372,8 @@ int main(int argc, char** argv) {
         {"BM_DecryptInMemory", "BM_Sha256Alone"},
         {"BM_EncryptFileJob", "BM_RawAesGcmFileSeal"},
         {"BM_DecryptFileJob", "BM_RawAesGcmFileOpen"},
+        {"BM_EncryptFileJob", "BM_RawAesGcmFileSealSyncAtEnd"},
+        {"BM_DecryptFileJob", "BM_RawAesGcmFileOpenSyncAtEnd"},
     };
     for (const auto& [run, anchor_run] : pairs) {
       const auto figure = reporter.seconds(run);

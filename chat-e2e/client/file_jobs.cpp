@@ -19,6 +19,8 @@ namespace zelto::chat_e2e {
 namespace {
 
 constexpr std::size_t writer_buffer_bytes = 8192;
+// The disk is asked to start on each megabyte once it is written (see FdWriter).
+constexpr std::uint64_t writeback_bytes = std::uint64_t{1} << 20;
 
 E2eError io_error(int error) { return file_error_from_io(std::strerror(error)); }
 
@@ -83,7 +85,10 @@ class SizedReader final : public ByteReader {
 // reach the file ending on a page boundary of it, what is left under a page waiting in the
 // buffer and going out ahead of the next write in the same call: writes that each end inside a
 // page (a segment and its tag) took the page cache twice as long, and the sync after them too.
-// Each write that reaches the file is told to `written`, if given.
+// Each write that reaches the file is told to `written`, if given. Both jobs sync the file at
+// the end, so each megabyte is handed to the disk as soon as it is written: the disk then writes
+// while the rest is encrypted or decrypted, where the sync alone waited for the whole file at
+// the end. Only a start: a file system that cannot start early writes it all at the sync.
 class FdWriter final : public ByteWriter {
  public:
   explicit FdWriter(int fd, std::function<bool(std::uint64_t)> written = {})
@@ -133,15 +138,27 @@ class FdWriter final : public ByteWriter {
       head = head.subspan(from_head);
       body = body.subspan(taken - from_head);
     }
+    if (any) start_writeback();
     if (any && on_written_ && !on_written_(written_)) {
       return fail(E2eError::storage_failure("stopped"));
     }
     return {};
   }
 
+  // The whole megabytes written since the last call, as one range; what it fails to start is
+  // written at the sync.
+  void start_writeback() {
+    const std::uint64_t whole = written_ / writeback_bytes * writeback_bytes;
+    if (whole <= started_) return;
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(whole - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = whole;
+  }
+
   int fd_;
   std::function<bool(std::uint64_t)> on_written_;
   std::uint64_t written_ = 0;
+  std::uint64_t started_ = 0;  // the disk was asked to start on the bytes before this
   crypto::SecretBytes buffer_;
 };
 

@@ -1,6 +1,8 @@
 #include "chat-e2e/formats/encrypted_file.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "base/random.hpp"
@@ -15,8 +17,21 @@ constexpr std::uint8_t magic[4] = {'Q', 'Z', 'E', '1'};
 constexpr std::size_t tag_bytes = crypto::aes256gcm_tag_bytes;
 constexpr std::size_t chunk_bytes = file_segment_bytes + tag_bytes;
 constexpr std::uint32_t last_index = 4'294'967'294;
-// Segments in flight between the caller's thread and the hashing one, in either direction.
+// Segments in flight between the caller's thread and the hashing one while decrypting.
 constexpr std::size_t pipeline_chunks = 8;
+// Encrypting, the hashing thread may fall this many segments behind the reads: as it sets the
+// pace, the caller must be woken while that thread still has a good many left to hash, or it
+// runs dry while the caller is being scheduled.
+constexpr std::size_t ring_chunks = 16;
+// Segments read ahead of the one being sealed: few, so that it is still in this core's cache,
+// and at least two, as the one after it tells whether it is the last.
+constexpr std::size_t read_ahead_chunks = 4;
+static_assert(read_ahead_chunks >= 2 && read_ahead_chunks <= ring_chunks);
+// Sealed segments gather into writes of this many bytes, each ending on a multiple of it in the
+// output. The page cache keeps a file written so in large folios; written a segment at a time
+// at offsets the header and tags shift off every boundary, it took pages one or two at a time,
+// and writing, syncing and deleting the file each cost about twice as much.
+constexpr std::size_t output_bytes = std::size_t{1} << 20;
 
 E2eError damaged(const char* detail) { return E2eError::malformed("encrypted file", detail); }
 
@@ -76,27 +91,30 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
                                                       ByteReader& source, ByteWriter& sink) {
   auto cipher = crypto::Aes256Gcm::with_key(key);
   if (!cipher) return fail(E2eError::storage_failure("could not encrypt"));
-  ZELTO_TRY_VOID(sink.write(magic));
-  ZELTO_TRY_VOID(sink.write(prefix));
 
   EncryptedFileInfo info;
   info.encrypted_size = file_header_bytes;
-  // A ring of segments read ahead, which the digest's thread hashes while this one seals the
-  // oldest. Each is sealed into `sealed`, with room for its tag so that both go out in one write:
-  // the ring's bytes are only read here while the other thread reads them too, and written again
-  // only once their hashing is done. Writing over bytes just hashed made every cache line the
-  // other core held move back, which cost as much as the hashing. Declared before the digest,
-  // whose thread stops before they are wiped and freed.
-  std::array<crypto::SecretBytes, pipeline_chunks> ring;  // each allocated once used
-  std::array<std::size_t, pipeline_chunks> sizes{};
-  std::array<std::uint64_t, pipeline_chunks> hashed{};  // the digest's number for each
-  crypto::SecretBytes sealed;  // as large as the largest segment yet, with its tag
+  // A ring of segments read, which the digest's thread hashes while this one seals the oldest
+  // of those not yet sealed. Each is sealed into `out` after the header and the segments before
+  // it, its tag after it: the ring's bytes are only read here while the other thread reads them
+  // too, and written again only once their hashing is done. Writing over bytes just hashed made
+  // every cache line the other core held move back, which cost as much as the hashing. Declared
+  // before the digest, whose thread stops before they are wiped and freed.
+  std::array<crypto::SecretBytes, ring_chunks> ring;  // each allocated once used
+  std::array<std::size_t, ring_chunks> sizes{};
+  std::array<std::uint64_t, ring_chunks> hashed{};  // the digest's number for each
+  // What is not yet written, from a multiple of output_bytes in the output: the header and
+  // sealed segments, nothing secret. It grows as needed, so a small file never takes all of it.
+  crypto::Bytes out(file_header_bytes);
+  std::copy(std::begin(magic), std::end(magic), out.begin());
+  std::copy(prefix.begin(), prefix.end(), out.begin() + sizeof magic);
+  std::size_t out_held = file_header_bytes;
   crypto::Sha256Worker digest;
   std::size_t oldest = 0, held = 0;
   bool ended = false;  // the input gave a short segment or none
   auto read_ahead = [&]() -> E2eStatus {
-    const std::size_t at = (oldest + held) % pipeline_chunks;
-    digest.wait(hashed[at], pipeline_chunks / 2);  // reading overwrites the last plaintext there
+    const std::size_t at = (oldest + held) % ring_chunks;
+    digest.wait(hashed[at], ring_chunks / 2);  // reading overwrites the last plaintext there
     ring[at].resize(file_segment_bytes);
     ZELTO_TRY(auto read, fill(source, ring[at]));
     const std::size_t size = read;
@@ -110,26 +128,32 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   };
   ZELTO_TRY_VOID(read_ahead());
   for (std::uint32_t index = 0;; ++index) {
-    while (!ended && held < pipeline_chunks) {
+    while (!ended && held < read_ahead_chunks) {
       ZELTO_TRY_VOID(read_ahead());
     }
     const bool last = ended && held == 1;
     const std::size_t size = sizes[oldest];
-    if (sealed.size() < size + tag_bytes) sealed.resize(size + tag_bytes);
-    const std::span<std::uint8_t> segment(sealed.data(), size);
-    const std::span<std::uint8_t, tag_bytes> tag(sealed.data() + size, tag_bytes);
+    if (out.size() < out_held + size + tag_bytes) out.resize(out_held + size + tag_bytes);
+    const std::span<std::uint8_t> segment(out.data() + out_held, size);
+    const std::span<std::uint8_t, tag_bytes> tag(out.data() + out_held + size, tag_bytes);
     if (!cipher->seal_into(nonce_for(prefix, index, last), std::span(ring[oldest]).first(size),
                            segment, tag)) {
       return fail(E2eError::storage_failure("could not encrypt"));
     }
-    ZELTO_TRY_VOID(sink.write(std::span(sealed).first(size + tag_bytes)));
+    out_held += size + tag_bytes;
+    if (out_held >= output_bytes) {
+      ZELTO_TRY_VOID(sink.write(std::span(out).first(output_bytes)));
+      std::memmove(out.data(), out.data() + output_bytes, out_held - output_bytes);
+      out_held -= output_bytes;
+    }
     info.size += size;
     info.encrypted_size += size + tag_bytes;
     if (last) break;
     if (index == last_index) return fail(E2eError::storage_failure("file too large"));
-    oldest = (oldest + 1) % pipeline_chunks;
+    oldest = (oldest + 1) % ring_chunks;
     --held;
   }
+  ZELTO_TRY_VOID(sink.write(std::span(out).first(out_held)));
   ZELTO_TRY_VOID(sink.flush());
   info.sha256 = digest.finish();
   return info;

@@ -103,10 +103,12 @@ TEST(EncryptedFile, matches_node_for_an_empty_file_one_segment_and_a_segment_mor
   });
 }
 
-// Past the segments the format keeps in flight between its two threads (eight), and a segment
-// more: node's bytes still, and they decrypt.
+// Past the segments the format keeps in flight between its two threads (eight decrypting,
+// sixteen encrypting), and a segment more; and around the megabyte writes the encryption gathers
+// (files of exactly one and two megabytes, and a byte over): node's bytes still, and they
+// decrypt.
 TEST(EncryptedFile, matches_node_past_the_segments_in_flight) {
-  expect_node_files("524288 524289 1114117", 3, [](const NodeFile& node) {
+  expect_node_files("524288 524289 1048309 1114117 2096629 2096630", 6, [](const NodeFile& node) {
     const Bytes plaintext = pattern(node.size);
     const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
     EXPECT_EQ(encrypted.size(), node.file_size);
@@ -309,7 +311,8 @@ class FileJobsTest : public StateFolderTest {
 };
 
 TEST_F(FileJobsTest, a_round_trip_gives_the_plaintext_and_two_encryptions_differ) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{65'536}, std::size_t{200'000}}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{65'536}, std::size_t{200'000}, std::size_t{2'096'630}}) {
     SCOPED_TRACE(size);
     const Bytes plaintext = pattern(size);
     fs::remove(at("a")), fs::remove(at("b"));
