@@ -70,6 +70,17 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
   return key.sign(sign_content);
 }
 
+std::string sign_content_label(std::string_view label) { return full_label(label); }
+
+Result<crypto::Bytes> sign_with_label(SigningKey key, const SignContent& content) {
+  return key.sign(content.bytes);
+}
+
+bool verify_with_label(crypto::BytesView public_key, const SignContent& content,
+                       crypto::BytesView signature) {
+  return crypto::ed25519_verify_strict(public_key, content.bytes, signature);
+}
+
 // The strict check, libsodium's: it takes 0.6 of OpenSSL's time, and what it refuses beyond it (a
 // key or R of small order, a key not in its canonical form) no honest signer makes.
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,

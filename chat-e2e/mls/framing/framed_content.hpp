@@ -96,6 +96,11 @@ Result<AuthenticatedContent> decode_authenticated_content(crypto::BytesView inpu
 Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedContent& content,
                                          const GroupContext& context);
 
+// The same inside the SignContent its signature covers, written there in place.
+Result<SignContent> framed_content_sign_content(WireFormat wire_format,
+                                                const FramedContent& content,
+                                                const GroupContext& context);
+
 // The content with the sender's signature, and the confirmation tag a commit needs.
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
                                           SigningKey signature_private_key,
@@ -104,6 +109,10 @@ Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent 
 // bad_signature unless the signature verifies under the sender's key.
 Status verify_content(const AuthenticatedContent& content, crypto::BytesView signature_public_key,
                       const GroupContext& context);
+
+// The same over a SignContent already written.
+Status verify_content_signature(const SignContent& tbs, crypto::BytesView signature_public_key,
+                                crypto::BytesView signature);
 
 // ProposalRef: the reference a commit lists a proposal sent before by.
 Result<crypto::Bytes> proposal_ref(const AuthenticatedContent& proposal);
