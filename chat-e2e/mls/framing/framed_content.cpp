@@ -93,7 +93,7 @@ WireFormat read_content_wire_format(WireReader& reader) {
 
 namespace {
 
-void write_authenticated_content(WireWriter& writer, const AuthenticatedContent& content) {
+void write_authenticated_content(WireWriter& writer, AuthenticatedContentView content) {
   writer.u16(static_cast<std::uint16_t>(content.wire_format));
   write_framed_content(writer, content.content);
   write_auth_data(writer, content.auth);
@@ -116,7 +116,7 @@ bool signs_with_group_context(SenderType type) {
 
 }  // namespace
 
-Result<crypto::Bytes> encode_authenticated_content(const AuthenticatedContent& content) {
+Result<crypto::Bytes> encode_authenticated_content(AuthenticatedContentView content) {
   ZELTO_TRY_VOID(check_auth_shape(content.content, content.auth));
   WireWriter writer;
   write_authenticated_content(writer, content);
@@ -187,7 +187,7 @@ Status verify_content_signature(const SignContent& tbs, crypto::BytesView signat
   return {};
 }
 
-Result<crypto::Bytes> proposal_ref(const AuthenticatedContent& proposal) {
+Result<crypto::Bytes> proposal_ref(AuthenticatedContentView proposal) {
   ZELTO_TRY(auto encoded, encode_authenticated_content(proposal));
   return ref_hash("MLS 1.0 Proposal Reference", encoded);
 }

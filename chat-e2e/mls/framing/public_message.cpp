@@ -91,10 +91,8 @@ Result<PublicMessage> protect_public(const AuthenticatedContent& content,
   return message;
 }
 
-Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
-                                              crypto::BytesView membership_key,
-                                              const GroupContext& context,
-                                              const SignatureKeyOf& signature_key_of) {
+Status check_public(const PublicMessage& message, crypto::BytesView membership_key,
+                    const GroupContext& context, const SignatureKeyOf& signature_key_of) {
   const FramedContent& content = message.content;
   ZELTO_TRY_VOID(check_group_and_epoch(content.group_id, content.epoch, context));
   ZELTO_TRY_VOID(check_sender(content));
@@ -108,8 +106,15 @@ Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
     }
   }
   ZELTO_TRY(auto key, signature_key_of(content));
-  ZELTO_TRY_VOID(verify_content_signature(tbs, key, message.auth.signature));
-  return AuthenticatedContent{WireFormat::public_message, content, message.auth};
+  return verify_content_signature(tbs, key, message.auth.signature);
+}
+
+Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
+                                              crypto::BytesView membership_key,
+                                              const GroupContext& context,
+                                              const SignatureKeyOf& signature_key_of) {
+  ZELTO_TRY_VOID(check_public(message, membership_key, context, signature_key_of));
+  return AuthenticatedContent{WireFormat::public_message, message.content, message.auth};
 }
 
 }  // namespace zelto::mls

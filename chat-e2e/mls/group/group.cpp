@@ -104,7 +104,7 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) 
   return {};
 }
 
-Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
+Status derive_next_epoch(const EpochState& current, AuthenticatedContentView commit,
                          crypto::BytesView commit_secret, EpochState& next,
                          crypto::BytesView init_secret) {
   ZELTO_TRY(auto confirmed, confirmed_transcript_hash(current.interim_transcript_hash, commit));
