@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/random.hpp"
@@ -46,7 +48,12 @@ struct PastEpoch {
   GroupContext context;
   crypto::SecretBytes sender_data_secret;
   SecretTree secret_tree;
-  std::map<std::uint32_t, crypto::Bytes> signature_keys;  // by leaf index
+  // The members' signature keys by ascending leaf index, shared with the epoch's tree: leaving
+  // an epoch copies no key.
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>> signature_keys;
+
+  // Nothing for a leaf that held no member.
+  const crypto::Bytes* signature_key(std::uint32_t leaf) const;
 };
 
 // The state of one epoch as a commit makes it: what merging that commit puts in place.
