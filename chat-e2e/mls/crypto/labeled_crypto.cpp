@@ -112,6 +112,19 @@ Result<HpkeCiphertext> LabeledEncryption::seal(crypto::BytesView public_key,
   return HpkeCiphertext{std::move(sealed.value().enc), std::move(sealed.value().ciphertext)};
 }
 
+Result<std::vector<HpkeCiphertext>> LabeledEncryption::seal_each(
+    std::span<const crypto::BytesView> public_keys, std::span<const crypto::BytesView> plaintexts,
+    base::RandomSource& random) const {
+  auto sealed = suite_->hpke().seal_each_with_schedule(public_keys, schedule_context_, {},
+                                                       plaintexts, random);
+  if (!sealed.ok()) return fail(from_crypto(sealed.error()));
+  std::vector<HpkeCiphertext> ciphertexts;
+  ciphertexts.reserve(sealed.value().size());
+  for (hpke::Sealed& one : sealed.value())
+    ciphertexts.push_back({std::move(one.enc), std::move(one.ciphertext)});
+  return ciphertexts;
+}
+
 Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,

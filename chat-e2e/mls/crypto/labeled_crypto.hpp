@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
@@ -93,6 +95,10 @@ class LabeledEncryption {
                                         crypto::BytesView context);
   Result<HpkeCiphertext> seal(crypto::BytesView public_key, crypto::BytesView plaintext,
                               base::RandomSource& random) const;
+  // seal to each key in turn, each its own plaintext, as those calls one after the other would.
+  Result<std::vector<HpkeCiphertext>> seal_each(std::span<const crypto::BytesView> public_keys,
+                                                std::span<const crypto::BytesView> plaintexts,
+                                                base::RandomSource& random) const;
 
  private:
   LabeledEncryption(const CipherSuite& suite, crypto::Bytes schedule_context)
