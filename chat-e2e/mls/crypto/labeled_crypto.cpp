@@ -37,9 +37,14 @@ Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) 
 Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
                                               crypto::BytesView context, std::size_t length) {
   if (length > 0xffff) return fail(Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"});
+  // KDFLabel{length, "MLS 1.0 " + label, context}, written into one buffer of its size.
+  const std::size_t label_size = protocol_label.size() + label.size();
   WireWriter kdf_label;
+  kdf_label.reserve(2 + 4 + label_size + 4 + context.size());
   kdf_label.u16(static_cast<std::uint16_t>(length));
-  kdf_label.vector(crypto::label_bytes(full_label(label)));
+  kdf_label.length_header(label_size);
+  kdf_label.fixed(crypto::label_bytes(protocol_label));
+  kdf_label.fixed(crypto::label_bytes(label));
   kdf_label.vector(context);
   ZELTO_TRY(auto encoded, kdf_label.finish());
   auto expanded = crypto::hkdf_expand(secret, encoded, length);

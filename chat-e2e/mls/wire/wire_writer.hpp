@@ -49,6 +49,9 @@ class WireWriter {
   // writer remembers it and finish() refuses the whole encoding.
   void length_header(std::uint64_t length);
 
+  // Room for this many bytes in all, for a writer whose size is known beforehand.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
   const crypto::Bytes& bytes() const { return out_; }
   Result<crypto::Bytes> finish();
 
