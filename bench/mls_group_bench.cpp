@@ -5,7 +5,8 @@
 // commit with a path against one HPKE open and one signature check; and an application message of 1
 // KiB encrypted by one member and decrypted by another against one AES-128-GCM seal and open of the
 // same kilobyte, also as messages per second. Each is printed at the end as a multiple of its
-// anchor. The anchors are the primitives at their best (bench/bare_primitives.hpp): key objects
+// anchor, and the two group figures beside their floors, the library calls they cannot do
+// without. The anchors are the primitives at their best (bench/bare_primitives.hpp): key objects
 // parsed once and kept, algorithms fetched once, Ed25519 and X25519 in libsodium; the bare HPKE is
 // checked against ours first.
 
@@ -22,6 +23,7 @@
 #include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/group/welcome_join.hpp"
 #include "chat-e2e/mls/key_packages/key_package_validation.hpp"
+#include "chat-e2e/mls/tree/leaf_node.hpp"
 
 namespace zelto::bench {
 namespace {
@@ -151,6 +153,82 @@ void BM_CommitProcessing(benchmark::State& state) {
   }
 }
 
+// Signatures over `sizes` bytes each, made once, for the floors below to check.
+struct SignedBuffers {
+  explicit SignedBuffers(const std::vector<std::size_t>& sizes)
+      : signer(mls::generate_signature_key_pair(random()).value().private_key) {
+    for (const std::size_t size : sizes) {
+      messages.emplace_back(size, 0x3c);
+      signatures.push_back(signer.sign(messages.back()));
+    }
+  }
+  bool all_verify() const {
+    bool ok = true;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      ok = bare::ed25519_verify(signer.public_key(), messages[i], signatures[i]) && ok;
+    return ok;
+  }
+  bare::Ed25519Signer signer;
+  std::vector<Bytes> messages;
+  std::vector<Bytes> signatures;
+};
+
+// The public key of a derived X25519 private key as the layer makes it: libsodium's Edwards
+// base-point multiplication (its map to the Montgomery u is left out, being ours).
+void edwards_base_point(const Bytes& scalar) {
+  std::uint8_t point[32];
+  bare::check(crypto_scalarmult_ed25519_base_noclamp(point, scalar.data()) == 0);
+  benchmark::DoNotOptimize(point);
+}
+
+// What taking in the commit of BM_CommitProcessing cannot be done without, in libsodium at its
+// best: the commit's signature checked over its signed content (taken as the encoded message's
+// size) and its new leaf's over that leaf, the one X25519 agreement that opens the path secret,
+// and a public key for each node key derived up the path, which RFC 9420 has checked against the
+// path's. No hashing, no key schedule, no decoding: the floor the commit's figure stands on.
+void BM_CommitPrimitives(benchmark::State& state) {
+  GroupOfMany group(static_cast<int>(state.range(0)));
+  const mls::MLSMessage commit = group.committer->commit_update(random()).value()->commit;
+  const auto& framed = std::get<mls::PublicMessage>(commit.body).content;
+  const mls::UpdatePath& path = *std::get<mls::Commit>(framed.body).path;
+  const SignedBuffers signed_parts(
+      {mls::encode_mls_message(commit).value().size(),
+       mls::leaf_node_tbs(path.leaf_node, mls::LeafNodeBinding{framed.group_id, 0})
+           .value()
+           .size()});
+  const bare::X25519Pair node_key;
+  const bare::X25519Pair sender;
+  std::vector<Bytes> scalars(path.nodes.size(), Bytes(32, 0x11));
+  for (std::size_t i = 0; i < scalars.size(); ++i) scalars[i][0] = static_cast<std::uint8_t>(i);
+  for (auto _ : state) {
+    if (!signed_parts.all_verify()) state.SkipWithError("the floor's signatures failed");
+    benchmark::DoNotOptimize(bare::x25519(node_key.private_key, sender.public_key));
+    for (const Bytes& scalar : scalars) edwards_base_point(scalar);
+  }
+  state.counters["derived_keys"] = static_cast<double>(scalars.size());
+}
+
+// The same for BM_GroupCreation: for each of the 99 joiners its key package's signature and its
+// leaf's checked, and its Welcome seal's ephemeral public key and agreement. No signing, hashing
+// or encryption: the floor the creation's figure stands on.
+void BM_CreationPrimitives(benchmark::State& state) {
+  const std::vector<Member> all = members(2);
+  const mls::KeyPackageIn& key_package = all[1].key_package.key_package.content();
+  const SignedBuffers signed_parts(
+      {mls::key_package_tbs(key_package).value().size(),
+       mls::leaf_node_tbs(key_package.leaf_node, std::nullopt).value().size()});
+  const bare::X25519Pair recipient;
+  const Bytes scalar(32, 0x22);
+  const auto joiners = state.range(0) - 1;
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < joiners; ++i) {
+      if (!signed_parts.all_verify()) state.SkipWithError("the floor's signatures failed");
+      edwards_base_point(scalar);
+      benchmark::DoNotOptimize(bare::x25519(scalar, recipient.public_key));
+    }
+  }
+}
+
 void BM_HpkeOpenAndVerify(benchmark::State& state) {
   const auto recipient = suite().hpke().kem().generate_key_pair(random()).value();
   const Bytes info(32, 1);
@@ -194,6 +272,8 @@ BENCHMARK(BM_GroupCreation)->ArgName("members")->Arg(100)->Unit(benchmark::kMill
 BENCHMARK(BM_HpkeSealsAndSignatures)->ArgName("count")->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitProcessing)->ArgName("members")->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HpkeOpenAndVerify)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitPrimitives)->ArgName("members")->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreationPrimitives)->ArgName("members")->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplicationMessage);
 BENCHMARK(BM_Aes128GcmSealAndOpen);
 
@@ -208,6 +288,16 @@ int main(int argc, char** argv) {
                       "BM_GroupCreation/members:100", "BM_HpkeSealsAndSignatures/count:100");
     times.print_ratio("commit processing / (HPKE open + signature check)",
                       "BM_CommitProcessing/members:100", "BM_HpkeOpenAndVerify");
+    // The floors of the two figures above, each as a multiple of the same anchor, and how far
+    // above its floor the layer is.
+    times.print_ratio("group creation's primitives / 100 (HPKE seal + signature)",
+                      "BM_CreationPrimitives/members:100", "BM_HpkeSealsAndSignatures/count:100");
+    times.print_ratio("group creation / its primitives", "BM_GroupCreation/members:100",
+                      "BM_CreationPrimitives/members:100");
+    times.print_ratio("commit's primitives / (HPKE open + signature check)",
+                      "BM_CommitPrimitives/members:100", "BM_HpkeOpenAndVerify");
+    times.print_ratio("commit processing / its primitives", "BM_CommitProcessing/members:100",
+                      "BM_CommitPrimitives/members:100");
     times.print_ratio("application message / AES-128-GCM seal and open", "BM_ApplicationMessage",
                       "BM_Aes128GcmSealAndOpen");
     const auto message = times.seconds("BM_ApplicationMessage");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 namespace zelto::crypto {
@@ -25,25 +26,24 @@ EVP_MD_CTX* digest_context() {
   return ctx.get();
 }
 
-// H(key ^ pad || data) into out.
+// H(key ^ pad || parts...) into out.
 bool padded_digest(EVP_MD_CTX* ctx, const std::array<std::uint8_t, block_bytes>& key,
-                   std::uint8_t pad, BytesView data, std::uint8_t* out) {
+                   std::uint8_t pad, std::initializer_list<BytesView> parts, std::uint8_t* out) {
   std::array<std::uint8_t, block_bytes> padded;
   for (std::size_t i = 0; i < block_bytes; ++i) padded[i] = key[i] ^ pad;
   unsigned int size = 0;
-  const bool ok = EVP_DigestInit_ex2(ctx, base::sha256_method(), nullptr) == 1 &&
-                  EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1 &&
-                  (data.empty() || EVP_DigestUpdate(ctx, data.data(), data.size()) == 1) &&
-                  EVP_DigestFinal_ex(ctx, out, &size) == 1 && size == base::sha256_bytes;
+  bool ok = EVP_DigestInit_ex2(ctx, base::sha256_method(), nullptr) == 1 &&
+            EVP_DigestUpdate(ctx, padded.data(), padded.size()) == 1;
+  for (const BytesView part : parts)
+    ok = ok && (part.empty() || EVP_DigestUpdate(ctx, part.data(), part.size()) == 1);
+  ok = ok && EVP_DigestFinal_ex(ctx, out, &size) == 1 && size == base::sha256_bytes;
   OPENSSL_cleanse(padded.data(), padded.size());
   return ok;
 }
 
-}  // namespace
-
 // RFC 2104: H(K ^ opad || H(K ^ ipad || data)), K the key zero-padded to a block, or its hash
-// when it is longer than one.
-SecretBytes hmac_sha256(BytesView key, BytesView data) {
+// when it is longer than one; the data given in parts, so that no caller joins them first.
+void hmac_parts(BytesView key, std::initializer_list<BytesView> parts, std::uint8_t* mac) {
   std::array<std::uint8_t, block_bytes> block{};
   if (key.size() > block_bytes) {
     base::Sha256Digest hashed = base::sha256(key);
@@ -52,14 +52,20 @@ SecretBytes hmac_sha256(BytesView key, BytesView data) {
   } else {
     std::copy(key.begin(), key.end(), block.begin());
   }
-  SecretBytes mac(base::sha256_bytes);
   EVP_MD_CTX* ctx = digest_context();
-  const bool ok = ctx && padded_digest(ctx, block, 0x36, data, mac.data()) &&
-                  padded_digest(ctx, block, 0x5c, mac, mac.data());
+  const bool ok = ctx && padded_digest(ctx, block, 0x36, parts, mac) &&
+                  padded_digest(ctx, block, 0x5c, {BytesView(mac, base::sha256_bytes)}, mac);
   OPENSSL_cleanse(block.data(), block.size());
   if (ctx) EVP_MD_CTX_reset(ctx);
   // Fails only when the library cannot allocate a context; nothing sensible goes on from there.
   if (!ok) std::abort();
+}
+
+}  // namespace
+
+SecretBytes hmac_sha256(BytesView key, BytesView data) {
+  SecretBytes mac(base::sha256_bytes);
+  hmac_parts(key, {data}, mac.data());
   return mac;
 }
 
@@ -69,18 +75,19 @@ Result<SecretBytes> hkdf_expand(BytesView prk, BytesView info, std::size_t lengt
   if (length > 255 * base::sha256_bytes) {
     return fail(Error{ErrorCode::too_long, "HKDF-Expand cannot give more than 255 blocks"});
   }
-  SecretBytes okm;
-  okm.reserve(length);
-  SecretBytes block;  // T(i-1) || info || i
-  SecretBytes previous;
-  for (std::uint8_t counter = 1; okm.size() < length; ++counter) {
-    block.assign(previous.begin(), previous.end());
-    block.insert(block.end(), info.begin(), info.end());
-    block.push_back(counter);
-    previous = hmac_sha256(prk, block);
-    const std::size_t take = std::min(previous.size(), length - okm.size());
-    okm.insert(okm.end(), previous.begin(), previous.begin() + static_cast<std::ptrdiff_t>(take));
+  SecretBytes okm(length);
+  std::array<std::uint8_t, base::sha256_bytes> block;  // T(i)
+  std::size_t done = 0;
+  for (std::uint8_t counter = 1; done < length; ++counter) {
+    // T(i) = HMAC(PRK, T(i-1) || info || i), T(0) empty.
+    const BytesView previous = counter == 1 ? BytesView() : BytesView(block);
+    hmac_parts(prk, {previous, info, BytesView(&counter, 1)}, block.data());
+    const std::size_t take = std::min(block.size(), length - done);
+    std::copy(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take),
+              okm.begin() + static_cast<std::ptrdiff_t>(done));
+    done += take;
   }
+  OPENSSL_cleanse(block.data(), block.size());
   return okm;
 }
 

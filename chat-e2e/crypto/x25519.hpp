@@ -2,6 +2,8 @@
 // X25519 (RFC 7748): 32-byte private scalars, 32-byte public u-coordinates.
 
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/error.hpp"
@@ -30,6 +32,9 @@ class X25519Key {
 
 // X25519(private, 9).
 Result<Bytes> x25519_public_key(BytesView private_key);
+// X25519(private, 9) of each key, one field inversion made for all of them (Montgomery's
+// trick) instead of one each: the ephemeral keys of a Welcome's many seals.
+Result<std::vector<Bytes>> x25519_public_keys(std::span<const SecretBytes> private_keys);
 // Whether X25519(private, 9) is `public_key`, as its 32 canonical bytes: the check of a derived
 // key pair against the public key sent for it, made without the field inversion the public key
 // itself takes.

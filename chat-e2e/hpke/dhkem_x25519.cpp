@@ -63,6 +63,29 @@ class DhkemX25519 final : public Kem {
     return KemEncapsulation{ephemeral.public_key(), std::move(shared)};
   }
 
+  // The ephemeral keys drawn as encapsulate draws them, their public keys computed together.
+  Result<std::vector<KemEncapsulation>> encapsulate_each(
+      std::span<const BytesView> public_keys, base::RandomSource& random) const override {
+    std::vector<SecretBytes> ephemeral_private;
+    ephemeral_private.reserve(public_keys.size());
+    for (const BytesView public_key : public_keys) {
+      if (public_key.size() != key_bytes) {
+        return fail(Error{ErrorCode::bad_length, "X25519 public key is not 32 bytes"});
+      }
+      ZELTO_TRY(auto private_key, derive_private_key(random.secret(key_bytes)));
+      ephemeral_private.push_back(std::move(private_key));
+    }
+    ZELTO_TRY(auto ephemeral_public, crypto::x25519_public_keys(ephemeral_private));
+    std::vector<KemEncapsulation> encapsulations;
+    encapsulations.reserve(public_keys.size());
+    for (std::size_t i = 0; i < public_keys.size(); ++i) {
+      ZELTO_TRY(auto dh, crypto::x25519_shared_secret(ephemeral_private[i], public_keys[i]));
+      ZELTO_TRY(auto shared, extract_and_expand(dh, ephemeral_public[i], public_keys[i]));
+      encapsulations.push_back({std::move(ephemeral_public[i]), std::move(shared)});
+    }
+    return encapsulations;
+  }
+
   // The private key is parsed once for the agreement and its own public key.
   Result<SecretBytes> decapsulate(BytesView enc, BytesView private_key) const override {
     if (enc.size() != key_bytes)

@@ -58,6 +58,26 @@ crypto::Result<Sealed> Hpke::seal_with_schedule(crypto::BytesView recipient_publ
   return Sealed{std::move(encapsulation.enc), std::move(ciphertext)};
 }
 
+crypto::Result<std::vector<Sealed>> Hpke::seal_each_with_schedule(
+    std::span<const crypto::BytesView> recipient_public_keys, crypto::BytesView schedule_context,
+    crypto::BytesView aad, std::span<const crypto::BytesView> plaintexts,
+    base::RandomSource& random) const {
+  if (plaintexts.size() != recipient_public_keys.size()) {
+    return fail(
+        crypto::Error{crypto::ErrorCode::bad_length, "not one plaintext for each recipient"});
+  }
+  ZELTO_TRY(auto encapsulations, kem_.encapsulate_each(recipient_public_keys, random));
+  std::vector<Sealed> sealed;
+  sealed.reserve(encapsulations.size());
+  for (std::size_t i = 0; i < encapsulations.size(); ++i) {
+    ZELTO_TRY(auto context, Context::from_key_schedule_context(
+                                suite_id_, encapsulations[i].shared_secret, schedule_context));
+    ZELTO_TRY(auto ciphertext, context.seal(aad, plaintexts[i]));
+    sealed.push_back({std::move(encapsulations[i].enc), std::move(ciphertext)});
+  }
+  return sealed;
+}
+
 crypto::Result<crypto::SecretBytes> Hpke::open(crypto::BytesView enc,
                                                crypto::BytesView recipient_private_key,
                                                crypto::BytesView info, crypto::BytesView aad,

@@ -43,6 +43,12 @@ class Hpke {
                                             crypto::BytesView schedule_context,
                                             crypto::BytesView aad, crypto::BytesView plaintext,
                                             base::RandomSource& random) const;
+  // seal_with_schedule to each recipient in turn, each its own plaintext, giving what those
+  // calls one after the other would from the same randomness (see Kem::encapsulate_each).
+  crypto::Result<std::vector<Sealed>> seal_each_with_schedule(
+      std::span<const crypto::BytesView> recipient_public_keys, crypto::BytesView schedule_context,
+      crypto::BytesView aad, std::span<const crypto::BytesView> plaintexts,
+      base::RandomSource& random) const;
   crypto::Result<crypto::SecretBytes> open(crypto::BytesView enc,
                                            crypto::BytesView recipient_private_key,
                                            crypto::BytesView info, crypto::BytesView aad,

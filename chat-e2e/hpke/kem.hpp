@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
@@ -49,6 +51,17 @@ class Kem {
   virtual crypto::Result<crypto::Bytes> public_key_of(crypto::BytesView private_key) const = 0;
   virtual crypto::Result<KemEncapsulation> encapsulate(crypto::BytesView public_key,
                                                        base::RandomSource& random) const = 0;
+  // encapsulate to each key in turn, drawing from `random` as those calls one after the other
+  // would and giving what they would; a KEM may share work across them.
+  virtual crypto::Result<std::vector<KemEncapsulation>> encapsulate_each(
+      std::span<const crypto::BytesView> public_keys, base::RandomSource& random) const {
+    std::vector<KemEncapsulation> encapsulations;
+    for (const crypto::BytesView public_key : public_keys) {
+      ZELTO_TRY(auto encapsulation, encapsulate(public_key, random));
+      encapsulations.push_back(std::move(encapsulation));
+    }
+    return encapsulations;
+  }
   virtual crypto::Result<crypto::SecretBytes> decapsulate(crypto::BytesView enc,
                                                           crypto::BytesView private_key) const = 0;
   // The same for a recipient that holds its public key beside the private one, which must be

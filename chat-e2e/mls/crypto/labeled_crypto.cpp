@@ -37,9 +37,14 @@ Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) 
 Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
                                               crypto::BytesView context, std::size_t length) {
   if (length > 0xffff) return fail(Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"});
+  // KDFLabel{length, "MLS 1.0 " + label, context}, written into one buffer of its size.
+  const std::size_t label_size = protocol_label.size() + label.size();
   WireWriter kdf_label;
+  kdf_label.reserve(2 + 4 + label_size + 4 + context.size());
   kdf_label.u16(static_cast<std::uint16_t>(length));
-  kdf_label.vector(crypto::label_bytes(full_label(label)));
+  kdf_label.length_header(label_size);
+  kdf_label.fixed(crypto::label_bytes(protocol_label));
+  kdf_label.fixed(crypto::label_bytes(label));
   kdf_label.vector(context);
   ZELTO_TRY(auto encoded, kdf_label.finish());
   auto expanded = crypto::hkdf_expand(secret, encoded, length);
@@ -68,6 +73,17 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
                                       crypto::BytesView content) {
   ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
   return key.sign(sign_content);
+}
+
+std::string sign_content_label(std::string_view label) { return full_label(label); }
+
+Result<crypto::Bytes> sign_with_label(SigningKey key, const SignContent& content) {
+  return key.sign(content.bytes);
+}
+
+bool verify_with_label(crypto::BytesView public_key, const SignContent& content,
+                       crypto::BytesView signature) {
+  return crypto::ed25519_verify_strict(public_key, content.bytes, signature);
 }
 
 // The strict check, libsodium's: it takes 0.6 of OpenSSL's time, and what it refuses beyond it (a
@@ -99,6 +115,19 @@ Result<HpkeCiphertext> LabeledEncryption::seal(crypto::BytesView public_key,
       suite_->hpke().seal_with_schedule(public_key, schedule_context_, {}, plaintext, random);
   if (!sealed.ok()) return fail(from_crypto(sealed.error()));
   return HpkeCiphertext{std::move(sealed.value().enc), std::move(sealed.value().ciphertext)};
+}
+
+Result<std::vector<HpkeCiphertext>> LabeledEncryption::seal_each(
+    std::span<const crypto::BytesView> public_keys, std::span<const crypto::BytesView> plaintexts,
+    base::RandomSource& random) const {
+  auto sealed = suite_->hpke().seal_each_with_schedule(public_keys, schedule_context_, {},
+                                                       plaintexts, random);
+  if (!sealed.ok()) return fail(from_crypto(sealed.error()));
+  std::vector<HpkeCiphertext> ciphertexts;
+  ciphertexts.reserve(sealed.value().size());
+  for (hpke::Sealed& one : sealed.value())
+    ciphertexts.push_back({std::move(one.enc), std::move(one.ciphertext)});
+  return ciphertexts;
 }
 
 Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,

@@ -4,13 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
+#include "chat-e2e/mls/wire/wire_writer.hpp"
 
 namespace zelto::mls {
 
@@ -48,6 +52,31 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
                        crypto::BytesView content, crypto::BytesView signature);
 
+// SignContent{"MLS 1.0 " + label, content} with the content written into it in place by
+// write_content, for a content long enough that copying it counts (a commit's), and where the
+// content lies in it.
+struct SignContent {
+  crypto::Bytes bytes;
+  std::size_t content_start = 0;
+  crypto::BytesView content() const { return crypto::BytesView(bytes).subspan(content_start); }
+};
+// "MLS 1.0 " + label.
+std::string sign_content_label(std::string_view label);
+template <class WriteContent>
+Result<SignContent> sign_content_of(std::string_view label, WriteContent&& write_content) {
+  WireWriter writer;
+  writer.vector(crypto::label_bytes(sign_content_label(label)));
+  const std::size_t header_start = writer.bytes().size();
+  writer.vector_of(write_content);
+  ZELTO_TRY(auto bytes, writer.finish());
+  // The header's two top bits give its size: 1, 2 or 4 bytes.
+  const std::size_t header_size = std::size_t{1} << (bytes[header_start] >> 6);
+  return SignContent{std::move(bytes), header_start + header_size};
+}
+Result<crypto::Bytes> sign_with_label(SigningKey key, const SignContent& content);
+bool verify_with_label(crypto::BytesView public_key, const SignContent& content,
+                       crypto::BytesView signature);
+
 struct HpkeCiphertext {
   crypto::Bytes kem_output;
   crypto::Bytes ciphertext;
@@ -66,6 +95,10 @@ class LabeledEncryption {
                                         crypto::BytesView context);
   Result<HpkeCiphertext> seal(crypto::BytesView public_key, crypto::BytesView plaintext,
                               base::RandomSource& random) const;
+  // seal to each key in turn, each its own plaintext, as those calls one after the other would.
+  Result<std::vector<HpkeCiphertext>> seal_each(std::span<const crypto::BytesView> public_keys,
+                                                std::span<const crypto::BytesView> plaintexts,
+                                                base::RandomSource& random) const;
 
  private:
   LabeledEncryption(const CipherSuite& suite, crypto::Bytes schedule_context)

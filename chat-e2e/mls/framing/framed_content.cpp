@@ -93,7 +93,7 @@ WireFormat read_content_wire_format(WireReader& reader) {
 
 namespace {
 
-void write_authenticated_content(WireWriter& writer, const AuthenticatedContent& content) {
+void write_authenticated_content(WireWriter& writer, AuthenticatedContentView content) {
   writer.u16(static_cast<std::uint16_t>(content.wire_format));
   write_framed_content(writer, content.content);
   write_auth_data(writer, content.auth);
@@ -116,7 +116,7 @@ bool signs_with_group_context(SenderType type) {
 
 }  // namespace
 
-Result<crypto::Bytes> encode_authenticated_content(const AuthenticatedContent& content) {
+Result<crypto::Bytes> encode_authenticated_content(AuthenticatedContentView content) {
   ZELTO_TRY_VOID(check_auth_shape(content.content, content.auth));
   WireWriter writer;
   write_authenticated_content(writer, content);
@@ -133,22 +133,39 @@ Result<AuthenticatedContent> decode_authenticated_content(crypto::BytesView inpu
   return content;
 }
 
-Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedContent& content,
-                                         const GroupContext& context) {
-  WireWriter writer;
+namespace {
+
+void write_framed_content_tbs(WireWriter& writer, WireFormat wire_format,
+                              const FramedContent& content, const GroupContext& context) {
   writer.u16(protocol_version_mls10);
   writer.u16(static_cast<std::uint16_t>(wire_format));
   write_framed_content(writer, content);
   if (signs_with_group_context(content.sender.type)) write_group_context(writer, context);
+}
+
+}  // namespace
+
+Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedContent& content,
+                                         const GroupContext& context) {
+  WireWriter writer;
+  write_framed_content_tbs(writer, wire_format, content, context);
   return writer.finish();
+}
+
+Result<SignContent> framed_content_sign_content(WireFormat wire_format,
+                                                const FramedContent& content,
+                                                const GroupContext& context) {
+  return sign_content_of("FramedContentTBS", [&](WireWriter& writer) {
+    write_framed_content_tbs(writer, wire_format, content, context);
+  });
 }
 
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
                                           SigningKey signature_private_key,
                                           const GroupContext& context,
                                           std::optional<crypto::Bytes> confirmation_tag) {
-  ZELTO_TRY(auto tbs, framed_content_tbs(wire_format, content, context));
-  ZELTO_TRY(auto signature, sign_with_label(signature_private_key, "FramedContentTBS", tbs));
+  ZELTO_TRY(auto tbs, framed_content_sign_content(wire_format, content, context));
+  ZELTO_TRY(auto signature, sign_with_label(signature_private_key, tbs));
   AuthenticatedContent signed_content{
       wire_format, std::move(content),
       FramedContentAuthData{std::move(signature), std::move(confirmation_tag)}};
@@ -158,14 +175,19 @@ Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent 
 
 Status verify_content(const AuthenticatedContent& content, crypto::BytesView signature_public_key,
                       const GroupContext& context) {
-  ZELTO_TRY(auto tbs, framed_content_tbs(content.wire_format, content.content, context));
-  if (!verify_with_label(signature_public_key, "FramedContentTBS", tbs, content.auth.signature)) {
+  ZELTO_TRY(auto tbs, framed_content_sign_content(content.wire_format, content.content, context));
+  return verify_content_signature(tbs, signature_public_key, content.auth.signature);
+}
+
+Status verify_content_signature(const SignContent& tbs, crypto::BytesView signature_public_key,
+                                crypto::BytesView signature) {
+  if (!verify_with_label(signature_public_key, tbs, signature)) {
     return fail(Error{ErrorCode::bad_signature, "the message's signature does not verify"});
   }
   return {};
 }
 
-Result<crypto::Bytes> proposal_ref(const AuthenticatedContent& proposal) {
+Result<crypto::Bytes> proposal_ref(AuthenticatedContentView proposal) {
   ZELTO_TRY(auto encoded, encode_authenticated_content(proposal));
   return ref_hash("MLS 1.0 Proposal Reference", encoded);
 }

@@ -75,6 +75,22 @@ struct AuthenticatedContent {
   bool operator==(const AuthenticatedContent&) const = default;
 };
 
+// An AuthenticatedContent seen without owning it, such as a received public message's own
+// content and auth data, which taking in a commit need not copy. Only for parameters: it holds
+// references to what it was made from.
+struct AuthenticatedContentView {
+  AuthenticatedContentView(const AuthenticatedContent& whole)
+      : wire_format(whole.wire_format), content(whole.content), auth(whole.auth) {}
+  AuthenticatedContentView(WireFormat wire_format, const FramedContent& content,
+                           const FramedContentAuthData& auth)
+      : wire_format(wire_format), content(content), auth(auth) {}
+  AuthenticatedContent copy() const { return {wire_format, content, auth}; }
+
+  WireFormat wire_format;
+  const FramedContent& content;
+  const FramedContentAuthData& auth;
+};
+
 void write_sender(WireWriter& writer, const Sender& sender);
 Sender read_sender(WireReader& reader);
 // The body alone, as the content type selects it.
@@ -88,13 +104,18 @@ FramedContentAuthData read_auth_data(WireReader& reader, ContentType type);
 // A wire format that frames content: public or private message.
 WireFormat read_content_wire_format(WireReader& reader);
 
-Result<crypto::Bytes> encode_authenticated_content(const AuthenticatedContent& content);
+Result<crypto::Bytes> encode_authenticated_content(AuthenticatedContentView content);
 Result<AuthenticatedContent> decode_authenticated_content(crypto::BytesView input);
 
 // FramedContentTBS: the signed bytes. The GroupContext is part of them for member senders and
 // new members committing, who know the group's state.
 Result<crypto::Bytes> framed_content_tbs(WireFormat wire_format, const FramedContent& content,
                                          const GroupContext& context);
+
+// The same inside the SignContent its signature covers, written there in place.
+Result<SignContent> framed_content_sign_content(WireFormat wire_format,
+                                                const FramedContent& content,
+                                                const GroupContext& context);
 
 // The content with the sender's signature, and the confirmation tag a commit needs.
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
@@ -105,7 +126,11 @@ Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent 
 Status verify_content(const AuthenticatedContent& content, crypto::BytesView signature_public_key,
                       const GroupContext& context);
 
+// The same over a SignContent already written.
+Status verify_content_signature(const SignContent& tbs, crypto::BytesView signature_public_key,
+                                crypto::BytesView signature);
+
 // ProposalRef: the reference a commit lists a proposal sent before by.
-Result<crypto::Bytes> proposal_ref(const AuthenticatedContent& proposal);
+Result<crypto::Bytes> proposal_ref(AuthenticatedContentView proposal);
 
 }  // namespace zelto::mls

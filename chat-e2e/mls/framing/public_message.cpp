@@ -9,17 +9,18 @@
 namespace zelto::mls {
 namespace {
 
-// MAC(membership_key, AuthenticatedContentTBM).
-Result<crypto::Bytes> membership_tag(const FramedContent& content,
-                                     const FramedContentAuthData& auth,
-                                     crypto::BytesView membership_key,
-                                     const GroupContext& context) {
-  ZELTO_TRY(auto tbs, framed_content_tbs(WireFormat::public_message, content, context));
+// MAC(membership_key, AuthenticatedContentTBM), the TBS followed by the auth data: the auth
+// data goes behind the TBS in its buffer for the MAC and is taken off again, so that the TBS,
+// long for a commit, is written once for both the MAC and the signature.
+Result<crypto::Bytes> membership_tag(SignContent& tbs, const FramedContentAuthData& auth,
+                                     crypto::BytesView membership_key) {
   WireWriter writer;
-  writer.fixed(tbs);
   write_auth_data(writer, auth);
-  ZELTO_TRY(auto tbm, writer.finish());
-  const crypto::SecretBytes tag = crypto::hmac_sha256(membership_key, tbm);
+  ZELTO_TRY(auto auth_data, writer.finish());
+  const std::size_t tbs_end = tbs.bytes.size();
+  tbs.bytes.insert(tbs.bytes.end(), auth_data.begin(), auth_data.end());
+  const crypto::SecretBytes tag = crypto::hmac_sha256(membership_key, tbs.content());
+  tbs.bytes.resize(tbs_end);
   return crypto::Bytes(tag.begin(), tag.end());
 }
 
@@ -83,31 +84,37 @@ Result<PublicMessage> protect_public(const AuthenticatedContent& content,
   ZELTO_TRY_VOID(check_sender(content.content));
   PublicMessage message{content.content, content.auth, std::nullopt};
   if (content.content.sender.type == SenderType::member) {
-    ZELTO_TRY(message.membership_tag,
-              membership_tag(content.content, content.auth, membership_key, context));
+    ZELTO_TRY(auto tbs,
+              framed_content_sign_content(WireFormat::public_message, content.content, context));
+    ZELTO_TRY(message.membership_tag, membership_tag(tbs, content.auth, membership_key));
   }
   return message;
 }
 
-Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
-                                              crypto::BytesView membership_key,
-                                              const GroupContext& context,
-                                              const SignatureKeyOf& signature_key_of) {
+Status check_public(const PublicMessage& message, crypto::BytesView membership_key,
+                    const GroupContext& context, const SignatureKeyOf& signature_key_of) {
   const FramedContent& content = message.content;
   ZELTO_TRY_VOID(check_group_and_epoch(content.group_id, content.epoch, context));
   ZELTO_TRY_VOID(check_sender(content));
+  ZELTO_TRY(auto tbs, framed_content_sign_content(WireFormat::public_message, content, context));
   if (content.sender.type == SenderType::member) {
-    ZELTO_TRY(auto expected, membership_tag(content, message.auth, membership_key, context));
+    ZELTO_TRY(auto expected, membership_tag(tbs, message.auth, membership_key));
     if (!message.membership_tag ||
         !crypto::constant_time_equal(expected, *message.membership_tag)) {
       return fail(
           Error{ErrorCode::bad_membership_tag, "the message's membership tag does not match"});
     }
   }
-  AuthenticatedContent authenticated{WireFormat::public_message, content, message.auth};
   ZELTO_TRY(auto key, signature_key_of(content));
-  ZELTO_TRY_VOID(verify_content(authenticated, key, context));
-  return authenticated;
+  return verify_content_signature(tbs, key, message.auth.signature);
+}
+
+Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
+                                              crypto::BytesView membership_key,
+                                              const GroupContext& context,
+                                              const SignatureKeyOf& signature_key_of) {
+  ZELTO_TRY_VOID(check_public(message, membership_key, context, signature_key_of));
+  return AuthenticatedContent{WireFormat::public_message, message.content, message.auth};
 }
 
 }  // namespace zelto::mls

@@ -32,8 +32,11 @@ using SignatureKeyOf = std::function<Result<crypto::Bytes>(const FramedContent&)
 // sender is a member. Application data is never sent in the clear.
 Result<PublicMessage> protect_public(const AuthenticatedContent& content,
                                      crypto::BytesView membership_key, const GroupContext& context);
-// The content, once the message is for this group and epoch, its membership tag matches and its
-// signature verifies.
+// Whether the message is for this group and epoch, its membership tag matches and its signature
+// verifies.
+Status check_public(const PublicMessage& message, crypto::BytesView membership_key,
+                    const GroupContext& context, const SignatureKeyOf& signature_key_of);
+// The content, once those checks pass.
 Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
                                               crypto::BytesView membership_key,
                                               const GroupContext& context,

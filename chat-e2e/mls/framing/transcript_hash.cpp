@@ -14,7 +14,7 @@ crypto::Bytes hash(crypto::BytesView data) {
 }  // namespace
 
 Result<crypto::Bytes> confirmed_transcript_hash(crypto::BytesView interim_transcript_hash_before,
-                                                const AuthenticatedContent& commit) {
+                                                AuthenticatedContentView commit) {
   if (commit.content.content_type() != ContentType::commit) {
     return fail(Error{ErrorCode::unknown_value, "only a commit enters the transcript"});
   }

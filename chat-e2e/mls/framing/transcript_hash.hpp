@@ -11,7 +11,7 @@ namespace zelto::mls {
 // Hash(interim_transcript_hash_before || ConfirmedTranscriptHashInput{wire format, content,
 // signature}) of a commit.
 Result<crypto::Bytes> confirmed_transcript_hash(crypto::BytesView interim_transcript_hash_before,
-                                                const AuthenticatedContent& commit);
+                                                AuthenticatedContentView commit);
 // Hash(confirmed_transcript_hash || InterimTranscriptHashInput{confirmation tag}).
 Result<crypto::Bytes> interim_transcript_hash(crypto::BytesView confirmed_transcript_hash,
                                               crypto::BytesView confirmation_tag);

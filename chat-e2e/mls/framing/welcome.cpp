@@ -106,14 +106,22 @@ Result<Welcome> seal_welcome(const CipherSuite& suite, const GroupInfo& group_in
   Welcome welcome{suite.id(), {}, std::move(encrypted_group_info.value())};
   ZELTO_TRY(auto encryption,
             LabeledEncryption::make(suite, welcome_label, welcome.encrypted_group_info));
+  // Sealed together, so that their ephemeral keys share one field inversion.
+  std::vector<crypto::SecretBytes> plaintexts;
+  std::vector<crypto::BytesView> plaintext_views;
+  std::vector<crypto::BytesView> init_keys;
+  plaintexts.reserve(recipients.size());
   for (const WelcomeRecipient& recipient : recipients) {
     GroupSecrets secrets{crypto::to_secret(joiner_secret), recipient.path_secret, {}};
     ZELTO_TRY(auto plaintext, encode_group_secrets(secrets));
-    const crypto::SecretBytes secret_plaintext = crypto::to_secret(plaintext);
+    plaintexts.push_back(crypto::to_secret(plaintext));
     base::wipe(plaintext.data(), plaintext.size());
-    ZELTO_TRY(auto sealed, encryption.seal(recipient.init_key, secret_plaintext, random));
-    welcome.secrets.push_back({recipient.key_package_ref, std::move(sealed)});
+    plaintext_views.push_back(plaintexts.back());
+    init_keys.push_back(recipient.init_key);
   }
+  ZELTO_TRY(auto sealed, encryption.seal_each(init_keys, plaintext_views, random));
+  for (std::size_t i = 0; i < recipients.size(); ++i)
+    welcome.secrets.push_back({recipients[i].key_package_ref, std::move(sealed[i])});
   return welcome;
 }
 

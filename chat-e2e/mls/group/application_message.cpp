@@ -69,13 +69,13 @@ Result<ReceivedApplicationMessage> Group::decrypt(const MLSMessage& message) {
         open_private(*private_message, past.sender_data_secret, past.secret_tree, past.context,
                      [&past, &tree](const FramedContent& framed) -> Result<crypto::Bytes> {
                        const std::uint32_t leaf = framed.sender.index;
-                       const auto key = past.signature_keys.find(leaf);
-                       if (framed.sender.type != SenderType::member ||
-                           key == past.signature_keys.end() || leaf >= tree.leaf_count() ||
-                           !tree.leaf(leaf) || tree.leaf(leaf)->signature_key != key->second)
+                       const crypto::Bytes* key = past.signature_key(leaf);
+                       if (framed.sender.type != SenderType::member || !key ||
+                           leaf >= tree.leaf_count() || !tree.leaf(leaf) ||
+                           tree.leaf(leaf)->signature_key != *key)
                          return fail(Error{ErrorCode::unknown_member,
                                            "no member at leaf " + std::to_string(leaf)});
-                       return key->second;
+                       return *key;
                      }));
     return received(content);
   }

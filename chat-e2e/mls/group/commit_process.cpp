@@ -23,8 +23,9 @@ SignatureKeyOf Group::member_signature_key() const {
   };
 }
 
-Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, ContentType type,
-                                                   SecretTree& secret_tree) const {
+Result<AuthenticatedContentView> Group::open_handshake(
+    const MLSMessage& message, ContentType type, SecretTree& secret_tree,
+    std::optional<AuthenticatedContent>& decrypted) const {
   const Error wrong_content =
       type == ContentType::commit
           ? Error{ErrorCode::invalid_commit, "the message holds no commit"}
@@ -41,15 +42,17 @@ Result<AuthenticatedContent> Group::open_handshake(const MLSMessage& message, Co
         return commit->path->leaf_node.signature_key;
       return members(content);
     };
-    return unprotect_public(*public_message, state_.secrets.membership_key, state_.context,
-                            signature_key_of);
+    ZELTO_TRY_VOID(check_public(*public_message, state_.secrets.membership_key, state_.context,
+                                signature_key_of));
+    return AuthenticatedContentView(WireFormat::public_message, framed, public_message->auth);
   }
   if (const auto* private_message = std::get_if<PrivateMessage>(&message.body)) {
     ZELTO_TRY_VOID(
         check_group_and_epoch(private_message->group_id, private_message->epoch, state_.context));
     if (private_message->content_type != type) return fail(wrong_content);
-    return open_private(*private_message, state_.secrets.sender_data_secret, secret_tree,
-                        state_.context, member_signature_key());
+    ZELTO_TRY(decrypted, open_private(*private_message, state_.secrets.sender_data_secret,
+                                      secret_tree, state_.context, member_signature_key()));
+    return AuthenticatedContentView(*decrypted);
   }
   return fail(
       Error{wrong_content.code, "a handshake message comes as a public or private message"});
@@ -59,7 +62,8 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   // A private commit takes its handshake key from a copy here, and from the group on merging.
   SecretTree trial = *secret_tree_;
-  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::commit, trial));
+  std::optional<AuthenticatedContent> decrypted;
+  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::commit, trial, decrypted));
   const Sender& sender = authenticated.content.sender;
   if (sender.type == SenderType::new_member_commit) return stage_external_commit(authenticated);
   if (sender.type != SenderType::member)
@@ -103,7 +107,7 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   return staged;
 }
 
-Status Group::finish_staging(StagedCommit& staged, const AuthenticatedContent& authenticated,
+Status Group::finish_staging(StagedCommit& staged, AuthenticatedContentView authenticated,
                              const std::optional<crypto::SecretBytes>& own_leaf_key,
                              crypto::BytesView init_secret) const {
   const Commit& commit = std::get<Commit>(authenticated.content.body);

@@ -106,7 +106,7 @@ Result<ExternalJoin> Group::join_external(const GroupInfo& group_info, const Cre
   return ExternalJoin{MLSMessage{std::move(message)}, std::move(group)};
 }
 
-Result<StagedCommit> Group::stage_external_commit(const AuthenticatedContent& authenticated) const {
+Result<StagedCommit> Group::stage_external_commit(AuthenticatedContentView authenticated) const {
   const Commit& commit = std::get<Commit>(authenticated.content.body);
   if (!commit.path) return fail(Error{ErrorCode::path_invalid, "an external commit needs a path"});
   const ExternalInit* external_init = nullptr;

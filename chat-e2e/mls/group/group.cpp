@@ -1,5 +1,7 @@
 #include "chat-e2e/mls/group/group.hpp"
 
+#include <algorithm>
+
 #include "chat-e2e/mls/framing/transcript_hash.hpp"
 
 namespace zelto::mls {
@@ -52,10 +54,18 @@ SecretTree Group::make_secret_tree() const {
   return SecretTree(state_.secrets.encryption_secret, state_.tree.leaf_count());
 }
 
+const crypto::Bytes* PastEpoch::signature_key(std::uint32_t leaf) const {
+  const auto found =
+      std::lower_bound(signature_keys.begin(), signature_keys.end(), leaf,
+                       [](const auto& key, std::uint32_t l) { return key.first < l; });
+  return found != signature_keys.end() && found->first == leaf ? found->second.get() : nullptr;
+}
+
 void Group::enter_epoch(EpochState next) {
   PastEpoch past{state_.context, state_.secrets.sender_data_secret, std::move(*secret_tree_), {}};
-  for (const std::uint32_t leaf : members())
-    past.signature_keys[leaf] = state_.tree.leaf(leaf)->signature_key;
+  for (std::uint32_t leaf = 0; leaf < state_.tree.leaf_count(); ++leaf)
+    if (auto key = state_.tree.shared_signature_key(leaf))
+      past.signature_keys.emplace_back(leaf, std::move(key));
   past_epochs_.push_front(std::move(past));
   if (past_epochs_.size() > past_epochs_kept) past_epochs_.pop_back();
 
@@ -104,7 +114,7 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package) 
   return {};
 }
 
-Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
+Status derive_next_epoch(const EpochState& current, AuthenticatedContentView commit,
                          crypto::BytesView commit_secret, EpochState& next,
                          crypto::BytesView init_secret) {
   ZELTO_TRY(auto confirmed, confirmed_transcript_hash(current.interim_transcript_hash, commit));

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/random.hpp"
@@ -46,7 +48,12 @@ struct PastEpoch {
   GroupContext context;
   crypto::SecretBytes sender_data_secret;
   SecretTree secret_tree;
-  std::map<std::uint32_t, crypto::Bytes> signature_keys;  // by leaf index
+  // The members' signature keys by ascending leaf index, shared with the epoch's tree: leaving
+  // an epoch copies no key.
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>> signature_keys;
+
+  // Nothing for a leaf that held no member.
+  const crypto::Bytes* signature_key(std::uint32_t leaf) const;
 };
 
 // The state of one epoch as a commit makes it: what merging that commit puts in place.
@@ -211,16 +218,18 @@ class Group {
   SignatureKeyOf member_signature_key() const;
   // A joiner's commit from outside the group, authenticated: its ExternalInit and the Remove of
   // its old leaf, if any, applied.
-  Result<StagedCommit> stage_external_commit(const AuthenticatedContent& authenticated) const;
+  Result<StagedCommit> stage_external_commit(AuthenticatedContentView authenticated) const;
   // Once a staged commit's proposals changed its tree: the committer's path merged and opened,
   // this member's keys carried over (its leaf's from `own_leaf_key` when its Update was
   // committed), the next epoch derived from `init_secret` and confirmed by the commit's tag.
-  Status finish_staging(StagedCommit& staged, const AuthenticatedContent& authenticated,
+  Status finish_staging(StagedCommit& staged, AuthenticatedContentView authenticated,
                         const std::optional<crypto::SecretBytes>& own_leaf_key,
                         crypto::BytesView init_secret) const;
-  // A commit's or proposal's content, authenticated by the form it came in.
-  Result<AuthenticatedContent> open_handshake(const MLSMessage& message, ContentType type,
-                                              SecretTree& secret_tree) const;
+  // A commit's or proposal's content, authenticated by the form it came in: a public message's
+  // own, or what a private one decrypts to, kept in `decrypted`.
+  Result<AuthenticatedContentView> open_handshake(
+      const MLSMessage& message, ContentType type, SecretTree& secret_tree,
+      std::optional<AuthenticatedContent>& decrypted) const;
 
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;
@@ -253,7 +262,7 @@ Status check_new_member(const RatchetTree& tree, const KeyPackage& key_package);
 // confirmed transcript hash chained from the current epoch, the key schedule from its commit
 // secret and `init_secret` (the current epoch's, or an external commit's). The confirmation tag
 // is then for the caller to make or check.
-Status derive_next_epoch(const EpochState& current, const AuthenticatedContent& commit,
+Status derive_next_epoch(const EpochState& current, AuthenticatedContentView commit,
                          crypto::BytesView commit_secret, EpochState& next,
                          crypto::BytesView init_secret);
 

@@ -92,7 +92,7 @@ Result<crypto::SecretBytes> Group::encode() const {
       items.vector_of([&](StateWriter& keys) {
         for (const auto& [leaf, key] : past.signature_keys) {
           keys.u32(leaf);
-          keys.vector(key);
+          keys.vector(*key);
         }
       });
     }
@@ -142,8 +142,12 @@ Result<Group> Group::decode(crypto::BytesView bytes) {
         std::move(context), std::move(sender_data_secret), SecretTree::read_state(items), {}};
     items.vector_of([&](WireReader& keys) {
       const std::uint32_t leaf = keys.u32();
-      if (!past.signature_keys.emplace(leaf, keys.vector_copy()).second)
-        keys.fail(ErrorCode::invalid_group_state, "a signature key stored twice");
+      auto key = std::make_shared<const crypto::Bytes>(keys.vector_copy());
+      // Written in ascending leaf order, as they are kept.
+      if (!past.signature_keys.empty() && leaf <= past.signature_keys.back().first)
+        keys.fail(ErrorCode::invalid_group_state, "signature keys stored twice or out of order");
+      else
+        past.signature_keys.emplace_back(leaf, std::move(key));
     });
     group.past_epochs_.push_back(std::move(past));
   });

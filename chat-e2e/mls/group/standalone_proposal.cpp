@@ -58,7 +58,8 @@ Result<ReceivedProposal> Group::process_proposal(const MLSMessage& message, std:
   if (removed_) return fail(Error{ErrorCode::unknown_member, "this member was removed"});
   // A private proposal takes its handshake key from a copy, kept once the proposal holds.
   SecretTree trial = *secret_tree_;
-  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::proposal, trial));
+  std::optional<AuthenticatedContent> decrypted;
+  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::proposal, trial, decrypted));
   const FramedContent& content = authenticated.content;
   if (content.sender.type != SenderType::member)
     return fail(Error{ErrorCode::wrong_sender, "only members propose here"});

@@ -57,6 +57,13 @@ const LeafNode* RatchetTree::leaf(std::uint32_t leaf_index) const {
   return node ? std::get_if<LeafNode>(&*node) : nullptr;
 }
 
+std::shared_ptr<const crypto::Bytes> RatchetTree::shared_signature_key(
+    std::uint32_t leaf_index) const {
+  const LeafNode* found = leaf(leaf_index);
+  if (!found) return nullptr;
+  return {nodes_[leaf_node_index(leaf_index)], &found->signature_key};
+}
+
 const ParentNode* RatchetTree::parent(std::uint32_t node_index) const {
   if (node_index >= nodes_.size() || !nodes_[node_index]) return nullptr;
   return std::get_if<ParentNode>(&*nodes_[node_index]);

@@ -37,6 +37,9 @@ class RatchetTree {
   // Nothing for a blank leaf or parent.
   const LeafNode* leaf(std::uint32_t leaf_index) const;
   const ParentNode* parent(std::uint32_t node_index) const;
+  // A leaf's signature key held by the node it is in, which copies of the tree share; nothing
+  // for a blank leaf.
+  std::shared_ptr<const crypto::Bytes> shared_signature_key(std::uint32_t leaf_index) const;
   std::uint32_t root() const;
 
   // The non-blank nodes that together cover the subtree, and the unmerged leaves among them.

@@ -1,5 +1,7 @@
 #include "chat-e2e/mls/wire/wire_writer.hpp"
 
+#include <cstddef>
+
 namespace zelto::mls {
 
 void WireWriter::u8(std::uint8_t value) { out_.push_back(value); }
@@ -48,6 +50,31 @@ void WireWriter::length_header(std::uint64_t length) {
 }  // namespace zelto::mls
 
 namespace zelto::mls {
+
+void WireWriter::place_header(std::size_t start) {
+  const std::size_t length = out_.size() - start - 1;
+  if (length > max_vector_bytes) {
+    too_long_ = true;
+    return;
+  }
+  std::uint8_t header[4];
+  std::size_t size = 1;
+  if (length < (1u << 6)) {
+    header[0] = static_cast<std::uint8_t>(length);
+  } else if (length < (1u << 14)) {
+    header[0] = static_cast<std::uint8_t>(0x40 | length >> 8);
+    header[1] = static_cast<std::uint8_t>(length);
+    size = 2;
+  } else {
+    header[0] = static_cast<std::uint8_t>(0x80 | length >> 24);
+    header[1] = static_cast<std::uint8_t>(length >> 16);
+    header[2] = static_cast<std::uint8_t>(length >> 8);
+    header[3] = static_cast<std::uint8_t>(length);
+    size = 4;
+  }
+  out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(start) + 1, header + 1, header + size);
+  out_[start] = header[0];
+}
 
 Result<crypto::Bytes> WireWriter::finish() {
   if (too_long_) return fail(Error{ErrorCode::too_long, "a vector is longer than 2^30 - 1 bytes"});

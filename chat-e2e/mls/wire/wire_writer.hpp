@@ -23,14 +23,15 @@ class WireWriter {
   void fixed(crypto::BytesView bytes);
   // opaque data<V>.
   void vector(crypto::BytesView bytes);
-  // A vector of values: write_items writes them into a writer of their own, which then goes in
-  // behind its length.
+  // A vector of values: write_items writes them into this writer behind a one-byte header,
+  // which grows in place when they are longer, so that nested vectors are neither copied into
+  // their parents nor held in buffers of their own.
   template <class WriteItems>
   void vector_of(WriteItems&& write_items) {
-    WireWriter items;
-    write_items(items);
-    too_long_ = too_long_ || items.too_long_;
-    vector(items.bytes());
+    const std::size_t start = out_.size();
+    out_.push_back(0);
+    write_items(*this);
+    place_header(start);
   }
   // optional<T>: a presence byte, then the value when there is one.
   template <class T, class WriteValue>
@@ -48,10 +49,16 @@ class WireWriter {
   // writer remembers it and finish() refuses the whole encoding.
   void length_header(std::uint64_t length);
 
+  // Room for this many bytes in all, for a writer whose size is known beforehand.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
   const crypto::Bytes& bytes() const { return out_; }
   Result<crypto::Bytes> finish();
 
  private:
+  // The header of the items written after the byte held for it at `start`.
+  void place_header(std::size_t start);
+
   crypto::Bytes out_;
   bool too_long_ = false;
 };

@@ -193,6 +193,30 @@ TEST(X25519, public_keys_match_the_ladder_on_the_base_point) {
   }
 }
 
+// Public keys made together, their inversions shared, are each the ladder's, in batches of
+// every size from none to a Welcome's and past it, the edge scalars among them.
+TEST(X25519, public_keys_made_together_are_each_the_ladders) {
+  Bytes base_point(32, 0);
+  base_point[0] = 9;
+  std::vector<SecretBytes> scalars = {SecretBytes(32, 0x00), SecretBytes(32, 0xff),
+                                      SecretBytes(32, 0x07), SecretBytes(32, 0x80)};
+  base::SeededRandom random(crypto::label_bytes("x25519 public keys together"));
+  while (scalars.size() < 300) scalars.push_back(random.secret(32));
+  for (const std::size_t size : {0, 1, 2, 3, 99, 300}) {
+    SCOPED_TRACE(size);
+    const std::span<const SecretBytes> batch(scalars.data(), size);
+    const auto together = x25519_public_keys(batch);
+    ASSERT_TRUE(together.ok());
+    ASSERT_EQ(together.value().size(), size);
+    for (std::size_t i = 0; i < size; ++i)
+      EXPECT_EQ(to_hex(together.value()[i]),
+                to_hex(x25519_shared_secret(batch[i], base_point).value()))
+          << i;
+  }
+  EXPECT_EQ(x25519_public_keys(std::vector<SecretBytes>{SecretBytes(31, 1)}).error().code,
+            ErrorCode::bad_length);
+}
+
 // The check of a key pair without its public key in full says yes to the public key's exact
 // bytes only: not to another key's, a changed bit, the top bit set, another length, or a u past p.
 TEST(X25519, a_public_key_is_recognised_by_its_bytes_alone) {

@@ -177,6 +177,54 @@ TEST_P(HpkeContexts, seals_with_the_schedule_made_once_are_the_plain_seals) {
   EXPECT_FALSE(hpke.open(other.enc, recipient.private_key, info, aad, other.ciphertext).ok());
 }
 
+// Seals made together, to many recipients, are the seals made one after the other from the same
+// randomness, and each opens; a key of the wrong length fails them all.
+TEST_P(HpkeContexts, seals_made_together_are_the_seals_made_in_turn) {
+  const Kem& kem = *GetParam();
+  const Hpke hpke(kem);
+  base::SeededRandom keys(crypto::label_bytes("seals together"));
+  const Bytes info(300, 0x62);
+  const Bytes schedule = hpke.key_schedule_context(info);
+  std::vector<KemKeyPair> recipients;
+  std::vector<Bytes> messages;
+  for (int i = 0; i < 7; ++i) {
+    recipients.push_back(kem.generate_key_pair(keys).value());
+    messages.push_back(Bytes(static_cast<std::size_t>(20 + i), static_cast<std::uint8_t>(i)));
+  }
+  for (const std::size_t count : {0, 1, 7}) {
+    SCOPED_TRACE(count);
+    std::vector<crypto::BytesView> public_keys;
+    std::vector<crypto::BytesView> plaintexts;
+    for (std::size_t i = 0; i < count; ++i) {
+      public_keys.push_back(recipients[i].public_key);
+      plaintexts.push_back(messages[i]);
+    }
+    base::SeededRandom together_random(crypto::label_bytes("draws"));
+    base::SeededRandom turn_random(crypto::label_bytes("draws"));
+    const auto together =
+        hpke.seal_each_with_schedule(public_keys, schedule, {}, plaintexts, together_random);
+    ASSERT_TRUE(together.ok());
+    ASSERT_EQ(together.value().size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Sealed in_turn =
+          hpke.seal_with_schedule(public_keys[i], schedule, {}, plaintexts[i], turn_random).value();
+      EXPECT_EQ(to_hex(together.value()[i].enc), to_hex(in_turn.enc)) << i;
+      EXPECT_EQ(to_hex(together.value()[i].ciphertext), to_hex(in_turn.ciphertext)) << i;
+      EXPECT_EQ(to_hex(hpke.open(together.value()[i].enc, recipients[i].private_key, info, {},
+                                 together.value()[i].ciphertext)
+                           .value()),
+                to_hex(messages[i]));
+    }
+  }
+  base::SeededRandom random(crypto::label_bytes("a short key"));
+  const Bytes short_key(kem.public_key_bytes() - 1, 1);
+  const std::vector<crypto::BytesView> with_short = {recipients[0].public_key, short_key};
+  const std::vector<crypto::BytesView> two = {messages[0], messages[1]};
+  EXPECT_FALSE(hpke.seal_each_with_schedule(with_short, schedule, {}, two, random).ok());
+  EXPECT_FALSE(
+      hpke.seal_each_with_schedule(with_short, schedule, {}, {two.data(), 1}, random).ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kems, HpkeContexts, testing::Values(&dhkem_x25519(), &xwing_kem()),
                          [](const auto& info) {
                            return info.param->id() == 0x0020 ? std::string("x25519")

@@ -76,6 +76,43 @@ TEST(CryptoBasics, matches_the_published_cases) {
   EXPECT_GT(checked, 0u);
 }
 
+// A content written in place into its SignContent signs and verifies as the same content given
+// whole, at each size of its length header and their edges; the published signature is the
+// first case.
+TEST(CryptoBasics, a_content_signed_in_place_signs_as_the_content_given_whole) {
+  const auto cases = test::testdata_json("mls/crypto-basics.json");
+  const auto& sign = cases.at(0).at("sign_with_label");
+  const Bytes private_key = hex_at(sign, "priv");
+  const Bytes public_key = hex_at(sign, "pub");
+  std::vector<Bytes> contents{hex_at(sign, "content")};
+  for (const std::size_t length : {0, 63, 64, 16383, 16384}) {
+    Bytes content(length);
+    for (std::size_t i = 0; i < length; ++i) content[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    contents.push_back(content);
+  }
+  for (const Bytes& content : contents) {
+    SCOPED_TRACE(content.size());
+    const auto in_place =
+        sign_content_of(text_at(sign, "label"), [&](WireWriter& writer) { writer.fixed(content); });
+    ASSERT_TRUE(in_place.ok());
+    EXPECT_EQ(to_hex(in_place.value().content()), to_hex(content));
+    const Bytes signature = sign_with_label(private_key, in_place.value()).value();
+    EXPECT_EQ(to_hex(signature),
+              to_hex(sign_with_label(private_key, text_at(sign, "label"), content).value()));
+    EXPECT_TRUE(verify_with_label(public_key, in_place.value(), signature));
+    Bytes other = signature;
+    other[0] ^= 1;
+    EXPECT_FALSE(verify_with_label(public_key, in_place.value(), other));
+  }
+  EXPECT_EQ(to_hex(sign_with_label(private_key, sign_content_of(text_at(sign, "label"),
+                                                                [&](WireWriter& writer) {
+                                                                  writer.fixed(contents[0]);
+                                                                })
+                                                    .value())
+                       .value()),
+            text_at(sign, "signature"));
+}
+
 TEST(CryptoBasics, encrypts_with_a_label_in_both_suites) {
   base::SeededRandom random(crypto::label_bytes("labels"));
   for (std::uint16_t id : {1, 16}) {

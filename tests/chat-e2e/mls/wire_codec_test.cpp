@@ -130,6 +130,44 @@ TEST(WireCodec, every_truncation_and_bit_flip_is_an_error_or_a_valid_reading) {
   }
 }
 
+// A list written in place is the list's bytes behind their header, as if written apart: at each
+// header size and its edges, and nested in another list.
+TEST(WireCodec, a_list_written_in_place_is_its_items_behind_their_header) {
+  const auto written_apart = [](const Bytes& items) {
+    WireWriter writer;
+    writer.vector(items);
+    return writer.finish().value();
+  };
+  for (const std::size_t length : {0, 1, 63, 64, 65, 16383, 16384, 70000}) {
+    SCOPED_TRACE(length);
+    Bytes items(length);
+    for (std::size_t i = 0; i < length; ++i) items[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    WireWriter writer;
+    writer.u8(0xee);
+    writer.vector_of([&](WireWriter& inner) {
+      for (std::size_t i = 0; i < length; ++i) inner.u8(items[i]);
+    });
+    writer.u8(0xff);
+    Bytes expected{0xee};
+    const Bytes apart = written_apart(items);
+    expected.insert(expected.end(), apart.begin(), apart.end());
+    expected.push_back(0xff);
+    EXPECT_EQ(to_hex(writer.finish().value()), to_hex(expected));
+
+    // The same list as the second item of an outer list, after a short vector.
+    WireWriter nested;
+    nested.vector_of([&](WireWriter& outer) {
+      outer.vector(Bytes{1, 2, 3});
+      outer.vector_of([&](WireWriter& inner) {
+        for (std::size_t i = 0; i < length; ++i) inner.u8(items[i]);
+      });
+    });
+    Bytes outer_items{3, 1, 2, 3};
+    outer_items.insert(outer_items.end(), apart.begin(), apart.end());
+    EXPECT_EQ(to_hex(nested.finish().value()), to_hex(written_apart(outer_items)));
+  }
+}
+
 TEST(WireCodec, a_vector_past_the_header_range_fails_the_encoding) {
   WireWriter writer;
   writer.length_header(max_vector_bytes + 1);
