@@ -4,7 +4,8 @@
 # more chats. Signed in once (typed into the sign-in page) so that it keeps its copy at exit,
 # then started again for each run. Each run prints, in milliseconds from the program's start:
 # the chat list painted from the copy (the first row's name on the screen), beside its anchors
-# from the same run, the window shown and the local copy's read (the program's own figure), and
+# from the same run, the window shown and the local copy's first read (the program's own figure:
+# the head of a long list, the rest being read after the list is on the screen), and
 # the moment the program handed the list to the page (from its log), which parts the program's
 # time from the page's; the server's list answer is held back (--list-delay) so that a list
 # that waits for the network shows as such. Before each run the bare engine is timed the same
@@ -113,6 +114,7 @@ for run in $(seq 1 "$runs"); do
   # A missing line is told below instead of ending the run through the pipe's failure.
   copy_ms=$({ grep 'read the local copy' "$log" || true; } | sed -n 's/.* ms=\([0-9.]*\).*/\1/p' | tail -n1)
   chats_read=$({ grep 'read the local copy' "$log" || true; } | sed -n 's/.* chats=\([0-9]*\).*/\1/p' | tail -n1)
+  head_read=$({ grep 'read the local copy' "$log" || true; } | sed -n 's/.* head=\([a-z]*\).*/\1/p' | tail -n1)
   [ -n "$copy_ms" ] || fail "run $run read no local copy"
   # The log's clock against the probe's start on the same clock.
   started_ms=$(sed -n 's/.*started_unix_ms=\([0-9]*\).*/\1/p' "$log" | tail -n1)
@@ -139,11 +141,13 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { printf "%.1f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 column_of() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
-echo "median (of $runs runs, $chats_read chats in the copy, the server's list answered after" \
+first_read="$chats_read chats in the copy"
+[ "${head_read:-}" = true ] && first_read="$chats more chats in the copy, $chats_read rows in its head"
+echo "median (of $runs runs, $first_read, the server's list answered after" \
   "$list_delay ms):"
 echo "  start to list painted        $(column_of 3) ms"
 echo "  start to window shown        $(column_of 1) ms"
-echo "  local copy read              $(column_of 2) ms"
+echo "  local copy's first read      $(column_of 2) ms"
 echo "  start to list sent to page   $(column_of 4) ms"
 echo "  bare engine, start to text   $(column_of 5) ms"
 awk -v list="$(column_of 3)" -v bare="$(column_of 5)" \

@@ -49,6 +49,8 @@ struct SessionState {
   std::optional<base::SecretString> token;
   // Loaded by an offline restore; the chat code takes it once.
   std::optional<Snapshot> local_copy;
+  // The copy above is its head: the chat code reads the whole copy after showing it.
+  bool local_copy_head = false;
   std::optional<PendingCode> pending_code;
   std::optional<base::SecretString> kept_password;
   AuthState auth;

@@ -181,6 +181,7 @@ CoreResult<void> session_clear_account(SessionGuard& guard, std::optional<SignOu
   }
 
   state.local_copy.reset();
+  state.local_copy_head = false;
   state.pending_code.reset();
   state.kept_password.reset();
   state.token.reset();

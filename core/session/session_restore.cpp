@@ -27,6 +27,7 @@ void forget_session(SessionState& state) {
   state.token.reset();
   state.account.reset();
   state.local_copy.reset();
+  state.local_copy_head = false;
   state.pending_code.reset();
   state.kept_password.reset();
   state.unconfirmed = false;
@@ -70,9 +71,11 @@ boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& ses
   const bool fresh_start = !guard->token.has_value();
   if (fresh_start && store) {
     for (const auto& kept : item.kept) {
-      auto copy = store->load_local_copy(kept.user, kept.key);
+      // Its head carries the times the limit is read from.
+      auto copy = store->load_local_copy_first(kept.user, kept.key);
       if (!copy) continue;
-      if (local_copy_past_limit(copy->checked_at, copy->max_offline_secs, session.now_secs())) {
+      if (local_copy_past_limit(copy->copy.checked_at, copy->copy.max_offline_secs,
+                                session.now_secs())) {
         log::info("session", "past the offline limit; deleting a signed-out account's local files");
         store->delete_account_dir(kept.user);
       }
@@ -86,24 +89,27 @@ boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& ses
 
   if (fresh_start && store && item.key && item.user) {
     const auto reading = session.clock().steady_now();
-    auto copy = store->load_local_copy(*item.user, *item.key);
-    if (copy) {
+    auto first = store->load_local_copy_first(*item.user, *item.key);
+    if (first) {
+      Snapshot& copy = first->copy;
       // What the start benchmark sets beside the time the list takes to reach the screen.
       const std::chrono::duration<double, std::milli> took = session.clock().steady_now() - reading;
-      log::debug("session", "read the local copy",
-                 {{"chats", copy->conversations.size()}, {"ms", took.count()}});
-      session.max_offline_secs.store(copy->max_offline_secs);
-      if (local_copy_past_limit(copy->checked_at, copy->max_offline_secs, session.now_secs())) {
+      log::debug(
+          "session", "read the local copy",
+          {{"chats", copy.conversations.size()}, {"head", first->head}, {"ms", took.count()}});
+      session.max_offline_secs.store(copy.max_offline_secs);
+      if (local_copy_past_limit(copy.checked_at, copy.max_offline_secs, session.now_secs())) {
         log::info("session", "past the offline limit; deleting this account's local files");
         store->delete_account_dir(*item.user);
-      } else if (!copy->me.must_change_password) {
+      } else if (!copy.me.must_change_password) {
         session.last_contact.store(
-            static_cast<std::uint64_t>(std::max<std::int64_t>(copy->checked_at, 0)));
+            static_cast<std::uint64_t>(std::max<std::int64_t>(copy.checked_at, 0)));
         guard->token = std::move(item.token);
         guard->account = OpenAccount{*item.user, std::move(*item.key)};
         guard->unconfirmed = true;
-        guard->auth = AuthState::signed_in(copy->me);
+        guard->auth = AuthState::signed_in(copy.me);
         guard->local_copy = std::move(copy);
+        guard->local_copy_head = first->head;
         co_return guard->auth;
       }
     }
@@ -134,7 +140,10 @@ boost::asio::awaitable<CoreResult<AuthState>> restore_locked(AccountSession& ses
   }
 
   // A copy loaded for another account must never be shown in this one.
-  if (!guard->account || guard->account->user != user) guard->local_copy.reset();
+  if (!guard->account || guard->account->user != user) {
+    guard->local_copy.reset();
+    guard->local_copy_head = false;
+  }
   guard->account = OpenAccount{user, std::move(key)};
   guard->token = std::move(item.token);
   guard->unconfirmed = false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "base/secret.hpp"
 #include "base/sqlite.hpp"
@@ -40,6 +41,13 @@ class AccountFiles {
     (void)user;
     (void)key;
     return std::nullopt;
+  }
+  // What a start reads first of the copy: its head where one is kept, else the whole copy.
+  virtual std::optional<FirstCopy> load_local_copy_first(const Uuid& user,
+                                                         const base::SecretBytes& key) {
+    auto whole = load_local_copy(user, key);
+    if (!whole) return std::nullopt;
+    return FirstCopy{std::move(*whole), false};
   }
   // Stores `copy` as the local copy of the account its `me.id` names, only while `clear` still
   // holds `noted`. Blocks: run it on the blocking pool.

@@ -4,6 +4,7 @@
 // a start and a session can be restored without the network. A copy that does not read, or that
 // belongs to another account, is dropped: the chats then start from the server.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,30 @@ std::string snapshot_write(const Snapshot& snapshot);
 std::optional<Snapshot> store_load_snapshot(LocalStore& store, const Uuid& user,
                                             std::span<const std::uint8_t> key);
 
+// The rows of a copy's head: the first screen of the list in the copy's order, the first few
+// archived chats (which the archive's row names), and every pinned, saved, unread or requesting
+// chat wherever it sits, so that the list's top, its pins and its counts read right from the head
+// alone.
+inline constexpr std::size_t snapshot_head_rows = 50;
+inline constexpr std::size_t snapshot_head_archived_rows = 4;
+inline constexpr std::size_t snapshot_head_extra_rows = 200;  // pinned, saved, unread or requests
+
+// The head of `whole`: its rows as above in its order, the rest of it as it is, without details
+// or histories.
+Snapshot snapshot_head(const Snapshot& whole);
+
+// What a start reads first: the head when the database keeps one, else the whole copy (a file
+// written before heads were kept).
+struct FirstCopy {
+  Snapshot copy;
+  bool head = false;  // true: the whole copy is still to be read
+};
+
+// The head of `user`'s copy, as `store_load_snapshot` reads the whole one; a head that does not
+// read falls back to the whole copy, and none when there is no usable copy. Blocks.
+std::optional<FirstCopy> store_load_snapshot_first(LocalStore& store, const Uuid& user,
+                                                   std::span<const std::uint8_t> key);
+
 // The account clean-up counter: every clean-up raises it, so a write asked for before one
 // becomes a no-op.
 struct ClearCount {
@@ -70,9 +95,9 @@ struct ClearCount {
   const std::uint64_t& count;
 };
 
-// Stores `snapshot` as the copy of the account named by its `me.id`, only while `clear` still
-// holds `noted` (its mutex is held across the write). A blocking task: run it off the async
-// workers.
+// Stores `snapshot` and its head (none when the head would hold every row), in one transaction, as
+// the copy of the account named by its `me.id`, only while `clear` still holds `noted` (its mutex
+// is held across the write). A blocking task: run it off the async workers.
 StoreResult<void> store_write_snapshot(LocalStore& store, ClearCount clear, std::uint64_t noted,
                                        std::span<const std::uint8_t> key, const Snapshot& snapshot);
 

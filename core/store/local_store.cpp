@@ -150,6 +150,11 @@ std::optional<Snapshot> LocalStoreAccountFiles::load_local_copy(const Uuid& user
   return store_load_snapshot(store_, user, key.view());
 }
 
+std::optional<FirstCopy> LocalStoreAccountFiles::load_local_copy_first(
+    const Uuid& user, const base::SecretBytes& key) {
+  return store_load_snapshot_first(store_, user, key.view());
+}
+
 StoreResult<void> LocalStoreAccountFiles::write_local_copy(ClearCount clear, std::uint64_t noted,
                                                            const base::SecretBytes& key,
                                                            const Snapshot& copy) {

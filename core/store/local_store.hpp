@@ -80,6 +80,8 @@ class LocalStoreAccountFiles final : public AccountFiles {
   void delete_account_data(const Uuid& user) override { store_.delete_account_data(user); }
   bool has_e2e_db(const Uuid& user) const override { return store_.has_e2e_db(user); }
   std::optional<Snapshot> load_local_copy(const Uuid& user, const base::SecretBytes& key) override;
+  std::optional<FirstCopy> load_local_copy_first(const Uuid& user,
+                                                 const base::SecretBytes& key) override;
   StoreResult<void> write_local_copy(ClearCount clear, std::uint64_t noted,
                                      const base::SecretBytes& key, const Snapshot& copy) override;
   void delete_account_dir(const Uuid& user) override { store_.delete_account_dir(user); }

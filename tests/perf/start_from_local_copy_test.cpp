@@ -9,6 +9,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <variant>
 
@@ -120,6 +121,51 @@ TEST_F(StartFromLocalCopy, a_page_that_had_the_list_first_holds_nothing_back) {
   ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
   EXPECT_TRUE(preparing.get());
   EXPECT_EQ(clock->sleepers(), 0u);
+}
+
+// A list longer than its head: the page is sent the head, then the whole list in its place, both
+// before the server is asked anything.
+class StartFromALongCopy : public LocalCopyFixture {
+ protected:
+  static constexpr int rows = 200;
+
+  void SetUp() override {
+    LocalCopyFixture::SetUp();
+    sign_in();
+    state([](ChatState& s) {
+      for (int i = 0; i < rows; ++i) {
+        char id[37];
+        std::snprintf(id, sizeof id, "%08d-8baf-433b-82eb-8c7fada847da", i);
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-12-10T10:%02d:%02dZ", i / 60, i % 60);
+        s.list.conversations[uuid(id)] = row(id, std::string(at));
+      }
+    });
+    run(chat_save_local_copy(*client));
+    restart();
+    server.route("GET", "v1/me", [this](const fake::CapturedRequest& request) {
+      lists_before_request = events_of<events::Conversations>(sink->events()).size();
+      return auth.me(request);
+    });
+    server.clear();
+  }
+
+  std::atomic<std::size_t> lists_before_request{0};
+};
+
+TEST_F(StartFromALongCopy, the_page_gets_the_head_then_the_whole_list_before_the_server_is_asked) {
+  std::future<bool> preparing =
+      asio::co_spawn(runtime.executor(), realtime_prepare_session(*client), asio::use_future);
+  ASSERT_TRUE(eventually([&] { return clock->sleepers() > 0; }));
+  run(chat_snapshot(*client));
+  ASSERT_EQ(preparing.wait_for(5s), std::future_status::ready);
+  EXPECT_TRUE(preparing.get());
+
+  const auto lists = events_of<events::Conversations>(sink->events());
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].items.size(), core::snapshot_head_rows);
+  EXPECT_EQ(lists[1].items.size(), static_cast<std::size_t>(rows));
+  EXPECT_EQ(lists_before_request, 2u) << "the whole list went out before the first request";
 }
 
 }  // namespace

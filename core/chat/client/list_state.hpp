@@ -15,6 +15,13 @@
 
 namespace zelto::chat {
 
+// The rows a start restored from the head of the local copy, as they came, until the whole copy
+// takes their place; a row that differs from its entry here was changed since, and stays.
+struct RestoredHead {
+  std::vector<core::ConversationSummary> rows;
+  bool reading = false;  // the whole copy is being read
+};
+
 struct ListState {
   UuidMap<core::ConversationSummary> conversations;
   UuidMap<core::Conversation> details;
@@ -22,6 +29,7 @@ struct ListState {
   UuidMap<std::uint64_t> draft_generations;
   std::optional<FolderList> folders;
   std::optional<std::vector<core::Space>> spaces;
+  std::optional<RestoredHead> restored_head;  // none once the whole list is in
 
   // Drops the chat's row, details, scheduled list and draft generation.
   void forget(const Uuid& conversation_id);

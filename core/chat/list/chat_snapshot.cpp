@@ -40,19 +40,8 @@ events::DevicePolicy device_policy_event(const core::ClientPolicy& stored) {
   return device;
 }
 
-}  // namespace
-
-boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
-  // A list restored from the copy goes out once, below, with the rest of the state.
-  co_await chat_restore_local_copy(client);
-  ClientEventSink& sink = client.sink();
-
-  const EventState seen = client.event_state();
-  sink.notify_on_client_event(events::Connection{seen.connection});
-  events::Online online;
-  online.user_ids.assign(seen.online_users.begin(), seen.online_users.end());
-  sink.notify_on_client_event(std::move(online));
-
+// The list as the state holds it, its rows' last messages completed; answers how many rows.
+std::size_t send_list(CoreClient& client) {
   events::Conversations list;
   list.items = client.chat().with([](const ChatState& state) {
     std::vector<core::ConversationSummary> rows;
@@ -67,8 +56,24 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
     }
   }
   const std::size_t rows = list.items.size();
-  sink.notify_on_client_event(std::move(list));
-  if (!client.list_sent_to_page().get()) client.list_sent_to_page().set(true);
+  client.sink().notify_on_client_event(std::move(list));
+  return rows;
+}
+
+}  // namespace
+
+boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
+  // A list restored from the copy goes out once, below, with the rest of the state.
+  co_await chat_restore_local_copy(client);
+  ClientEventSink& sink = client.sink();
+
+  const EventState seen = client.event_state();
+  sink.notify_on_client_event(events::Connection{seen.connection});
+  events::Online online;
+  online.user_ids.assign(seen.online_users.begin(), seen.online_users.end());
+  sink.notify_on_client_event(std::move(online));
+
+  const std::size_t rows = send_list(client);
   // The start benchmark's mark between the program's part and the page's.
   core::log::debug("chat", "handed the page the chat list", {{"rows", rows}});
 
@@ -86,6 +91,13 @@ boost::asio::awaitable<void> chat_snapshot(CoreClient& client) {
   const std::optional<core::ClientPolicy> stored = client.policy().policy();
   sink.notify_on_client_event(policy_event(stored, calls, read_receipts));
   if (stored) sink.notify_on_client_event(device_policy_event(*stored));
+
+  // The first screen of a long list is on the page by now; the whole list follows, in place of it.
+  if (co_await chat_restore_local_copy_rest(client)) {
+    const std::size_t all = send_list(client);
+    core::log::debug("chat", "handed the page the whole chat list", {{"rows", all}});
+  }
+  if (!client.list_sent_to_page().get()) client.list_sent_to_page().set(true);
 }
 
 }  // namespace zelto::chat

@@ -51,7 +51,11 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
       if (!table.contains(id)) missing.push_back(id);
     }
   }
-  client.chat().with([&](ChatState& state) { state.list.conversations = std::move(table); });
+  client.chat().with([&](ChatState& state) {
+    state.list.conversations = std::move(table);
+    // The server's list outdates whatever of the local copy was still to come.
+    state.list.restored_head.reset();
+  });
 
   std::vector<std::pair<Uuid, std::int64_t>> cleared;
   std::vector<RevisionChange> changed;

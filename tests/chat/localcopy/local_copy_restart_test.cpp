@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,23 @@ void fill(ChatState& state) {
   state.timelines.hold(team) = timeline_of(team, 10, 14, true);
   state.timelines.hold(duo) = timeline_of(duo, 1, 3);
   state.read_receipts = false;
+}
+
+// A list longer than the copy's head: 120 rows, `duo` and `team` newest, then the numbered ones
+// newest first by their number.
+core::Uuid numbered(int i) {
+  char id[37];
+  std::snprintf(id, sizeof id, "%08d-8baf-433b-82eb-8c7fada847da", i);
+  return uuid(id);
+}
+constexpr int long_rows = 120;
+void fill_long(ChatState& state) {
+  fill(state);
+  for (int i = 0; i < long_rows - 3; ++i) {
+    char at[32];
+    std::snprintf(at, sizeof at, "2026-11-10T10:%02d:%02dZ", i / 60, i % 60);
+    state.list.conversations[numbered(i)] = row(numbered(i).to_string(), std::string(at));
+  }
 }
 
 class LocalCopyRestart : public LocalCopyFixture {
@@ -85,6 +103,94 @@ TEST_F(LocalCopyRestart, the_chat_state_survives_a_restart_and_shows_before_the_
   EXPECT_FALSE(run(chat_restore_local_copy(*client)));
   EXPECT_EQ(copy_now(), saved);
   EXPECT_FALSE(client->local_copy_changed);
+}
+
+void set_body(LocalCopyRestart& t, std::string body);
+
+TEST_F(LocalCopyRestart, a_long_list_restores_its_head_then_the_whole_copy_keeping_changes_since) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill_long(state); });
+  const core::Snapshot saved = copy_now();
+  save();
+
+  restart();
+  ASSERT_TRUE(run(chat_restore_local_copy(*client)));
+  const std::size_t head_rows =
+      client->chat().with([](const ChatState& s) { return s.list.conversations.size(); });
+  EXPECT_EQ(head_rows, core::snapshot_head_rows);
+  const core::Uuid newest = numbered(long_rows - 4);
+  const core::Uuid next = numbered(long_rows - 5);
+  ASSERT_TRUE(client->chat().with([&](const ChatState& s) {
+    return s.list.conversations.contains(newest) && s.list.conversations.contains(next);
+  }));
+
+  // Written now, the copy would lose every row still to come: it is not written.
+  save();
+  EXPECT_EQ(stored(), saved);
+
+  // Between the two reads: a head row changes, another goes, a new chat comes.
+  const core::Uuid fresh = uuid("46fd2706-8baf-433b-82eb-8c7fada847dd");
+  client->chat().with([&](ChatState& s) {
+    s.list.conversations.at(newest).unread_count = 5;
+    s.list.conversations.erase(next);
+    s.list.conversations[fresh] = row(fresh.to_string(), "2026-12-11T10:00:00Z");
+  });
+
+  ASSERT_TRUE(run(chat_restore_local_copy_rest(*client)));
+  client->chat().with([&](const ChatState& s) {
+    EXPECT_EQ(s.list.conversations.size(), static_cast<std::size_t>(long_rows));
+    EXPECT_EQ(s.list.conversations.at(newest).unread_count, 5) << "the change stands";
+    EXPECT_FALSE(s.list.conversations.contains(next)) << "a chat gone since does not come back";
+    EXPECT_TRUE(s.list.conversations.contains(fresh));
+    EXPECT_TRUE(s.list.conversations.contains(team));
+    EXPECT_TRUE(s.list.details.contains(team));
+    EXPECT_FALSE(s.list.restored_head.has_value());
+  });
+  const UuidSet stale = client->chat().with([](const ChatState& s) { return s.timelines.stale(); });
+  EXPECT_EQ(stale, (UuidSet{team, duo}));
+  EXPECT_FALSE(run(chat_restore_local_copy_rest(*client))) << "read once";
+
+  // Whole again, the copy is written as the list is now.
+  save();
+  ASSERT_TRUE(stored().has_value());
+  EXPECT_EQ(stored()->conversations.size(), static_cast<std::size_t>(long_rows));
+}
+
+TEST_F(LocalCopyRestart, head_rows_still_as_restored_take_the_whole_copys_form) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill_long(state); });
+  const core::Snapshot saved = copy_now();
+  save();
+
+  restart();
+  ASSERT_TRUE(run(chat_restore_local_copy(*client)));
+  // A head that differs from its copy (as one left by an older build's write would): the whole
+  // copy's rows win wherever nothing has changed them since.
+  const core::Uuid newest = numbered(long_rows - 4);
+  client->chat().with([&](ChatState& s) {
+    s.list.conversations.at(newest).title = "stale";
+    for (core::ConversationSummary& row : s.list.restored_head->rows) {
+      if (row.id == newest) row.title = "stale";
+    }
+  });
+  ASSERT_TRUE(run(chat_restore_local_copy_rest(*client)));
+  EXPECT_EQ(copy_now(), saved);
+}
+
+TEST_F(LocalCopyRestart, a_whole_copy_that_does_not_read_leaves_the_head_for_the_server) {
+  sign_in();
+  client->chat().with([](ChatState& state) { fill_long(state); });
+  save();
+
+  restart();
+  ASSERT_TRUE(run(chat_restore_local_copy(*client)));
+  set_body(*this, "{}");
+  EXPECT_FALSE(run(chat_restore_local_copy_rest(*client)));
+  client->chat().with([](const ChatState& s) {
+    EXPECT_EQ(s.list.conversations.size(), core::snapshot_head_rows);
+    EXPECT_FALSE(s.list.restored_head.has_value());
+  });
+  EXPECT_EQ(count("SELECT count(*) FROM meta WHERE key = 'local_copy_head'"), 0);
 }
 
 TEST_F(LocalCopyRestart, a_list_from_the_server_before_the_restore_drops_the_copy) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/store/account_paths.hpp"
 #include "core/store/local_store.hpp"
@@ -99,10 +100,10 @@ class LocalCopyTest : public ::testing::Test {
     ASSERT_TRUE(stored.ok()) << stored.error().text;
   }
 
-  std::int64_t rows() {
+  std::int64_t rows(std::string_view table = "snapshot") {
     auto count = store.with_connection(
-        user_a, key, [](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::int64_t> {
-          auto statement = db.prepare("SELECT count(*) FROM snapshot");
+        user_a, key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<std::int64_t> {
+          auto statement = db.prepare("SELECT count(*) FROM " + std::string(table));
           if (!statement) return fail(std::move(statement).error());
           auto row = statement->step();
           if (!row) return fail(std::move(row).error());
@@ -110,6 +111,10 @@ class LocalCopyTest : public ::testing::Test {
         });
     EXPECT_TRUE(count.ok());
     return count ? *count : -1;
+  }
+
+  StoreResult<void> exec(const std::string& sql) {
+    return store.with_connection(user_a, key, [&](base::sqlite::Db& db) { return db.exec(sql); });
   }
 
   TempFolder folder;
@@ -253,6 +258,126 @@ TEST_F(LocalCopyTest, account_files_load_the_copy_and_delete_the_folder) {
   view.delete_account_dir(user_a);
   EXPECT_FALSE(fs::exists(store_db_path(folder.path(), user_a)));
   EXPECT_FALSE(view.load_local_copy(user_a, base::SecretBytes(key)).has_value());
+}
+
+// A copy of 300 rows in its order, some archived, pinned, saved, unread or asking to talk.
+Snapshot long_copy() {
+  Snapshot copy = sample_copy();
+  copy.conversations.clear();
+  for (int i = 0; i < 300; ++i) {
+    ConversationSummary row;
+    Uuid::Bytes bytes{};
+    bytes[0] = static_cast<std::uint8_t>(i);
+    bytes[1] = static_cast<std::uint8_t>(i >> 8);
+    row.id = Uuid::from_bytes(bytes);
+    row.title = "chat " + std::to_string(i);
+    if (i == 3 || i == 10 || i == 60 || i == 70 || i == 80 || i == 290) {
+      row.settings.archived_at = "2026-12-01T10:00:00Z";
+    }
+    if (i == 30) row.request = ChatRequest{"pending", user_a};  // one of mine: a plain row
+    if (i == 150) row.request = ChatRequest{"pending", user_b};
+    if (i == 200) row.settings.pinned_at = "2026-12-01T10:00:00Z";
+    if (i == 250) row.kind = ConversationKind::saved;
+    if (i == 120 || i == 290) row.unread_count = 2;
+    if (i == 280) row.settings.marked_unread = true;
+    copy.conversations.push_back(std::move(row));
+  }
+  return copy;
+}
+
+std::vector<std::string> titles(const Snapshot& copy) {
+  std::vector<std::string> out;
+  for (const ConversationSummary& row : copy.conversations) out.push_back(*row.title);
+  return out;
+}
+
+TEST_F(LocalCopyTest, a_long_list_reads_its_first_screen_before_the_whole_copy) {
+  const Snapshot whole = long_copy();
+  ASSERT_TRUE(write(store, whole, key).ok());
+  store.close_for_user(user_a);
+
+  LocalStore reopened(folder.path());
+  const std::optional<FirstCopy> first = store_load_snapshot_first(reopened, user_a, key);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->head);
+  // In the copy's order: the first 50 rows not archived (0 to 51 but 3 and 10), the first four
+  // archived (3, 10, 60, 70; not 80), and every request to me, pinned, saved or unread one.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 52; ++i) expected.push_back("chat " + std::to_string(i));
+  for (int i : {60, 70, 120, 150, 200, 250, 280, 290}) {
+    expected.push_back("chat " + std::to_string(i));
+  }
+  EXPECT_EQ(titles(first->copy), expected);
+  Snapshot rest_of_head = first->copy;
+  rest_of_head.conversations = whole.conversations;
+  rest_of_head.details = whole.details;
+  rest_of_head.timelines = whole.timelines;
+  EXPECT_EQ(rest_of_head, whole) << "the head carries the copy's person, times and settings";
+  EXPECT_TRUE(first->copy.details.empty());
+  EXPECT_TRUE(first->copy.timelines.empty());
+
+  EXPECT_EQ(store_load_snapshot(reopened, user_a, key), whole);
+}
+
+// Whenever the head is missing or does not read, the whole copy is the first read.
+TEST_F(LocalCopyTest, without_a_usable_head_the_whole_copy_is_read_first) {
+  struct Case {
+    const char* name;
+    std::string sql;  // run after a long copy was written
+  };
+  const Snapshot whole = long_copy();
+  const std::string head_value = "UPDATE meta SET value = ";
+  const std::string of_head = " WHERE key = 'local_copy_head'";
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    return head_value + "CAST(replace(CAST(value AS TEXT), '" + from + "', '" + to + "') AS BLOB)" +
+           of_head;
+  };
+  const Case cases[] = {
+      {"a file from before heads were kept",
+       "DELETE FROM " + std::string("meta WHERE key = 'local_copy_head'")},
+      {"a head that is no copy", head_value + "X'7B7D'" + of_head},
+      {"a head that is not a blob", head_value + "'{}'" + of_head},
+      {"a head of another person", replaced(user_a.to_string(), user_b.to_string())},
+      {"a head of another version", replaced("\"version\":2", "\"version\":3")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(write(store, whole, key).ok());
+    ASSERT_TRUE(exec(c.sql).ok());
+    const std::optional<FirstCopy> first = store_load_snapshot_first(store, user_a, key);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->head);
+    EXPECT_EQ(first->copy, whole);
+  }
+}
+
+TEST_F(LocalCopyTest, a_whole_copy_that_does_not_read_takes_its_head_with_it) {
+  ASSERT_TRUE(write(store, long_copy(), key).ok());
+  ASSERT_TRUE(exec("UPDATE snapshot SET body = X'7B7D'").ok());
+  const std::optional<FirstCopy> first = store_load_snapshot_first(store, user_a, key);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->head);
+  EXPECT_FALSE(store_load_snapshot(store, user_a, key).has_value());
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(rows("meta WHERE key = 'local_copy_head'"), 0) << "no head of a copy that is gone";
+  EXPECT_FALSE(store_load_snapshot_first(store, user_a, key).has_value());
+
+  // A build that keeps no head deleted the copy and left the head: it is not read alone.
+  ASSERT_TRUE(write(store, long_copy(), key).ok());
+  ASSERT_TRUE(exec("DELETE FROM snapshot").ok());
+  EXPECT_FALSE(store_load_snapshot_first(store, user_a, key).has_value());
+}
+
+TEST_F(LocalCopyTest, a_list_that_fits_its_head_keeps_no_head) {
+  ASSERT_TRUE(write(store, long_copy(), key).ok());
+  EXPECT_EQ(rows("meta WHERE key = 'local_copy_head'"), 1);
+  // Written short after long: the long list's head must not stay behind.
+  ASSERT_TRUE(write(store, sample_copy(), key).ok());
+  EXPECT_EQ(rows("meta WHERE key = 'local_copy_head'"), 0);
+  const std::optional<FirstCopy> first = store_load_snapshot_first(store, user_a, key);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(first->head);
+  EXPECT_EQ(first->copy, sample_copy());
 }
 
 }  // namespace

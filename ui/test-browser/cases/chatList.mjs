@@ -4,7 +4,7 @@
 
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { manyChats, wholeHistory } from "../scenarios.mjs";
+import { manyChats, me, wholeHistory } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
@@ -48,6 +48,27 @@ const focusedRow = (list) =>
 
 const frames = (page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// The first screen the program sends of a long kept list before the whole of it: the 50 newest
+// rows that are neither archived nor requests, the four newest archived ones (the archive's row
+// names them), and every pinned, unread or requesting one.
+function headOf(items, myId) {
+  const newest = [...items].sort((a, b) => (b.last_message_at ?? "").localeCompare(a.last_message_at ?? ""));
+  let shown = 0;
+  let archived = 0;
+  return newest.filter((c) => {
+    const request = Boolean(c.request) && c.request.by_user_id !== myId;
+    if (!c.settings.archived_at && !request && shown < 50) {
+      shown += 1;
+      return true;
+    }
+    if (c.settings.archived_at && !request && archived < 4) {
+      archived += 1;
+      return true;
+    }
+    return request || Boolean(c.settings.pinned_at) || c.unread_count > 0;
+  });
+}
 
 export const cases = {
   async "a list of a thousand chats draws only the rows near the view, each telling its place, in both directions"({
@@ -96,6 +117,67 @@ export const cases = {
       }
       await finish();
     }
+  },
+
+  async "a first screen of the list, then the whole list in its place, keeps the open chat, the scroll and the counts"({
+    openPage,
+  }) {
+    const scenario = manyChats(total);
+    const listEvent = scenario.after.chat_snapshot.find((e) => e.payload.kind === "conversations");
+    const whole = listEvent.payload.items;
+    const head = headOf(whole, me("en").id);
+    listEvent.payload = { kind: "conversations", items: head };
+    const { page, finish } = await openPage({ scenario });
+    const list = page.locator(".sidebar").getByRole("list", { name: texts.en["shell.chats"] });
+    await list.getByRole("button", { name: /Chat 701/ }).waitFor(visible);
+    const unreadTab = page.getByRole("tab", { name: new RegExp(texts.en["chat.filterUnread"]) });
+    const unreadCount = () => unreadTab.locator(".chat-tab-count").textContent();
+    const countBefore = await unreadCount();
+
+    const open = list.getByRole("button", { name: /Chat 3\b/ });
+    await open.click();
+    await page.locator(".chat-head").getByText("Chat 3").waitFor(visible);
+    await list.evaluate((ul) => (ul.scrollTop = 3 * 64));
+    await frames(page);
+    const before = { top: await list.evaluate((ul) => ul.scrollTop), rows: await drawnRows(list) };
+
+    // Watched from here: the list must never be emptied nor start with another row.
+    await list.evaluate((ul) => {
+      const names = () => [...ul.querySelectorAll(":scope > li[data-key] .chat-row-name")].map((n) => n.textContent);
+      const first = names()[0];
+      window.__listFlickered = false;
+      new MutationObserver(() => {
+        const now = names();
+        if (now.length === 0 || now[0] !== first) window.__listFlickered = true;
+      }).observe(ul, { childList: true, subtree: true, characterData: true });
+    });
+    await page.evaluate((items) => window.__fake.emit("qz://chat", { kind: "conversations", items }), whole);
+    const size = 1 + whole.filter((c) => !c.settings.archived_at).length;
+    await page.waitForFunction(
+      (of) => document.querySelector(".sidebar li[data-key]")?.getAttribute("aria-setsize") === String(of),
+      size,
+      { timeout: 15_000 },
+    );
+    await frames(page);
+
+    const after = { top: await list.evaluate((ul) => ul.scrollTop), rows: await drawnRows(list) };
+    assert.equal(after.top, before.top, "the scroll position holds");
+    assert.deepEqual(
+      after.rows.slice(0, 8).map((r) => [r.at, r.name]),
+      before.rows.slice(0, 8).map((r) => [r.at, r.name]),
+      "the rows on the screen stay where they were",
+    );
+    assert.ok(
+      after.rows.every((r) => r.of === size),
+      "the list tells the whole list's size",
+    );
+    assert.equal(await page.evaluate(() => window.__listFlickered), false, "no frame without the rows");
+    assert.equal(await open.getAttribute("aria-current"), "true", "the open chat stays open and marked");
+    await page.locator(".chat-head").getByText("Chat 3").waitFor(visible);
+    const unread = whole.filter((c) => c.unread_count > 0 && !c.settings.archived_at && !c.settings.muted_until);
+    assert.equal(countBefore, String(unread.length), "the head's unread count is the whole list's");
+    assert.equal(await unreadCount(), countBefore, "and it holds");
+    await finish();
   },
 
   async "the keys move through a long list, drawing and showing the rows they reach"({ openPage }) {
