@@ -130,17 +130,54 @@ SqlResult<Statement> Db::prepare(std::string_view sql) {
   return statement;
 }
 
-SqlResult<Statement*> Db::cached(std::string_view sql) {
+SqlResult<Db::Kept*> Db::kept(std::string_view sql) {
   auto found = cached_.find(sql);
   if (found == cached_.end()) {
     ZELTO_TRY(Statement prepared, prepare(sql));
-    found = cached_.emplace(std::string(sql), std::move(prepared)).first;
+    found = cached_.emplace(std::string(sql), Kept{std::move(prepared)}).first;
   }
-  Statement& statement = found->second;
+  return &found->second;
+}
+
+SqlResult<Statement*> Db::cached(std::string_view sql) {
+  ZELTO_TRY(Kept * kept_statement, kept(sql));
+  Statement& statement = kept_statement->statement;
   statement.bind_failure_ = 0;
   sqlite3_reset(statement.raw());
   sqlite3_clear_bindings(statement.raw());
   return &statement;
+}
+
+SqlResult<CachedStatement> Db::use(std::string_view sql) {
+  ZELTO_TRY(Kept * kept_statement, kept(sql));
+  if (kept_statement->in_use) {
+    ZELTO_TRY(Statement own, prepare(sql));
+    return CachedStatement(std::move(own));
+  }
+  // Left reset and cleared by its last use, or by `cached`'s callers, who reset it when done.
+  Statement& statement = kept_statement->statement;
+  statement.bind_failure_ = 0;
+  sqlite3_reset(statement.raw());
+  sqlite3_clear_bindings(statement.raw());
+  kept_statement->in_use = true;
+  return CachedStatement(&statement, &kept_statement->in_use);
+}
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : own_(std::move(other.own_)),
+      statement_(own_ ? &*own_ : other.statement_),
+      in_use_(other.in_use_) {
+  other.own_.reset();
+  other.statement_ = nullptr;
+  other.in_use_ = nullptr;
+}
+
+CachedStatement::~CachedStatement() {
+  if (!statement_) return;
+  sqlite3_reset(statement_->raw());
+  sqlite3_clear_bindings(statement_->raw());
+  statement_->bind_failure_ = 0;
+  if (in_use_) *in_use_ = false;
 }
 
 SqlResult<void> Db::busy_timeout_ms(int milliseconds) {

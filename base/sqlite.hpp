@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ class Statement {
 
  private:
   friend class Db;
+  friend class CachedStatement;
   struct Finalize {
     void operator()(sqlite3_stmt* statement) const;
   };
@@ -59,6 +61,29 @@ class Statement {
   sqlite3* db_ = nullptr;
   std::unique_ptr<sqlite3_stmt, Finalize> statement_;
   int bind_failure_ = 0;  // the result code of the first failed bind
+};
+
+// A cached statement for the length of one use: it comes reset with nothing bound and goes
+// back reset with its parameters cleared, so that it holds no read open and no copy of what was
+// bound (a key, a group's secrets) outlives the use. Asked for again while in use (a caller's
+// callee running the same SQL), it is prepared afresh for that use alone.
+class CachedStatement {
+ public:
+  CachedStatement(CachedStatement&& other) noexcept;
+  CachedStatement& operator=(CachedStatement&&) = delete;
+  ~CachedStatement();
+
+  Statement& operator*() const { return *statement_; }
+  Statement* operator->() const { return statement_; }
+
+ private:
+  friend class Db;
+  CachedStatement(Statement* kept, bool* in_use) : statement_(kept), in_use_(in_use) {}
+  explicit CachedStatement(Statement own) : own_(std::move(own)), statement_(&*own_) {}
+
+  std::optional<Statement> own_;  // prepared for this use, when the kept one was in use
+  Statement* statement_ = nullptr;
+  bool* in_use_ = nullptr;
 };
 
 class Db {
@@ -80,6 +105,8 @@ class Db {
   // handed out reset and with its parameters cleared. Whoever steps it resets it when done, so
   // that it holds no read open.
   SqlResult<Statement*> cached(std::string_view sql);
+  // The statement of `sql` kept as `cached` keeps it, for one use.
+  SqlResult<CachedStatement> use(std::string_view sql);
   // Waits up to this long on another connection's lock; an API call, so it runs no statement.
   SqlResult<void> busy_timeout_ms(int milliseconds);
   // Whether a transaction is open (not in autocommit mode).
@@ -103,8 +130,14 @@ class Db {
   explicit Db(sqlite3* db) : db_(db) {}
 
   std::unique_ptr<sqlite3, Close> db_;
+  struct Kept {
+    Statement statement;
+    bool in_use = false;
+  };
+  SqlResult<Kept*> kept(std::string_view sql);
+
   // Declared after the connection, so its statements are finalised first.
-  std::map<std::string, Statement, std::less<>> cached_;
+  std::map<std::string, Kept, std::less<>> cached_;
 };
 
 }  // namespace zelto::base::sqlite

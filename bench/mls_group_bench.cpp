@@ -142,7 +142,7 @@ struct GroupOfMany {
 
 void BM_CommitProcessing(benchmark::State& state) {
   GroupOfMany group(static_cast<int>(state.range(0)));
-  const mls::MLSMessage commit = group.committer->commit_update(random()).value()->commit;
+  const mls::MLSMessage commit = *group.committer->commit_update(random()).value()->commit;
   for (auto _ : state) {
     state.PauseTiming();
     mls::Group receiver = *group.receiver;

@@ -16,8 +16,8 @@ E2eStatus run(base::sqlite::Statement& statement) {
 
 E2eStatus delete_rows(E2eClient& client, const char* table, crypto::BytesView group_id) {
   ZELTO_TRY(auto remove,
-            client.conn.prepare(std::string("DELETE FROM ") + table + " WHERE group_id = ?1"));
-  return run(remove.bind_blob(1, group_id));
+            client.conn.use(std::string("DELETE FROM ") + table + " WHERE group_id = ?1"));
+  return run(remove->bind_blob(1, group_id));
 }
 
 }  // namespace
@@ -26,15 +26,14 @@ E2eStatus client_journal_commit(E2eClient& client, crypto::BytesView group_id, s
                                 crypto::BytesView commit_msg,
                                 std::optional<crypto::BytesView> welcome,
                                 std::optional<crypto::BytesView> group_info) {
-  ZELTO_TRY(auto row,
-            client.conn.prepare("INSERT OR REPLACE INTO e2e_outbox_commit "
-                                "(group_id, epoch, commit_msg, welcome, group_info, created_at) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-  row.bind_blob(1, group_id).bind(2, static_cast<std::int64_t>(epoch)).bind_blob(3, commit_msg);
-  if (welcome) row.bind_blob(4, *welcome);
-  if (group_info) row.bind_blob(5, *group_info);
-  row.bind(6, client.now_ms());
-  return run(row);
+  ZELTO_TRY(auto row, client.conn.use("INSERT OR REPLACE INTO e2e_outbox_commit "
+                                      "(group_id, epoch, commit_msg, welcome, group_info, "
+                                      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+  row->bind_blob(1, group_id).bind(2, static_cast<std::int64_t>(epoch)).bind_blob(3, commit_msg);
+  if (welcome) row->bind_blob(4, *welcome);
+  if (group_info) row->bind_blob(5, *group_info);
+  row->bind(6, client.now_ms());
+  return run(*row);
 }
 
 E2eResult<std::vector<OutboxCommit>> client_outbox_commit_rows(
@@ -65,9 +64,9 @@ E2eResult<std::vector<OutboxCommit>> client_outbox_commit_rows(
 }
 
 E2eResult<bool> client_rejoin_pending(E2eClient& client, crypto::BytesView group_id) {
-  ZELTO_TRY(auto query, client.conn.prepare("SELECT count(*) FROM e2e_rejoin WHERE group_id = ?1"));
-  ZELTO_TRY_VOID(query.bind_blob(1, group_id).step());
-  return query.column_int(0) > 0;
+  ZELTO_TRY(auto query, client.conn.use("SELECT count(*) FROM e2e_rejoin WHERE group_id = ?1"));
+  ZELTO_TRY_VOID(query->bind_blob(1, group_id).step());
+  return query->column_int(0) > 0;
 }
 
 E2eResult<std::uint64_t> client_commit_accepted(E2eClient& client, crypto::BytesView group_id) {

@@ -11,10 +11,10 @@ crypto::BytesView text_bytes(const std::string& text) { return crypto::label_byt
 }  // namespace
 
 E2eResult<DeviceIdentity> client_own_identity(E2eClient& client) {
-  ZELTO_TRY(auto query, client.conn.prepare("SELECT identity FROM e2e_identity WHERE id = 1"));
-  ZELTO_TRY(auto row, query.step());
+  ZELTO_TRY(auto query, client.conn.use("SELECT identity FROM e2e_identity WHERE id = 1"));
+  ZELTO_TRY(auto row, query->step());
   if (!row) return fail(E2eError::no_identity());
-  return identity_parse(text_bytes(query.column_text(0)));
+  return identity_parse(text_bytes(query->column_text(0)));
 }
 
 E2eResult<crypto::Bytes> client_signature_public_key(E2eClient& client) {
@@ -52,12 +52,12 @@ E2eResult<crypto::Bytes> client_create_identity(E2eClient& client, const DeviceI
 E2eResult<DeviceSigner> client_load_signer(E2eClient& client) {
   ZELTO_TRY(
       auto query,
-      client.conn.prepare("SELECT identity, signature_pub, suite FROM e2e_identity WHERE id = 1"));
-  ZELTO_TRY(auto row, query.step());
+      client.conn.use("SELECT identity, signature_pub, suite FROM e2e_identity WHERE id = 1"));
+  ZELTO_TRY(auto row, query->step());
   if (!row) return fail(E2eError::no_identity());
-  const std::string identity_text = query.column_text(0);
-  const crypto::Bytes public_key = query.column_blob(1);
-  const std::int64_t suite = query.column_int(2);
+  const std::string identity_text = query->column_text(0);
+  const crypto::Bytes public_key = query->column_blob(1);
+  const std::int64_t suite = query->column_int(2);
   if (suite != 1 && suite != 16) {
     return fail(E2eError::unsupported_suite(static_cast<std::uint16_t>(suite)));
   }

@@ -31,7 +31,7 @@ E2eResult<OutboxCommit> journal_pending(E2eClient& client, base::sqlite::Transac
                                         const mls::Group& group, std::uint64_t epoch) {
   const mls::PendingCommit& pending = *group.pending_commit();
   OutboxCommit out{group.context().group_id, epoch};
-  ZELTO_TRY(out.commit_msg, serialised(pending.commit));
+  ZELTO_TRY(out.commit_msg, serialised(*pending.commit));
   if (pending.welcome) {
     ZELTO_TRY(out.welcome, serialised(mls::MLSMessage{*pending.welcome}));
   }

@@ -126,23 +126,24 @@ E2eStatus mls_store_group(base::sqlite::Db& connection, const mls::Group& group)
   // Updated in place rather than replaced: a state of the same length (a message read moves
   // only its ratchets) then rewrites only the pages whose bytes changed, where a replaced row
   // journals, wipes and writes again every page of the group's tree.
-  auto insert = connection.prepare(
+  auto insert = connection.use(
       "INSERT INTO mls_group_state (key, value) VALUES (?1, ?2) "
       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
-  return stored(
-      insert.value().bind_blob(1, byte_string(group.context().group_id)).bind_blob(2, value.out()));
+  return stored(insert.value()
+                    ->bind_blob(1, byte_string(group.context().group_id))
+                    .bind_blob(2, value.out()));
 }
 
 E2eResult<std::optional<mls::Group>> mls_load_group(base::sqlite::Db& connection,
                                                     crypto::BytesView group_id) {
   using Loaded = std::optional<mls::Group>;
-  auto query = connection.prepare("SELECT value FROM mls_group_state WHERE key = ?1");
+  auto query = connection.use("SELECT value FROM mls_group_state WHERE key = ?1");
   if (!query.ok()) return fail(E2eError::storage_failure(query.error().message));
-  auto row = query.value().bind_blob(1, byte_string(group_id)).step();
+  auto row = query.value()->bind_blob(1, byte_string(group_id)).step();
   if (!row.ok()) return fail(E2eError::storage_failure(row.error().message));
   if (!row.value()) return Loaded();
-  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+  const crypto::SecretBytes value = query.value()->column_secret_blob(0);
   CborReader reader(value);
   auto map = reader.enter_map();
   crypto::SecretBytes state;
@@ -160,9 +161,9 @@ E2eResult<std::optional<mls::Group>> mls_load_group(base::sqlite::Db& connection
 }
 
 E2eStatus mls_delete_group(base::sqlite::Db& connection, crypto::BytesView group_id) {
-  auto remove = connection.prepare("DELETE FROM mls_group_state WHERE key = ?1");
+  auto remove = connection.use("DELETE FROM mls_group_state WHERE key = ?1");
   if (!remove.ok()) return fail(E2eError::storage_failure(remove.error().message));
-  return stored(remove.value().bind_blob(1, byte_string(group_id)));
+  return stored(remove.value()->bind_blob(1, byte_string(group_id)));
 }
 
 E2eStatus mls_store_key_package(base::sqlite::Db& connection, const mls::NewKeyPackage& bundle) {
@@ -177,20 +178,20 @@ E2eStatus mls_store_key_package(base::sqlite::Db& connection, const mls::NewKeyP
   value.text("encryption_private");
   value.bytes(bundle.private_keys.encryption_private_key);
   auto insert =
-      connection.prepare("INSERT OR REPLACE INTO mls_key_package (key, value) VALUES (?1, ?2)");
+      connection.use("INSERT OR REPLACE INTO mls_key_package (key, value) VALUES (?1, ?2)");
   if (!insert.ok()) return fail(E2eError::storage_failure(insert.error().message));
-  return stored(insert.value().bind_blob(1, byte_string(bundle.ref)).bind_blob(2, value.out()));
+  return stored(insert.value()->bind_blob(1, byte_string(bundle.ref)).bind_blob(2, value.out()));
 }
 
 E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::Db& connection,
                                                                   crypto::BytesView ref) {
   using Loaded = std::optional<mls::NewKeyPackage>;
-  auto query = connection.prepare("SELECT value FROM mls_key_package WHERE key = ?1");
+  auto query = connection.use("SELECT value FROM mls_key_package WHERE key = ?1");
   if (!query.ok()) return fail(E2eError::storage_failure(query.error().message));
-  auto row = query.value().bind_blob(1, byte_string(ref)).step();
+  auto row = query.value()->bind_blob(1, byte_string(ref)).step();
   if (!row.ok()) return fail(E2eError::storage_failure(row.error().message));
   if (!row.value()) return Loaded();
-  const crypto::SecretBytes value = query.value().column_secret_blob(0);
+  const crypto::SecretBytes value = query.value()->column_secret_blob(0);
   CborReader reader(value);
   auto map = reader.enter_map();
   crypto::SecretBytes encoded;
@@ -216,9 +217,9 @@ E2eResult<std::optional<mls::NewKeyPackage>> mls_load_key_package(base::sqlite::
 }
 
 E2eStatus mls_delete_key_package(base::sqlite::Db& connection, crypto::BytesView ref) {
-  auto remove = connection.prepare("DELETE FROM mls_key_package WHERE key = ?1");
+  auto remove = connection.use("DELETE FROM mls_key_package WHERE key = ?1");
   if (!remove.ok()) return fail(E2eError::storage_failure(remove.error().message));
-  return stored(remove.value().bind_blob(1, byte_string(ref)));
+  return stored(remove.value()->bind_blob(1, byte_string(ref)));
 }
 
 E2eStatus mls_store_signature_key_pair(base::sqlite::Db& connection,
@@ -237,11 +238,10 @@ E2eStatus mls_store_signature_key_pair(base::sqlite::Db& connection,
 
 E2eResult<std::optional<mls::SignatureKeyPair>> mls_load_signature_key_pair(
     base::sqlite::Db& connection, crypto::BytesView public_key) {
-  ZELTO_TRY(auto query,
-            connection.prepare("SELECT value FROM mls_signature_key_pair WHERE key = ?1"));
-  ZELTO_TRY(auto row, query.bind_blob(1, signature_key_pair_key(public_key)).step());
+  ZELTO_TRY(auto query, connection.use("SELECT value FROM mls_signature_key_pair WHERE key = ?1"));
+  ZELTO_TRY(auto row, query->bind_blob(1, signature_key_pair_key(public_key)).step());
   if (!row) return std::optional<mls::SignatureKeyPair>();
-  const crypto::SecretBytes value = query.column_secret_blob(0);
+  const crypto::SecretBytes value = query->column_secret_blob(0);
   return read_signature_key_pair(value);
 }
 

@@ -27,18 +27,18 @@ E2eError mls_error(const mls::Error& error) {
 }
 
 E2eResult<bool> already_processed(E2eClient& client, const std::string& item_id) {
-  ZELTO_TRY(auto query, client.conn.prepare("SELECT 1 FROM e2e_processed WHERE item_id = ?1"));
-  ZELTO_TRY(const bool row, query.bind_text(1, item_id).step());
+  ZELTO_TRY(auto query, client.conn.use("SELECT 1 FROM e2e_processed WHERE item_id = ?1"));
+  ZELTO_TRY(const bool row, query->bind_text(1, item_id).step());
   return row;
 }
 
 E2eStatus record(E2eClient& client, const std::string& item_id, const char* outcome,
                  const std::optional<std::string>& detail) {
-  ZELTO_TRY(auto row, client.conn.prepare("INSERT INTO e2e_processed (item_id, outcome, detail, "
-                                          "processed_at) VALUES (?1, ?2, ?3, ?4)"));
-  row.bind_text(1, item_id).bind_text(2, outcome).bind(4, client.now_ms());
-  if (detail) row.bind_text(3, *detail);
-  ZELTO_TRY_VOID(row.step());
+  ZELTO_TRY(auto row, client.conn.use("INSERT INTO e2e_processed (item_id, outcome, detail, "
+                                      "processed_at) VALUES (?1, ?2, ?3, ?4)"));
+  row->bind_text(1, item_id).bind_text(2, outcome).bind(4, client.now_ms());
+  if (detail) row->bind_text(3, *detail);
+  ZELTO_TRY_VOID(row->step());
   return {};
 }
 
@@ -56,10 +56,10 @@ E2eResult<std::int64_t> add_inbox_row(E2eClient& client, const std::string& item
                                       const char* kind, const std::string& sender,
                                       crypto::BytesView body) {
   ZELTO_TRY(auto insert,
-            client.conn.prepare(
+            client.conn.use(
                 "INSERT INTO e2e_inbox (item_id, group_id, epoch, kind, sender, body, created_at) "
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-  ZELTO_TRY_VOID(insert.bind_text(1, item_id)
+  ZELTO_TRY_VOID(insert->bind_text(1, item_id)
                      .bind_blob(2, group_id)
                      .bind(3, static_cast<std::int64_t>(epoch))
                      .bind_text(4, kind)

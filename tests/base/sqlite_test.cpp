@@ -158,6 +158,54 @@ TEST_F(SqliteFiles, a_failed_bind_shows_at_the_step_which_then_runs_nothing) {
   ASSERT_TRUE((*handed_again)->reset().ok());
 }
 
+// What a use of a kept statement leaves behind: nothing bound, no read open; a use inside
+// another of the same SQL has a statement of its own and leaves the outer one's rows alone.
+TEST_F(SqliteFiles, a_used_statement_goes_back_reset_with_nothing_bound) {
+  Db db = open_new(key_of(0x06));
+  ASSERT_TRUE(db.exec("CREATE TABLE t (x); INSERT INTO t VALUES (1), (2), (3);").ok());
+  constexpr const char* rows_from = "SELECT x, ?2 FROM t WHERE x >= ?1 ORDER BY x";
+  sqlite3_stmt* kept = nullptr;
+  {
+    auto outer = db.use(rows_from);
+    ASSERT_TRUE(outer.ok()) << outer.error().message;
+    kept = (*outer)->raw();
+    (*outer)->bind(1, 2).bind_text(2, "secret");
+    ASSERT_TRUE((*outer)->step().value());
+    EXPECT_EQ((*outer)->column_int(0), 2);
+    {
+      auto inner = db.use(rows_from);
+      ASSERT_TRUE(inner.ok()) << inner.error().message;
+      EXPECT_NE((*inner)->raw(), kept);
+      (*inner)->bind(1, 1);
+      ASSERT_TRUE((*inner)->step().value());
+      EXPECT_EQ((*inner)->column_int(0), 1);
+    }
+    // Ended with a row still to read and a value bound.
+    ASSERT_TRUE((*outer)->step().value());
+    EXPECT_EQ((*outer)->column_int(0), 3);
+    EXPECT_TRUE(sqlite3_stmt_busy(kept));
+  }
+  EXPECT_FALSE(sqlite3_stmt_busy(kept));
+  char* shown = sqlite3_expanded_sql(kept);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::string(shown), "SELECT x, NULL FROM t WHERE x >= NULL ORDER BY x");
+  sqlite3_free(shown);
+
+  // The next use is the kept statement again, whose failed bind a use forgets.
+  {
+    auto again = db.use(rows_from);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*again)->raw(), kept);
+    (*again)->bind(3, 1);
+  }
+  auto after = db.use(rows_from);
+  ASSERT_TRUE(after.ok());
+  (*after)->bind(1, 3);
+  auto row = (*after)->step();
+  ASSERT_TRUE(row.ok()) << row.error().message;
+  EXPECT_EQ((*after)->column_int(0), 3);
+}
+
 TEST_F(SqliteFiles, a_transaction_left_without_commit_is_rolled_back) {
   Db db = open_new(key_of(0x05));
   ASSERT_TRUE(db.exec("CREATE TABLE t (x UNIQUE);").ok());

@@ -66,11 +66,11 @@ struct EpochState {
 };
 
 // A commit this member made, kept until it is merged (once the delivery service accepted it) or
-// cleared (once it refused it). The Welcome and GroupInfo are there to be sent with the commit:
-// a group read back from its stored form has neither.
+// cleared (once it refused it). The message, Welcome and GroupInfo are there to be sent: whoever
+// sends them keeps them, so a group read back from its stored form has none of the three.
 struct PendingCommit {
-  MLSMessage commit;               // the public message to send the group
-  std::optional<Welcome> welcome;  // for the members it adds
+  std::optional<MLSMessage> commit;  // the public message to send the group
+  std::optional<Welcome> welcome;    // for the members it adds
   std::optional<GroupInfo> group_info;
   EpochState next;
 };

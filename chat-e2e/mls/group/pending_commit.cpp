@@ -5,22 +5,28 @@
 
 namespace zelto::mls {
 
-// The Welcome and GroupInfo go out with the commit and are the sender's to keep: in a group of
-// a hundred they are half the stored bytes, which every change of the group would write again.
-// Forms that still hold them read.
+// The message, Welcome and GroupInfo go out with the commit and are the sender's to keep: adding
+// a hundred members they are most of the stored bytes, which the commit's own transaction and
+// every later change of the group would write again. An empty message stands for none, which no
+// message encodes to; forms that still hold them read.
 Status write_pending_commit(StateWriter& writer, const PendingCommit& pending) {
-  ZELTO_TRY(auto commit, encode_mls_message(pending.commit));
-  writer.vector(commit);
-  writer.u8(0);  // no Welcome
-  writer.u8(0);  // no GroupInfo
+  writer.vector({});  // no message
+  writer.u8(0);       // no Welcome
+  writer.u8(0);       // no GroupInfo
   return write_epoch_state(writer, pending.next);
 }
 
 PendingCommit read_pending_commit(WireReader& reader) {
   PendingCommit pending;
-  pending.commit = read_encoded(reader, decode_mls_message);
-  if (pending.commit.wire_format() != WireFormat::public_message)
-    reader.fail(ErrorCode::invalid_group_state, "a pending commit that is no public message");
+  if (const crypto::BytesView commit = reader.vector(); !commit.empty()) {
+    auto message = decode_mls_message(commit);
+    if (!message.ok())
+      reader.fail(ErrorCode::invalid_group_state, message.error().text);
+    else if (message.value().wire_format() != WireFormat::public_message)
+      reader.fail(ErrorCode::invalid_group_state, "a pending commit that is no public message");
+    else
+      pending.commit = std::move(message).value();
+  }
   if (reader.present()) {
     const MLSMessage welcome = read_encoded(reader, decode_mls_message);
     if (const auto* body = std::get_if<Welcome>(&welcome.body))

@@ -1,7 +1,7 @@
 #pragma once
 // A pending commit's stored form, so that a commit sent but not yet accepted by the delivery
-// service survives a restart: the message and the epoch it leads to. Its Welcome and GroupInfo
-// are not kept: whoever sends the commit keeps what it sends.
+// service survives a restart: the epoch it leads to. Its message, Welcome and GroupInfo are not
+// kept: whoever sends the commit keeps what it sends.
 
 #include "chat-e2e/mls/group/group.hpp"
 #include "chat-e2e/mls/wire/state_writer.hpp"

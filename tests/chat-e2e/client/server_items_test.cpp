@@ -387,7 +387,7 @@ TEST_P(ServerItemsTest, a_commit_naming_one_invalid_cached_proposal_is_refused_w
   ASSERT_TRUE(mls_store_group(ben_->conn, ben_group).ok());
   auto pending = ana_group.commit_proposals(now_s, ana_->provider.random());
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const crypto::Bytes commit = mls::encode_mls_message(pending.value()->commit).value();
+  const crypto::Bytes commit = mls::encode_mls_message(*pending.value()->commit).value();
 
   ben_->clock = [] { return now_ms + 700'000; };
   auto late = process(*ben_, {{"c:2", commit}});

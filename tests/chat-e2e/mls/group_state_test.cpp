@@ -47,7 +47,7 @@ TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
   const MLSMessage late = a.encrypt(text("late"), {}, random).value();
   ASSERT_TRUE(b.decrypt(read).ok());
   const MLSMessage commit =
-      a.commit_adds({carol.key_package.key_package}, now, random).value()->commit;
+      *a.commit_adds({carol.key_package.key_package}, now, random).value()->commit;
   ASSERT_TRUE(a.merge_pending_commit().ok());
   auto staged = b.stage_commit(commit, now);
   ASSERT_TRUE(staged.ok()) << staged.error().text;
@@ -66,14 +66,15 @@ TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
   ASSERT_TRUE(restored_b.decrypt(message).ok());
   EXPECT_EQ(restored_b.decrypt(message).error().code, ErrorCode::generation_used);
 
-  // The pending commit, restored with the group and on its own, is the one Bob made.
+  // The pending commit, restored with the group and on its own, is without the message Bob
+  // sends and keeps, and still merges into the epoch that message takes the others to.
   ASSERT_TRUE(restored_b.has_pending_commit());
-  const MLSMessage removal = restored_b.pending_commit()->commit;
-  EXPECT_EQ(removal, b.pending_commit()->commit);
+  EXPECT_FALSE(restored_b.pending_commit()->commit);
+  const MLSMessage removal = *b.pending_commit()->commit;
   auto pending_bytes = encode_pending_commit(*b.pending_commit()).value();
   auto pending = decode_pending_commit(pending_bytes);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  EXPECT_EQ(pending.value().commit, removal);
+  EXPECT_FALSE(pending.value().commit);
   EXPECT_EQ(encode_pending_commit(pending.value()).value(), pending_bytes);
 
   ASSERT_TRUE(restored_b.merge_pending_commit().ok());
@@ -85,9 +86,9 @@ TEST_P(GroupStateInSuite, a_restored_group_goes_on_where_it_left_off) {
   EXPECT_EQ(a.decrypt(after).value().data, text("after"));
 }
 
-// The Welcome and GroupInfo of a pending add are the sender's to keep: the stored group leaves
-// them out, still merges into the epoch the Welcome opens, and reads the earlier form that
-// held them.
+// The message, Welcome and GroupInfo of a pending add are the sender's to keep: the stored group
+// leaves them out, still merges into the epoch the Welcome opens, and reads the earlier forms
+// that held them.
 TEST_P(GroupStateInSuite, a_restored_pending_add_merges_into_the_epoch_its_welcome_opens) {
   const CipherSuite& suite = *cipher_suite(GetParam()).value();
   base::SeededRandom random{crypto::label_bytes("pending add " + std::to_string(GetParam()))};
@@ -98,26 +99,37 @@ TEST_P(GroupStateInSuite, a_restored_pending_add_merges_into_the_epoch_its_welco
 
   Group restored_a = restored(a);
   ASSERT_TRUE(restored_a.has_pending_commit());
-  EXPECT_EQ(restored_a.pending_commit()->commit, sent.commit);
+  EXPECT_FALSE(restored_a.pending_commit()->commit);
   EXPECT_FALSE(restored_a.pending_commit()->welcome);
   EXPECT_FALSE(restored_a.pending_commit()->group_info);
   ASSERT_TRUE(restored_a.merge_pending_commit().ok());
   Group b = StagedWelcome::stage(*sent.welcome, bob.key_package, bob.signature_key).value().join();
   EXPECT_EQ(b.epoch_authenticator(), restored_a.epoch_authenticator());
 
-  StateWriter earlier;
-  earlier.u16(group_state_version);
-  earlier.vector(encode_mls_message(sent.commit).value());
-  earlier.u8(1);
-  earlier.vector(encode_mls_message({*sent.welcome}).value());
-  earlier.u8(1);
-  earlier.vector(encode_group_info(*sent.group_info).value());
-  ASSERT_TRUE(write_epoch_state(earlier, sent.next).ok());
-  auto read = decode_pending_commit(earlier.bytes());
-  ASSERT_TRUE(read.ok()) << read.error().text;
-  EXPECT_EQ(read.value().welcome, sent.welcome);
-  EXPECT_EQ(read.value().group_info, sent.group_info);
-  EXPECT_EQ(encode_pending_commit(read.value()).value(), encode_pending_commit(sent).value());
+  // An earlier form holds the message as it was sent, and the first of them the Welcome and
+  // GroupInfo too; one whose message is not a public message is refused.
+  const auto earlier_form = [&](const MLSMessage& message, bool with_welcome) {
+    StateWriter earlier;
+    earlier.u16(group_state_version);
+    earlier.vector(encode_mls_message(message).value());
+    earlier.u8(with_welcome ? 1 : 0);
+    if (with_welcome) earlier.vector(encode_mls_message({*sent.welcome}).value());
+    earlier.u8(with_welcome ? 1 : 0);
+    if (with_welcome) earlier.vector(encode_group_info(*sent.group_info).value());
+    EXPECT_TRUE(write_epoch_state(earlier, sent.next).ok());
+    return earlier.take();
+  };
+  for (const bool with_welcome : {true, false}) {
+    auto read = decode_pending_commit(earlier_form(*sent.commit, with_welcome));
+    ASSERT_TRUE(read.ok()) << read.error().text;
+    EXPECT_EQ(read.value().commit, sent.commit);
+    EXPECT_EQ(read.value().welcome.has_value(), with_welcome);
+    if (with_welcome) EXPECT_EQ(read.value().welcome, sent.welcome);
+    if (with_welcome) EXPECT_EQ(read.value().group_info, sent.group_info);
+    EXPECT_EQ(encode_pending_commit(read.value()).value(), encode_pending_commit(sent).value());
+  }
+  EXPECT_EQ(decode_pending_commit(earlier_form({*sent.welcome}, false)).error().code,
+            ErrorCode::invalid_group_state);
 }
 
 TEST_P(GroupStateInSuite, bytes_that_are_not_a_stored_group_are_refused) {

@@ -114,7 +114,7 @@ TEST_P(GroupInSuite, members_join_message_and_follow_a_removal) {
   // Bob removes Carol; Alice follows, Carol is shown her removal.
   auto pending = bob.commit_removes({carol.own_leaf()}, g.random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const MLSMessage commit = pending.value()->commit;
+  const MLSMessage commit = *pending.value()->commit;
   EXPECT_FALSE(pending.value()->welcome);
   ASSERT_TRUE(bob.merge_pending_commit().ok());
   follow(alice, commit);
@@ -172,7 +172,7 @@ TEST_P(GroupInSuite, ones_own_message_coming_back_is_told_apart_and_still_reads_
   EXPECT_EQ(read.value().data, text("mine"));
 
   // Of the epoch before, too.
-  follow(bob, g.alice.group->commit_removes({2}, g.random).value()->commit);
+  follow(bob, *g.alice.group->commit_removes({2}, g.random).value()->commit);
   EXPECT_EQ(bob.decrypt(own.value()).error().code, ErrorCode::own_message);
 }
 
@@ -184,7 +184,7 @@ TEST_P(GroupInSuite, a_self_update_gives_the_member_fresh_keys_that_the_others_f
   const LeafNode before = *bob.tree().leaf(bob.own_leaf());
   auto pending = bob.commit_update(g.random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const MLSMessage commit = pending.value()->commit;
+  const MLSMessage commit = *pending.value()->commit;
   EXPECT_FALSE(pending.value()->welcome);
   EXPECT_EQ(bob.epoch(), 1u);  // until merged
   EXPECT_EQ(bob.commit_update(g.random).error().code, ErrorCode::commit_pending);
@@ -209,7 +209,7 @@ TEST_P(GroupInSuite, a_self_update_gives_the_member_fresh_keys_that_the_others_f
   // Alice updates in turn: Bob opens her path with his new leaf key.
   auto next = alice.commit_update(g.random);
   ASSERT_TRUE(next.ok()) << next.error().text;
-  const MLSMessage second = next.value()->commit;
+  const MLSMessage second = *next.value()->commit;
   ASSERT_TRUE(alice.merge_pending_commit().ok());
   follow(bob, second);
   follow(carol, second);
@@ -263,7 +263,7 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   // Carol commits both by reference; Bob's Update is applied with the leaf key he made for it.
   auto pending = carol_restored.commit_proposals(now, g.random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const MLSMessage commit = pending.value()->commit;
+  const MLSMessage commit = *pending.value()->commit;
   for (const ProposalOrRef& item :
        std::get<Commit>(std::get<PublicMessage>(commit.body).content.body).proposals)
     EXPECT_TRUE(std::holds_alternative<Bytes>(item.value));
@@ -292,7 +292,7 @@ TEST_P(GroupInSuite, standalone_proposals_are_cached_and_committed_by_reference)
   for (Group* member : {&alice, &bob, &carol_restored}) take_in(*member, remove.value());
   auto removal = alice.commit_proposals(now, g.random);
   ASSERT_TRUE(removal.ok()) << removal.error().text;
-  const MLSMessage removal_commit = removal.value()->commit;
+  const MLSMessage removal_commit = *removal.value()->commit;
   ASSERT_TRUE(alice.merge_pending_commit().ok());
   follow(bob, removal_commit);
   follow(*dave.group, removal_commit);
@@ -421,7 +421,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
       {"our own commit coming back",
        [](GroupOfThree& g, const MLSMessage&) {
          auto own = g.bob.group->commit_removes({2}, g.random);
-         const MLSMessage message = own.value()->commit;
+         const MLSMessage message = *own.value()->commit;
          g.bob.group->clear_pending_commit();
          return g.bob.group->stage_commit(message, now).error();
        },
@@ -429,9 +429,9 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
       {"commit for an old epoch",
        [](GroupOfThree& g, const MLSMessage&) {
          auto earlier = g.carol.group->commit_removes({0}, g.random);
-         const MLSMessage message = earlier.value()->commit;
+         const MLSMessage message = *earlier.value()->commit;
          // Bob moves on by another commit of epoch 1, then gets Carol's.
-         follow(*g.bob.group, g.alice.group->commit_removes({2}, g.random).value()->commit);
+         follow(*g.bob.group, *g.alice.group->commit_removes({2}, g.random).value()->commit);
          g.alice.group->clear_pending_commit();
          return g.bob.group->stage_commit(message, now).error();
        },
@@ -440,7 +440,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
        [](GroupOfThree& g, const MLSMessage& commit) {
          auto staged = g.bob.group->stage_commit(commit, now);
          auto other = g.carol.group->commit_removes({0}, g.random);
-         follow(*g.bob.group, other.value()->commit);
+         follow(*g.bob.group, *other.value()->commit);
          return g.bob.group->merge_staged_commit(std::move(staged).value()).error();
        },
        ErrorCode::wrong_epoch},
@@ -530,7 +530,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
        [](GroupOfThree& g, const MLSMessage&) {
          EXPECT_TRUE(g.alice.group->propose_remove(2).ok());
          auto by_reference = g.alice.group->commit_proposals(now, g.random);
-         const MLSMessage message = by_reference.value()->commit;
+         const MLSMessage message = *by_reference.value()->commit;
          g.alice.group->clear_pending_commit();
          return g.bob.group->stage_commit(message, now).error();
        },
@@ -583,7 +583,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
          Member dave(g.suite, "dave", g.random);
          auto joined = Group::join_external(g.group_info, {test::text("dave")}, dave.signature_key,
                                             {}, g.random);
-         follow(*g.bob.group, g.alice.group->commit_removes({2}, g.random).value()->commit);
+         follow(*g.bob.group, *g.alice.group->commit_removes({2}, g.random).value()->commit);
          g.alice.group->clear_pending_commit();
          return g.bob.group->stage_commit(joined.value().commit, now).error();
        },
@@ -642,7 +642,7 @@ TEST_P(GroupInSuite, refusals_leave_the_group_as_it_was) {
     Member dave(g.suite, "dave", g.random);
     auto pending = g.alice.group->commit_adds({dave.key_package.key_package}, now, g.random);
     ASSERT_TRUE(pending.ok()) << pending.error().text;
-    const MLSMessage commit = pending.value()->commit;
+    const MLSMessage commit = *pending.value()->commit;
     g.alice.group->clear_pending_commit();
 
     const Group& bob = *g.bob.group;

@@ -213,7 +213,7 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
     ASSERT_TRUE(validated.ok()) << validated.error().text;
     auto pending = group.commit_adds({validated.value()}, now(), random);
     ASSERT_TRUE(pending.ok()) << pending.error().text;
-    const std::string commit = hex_of(pending.value()->commit);
+    const std::string commit = hex_of(*pending.value()->commit);
     const std::string welcome = hex_of({*pending.value()->welcome});
     ASSERT_TRUE(group.merge_pending_commit().ok());
     for (TheirMember* member : members) {
@@ -232,7 +232,7 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
 
   auto update = group.commit_update(random);
   ASSERT_TRUE(update.ok()) << update.error().text;
-  const std::string updated = hex_of(update.value()->commit);
+  const std::string updated = hex_of(*update.value()->commit);
   ASSERT_TRUE(group.merge_pending_commit().ok());
   for (TheirMember* member : {&bob, &carol})
     EXPECT_EQ(member->call({{"op", "process"}, {"message", updated}}).at("epoch"), group.epoch());
@@ -240,7 +240,7 @@ TEST(PeerGroupInterop, our_member_adds_and_removes_and_they_follow_every_epoch) 
 
   auto pending = group.commit_removes({1}, random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const std::string commit = hex_of(pending.value()->commit);
+  const std::string commit = hex_of(*pending.value()->commit);
   ASSERT_TRUE(group.merge_pending_commit().ok());
   EXPECT_EQ(carol.call({{"op", "process"}, {"message", commit}}).at("epoch"), group.epoch());
   const json removed = bob.call({{"op", "process"}, {"message", commit}});
@@ -328,7 +328,7 @@ TEST(PeerGroupInterop, proposals_by_reference_are_committed_across_both) {
   EXPECT_EQ(std::get<Remove>(received.value().proposal.body).removed, 2u);
   auto pending = group.commit_proposals(now(), random);
   ASSERT_TRUE(pending.ok()) << pending.error().text;
-  const std::string commit = hex_of(pending.value()->commit);
+  const std::string commit = hex_of(*pending.value()->commit);
   ASSERT_TRUE(group.merge_pending_commit().ok());
   EXPECT_EQ(alice.call({{"op", "process"}, {"message", commit}}).at("removed"), json::array({2}));
   EXPECT_EQ(carol.call({{"op", "process"}, {"message", commit}}).at("removed_from_group"), true);
