@@ -32,6 +32,7 @@ CoreResult<Url> config_check_server_url(std::string_view address) {
 
 Url config_api_url(const Url& base_url, std::string_view path) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (std::optional<Url> joined = Url::join_plain_path(base_url, path)) return std::move(*joined);
   std::optional<Url> url = Url::parse(path, &base_url);
   if (!url) {
     std::fputs("fatal: static API paths always join\n", stderr);

@@ -526,6 +526,35 @@ void Url::set_query(std::optional<std::string_view> query) {
   update_href();
 }
 
+std::optional<Url> Url::join_plain_path(const Url& base, std::string_view relative) {
+  // A leading "/" replaces the base's path and "//" its host; a ":" could end a scheme.
+  if (relative.empty() || relative.front() == '/' || !base.is_special() || base.opaque_path_ ||
+      !base.path_.starts_with('/')) {
+    return std::nullopt;
+  }
+  std::size_t segment_start = 0;
+  for (std::size_t i = 0; i <= relative.size(); ++i) {
+    if (i == relative.size() || relative[i] == '/') {
+      const std::string_view segment = relative.substr(segment_start, i - segment_start);
+      if (segment == "." || segment == "..") return std::nullopt;
+      segment_start = i + 1;
+      continue;
+    }
+    const char c = relative[i];
+    if (!is_alpha(c) && !is_digit(c) && c != '-' && c != '.' && c != '_' && c != '~') {
+      return std::nullopt;
+    }
+  }
+  Url joined = base;
+  // The base's last segment gives way to the relative path, as in any relative reference.
+  joined.path_.erase(joined.path_.rfind('/') + 1);
+  joined.path_ += relative;
+  joined.query_.reset();
+  joined.fragment_.reset();
+  joined.update_href();
+  return joined;
+}
+
 bool Url::is_special() const { return is_special_scheme(scheme_); }
 
 void Url::update_href() {

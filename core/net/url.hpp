@@ -21,6 +21,11 @@ class Url {
   // C0 controls and spaces at both ends are ignored and tabs and newlines anywhere are dropped;
   // bytes that are not well-formed UTF-8 read as U+FFFD.
   static std::optional<Url> parse(std::string_view input, const Url* base = nullptr);
+  // What parse(relative, &base) gives when `relative` is a path of plain segments (ASCII
+  // letters, digits, "-", ".", "_" and "~" between slashes, none of them "." or "..") and
+  // `base` a special URL, built without running the parser; none for any other input. The
+  // client joins its own API paths to one base on every request.
+  static std::optional<Url> join_plain_path(const Url& base, std::string_view relative);
 
   // The serialised URL.
   const std::string& href() const { return href_; }

@@ -325,6 +325,65 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"bad_host", api_base, "//a b/", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct JoinCase {
+  const char* name;
+  const char* base;
+  std::string input;
+  bool joins;  // taken without the parser
+};
+
+void PrintTo(const JoinCase& c, std::ostream* out) {
+  *out << testing::PrintToString(c.input) << " against " << c.base;
+}
+
+class JoinPlainPath : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinPlainPath, answers_plain_paths_as_the_parser_does) {
+  const JoinCase& c = GetParam();
+  const std::optional<Url> base = Url::parse(c.base);
+  ASSERT_TRUE(base);
+  const std::optional<Url> joined = Url::join_plain_path(*base, c.input);
+  ASSERT_EQ(joined.has_value(), c.joins);
+  if (!joined) return;
+  const std::optional<Url> parsed = Url::parse(c.input, &*base);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(joined->href(), parsed->href());
+  EXPECT_EQ(joined->scheme(), parsed->scheme());
+  EXPECT_EQ(joined->username(), parsed->username());
+  EXPECT_EQ(joined->password(), parsed->password());
+  EXPECT_EQ(joined->host(), parsed->host());
+  EXPECT_EQ(joined->port(), parsed->port());
+  EXPECT_EQ(joined->path(), parsed->path());
+  EXPECT_EQ(joined->query(), parsed->query());
+  EXPECT_EQ(joined->fragment(), parsed->fragment());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JoinPlainPath,
+    testing::Values(
+        JoinCase{"api_path", api_base, "v1/me", true},
+        JoinCase{"uuid_segments", api_base,
+                 "v1/conversations/c0000000-0000-4000-8000-000000000001/messages", true},
+        JoinCase{"root_base", "https://h.example", "v1/me", true},
+        JoinCase{"last_segment_query_fragment_go", full_base, "c/d", true},
+        JoinCase{"empty_segments_kept", api_base, "v1//x/", true},
+        JoinCase{"dots_inside_segments", api_base, "a.b/..c/.../~_-", true},
+        JoinCase{"parent", api_base, "v1/../x", false},
+        JoinCase{"parent_last", api_base, "v1/..", false},
+        JoinCase{"current", api_base, "./x", false},
+        JoinCase{"current_last", api_base, "v1/.", false},
+        JoinCase{"encoded_parent", api_base, "%2e%2e/x", false},
+        JoinCase{"absolute_path", api_base, "/x", false},
+        JoinCase{"scheme_relative", api_base, "//other.example/x", false},
+        JoinCase{"scheme", api_base, "v1:x", false},
+        JoinCase{"query", api_base, "v1/me?x=1", false},
+        JoinCase{"fragment", api_base, "v1/me#f", false}, JoinCase{"space", api_base, "a b", false},
+        JoinCase{"backslash", api_base, "a\\b", false},
+        JoinCase{"non_ascii", api_base, "\xC3\xA9", false}, JoinCase{"empty", api_base, "", false},
+        JoinCase{"non_special_base", "foo://h/a/b", "c", false},
+        JoinCase{"opaque_base", "mailto:a@b", "c", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(UrlSetPath, resolves_and_encodes_the_new_path) {
   std::optional<Url> url = Url::parse("https://h/api?q#f");
   ASSERT_TRUE(url);
