@@ -188,7 +188,7 @@ void edwards_base_point(const Bytes& scalar) {
 // path's. No hashing, no key schedule, no decoding: the floor the commit's figure stands on.
 void BM_CommitPrimitives(benchmark::State& state) {
   GroupOfMany group(static_cast<int>(state.range(0)));
-  const mls::MLSMessage commit = group.committer->commit_update(random()).value()->commit;
+  const mls::MLSMessage commit = group.committer->commit_update(random()).value()->commit.value();
   const auto& framed = std::get<mls::PublicMessage>(commit.body).content;
   const mls::UpdatePath& path = *std::get<mls::Commit>(framed.body).path;
   const SignedBuffers signed_parts(
