@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/secret.hpp"
+#include "core/base/boxed.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_integer.hpp"
@@ -185,6 +186,18 @@ Status read_json(Reader& r, base::SecretString& out);
 // Null reads as none.
 template <class T>
 Status read_json(Reader& r, std::optional<T>& out) {
+  if (r.is_null()) {
+    out.reset();
+    return r.skip();
+  }
+  T value{};
+  if (Status status = read_json(r, value); !status) return status;
+  out = std::move(value);
+  return {};
+}
+
+template <class T>
+Status read_json(Reader& r, Boxed<T>& out) {
   if (r.is_null()) {
     out.reset();
     return r.skip();
