@@ -66,19 +66,19 @@ struct Message {
   std::optional<std::string> body;  // for kind system: JSON text describing the change, unread
   std::optional<Uuid> reply_to_id;
   Boxed<ReplyPreview> reply_to;
-  std::optional<std::string> reply_quote;
+  Boxed<std::string> reply_quote;
   Boxed<ForwardInfo> forwarded_from;
   bool silent = false;
   std::vector<Reaction> reactions;
   Boxed<Poll> poll;
-  std::optional<std::string> pinned_at;
-  std::optional<Uuid> pinned_by;
+  Boxed<std::string> pinned_at;
+  Boxed<Uuid> pinned_by;
   std::vector<Uuid> mentions;
-  std::optional<std::string> edited_at;
-  std::optional<std::string> deleted_at;
-  std::optional<Uuid> deleted_by;
+  Boxed<std::string> edited_at;
+  Boxed<std::string> deleted_at;
+  Boxed<Uuid> deleted_by;
   std::string created_at;
-  std::optional<std::string> editable_until;
+  Boxed<std::string> editable_until;
   Boxed<Attachment> attachment;
   std::vector<Attachment> attachments;
   std::vector<std::string> links;
