@@ -57,18 +57,20 @@ process_tree() {
   for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do process_tree "$child"; done
 }
 
-# The PSS of the tree in KiB; on standard error each process's name, PSS and private memory
-# (what it holds alone, which other programs on the machine mapping the same libraries leave as
-# it is, where they lower the PSS).
+# The PSS of the tree in KiB; on standard error each process's name, PSS, private memory (the
+# pages it alone maps: another program mapping the same library files makes some of them shared,
+# so it moves too, if less than the PSS) and anonymous memory (its heaps and stacks, which nothing
+# else running moves).
 tree_pss_kib() {
-  local total=0 pid pss private
+  local total=0 pid pss private anonymous
   for pid in $(process_tree "$1"); do
-    read -r pss private < <(awk '/^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { p += $2 }
-      END { if (pss != "") print pss, p }' /proc/"$pid"/smaps_rollup 2>/dev/null) || continue
+    read -r pss private anonymous < <(awk '/^Pss:/ { pss = $2 }
+      /^Private_(Clean|Dirty):/ { p += $2 } /^Anonymous:/ { a = $2 }
+      END { if (pss != "") print pss, p, a }' /proc/"$pid"/smaps_rollup 2>/dev/null) || continue
     [ -n "$pss" ] || continue
     total=$((total + pss))
-    printf '    %-16s PSS %7d KiB, private %7d KiB\n' "$(cat /proc/"$pid"/comm)" "$pss" \
-      "$private" >&2
+    printf '    %-16s PSS %7d KiB, private %7d KiB, anonymous %7d KiB\n' \
+      "$(cat /proc/"$pid"/comm)" "$pss" "$private" "$anonymous" >&2
   done
   echo "$total"
 }

@@ -48,6 +48,13 @@ Field<Presence::optional, const std::optional<U>, ReadValue> optional(
   return {key, &target, std::move(read_value)};
 }
 
+template <class U, class ReadValue = ReadByAdl>
+Field<Presence::optional, const Boxed<U>, ReadValue> optional(std::string_view key,
+                                                              const Boxed<U>& target,
+                                                              ReadValue read_value = {}) {
+  return {key, &target, std::move(read_value)};
+}
+
 // A field the writer leaves out while it is empty: an optional without a value, a false bool, a
 // list without items. The reader takes it as an optional field (std::optional: missing or null is
 // none) or as a defaulted one (anything else: missing keeps the empty value).
@@ -63,6 +70,18 @@ OmitWhenEmpty<Field<Presence::optional, std::optional<U>, ReadValue>> omit_when_
 template <class U, class ReadValue = ReadByAdl>
 OmitWhenEmpty<Field<Presence::optional, const std::optional<U>, ReadValue>> omit_when_empty(
     std::string_view key, const std::optional<U>& target, ReadValue read_value = {}) {
+  return {{key, &target, std::move(read_value)}};
+}
+
+template <class U, class ReadValue = ReadByAdl>
+OmitWhenEmpty<Field<Presence::optional, Boxed<U>, ReadValue>> omit_when_empty(
+    std::string_view key, Boxed<U>& target, ReadValue read_value = {}) {
+  return {{key, &target, std::move(read_value)}};
+}
+
+template <class U, class ReadValue = ReadByAdl>
+OmitWhenEmpty<Field<Presence::optional, const Boxed<U>, ReadValue>> omit_when_empty(
+    std::string_view key, const Boxed<U>& target, ReadValue read_value = {}) {
   return {{key, &target, std::move(read_value)}};
 }
 

@@ -227,6 +227,21 @@ bool Reader::next_key(std::string_view& key) {
   return true;
 }
 
+std::size_t Reader::array_size() const {
+  const Document::Token* token = current();
+  if (token == nullptr || token->tag != Document::Tag::begin_array) return 0;
+  const std::vector<Document::Token>& tokens = document_->tokens_;
+  const std::size_t end = static_cast<std::size_t>(token->value) - 1;  // its end_array
+  std::size_t count = 0;
+  for (std::size_t at = position_ + 1; at < end; ++count) {
+    const Document::Token& item = tokens[at];
+    const bool nested =
+        item.tag == Document::Tag::begin_object || item.tag == Document::Tag::begin_array;
+    at = nested ? static_cast<std::size_t>(item.value) : at + 1;
+  }
+  return count;
+}
+
 bool Reader::next_item() {
   if (current()->tag != Document::Tag::end_array) return true;
   ++position_;

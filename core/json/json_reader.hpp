@@ -4,6 +4,7 @@
 // anything that does not fit: wrong JSON type, an integer outside the target's range, a fraction
 // or exponent where an integer is due.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/secret.hpp"
+#include "core/base/boxed.hpp"
 #include "core/base/error.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_integer.hpp"
@@ -96,6 +98,9 @@ class Reader {
   // Calls on_item() -> Status for each item of an array; each call reads exactly one value.
   template <class F>
   Status array(F&& on_item);
+  // How many items the array at the position holds, counted without reading them (in time linear
+  // in the items, not in what they hold); 0 for any other value.
+  std::size_t array_size() const;
 
   // Fails unless every value has been read.
   Status done() const;
@@ -196,8 +201,25 @@ Status read_json(Reader& r, std::optional<T>& out) {
 }
 
 template <class T>
+Status read_json(Reader& r, Boxed<T>& out) {
+  if (r.is_null()) {
+    out.reset();
+    return r.skip();
+  }
+  T value{};
+  if (Status status = read_json(r, value); !status) return status;
+  out = std::move(value);
+  return {};
+}
+
+// At most this much is reserved ahead of a list's items: an array of empty objects, a few bytes
+// each, would otherwise reserve room for large records before its first item fails to read.
+inline constexpr std::size_t max_reserved_bytes = std::size_t{32} << 20;
+
+template <class T>
 Status read_json(Reader& r, std::vector<T>& out) {
   out.clear();
+  out.reserve(std::min(r.array_size(), max_reserved_bytes / sizeof(T)));
   return r.array([&]() -> Status {
     T item{};
     if (Status status = read_json(r, item); !status) return status;

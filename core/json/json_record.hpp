@@ -9,10 +9,10 @@
 //
 // Keys are matched byte for byte; an undeclared key is skipped with its value, whatever it holds;
 // a declared key that occurs twice fails, even with equal values.
-// required: a missing key or null fails. optional (target std::optional<U>): missing or null is
-// none. defaulted: the target already holds the default, which a missing key keeps; null fails.
-// Each field may take its own value reader, a callable (Reader&, T&) -> Status, as third argument
-// (for optional fields it reads the U).
+// required: a missing key or null fails. optional (target std::optional<U> or Boxed<U>): missing or
+// null is none. defaulted: the target already holds the default, which a missing key keeps; null
+// fails. Each field may take its own value reader, a callable (Reader&, T&) -> Status, as third
+// argument (for optional fields it reads the U).
 //
 // Three readers share the table and differ in the forms they take and the words they fail with,
 // which callers and the page quote:
@@ -87,6 +87,12 @@ template <class U, class ReadValue = ReadByAdl>
 Field<Presence::optional, std::optional<U>, ReadValue> optional(std::string_view key,
                                                                 std::optional<U>& target,
                                                                 ReadValue read_value = {}) {
+  return {key, &target, std::move(read_value)};
+}
+
+template <class U, class ReadValue = ReadByAdl>
+Field<Presence::optional, Boxed<U>, ReadValue> optional(std::string_view key, Boxed<U>& target,
+                                                        ReadValue read_value = {}) {
   return {key, &target, std::move(read_value)};
 }
 

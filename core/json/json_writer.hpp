@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/base/boxed.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_integer.hpp"
 
@@ -80,6 +81,15 @@ inline void write_json(Writer& w, const Uuid& id) { w.value(id); }
 // Absent values are written as null.
 template <class T>
 void write_json(Writer& w, const std::optional<T>& value) {
+  if (value) {
+    write_json(w, *value);
+  } else {
+    w.null();
+  }
+}
+
+template <class T>
+void write_json(Writer& w, const Boxed<T>& value) {
   if (value) {
     write_json(w, *value);
   } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/boxed.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
@@ -35,16 +36,16 @@ struct ConversationSummary {
   std::int64_t unread_count = 0;
   bool muted = false;
   ChatSettings settings;  // a row without settings has chat_settings_default()
-  std::optional<Draft> draft;
+  Boxed<Draft> draft;
   std::int64_t scheduled_count = 0;
   std::optional<Message> last_message;
   std::optional<std::string> last_message_at;
   std::int32_t member_count = 0;
   bool large = false;
-  std::optional<ChannelInfo> channel;
+  Boxed<ChannelInfo> channel;
   std::optional<Photo> photo;
   std::int64_t cleared_seq = 0;  // history is hidden up to and including this seq
-  std::optional<Moderation> moderation;
+  Boxed<Moderation> moderation;
   std::optional<ChatRequest> request;
 
   friend bool operator==(const ConversationSummary&, const ConversationSummary&) = default;

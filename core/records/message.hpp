@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/boxed.hpp"
 #include "core/base/uuid.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
@@ -64,28 +65,28 @@ struct Message {
   MessageKind kind = MessageKind::text;
   std::optional<std::string> body;  // for kind system: JSON text describing the change, unread
   std::optional<Uuid> reply_to_id;
-  std::optional<ReplyPreview> reply_to;
-  std::optional<std::string> reply_quote;
-  std::optional<ForwardInfo> forwarded_from;
+  Boxed<ReplyPreview> reply_to;
+  Boxed<std::string> reply_quote;
+  Boxed<ForwardInfo> forwarded_from;
   bool silent = false;
   std::vector<Reaction> reactions;
-  std::optional<Poll> poll;
-  std::optional<std::string> pinned_at;
-  std::optional<Uuid> pinned_by;
+  Boxed<Poll> poll;
+  Boxed<std::string> pinned_at;
+  Boxed<Uuid> pinned_by;
   std::vector<Uuid> mentions;
-  std::optional<std::string> edited_at;
-  std::optional<std::string> deleted_at;
-  std::optional<Uuid> deleted_by;
+  Boxed<std::string> edited_at;
+  Boxed<std::string> deleted_at;
+  Boxed<Uuid> deleted_by;
   std::string created_at;
-  std::optional<std::string> editable_until;
-  std::optional<Attachment> attachment;
+  Boxed<std::string> editable_until;
+  Boxed<Attachment> attachment;
   std::vector<Attachment> attachments;
   std::vector<std::string> links;
-  std::optional<LinkPreview> link_preview;
+  Boxed<LinkPreview> link_preview;
   std::optional<Uuid> thread_root_id;
   bool also_in_chat = false;
-  std::optional<ThreadSummary> thread;
-  std::optional<Sticker> sticker;
+  Boxed<ThreadSummary> thread;
+  Boxed<Sticker> sticker;
 
   friend bool operator==(const Message&, const Message&) = default;
 };

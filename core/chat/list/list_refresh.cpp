@@ -42,17 +42,19 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
   if (!answer) co_return fail(std::move(answer).error());
   std::vector<core::ConversationSummary> items = std::move(answer).value().items;
 
-  UuidMap<core::ConversationSummary> table;
-  table.reserve(items.size());
-  for (const core::ConversationSummary& row : items) table.insert_or_assign(row.id, row);
   std::vector<Uuid> missing;
-  if (items.size() < list_complete_below_rows) {
-    for (const Uuid& id : known.ids) {
-      if (!table.contains(id)) missing.push_back(id);
-    }
-  }
   client.chat().with([&](ChatState& state) {
-    state.list.conversations = std::move(table);
+    // The held rows go before the new ones are copied in, so that the two tables are never held
+    // at once; the event below keeps the list as the server sent it.
+    UuidMap<core::ConversationSummary>& table = state.list.conversations;
+    table.clear();
+    table.reserve(items.size());
+    for (const core::ConversationSummary& row : items) table.insert_or_assign(row.id, row);
+    if (items.size() < list_complete_below_rows) {
+      for (const Uuid& id : known.ids) {
+        if (!table.contains(id)) missing.push_back(id);
+      }
+    }
     // The server's list outdates whatever of the local copy was still to come.
     state.list.restored_head.reset();
   });

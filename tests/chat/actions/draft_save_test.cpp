@@ -20,7 +20,8 @@ DraftRequest draft(std::string text, std::optional<Uuid> reply = std::nullopt,
 }
 
 std::optional<core::Draft> row_draft(ActionTest& test) {
-  return test.state([](ChatState& s) { return s.list.conversations.at(chat_a).draft; });
+  return test.state(
+      [](ChatState& s) { return s.list.conversations.at(chat_a).draft.to_optional(); });
 }
 
 using DraftTest = ActionTest;

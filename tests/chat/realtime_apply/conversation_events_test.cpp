@@ -235,7 +235,7 @@ TEST_F(ConversationEventsTest, drafts_of_other_sessions_are_stored_and_announced
       if (c.thread_open) {
         s.threads.open_thread.emplace();
         s.threads.open_thread->root = held_message(chat_id(1), 9);
-        s.threads.open_thread->draft = row.draft;
+        s.threads.open_thread->draft = row.draft.to_optional();
       }
     });
     std::string data = R"({"conversation_id":)" + chat1 + R"(,"session_id":)" + quote(c.session);

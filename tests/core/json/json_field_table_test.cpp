@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/boxed.hpp"
 #include "core/json/json_field_table.hpp"
 
 namespace zelto::core::json {
@@ -201,6 +202,64 @@ TEST(JsonFieldTable, writes_values_by_their_codec_and_reads_them_back_by_it) {
     SCOPED_TRACE(refused);
     EXPECT_FALSE(read_document<Blob>(refused));
   }
+}
+
+// Boxed parts beside the same parts held in optionals: the two read and write alike, both
+// as optional fields and as fields left out while empty.
+struct Parts {
+  std::optional<Item> item;
+  std::optional<Item> extra;
+  friend bool operator==(const Parts&, const Parts&) = default;
+};
+struct BoxedParts {
+  Boxed<Item> item;
+  Boxed<Item> extra;
+  friend bool operator==(const BoxedParts&, const BoxedParts&) = default;
+};
+
+template <class R>
+auto parts_fields(R& p) {
+  return fields(optional("item", p.item), omit_when_empty("extra", p.extra));
+}
+
+Status read_json(Reader& r, Parts& p) { return read_struct(r, "Parts", parts_fields(p)); }
+Status read_json(Reader& r, BoxedParts& p) { return read_struct(r, "Parts", parts_fields(p)); }
+void write_json(Writer& w, const Parts& p) { write_fields(w, parts_fields(p)); }
+void write_json(Writer& w, const BoxedParts& p) { write_fields(w, parts_fields(p)); }
+
+TEST(JsonFieldTable, reads_and_writes_boxed_fields_as_optional_ones) {
+  const Item a{"a", 1, true};
+  const Item b{"b", std::nullopt, false};
+  const Parts cases[] = {{}, {a, std::nullopt}, {std::nullopt, b}, {a, b}};
+  for (const Parts& parts : cases) {
+    const BoxedParts boxed{parts.item, parts.extra};
+    const std::string json = to_json(parts);
+    SCOPED_TRACE(json);
+    EXPECT_EQ(to_json(boxed), json);
+    Writer compact;
+    compact.leave_out_absent(true);
+    write_json(compact, boxed);
+    Writer compact_optional;
+    compact_optional.leave_out_absent(true);
+    write_json(compact_optional, parts);
+    EXPECT_EQ(compact.take(), compact_optional.take());
+
+    auto back = read_document<BoxedParts>(json);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, boxed);
+  }
+
+  // A key left out or null empties a part that held a value; a bad part fails as it would inside
+  // an optional.
+  BoxedParts held{a, b};
+  auto document = Document::parse(R"({"item":null})");
+  ASSERT_TRUE(document);
+  Reader reader(*document);
+  ASSERT_TRUE(read_json(reader, held));
+  EXPECT_EQ(held, BoxedParts{});
+  auto bad = read_document<BoxedParts>(R"({"item":{"size":1}})");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message, read_document<Parts>(R"({"item":{"size":1}})").error().message);
 }
 
 }  // namespace

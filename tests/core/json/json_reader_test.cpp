@@ -132,6 +132,54 @@ TEST(JsonReader, optional_reads_null_as_none_and_lists_any_length) {
   EXPECT_FALSE(read_document<std::vector<int>>("{}").ok());
 }
 
+TEST(JsonReader, array_size_counts_items_without_reading_them) {
+  struct Case {
+    std::string_view json;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"[]", 0},
+      {"[1]", 1},
+      {R"([1,"two",null,true])", 4},
+      {R"([[],[1,[2,3]],{"a":[4,5],"b":{}}])", 3},
+      {R"([{"a":1},{"b":[{},{}]},[]])", 3},
+      {R"({"a":[1,2]})", 0},
+      {"7", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto document = Document::parse(c.json);
+    ASSERT_TRUE(document);
+    Reader reader(*document);
+    EXPECT_EQ(reader.array_size(), c.size);
+    EXPECT_TRUE(reader.skip());
+    EXPECT_TRUE(reader.done());
+  }
+}
+
+// A list is read into room made for all of its items at once, but never more than a bounded
+// amount ahead of them: an array of empty objects must not reserve room for large records.
+struct Large {
+  char bytes[64 * 1024];
+};
+Status read_json(Reader& r, Large&) { return fail(r.error("not a Large")); }
+
+TEST(JsonReader, lists_reserve_their_items_up_to_a_bound) {
+  auto ints = read_document<std::vector<int>>("[1,2,3,4,5]");
+  ASSERT_TRUE(ints);
+  EXPECT_EQ(ints->capacity(), 5u);
+
+  std::string many = "[{}";
+  for (int i = 1; i < 10000; ++i) many += ",{}";
+  many += "]";
+  auto document = Document::parse(many);
+  ASSERT_TRUE(document);
+  Reader reader(*document);
+  std::vector<Large> out;
+  EXPECT_FALSE(read_json(reader, out));
+  EXPECT_LE(out.capacity() * sizeof(Large), max_reserved_bytes);
+}
+
 TEST(JsonReader, object_walk_gives_every_key_in_order_duplicates_included) {
   auto document = Document::parse(R"({"b":1,"a":[2,{"x":3}],"b":"again","":null})");
   ASSERT_TRUE(document.ok());
