@@ -187,26 +187,19 @@ Status read_json(Reader& r, T& out) {
 Status read_json(Reader& r, Uuid& out);
 Status read_json(Reader& r, base::SecretString& out);
 
-// Null reads as none.
+// A std::optional or a Boxed: the two forms of a value that may be absent.
 template <class T>
-Status read_json(Reader& r, std::optional<T>& out) {
-  if (r.is_null()) {
-    out.reset();
-    return r.skip();
-  }
-  T value{};
-  if (Status status = read_json(r, value); !status) return status;
-  out = std::move(value);
-  return {};
-}
+concept MaybeValue = std::is_same_v<T, std::optional<typename T::value_type>> ||
+    std::is_same_v<T, Boxed<typename T::value_type>>;
 
-template <class T>
-Status read_json(Reader& r, Boxed<T>& out) {
+// Null reads as none.
+template <MaybeValue Maybe>
+Status read_json(Reader& r, Maybe& out) {
   if (r.is_null()) {
     out.reset();
     return r.skip();
   }
-  T value{};
+  typename Maybe::value_type value{};
   if (Status status = read_json(r, value); !status) return status;
   out = std::move(value);
   return {};

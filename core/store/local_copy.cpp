@@ -54,16 +54,15 @@ base::sqlite::SqlResult<std::optional<StoredRow>> select_snapshot(base::sqlite::
   return std::optional<StoredRow>{StoredRow{statement->column_int(0), statement->column_blob(1)}};
 }
 
+// The copy's row (its version, then its body) or the head's (its body alone).
 base::sqlite::SqlResult<void> upsert(base::sqlite::Db& db, std::string_view query,
+                                     std::optional<std::int64_t> version,
                                      std::span<const std::uint8_t> body) {
   auto statement = db.prepare(query);
   if (!statement) return fail(std::move(statement).error());
-  if (query == upsert_row) {
-    statement->bind(1, std::int64_t{snapshot_version});
-    statement->bind_blob(2, body);
-  } else {
-    statement->bind_blob(1, body);
-  }
+  int next = 1;
+  if (version) statement->bind(next++, *version);
+  statement->bind_blob(next, body);
   auto done = statement->step();
   if (!done) return fail(std::move(done).error());
   return {};
@@ -234,10 +233,10 @@ StoreResult<void> store_write_snapshot(LocalStore& store, ClearCount clear, std:
   auto written = store.with_connection(
       snapshot.me.id, key, [&](base::sqlite::Db& db) -> base::sqlite::SqlResult<void> {
         if (auto begun = db.exec("BEGIN IMMEDIATE"); !begun) return fail(std::move(begun).error());
-        auto done = upsert(db, upsert_row, bytes_of(body));
+        auto done = upsert(db, upsert_row, std::int64_t{snapshot_version}, bytes_of(body));
         if (done) {
-          done =
-              whole_fits ? db.exec(delete_head_row) : upsert(db, upsert_head_row, bytes_of(head));
+          done = whole_fits ? db.exec(delete_head_row)
+                            : upsert(db, upsert_head_row, std::nullopt, bytes_of(head));
         }
         if (done) done = db.exec("COMMIT");
         if (!done) (void)db.exec("ROLLBACK");
