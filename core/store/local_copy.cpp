@@ -76,6 +76,16 @@ bool is_unread(const ConversationSummary& row) {
   return row.unread_count > 0 || row.settings.marked_unread;
 }
 
+// A stored copy or head as `user`'s of this version; none when it reads otherwise.
+std::optional<Snapshot> copy_of(const std::vector<std::uint8_t>& bytes, const Uuid& user) {
+  auto snapshot =
+      snapshot_read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!snapshot || snapshot->version != snapshot_version || snapshot->me.id != user) {
+    return std::nullopt;
+  }
+  return std::move(snapshot).value();
+}
+
 base::sqlite::SqlResult<void> delete_snapshot(base::sqlite::Db& db) { return db.exec(delete_rows); }
 
 template <class R>  // CachedTimeline, or const CachedTimeline for writing
@@ -144,12 +154,7 @@ std::optional<Snapshot> store_load_snapshot(LocalStore& store, const Uuid& user,
   // A database that does not open has logged why; an absent copy only means starting afresh.
   if (!body || !*body) return std::nullopt;
 
-  const std::vector<std::uint8_t>& bytes = **body;
-  auto snapshot =
-      snapshot_read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (snapshot && snapshot->version == snapshot_version && snapshot->me.id == user) {
-    return std::move(snapshot).value();
-  }
+  if (std::optional<Snapshot> snapshot = copy_of(**body, user)) return snapshot;
   log::info(log_target, "local copy out of date; starting from the server");
   // A failed deletion only means the next load meets the same row again.
   (void)store.with_connection(user, key, delete_snapshot);
@@ -205,12 +210,8 @@ std::optional<FirstCopy> store_load_snapshot_first(LocalStore& store, const Uuid
         return std::optional<std::vector<std::uint8_t>>{statement->column_blob(1)};
       });
   if (body && *body) {
-    const std::vector<std::uint8_t>& bytes = **body;
-    auto head =
-        snapshot_read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (head && head->version == snapshot_version && head->me.id == user) {
-      return FirstCopy{std::move(head).value(), true};
-    }
+    if (std::optional<Snapshot> head = copy_of(**body, user))
+      return FirstCopy{std::move(*head), true};
     log::info(log_target, "the local copy's head does not read; reading the whole copy");
   }
   auto whole = store_load_snapshot(store, user, key);
