@@ -36,6 +36,11 @@ Utf8Sequence utf8_decode_at(std::string_view text, std::size_t pos) {
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // ASCII, most of what is checked (ids, identities, keys), without the decoder's call.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const Utf8Sequence sequence = utf8_decode_at(text, pos);
     if (sequence.length == 0) return false;
     pos += sequence.length;

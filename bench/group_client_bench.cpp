@@ -189,6 +189,47 @@ void BM_BareJoinBy100Welcome(benchmark::State& state) {
   }
 }
 
+// The floor of any client that keeps its groups: the bare join, then its group's state encoded
+// and written in one transaction into a fresh state database of the client's own settings
+// (SQLCipher, a rollback journal deleted at the end, every commit synced), in the client's state
+// table, without its key package deleted, the item recorded or the trust checks.
+void BM_BareJoinStoredBy100Welcome(benchmark::State& state) {
+  const bool classic = state.range(0) == 1;
+  const Others& o = others_of(classic);
+  base::SystemRandom random;
+  const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
+  mls::Group group = bare_group(suite, random);
+  const mls::Welcome welcome =
+      *group.commit_adds(o.key_packages, 1'767'000'000, random).value()->welcome;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path folder = fresh_folder();
+    {
+      E2eClient ben = device(folder / "ben.db", 2, classic);
+      auto insert = ben.conn.prepare("INSERT INTO mls_group_state (key, value) VALUES (?1, ?2)");
+      state.ResumeTiming();
+      {
+        auto staged = mls::StagedWelcome::stage(welcome, o.bundles.back(), o.keys.back());
+        if (!staged.ok()) state.SkipWithError(staged.error().text.c_str());
+        const mls::Group joined = std::move(staged).value().join();
+        const crypto::SecretBytes encoded = joined.encode().value();
+        if (!ben.conn.exec("BEGIN").ok() ||
+            !insert.value()
+                 .bind_blob(1, joined.context().group_id)
+                 .bind_blob(2, encoded)
+                 .step()
+                 .ok() ||
+            !ben.conn.exec("COMMIT").ok()) {
+          std::abort();
+        }
+      }
+      state.PauseTiming();
+    }
+    fs::remove_all(folder);
+    state.ResumeTiming();
+  }
+}
+
 // Ben joins the 100-device group by its Welcome; a key package opens one Welcome only, so each
 // run sets up its own group.
 void BM_ClientJoinsBy100Welcome(benchmark::State& state) {
@@ -245,6 +286,12 @@ BENCHMARK(BM_BareJoinBy100Welcome)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_BareJoinStoredBy100Welcome)
+    ->Arg(16)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_ClientJoinsBy100Welcome)
     ->Arg(16)
     ->Arg(1)
@@ -265,6 +312,12 @@ int main(int argc, char** argv) {
       reporter.print_ratio(
           std::string("suite ") + suite + ": client join by that Welcome over the bare join",
           "BM_ClientJoinsBy100Welcome" + tail, "BM_BareJoinBy100Welcome" + tail);
+      reporter.print_ratio(
+          std::string("suite ") + suite + ":   its floor, the bare join stored, over the bare join",
+          "BM_BareJoinStoredBy100Welcome" + tail, "BM_BareJoinBy100Welcome" + tail);
+      reporter.print_ratio(std::string("suite ") + suite + ":   the client join over its floor",
+                           "BM_ClientJoinsBy100Welcome" + tail,
+                           "BM_BareJoinStoredBy100Welcome" + tail);
     }
     for (const auto& [classic, size] : zelto::bench::welcome_bytes) {
       std::printf("suite %s: Welcome of 99 added devices: %zu bytes\n", classic ? "1" : "16", size);

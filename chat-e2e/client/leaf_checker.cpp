@@ -23,7 +23,9 @@ LeafChecker leaf_checker_new(const DeviceIdentity& own, crypto::BytesView own_si
 E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity,
                            crypto::BytesView leaf_signature_key, bool existing) {
   ZELTO_TRY(auto parsed, identity_parse(leaf_identity));
-  const std::string identity = identity_to_string(parsed);
+  // An identity that parses is in its one written form: its bytes are the trust store's key.
+  const std::string_view identity(reinterpret_cast<const char*>(leaf_identity.data()),
+                                  leaf_identity.size());
 
   if (identity == checker.own_identity) {
     if (same_bytes(leaf_signature_key, checker.own_signature_key)) return {};
@@ -43,11 +45,11 @@ E2eStatus trust_check_leaf(LeafChecker& checker, crypto::BytesView leaf_identity
     const bool revoked = query.column_int(1) == 1;
     ZELTO_TRY_VOID(query.reset());  // holds no read open while the operation goes on
     if (same_key && revoked && !existing) {
-      return fail(
-          E2eError::policy_refusal("device " + identity + " was revoked and cannot be added"));
+      return fail(E2eError::policy_refusal("device " + std::string(identity) +
+                                           " was revoked and cannot be added"));
     }
     if (!same_key) {
-      return fail(E2eError::policy_refusal("device " + identity +
+      return fail(E2eError::policy_refusal("device " + std::string(identity) +
                                            " has a key its account key did not certify"));
     }
     return {};

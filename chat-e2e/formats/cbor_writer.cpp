@@ -27,12 +27,12 @@ void CborWriter::integer(std::int64_t value) {
 
 void CborWriter::bytes(crypto::BytesView value) {
   head(2, value.size());
-  out_.insert(out_.end(), value.begin(), value.end());
+  crypto::append_secret(out_, value);
 }
 
 void CborWriter::text(std::string_view value) {
   head(3, value.size());
-  out_.insert(out_.end(), value.begin(), value.end());
+  crypto::append_secret(out_, crypto::label_bytes(value));
 }
 
 }  // namespace zelto::chat_e2e

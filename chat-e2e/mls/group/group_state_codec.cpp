@@ -34,6 +34,8 @@ EpochSecrets read_secrets(WireReader& reader) {
 Status write_epoch_state(StateWriter& writer, const EpochState& state) {
   ZELTO_TRY(auto context, encode_group_context(state.context));
   ZELTO_TRY(auto tree, encode_ratchet_tree(state.tree));
+  // The tree is most of a group's state: room for it and what follows it, made once.
+  writer.reserve_more(context.size() + tree.size() + 4096);
   writer.vector(context);
   writer.vector(tree);
   writer.vector_of([&](StateWriter& items) {

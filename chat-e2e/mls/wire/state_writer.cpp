@@ -23,8 +23,8 @@ void StateWriter::vector(crypto::BytesView bytes) {
   // The header is the wire codec's, so its writer makes it; a stored value never nears its limit.
   WireWriter header;
   header.length_header(bytes.size());
-  out_.insert(out_.end(), header.bytes().begin(), header.bytes().end());
-  out_.insert(out_.end(), bytes.begin(), bytes.end());
+  crypto::append_secret(out_, header.bytes());
+  crypto::append_secret(out_, bytes);
 }
 
 }  // namespace zelto::mls

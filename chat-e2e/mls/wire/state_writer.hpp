@@ -11,7 +11,10 @@ namespace zelto::mls {
 
 class StateWriter {
  public:
-  void u8(std::uint8_t value) { out_.push_back(value); }
+  void u8(std::uint8_t value) {
+    crypto::reserve_secret(out_, out_.size() + 1);
+    out_.push_back(value);
+  }
   void u16(std::uint16_t value);
   void u32(std::uint32_t value);
   void u64(std::uint64_t value);
@@ -23,6 +26,8 @@ class StateWriter {
     write_items(items);
     vector(items.out_);
   }
+  // Room for this many more bytes, for a writer about to take a large value.
+  void reserve_more(std::size_t bytes) { crypto::reserve_secret(out_, out_.size() + bytes); }
   const crypto::SecretBytes& bytes() const { return out_; }
   crypto::SecretBytes take() { return std::move(out_); }
 
