@@ -6,20 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "core/base/boxed.hpp"
 #include "core/json/json_reader.hpp"
 #include "core/json/json_writer.hpp"
 
 namespace zelto::core {
 
-// Times are RFC 3339 text kept exactly as received. The member initialisers are the settings of
-// a row that has none; inside a settings object `sound` and `mention_alerts` are required.
+// Times are RFC 3339 text kept exactly as received, held behind a pointer since most chats are
+// neither muted, pinned nor archived. The member initialisers are the settings of a row that has
+// none; inside a settings object `sound` and `mention_alerts` are required.
 struct ChatSettings {
-  std::optional<std::string> muted_until;
+  Boxed<std::string> muted_until;
   std::string sound = "default";  // free text; the page shows a name it does not offer as default
   bool mention_alerts = true;     // mentions and replies still alert while muted
-  std::optional<std::string> pinned_at;
+  Boxed<std::string> pinned_at;
   std::optional<std::int32_t> pinned_position;  // lower first; none: not pinned
-  std::optional<std::string> archived_at;
+  Boxed<std::string> archived_at;
   bool marked_unread = false;
 
   friend bool operator==(const ChatSettings&, const ChatSettings&) = default;

@@ -29,7 +29,7 @@ struct ConversationSummary {
   ConversationKind kind = ConversationKind::other;
   bool encrypted = false;
   std::optional<std::string> title;
-  std::optional<User> other_user;  // the other person of a direct chat
+  Boxed<User> other_user;  // the other person of a direct chat; behind a pointer, groups have none
   std::int64_t last_seq = 0;
   std::int64_t last_read_seq = 0;
   std::int64_t last_rev = 0;
@@ -46,7 +46,7 @@ struct ConversationSummary {
   std::optional<Photo> photo;
   std::int64_t cleared_seq = 0;  // history is hidden up to and including this seq
   Boxed<Moderation> moderation;
-  std::optional<ChatRequest> request;
+  Boxed<ChatRequest> request;
 
   friend bool operator==(const ConversationSummary&, const ConversationSummary&) = default;
 };

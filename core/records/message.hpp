@@ -64,7 +64,7 @@ struct Message {
   Uuid client_msg_id;
   MessageKind kind = MessageKind::text;
   std::optional<std::string> body;  // for kind system: JSON text describing the change, unread
-  std::optional<Uuid> reply_to_id;
+  Boxed<Uuid> reply_to_id;
   Boxed<ReplyPreview> reply_to;
   Boxed<std::string> reply_quote;
   Boxed<ForwardInfo> forwarded_from;
@@ -83,7 +83,7 @@ struct Message {
   std::vector<Attachment> attachments;
   std::vector<std::string> links;
   Boxed<LinkPreview> link_preview;
-  std::optional<Uuid> thread_root_id;
+  Boxed<Uuid> thread_root_id;
   bool also_in_chat = false;
   Boxed<ThreadSummary> thread;
   Boxed<Sticker> sticker;

@@ -200,7 +200,7 @@ void apply_alert(CoreClient& client, const ChatState& state, const ConversationS
     follow.held_alert = std::move(alert);
     return;
   }
-  if (thread_only) alert.thread_root_id = message.thread_root_id;
+  if (thread_only) alert.thread_root_id = message.thread_root_id.to_optional();
   alert.direct = !thread_only && row->kind == ConversationKind::dm;
   alert.sound = row->settings.sound;
   alert.alert =

@@ -119,7 +119,7 @@ std::optional<core::User> calls_peer(CoreClient& client, Uuid conversation_id) {
   return client.chat().with([&](const ChatState& state) -> std::optional<core::User> {
     const auto row = state.list.conversations.find(conversation_id);
     if (row == state.list.conversations.end()) return std::nullopt;
-    return row->second.other_user;
+    return row->second.other_user.to_optional();
   });
 }
 

@@ -148,7 +148,7 @@ void chat_note_message_states(ChatState& state, const std::vector<core::Message>
   }
 }
 
-bool time_is_future(const std::optional<std::string>& text, core::Clock::system_time now) {
+bool time_is_future(const core::Boxed<std::string>& text, core::Clock::system_time now) {
   if (!text) return false;
   auto time = core::parse_rfc3339(*text);
   if (!time) return true;

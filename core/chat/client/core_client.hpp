@@ -154,6 +154,6 @@ void chat_note_message_states(ChatState& state, const std::vector<core::Message>
 
 // Absent: false. Text that is no RFC 3339 time: true (an unreadable mute end still holds).
 // Otherwise whether the time is later than `now`.
-bool time_is_future(const std::optional<std::string>& text, core::Clock::system_time now);
+bool time_is_future(const core::Boxed<std::string>& text, core::Clock::system_time now);
 
 }  // namespace zelto::chat

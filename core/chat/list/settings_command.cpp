@@ -15,7 +15,7 @@ namespace asio = boost::asio;
 
 std::string settings_request_body(const core::ChatSettings& current,
                                   const ChatSettingsChange& change) {
-  std::optional<std::string> muted_until = current.muted_until;
+  std::optional<std::string> muted_until = current.muted_until.to_optional();
   std::string sound = current.sound;
   bool mention_alerts = current.mention_alerts;
   if (const auto* mute = std::get_if<MuteChange>(&change)) muted_until = mute->until;
