@@ -14,8 +14,9 @@
 # medians, and the list's time as a ratio to the bare engine's.
 # With --against OTHER_BUILD, each run also starts the other build's program on the same copy,
 # the two in turns (which goes first alternates), and the summary adds the other's median and
-# the median and mean of the paired differences: on a shared machine, whose speed drifts by more
-# than a change is worth, only starts run side by side tell two builds apart.
+# the median and mean of the paired differences, of the list painted and of the window shown:
+# on a shared machine, whose speed drifts by more than a change is worth, only starts run side
+# by side tell two builds apart.
 # Usage: bench/start_list_bench.sh [--runs N] [--chats N] [--list-delay MS]
 #                                  [--against OTHER_BUILD] [BUILD_FOLDER]
 #   (defaults: 5 runs, 1000 chats, the list answered after 3000 ms, build/)
@@ -97,10 +98,16 @@ first_row=70,95,260,50
 printf '%-4s %10s %10s %12s %10s %10s\n' run bare_ms window_ms copy_read_ms sent_ms painted_ms
 results=()
 paired=()
-# The list's time of one start of $1, or nan.
+# The list's time and the window's of one start of $1 ("painted window"), nan for a figure
+# missing.
 painted_by() {
-  "$probe" "$first_row" -- "$1" 2>&1 {to_server}>&- {from_server}<&- |
-    { grep -o 'painted_ms=[^ ]*' || true; } | tail -n1 | cut -d= -f2 | sed 's/^none$/nan/;s/^$/nan/'
+  local line
+  line=$("$probe" "$first_row" -- "$1" 2>&1 {to_server}>&- {from_server}<&- |
+    { grep -o 'window_ms=[^ ]* painted_ms=[^ ]*' || true; } | tail -n1)
+  local window painted
+  window=$(sed -n 's/.*window_ms=\([^ ]*\).*/\1/p' <<<"$line" | sed 's/^none$/nan/')
+  painted=$(sed -n 's/.*painted_ms=\([^ ]*\).*/\1/p' <<<"$line" | sed 's/^none$/nan/')
+  echo "${painted:-nan} ${window:-nan}"
 }
 for run in $(seq 1 "$runs"); do
   bare=$(env "${bare_env[@]}" "$probe" "$first_row" -- "$minibrowser" "file://$bare_page" 2>&1 \
@@ -132,8 +139,9 @@ for run in $(seq 1 "$runs"); do
     else
       other=$(painted_by "$other_app") this=$(painted_by "$app")
     fi
-    echo "     side by side: this build ${this} ms, the other ${other} ms"
-    paired+=("$this $other")
+    echo "     side by side: this build ${this% *} ms, the other ${other% *} ms" \
+      "(window ${this#* } and ${other#* } ms)"
+    paired+=("${this% *} ${other% *} ${this#* } ${other#* }")
   fi
 done
 
@@ -162,5 +170,15 @@ if [ -n "$other_app" ]; then
     END { mean = sum / n; se = n > 1 ? sqrt((squares - n * mean * mean) / (n - 1) / n) : 0
           printf "  difference, mean             %.1f ms (standard error %.1f)\n", mean, se }' \
     <<<"$pairs"
+  # The window is shown once the page's script runs: the program's part and the script's
+  # download and start, without the drawing after it, whose spread hides a change to the former.
+  windows=$(printf '%s\n' "${paired[@]}" | awk '$3 != "nan" && $4 != "nan" { print $3, $4 }')
+  echo "  this build, window shown     $(awk '{ print $1 }' <<<"$windows" | median) ms"
+  echo "  the other, window shown      $(awk '{ print $2 }' <<<"$windows" | median) ms"
+  echo "  window, difference, median   $(awk '{ print $1 - $2 }' <<<"$windows" | median) ms"
+  awk '{ d = $1 - $2; n++; sum += d; squares += d * d }
+    END { mean = sum / n; se = n > 1 ? sqrt((squares - n * mean * mean) / (n - 1) / n) : 0
+          printf "  window, difference, mean     %.1f ms (standard error %.1f)\n", mean, se }' \
+    <<<"$windows"
 fi
 echo quit >&"$to_server"

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <future>
 
 #include "base/hex.hpp"
 #include "base/random.hpp"
@@ -74,6 +76,25 @@ const web::BundleFile* find(const web::Bundle& bundle, std::string_view key) {
   return nullptr;
 }
 
+// Each script and stylesheet whose path the entry page quotes, decompressed; a file that does
+// not decompress is left to its request, which reports it.
+template <typename Ahead>
+std::vector<Ahead> decompress_named_by_entry(const web::Bundle& bundle) {
+  std::vector<Ahead> named;
+  const web::BundleFile* entry = find(bundle, entry_page);
+  if (!entry) return named;
+  auto page = web::brotli_decompress(entry->compressed, entry->size);
+  if (!page) return named;
+  for (const auto& file : bundle.files()) {
+    if (!file.path.ends_with(".js") && !file.path.ends_with(".css")) continue;
+    if (page->find('"' + std::string(file.path) + '"') == std::string::npos) continue;
+    if (auto body = web::brotli_decompress(file.compressed, file.size)) {
+      named.push_back({file.path, std::move(*body)});
+    }
+  }
+  return named;
+}
+
 }  // namespace
 
 std::string normalise_asset_path(std::string_view path) {
@@ -89,6 +110,31 @@ AssetServer::AssetServer(web::Bundle bundle, std::vector<CspDirective> policy,
     : bundle_(bundle), policy_(std::move(policy)), random_(std::move(random)) {}
 AssetServer::~AssetServer() = default;
 AssetServer::AssetServer(AssetServer&&) noexcept = default;
+
+void AssetServer::decompress_entry_files_ahead() {
+  if (ahead_job_.valid()) return;
+  ahead_job_ = std::async(std::launch::async,
+                          [bundle = bundle_] { return decompress_named_by_entry<Ahead>(bundle); });
+}
+
+// Waits for the job the first time; each file's body is handed out once, a later request of it
+// decompresses anew like any other.
+std::optional<std::string> AssetServer::take_ahead(std::string_view path) {
+  if (ahead_job_.valid()) {
+    try {
+      ahead_ = ahead_job_.get();
+    } catch (const std::exception&) {
+      ahead_.clear();
+    }
+  }
+  for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+    if (it->path != path) continue;
+    std::string body = std::move(it->body);
+    ahead_.erase(it);
+    return body;
+  }
+  return std::nullopt;
+}
 
 AssetResponse AssetServer::serve(std::string_view path) {
   path = path.substr(0, path.find_first_of("?#"));
@@ -110,7 +156,8 @@ AssetResponse AssetServer::serve(std::string_view path) {
     response.content_type = "text/plain";
     return response;
   }
-  auto body = web::brotli_decompress(file->compressed, file->size);
+  auto body = take_ahead(file->path);
+  if (!body) body = web::brotli_decompress(file->compressed, file->size);
   if (!body) {
     core::log::error(log_target, "stored asset does not decompress", {{"path", file->path}});
     response.status = 500;
@@ -132,8 +179,10 @@ AssetResponse AssetServer::serve(std::string_view path) {
 }
 
 AssetServer make_asset_server() {
-  return AssetServer(web::Bundle(web::embedded_table()), app_config().security_policy,
+  AssetServer server(web::Bundle(web::embedded_table()), app_config().security_policy,
                      std::make_unique<base::SystemRandom>());
+  server.decompress_entry_files_ahead();
+  return server;
 }
 
 }  // namespace zelto::desktop

@@ -157,6 +157,65 @@ TEST_F(AssetServerTest, each_nonce_placeholder_gets_a_fresh_number_listed_in_the
   EXPECT_EQ(parsed.sources.at("style-src"), "'self' 'nonce-" + numbers[2] + "' 'sha256-style'");
 }
 
+// The entry page's script and stylesheet, decompressed on a thread at the start: each served
+// from there once, exactly as it would be decompressed, and from its stored bytes after that.
+TEST(AssetServerAhead, serves_the_entry_pages_files_once_from_memory_then_from_the_bundle) {
+  constexpr std::string_view page =
+      "<!doctype html><script type=\"module\" crossorigin src=\"/assets/index-Ab12Cd34.js\">"
+      "</script><link rel=\"stylesheet\" crossorigin href=\"/assets/index-Ef56Gh78.css\">"
+      "<p>/assets/other-00000000.js is not named as a file</p>";
+  testing::FixtureBundle fixture;
+  fixture.add("/index.html", std::string(page));
+  fixture.add("/assets/index-Ab12Cd34.js", std::string(script_js));
+  fixture.add("/assets/index-Ef56Gh78.css", std::string(style_css));
+  fixture.add("/assets/other-00000000.js", "other()");
+  fixture.add("/assets/wall-light-00000000.svg", std::string(wall_svg));
+  AssetServer served(web::Bundle(fixture.table()), {}, std::make_unique<base::SeededRandom>(1));
+  served.decompress_entry_files_ahead();
+  served.decompress_entry_files_ahead();  // a second call starts nothing more
+  // Any request waits for the job; its files are in memory from then on.
+  EXPECT_EQ(served.serve("/").body, page);
+  for (const auto* path : {"/assets/index-Ab12Cd34.js", "/assets/index-Ef56Gh78.css",
+                           "/assets/other-00000000.js", "/index.html"}) {
+    fixture.spoil(path);
+  }
+
+  struct Case {
+    std::string_view request;
+    int status;
+    std::string_view body;
+    std::string_view content_type;
+  };
+  const Case cases[] = {
+      {"/assets/index-Ab12Cd34.js?v=1", 200, script_js, "text/javascript"},
+      {"/assets/index-Ef56Gh78.css", 200, style_css, "text/css"},
+      {"/assets/wall-light-00000000.svg", 200, wall_svg, "image/svg+xml"},
+      // Not in the page's own markup, nor are the entry page and an image: decompressed anew.
+      {"/assets/other-00000000.js", 500, "", "text/plain"},
+      {"/index.html", 500, "", "text/plain"},
+      // Handed out once: the next request reads the bundle again.
+      {"/assets/index-Ab12Cd34.js", 500, "", "text/plain"},
+      {"/assets/index-Ef56Gh78.css", 500, "", "text/plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const auto response = served.serve(c.request);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(response.content_type, c.content_type);
+  }
+}
+
+TEST(AssetServerAhead, a_server_moved_before_its_job_ends_still_serves_its_files) {
+  testing::FixtureBundle fixture;
+  fixture.add("/index.html", "<script src=\"/app.js\"></script>");
+  fixture.add("/app.js", std::string(script_js));
+  AssetServer first(web::Bundle(fixture.table()), {}, std::make_unique<base::SeededRandom>(1));
+  first.decompress_entry_files_ahead();
+  AssetServer moved(std::move(first));
+  EXPECT_EQ(moved.serve("/app.js").body, script_js);
+}
+
 TEST(AssetServerFaults, a_stored_file_that_does_not_decompress_is_an_error_not_garbage) {
   testing::FixtureBundle fixture;
   fixture.add("/index.html", std::string(entry_html));

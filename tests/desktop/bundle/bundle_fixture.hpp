@@ -3,6 +3,7 @@
 
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -37,6 +38,12 @@ class FixtureBundle {
     paths_.push_back(std::move(path));
     compressed_.push_back(std::move(bytes));
     files_.push_back({paths_.back(), compressed_.back(), size});
+  }
+  // The stored bytes of `path` overwritten in place, so that decompressing it from now on fails.
+  void spoil(std::string_view path) {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (files_[i].path == path) std::fill(compressed_[i].begin(), compressed_[i].end(), 0xff);
+    }
   }
   void every_page_script_hash(std::string hash) {
     hash_texts_.push_back(std::move(hash));

@@ -102,11 +102,62 @@ export async function usernameChanged(event: ClientEventOf<"username_changed">, 
   }
 }
 
+// Runs `done` once the frame after now has been drawn, or after a moment in a window that draws
+// no frames (hidden, or in the tray).
+export function afterNextPaint(done: () => void): void {
+  let called = false;
+  const once = () => {
+    if (called) return;
+    called = true;
+    done();
+  };
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 100);
+}
+
+// Hands the events on in their order, except that a second chat list coming before the first
+// one was drawn waits, with everything after it, until it has been: a long list's first screen
+// is followed at once by the whole list in its place, which taken in before that screen's first
+// frame held the frame up.
+export function firstListDrawnFirst(
+  route: (event: ClientEvent) => void,
+  waitForPaint: (done: () => void) => void = afterNextPaint,
+): { take(event: ClientEvent): void; drop(): void } {
+  let firstList: "awaited" | "drawing" | "drawn" = "awaited";
+  let held: ClientEvent[] | null = null;
+  let dropped = false;
+  const drawn = () => {
+    firstList = "drawn";
+    const waiting = held ?? [];
+    held = null;
+    if (!dropped) for (const event of waiting) route(event);
+  };
+  return {
+    take(event) {
+      if (dropped) return;
+      if (held || (firstList === "drawing" && event.kind === "conversations")) {
+        (held ??= []).push(event);
+        return;
+      }
+      route(event);
+      if (firstList === "awaited" && event.kind === "conversations") {
+        firstList = "drawing";
+        waitForPaint(drawn);
+      }
+    },
+    drop() {
+      dropped = true;
+      held = null;
+    },
+  };
+}
+
 // The signed-in window's listener. The snapshot is asked for only once the listener is in
 // place, so none of the events it sets off is missed.
 export function listenToChat(onCallEvent?: CallEventHandler): Listening {
+  const events = firstListDrawnFirst((event) => routeChatEvent(event, onCallEvent));
   const listening = listenEvent<unknown>(shellEvents.chat, (payload) => {
-    if (isClientEvent(payload)) routeChatEvent(payload, onCallEvent);
+    if (isClientEvent(payload)) events.take(payload);
   });
   void listening.registered.then(async (registered) => {
     if (!registered) return;
@@ -116,5 +167,11 @@ export function listenToChat(onCallEvent?: CallEventHandler): Listening {
       // The answer carries nothing; the state arrives as events either way.
     }
   });
-  return listening;
+  return {
+    registered: listening.registered,
+    unlisten() {
+      events.drop();
+      listening.unlisten();
+    },
+  };
 }

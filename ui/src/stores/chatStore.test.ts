@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { goldenEvent, goldenIds, goldenMessage } from "../testing/goldenEvents";
 import { installFakeNative, installMemoryStorage, settle, type FakeNative } from "../testing/fakeNative";
 import type { ConversationSummary, Member, User } from "./chatRecords";
+import type { ClientEvent } from "./clientEvent";
 import { chatName, orderedChats, readByAll, typingPeople, uploadedBytes, userIndex, uuidV7Millis } from "./chatReads";
 import { reduceChat } from "./chatReducer";
 import { initialChatState } from "./chatState";
@@ -297,6 +298,86 @@ describe("routing in the signed-in window", () => {
       routing.routeChatEvent(changed(false));
       expect(toastTexts()).toEqual(shown());
       expect(notice.usernameNotice.get().adminSet).toBeNull();
+    });
+  });
+
+  describe("the first chat list drawn before a second one", () => {
+    const list = (id: string) => goldenEvent("conversations", { items: [row({ id })] });
+    const named = (event: ClientEvent) =>
+      event.kind === "conversations" ? `list:${event.items.map((item) => item.id).join()}` : event.kind;
+
+    it.each([
+      {
+        name: "a head, what follows it, then the whole list and what follows that",
+        events: [list("head"), goldenEvent("folders"), goldenEvent("policy"), list("whole"), goldenEvent("typing")],
+        before: ["list:head", "folders", "policy"],
+        after: ["list:whole", "typing"],
+      },
+      {
+        name: "events before any list and a lone list",
+        events: [goldenEvent("connection"), goldenEvent("online"), list("only"), goldenEvent("typing")],
+        before: ["connection", "online", "list:only", "typing"],
+        after: [],
+      },
+      {
+        name: "three lists before the first frame",
+        events: [list("a"), list("b"), goldenEvent("typing"), list("c")],
+        before: ["list:a"],
+        after: ["list:b", "typing", "list:c"],
+      },
+    ])("$name", ({ events, before, after }) => {
+      const routed: string[] = [];
+      const paints: (() => void)[] = [];
+      const gate = routing.firstListDrawnFirst(
+        (event) => routed.push(named(event)),
+        (done) => paints.push(done),
+      );
+      for (const event of events) gate.take(event);
+      expect(routed).toEqual(before);
+      expect(paints).toHaveLength(events.some((event) => event.kind === "conversations") ? 1 : 0);
+      paints.forEach((done) => done());
+      expect(routed).toEqual([...before, ...after]);
+      // Once drawn, nothing is held any more.
+      gate.take(list("later"));
+      gate.take(goldenEvent("typing"));
+      expect(routed.slice(-2)).toEqual(["list:later", "typing"]);
+      expect(paints).toHaveLength(events.some((event) => event.kind === "conversations") ? 1 : 0);
+    });
+
+    it("drops what it holds, and all that comes after, once the listener stops", () => {
+      const routed: string[] = [];
+      let drawn = () => {};
+      const gate = routing.firstListDrawnFirst(
+        (event) => routed.push(named(event)),
+        (done) => (drawn = done),
+      );
+      gate.take(list("head"));
+      gate.take(list("whole"));
+      gate.drop();
+      drawn();
+      gate.take(goldenEvent("typing"));
+      expect(routed).toEqual(["list:head"]);
+    });
+
+    it.each([
+      ["the frame after it", true],
+      ["a moment later in a window that draws no frames", false],
+    ])("counts a list as drawn at %s", (_, frames) => {
+      const pending: FrameRequestCallback[] = [];
+      vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => pending.push(callback));
+      const done = vi.fn();
+      routing.afterNextPaint(done);
+      vi.advanceTimersByTime(50);
+      expect(done).not.toHaveBeenCalled();
+      if (frames) {
+        pending.splice(0).forEach((callback) => callback(0));
+        vi.advanceTimersByTime(0);
+        expect(done).toHaveBeenCalledTimes(1);
+      }
+      vi.advanceTimersByTime(100);
+      pending.splice(0).forEach((callback) => callback(0));
+      vi.advanceTimersByTime(100);
+      expect(done).toHaveBeenCalledTimes(1);
     });
   });
 
