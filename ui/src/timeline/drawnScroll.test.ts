@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { drawMargin, hurriedMarginPx, rested, scrolledTo, settledMarginPx, type ScrollPosition } from "./drawnScroll";
+import {
+  drawMargin,
+  hurriedMarginPx,
+  hurriedStepPx,
+  rested,
+  scrolledTo,
+  settledMarginPx,
+  settledStepPx,
+  type ScrollPosition,
+} from "./drawnScroll";
 
 const settled: ScrollPosition = { top: 5000, client: 600, hurried: false };
 const hurried: ScrollPosition = { ...settled, hurried: true };
@@ -11,12 +20,12 @@ describe("the drawn scroll position", () => {
   });
 
   it.each([
-    ["settled, a short move", settled, 5299, 600, "same"],
+    ["settled, a short move", settled, 5000 + settledStepPx - 1, 600, "same"],
     ["settled, a move that leaves the wide margin", settled, 5000 - settledMarginPx, 600, true],
-    ["settled, a move within the margin", settled, 5300, 600, false],
+    ["settled, a move within the margin", settled, 5000 + settledStepPx, 600, false],
     ["settled, the viewport resized", settled, 5000, 500, false],
-    ["hurried, a short move", hurried, 5099, 600, "same"],
-    ["hurried, a move past the narrow step", hurried, 5100, 600, true],
+    ["hurried, a short move", hurried, 5000 + hurriedStepPx - 1, 600, "same"],
+    ["hurried, a move past the narrow step", hurried, 5000 + hurriedStepPx, 600, true],
   ] as const)("%s", (_, now, top, client, expected) => {
     const next = scrolledTo(now, top, client);
     if (expected === "same") expect(next).toBe(now);

@@ -12,11 +12,11 @@ export interface ScrollPosition {
 
 // Past the view on each side, settled and hurried.
 export const settledMarginPx = 1200;
-export const hurriedMarginPx = 200;
+export const hurriedMarginPx = 100;
 // A shorter move than this draws the same rows (they are within the margin), so it does not
 // redraw; hurried, the margin is narrow, so the step is too.
-const settledStepPx = 300;
-const hurriedStepPx = 100;
+export const settledStepPx = 300;
+export const hurriedStepPx = 100;
 // How long the scroll must rest before the wide margin is drawn.
 export const restMs = 150;
 

@@ -3,6 +3,7 @@
 // message or to the end, and the button back to the end.
 
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { flushSync } from "react-dom";
 import { chatApi, type Uuid } from "../commands";
 import { t } from "../i18n";
 import type { OutboxEntry } from "../stores/chatRecords";
@@ -89,10 +90,15 @@ export function useScrollAnchor({
   // view: the scroll is read, and the rows past the view's edge drawn, after that first frame
   // rather than in a second render before it.
   const afterFirstFrame = useRef(0);
+  // A scroll's rows are drawn in the frame that shows it: React would draw them in a task after
+  // that frame, which would show the spacers alone. The scroll is read in the frame's callbacks,
+  // after any the page ran to scroll, and drawn there at once when it left the drawn rows.
+  const beforeFrame = useRef(0);
   useEffect(
     () => () => {
       clearTimeout(restTimer.current);
       cancelAnimationFrame(afterFirstFrame.current);
+      cancelAnimationFrame(beforeFrame.current);
     },
     [],
   );
@@ -279,7 +285,11 @@ export function useScrollAnchor({
     }
     if (box.scrollTop < loadMarginPx && older === "idle" && timeline.hasMoreBefore) loadOlder();
     if (distance < loadMarginPx && newer === "idle" && timeline.hasMoreAfter) loadNewer();
-    measure();
+    if (beforeFrame.current !== 0) return;
+    beforeFrame.current = requestAnimationFrame(() => {
+      beforeFrame.current = 0;
+      flushSync(measure);
+    });
   };
 
   return { showJump, scroll, still, meantToScroll, takeStill, toEnd, jumpTo, jumpLatest, onScroll };

@@ -268,6 +268,62 @@ export const cases = {
     await finish();
   },
 
+  async "a chat flung far up shows messages in every frame of the fling, never an empty view"({ openPage }) {
+    // Each step scrolls far past the drawn rows: between two frames, as a wheel or a drag of the
+    // scroll bar does, or in a frame's callback, as a script's animation does (the scroll event of
+    // that frame's step comes only with the next frame, so the first is not counted). The frame
+    // that shows a step is looked at after its layout and before its paint: a size observer's
+    // callback runs there, on a mark resized with each step.
+    for (const way of ["between frames", "in a frame's callback"]) {
+      const { page, finish } = await openChat(openPage, { total: 1500 });
+      const frames = await page.evaluate(
+        (inFrame) =>
+          new Promise((done) => {
+            const box = document.querySelector(".tl-scroll");
+            const mark = document.createElement("div");
+            for (const [name, value] of [
+              ["position", "fixed"],
+              ["block-size", "1px"],
+              ["inline-size", "1px"],
+            ])
+              mark.style.setProperty(name, value);
+            document.body.append(mark);
+            const seen = [];
+            let started = false;
+            const step = () => {
+              if (seen.length === 30 || box.scrollTop === 0) {
+                observer.disconnect();
+                mark.remove();
+                return done(inFrame ? seen.slice(1) : seen);
+              }
+              box.scrollTop -= 1500;
+              mark.style.setProperty("inline-size", `${3 - parseFloat(mark.style.inlineSize)}px`);
+            };
+            // The first call comes when the mark is first observed, before any step.
+            const observer = new ResizeObserver(() => {
+              if (started) {
+                const view = box.getBoundingClientRect();
+                const shown = [...box.querySelectorAll(".tl-msg[data-seq]")].filter((row) => {
+                  const { top, bottom } = row.getBoundingClientRect();
+                  return bottom > view.top && top < view.bottom;
+                });
+                seen.push({ top: box.scrollTop, shown: shown.length });
+              }
+              started = true;
+              if (inFrame) requestAnimationFrame(step);
+              else setTimeout(step, 0);
+            });
+            observer.observe(mark);
+          }),
+        way !== "between frames",
+      );
+      assert.ok(frames.length >= 10, `${way}: the fling went on for ${frames.length} frames`);
+      const empty = frames.filter((frame) => frame.shown === 0);
+      assert.deepEqual(empty, [], `${way}: every frame of the fling had messages in view`);
+      await finish();
+    }
+  },
+
   async "a chat flung far up is drawn wherever the fling rests, with messages ready on both sides"({ openPage }) {
     const { page, finish } = await openChat(openPage, { total: 1500 });
     // Thirty frames of a fast fling up, then rest well inside the chat.

@@ -69,7 +69,6 @@ function Reactions({
   const text = useText();
   const lang = useLanguage();
   const reactions = messageReactions(message);
-  if (reactions.length === 0) return null;
   const toggle = (emoji: string, on: boolean) => {
     chatApi.react(message.id, emoji, on).catch(showFailure);
   };
@@ -115,19 +114,25 @@ interface ThreadInfo {
   following: boolean;
 }
 
+// The thread under a message, when it has replies.
+function repliesOf(message: Message): ThreadInfo | null {
+  const thread = message.thread as ThreadInfo | null | undefined;
+  return thread && thread.reply_count > 0 ? thread : null;
+}
+
 function ThreadBar({
   message,
+  thread,
   nameOf,
   onOpen,
 }: {
   message: Message;
+  thread: ThreadInfo;
   nameOf: (id: string) => string;
   onOpen?: (message: Message) => void;
 }) {
   const text = useText();
   const lang = useLanguage();
-  const thread = message.thread as ThreadInfo | null | undefined;
-  if (!thread || !(thread.reply_count > 0)) return null;
   const unread = thread.following && thread.last_reply_seq > (thread.last_read_seq ?? 0);
   const lastAt = readTime(thread.last_reply_at);
   return (
@@ -179,6 +184,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const created = readTime(message.created_at);
   const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
   const quote = replyQuote(message, props.replied ?? null, (ms) => formatDuration(ms / 1000));
+  const thread = repliesOf(message);
 
   const openMenu = (event: MouseEvent | KeyboardEvent, x: number, y: number) => {
     if (deleted) return;
@@ -322,7 +328,11 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
           </button>
         )}
       </article>
-      <Reactions message={message} meId={meId} nameOf={nameOf} canReact={canReact} onAdd={() => setPicking(true)} />
+      {/* Only drawn when there is something to show: most messages have neither, and a fast scroll
+          draws dozens of new ones a frame. */}
+      {messageReactions(message).length > 0 && (
+        <Reactions message={message} meId={meId} nameOf={nameOf} canReact={canReact} onAdd={() => setPicking(true)} />
+      )}
       {picking && (
         <div className="bubble-picker">
           <EmojiPicker
@@ -331,7 +341,9 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
           />
         </div>
       )}
-      {!props.inThreadPanel && <ThreadBar message={message} nameOf={nameOf} onOpen={props.onOpenThread} />}
+      {!props.inThreadPanel && thread && (
+        <ThreadBar message={message} thread={thread} nameOf={nameOf} onOpen={props.onOpenThread} />
+      )}
       {menuAt && (
         <MessageMenu
           {...props}
