@@ -7,6 +7,9 @@ export default defineConfig({
     assetsDir: "assets",
     assetsInlineLimit: 0,
     emptyOutDir: true,
+    // Escaped to ASCII: WebKit holds a script with any character past Latin-1 (the Arabic texts)
+    // at two bytes a character, the whole main script with it; as ASCII at one, about 2 MiB less.
+    rolldownOptions: { output: { charset: "ascii" } },
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
