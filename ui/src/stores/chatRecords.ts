@@ -201,7 +201,7 @@ export interface ConversationSummary {
   other_user?: User;
   last_seq: number;
   last_read_seq: number;
-  // The native side also writes `last_rev`, which the list does not keep.
+  // The native side also writes `last_rev`, which the page never reads.
   unread_count: number;
   muted: boolean;
   settings: ChatSettings;

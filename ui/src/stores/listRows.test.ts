@@ -10,45 +10,40 @@ const wire = (change: Partial<ConversationSummary> = {}): ConversationSummary =>
   ...change,
 });
 
-const everything: ConversationSummary = wire({
-  kind: "dm",
-  encrypted: true,
-  other_user: { ...goldenEvent("user_updated").user },
-  draft: { thread_root_id: null, text: "later", reply_to_id: null, reply_quote: null },
-  last_message: goldenMessage(7, { body: "hi", deleted_at: null, deleted_by: null }),
-  last_message_at: "2026-01-02T03:04:05Z",
-  large: true,
-  channel: { space_id: null, visibility: "public", is_default: false, can_post: true, read_only: false, topic: null },
-  photo: { id: "photo-1" },
-  moderation: {
-    can_send: true,
-    can_moderate: false,
-    restricted_until: null,
-    permissions: null,
-    slow_mode_seconds: 0,
-    next_send_at: null,
-  },
-  request: { by_user_id: "someone" },
-  unread_count: 3,
-  last_seq: 7,
-  last_read_seq: 4,
-  scheduled_count: 2,
-  member_count: 2,
-  cleared_seq: 1,
-});
+// A row with every value the native side may write.
+const everything = (): ConversationSummary =>
+  wire({
+    kind: "dm",
+    encrypted: true,
+    other_user: { ...goldenEvent("user_updated").user },
+    draft: { thread_root_id: null, text: "later", reply_to_id: null, reply_quote: null },
+    last_message: goldenMessage(7, { body: "hi", deleted_at: null, deleted_by: null }),
+    last_message_at: "2026-01-02T03:04:05Z",
+    large: true,
+    channel: { space_id: null, visibility: "public", is_default: false, can_post: true, read_only: false, topic: null },
+    photo: { id: "photo-1" },
+    moderation: {
+      can_send: true,
+      can_moderate: false,
+      restricted_until: null,
+      permissions: null,
+      slow_mode_seconds: 0,
+      next_send_at: null,
+    },
+    request: { by_user_id: "someone" },
+    unread_count: 3,
+    last_seq: 7,
+    last_read_seq: 4,
+    scheduled_count: 2,
+    member_count: 2,
+    cleared_seq: 1,
+  });
 
 describe("the list's own row", () => {
-  it("keeps every value the page reads, and of the last message what its preview and sender need", () => {
-    const row = listRow(everything);
-    const {
-      last_rev: _rev,
-      last_message: message,
-      ...read
-    } = everything as ConversationSummary & {
-      last_rev: number;
-    };
-    expect(row).toEqual({
-      ...read,
+  it("keeps every value of the row, and of the last message what its preview and sender need", () => {
+    const { last_message: message, ...rest } = everything();
+    expect(listRow(everything())).toEqual({
+      ...rest,
       last_message: { sender_id: message!.sender_id, kind: "text", body: "hi" },
     });
     const shown = {
@@ -64,14 +59,20 @@ describe("the list's own row", () => {
     expect(kept.last_message).toEqual({ sender_id: goldenMessage(2).sender_id, kind: "text", ...shown });
   });
 
-  it("leaves out what the native side leaves out, and what the page never reads", () => {
+  it("leaves out what the native side leaves out, and of a whole last message what no preview reads", () => {
     const row = listRow(wire({ last_message: goldenMessage(3, { body: null }) }));
-    for (const absent of ["last_rev", "encrypted", "other_user", "draft", "photo", "request", "last_message_at"]) {
+    for (const absent of ["encrypted", "other_user", "draft", "photo", "request", "last_message_at"]) {
       expect(row).not.toHaveProperty(absent);
     }
-    // A whole message's id, seq, nulls and empty lists are not kept.
+    // Its id, seq, nulls and empty lists are not kept.
     expect(Object.keys(row.last_message!).sort()).toEqual(["kind", "sender_id"]);
-    expect(listRow(wire({ last_message: null as never }))).not.toHaveProperty("last_message");
+    expect(listRow(wire({ last_message: null as never })).last_message).toBeNull();
+  });
+
+  it("is the same row made again", () => {
+    const once = listRow(everything());
+    expect(listRow(structuredClone(once))).toEqual(once);
+    expect(listRow(once)).toEqual(listRow(everything()));
   });
 
   it.each<[string, Partial<ChatSettings>, boolean]>([
@@ -90,15 +91,18 @@ describe("the list's own row", () => {
   });
 
   it("is what the store holds, from a whole list and from a single row alike", () => {
-    const items = [wire({ id: "a", last_message: goldenMessage(1) }), wire({ id: "b", title: "B" })];
-    const listed = reduceChat(initialChatState(), goldenEvent("conversations", { items }), 0);
-    expect([...listed.conversations.values()]).toEqual(items.map((item) => listRow(item)));
-    expect(listed.conversations.get("a")).not.toHaveProperty("last_rev");
+    const items = () => [wire({ id: "a", last_message: goldenMessage(1) }), wire({ id: "b", title: "B" })];
+    const listed = reduceChat(initialChatState(), goldenEvent("conversations", { items: items() }), 0);
+    expect([...listed.conversations.values()]).toEqual(items().map((item) => listRow(item)));
+    expect(listed.conversations.get("a")?.last_message).not.toHaveProperty("id");
     expect(listed.conversations.get("a")?.settings).toBe(listed.conversations.get("b")?.settings);
 
-    const changed = reduceChat(listed, goldenEvent("conversation", { item: wire({ id: "b", title: "C" }) }), 0);
-    expect(changed.conversations.get("b")).toEqual(listRow(wire({ id: "b", title: "C" })));
-    expect(changed.conversations.get("b")).not.toHaveProperty("last_rev");
-    expect(changed.conversations.get("a")).toBe(listed.conversations.get("a"));
+    const item = wire({ id: "a", title: "C", last_message: goldenMessage(2) });
+    const changed = reduceChat(listed, goldenEvent("conversation", { item }), 0);
+    expect(changed.conversations.get("a")).toEqual(
+      listRow(wire({ id: "a", title: "C", last_message: goldenMessage(2) })),
+    );
+    expect(changed.conversations.get("a")?.last_message).not.toHaveProperty("seq");
+    expect(changed.conversations.get("b")).toBe(listed.conversations.get("b"));
   });
 });

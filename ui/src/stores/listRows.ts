@@ -1,6 +1,6 @@
-// The list's own row of a chat, made once when a row arrives: what the page reads of the native
-// side's row and no more, with what most rows share held once. A list of 10,000 chats is held
-// for as long as the page runs, so every object and text a row keeps counts 10,000 times.
+// The list's own row of a chat, made once when a row arrives: of its last message only what the
+// row shows, and what most rows share held once. A list of 10,000 chats is held for as long as
+// the page runs, so every object and text a row keeps counts 10,000 times.
 
 import type { ChatSettings, ConversationSummary, RowMessage } from "./chatRecords";
 
@@ -59,30 +59,12 @@ function rowMessage(message: RowMessage, pool: TextPool): RowMessage {
   return kept;
 }
 
-// A value the row does not hold stays left out, as the native side writes it.
+// The row is the event's own, read for the chat store alone, so it is made the list's row where
+// it is: a copy would leave every row as read behind it for the engine to collect, which at
+// 10,000 chats is about as much again as the list itself. Doing it again changes nothing.
 export function listRow(item: ConversationSummary, pool: TextPool = textPool()): ConversationSummary {
-  const row: ConversationSummary = {
-    id: item.id,
-    kind: pool(item.kind) as ConversationSummary["kind"],
-    last_seq: item.last_seq,
-    last_read_seq: item.last_read_seq,
-    unread_count: item.unread_count,
-    muted: item.muted,
-    settings: settingsOf(item.settings),
-    scheduled_count: item.scheduled_count,
-    member_count: item.member_count,
-    cleared_seq: item.cleared_seq,
-  };
-  if (item.encrypted !== undefined) row.encrypted = item.encrypted;
-  if (item.title !== undefined) row.title = item.title;
-  if (item.other_user !== undefined) row.other_user = item.other_user;
-  if (item.draft !== undefined) row.draft = item.draft;
-  if (item.last_message) row.last_message = rowMessage(item.last_message, pool);
-  if (item.last_message_at !== undefined) row.last_message_at = item.last_message_at;
-  if (item.large !== undefined) row.large = item.large;
-  if (item.channel !== undefined) row.channel = item.channel;
-  if (item.photo !== undefined) row.photo = item.photo;
-  if (item.moderation !== undefined) row.moderation = item.moderation;
-  if (item.request !== undefined) row.request = item.request;
-  return row;
+  item.kind = pool(item.kind) as ConversationSummary["kind"];
+  item.settings = settingsOf(item.settings);
+  if (item.last_message) item.last_message = rowMessage(item.last_message, pool);
+  return item;
 }
