@@ -171,15 +171,15 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
   const archivedUnread = archived.filter(isUnread);
   const emptyKey = emptyKeys[folder ? "folder" : (filter as keyof typeof emptyKeys)] ?? emptyKeys.folder;
   const entries: ListEntry[] = [
-    ...(saved ? [{ key: saved.id, chat: saved }] : []),
-    ...(filter === "all" && requests.length > 0 ? [{ key: "requests" as const }] : []),
-    ...(filter === "all" && archived.length > 0 ? [{ key: "archived" as const }] : []),
-    ...listed.map((chat) => ({ key: chat.id, chat })),
+    ...(saved ? [saved] : []),
+    ...(filter === "all" && requests.length > 0 ? [requestsEntry] : []),
+    ...(filter === "all" && archived.length > 0 ? [archivedEntry] : []),
+    ...listed,
   ];
 
   const renderEntry = (entry: ListEntry) => {
-    if ("chat" in entry) {
-      const chat = entry.chat;
+    if (!isSpecial(entry)) {
+      const chat = entry;
       return (
         <>
           <ChatRow
@@ -199,7 +199,7 @@ export function ChatList({ me }: { me: { id: Uuid } }) {
         </>
       );
     }
-    if (entry.key === "requests") {
+    if (entry.special === "requests") {
       return (
         <SpecialRow
           name={text("requests.row")}
@@ -281,10 +281,15 @@ function SpecialRow(props: { name: string; titles: string; count: number; dim: b
   );
 }
 
-// A row of the list: a chat, or one of the rows that open the requests or the archive.
-type ListEntry = { key: Uuid; chat: ConversationSummary } | { key: "requests" | "archived" };
+// A row of the list: a chat, or one of the rows that open the requests or the archive. A chat is
+// its own entry: a wrapper for each would be held once per chat.
+type SpecialEntry = { special: "requests" | "archived" };
+type ListEntry = ConversationSummary | SpecialEntry;
 
-const entryKey = (entry: ListEntry) => entry.key;
+const requestsEntry: SpecialEntry = { special: "requests" };
+const archivedEntry: SpecialEntry = { special: "archived" };
+const isSpecial = (entry: ListEntry): entry is SpecialEntry => "special" in entry;
+const entryKey = (entry: ListEntry) => (isSpecial(entry) ? entry.special : entry.id);
 
 function FilterTabs({
   filter,

@@ -19,8 +19,13 @@ export function useRowMovement(
   idAttribute: string,
 ): void {
   const tops = useRef(new Map<string, number>());
-  const key = order.join(",");
+  // The order the rows were last measured in. Compared item by item after each render rather than
+  // kept as one joined text, which a long list would hold at the size of all its ids.
+  const measuredOrder = useRef<readonly string[] | null>(null);
   useLayoutEffect(() => {
+    // Only a new order moves rows; a scroll or a redraw in place does not.
+    if (measuredOrder.current !== null && sameOrder(measuredOrder.current, order)) return;
+    measuredOrder.current = order;
     const box = container.current;
     if (!box) return;
     const rows = [...box.querySelectorAll<HTMLElement>(`[${idAttribute}]`)];
@@ -39,7 +44,12 @@ export function useRowMovement(
         easing: "ease-out",
       });
     }
-    // Only a new order moves rows; a scroll or a redraw in place does not.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [key]);
+  });
+}
+
+function sameOrder(a: readonly string[], b: readonly string[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return false;
+  return true;
 }

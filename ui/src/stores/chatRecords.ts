@@ -188,8 +188,9 @@ export interface Channel {
 }
 
 // A list row's last message: of a message's record, what the row shows of it (its preview and
-// sender), without its absent values. A whole message is one too.
-export type RowMessage = Pick<Message, "id" | "seq" | "sender_id" | "kind"> &
+// sender), without its absent values. A whole message is one too. The native side writes its id
+// and seq as well, which the list never reads and does not keep.
+export type RowMessage = Pick<Message, "sender_id" | "kind"> &
   Partial<Pick<Message, "body" | "poll" | "deleted_at" | "deleted_by" | "attachment" | "attachments" | "sticker">>;
 
 export interface ConversationSummary {
@@ -200,7 +201,7 @@ export interface ConversationSummary {
   other_user?: User;
   last_seq: number;
   last_read_seq: number;
-  last_rev: number;
+  // The native side also writes `last_rev`, which the page never reads.
   unread_count: number;
   muted: boolean;
   settings: ChatSettings;

@@ -6,6 +6,7 @@ import type { Conversation, ConversationSummary, Message, OutboxEntry, ThreadSum
 import { type ChatState, type IdMap, type Timeline, typingHoldMs } from "./chatState";
 import type { ClientEvent, ClientEventOf } from "./clientEvent";
 import { drop, mapValues, put, withMember } from "./idMaps";
+import { defaultSettings, listRow, textPool } from "./listRows";
 
 export function reduceChat(state: ChatState, event: ClientEvent, now: number): ChatState {
   switch (event.kind) {
@@ -17,7 +18,7 @@ export function reduceChat(state: ChatState, event: ClientEvent, now: number): C
     case "conversations":
       return replaceList(state, event.items);
     case "conversation":
-      return { ...state, conversations: put(state.conversations, event.item.id, event.item) };
+      return { ...state, conversations: put(state.conversations, event.item.id, listRow(event.item)) };
     case "conversation_removed":
       return removeChat(state, event.id);
     case "details":
@@ -111,7 +112,9 @@ export function reduceChat(state: ChatState, event: ClientEvent, now: number): C
 }
 
 function replaceList(state: ChatState, items: ConversationSummary[]): ChatState {
-  const conversations = new Map(items.map((item) => [item.id, item]));
+  const pool = textPool();
+  const conversations = new Map<Uuid, ConversationSummary>();
+  for (const item of items) conversations.set(item.id, listRow(item, pool));
   // An emptied saved-messages chat may be missing from the server's list; it stays.
   for (const [id, held] of state.conversations) {
     if (held.kind === "saved" && !conversations.has(id) && held.cleared_seq >= held.last_seq) {
@@ -169,18 +172,9 @@ export function savedSummaryFromDetails(details: Conversation): ConversationSumm
     ...(details.encrypted ? { encrypted: true } : {}),
     last_seq: details.last_seq,
     last_read_seq: details.last_seq,
-    last_rev: details.last_rev,
     unread_count: 0,
     muted: false,
-    settings: {
-      muted_until: null,
-      sound: "default",
-      mention_alerts: true,
-      pinned_at: null,
-      pinned_position: null,
-      archived_at: null,
-      marked_unread: false,
-    },
+    settings: defaultSettings,
     scheduled_count: 0,
     member_count: details.member_count,
     ...(details.photo ? { photo: details.photo } : {}),
