@@ -5,12 +5,17 @@
 # size (PSS, from /proc/PID/smaps_rollup) summed over the program and every process under it
 # (WebKit's web and network processes), so that what they share is counted once.
 #
-# The anchor is Debian's MiniBrowser showing an empty page, with its own web and network
-# processes, given the engine settings the program uses wherever it takes them from outside
-# (each setting it cannot take is printed), before the program and after it. The program is
-# signed in once and started again with its kept copy: idle with the list shown, then with the
-# long chat open. Each figure is the median of a few samples a second apart,
-# taken once the processes have settled, and is printed with the anchor and the ratio.
+# Two anchors, each Debian's MiniBrowser with its own web and network processes, given the
+# engine settings the program uses wherever it takes them from outside (each setting it cannot
+# take is printed), its page the size of the program's (the window grown by its toolbar), each
+# measured before the program and after it: an empty page, and a static copy of the program's
+# page as painted idle with the list shown (the document taken from the program through the
+# engine's remote inspector in a start of its own, its scripts dropped, its stylesheets and the
+# fonts and pictures they name kept beside it). The program is signed in once, started again
+# with its kept copy to take the static copy, then started once more and measured: idle with
+# the list shown, then with the long chat open. Each figure is the median of a few samples a
+# second apart, taken once the processes have settled, and is printed with both anchors and
+# the ratios.
 # Usage: bench/memory_bench.sh [--chats N] [--messages N] [--settle S] [BUILD_FOLDER]
 #   (defaults: 1000 chats, 10000 messages, 15 s to settle, build/)
 set -euo pipefail
@@ -30,7 +35,7 @@ minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
 source "$root/tests/support/display_session.sh"
 
 if [ "${ZELTO_SESSION_OF:-}" != "$0" ]; then
-  for tool in Xvfb xdotool dbus-run-session gdbus gnome-keyring-daemon unshare mount; do
+  for tool in Xvfb xdotool dbus-run-session gdbus gnome-keyring-daemon unshare mount node curl; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
   done
   [ -x "$minibrowser" ] || { echo "$minibrowser is missing (package libwebkit2gtk-4.1-0)" >&2; exit 1; }
@@ -89,39 +94,16 @@ settled_pss_mib() {
 session_scenario "$scenario" "$work/ca.pem" --chats "$chats" --long-chat "$messages"
 session_xvfb 1600x1000x24 {to_server}>&- {from_server}<&-
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+browser_window() { xdotool search --onlyvisible --pid "$browser" | head -n1; }
 
-# --- The anchor: the bare engine on an empty page, without the back-forward page cache as the
-# program's views and, on a machine without a render node, without acceleration as they are (the
-# engine's variable for it has the effect of that policy); the cache model of one document
-# MiniBrowser has no switch for. It is measured before the program and after it, and the mean is
-# the anchor: other programs on the machine that map the same libraries lower every PSS while
-# they run.
-anchor_args=(--enable-page-cache=false)
-anchor_env=()
-compgen -G '/dev/dri/renderD*' >/dev/null || anchor_env=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
-bare_engine() {
-  env "${anchor_env[@]}" "$minibrowser" "${anchor_args[@]}" about:blank \
-    >>"$work/minibrowser.log" 2>&1 {to_server}>&- {from_server}<&- &
-  browser=$!
-  pids+=("$browser")
-  wait_until window_of MiniBrowser || fail "MiniBrowser's window never showed"
+# The engine's remote inspector, for the starts that are not measured: a free port on loopback.
+free_address() {
+  node -e 'const s = require("net").createServer().listen(0, "127.0.0.1",
+    () => { console.log(`127.0.0.1:${s.address().port}`); s.close(); });'
 }
-bare_engine_mib() {
-  bare_engine
-  settled_pss_mib "$browser"
-  kill "$browser"
-  wait "$browser" 2>/dev/null || true
-}
-# A first engine on the bus starts the accessibility bus and registry, which every web process
-# started after them then serves: the measured ones all start with them up.
-bare_engine
-sleep 5
-kill "$browser"
-wait "$browser" 2>/dev/null || true
-echo "anchor: ${anchor_env[*]:+${anchor_env[*]} }MiniBrowser ${anchor_args[*]} about:blank" \
-  "(not taken: the cache model of one document)"
-anchor_before=$(bare_engine_mib)
-cat "$work/last-sample.txt"
+page_copy() { node --experimental-websocket --no-warnings "$root/bench/page_copy.mjs" "$@"; }
+inspector_up() { curl -sf "http://$inspector/" | grep -q "${1:-/socket/}"; }
+page_has_size() { [ "$(page_copy "$inspector" size)" = "$1" ]; }
 
 # --- Signed in once, so that the measured start is an ordinary one with a kept copy.
 lists_asked() { [ "$(ask count GET /v1/conversations)" -gt "$1" ]; }
@@ -139,6 +121,77 @@ sleep 3
 kill -TERM "$program"
 wait "$program" || fail "the program did not end cleanly"
 
+# --- A start with the kept copy as the measured one, with the remote inspector: the page's size
+# and its static copy, idle with the list shown.
+asked=$(ask count GET /v1/conversations)
+inspector=$(free_address)
+WEBKIT_INSPECTOR_HTTP_SERVER=$inspector "$app" >"$work/copy.log" 2>&1 \
+  {to_server}>&- {from_server}<&- &
+program=$!
+pids+=("$program")
+wait_until window_of '^Zelto$' || fail "the main window never showed"
+wait_until lists_asked "$asked" || fail "the program did not refresh its chat list"
+wait_until inspector_up qz://localhost/index.html || fail "the program's page was not inspectable"
+page_size=$(page_copy "$inspector" --url qz://localhost/index.html size)
+copied=$(page_copy "$inspector" --url qz://localhost/index.html copy "$work/static") ||
+  fail "the page's static copy was not taken"
+kill -TERM "$program"
+wait "$program" || fail "the program did not end cleanly"
+
+# --- The anchors: the bare engine on a page, without the back-forward page cache as the
+# program's views and, on a machine without a render node, without acceleration as they are (the
+# engine's variable for it has the effect of that policy); the cache model of one document
+# MiniBrowser has no switch for. Its window takes no size from the command line: it is resized
+# once shown, grown by the toolbar so that the page has the program's size. Each is measured
+# before the program and after it, and the mean is the anchor: other programs on the machine
+# that map the same libraries lower every PSS while they run.
+anchor_args=(--enable-page-cache=false)
+anchor_env=()
+compgen -G '/dev/dri/renderD*' >/dev/null || anchor_env=(WEBKIT_DISABLE_COMPOSITING_MODE=1)
+window_size=${page_size/x/ }
+bare_engine() {
+  env "${anchor_env[@]}" "$@" "$minibrowser" "${anchor_args[@]}" "$page" \
+    >>"$work/minibrowser.log" 2>&1 {to_server}>&- {from_server}<&- &
+  browser=$!
+  pids+=("$browser")
+  wait_until browser_window || fail "MiniBrowser's window never showed"
+  # shellcheck disable=SC2086 # the width and the height
+  xdotool windowsize --sync "$(browser_window)" $window_size
+}
+stop_engine() {
+  kill "$browser"
+  wait "$browser" 2>/dev/null || true
+}
+bare_engine_mib() {
+  page=$1
+  bare_engine
+  settled_pss_mib "$browser"
+  stop_engine
+}
+# A first engine with the inspector finds the toolbar's height (and starts the accessibility bus
+# and registry, which every web process started after them then serves, as the program's did).
+page=about:blank inspector=$(free_address)
+bare_engine WEBKIT_INSPECTOR_HTTP_SERVER="$inspector"
+wait_until inspector_up || fail "MiniBrowser's page was not inspectable"
+read -r width height <<<"$window_size"
+shown=$(page_copy "$inspector" size)
+window_size="$((2 * width - ${shown%x*})) $((2 * height - ${shown#*x}))"
+# shellcheck disable=SC2086
+xdotool windowsize --sync "$(browser_window)" $window_size
+wait_until page_has_size "$page_size" ||
+  fail "MiniBrowser's page did not take the size $page_size (window ${window_size/ /x})"
+stop_engine
+static_page=file://$work/static/index.html
+echo "anchors: ${anchor_env[*]:+${anchor_env[*]} }MiniBrowser ${anchor_args[*]}," \
+  "its page $page_size as the program's (window ${window_size/ /x};" \
+  "not taken: the cache model of one document):" \
+  "about:blank, and the program's page idle as a static copy ($copied)"
+empty_before=$(bare_engine_mib about:blank)
+cat "$work/last-sample.txt"
+static_before=$(bare_engine_mib "$static_page")
+cat "$work/last-sample.txt"
+
+# --- Measured: the start with the kept copy, idle with the list shown.
 asked=$(ask count GET /v1/conversations)
 "$app" >"$work/program.log" 2>&1 {to_server}>&- {from_server}<&- &
 program=$!
@@ -158,15 +211,21 @@ cat "$work/last-sample.txt"
 kill -TERM "$program"
 wait "$program" || fail "the program did not end cleanly"
 
-anchor_after=$(bare_engine_mib)
+empty_after=$(bare_engine_mib about:blank)
 cat "$work/last-sample.txt"
-anchor=$(awk -v a="$anchor_before" -v b="$anchor_after" 'BEGIN { printf "%.1f", (a + b) / 2 }')
+static_after=$(bare_engine_mib "$static_page")
+cat "$work/last-sample.txt"
+mean() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a + b) / 2 }'; }
+empty=$(mean "$empty_before" "$empty_after")
+static=$(mean "$static_before" "$static_after")
 
-ratio() { awk -v a="$1" -v b="$anchor" 'BEGIN { printf "%.2f", a / b }'; }
-echo "memory (PSS, MiB, the program with its WebKit processes; the anchor: the bare engine," \
-  "$anchor_before before and $anchor_after after):"
-printf '  %-44s %8s %8s %6s %6s\n' case figure anchor ratio goal
-printf '  %-44s %8s %8s %6s %6s\n' "idle, $chats chats" "$idle" "$anchor" "$(ratio "$idle")" 1.25
-printf '  %-44s %8s %8s %6s %6s\n' "a $messages-message chat open" "$open" "$anchor" \
-  "$(ratio "$open")" 1.5
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "memory (PSS, MiB, the program with its WebKit processes; the anchors: the bare engine" \
+  "on an empty page, $empty_before before and $empty_after after, and on the static copy," \
+  "$static_before before and $static_after after):"
+printf '  %-32s %8s %8s %6s %8s %6s %6s\n' case figure empty ratio static ratio goal
+printf '  %-32s %8s %8s %6s %8s %6s %6s\n' "idle, $chats chats" "$idle" "$empty" \
+  "$(ratio "$idle" "$empty")" "$static" "$(ratio "$idle" "$static")" 1.25
+printf '  %-32s %8s %8s %6s %8s %6s %6s\n' "a $messages-message chat open" "$open" "$empty" \
+  "$(ratio "$open" "$empty")" "$static" "$(ratio "$open" "$static")" 1.5
 echo quit >&"$to_server"
