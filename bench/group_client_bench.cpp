@@ -173,15 +173,19 @@ void BM_BareGroupOf100(benchmark::State& state) {
   }
 }
 
+// The bare group's Welcome to the 99 others, of which the joins below open the last's.
+mls::Welcome bare_welcome(bool classic, const Others& o) {
+  base::SystemRandom random;
+  const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
+  mls::Group group = bare_group(suite, random);
+  return *group.commit_adds(o.key_packages, 1'767'000'000, random).value()->welcome;
+}
+
 // The anchor of the join: the last of the 99 opening the bare group's Welcome.
 void BM_BareJoinBy100Welcome(benchmark::State& state) {
   const bool classic = state.range(0) == 1;
   const Others& o = others_of(classic);
-  base::SystemRandom random;
-  const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
-  mls::Group group = bare_group(suite, random);
-  const mls::Welcome welcome =
-      *group.commit_adds(o.key_packages, 1'767'000'000, random).value()->welcome;
+  const mls::Welcome welcome = bare_welcome(classic, o);
   for (auto _ : state) {
     auto staged = mls::StagedWelcome::stage(welcome, o.bundles.back(), o.keys.back());
     if (!staged.ok()) state.SkipWithError(staged.error().text.c_str());
@@ -196,11 +200,7 @@ void BM_BareJoinBy100Welcome(benchmark::State& state) {
 void BM_BareJoinStoredBy100Welcome(benchmark::State& state) {
   const bool classic = state.range(0) == 1;
   const Others& o = others_of(classic);
-  base::SystemRandom random;
-  const mls::CipherSuite& suite = *mls::cipher_suite(classic ? 1 : 16).value();
-  mls::Group group = bare_group(suite, random);
-  const mls::Welcome welcome =
-      *group.commit_adds(o.key_packages, 1'767'000'000, random).value()->welcome;
+  const mls::Welcome welcome = bare_welcome(classic, o);
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path folder = fresh_folder();

@@ -160,25 +160,25 @@ echo "  start to list sent to page   $(column_of 4) ms"
 echo "  bare engine, start to text   $(column_of 5) ms"
 awk -v list="$(column_of 3)" -v bare="$(column_of 5)" \
   'BEGIN { printf "  list painted / bare engine  %.2fx\n", list / bare }'
-if [ -n "$other_app" ]; then
-  pairs=$(printf '%s\n' "${paired[@]}" | awk '$1 != "nan" && $2 != "nan"')
-  echo "side by side, $(wc -l <<<"$pairs") pairs (this build against $against):"
-  echo "  this build, list painted     $(awk '{ print $1 }' <<<"$pairs" | median) ms"
-  echo "  the other, list painted      $(awk '{ print $2 }' <<<"$pairs" | median) ms"
-  echo "  difference, median           $(awk '{ print $1 - $2 }' <<<"$pairs" | median) ms"
-  awk '{ d = $1 - $2; n++; sum += d; squares += d * d }
+# Pairs "this other" a line: each side's median, and the median and mean of the differences with
+# the mean's standard error; $1 names the figure, $2 heads the differences' lines.
+pair_summary() {
+  local pairs
+  pairs=$(cat)
+  printf '  %-28s %s ms\n' "this build, $1" "$(awk '{ print $1 }' <<<"$pairs" | median)"
+  printf '  %-28s %s ms\n' "the other, $1" "$(awk '{ print $2 }' <<<"$pairs" | median)"
+  printf '  %-28s %s ms\n' "${2}difference, median" "$(awk '{ print $1 - $2 }' <<<"$pairs" | median)"
+  awk -v label="${2}difference, mean" '{ d = $1 - $2; n++; sum += d; squares += d * d }
     END { mean = sum / n; se = n > 1 ? sqrt((squares - n * mean * mean) / (n - 1) / n) : 0
-          printf "  difference, mean             %.1f ms (standard error %.1f)\n", mean, se }' \
-    <<<"$pairs"
+          printf "  %-28s %.1f ms (standard error %.1f)\n", label, mean, se }' <<<"$pairs"
+}
+if [ -n "$other_app" ]; then
+  pairs=$(printf '%s\n' "${paired[@]}" | awk '$1 != "nan" && $2 != "nan" { print $1, $2 }')
+  echo "side by side, $(wc -l <<<"$pairs") pairs (this build against $against):"
+  pair_summary "list painted" "" <<<"$pairs"
   # The window is shown once the page's script runs: the program's part and the script's
   # download and start, without the drawing after it, whose spread hides a change to the former.
-  windows=$(printf '%s\n' "${paired[@]}" | awk '$3 != "nan" && $4 != "nan" { print $3, $4 }')
-  echo "  this build, window shown     $(awk '{ print $1 }' <<<"$windows" | median) ms"
-  echo "  the other, window shown      $(awk '{ print $2 }' <<<"$windows" | median) ms"
-  echo "  window, difference, median   $(awk '{ print $1 - $2 }' <<<"$windows" | median) ms"
-  awk '{ d = $1 - $2; n++; sum += d; squares += d * d }
-    END { mean = sum / n; se = n > 1 ? sqrt((squares - n * mean * mean) / (n - 1) / n) : 0
-          printf "  window, difference, mean     %.1f ms (standard error %.1f)\n", mean, se }' \
-    <<<"$windows"
+  printf '%s\n' "${paired[@]}" | awk '$3 != "nan" && $4 != "nan" { print $3, $4 }' |
+    pair_summary "window shown" "window, "
 fi
 echo quit >&"$to_server"
