@@ -212,11 +212,19 @@ export const cases = {
           await picker.locator(".emoji-cell").first().waitFor(visible);
         }
         // The colour emoji face is loaded when an emoji is first laid out, and draws nothing
-        // until it has: on a busy machine that outlasts the shot.
-        await page.evaluate(() => document.fonts.ready.then(() => true));
-        const { image, pixels, boxes } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`), parts);
-        for (const [name, box] of Object.entries(boxes)) {
-          const colour = colourfulPixels(image, pixels(box));
+        // until it has; WebKit may paint a part laid out anew some frames later still: on a busy
+        // machine either outlasts one shot, so the shot is taken again, a frame or two later,
+        // until every part shows colour or ten seconds have gone.
+        const deadline = Date.now() + 10_000;
+        let colours;
+        for (;;) {
+          await page.evaluate(() => document.fonts.ready.then(() => true));
+          const { image, pixels, boxes } = await pageShot(page, join(out, `rtl-emoji-${shot}-${lang}.png`), parts);
+          colours = Object.entries(boxes).map(([name, box]) => [name, colourfulPixels(image, pixels(box))]);
+          if (colours.every(([, colour]) => colour > 40) || Date.now() > deadline) break;
+          await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+        }
+        for (const [name, colour] of colours) {
           assert.ok(colour > 40, `${lang}: the ${name} shows its emoji in colour (${colour} coloured pixels)`);
         }
       }
