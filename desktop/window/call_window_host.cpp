@@ -168,10 +168,12 @@ ShellResult CallWindowHost::show() {
   return {};
 }
 
+// A window still marked minimised here is one whose minimise is being undone (every minimise
+// is), its map sent but not yet seen back: presented now, it is mapped before it is focused, where
+// waiting for the mark to clear left it without the focus.
 ShellResult CallWindowHost::set_focus() {
   if (window_ == nullptr) return no_window();
-  auto minimised = is_minimised();
-  if (!gtk_widget_get_visible(GTK_WIDGET(window_)) || !minimised || *minimised) return {};
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return {};
   gtk_window_present(window_);
   return {};
 }
