@@ -225,7 +225,7 @@ echo "memory (PSS, MiB, the program with its WebKit processes; the anchors: the 
   "$static_before before and $static_after after):"
 printf '  %-32s %8s %8s %6s %8s %6s %6s\n' case figure empty ratio static ratio goal
 printf '  %-32s %8s %8s %6s %8s %6s %6s\n' "idle, $chats chats" "$idle" "$empty" \
-  "$(ratio "$idle" "$empty")" "$static" "$(ratio "$idle" "$static")" 1.25
+  "$(ratio "$idle" "$empty")" "$static" "$(ratio "$idle" "$static")" 1.2
 printf '  %-32s %8s %8s %6s %8s %6s %6s\n' "a $messages-message chat open" "$open" "$empty" \
   "$(ratio "$open" "$empty")" "$static" "$(ratio "$open" "$static")" 1.5
 echo quit >&"$to_server"
