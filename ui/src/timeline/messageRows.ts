@@ -9,6 +9,8 @@ export function messageRows(box: HTMLElement | null): HTMLElement[] {
 }
 
 // The first message row in view, where it stood and where the box was scrolled at that moment.
+// None when no row is in view (a fast scroll left the drawn rows behind): holding a row below
+// the view would pull the view back to the rows drawn before the scroll.
 export type HeldRow = { seq: string; offset: number; scrollTop: number };
 
 function rowOffset(box: HTMLElement, row: HTMLElement): number {
@@ -19,7 +21,8 @@ export function holdTopRow(box: HTMLElement): HeldRow | null {
   const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find(
     (m) => rowOffset(box, m) + m.offsetHeight > 8,
   );
-  return found ? { seq: found.dataset.seq!, offset: rowOffset(box, found), scrollTop: box.scrollTop } : null;
+  const offset = found ? rowOffset(box, found) : 0;
+  return found && offset < box.clientHeight ? { seq: found.dataset.seq!, offset, scrollTop: box.scrollTop } : null;
 }
 
 // How far the held row moved on screen since it was held; 0 when it is no longer drawn.
