@@ -126,7 +126,7 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     );
   }
 
-  const range = drawnRange(items, earlier, scroll);
+  const range = drawnRange(items, earlier, scroll, shown.length);
   // The view reaches above the built items: React draws again at once with more built, before
   // anything of this render is shown.
   if (range.more > 0) buildMore(range.more);

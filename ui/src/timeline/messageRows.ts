@@ -8,7 +8,12 @@ export function messageRows(box: HTMLElement | null): HTMLElement[] {
   return [...(box?.querySelectorAll<HTMLElement>(".tl-msg[data-id]") ?? [])];
 }
 
-// The first message row in view, where it stood and where the box was scrolled at that moment.
+// The message row held in view, where it stood and where the box was scrolled at that moment:
+// the first row whose top is in view, as the one above it, mostly hidden, can change its own
+// height (its sender's name goes when older messages from the same sender come before it), which
+// would move every row the person sees. A row taller than the view is held when no top is in
+// view. None when no row is in view (a fast scroll left the drawn rows behind): holding a row
+// below the view would pull the view back to the rows drawn before the scroll.
 export type HeldRow = { seq: string; offset: number; scrollTop: number };
 
 function rowOffset(box: HTMLElement, row: HTMLElement): number {
@@ -16,10 +21,14 @@ function rowOffset(box: HTMLElement, row: HTMLElement): number {
 }
 
 export function holdTopRow(box: HTMLElement): HeldRow | null {
-  const found = [...box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")].find(
-    (m) => rowOffset(box, m) + m.offsetHeight > 8,
-  );
-  return found ? { seq: found.dataset.seq!, offset: rowOffset(box, found), scrollTop: box.scrollTop } : null;
+  let covering: { row: HTMLElement; offset: number } | null = null;
+  for (const row of box.querySelectorAll<HTMLElement>(".tl-msg[data-id]")) {
+    const offset = rowOffset(box, row);
+    if (offset >= box.clientHeight) break;
+    if (offset >= 0) return { seq: row.dataset.seq!, offset, scrollTop: box.scrollTop };
+    if (offset + row.offsetHeight > 8) covering = { row, offset };
+  }
+  return covering && { seq: covering.row.dataset.seq!, offset: covering.offset, scrollTop: box.scrollTop };
 }
 
 // How far the held row moved on screen since it was held; 0 when it is no longer drawn.

@@ -16,19 +16,29 @@ export type DrawnRange = WindowRange & { more: number };
 export function useTimelineWindow(
   viewport: RefObject<HTMLDivElement | null>,
   view: RefObject<TimelineView>,
-): (items: readonly TimelineItem[], earlier: number, scroll: ScrollPosition | null) => DrawnRange {
+): (items: readonly TimelineItem[], earlier: number, scroll: ScrollPosition | null, listed: number) => DrawnRange {
   const heights = useMeasuredHeights(viewport);
-  const lastFirst = useRef<{ key: string; y: number; earlier: number } | null>(null);
+  const lastFirst = useRef<{ key: string; y: number; earlier: number; listed: number } | null>(null);
   const sized = useRef<ItemSizes | null>(null);
   const lastRange = useRef({ from: 0, to: 0 });
+  // How far the last render drew below the scroll position, for the view to follow.
+  const drawnBelow = useRef(0);
 
   // The snapshot's height follows every render, as drawing more or fewer items changes it too.
+  // Messages built in front take their own heights in place of the guess for them, which moves
+  // everything below: the view follows the rows drawn for it. Older messages loaded in front are
+  // followed by the place keeping, which knows the height they added.
   useLayoutEffect(() => {
-    if (viewport.current && view.current.firstDone) view.current.snapshot.height = viewport.current.scrollHeight;
+    const box = viewport.current;
+    const below = drawnBelow.current;
+    drawnBelow.current = 0;
+    if (box && below > 0) box.scrollTop += below;
+    if (box && view.current.firstDone) view.current.snapshot.height = box.scrollHeight;
   });
 
-  // Called while rendering the list, once it is ready.
-  return (items, earlier, scroll) => {
+  // Called while rendering the list, once it is ready; `listed` is how many messages are listed,
+  // built or not.
+  return (items, earlier, scroll, listed) => {
     sized.current ??= new ItemSizes(estimatedItemPx);
     const sizes = sized.current;
     sizes.of(items, heights.current, lastRange.current);
@@ -65,10 +75,12 @@ export function useTimelineWindow(
     // A render that asks for more is drawn again at once and never shown: what is kept for the
     // next render is what the shown one drew.
     if (more === 0) {
+      const builtInFront = last !== null && last.listed === listed && earlier < last.earlier;
+      drawnBelow.current = builtInFront && scroll && !view.current.atBottom ? Math.max(0, at.top - scroll.top) : 0;
       if (firstMsg) {
         const index = items.indexOf(firstMsg);
         const y = earlierPx + sizes.before(index);
-        lastFirst.current = { key: firstMsg.key, y, earlier };
+        lastFirst.current = { key: firstMsg.key, y, earlier, listed };
       }
       lastRange.current = range;
     }

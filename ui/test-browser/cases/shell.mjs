@@ -171,6 +171,47 @@ export const cases = {
     await finish();
   },
 
+  async "older history that changes the message half hidden at the top keeps the messages in view still"({ openPage }) {
+    // Message 251, the first before older history comes, shows its sender's name; message 250,
+    // from the same sender, takes the name from it once loaded, so 251 grows shorter.
+    const { page, finish } = await openPage({ scenario: chatWithHistory() });
+    await page
+      .locator(".sidebar")
+      .getByRole("button", { name: /Finance/ })
+      .click();
+    await page.getByText("Message number 500", { exact: true }).waitFor(visible);
+    const scroller = page.locator(".tl-scroll");
+    // Close to the top, short of asking for older history, and resting there so the rows above are drawn.
+    await scroller.evaluate((el) => (el.scrollTop = 450));
+    await page.locator('.tl-msg[data-seq="251"]').waitFor({ state: "attached" });
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 400)));
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    // Message 251 a little above the view's top, the next one wholly in view; noted in the same
+    // task as the scroll, before its scroll event asks for older history.
+    const before = await scroller.evaluate((el) => {
+      const row = (seq) => el.querySelector(`.tl-msg[data-seq="${seq}"]`);
+      el.scrollTop += row("251").getBoundingClientRect().top - el.getBoundingClientRect().top + 10;
+      return {
+        first: row("251").getBoundingClientRect().top - el.getBoundingClientRect().top,
+        next: row("252").getBoundingClientRect().top,
+        height: row("251").offsetHeight,
+      };
+    });
+    assert.ok(Math.abs(before.first + 10) <= 1, `message 251 starts above the view (${before.first})`);
+    await page.locator('.tl-msg[data-seq="250"]').waitFor({ state: "attached" });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const after = await scroller.evaluate((el) => {
+      const row = (seq) => el.querySelector(`.tl-msg[data-seq="${seq}"]`);
+      return { next: row("252").getBoundingClientRect().top, height: row("251").offsetHeight };
+    });
+    assert.ok(after.height < before.height, `message 251 lost its name (${before.height} then ${after.height})`);
+    assert.ok(
+      Math.abs(after.next - before.next) <= 2,
+      `message 252 stayed in place (${before.next} then ${after.next})`,
+    );
+    await finish();
+  },
+
   async "a long chat scrolled a little every frame keeps moving"({ openPage }) {
     const { page, finish } = await openPage({ scenario: chatOfSize(500) });
     await page

@@ -273,11 +273,16 @@ export const cases = {
     // scroll bar does, or in a frame's callback, as a script's animation does (the scroll event of
     // that frame's step comes only with the next frame, so the first is not counted). The frame
     // that shows a step is looked at after its layout and before its paint: a size observer's
-    // callback runs there, on a mark resized with each step.
-    for (const way of ["between frames", "in a frame's callback"]) {
-      const { page, finish } = await openChat(openPage, { total: 1500 });
+    // callback runs there, on a mark resized with each step. In the longer chat the fling reaches
+    // past the built items, whose real heights move everything below them.
+    for (const { way, total, stepPx } of [
+      { way: "between frames", total: 1500, stepPx: 1500 },
+      { way: "in a frame's callback", total: 1500, stepPx: 1500 },
+      { way: "in a frame's callback", total: 10_000, stepPx: 2000 },
+    ]) {
+      const { page, finish } = await openChat(openPage, { total });
       const frames = await page.evaluate(
-        (inFrame) =>
+        ({ inFrame, stepPx }) =>
           new Promise((done) => {
             const box = document.querySelector(".tl-scroll");
             const mark = document.createElement("div");
@@ -296,7 +301,7 @@ export const cases = {
                 mark.remove();
                 return done(inFrame ? seen.slice(1) : seen);
               }
-              box.scrollTop -= 1500;
+              box.scrollTop -= stepPx;
               mark.style.setProperty("inline-size", `${3 - parseFloat(mark.style.inlineSize)}px`);
             };
             // The first call comes when the mark is first observed, before any step.
@@ -315,11 +320,12 @@ export const cases = {
             });
             observer.observe(mark);
           }),
-        way !== "between frames",
+        { inFrame: way !== "between frames", stepPx },
       );
-      assert.ok(frames.length >= 10, `${way}: the fling went on for ${frames.length} frames`);
+      const run = `${way}, ${total} messages`;
+      assert.ok(frames.length >= 10, `${run}: the fling went on for ${frames.length} frames`);
       const empty = frames.filter((frame) => frame.shown === 0);
-      assert.deepEqual(empty, [], `${way}: every frame of the fling had messages in view`);
+      assert.deepEqual(empty, [], `${run}: every frame of the fling had messages in view`);
       await finish();
     }
   },
