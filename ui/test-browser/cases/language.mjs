@@ -22,10 +22,15 @@ function inEnglishOrKeys(text) {
   ];
 }
 
-const arabicTextsFetched = (page) =>
-  page.evaluate(() =>
-    performance.getEntriesByType("resource").some((entry) => /\/assets\/ar-[^/]*\.js$/.test(entry.name)),
+// Whether the Arabic texts' script was fetched, by the engine's resource timing; null where the
+// engine keeps no entry for the page's own scripts (WebKit's for the program's scheme).
+async function arabicTextsFetched(page) {
+  const scripts = await page.evaluate(() =>
+    performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname),
   );
+  if (!scripts.some((path) => /^\/assets\/index-[^/]*\.js$/.test(path))) return null;
+  return scripts.some((path) => /^\/assets\/ar-[^/]*\.js$/.test(path));
+}
 
 export const cases = {
   async "a start in Arabic draws its first screen in Arabic, never English or a text's key"({ openPage }) {
@@ -47,12 +52,13 @@ export const cases = {
   async "an English start fetches no Arabic texts, and a switch to Arabic shows them once they are in"({ openPage }) {
     const { page, finish } = await openPage({ scenario: signedOut(), settings: { "qz.lang": "en" } });
     await page.getByRole("heading", { name: en["signIn.v2Title"] }).waitFor(visible);
-    assert.equal(await arabicTextsFetched(page), false, "the Arabic texts were fetched for an English start");
+    const fetchedAtStart = await arabicTextsFetched(page);
+    assert.notEqual(fetchedAtStart, true, "the Arabic texts were fetched for an English start");
     // Arabic is named in Arabic before its texts are in.
     await page.getByRole("button", { name: ar["langAr"], exact: true }).click();
     await page.getByRole("heading", { name: ar["signIn.v2Title"] }).waitFor(visible);
     assert.equal(await page.evaluate(() => document.documentElement.dir), "rtl");
-    assert.equal(await arabicTextsFetched(page), true);
+    if (fetchedAtStart !== null) assert.equal(await arabicTextsFetched(page), true);
     assert.deepEqual(inEnglishOrKeys(await page.locator(".auth-card").textContent()), []);
     await page.getByRole("button", { name: en["langEn"], exact: true }).click();
     await page.getByRole("heading", { name: en["signIn.v2Title"] }).waitFor(visible);
