@@ -13,6 +13,7 @@ export default defineConfig({
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    setupFiles: ["src/i18n/loadTables.setup.ts"],
     // Guards against a hung test, not limits on speed: a loaded machine runs these far slower.
     testTimeout: 30_000,
     hookTimeout: 30_000,

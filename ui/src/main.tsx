@@ -1,18 +1,20 @@
 // Module start-up, before anything is drawn: language, edition, theme, focus rings, look and
 // the web view guards; for the main window its start (the session's restore, the window shown),
-// then the application this window runs.
+// then the application this window runs, drawn once the language's texts are in (a table other
+// than English is fetched first, so the page never shows English or the texts' keys before it).
 
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { CallApp, MainApp } from "./App";
-import { LanguageProvider, languageStore } from "./i18n";
+import { LanguageProvider, errorText, languageFailureCode, languageStore } from "./i18n";
 import { startLook, startTheme } from "./look";
 import { edition } from "./startup/edition";
 import { startMainWindow } from "./startup/mainWindow";
 import { chosenView, installQuietFocus, installWebViewGuards } from "./startup/webViewGuards";
+import { showToast } from "./stores/toastStore";
 
 const documentElement = document.documentElement;
-languageStore.start();
+const languageShown = languageStore.start();
 documentElement.dataset.edition = edition;
 startTheme();
 installQuietFocus();
@@ -23,11 +25,18 @@ const view = chosenView(window.location.search);
 if (view === "call") documentElement.dataset.view = "call";
 else startMainWindow();
 
-const root = document.getElementById("root");
-if (root) {
+function render(): void {
+  const root = document.getElementById("root");
+  if (!root) return;
   createRoot(root).render(
     <StrictMode>
       <LanguageProvider>{view === "call" ? <CallApp /> : <MainApp />}</LanguageProvider>
     </StrictMode>,
   );
 }
+
+// A table that cannot be loaded leaves the page in English, which says so.
+languageShown.then(render, () => {
+  render();
+  showToast("error", errorText(languageFailureCode));
+});

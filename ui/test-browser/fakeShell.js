@@ -210,6 +210,19 @@ export function watchNotices() {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
+// The page's first text and the document's language as it was drawn: observers run after the
+// render's changes and before the frame that paints them, so a start that drew another
+// language's words or a text's key first, even for one frame, is caught here.
+export function watchFirstText() {
+  new MutationObserver((records, observer) => {
+    const text = document.getElementById("root")?.textContent ?? "";
+    if (text.trim() === "") return;
+    const { lang, dir } = document.documentElement;
+    window.__firstText = { text, lang, dir };
+    observer.disconnect();
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
 export function storeSettings(settings) {
   for (const [key, value] of Object.entries(settings)) localStorage.setItem(key, value);
 }

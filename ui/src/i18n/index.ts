@@ -4,7 +4,14 @@ export { t, translate, setTextParams, isTextKey, type TextKey, type TextParam, t
 export { errorText, errorTextKey } from "./errorText";
 export { isolate } from "./isolate";
 export { richText } from "./richText";
-export { languageStore, currentLanguage, directionOf, storedLanguage, type Language } from "./language";
+export {
+  languageStore,
+  languageFailureCode,
+  currentLanguage,
+  directionOf,
+  storedLanguage,
+  type Language,
+} from "./language";
 export { useLanguage, useText, useRichText } from "./useText";
 export { LanguageProvider } from "./LanguageProvider";
 export { LanguageSwitch } from "./LanguageSwitch";

@@ -2,7 +2,8 @@
 // link): the answer is the text between placeholders and those pieces, in order.
 
 import type { Language } from "./language";
-import { placeholderPattern, textParam, textTable, type TextKey, type TextParams } from "./translate";
+import { placeholderPattern, textParam, type TextKey, type TextParams } from "./translate";
+import { tableText } from "./textTables";
 
 export function richText<E>(
   lang: Language,
@@ -10,7 +11,7 @@ export function richText<E>(
   pieces: Readonly<Record<string, E>>,
   params?: TextParams,
 ): (string | E)[] {
-  const text = textTable(lang)[key];
+  const text = tableText(lang, key);
   const out: (string | E)[] = [];
   let last = 0;
   const pushText = (s: string) => {

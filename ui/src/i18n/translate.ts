@@ -5,16 +5,14 @@ import { keepEndMarksOnLine } from "../lib/marksOnLine";
 import { isolate } from "./isolate";
 import type { Language } from "./language";
 import { currentLanguage } from "./language";
-import { ar } from "./tables/ar";
 import { en, type TextKey } from "./tables/en";
+import { tableText } from "./textTables";
 
 export type { TextKey };
 
 // A value that depends on the language (the product name, the edit window) is a function.
 export type TextParam = string | number | ((lang: Language) => string);
 export type TextParams = Readonly<Record<string, TextParam>>;
-
-const tables: Record<Language, Record<TextKey, string>> = { en, ar };
 
 export const placeholderPattern = /\{([A-Za-z0-9_]+)\}/g;
 
@@ -51,7 +49,7 @@ export function isTextKey(key: string): key is TextKey {
 }
 
 export function translate(lang: Language, key: TextKey, params?: TextParams): string {
-  const filled = tables[lang][key].replace(
+  const filled = tableText(lang, key).replace(
     placeholderPattern,
     (whole, name: string) => textParam(name, lang, params) ?? whole,
   );
@@ -61,8 +59,4 @@ export function translate(lang: Language, key: TextKey, params?: TextParams): st
 // The same lookup in the page's current language, for code outside components.
 export function t(key: TextKey, params?: TextParams): string {
   return translate(currentLanguage(), key, params);
-}
-
-export function textTable(lang: Language): Readonly<Record<TextKey, string>> {
-  return tables[lang];
 }

@@ -2,8 +2,9 @@
 // and motion. Every choice is a row of toggle buttons and takes effect at once.
 
 import type { ReactNode } from "react";
-import { LanguageSwitch, useRichText, useText, type TextKey } from "../i18n";
+import { LanguageSwitch, errorText, languageFailureCode, useRichText, useText, type TextKey } from "../i18n";
 import { followLanguage } from "../stores/authStore";
+import { showToast } from "../stores/toastStore";
 import { useStore } from "../lib/store";
 import { shortcutLabel } from "../lib/keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "../stores/lookStore";
@@ -84,7 +85,10 @@ export function AppearanceSection() {
             <span className="look-row-label">{text("language")}</span>
             <span className="look-row-note">{text("settings.languageNote")}</span>
           </div>
-          <LanguageSwitch onChange={(lang) => void followLanguage(lang)} />
+          <LanguageSwitch
+            onChange={(lang) => void followLanguage(lang)}
+            onFailure={(failed) => failed && showToast("error", errorText(languageFailureCode))}
+          />
         </div>
         <ChoiceRow<ThemePref>
           label={text("settings.theme")}

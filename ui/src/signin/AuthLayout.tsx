@@ -1,8 +1,9 @@
 // The frame of every signed-out screen: the product mark and the language switch above one
 // card, and beside it a panel with a few sample messages.
 
-import type { ReactNode } from "react";
-import { LanguageSwitch, useText } from "../i18n";
+import { useState, type ReactNode } from "react";
+import { LanguageSwitch, languageFailureCode, useText } from "../i18n";
+import { ErrorNotice } from "../widgets/ErrorNotice";
 
 export function AuthLayout({
   children,
@@ -12,6 +13,7 @@ export function AuthLayout({
   onLanguage?: (lang: "ar" | "en") => void;
 }) {
   const text = useText();
+  const [languageFailed, setLanguageFailed] = useState(false);
   return (
     <div className="auth-screen">
       <main className="auth-main">
@@ -19,8 +21,9 @@ export function AuthLayout({
         <header className="auth-top" onMouseDown={(event) => event.preventDefault()}>
           <span className="auth-mark" aria-hidden="true" />
           <span className="auth-product">{text("appName")}</span>
-          <LanguageSwitch onChange={onLanguage} />
+          <LanguageSwitch onChange={onLanguage} onFailure={setLanguageFailed} />
         </header>
+        {languageFailed && <ErrorNotice code={languageFailureCode} />}
         <section className="auth-card">{children}</section>
       </main>
       <aside className="auth-aside" aria-hidden="true">

@@ -70,9 +70,9 @@ export async function changePassword(current: string | null, next: string): Prom
   }
 }
 
-// On the new-password screen the account's language follows the page's.
+// On the new-password screen the account's language follows the page's, once the page shows it.
 export async function changeLanguageSignedIn(lang: Language): Promise<void> {
-  languageStore.setLang(lang);
+  if (!(await languageStore.setLang(lang).catch(() => false))) return;
   try {
     applyAuth(await accountApi.setLocale(lang));
   } catch {

@@ -11,9 +11,10 @@ import {
   type Listening,
   type Me,
 } from "../commands";
-import { languageStore } from "../i18n";
+import { errorText, languageFailureCode, languageStore } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
+import { showToast } from "./toastStore";
 
 export type { Me };
 export type SignInState = AuthState;
@@ -66,9 +67,10 @@ export async function boot(): Promise<void> {
     authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
     return;
   }
-  // A restored account brings its language along.
+  // A restored account brings its language along, shown with the account's first screen; one
+  // whose table cannot be loaded leaves the page's own.
   if (hasMe(auth) && (auth.me.locale === "ar" || auth.me.locale === "en")) {
-    languageStore.setLang(auth.me.locale);
+    await languageStore.setLang(auth.me.locale).catch(() => showToast("error", errorText(languageFailureCode)));
   }
   applyAuth(auth);
 }

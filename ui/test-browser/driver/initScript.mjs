@@ -1,5 +1,5 @@
 // The script every page runs before its own first script, in every engine: the policy, error,
-// notice and worker watches, the stored settings, the stand-in shell with its scenario, and the
+// notice, first text and worker watches, the stored settings, the stand-in shell with its scenario, and the
 // locators' resolver.
 
 import {
@@ -7,6 +7,7 @@ import {
   installFakeShell,
   storeSettings,
   watchErrors,
+  watchFirstText,
   watchNotices,
   watchPolicy,
   watchWorkers,
@@ -20,6 +21,7 @@ export function initScript({ scenario, settings }) {
     call(watchPolicy),
     call(watchErrors),
     call(watchNotices),
+    call(watchFirstText),
     call(watchWorkers),
     call(storeSettings, settings),
     call(installFakeShell, scenario),

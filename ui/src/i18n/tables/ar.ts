@@ -1,5 +1,6 @@
 import type { TextKey } from "./en";
 import { app } from "./app/ar";
+import { languages } from "./languages/ar";
 import { signIn } from "./signIn/ar";
 import { errors } from "./errors/ar";
 import { chat } from "./chat/ar";
@@ -17,6 +18,7 @@ import { spaces } from "./spaces/ar";
 // numbers inside a sentence sit between left-to-right isolates (\u2066 … \u2069) so they read in their own order.
 export const ar: Record<TextKey, string> = {
   ...app,
+  ...languages,
   ...signIn,
   ...errors,
   ...chat,

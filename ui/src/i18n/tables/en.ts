@@ -1,4 +1,5 @@
 import { app } from "./app/en";
+import { languages } from "./languages/en";
 import { signIn } from "./signIn/en";
 import { errors } from "./errors/en";
 import { chat } from "./chat/en";
@@ -16,6 +17,7 @@ import { spaces } from "./spaces/en";
 // same placeholders.
 export const en = {
   ...app,
+  ...languages,
   ...signIn,
   ...errors,
   ...chat,

@@ -3,9 +3,6 @@ import type { app as en } from "./en";
 // Arabic texts of the app around the chats: starting, the window, the connection, updates and the shared buttons.
 export const app: Record<keyof typeof en, string> = {
   "appName": "{product}",
-  "language": "اللغة",
-  "langAr": "العربية",
-  "langEn": "English",
 
   "boot.loading": "جارٍ تشغيل {product}…",
   "boot.offlineTitle": "لا يوجد اتصال",

@@ -2,9 +2,6 @@
 
 export const app = {
   "appName": "{product}",
-  "language": "Language",
-  "langAr": "العربية",
-  "langEn": "English",
 
   "boot.loading": "Starting {product}…",
   "boot.offlineTitle": "You're offline",

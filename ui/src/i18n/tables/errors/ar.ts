@@ -61,6 +61,7 @@ export const errors: Record<keyof typeof en, string> = {
   "error.client.storage.linux": "يتعذّر على التطبيق إبقاؤك مسجّلًا لأنه لا توجد خدمة لحفظ كلمات المرور تعمل على هذا الحاسوب. شغّل GNOME Keyring أو KWallet ثم أعد المحاولة، أو تواصل مع المسؤول.",
   "error.client.config": "لا يحتوي هذا الإصدار من التطبيق على عنوان خادم. تواصل مع المسؤول.",
   "error.client.unavailable": "هذه الميزة غير متاحة في هذا الإصدار من التطبيق بعد.",
+  "error.client.language_unavailable": "تعذّر تحميل اللغة، فبقيت الصفحة كما كانت. أعد المحاولة.",
   "error.poll.encrypted_only": "الاستطلاعات متاحة في المحادثات المشفّرة فقط.",
   "error.poll.not_found": "هذا الاستطلاع لم يعد متاحًا.",
   "error.poll.question_invalid": "اكتب سؤالًا لا يتجاوز 300 حرف.",

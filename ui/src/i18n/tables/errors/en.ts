@@ -60,6 +60,7 @@ export const errors = {
   "error.client.storage.linux": "The app can't keep you signed in because no password keyring is running on this computer. Start GNOME Keyring or KWallet and try again, or ask your administrator.",
   "error.client.config": "This copy of the app has no server address. Ask your administrator.",
   "error.client.unavailable": "This isn't available in this version of the app yet.",
+  "error.client.language_unavailable": "The language couldn't be loaded, so the page stays as it was. Try again.",
   "error.poll.encrypted_only": "Polls are only available in encrypted chats.",
   "error.poll.not_found": "This poll isn't available any more.",
   "error.poll.question_invalid": "Write a question of up to 300 characters.",
