@@ -80,6 +80,22 @@ tree_pss_kib() {
   echo "$total"
 }
 
+# The program's own file (its code, read-only data and unwind tables) as mapped by the process:
+# each mapping's permissions, size, resident set and PSS in KiB, and their sums. What of the
+# code the program has touched is resident; the rest costs nothing until it is run.
+own_file_kib() {
+  awk -v file="$(readlink -f "$app")" '
+    /^[0-9a-f]+-[0-9a-f]+ / { mine = ($6 == file); if (mine) { perms = $2; n++ } next }
+    mine && /^Size:/ { size[n] = $2; p[n] = perms }
+    mine && /^Rss:/ { rss[n] = $2; trss += $2 }
+    mine && /^Pss:/ { pss[n] = $2; tpss += $2; tsize += size[n] }
+    END {
+      for (i = 1; i <= n; i++)
+        printf "    %s %7d KiB mapped, resident %6d KiB, PSS %6d KiB\n", p[i], size[i], rss[i], pss[i]
+      printf "    the program file: %d KiB mapped, resident %d KiB, PSS %d KiB\n", tsize, trss, tpss
+    }' /proc/"$1"/smaps
+}
+
 # Waits $settle seconds, then prints the median of five samples a second apart, in MiB.
 settled_pss_mib() {
   sleep "$settle"
@@ -200,6 +216,7 @@ wait_until window_of '^Zelto$' || fail "the main window never showed"
 wait_until lists_asked "$asked" || fail "the program did not refresh its chat list"
 idle=$(settled_pss_mib "$program")
 cat "$work/last-sample.txt"
+own_file_kib "$program"
 
 # --- The long chat heads the list.
 history=/v1/conversations/c0000000-0000-4000-8000-00000000f001/messages

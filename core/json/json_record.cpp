@@ -66,4 +66,47 @@ ReadError too_many_values(const Reader& r, const RecordShape& shape, std::size_t
   return r.error("trailing values, " + struct_with(shape, fields));
 }
 
+Status read_slots(Reader& r, const RecordShape& shape, std::span<const FieldSlot> slots,
+                  std::span<bool> seen) {
+  const std::size_t field_count = slots.size();
+  const bool from_array = shape.takes_array() && r.peek() == Kind::array;
+  if (!from_array && r.peek() != Kind::object) {
+    if (std::optional<ReadError> error = wrong_type(r, shape)) return fail(std::move(*error));
+  }
+
+  Status status;
+  if (from_array) {
+    std::size_t given = 0;
+    status = r.array([&]() -> Status {
+      if (given == field_count) return fail(too_many_values(r, shape, field_count));
+      const FieldSlot& slot = slots[given];
+      seen[given++] = true;
+      return slot.read(r, slot.field);
+    });
+  } else {
+    status = r.object([&](std::string_view key) -> Status {
+      for (std::size_t index = 0; index < field_count; ++index) {
+        const FieldSlot& slot = slots[index];
+        if (key != slot.key) continue;
+        if (seen[index]) return fail(duplicate_key(r, shape, key));
+        seen[index] = true;
+        return slot.read(r, slot.field);
+      }
+      return r.skip();
+    });
+  }
+  if (!status) return status;
+
+  for (std::size_t index = 0; index < field_count; ++index) {
+    if (seen[index]) continue;
+    const FieldSlot& slot = slots[index];
+    if (slot.presence == Presence::required) {
+      return fail(from_array ? missing_value(r, shape, index, field_count, slot.key)
+                             : missing_key(r, shape, slot.key));
+    }
+    if (slot.presence == Presence::optional) slot.reset(slot.field);
+  }
+  return status;
+}
+
 }  // namespace zelto::core::json::record_detail

@@ -124,74 +124,48 @@ ReadError too_many_values(const Reader& r, const RecordShape& shape, std::size_t
 
 }  // namespace record_detail
 
+namespace record_detail {
+
+// One field of a table as the shared walk below sees it: the walk is one function for every
+// record, and only each field type's read (shared by every record with a field of that type) is
+// made per type.
+struct FieldSlot {
+  std::string_view key;
+  Presence presence;
+  void* field;
+  Status (*read)(Reader&, void*);
+  void (*reset)(void*);  // optional fields: the target set to none
+};
+
+template <class F>
+Status read_field(Reader& r, void* field) {
+  return static_cast<F*>(field)->read(r);
+}
+
+template <class F>
+void reset_field(void* field) {
+  static_cast<F*>(field)->target->reset();
+}
+
+template <class F>
+FieldSlot slot_of(F& field) {
+  FieldSlot slot{field.key, F::presence, &field, &read_field<F>, nullptr};
+  if constexpr (F::presence == Presence::optional) slot.reset = &reset_field<F>;
+  return slot;
+}
+
+// seen has one entry per slot, all false.
+Status read_slots(Reader& r, const RecordShape& shape, std::span<const FieldSlot> slots,
+                  std::span<bool> seen);
+
+}  // namespace record_detail
+
 template <Presence... P, class... T, class... ReadValue>
 Status read_fields(Reader& r, const RecordShape& shape, Field<P, T, ReadValue>... fields) {
-  constexpr std::size_t field_count = sizeof...(fields);
-  std::array<bool, field_count> seen{};
-
-  const bool from_array = shape.takes_array() && r.peek() == Kind::array;
-  if (!from_array && r.peek() != Kind::object) {
-    if (std::optional<ReadError> error = record_detail::wrong_type(r, shape)) {
-      return fail(std::move(*error));
-    }
-  }
-
-  Status status;
-  if (from_array) {
-    std::size_t given = 0;
-    status = r.array([&]() -> Status {
-      if (given == field_count) {
-        return fail(record_detail::too_many_values(r, shape, field_count));
-      }
-      Status result;
-      std::size_t index = 0;
-      auto read_at = [&](auto& field) {
-        if (index++ == given) result = field.read(r);
-      };
-      (read_at(fields), ...);
-      seen[given++] = true;
-      return result;
-    });
-  } else {
-    status = r.object([&](std::string_view key) -> Status {
-      Status result;
-      bool matched = false;
-      std::size_t index = 0;
-      auto try_field = [&](auto& field) {
-        if (!matched && key == field.key) {
-          matched = true;
-          if (seen[index]) {
-            result = fail(record_detail::duplicate_key(r, shape, key));
-          } else {
-            seen[index] = true;
-            result = field.read(r);
-          }
-        }
-        ++index;
-      };
-      (try_field(fields), ...);
-      if (!matched) return r.skip();
-      return result;
-    });
-  }
-  if (!status) return status;
-
-  std::size_t index = 0;
-  auto check_absent = [&](auto& field) {
-    using F = std::remove_cvref_t<decltype(field)>;
-    if (status && !seen[index]) {
-      if constexpr (F::presence == Presence::required) {
-        status =
-            fail(from_array ? record_detail::missing_value(r, shape, index, field_count, field.key)
-                            : record_detail::missing_key(r, shape, field.key));
-      } else if constexpr (F::presence == Presence::optional) {
-        field.target->reset();
-      }
-    }
-    ++index;
-  };
-  (check_absent(fields), ...);
-  return status;
+  const std::array<record_detail::FieldSlot, sizeof...(fields)> slots{
+      record_detail::slot_of(fields)...};
+  std::array<bool, sizeof...(fields)> seen{};
+  return record_detail::read_slots(r, shape, slots, seen);
 }
 
 template <Presence... P, class... T, class... ReadValue>
