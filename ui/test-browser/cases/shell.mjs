@@ -181,10 +181,11 @@ export const cases = {
       .click();
     await page.getByText("Message number 500", { exact: true }).waitFor(visible);
     const scroller = page.locator(".tl-scroll");
-    // Close to the top, short of asking for older history, and resting there so the rows above are drawn.
+    // Close to the top, short of asking for older history, and resting there so the rows above are
+    // drawn: message 251 lies further above the view than a hurried scroll draws, so it is there
+    // only once the scroll has rested.
     await scroller.evaluate((el) => (el.scrollTop = 450));
     await page.locator('.tl-msg[data-seq="251"]').waitFor({ state: "attached" });
-    await page.evaluate(() => new Promise((done) => setTimeout(done, 400)));
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     // Message 251 a little above the view's top, the next one wholly in view; noted in the same
     // task as the scroll, before its scroll event asks for older history.
