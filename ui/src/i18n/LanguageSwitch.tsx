@@ -21,30 +21,28 @@ export function LanguageSwitch({
   const other: Language = lang === "ar" ? "en" : "ar";
   const label = `${translate(lang, "language")} / ${translate(other, "language")}`;
   return (
-    <>
-      <div className="language-switch" role="group" aria-label={label}>
-        {choices.map((choice) => (
-          <button
-            key={choice}
-            type="button"
-            lang={choice}
-            dir={choice === "ar" ? "rtl" : "ltr"}
-            aria-pressed={choice === lang}
-            onClick={() => {
-              if (choice === lang) return;
-              onFailure(false);
-              languageStore.setLang(choice).then(
-                (shown) => {
-                  if (shown) onChange?.(choice);
-                },
-                () => onFailure(true),
-              );
-            }}
-          >
-            {translate(choice, choice === "ar" ? "langAr" : "langEn")}
-          </button>
-        ))}
-      </div>
-    </>
+    <div className="language-switch" role="group" aria-label={label}>
+      {choices.map((choice) => (
+        <button
+          key={choice}
+          type="button"
+          lang={choice}
+          dir={choice === "ar" ? "rtl" : "ltr"}
+          aria-pressed={choice === lang}
+          onClick={() => {
+            if (choice === lang) return;
+            onFailure(false);
+            languageStore.setLang(choice).then(
+              (shown) => {
+                if (shown) onChange?.(choice);
+              },
+              () => onFailure(true),
+            );
+          }}
+        >
+          {translate(choice, choice === "ar" ? "langAr" : "langEn")}
+        </button>
+      ))}
+    </div>
   );
 }
