@@ -31,8 +31,8 @@ TEST(IsValidUtf8, accepts_well_formed_text_and_rejects_the_rest) {
       {"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", true},  // Arabic
       {"a\xff", false},
       {"\x7f after ascii", true},
-      {"ascii, then \xc3", false},  // cut short after plain text
-      {"a\xc3\xa9b\xed\xa0\x80", false},
+      {"ascii, then \xc3", false},        // cut short after plain text
+      {"a\xc3\xa9z\xed\xa0\x80", false},  // a surrogate after a two-byte letter
       {"chat:\xc3\xa9:end", true},
   };
   for (const Case& c : cases) {

@@ -184,7 +184,9 @@ TEST_F(ChatGroupsTest, a_group_stored_again_reads_back_as_the_last_stored) {
     }
     const crypto::SecretBytes after = group.encode().value();
     ASSERT_NE(after, before);
-    if (change < 2) ASSERT_EQ(after.size(), before.size());
+    if (change < 2) {
+      ASSERT_EQ(after.size(), before.size());
+    }
     ASSERT_TRUE(mls_store_group(client_->conn, group).ok());
     EXPECT_EQ(load(id).encode().value(), after) << "change " << change;
     EXPECT_EQ(count("SELECT count(*) FROM mls_group_state"), 1);

@@ -124,8 +124,10 @@ TEST_P(GroupStateInSuite, a_restored_pending_add_merges_into_the_epoch_its_welco
     ASSERT_TRUE(read.ok()) << read.error().text;
     EXPECT_EQ(read.value().commit, sent.commit);
     EXPECT_EQ(read.value().welcome.has_value(), with_welcome);
-    if (with_welcome) EXPECT_EQ(read.value().welcome, sent.welcome);
-    if (with_welcome) EXPECT_EQ(read.value().group_info, sent.group_info);
+    if (with_welcome) {
+      EXPECT_EQ(read.value().welcome, sent.welcome);
+      EXPECT_EQ(read.value().group_info, sent.group_info);
+    }
     EXPECT_EQ(encode_pending_commit(read.value()).value(), encode_pending_commit(sent).value());
   }
   EXPECT_EQ(decode_pending_commit(earlier_form({*sent.welcome}, false)).error().code,

@@ -60,7 +60,9 @@ TEST(Boxed, compares_and_changes_as_an_optional_does) {
     EXPECT_EQ(a != c.b, c.a != c.b);
     EXPECT_EQ(c.b != a, c.a != c.b);
     EXPECT_EQ(a == std::nullopt, c.a == std::nullopt);
-    if (c.b) EXPECT_EQ(a == *c.b, c.a == *c.b);
+    if (c.b) {
+      EXPECT_EQ(a == *c.b, c.a == *c.b);
+    }
     EXPECT_EQ(a.to_optional(), c.a);
     EXPECT_EQ(a.value_or(-1), c.a.value_or(-1));
   }

@@ -5,6 +5,7 @@
 
 #define _GNU_SOURCE
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ int main(void) {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGSEGV, &action, &before);
-  volatile int* nowhere = (volatile int*)16;
-  return *nowhere;
+  // The address comes through a volatile so the compiler cannot see the fault it is meant to cause.
+  volatile uintptr_t nowhere = 16;
+  return *(volatile int*)nowhere;
 }

@@ -20,7 +20,8 @@ static gboolean off_main_thread(void) { return syscall(SYS_gettid) != getpid(); 
 
 void g_object_unref(gpointer object) {
   static void (*real)(gpointer);
-  if (!real) real = (void (*)(gpointer))dlsym(RTLD_NEXT, "g_object_unref");
+  // POSIX's way to take a function from dlsym without an object-to-function pointer cast.
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "g_object_unref");
   if (object && off_main_thread() && g_atomic_int_get(&((GObject*)object)->ref_count) == 1) {
     const char* name = G_OBJECT_TYPE_NAME(object);
     if (name && (strncmp(name, "WebKit", 6) == 0 || strncmp(name, "JSC", 3) == 0))
