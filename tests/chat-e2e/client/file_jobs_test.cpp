@@ -234,7 +234,8 @@ TEST(EncryptedFile, a_source_holding_part_of_its_bytes_in_memory_gives_the_same_
   }
 }
 
-// Failures while the hashing thread holds segments end the job with the I/O error.
+// Failures while the hashing thread holds segments end the job with the I/O error, the
+// segments read into the format's buffers or used where a source in memory holds them.
 TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   const Bytes plaintext = pattern(20 * 65'536);
   const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
@@ -242,18 +243,25 @@ TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   const std::size_t midway = 5 * 65'536 + 100;
   const struct {
     const char* name;
-    bool encrypting;
+    bool encrypting, in_memory;
     std::size_t read_fails_at, write_fails_at;
     const char* text;
   } cases[] = {
-      {"encrypting, a read", true, midway, SIZE_MAX, "storage: file: read failed"},
-      {"encrypting, a write", true, SIZE_MAX, midway, "storage: file: write failed"},
-      {"decrypting, a read", false, midway, SIZE_MAX, "storage: file: read failed"},
-      {"decrypting, a write", false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"encrypting, a read", true, false, midway, SIZE_MAX, "storage: file: read failed"},
+      {"encrypting, a write", true, false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"decrypting, a read", false, false, midway, SIZE_MAX, "storage: file: read failed"},
+      {"decrypting, a write", false, false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"encrypting from memory, a write", true, true, SIZE_MAX, midway,
+       "storage: file: write failed"},
+      {"decrypting from memory, a write", false, true, SIZE_MAX, midway,
+       "storage: file: write failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PieceReader reader(c.encrypting ? plaintext : encrypted, SIZE_MAX, c.read_fails_at);
+    const Bytes& input = c.encrypting ? plaintext : encrypted;
+    PieceReader pieces(input, SIZE_MAX, c.read_fails_at);
+    MemoryReader memory(input);
+    ByteReader& reader = c.in_memory ? static_cast<ByteReader&>(memory) : pieces;
     FailingWriter writer(c.write_fails_at);
     const E2eError error =
         c.encrypting
