@@ -73,6 +73,15 @@ class SizedReader final : public ByteReader {
     left_ -= got;
     return got;
   }
+  // Within the promise; what is past it is found by the read after.
+  crypto::BytesView held() const override {
+    const crypto::BytesView inner = inner_.held();
+    return inner.first(static_cast<std::size_t>(std::min<std::uint64_t>(inner.size(), left_)));
+  }
+  void skip(std::size_t count) override {
+    inner_.skip(count);
+    left_ -= count;
+  }
 
  private:
   static E2eError changed() { return E2eError::storage_failure("file changed"); }

@@ -99,4 +99,21 @@ bool Aes256Gcm::open(std::span<const std::uint8_t, 12> nonce, BytesView aad,
              1;
 }
 
+bool Aes256Gcm::open_into(std::span<const std::uint8_t, 12> nonce, BytesView ciphertext,
+                          std::span<std::uint8_t> out,
+                          std::span<const std::uint8_t, aes256gcm_tag_bytes> tag) {
+  if (ciphertext.size() > INT_MAX || out.size() != ciphertext.size()) return false;
+  EVP_CIPHER_CTX* decrypt = contexts_->decrypt.get();
+  std::array<std::uint8_t, aes256gcm_tag_bytes> expected;
+  std::copy(tag.begin(), tag.end(), expected.begin());
+  int written = 0, final_size = 0;
+  std::uint8_t none = 0;
+  return EVP_CipherInit_ex(decrypt, nullptr, nullptr, nullptr, nonce.data(), 0) == 1 &&
+         (ciphertext.empty() || EVP_CipherUpdate(decrypt, out.data(), &written, ciphertext.data(),
+                                                 static_cast<int>(ciphertext.size())) == 1) &&
+         EVP_CIPHER_CTX_ctrl(decrypt, EVP_CTRL_GCM_SET_TAG, aes256gcm_tag_bytes, expected.data()) ==
+             1 &&
+         EVP_CipherFinal_ex(decrypt, out.empty() ? &none : out.data() + written, &final_size) == 1;
+}
+
 }  // namespace zelto::crypto

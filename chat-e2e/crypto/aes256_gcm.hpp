@@ -39,6 +39,11 @@ class Aes256Gcm {
   // only read, so another thread may read it meanwhile.
   bool seal_into(std::span<const std::uint8_t, 12> nonce, BytesView plaintext,
                  std::span<std::uint8_t> out, std::span<std::uint8_t, aes256gcm_tag_bytes> tag);
+  // Opens `ciphertext` into `out`, which is as large and does not overlap it; false, with `out`
+  // left undefined, when the tag does not verify.
+  bool open_into(std::span<const std::uint8_t, 12> nonce, BytesView ciphertext,
+                 std::span<std::uint8_t> out,
+                 std::span<const std::uint8_t, aes256gcm_tag_bytes> tag);
 
  private:
   std::unique_ptr<Contexts> contexts_;

@@ -16,6 +16,12 @@ class ByteReader {
   virtual ~ByteReader() = default;
   // Some bytes, 0 only at the end of the input.
   virtual E2eResult<std::size_t> read(std::span<std::uint8_t> out) = 0;
+  // The next bytes of the input where the reader already holds them in memory, for a caller that
+  // can use them without a copy; empty for a reader that does not (a file). They stay in place,
+  // unchanged, as long as the reader lives, after `skip` too.
+  virtual crypto::BytesView held() const { return {}; }
+  // Moves past the first `count` bytes of `held()`, as a read of them would.
+  virtual void skip(std::size_t count) { static_cast<void>(count); }
 };
 
 class ByteWriter {
@@ -30,6 +36,8 @@ class MemoryReader final : public ByteReader {
  public:
   explicit MemoryReader(crypto::BytesView bytes) : left_(bytes) {}
   E2eResult<std::size_t> read(std::span<std::uint8_t> out) override;
+  crypto::BytesView held() const override { return left_; }
+  void skip(std::size_t count) override { left_ = left_.subspan(count); }
 
  private:
   crypto::BytesView left_;

@@ -101,7 +101,9 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   // every cache line the other core held move back, which cost as much as the hashing. Declared
   // before the digest, whose thread stops before they are wiped and freed.
   std::array<crypto::SecretBytes, ring_chunks> ring;  // each allocated once used
-  std::array<std::size_t, ring_chunks> sizes{};
+  // Each segment's plaintext: in the ring, or where the source holds it in memory, which is
+  // hashed and sealed where it is, without the copy into the ring.
+  std::array<crypto::BytesView, ring_chunks> plain{};
   std::array<std::uint64_t, ring_chunks> hashed{};  // the digest's number for each
   // What is not yet written, from a multiple of output_bytes in the output: the header and
   // sealed segments, nothing secret. It grows as needed, so a small file never takes all of it.
@@ -114,15 +116,23 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
   bool ended = false;  // the input gave a short segment or none
   auto read_ahead = [&]() -> E2eStatus {
     const std::size_t at = (oldest + held) % ring_chunks;
-    digest.wait(hashed[at], ring_chunks / 2);  // reading overwrites the last plaintext there
-    ring[at].resize(file_segment_bytes);
-    ZELTO_TRY(auto read, fill(source, ring[at]));
-    const std::size_t size = read;
-    ended = size < file_segment_bytes;
+    // Reading overwrites the last plaintext there; a segment used in place waits as well, so
+    // the hashing thread is never handed more than the ring holds.
+    digest.wait(hashed[at], ring_chunks / 2);
+    crypto::BytesView piece = source.held();
+    if (piece.size() >= file_segment_bytes) {
+      piece = piece.first(file_segment_bytes);
+      source.skip(file_segment_bytes);
+    } else {
+      ring[at].resize(file_segment_bytes);
+      ZELTO_TRY(auto read, fill(source, ring[at]));
+      piece = std::span(ring[at]).first(read);
+    }
+    ended = piece.size() < file_segment_bytes;
     // An empty read after a full segment makes that one the last; an empty file is one segment.
-    if (size == 0 && held > 0) return {};
-    sizes[at] = size;
-    hashed[at] = digest.add(std::span(ring[at]).first(size));
+    if (piece.empty() && held > 0) return {};
+    plain[at] = piece;
+    hashed[at] = digest.add(piece);
     ++held;
     return {};
   };
@@ -132,12 +142,14 @@ E2eResult<EncryptedFileInfo> encrypt_file_with_prefix(const FileKey& key, const 
       ZELTO_TRY_VOID(read_ahead());
     }
     const bool last = ended && held == 1;
-    const std::size_t size = sizes[oldest];
+    const std::size_t size = plain[oldest].size();
+    // A file of more than one segment fills the whole buffer: take it at once, not by doubling.
+    if (!last && out.capacity() < output_bytes + chunk_bytes)
+      out.reserve(output_bytes + chunk_bytes);
     if (out.size() < out_held + size + tag_bytes) out.resize(out_held + size + tag_bytes);
     const std::span<std::uint8_t> segment(out.data() + out_held, size);
     const std::span<std::uint8_t, tag_bytes> tag(out.data() + out_held + size, tag_bytes);
-    if (!cipher->seal_into(nonce_for(prefix, index, last), std::span(ring[oldest]).first(size),
-                           segment, tag)) {
+    if (!cipher->seal_into(nonce_for(prefix, index, last), plain[oldest], segment, tag)) {
       return fail(E2eError::storage_failure("could not encrypt"));
     }
     out_held += size + tag_bytes;
@@ -231,7 +243,48 @@ E2eStatus FileDecryptor::step(ByteReader& source, ByteWriter& sink, bool at_end)
     s.chunks[s.current].resize(chunk_bytes);
   }
 
+  // The next chunk made ready to be read into: its last plaintext hashed, its room allocated.
+  auto ready_next = [&s](std::size_t next) {
+    if (s.next_ready) return;
+    s.digest.wait(s.hashed[next], pipeline_chunks / 2);
+    s.chunks[next].resize(chunk_bytes);
+    s.next_ready = true;
+  };
+  // Opens `sealed`, the current chunk's own bytes or bytes the source holds, into the current
+  // chunk; only once its tag is checked is the plaintext hashed and written.
+  auto open_chunk = [&](crypto::BytesView sealed, bool last) -> E2eStatus {
+    if (sealed.size() < tag_bytes) return fail(damaged("cut short"));
+    const std::size_t text_size = sealed.size() - tag_bytes;
+    const std::span<std::uint8_t> text(s.chunks[s.current].data(), text_size);
+    const std::span<const std::uint8_t, tag_bytes> tag(sealed.data() + text_size, tag_bytes);
+    const auto nonce = nonce_for(s.prefix, s.index, last);
+    const bool opened = sealed.data() == text.data()
+                            ? s.cipher->open(nonce, text, tag)
+                            : s.cipher->open_into(nonce, sealed.first(text_size), text, tag);
+    if (!opened) return fail(damaged("changed, reordered or cut short"));
+    s.hashed[s.current] = s.digest.add(text);
+    s.total += text_size;
+    if (s.total > s.expected_size) return fail(damaged("larger than the message says"));
+    return sink.write(text);
+  };
   for (;;) {
+    const std::size_t next = (s.current + 1) % s.chunks.size();
+    // A whole chunk that the source holds in memory, with a byte after it to show it is not the
+    // last, is opened from there into the chunk: this thread, which the hashing one waits on,
+    // saves the copy.
+    if (s.current_size == 0) {
+      const crypto::BytesView held = source.held();
+      if (held.size() > chunk_bytes) {
+        ZELTO_TRY_VOID(open_chunk(held.first(chunk_bytes), false));
+        source.skip(chunk_bytes);
+        if (s.index == last_index) return fail(damaged("larger than the message says"));
+        ++s.index;
+        ready_next(next);
+        s.current = next;
+        s.next_ready = false;
+        continue;
+      }
+    }
     if (s.current_size < chunk_bytes) {
       ZELTO_TRY(auto got, fill(source, std::span(s.chunks[s.current]).subspan(s.current_size)));
       s.current_size += got;
@@ -239,31 +292,15 @@ E2eStatus FileDecryptor::step(ByteReader& source, ByteWriter& sink, bool at_end)
       if (s.current_size < chunk_bytes && !at_end) return {};
     }
     bool last = s.current_size < chunk_bytes;
-    const std::size_t next = (s.current + 1) % s.chunks.size();
     if (!last) {
-      if (!s.next_ready) {
-        s.digest.wait(s.hashed[next], pipeline_chunks / 2);
-        s.chunks[next].resize(chunk_bytes);
-        s.next_ready = true;
-      }
+      ready_next(next);
       ZELTO_TRY(auto got, fill(source, std::span(s.chunks[next]).subspan(s.next_size)));
       s.next_size += got;
       // Whether a full chunk is the last one waits for a byte after it, or the end.
       if (s.next_size == 0 && !at_end) return {};
       last = s.next_size == 0;
     }
-    if (s.current_size < tag_bytes) return fail(damaged("cut short"));
-    const std::size_t text_size = s.current_size - tag_bytes;
-    std::uint8_t* const at = s.chunks[s.current].data();
-    const std::span<std::uint8_t> text(at, text_size);
-    const std::span<const std::uint8_t, tag_bytes> tag(at + text_size, tag_bytes);
-    if (!s.cipher->open(nonce_for(s.prefix, s.index, last), text, tag)) {
-      return fail(damaged("changed, reordered or cut short"));
-    }
-    s.hashed[s.current] = s.digest.add(text);
-    s.total += text_size;
-    if (s.total > s.expected_size) return fail(damaged("larger than the message says"));
-    ZELTO_TRY_VOID(sink.write(text));
+    ZELTO_TRY_VOID(open_chunk(std::span(s.chunks[s.current]).first(s.current_size), last));
     if (last) break;
     // No file of this format has more segments: the next nonce would repeat the first.
     if (s.index == last_index) return fail(damaged("larger than the message says"));

@@ -175,7 +175,67 @@ TEST(EncryptedFile, reads_in_small_pieces_give_the_same_file) {
   EXPECT_EQ(decrypted, plaintext);
 }
 
-// Failures while the hashing thread holds segments end the job with the I/O error.
+// Holds its bytes in memory a window at a time, the windows' sizes taken in turn from a list:
+// some segments are used where they are, others read across two windows into a buffer.
+class WindowReader final : public ByteReader {
+ public:
+  WindowReader(const Bytes& bytes, std::vector<std::size_t> windows)
+      : bytes_(bytes), windows_(std::move(windows)) {}
+  E2eResult<std::size_t> read(std::span<std::uint8_t> out) override {
+    const std::size_t take = std::min(out.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), take, out.begin());
+    move(take);
+    return take;
+  }
+  crypto::BytesView held() const override {
+    return crypto::BytesView(bytes_).subspan(at_, std::min(window_end_, bytes_.size()) - at_);
+  }
+  void skip(std::size_t count) override { move(count); }
+
+ private:
+  void move(std::size_t count) {
+    at_ += count;
+    while (window_end_ <= at_) window_end_ += windows_[next_++ % windows_.size()];
+  }
+
+  const Bytes& bytes_;
+  std::vector<std::size_t> windows_;
+  std::size_t at_ = 0, window_end_ = 0, next_ = 0;
+};
+
+// Whatever of the input a source holds in memory, the file and the plaintext are the same.
+TEST(EncryptedFile, a_source_holding_part_of_its_bytes_in_memory_gives_the_same_file) {
+  const std::size_t chunk = 65'552;
+  const Bytes plaintext = pattern(40 * 65'536 + 3);  // past the segments in flight, twice
+  const Bytes expected = encrypt_with_fixed_prefix(plaintext);
+  const FileDigest digest = base::sha256(plaintext);
+  const NoncePrefix prefix = {0xa0, 0xa1, 0xa2, 0xa3, 0xa4, 0xa5, 0xa6};
+  const std::vector<std::vector<std::size_t>> windows = {
+      {65'535, 65'536, 65'537, 3 * 65'536 + 5, 10, 200'000},
+      {11, chunk, chunk + 1, chunk - 1, 5 * chunk + 1, 7},
+      {20 * 65'536, 100, 30 * chunk},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(::testing::PrintToString(w));
+    WindowReader reader(plaintext, w);
+    Bytes out;
+    MemoryWriter writer(out);
+    auto info = encrypt_file_with_prefix(counting_key(), prefix, reader, writer);
+    ASSERT_TRUE(info.ok()) << info.error().text();
+    EXPECT_EQ(info.value().sha256, digest);
+    EXPECT_EQ(out, expected);
+
+    WindowReader encrypted(expected, w);
+    Bytes decrypted;
+    MemoryWriter plain(decrypted);
+    auto done = decrypt_file(counting_key(), encrypted, plain, plaintext.size(), digest);
+    ASSERT_TRUE(done.ok()) << done.error().text();
+    EXPECT_EQ(decrypted, plaintext);
+  }
+}
+
+// Failures while the hashing thread holds segments end the job with the I/O error, the
+// segments read into the format's buffers or used where a source in memory holds them.
 TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   const Bytes plaintext = pattern(20 * 65'536);
   const Bytes encrypted = encrypt_with_fixed_prefix(plaintext);
@@ -183,18 +243,25 @@ TEST(EncryptedFile, a_read_or_write_failing_midway_gives_its_error) {
   const std::size_t midway = 5 * 65'536 + 100;
   const struct {
     const char* name;
-    bool encrypting;
+    bool encrypting, in_memory;
     std::size_t read_fails_at, write_fails_at;
     const char* text;
   } cases[] = {
-      {"encrypting, a read", true, midway, SIZE_MAX, "storage: file: read failed"},
-      {"encrypting, a write", true, SIZE_MAX, midway, "storage: file: write failed"},
-      {"decrypting, a read", false, midway, SIZE_MAX, "storage: file: read failed"},
-      {"decrypting, a write", false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"encrypting, a read", true, false, midway, SIZE_MAX, "storage: file: read failed"},
+      {"encrypting, a write", true, false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"decrypting, a read", false, false, midway, SIZE_MAX, "storage: file: read failed"},
+      {"decrypting, a write", false, false, SIZE_MAX, midway, "storage: file: write failed"},
+      {"encrypting from memory, a write", true, true, SIZE_MAX, midway,
+       "storage: file: write failed"},
+      {"decrypting from memory, a write", false, true, SIZE_MAX, midway,
+       "storage: file: write failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PieceReader reader(c.encrypting ? plaintext : encrypted, SIZE_MAX, c.read_fails_at);
+    const Bytes& input = c.encrypting ? plaintext : encrypted;
+    PieceReader pieces(input, SIZE_MAX, c.read_fails_at);
+    MemoryReader memory(input);
+    ByteReader& reader = c.in_memory ? static_cast<ByteReader&>(memory) : pieces;
     FailingWriter writer(c.write_fails_at);
     const E2eError error =
         c.encrypting
@@ -239,22 +306,27 @@ TEST(EncryptedFile, fed_as_it_arrives_it_ends_as_the_whole_file_does) {
     const char* name;
     Bytes file;
     FileDigest digest;
+    std::size_t segments_out;  // handed out before the refusal: those before the damaged one
   } files[] = {
-      {"the whole file", good, digest},
-      {"cut at a segment boundary", Bytes(good.begin(), good.begin() + 11 + 3 * chunk), digest},
-      {"cut inside a tag", Bytes(good.begin(), good.end() - 3), digest},
-      {"a changed byte late in it", changed, digest},
-      {"a segment more", extended, digest},
-      {"the header alone", Bytes(good.begin(), good.begin() + 11), digest},
-      {"inside the header", Bytes(good.begin(), good.begin() + 5), digest},
-      {"another digest", good, other_digest},
+      {"the whole file", good, digest, 11},
+      {"cut at a segment boundary", Bytes(good.begin(), good.begin() + 11 + 3 * chunk), digest, 2},
+      {"cut inside a tag", Bytes(good.begin(), good.end() - 3), digest, 10},
+      {"a changed byte late in it", changed, digest, 9},
+      {"a segment more", extended, digest, 10},
+      {"the header alone", Bytes(good.begin(), good.begin() + 11), digest, 0},
+      {"inside the header", Bytes(good.begin(), good.begin() + 5), digest, 0},
+      {"another digest", good, other_digest, 11},
   };
   for (const auto& f : files) {
+    const Bytes segments_out(plaintext.begin(),
+                             plaintext.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                     f.segments_out * 65'536, plaintext.size())));
     MemoryReader whole(f.file);
     Bytes expected_out;
     MemoryWriter expected_writer(expected_out);
     const E2eStatus expected =
         decrypt_file(counting_key(), whole, expected_writer, plaintext.size(), f.digest);
+    EXPECT_EQ(expected_out, segments_out) << f.name << ", read whole";
     for (std::size_t piece :
          {std::size_t{7}, chunk - 1, chunk, chunk + 1, std::size_t{300'000}, f.file.size()}) {
       SCOPED_TRACE(std::string(f.name) + ", pieces of " + std::to_string(piece));
@@ -274,6 +346,7 @@ TEST(EncryptedFile, fed_as_it_arrives_it_ends_as_the_whole_file_does) {
         done = decryptor.finish(reader, writer);
       }
       ASSERT_EQ(done.ok(), expected.ok());
+      EXPECT_EQ(out, segments_out);
       if (expected.ok()) {
         EXPECT_EQ(out, plaintext);
       } else {

@@ -146,6 +146,46 @@ TEST(Aes256Gcm, sealing_into_another_buffer_gives_the_known_blocks_and_keeps_the
   EXPECT_FALSE(cipher->seal_into(nonce, message, short_out, tag));
 }
 
+TEST(Aes256Gcm, opening_into_another_buffer_checks_the_tag_and_keeps_the_input) {
+  auto cipher = Aes256Gcm::with_key(Bytes(32, 0));
+  ASSERT_TRUE(cipher);
+  const std::array<std::uint8_t, 12> nonce{};
+  std::array<std::uint8_t, 16> tag{};
+  Bytes message(70);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i);
+  Bytes sealed = message;
+  ASSERT_TRUE(cipher->seal(nonce, sealed, tag));
+  const Bytes kept = sealed;
+
+  Bytes out(message.size(), 0xaa);
+  ASSERT_TRUE(cipher->open_into(nonce, sealed, out, tag));
+  EXPECT_EQ(out, message);
+  EXPECT_EQ(sealed, kept);
+  Bytes none;
+  std::array<std::uint8_t, 16> empty_tag{};
+  ASSERT_TRUE(cipher->seal_into(nonce, {}, {}, empty_tag));
+  EXPECT_TRUE(cipher->open_into(nonce, {}, none, empty_tag));
+
+  const struct {
+    const char* name;
+    std::size_t byte;  // of the ciphertext, or past it: of the tag
+    std::size_t out_size;
+  } refused[] = {
+      {"a changed byte", 40, 70},
+      {"a changed tag", 70 + 3, 70},
+      {"an output of another size", SIZE_MAX, 69},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    Bytes changed = sealed;
+    std::array<std::uint8_t, 16> changed_tag = tag;
+    if (r.byte < changed.size()) changed[r.byte] ^= 1;
+    if (r.byte != SIZE_MAX && r.byte >= changed.size()) changed_tag[r.byte - changed.size()] ^= 1;
+    Bytes into(r.out_size);
+    EXPECT_FALSE(cipher->open_into(nonce, changed, into, changed_tag));
+  }
+}
+
 // RFC 7748 section 6.1.
 TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
   const Bytes alice = from_hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a");
