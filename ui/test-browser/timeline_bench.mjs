@@ -6,7 +6,8 @@
 // its first message, beside its anchor, the longest frame while the same page sits still for as
 // many frames, and the longest of the frames that no garbage collection ran in; each figure also
 // as a ratio to its anchor; and the scroll's p50, p95 and p99 frames, with how many frames missed
-// a beat of the display. Then WebKit's medians as a ratio to Chromium's. The engines take
+// a beat of the display; in WebKit, the CPU time each scroll frame took on the main threads that
+// make it. Then WebKit's medians as a ratio to Chromium's. The engines take
 // turns run by run, so both see the same load on a shared machine.
 // A measurement, not a test: nothing is asserted about the times.
 //
@@ -22,7 +23,7 @@
 //                                        [--messages N]
 
 import { engines, option } from "./browser.mjs";
-import { median, ms, notePress, startEngines, times } from "./benchTools.mjs";
+import { mainThreadMs, median, ms, notePress, startEngines, times, webkitPainters } from "./benchTools.mjs";
 import { chatOfSize } from "./scenarios.mjs";
 
 const runs = Number(option("--runs", "5"));
@@ -126,7 +127,7 @@ function missedFrames(gaps, beat) {
 
 // The first paint of a chat of `total` messages; with `scroll`, the longest frames still and
 // while scrolling to the top.
-async function measure(openPage, total, scroll) {
+async function measure(engine, openPage, total, scroll) {
   const { page, finish } = await openPage({ scenario: chatOfSize(total) });
   const row = page.locator(".sidebar").getByRole("button", { name: /Finance/ });
   await row.waitFor({ state: "visible", timeout: 15_000 });
@@ -137,7 +138,18 @@ async function measure(openPage, total, scroll) {
   const { fromPress, fromClick, pressToClick } = await page.evaluate(clickTimes);
   let frames = null;
   if (scroll) {
+    // The work of a frame, which its gap hides once it fits in a beat and rounds up to whole
+    // beats when it does not: each main thread's CPU time over the scroll, per frame.
+    const painters = engine === "webkit" ? webkitPainters() : {};
+    const cpuBefore = Object.fromEntries(Object.entries(painters).map(([role, pid]) => [role, mainThreadMs(pid)]));
     const moving = await page.evaluate(frameGaps, { step: 2_000, still: 0 });
+    const cpu = Object.fromEntries(
+      Object.entries(painters).map(([role, pid]) => {
+        const after = mainThreadMs(pid);
+        const before = cpuBefore[role];
+        return [role, after === null || before === null ? null : (after - before) / moving.gaps.length];
+      }),
+    );
     const sitting = await page.evaluate(frameGaps, { step: 0, still: moving.gaps.length });
     const scrolled = [...moving.gaps].sort((a, b) => a - b);
     const still = [...sitting.gaps].sort((a, b) => a - b);
@@ -155,17 +167,24 @@ async function measure(openPage, total, scroll) {
       stillMissed: missedFrames(still, interval),
       collected: moving.collected,
       uncollected: moving.longestUncollected,
+      cpu,
     };
   }
   await finish();
   return { firstPaint, fromPress, fromClick, pressToClick, frames };
 }
 
+const painterNames = { web: "web process", host: "host", x: "X server" };
+const cpuText = (cpu) =>
+  Object.entries(painterNames)
+    .map(([role, name]) => `${name} ${cpu[role] === null ? "-" : ms(cpu[role])}`)
+    .join(", ");
+
 const results = Object.fromEntries(engines.map((engine) => [engine, []]));
 for (let run = 1; run <= runs; run += 1) {
   for (const engine of engines) {
-    const anchor = await measure(browsers[engine].openPage, anchorMessages, false);
-    const big = await measure(browsers[engine].openPage, messages, true);
+    const anchor = await measure(engine, browsers[engine].openPage, anchorMessages, false);
+    const big = await measure(engine, browsers[engine].openPage, messages, true);
     const result = {
       firstPaint: big.firstPaint,
       anchorPaint: anchor.firstPaint,
@@ -189,6 +208,8 @@ for (let run = 1; run <= runs; run += 1) {
         `of the longest still), p99 ${ms(result.p99)}; ${result.missed} missed a beat (over 1.5 beats of ${ms(result.interval)}, ` +
         `the still page's p90; sitting still: ${result.stillMissed}, p95 ${ms(result.stillP95)})`,
     );
+    if (engine === "webkit")
+      console.log(`${engine} run ${run}: CPU per scroll frame, main threads: ${cpuText(result.cpu)}`);
     console.log(
       `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
         `messages: ${ms(result.anchorFromPress)}, ${times(result.fromPress, result.anchorFromPress)}); ` +
@@ -218,6 +239,12 @@ for (const engine of engines) {
     p95: of("p95"),
     p99: of("p99"),
     missed: of("missed"),
+    cpu: Object.fromEntries(
+      Object.keys(painterNames).map((role) => {
+        const known = results[engine].map((r) => r.cpu?.[role] ?? null).filter((value) => value !== null);
+        return [role, known.length > 0 ? median(known) : null];
+      }),
+    ),
   };
   // The goal holds in every run, so the worst run is shown beside the medians.
   const worst = {
@@ -237,6 +264,7 @@ for (const engine of engines) {
       `p99 ${ms(m.p99)}, ${m.missed} missed a beat; the worst run: longest ${worst.longest.toFixed(2)}x, ` +
       `p95 ${worst.p95.toFixed(2)}x, ${worst.missed} missed`,
   );
+  if (engine === "webkit") console.log(`${engine}: median CPU per scroll frame, main threads: ${cpuText(m.cpu)}`);
   console.log(
     `${engine}: median watched from before the press: from the press ${ms(m.fromPress)} (${anchorMessages} messages: ` +
       `${ms(m.anchorFromPress)}, ${times(m.fromPress, m.anchorFromPress)}); page's share, from the click event: ${ms(m.fromClick)} (${anchorMessages} messages: ` +
