@@ -1,5 +1,6 @@
 #include "core/chat/list/list_refresh.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +33,19 @@ Known known_chats(const ChatState& state) {
   return known;
 }
 
+// Whether the server's rows are the held table's, row for row.
+bool same_rows(const UuidMap<core::ConversationSummary>& held,
+               const std::vector<core::ConversationSummary>& items) {
+  if (held.size() != items.size()) return false;
+  return std::all_of(items.begin(), items.end(), [&](const core::ConversationSummary& row) {
+    const auto found = held.find(row.id);
+    return found != held.end() && found->second == row;
+  });
+}
+
 }  // namespace
 
-asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
+asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client, SameList same) {
   Known known = client.chat().with([](const ChatState& state) { return known_chats(state); });
 
   auto answer = co_await core::chat_authorized_call<core::Items<core::ConversationSummary>>(
@@ -42,8 +53,13 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
   if (!answer) co_return fail(std::move(answer).error());
   std::vector<core::ConversationSummary> items = std::move(answer).value().items;
 
+  // Asked before the table is replaced: the page has the list once it was handed over.
+  const bool page_has_list = same == SameList::left_out && client.list_sent_to_page().get();
+  bool unchanged = false;
   std::vector<Uuid> missing;
   client.chat().with([&](ChatState& state) {
+    unchanged =
+        page_has_list && !state.list.restored_head && same_rows(state.list.conversations, items);
     // The held rows go before the new ones are copied in, so that the two tables are never held
     // at once; the event below keeps the list as the server sent it.
     UuidMap<core::ConversationSummary>& table = state.list.conversations;
@@ -69,7 +85,7 @@ asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client) {
     }
   }
 
-  chat_emit_client_event(client, events::Conversations{std::move(items)});
+  if (!unchanged) chat_emit_client_event(client, events::Conversations{std::move(items)});
 
   for (const Uuid& id : missing) {
     auto forgetting = chat_forget_conversation(client, id);

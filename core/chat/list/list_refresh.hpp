@@ -17,9 +17,16 @@ namespace zelto::chat {
 // A list of this many rows or more may be cut short by the server, so it forgets nothing.
 inline constexpr std::size_t list_complete_below_rows = 500;
 
+// Whether a list the server answers row for row as held goes to the page again. The load after
+// each hello leaves it out once the page has the list: at 10,000 chats it is some 8 MB of text
+// for the page to read again, and what reading it leaves behind stays with the page's process.
+// A refresh that corrects the page (after a refused change of its own) always sends it.
+enum class SameList { sent_again, left_out };
+
 // GET v1/conversations through the authorised call. On failure nothing has changed and nothing
 // was emitted; the refresh logs nothing itself.
-boost::asio::awaitable<core::CoreResult<void>> chat_refresh_list(CoreClient& client);
+boost::asio::awaitable<core::CoreResult<void>> chat_refresh_list(
+    CoreClient& client, SameList same = SameList::sent_again);
 
 // For background callers: refreshes and, on failure, logs `failure_text` with the error code.
 boost::asio::awaitable<void> chat_refresh_list_logged(CoreClient& client, std::string failure_text);

@@ -215,7 +215,7 @@ asio::awaitable<void> resend_unsent(CoreClient& client) {
 
 asio::awaitable<core::CoreResult<void>> chat_after_hello_load(std::shared_ptr<CoreClient> client) {
   CoreClient& core = *client;
-  auto listing = chat_refresh_list(core);
+  auto listing = chat_refresh_list(core, SameList::left_out);
   core::CoreResult<void> listed = co_await std::move(listing);
   if (!listed) co_return listed;
 

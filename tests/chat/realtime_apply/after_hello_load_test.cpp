@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chat/list/list_refresh.hpp"
 #include "tests/chat/realtime_apply/sync_fixture.hpp"
 #include "tests/fake_server/message_routes.hpp"
 #include "tests/support/log_capture.hpp"
@@ -172,6 +173,35 @@ TEST_F(AfterHelloLoadTest, the_open_chat_is_reloaded_and_the_other_chats_data_go
     EXPECT_FALSE(s.history.pins.contains(uuid(chat_id(2))));
     EXPECT_TRUE(s.list.scheduled.empty());
   });
+}
+
+TEST_F(AfterHelloLoadTest, a_list_the_page_has_as_served_is_not_sent_again_and_a_changed_one_is) {
+  const std::vector<std::string> sent = {"conversations"};
+  const auto list_events = [&] { return kinds_among(sink->take(), {"conversations"}); };
+
+  // Until the page has been handed the list, every load sends it.
+  ASSERT_EQ(outcome_code(load()), "");
+  EXPECT_EQ(list_events(), sent);
+  ASSERT_EQ(outcome_code(load()), "");
+  EXPECT_EQ(list_events(), sent) << "the page has no list yet";
+
+  client->list_sent_to_page().set(true);
+  ASSERT_EQ(outcome_code(load()), "");
+  EXPECT_TRUE(list_events().empty()) << "the same rows, which the page has";
+  state([](const ChatState& s) { EXPECT_EQ(s.list.conversations.size(), 3u); });
+
+  // A refresh that corrects the page sends it all the same.
+  ASSERT_EQ(outcome_code(run(chat_refresh_list(*client))), "");
+  EXPECT_EQ(list_events(), sent);
+
+  // A row the server changed, and a chat it no longer lists.
+  chats.put_message(chat_id(2), served_message(1));
+  ASSERT_EQ(outcome_code(load()), "");
+  EXPECT_EQ(list_events(), sent);
+  chats.remove_conversation(chat_id(3));
+  ASSERT_EQ(outcome_code(load()), "");
+  EXPECT_EQ(list_events(), sent);
+  state([](const ChatState& s) { EXPECT_EQ(s.list.conversations.size(), 2u); });
 }
 
 TEST_F(AfterHelloLoadTest, a_failing_list_ends_the_load_before_the_call_and_the_resend) {
