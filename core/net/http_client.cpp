@@ -381,6 +381,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   // curl asked for its time-out at once; the run is queued on the strand.
   bool timeout_due_now = false;
   bool timeout_run_queued = false;
+  // When curl's time-out is due, if it asked for one; the timer may be set to end sooner.
+  std::optional<asio::steady_timer::time_point> timeout_due;
+  bool timer_armed = false;  // a wait of the timer is queued
 
   CoreResult<void> init();
   CoreResult<std::shared_ptr<Transfer>> prepare(HttpRequest request);
@@ -407,6 +410,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
   static int on_socket(CURL*, curl_socket_t fd, int what, void* user, void*);
   static int on_timer(CURLM*, long timeout_ms, void* user);
+  void arm_timer(asio::steady_timer::time_point at);
   static CURLcode on_ssl_context(CURL*, void* ssl_context, void* user);
   static curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address);
   static int on_close_socket(void* user, curl_socket_t fd);
@@ -955,17 +959,16 @@ int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, v
 
 int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
   auto& self = *static_cast<Impl*>(user);
-  // Each call replaces the one before, a due-now run still queued included.
+  // Each call replaces the one before, a due-now run still queued included. The timer itself is
+  // left as it is wherever it can be: cancelling or moving a wait hands its end to another
+  // thread, and curl asks for a new time-out with every request.
   self.timeout_due_now = false;
-  if (timeout_ms < 0 || self.closed) {
-    self.timer.cancel();
-    return 0;
-  }
+  self.timeout_due.reset();
+  if (timeout_ms < 0 || self.closed) return 0;
   if (timeout_ms == 0) {
     // Asked for with every transfer added. curl must not be called from its own callback, so
     // the run waits for the current handler to end; queued behind it on this thread rather than
     // through the reactor's timer queue, which wakes another thread to take it.
-    self.timer.cancel();
     self.timeout_due_now = true;
     if (!self.timeout_run_queued) {
       self.timeout_run_queued = true;
@@ -979,13 +982,29 @@ int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
     }
     return 0;
   }
-  self.timer.expires_after(std::chrono::milliseconds(timeout_ms));
-  self.timer.async_wait(
-      asio::bind_executor(self.strand, [weak_self = self.weak_from_this()](error_code ec) {
-        if (ec) return;
-        if (auto impl = weak_self.lock()) impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
-      }));
+  const auto due = asio::steady_timer::clock_type::now() + std::chrono::milliseconds(timeout_ms);
+  self.timeout_due = due;
+  // A wait that ends no later serves: once it ends, it waits on for the time asked for then.
+  if (self.timer_armed && self.timer.expiry() <= due) return 0;
+  self.arm_timer(due);
   return 0;
+}
+
+void HttpClient::Impl::arm_timer(asio::steady_timer::time_point at) {
+  timer_armed = true;
+  timer.expires_at(at);
+  timer.async_wait(asio::bind_executor(strand, [weak_self = weak_from_this()](error_code ec) {
+    auto impl = weak_self.lock();
+    if (!impl || ec == asio::error::operation_aborted) return;
+    impl->timer_armed = false;
+    if (impl->closed || !impl->timeout_due) return;
+    if (const auto due = *impl->timeout_due; asio::steady_timer::clock_type::now() < due) {
+      impl->arm_timer(due);
+      return;
+    }
+    impl->timeout_due.reset();
+    impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
+  }));
 }
 
 CURLcode HttpClient::Impl::on_ssl_context(CURL*, void* ssl_context, void* user) {
