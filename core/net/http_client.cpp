@@ -361,6 +361,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
   ~Impl() {
     shutdown();
+    idle_easies.clear();
     multi.reset();  // may still tell about sockets it closes
     sockets.clear();
   }
@@ -369,6 +370,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   HttpClientOptions options;
   std::vector<X509Ptr> extra_roots;
   MultiPtr multi;
+  // Handles of ended transfers, kept for the next ones: a new handle allocates and frees curl's
+  // buffers for every request.
+  std::vector<EasyPtr> idle_easies;
   asio::steady_timer timer;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets;
   // The sockets of the connections this client opened, until curl closes them: their watches
@@ -516,7 +520,13 @@ bool HttpClient::Impl::configure(Transfer& t) {
     has_expect |= base::ascii_iequals(header.name, "expect");
   }
 
-  t.easy.reset(curl_easy_init());
+  if (!idle_easies.empty()) {
+    t.easy = std::move(idle_easies.back());
+    idle_easies.pop_back();
+    curl_easy_reset(t.easy.get());  // nothing of the last transfer's options stays
+  } else {
+    t.easy.reset(curl_easy_init());
+  }
   if (!t.easy) return false;
   CURL* e = t.easy.get();
 
@@ -750,7 +760,10 @@ void HttpClient::Impl::shutdown() {
 
 // The easy handle goes here, on the strand: the awaiting side may drop the transfer anywhere.
 void HttpClient::Impl::release(Transfer& t) {
-  if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
+  if (multi && t.easy && curl_multi_remove_handle(multi.get(), t.easy.get()) == CURLM_OK &&
+      !closed && idle_easies.size() < max_active_transfers) {
+    idle_easies.push_back(std::move(t.easy));
+  }
   t.easy.reset();
   t.header_lines.reset();
   if (t.stall_watch_end) t.stall_watch_end->emit(asio::cancellation_type::terminal);
