@@ -17,19 +17,20 @@
 #include <exception>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
 #include <boost/asio/execution_context.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
 #include <boost/asio/query.hpp>
@@ -360,6 +361,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
   ~Impl() {
     shutdown();
+    idle_easies.clear();
     multi.reset();  // may still tell about sockets it closes
     sockets.clear();
   }
@@ -368,8 +370,14 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   HttpClientOptions options;
   std::vector<X509Ptr> extra_roots;
   MultiPtr multi;
+  // Handles of ended transfers, kept for the next ones: a new handle allocates and frees curl's
+  // buffers for every request.
+  std::vector<EasyPtr> idle_easies;
   asio::steady_timer timer;
   std::unordered_map<curl_socket_t, std::shared_ptr<SocketWatch>> sockets;
+  // The sockets of the connections this client opened, until curl closes them: their watches
+  // stay with the reactor while a connection rests between transfers.
+  std::unordered_set<curl_socket_t> own_sockets;
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> transfers;  // in curl's hands
   std::deque<std::shared_ptr<Transfer>> waiting;                   // for a free place among them
   std::atomic<std::size_t> connections{0};
@@ -377,6 +385,9 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   // curl asked for its time-out at once; the run is queued on the strand.
   bool timeout_due_now = false;
   bool timeout_run_queued = false;
+  // When curl's time-out is due, if it asked for one; the timer may be set to end sooner.
+  std::optional<asio::steady_timer::time_point> timeout_due;
+  bool timer_armed = false;  // a wait of the timer is queued
 
   CoreResult<void> init();
   CoreResult<std::shared_ptr<Transfer>> prepare(HttpRequest request);
@@ -403,8 +414,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
   static int on_socket(CURL*, curl_socket_t fd, int what, void* user, void*);
   static int on_timer(CURLM*, long timeout_ms, void* user);
+  void arm_timer(asio::steady_timer::time_point at);
   static CURLcode on_ssl_context(CURL*, void* ssl_context, void* user);
   static curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address);
+  static int on_close_socket(void* user, curl_socket_t fd);
 };
 
 void HttpClientService::add(const std::shared_ptr<HttpClient::Impl>& impl) {
@@ -507,7 +520,13 @@ bool HttpClient::Impl::configure(Transfer& t) {
     has_expect |= base::ascii_iequals(header.name, "expect");
   }
 
-  t.easy.reset(curl_easy_init());
+  if (!idle_easies.empty()) {
+    t.easy = std::move(idle_easies.back());
+    idle_easies.pop_back();
+    curl_easy_reset(t.easy.get());  // nothing of the last transfer's options stays
+  } else {
+    t.easy.reset(curl_easy_init());
+  }
   if (!t.easy) return false;
   CURL* e = t.easy.get();
 
@@ -570,10 +589,10 @@ bool HttpClient::Impl::configure(Transfer& t) {
     set(CURLOPT_PROXY, "");  // an empty proxy also silences the environment's
     set(CURLOPT_NOPROXY, "*");
   }
-  if (options.connect_step) {
-    set(CURLOPT_OPENSOCKETFUNCTION, &Impl::on_open_socket);
-    set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(this));
-  }
+  set(CURLOPT_OPENSOCKETFUNCTION, &Impl::on_open_socket);
+  set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(this));
+  set(CURLOPT_CLOSESOCKETFUNCTION, &Impl::on_close_socket);
+  set(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
   if (!r.host_addresses.empty()) {
     if (!resolve_line(t)) return false;
     set(CURLOPT_RESOLVE, t.resolve_lines.get());
@@ -741,7 +760,10 @@ void HttpClient::Impl::shutdown() {
 
 // The easy handle goes here, on the strand: the awaiting side may drop the transfer anywhere.
 void HttpClient::Impl::release(Transfer& t) {
-  if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
+  if (multi && t.easy && curl_multi_remove_handle(multi.get(), t.easy.get()) == CURLM_OK &&
+      !closed && idle_easies.size() < max_active_transfers) {
+    idle_easies.push_back(std::move(t.easy));
+  }
   t.easy.reset();
   t.header_lines.reset();
   if (t.stall_watch_end) t.stall_watch_end->emit(asio::cancellation_type::terminal);
@@ -810,19 +832,19 @@ void HttpClient::Impl::watch(const std::shared_ptr<SocketWatch>& w) {
   if ((w->wanted & CURL_POLL_IN) != 0 && !w->read_waiting) wait_ready(w, true);
   if ((w->wanted & CURL_POLL_OUT) != 0 && !w->write_waiting) wait_ready(w, false);
 
-  // The reactor reports edges, curl expects levels: readiness that is already there (or that
-  // came while no wait was queued) would otherwise never be reported.
-  if (w->recheck_posted || w->wanted == 0) return;
-  pollfd p{w->fd, 0, 0};
-  if ((w->wanted & CURL_POLL_IN) != 0) p.events |= POLLIN;
-  if ((w->wanted & CURL_POLL_OUT) != 0) p.events |= POLLOUT;
+  // The reactor reports edges, curl expects levels. A read wait looks for a byte already waiting
+  // itself (below); readiness to write that is already there (or that came while no wait was
+  // queued) would otherwise never be reported.
+  if (w->recheck_posted || (w->wanted & CURL_POLL_OUT) == 0) return;
+  pollfd p{w->fd, POLLOUT, 0};
   if (::poll(&p, 1, 0) <= 0 || p.revents == 0) return;
   int flags = 0;
-  if ((p.revents & (POLLIN | POLLHUP)) != 0) flags |= CURL_CSELECT_IN;
+  if ((p.revents & POLLHUP) != 0) flags |= CURL_CSELECT_IN;
   if ((p.revents & POLLOUT) != 0) flags |= CURL_CSELECT_OUT;
   if ((p.revents & (POLLERR | POLLNVAL)) != 0) flags |= CURL_CSELECT_ERR;
   w->recheck_posted = true;
-  asio::post(strand, [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w), flags] {
+  // Queued behind the running handler of the strand, on this thread.
+  asio::defer(strand, [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w), flags] {
     auto self = weak_self.lock();
     auto watch = weak_watch.lock();
     if (!self || !watch) return;
@@ -838,10 +860,9 @@ void HttpClient::Impl::watch(const std::shared_ptr<SocketWatch>& w) {
 
 void HttpClient::Impl::wait_ready(const std::shared_ptr<SocketWatch>& w, bool read) {
   (read ? w->read_waiting : w->write_waiting) = true;
-  w->descriptor.async_wait(
-      read ? asio::posix::descriptor_base::wait_read : asio::posix::descriptor_base::wait_write,
-      asio::bind_executor(strand, [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w),
-                                   read](error_code ec) {
+  auto ready = asio::bind_executor(
+      strand,
+      [weak_self = weak_from_this(), weak_watch = std::weak_ptr(w), read](error_code ec, auto...) {
         auto self = weak_self.lock();
         auto watch = weak_watch.lock();
         if (!self || !watch) return;
@@ -849,51 +870,95 @@ void HttpClient::Impl::wait_ready(const std::shared_ptr<SocketWatch>& w, bool re
         if (ec == asio::error::operation_aborted) return;
         const int direction = read ? CURL_POLL_IN : CURL_POLL_OUT;
         if ((watch->wanted & direction) != 0) {
+          // The end of the stream is for curl to read.
+          const bool ok = !ec || (read && ec == asio::error::eof);
           self->socket_action(watch->fd,
-                              ec ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT));
+                              !ok ? CURL_CSELECT_ERR : (read ? CURL_CSELECT_IN : CURL_CSELECT_OUT));
         }
         if (auto still = weak_watch.lock()) self->watch(still);
-      }));
+      });
+  if (read) {
+    // A peek, not a bare wait: the reactor tries it at once, which finds a byte already waiting
+    // without re-arming the descriptor (a re-arm reports the socket writable too, an event of
+    // its own for another thread to take), and it leaves the byte for curl.
+    w->socket.async_receive(asio::buffer(&w->peeked, 1), asio::socket_base::message_peek,
+                            std::move(ready));
+  } else {
+    w->socket.async_wait(asio::socket_base::wait_write, std::move(ready));
+  }
 }
 
-// The connect step may send the connection elsewhere: curl connects to the address it leaves in
-// `address`.
+namespace {
+
+// Puts the connect step's address in place of the one curl asked for; false when it refuses.
+bool redirect_connection(const HttpClientOptions& options, curl_sockaddr& address) {
+  asio::ip::tcp::endpoint asked;
+  if (address.family == AF_INET && address.addrlen >= sizeof(sockaddr_in)) {
+    std::memcpy(asked.data(), &address.addr, sizeof(sockaddr_in));
+  } else if (address.family == AF_INET6 && address.addrlen >= sizeof(sockaddr_in6)) {
+    std::memcpy(asked.data(), &address.addr, sizeof(sockaddr_in6));
+  } else {
+    return false;
+  }
+  const auto target = options.connect_step(asked);
+  if (!target) return false;
+  // curl's address buffer holds any socket address (it is a sockaddr_storage underneath).
+  std::memcpy(&address.addr, target->data(), target->size());
+  address.addrlen = static_cast<unsigned int>(target->size());
+  address.family = target->protocol().family();
+  return true;
+}
+
+}  // namespace
+
+// Every connection's socket is opened here, so that the client knows the sockets it may keep
+// watching. The connect step may send the connection elsewhere: curl connects to the address it
+// leaves in `address`.
 curl_socket_t HttpClient::Impl::on_open_socket(void* user, curlsocktype purpose,
                                                curl_sockaddr* address) {
   auto& self = *static_cast<Impl*>(user);
   if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
-  asio::ip::tcp::endpoint asked;
-  if (address->family == AF_INET && address->addrlen >= sizeof(sockaddr_in)) {
-    std::memcpy(asked.data(), &address->addr, sizeof(sockaddr_in));
-  } else if (address->family == AF_INET6 && address->addrlen >= sizeof(sockaddr_in6)) {
-    std::memcpy(asked.data(), &address->addr, sizeof(sockaddr_in6));
-  } else {
+  if (self.options.connect_step && !redirect_connection(self.options, *address)) {
     return CURL_SOCKET_BAD;
   }
-  const auto target = self.options.connect_step(asked);
-  if (!target) return CURL_SOCKET_BAD;
-  // curl's address buffer holds any socket address (it is a sockaddr_storage underneath).
-  std::memcpy(&address->addr, target->data(), target->size());
-  address->addrlen = static_cast<unsigned int>(target->size());
-  address->family = target->protocol().family();
-  return ::socket(address->family, address->socktype, address->protocol);
+  const curl_socket_t fd = ::socket(address->family, address->socktype, address->protocol);
+  if (fd != CURL_SOCKET_BAD) self.own_sockets.insert(fd);
+  return fd;
+}
+
+// Every socket this client opened is closed here, the watch first: the reactor must let go of
+// the descriptor before its number can be handed out again.
+int HttpClient::Impl::on_close_socket(void* user, curl_socket_t fd) {
+  auto& self = *static_cast<Impl*>(user);
+  self.own_sockets.erase(fd);
+  if (auto it = self.sockets.find(fd); it != self.sockets.end()) {
+    it->second->stop();
+    self.sockets.erase(it);
+  }
+  return ::close(fd);
 }
 
 int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, void*) {
   auto& self = *static_cast<Impl*>(user);
   if (what == CURL_POLL_REMOVE) {
-    // Stopped here, not when the last holder lets go: a running wait may still hold it.
-    if (auto it = self.sockets.find(fd); it != self.sockets.end()) {
-      it->second->stop();
-      self.sockets.erase(it);
+    auto it = self.sockets.find(fd);
+    if (it == self.sockets.end()) return 0;
+    if (self.own_sockets.contains(fd)) {
+      // A connection at rest, taken up again by a later transfer: registering its descriptor
+      // anew for every request cost three system calls.
+      it->second->rest();
+      return 0;
     }
+    // Stopped here, not when the last holder lets go: a running wait may still hold it.
+    it->second->stop();
+    self.sockets.erase(it);
     return 0;
   }
   auto& slot = self.sockets[fd];
   if (!slot) {
     auto w = std::make_shared<SocketWatch>(self.strand, fd);
     error_code ec;
-    w->descriptor.assign(fd, ec);
+    w->assign(ec);
     if (ec) {
       self.sockets.erase(fd);
       return -1;
@@ -907,17 +972,16 @@ int HttpClient::Impl::on_socket(CURL*, curl_socket_t fd, int what, void* user, v
 
 int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
   auto& self = *static_cast<Impl*>(user);
-  // Each call replaces the one before, a due-now run still queued included.
+  // Each call replaces the one before, a due-now run still queued included. The timer itself is
+  // left as it is wherever it can be: cancelling or moving a wait hands its end to another
+  // thread, and curl asks for a new time-out with every request.
   self.timeout_due_now = false;
-  if (timeout_ms < 0 || self.closed) {
-    self.timer.cancel();
-    return 0;
-  }
+  self.timeout_due.reset();
+  if (timeout_ms < 0 || self.closed) return 0;
   if (timeout_ms == 0) {
     // Asked for with every transfer added. curl must not be called from its own callback, so
     // the run waits for the current handler to end; queued behind it on this thread rather than
     // through the reactor's timer queue, which wakes another thread to take it.
-    self.timer.cancel();
     self.timeout_due_now = true;
     if (!self.timeout_run_queued) {
       self.timeout_run_queued = true;
@@ -931,13 +995,29 @@ int HttpClient::Impl::on_timer(CURLM*, long timeout_ms, void* user) {
     }
     return 0;
   }
-  self.timer.expires_after(std::chrono::milliseconds(timeout_ms));
-  self.timer.async_wait(
-      asio::bind_executor(self.strand, [weak_self = self.weak_from_this()](error_code ec) {
-        if (ec) return;
-        if (auto impl = weak_self.lock()) impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
-      }));
+  const auto due = asio::steady_timer::clock_type::now() + std::chrono::milliseconds(timeout_ms);
+  self.timeout_due = due;
+  // A wait that ends no later serves: once it ends, it waits on for the time asked for then.
+  if (self.timer_armed && self.timer.expiry() <= due) return 0;
+  self.arm_timer(due);
   return 0;
+}
+
+void HttpClient::Impl::arm_timer(asio::steady_timer::time_point at) {
+  timer_armed = true;
+  timer.expires_at(at);
+  timer.async_wait(asio::bind_executor(strand, [weak_self = weak_from_this()](error_code ec) {
+    auto impl = weak_self.lock();
+    if (!impl || ec == asio::error::operation_aborted) return;
+    impl->timer_armed = false;
+    if (impl->closed || !impl->timeout_due) return;
+    if (const auto due = *impl->timeout_due; asio::steady_timer::clock_type::now() < due) {
+      impl->arm_timer(due);
+      return;
+    }
+    impl->timeout_due.reset();
+    impl->socket_action(CURL_SOCKET_TIMEOUT, 0);
+  }));
 }
 
 CURLcode HttpClient::Impl::on_ssl_context(CURL*, void* ssl_context, void* user) {

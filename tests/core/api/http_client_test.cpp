@@ -314,6 +314,50 @@ TEST_F(HttpClientTest, many_requests_at_once_share_a_few_reused_connections) {
   EXPECT_EQ(c->connections_opened(), opened);
 }
 
+// A kept connection's socket stays watched between its transfers; once curl closes it, its number
+// comes back for a later connection, which must be watched afresh.
+TEST_F(HttpClientTest, connections_the_server_drops_are_replaced_every_time) {
+  server.route("GET", "ok",
+               [](const fake::CapturedRequest&) { return FakeResponse::text(200, "fine"); });
+  server.route("GET", "drop", [](const fake::CapturedRequest&) {
+    FakeResponse dropped;
+    dropped.fault = FakeFault::close_before_headers;
+    return dropped;
+  });
+  auto c = client();
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(get(c, "ok").ok());
+    EXPECT_FALSE(get(c, "drop").ok());
+    auto after = get(c, "ok");
+    ASSERT_TRUE(after.ok()) << err_code(after.error());
+    EXPECT_EQ(after->body, "fine");
+  }
+  EXPECT_GE(c->connections_opened(), 7u);
+}
+
+// The client's timer is left running past the time-outs curl asks for with each request, and
+// waits on once it ends before the one asked for last: a request that gets no answer after
+// answered ones must still end on its own time, and the client go on.
+TEST_F(HttpClientTest, a_request_without_answer_times_out_after_answered_ones) {
+  server.route("GET", "ok",
+               [](const fake::CapturedRequest&) { return FakeResponse::text(200, "fine"); });
+  server.script("GET", "hang", {FakeResponse::hang(), FakeResponse::hang()});
+  HttpClientOptions o = options();
+  o.request_timeout = 150ms;
+  auto c = client(std::move(o));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(get(c, "ok").ok());
+    auto hung = get(c, "hang");
+    ASSERT_FALSE(hung.ok());
+    EXPECT_EQ(err_code(hung.error()), codes::network_timeout);
+  }
+  auto after = get(c, "ok");
+  ASSERT_TRUE(after.ok()) << err_code(after.error());
+  EXPECT_EQ(after->body, "fine");
+}
+
 asio::awaitable<CoreResult<HttpResponse>> send_on(std::shared_ptr<HttpClient> c,
                                                   HttpRequest request) {
   co_return co_await c->send(std::move(request));

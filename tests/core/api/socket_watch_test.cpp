@@ -27,10 +27,12 @@ TEST(SocketWatch, a_stopped_watch_still_held_leaves_its_descriptor_free_and_open
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
 
   auto old = std::make_shared<SocketWatch>(strand, fds[0]);
-  old->descriptor.assign(fds[0]);
+  error_code first;
+  old->assign(first);
+  ASSERT_FALSE(first) << first.message();
   old->wanted = CURL_POLL_IN;
   bool old_wait_cancelled = false;
-  old->descriptor.async_wait(asio::posix::descriptor_base::wait_read, [&](error_code ec) {
+  old->socket.async_wait(asio::socket_base::wait_read, [&](error_code ec) {
     old_wait_cancelled = ec == asio::error::operation_aborted;
   });
   old->stop();
@@ -38,12 +40,11 @@ TEST(SocketWatch, a_stopped_watch_still_held_leaves_its_descriptor_free_and_open
 
   SocketWatch again(strand, fds[0]);
   error_code assigned;
-  again.descriptor.assign(fds[0], assigned);
+  again.assign(assigned);
   ASSERT_FALSE(assigned) << assigned.message();
   ASSERT_EQ(::write(fds[1], "x", 1), 1);
   bool readable = false;
-  again.descriptor.async_wait(asio::posix::descriptor_base::wait_read,
-                              [&](error_code ec) { readable = !ec; });
+  again.socket.async_wait(asio::socket_base::wait_read, [&](error_code ec) { readable = !ec; });
   io.run();
   EXPECT_TRUE(old_wait_cancelled);
   EXPECT_TRUE(readable);
