@@ -344,7 +344,9 @@ TEST_F(HttpClientTest, a_request_without_answer_times_out_after_answered_ones) {
                [](const fake::CapturedRequest&) { return FakeResponse::text(200, "fine"); });
   server.script("GET", "hang", {FakeResponse::hang(), FakeResponse::hang()});
   HttpClientOptions o = options();
-  o.request_timeout = 150ms;
+  // Long enough for every answered request, TLS handshake included, on a loaded machine under
+  // the sanitizers: only the hanging ones may reach it.
+  o.request_timeout = 2s;
   auto c = client(std::move(o));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
