@@ -20,7 +20,15 @@ let lastBackground: string | null = null;
 async function syncWindowBackground(root: HTMLElement): Promise<void> {
   if (!inShell()) return;
   const colour = opaqueColour(getComputedStyle(root).getPropertyValue("--surface"));
-  if (!colour) return;
+  if (!colour) {
+    // The page's style sheet may not be applied yet when the theme is first set at start: the
+    // window takes the colour once it is, or it would keep its own until the next change.
+    const page = root.ownerDocument;
+    if (page.readyState !== "complete") {
+      page.defaultView?.addEventListener("load", () => void syncWindowBackground(root), { once: true });
+    }
+    return;
+  }
   const id = colour.join(",");
   if (id === lastBackground) return;
   lastBackground = id;

@@ -51,6 +51,8 @@ export const cases = {
           colorScheme: theme,
         });
         await page.getByRole("heading", { name: texts[lang]["signIn.v2Title"] }).waitFor(visible);
+        // The window takes its colour once the page's styles apply, which may come after the text.
+        await page.waitForFunction(() => window.__fake.background !== null);
         const shown = await page.evaluate(() => ({
           theme: document.documentElement.dataset.theme,
           dir: document.documentElement.dir,
