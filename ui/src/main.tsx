@@ -6,12 +6,12 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { CallApp, MainApp } from "./App";
-import { LanguageProvider, errorText, languageFailureCode, languageStore } from "./i18n";
+import { LanguageProvider, languageStore } from "./i18n";
 import { startLook, startTheme } from "./look";
 import { edition } from "./startup/edition";
 import { startMainWindow } from "./startup/mainWindow";
 import { chosenView, installQuietFocus, installWebViewGuards } from "./startup/webViewGuards";
-import { showToast } from "./stores/toastStore";
+import { showLanguageFailure } from "./stores/toastStore";
 
 const documentElement = document.documentElement;
 const languageShown = languageStore.start();
@@ -38,5 +38,5 @@ function render(): void {
 // A table that cannot be loaded leaves the page in English, which says so.
 languageShown.then(render, () => {
   render();
-  showToast("error", errorText(languageFailureCode));
+  showLanguageFailure();
 });

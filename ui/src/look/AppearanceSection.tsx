@@ -2,9 +2,9 @@
 // and motion. Every choice is a row of toggle buttons and takes effect at once.
 
 import type { ReactNode } from "react";
-import { LanguageSwitch, errorText, languageFailureCode, useRichText, useText, type TextKey } from "../i18n";
+import { LanguageSwitch, useRichText, useText, type TextKey } from "../i18n";
 import { followLanguage } from "../stores/authStore";
-import { showToast } from "../stores/toastStore";
+import { showLanguageFailure } from "../stores/toastStore";
 import { useStore } from "../lib/store";
 import { shortcutLabel } from "../lib/keys";
 import { lookStore, setContrast, setDensity, setGifs, setMotion, setSize } from "../stores/lookStore";
@@ -87,7 +87,7 @@ export function AppearanceSection() {
           </div>
           <LanguageSwitch
             onChange={(lang) => void followLanguage(lang)}
-            onFailure={(failed) => failed && showToast("error", errorText(languageFailureCode))}
+            onFailure={(failed) => failed && showLanguageFailure()}
           />
         </div>
         <ChoiceRow<ThemePref>

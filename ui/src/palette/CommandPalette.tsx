@@ -3,7 +3,7 @@
 
 import { useEffect, useMemo, useRef, useState } from "react";
 import { chatApi, type Language } from "../commands";
-import { errorText, languageFailureCode, languageStore, useLanguage, useText, type TextKey } from "../i18n";
+import { languageStore, useLanguage, useText, type TextKey } from "../i18n";
 import { useStore } from "../lib/store";
 import { shortcutLabel, onMac } from "../lib/keys";
 import { bodyExcerpt, type ExcerptPiece } from "../lib/excerpt";
@@ -17,7 +17,7 @@ import type { Message, User } from "../stores/chatRecords";
 import { chatStore } from "../stores/chatStore";
 import { followLanguage } from "../stores/authStore";
 import { openNewChat, openSearch, openSettings, setPalette, showChat } from "../stores/shellStore";
-import { showToast } from "../stores/toastStore";
+import { showLanguageFailure } from "../stores/toastStore";
 import { Avatar } from "../widgets/Avatar";
 import { photoUrl } from "../commands";
 import { Dialog } from "../widgets/Dialog";
@@ -125,12 +125,9 @@ function Username({ name }: { name: string }) {
 
 // The account follows only a language the page could show.
 function switchLanguage(to: Language): void {
-  languageStore.setLang(to).then(
-    (shown) => {
-      if (shown) void followLanguage(to);
-    },
-    () => showToast("error", errorText(languageFailureCode)),
-  );
+  languageStore.setLang(to).then((shown) => {
+    if (shown) void followLanguage(to);
+  }, showLanguageFailure);
 }
 
 function runAction(action: PaletteAction): void {

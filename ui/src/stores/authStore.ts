@@ -11,10 +11,10 @@ import {
   type Listening,
   type Me,
 } from "../commands";
-import { errorText, languageFailureCode, languageStore } from "../i18n";
+import { languageStore } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
-import { showToast } from "./toastStore";
+import { showLanguageFailure } from "./toastStore";
 
 export type { Me };
 export type SignInState = AuthState;
@@ -70,7 +70,7 @@ export async function boot(): Promise<void> {
   // A restored account brings its language along, shown with the account's first screen; one
   // whose table cannot be loaded leaves the page's own.
   if (hasMe(auth) && (auth.me.locale === "ar" || auth.me.locale === "en")) {
-    await languageStore.setLang(auth.me.locale).catch(() => showToast("error", errorText(languageFailureCode)));
+    await languageStore.setLang(auth.me.locale).catch(showLanguageFailure);
   }
   applyAuth(auth);
 }

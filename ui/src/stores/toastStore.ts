@@ -1,7 +1,7 @@
 // The one notice a window shows at a time; a new one replaces it.
 
 import { asCommandError } from "../commands/errors";
-import { errorText } from "../i18n";
+import { errorText, languageFailureCode } from "../i18n";
 import { createStore } from "../lib/store";
 
 export type ToastTone = "ok" | "error";
@@ -36,4 +36,9 @@ export function dismissToast(id: number): void {
 // A command that failed says why in an error notice: the text of its error's code.
 export function showFailure(caught: unknown): void {
   showToast("error", errorText(asCommandError(caught).code));
+}
+
+// A language whose texts could not be loaded: the page stays as it was, and says so.
+export function showLanguageFailure(): void {
+  showToast("error", errorText(languageFailureCode));
 }
