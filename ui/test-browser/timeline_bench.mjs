@@ -7,8 +7,9 @@
 // many frames, and the longest of the frames that no garbage collection ran in; each figure also
 // as a ratio to its anchor; and the scroll's p50, p95 and p99 frames, with how many frames missed
 // a beat of the display; in WebKit, the CPU time each scroll frame took on the main threads that
-// make it. Then WebKit's medians as a ratio to Chromium's. The engines take
-// turns run by run, so both see the same load on a shared machine.
+// make it, and the CPU time its web process's main thread took from before the press to the
+// first paint, beside the same for the short chat. Then WebKit's medians as a ratio to
+// Chromium's. The engines take turns run by run, so both see the same load on a shared machine.
 // A measurement, not a test: nothing is asserted about the times.
 //
 // The first figure includes two delays of the driver's: the press and the release reach the page
@@ -133,8 +134,14 @@ async function measure(engine, openPage, total, scroll) {
   await row.waitFor({ state: "visible", timeout: 15_000 });
   await page.evaluate(notePress);
   await page.evaluate(watchNewest, total);
+  // In WebKit, the web process's main thread CPU time from before the press to the first paint,
+  // which frames do not round.
+  const web = engine === "webkit" ? webkitPainters().web : null;
+  const cpuFrom = mainThreadMs(web);
   await row.click();
   const firstPaint = await page.evaluate(timeToNewest, total);
+  const cpuTo = mainThreadMs(web);
+  const openCpu = cpuFrom === null || cpuTo === null ? null : cpuTo - cpuFrom;
   const { fromPress, fromClick, pressToClick } = await page.evaluate(clickTimes);
   let frames = null;
   if (scroll) {
@@ -171,7 +178,7 @@ async function measure(engine, openPage, total, scroll) {
     };
   }
   await finish();
-  return { firstPaint, fromPress, fromClick, pressToClick, frames };
+  return { firstPaint, fromPress, fromClick, pressToClick, openCpu, frames };
 }
 
 const painterNames = { web: "web process", host: "host", x: "X server" };
@@ -179,6 +186,12 @@ const cpuText = (cpu) =>
   Object.entries(painterNames)
     .map(([role, name]) => `${name} ${cpu[role] === null ? "-" : ms(cpu[role])}`)
     .join(", ");
+
+const openCpuText = (figure, anchor) =>
+  figure === null || anchor === null
+    ? "CPU to the first paint on the web process's main thread: -"
+    : `CPU to the first paint on the web process's main thread ${ms(figure)} (${anchorMessages} messages: ` +
+      `${ms(anchor)}, ${times(figure, anchor)})`;
 
 const results = Object.fromEntries(engines.map((engine) => [engine, []]));
 for (let run = 1; run <= runs; run += 1) {
@@ -194,6 +207,8 @@ for (let run = 1; run <= runs; run += 1) {
       anchorFromClick: anchor.fromClick,
       pressToClick: big.pressToClick,
       anchorPressToClick: anchor.pressToClick,
+      openCpu: big.openCpu,
+      anchorOpenCpu: anchor.openCpu,
       ...big.frames,
     };
     results[engine].push(result);
@@ -208,8 +223,10 @@ for (let run = 1; run <= runs; run += 1) {
         `of the longest still), p99 ${ms(result.p99)}; ${result.missed} missed a beat (over 1.5 beats of ${ms(result.interval)}, ` +
         `the still page's p90; sitting still: ${result.stillMissed}, p95 ${ms(result.stillP95)})`,
     );
-    if (engine === "webkit")
+    if (engine === "webkit") {
       console.log(`${engine} run ${run}: CPU per scroll frame, main threads: ${cpuText(result.cpu)}`);
+      console.log(`${engine} run ${run}: ${openCpuText(result.openCpu, result.anchorOpenCpu)}`);
+    }
     console.log(
       `${engine} run ${run}: watched from before the press: from the press ${ms(result.fromPress)} (${anchorMessages} ` +
         `messages: ${ms(result.anchorFromPress)}, ${times(result.fromPress, result.anchorFromPress)}); ` +
@@ -264,7 +281,14 @@ for (const engine of engines) {
       `p99 ${ms(m.p99)}, ${m.missed} missed a beat; the worst run: longest ${worst.longest.toFixed(2)}x, ` +
       `p95 ${worst.p95.toFixed(2)}x, ${worst.missed} missed`,
   );
-  if (engine === "webkit") console.log(`${engine}: median CPU per scroll frame, main threads: ${cpuText(m.cpu)}`);
+  if (engine === "webkit") {
+    console.log(`${engine}: median CPU per scroll frame, main threads: ${cpuText(m.cpu)}`);
+    const known = results[engine].filter((r) => r.openCpu !== null && r.anchorOpenCpu !== null);
+    if (known.length > 0)
+      console.log(
+        `${engine}: median ${openCpuText(median(known.map((r) => r.openCpu)), median(known.map((r) => r.anchorOpenCpu)))}`,
+      );
+  }
   console.log(
     `${engine}: median watched from before the press: from the press ${ms(m.fromPress)} (${anchorMessages} messages: ` +
       `${ms(m.anchorFromPress)}, ${times(m.fromPress, m.anchorFromPress)}); page's share, from the click event: ${ms(m.fromClick)} (${anchorMessages} messages: ` +

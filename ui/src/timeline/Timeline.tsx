@@ -29,6 +29,8 @@ import { Badge } from "../widgets/Badge";
 import "./timeline.css";
 import { badgeText } from "../widgets/badgeText";
 
+const noSeqs: readonly number[] = [];
+
 export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const text = useText();
   const summary = useStore(chatStore, (s) => s.conversations.get(chatId));
@@ -83,9 +85,13 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const drawnRange = useTimelineWindow(viewport, view);
   useKeptPlace({ chatId, ready, viewport, view, anchor });
 
-  // Worked out once per change of the messages, not on every scroll.
+  // Worked out once per change of the messages, not on every scroll, and only while the jump
+  // button that shows them is: a long chat opens at its end without going through its history.
   const lastReadSeq = summary?.last_read_seq ?? 0;
-  const unreadMentions = useMemo(() => mentionSeqs(messages, lastReadSeq, meId), [messages, lastReadSeq, meId]);
+  const unreadMentions = useMemo(
+    () => (showJump ? mentionSeqs(messages, lastReadSeq, meId) : noSeqs),
+    [showJump, messages, lastReadSeq, meId],
+  );
 
   // One object for all items while nothing they read changed, so unchanged items do not redraw:
   // of the chat, only what the rows show (not its unread count, nor its last message).

@@ -287,9 +287,24 @@ describe("scrolling", () => {
       { dividerShown: false, anchor: { seq: 2, offset: 9 }, seqs: [40], hasMoreBefore: false },
       { kind: "end" },
     ],
+    [
+      "an anchor held among many",
+      { dividerShown: false, anchor: { seq: 7, offset: 9 }, seqs: [1, 3, 5, 7, 9, 11], hasMoreBefore: true },
+      { kind: "anchor", anchor: { seq: 7, offset: 9 } },
+    ],
+    [
+      "an anchor in a gap of the history",
+      { dividerShown: false, anchor: { seq: 6, offset: 9 }, seqs: [1, 3, 5, 7, 9, 11], hasMoreBefore: true },
+      { kind: "end" },
+    ],
+    [
+      "an anchor past the newest",
+      { dividerShown: false, anchor: { seq: 12, offset: 9 }, seqs: [1, 3, 5, 7, 9, 11], hasMoreBefore: true },
+      { kind: "end" },
+    ],
     ["nothing held", { dividerShown: false, anchor: null, seqs: [1], hasMoreBefore: true }, { kind: "end" }],
-  ] as const)("first scroll: %s", (_, given, expected) => {
-    expect(firstScroll({ ...given, seqs: [...given.seqs] })).toEqual(expected);
+  ] as const)("first scroll: %s", (_, { seqs, ...given }, expected) => {
+    expect(firstScroll({ ...given, messages: seqs.map((seq) => ({ seq })) })).toEqual(expected);
   });
 
   it("remembers_the_first_message_reaching_into_the_viewport", () => {

@@ -41,6 +41,19 @@ export function isDeleted(message: Message): boolean {
   return message.deleted_at !== null && message.deleted_at !== undefined;
 }
 
+// Whether any of a timeline's messages is deleted, gone through once per list: the store puts a
+// new list whenever one changes, and several views ask of the same list.
+const deletedIn = new WeakMap<readonly Message[], boolean>();
+
+export function holdsDeleted(messages: readonly Message[]): boolean {
+  let known = deletedIn.get(messages);
+  if (known === undefined) {
+    known = messages.some(isDeleted);
+    deletedIn.set(messages, known);
+  }
+  return known;
+}
+
 // The local calendar day, so runs and separators follow the person's clock.
 export function dayKey(millis: number): string {
   const day = new Date(millis);
@@ -78,7 +91,7 @@ export function shownOutbox(entries: readonly OutboxEntry[], messages: readonly 
 // Deleted messages are left out, except those still collapsing out of view. A timeline without a
 // deleted message is shown as it stands, not copied message by message.
 export function shownMessages(messages: readonly Message[], leaving: ReadonlySet<Uuid>): readonly Message[] {
-  if (!messages.some(isDeleted)) return messages;
+  if (!holdsDeleted(messages)) return messages;
   return messages.filter((m) => !isDeleted(m) || leaving.has(m.id));
 }
 
@@ -303,18 +316,32 @@ export type FirstScroll =
   | { kind: "jump"; anchor: ScrollAnchor }
   | { kind: "end" };
 
+// `messages` ascending by seq, as the timeline holds them: looked into, not gone through, as a
+// long chat opens.
 export function firstScroll(input: {
   dividerShown: boolean;
   anchor: ScrollAnchor | null;
-  seqs: readonly number[];
+  messages: readonly { seq: number }[];
   hasMoreBefore: boolean;
 }): FirstScroll {
-  const { anchor } = input;
+  const { anchor, messages } = input;
   if (input.dividerShown) return { kind: "divider" };
-  if (anchor && input.seqs.includes(anchor.seq)) return { kind: "anchor", anchor };
-  if (anchor && input.seqs.length > 0 && input.seqs[0] > anchor.seq && input.hasMoreBefore)
+  if (anchor && holdsSeq(messages, anchor.seq)) return { kind: "anchor", anchor };
+  if (anchor && messages.length > 0 && messages[0].seq > anchor.seq && input.hasMoreBefore)
     return { kind: "jump", anchor };
   return { kind: "end" };
+}
+
+// Whether `messages`, ascending by seq, hold `seq`.
+function holdsSeq(messages: readonly { seq: number }[], seq: number): boolean {
+  let low = 0;
+  let high = messages.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (messages[mid].seq < seq) low = mid + 1;
+    else high = mid;
+  }
+  return low < messages.length && messages[low].seq === seq;
 }
 
 // The seq to mark read now, or null.

@@ -11,7 +11,7 @@ import {
   builtFrom,
   dividerIndex,
   heldOutbox,
-  isDeleted,
+  holdsDeleted,
   keptItems,
   leavingMessages,
   leavingMs,
@@ -69,7 +69,7 @@ export function useListedItems({
     // Only a deleted message asks whether it was shown before, or can be leaving: most lists have
     // none, and a long chat would otherwise be gone through again, or its ids gathered, on every
     // change.
-    const anyDeleted = messages.some(isDeleted);
+    const anyDeleted = holdsDeleted(messages);
     const wasShown = anyDeleted ? shownIds(messagesBefore.current) : noIds;
     const nextLeaving = anyDeleted ? leavingMessages(wasShown, messages, leaving, at, reduced) : noneLeaving;
     const nextHeld = heldOutbox(prevOutbox.current, outbox ?? [], messages, held, at);

@@ -210,7 +210,7 @@ export function useScrollAnchor({
       const first = firstScroll({
         dividerShown: items.some((item) => item.type === "nd"),
         anchor,
-        seqs: shown.map((m) => m.seq),
+        messages: shown,
         hasMoreBefore: timeline.hasMoreBefore,
       });
       const divider = box.querySelector<HTMLElement>(".tl-new");
