@@ -113,13 +113,13 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
   ReceivedPathSecrets received;
   crypto::SecretBytes path_secret = std::move(opened);
   for (std::size_t i = common; i < filtered.size(); ++i) {
-    ZELTO_TRY(auto private_key,
-              node_private_key_for(suite, path_secret, path.nodes[i].encryption_key));
+    const crypto::HmacKey keyed(path_secret);
+    ZELTO_TRY(auto private_key, node_private_key_for(suite, keyed, path.nodes[i].encryption_key));
     if (!private_key) {
       return fail(invalid("a path secret does not give the public key the path sets at node " +
                           std::to_string(filtered[i])));
     }
-    ZELTO_TRY(auto next, next_path_secret(path_secret));
+    ZELTO_TRY(auto next, next_path_secret(keyed));
     received.path_secrets.push_back({filtered[i], std::move(path_secret), std::move(*private_key)});
     path_secret = std::move(next);
   }

@@ -64,7 +64,7 @@ std::vector<PublishedCase> read_published_cases() {
       leaf.keys[2 * leaf.index] = crypto::to_secret(hex_at(l, "encryption_priv"));
       for (const auto& s : l.at("path_secrets")) {
         const auto node = s.at("node").get<std::uint32_t>();
-        auto pair = node_key_pair(suite, hex_at(s, "path_secret")).value();
+        auto pair = node_key_pair(suite, crypto::HmacKey(hex_at(s, "path_secret"))).value();
         // The published path secrets give the keys the tree holds.
         EXPECT_EQ(to_hex(pair.public_key), to_hex(p.tree.parent(node)->encryption_key));
         leaf.keys[node] = std::move(pair.private_key);
@@ -155,7 +155,7 @@ struct Member {
 void keep_path_keys(const CipherSuite& suite, Member& member,
                     const std::vector<PathSecret>& secrets) {
   for (const PathSecret& s : secrets) {
-    member.keys[s.node] = node_key_pair(suite, s.secret).value().private_key;
+    member.keys[s.node] = node_key_pair(suite, crypto::HmacKey(s.secret)).value().private_key;
   }
 }
 
