@@ -1,7 +1,7 @@
 #include "chat-e2e/mls/tree/update_path_processing.hpp"
 
 #include <algorithm>
-#include <set>
+#include <cstring>
 #include <string>
 
 #include "chat-e2e/mls/crypto/labeled_crypto.hpp"
@@ -14,18 +14,32 @@ namespace {
 
 Error invalid(std::string text) { return {ErrorCode::path_invalid, std::move(text)}; }
 
+// Keys ordered bytewise, equal lengths first: a sorted list of the path's few keys, each node of
+// the tree looked up in it.
+bool key_less(crypto::BytesView a, crypto::BytesView b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
+
+bool key_equal(crypto::BytesView a, crypto::BytesView b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 // The path's new keys are of the suite, distinct, and found nowhere in the tree but on the
 // nodes the path replaces; its leaf's signature key is no other member's.
 Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::uint32_t sender,
                       const UpdatePath& path) {
-  std::set<crypto::Bytes> new_keys{path.leaf_node.encryption_key};
+  std::vector<crypto::BytesView> new_keys{path.leaf_node.encryption_key};
+  new_keys.reserve(path.nodes.size() + 1);
   for (const UpdatePathNode& node : path.nodes) {
     if (node.encryption_key.size() != suite.hpke().kem().public_key_bytes()) {
       return fail(invalid("an update path key is not a key of the group's suite"));
     }
-    if (!new_keys.insert(node.encryption_key).second) {
-      return fail(invalid("an update path repeats a key"));
-    }
+    new_keys.push_back(node.encryption_key);
+  }
+  std::sort(new_keys.begin(), new_keys.end(), key_less);
+  if (std::adjacent_find(new_keys.begin(), new_keys.end(), key_equal) != new_keys.end()) {
+    return fail(invalid("an update path repeats a key"));
   }
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
     if (leaf != sender && tree.leaf(leaf) &&
@@ -35,10 +49,13 @@ Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::ui
   }
   const std::vector<std::uint32_t> replaced = tree.direct_path(sender);
   for (std::uint32_t index = 0; index < tree.node_count(); ++index) {
-    const bool is_replaced =
-        index == 2 * sender || std::find(replaced.begin(), replaced.end(), index) != replaced.end();
     const auto& node = tree.node(index);
-    if (!is_replaced && node && new_keys.count(node_encryption_key(*node))) {
+    if (!node || index == 2 * sender ||
+        std::find(replaced.begin(), replaced.end(), index) != replaced.end())
+      continue;
+    const crypto::BytesView key = node_encryption_key(*node);
+    const auto found = std::lower_bound(new_keys.begin(), new_keys.end(), key, key_less);
+    if (found != new_keys.end() && key_equal(*found, key)) {
       return fail(invalid("an update path key is already used in the tree"));
     }
   }
