@@ -14,36 +14,57 @@ namespace {
 
 Error invalid(std::string text) { return {ErrorCode::path_invalid, std::move(text)}; }
 
-// Keys ordered bytewise, equal lengths first: a sorted list of the path's few keys, each node of
-// the tree looked up in it.
-bool key_less(crypto::BytesView a, crypto::BytesView b) {
-  if (a.size() != b.size()) return a.size() < b.size();
-  return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
-}
-
 bool key_equal(crypto::BytesView a, crypto::BytesView b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
+
+// The first eight bytes of a key, which tell nearly every pair of keys apart at one comparison.
+std::uint64_t key_head(crypto::BytesView key) {
+  std::uint64_t head = 0;
+  if (!key.empty()) std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
+  return head;
+}
+
+// A few keys looked up by their heads first, whole only when a head matches.
+class FewKeys {
+ public:
+  void add(crypto::BytesView key) {
+    keys_.push_back(key);
+    heads_.push_back(key_head(key));
+  }
+  bool contains(crypto::BytesView key) const {
+    const std::uint64_t head = key_head(key);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+      if (heads_[i] == head && key_equal(keys_[i], key)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<crypto::BytesView> keys_;
+  std::vector<std::uint64_t> heads_;
+};
 
 // The path's new keys are of the suite, distinct, and found nowhere in the tree but on the
 // nodes the path replaces; its leaf's signature key is no other member's.
 Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::uint32_t sender,
                       const UpdatePath& path) {
-  std::vector<crypto::BytesView> new_keys{path.leaf_node.encryption_key};
-  new_keys.reserve(path.nodes.size() + 1);
+  FewKeys new_keys;
+  new_keys.add(path.leaf_node.encryption_key);
   for (const UpdatePathNode& node : path.nodes) {
     if (node.encryption_key.size() != suite.hpke().kem().public_key_bytes()) {
       return fail(invalid("an update path key is not a key of the group's suite"));
     }
-    new_keys.push_back(node.encryption_key);
+    if (new_keys.contains(node.encryption_key)) {
+      return fail(invalid("an update path repeats a key"));
+    }
+    new_keys.add(node.encryption_key);
   }
-  std::sort(new_keys.begin(), new_keys.end(), key_less);
-  if (std::adjacent_find(new_keys.begin(), new_keys.end(), key_equal) != new_keys.end()) {
-    return fail(invalid("an update path repeats a key"));
-  }
+  const crypto::BytesView signature_key = path.leaf_node.signature_key;
+  const std::uint64_t signature_head = key_head(signature_key);
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
-    if (leaf != sender && tree.leaf(leaf) &&
-        tree.leaf(leaf)->signature_key == path.leaf_node.signature_key) {
+    const LeafNode* member = leaf == sender ? nullptr : tree.leaf(leaf);
+    if (member && key_head(member->signature_key) == signature_head &&
+        key_equal(member->signature_key, signature_key)) {
       return fail(invalid("the committer's new leaf has another member's signature key"));
     }
   }
@@ -53,9 +74,7 @@ Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::ui
     if (!node || index == 2 * sender ||
         std::find(replaced.begin(), replaced.end(), index) != replaced.end())
       continue;
-    const crypto::BytesView key = node_encryption_key(*node);
-    const auto found = std::lower_bound(new_keys.begin(), new_keys.end(), key, key_less);
-    if (found != new_keys.end() && key_equal(*found, key)) {
+    if (new_keys.contains(node_encryption_key(*node))) {
       return fail(invalid("an update path key is already used in the tree"));
     }
   }
