@@ -13,9 +13,8 @@ constexpr std::string_view version_label = "HPKE-v1";
 
 crypto::SecretBytes labeled_extract(crypto::BytesView suite_id, crypto::BytesView salt,
                                     std::string_view label, crypto::BytesView ikm) {
-  const auto labeled_ikm = crypto::concat<crypto::SecretBytes>(
-      {crypto::label_bytes(version_label), suite_id, crypto::label_bytes(label), ikm});
-  return crypto::hkdf_extract(salt, labeled_ikm);
+  return crypto::hkdf_extract(
+      salt, {crypto::label_bytes(version_label), suite_id, crypto::label_bytes(label), ikm});
 }
 
 crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,

@@ -36,6 +36,11 @@ Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) 
 
 Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
                                               crypto::BytesView context, std::size_t length) {
+  return expand_with_label(crypto::HmacKey(secret), label, context, length);
+}
+
+Result<crypto::SecretBytes> expand_with_label(const crypto::HmacKey& secret, std::string_view label,
+                                              crypto::BytesView context, std::size_t length) {
   if (length > 0xffff) return fail(Error{ErrorCode::too_long, "ExpandWithLabel length past 65535"});
   // KDFLabel{length, "MLS 1.0 " + label, context}, written into one buffer of its size.
   const std::size_t label_size = protocol_label.size() + label.size();
@@ -56,8 +61,13 @@ Result<crypto::SecretBytes> derive_secret(crypto::BytesView secret, std::string_
   return expand_with_label(secret, label, {}, hash_bytes);
 }
 
-Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::string_view label,
-                                               std::uint32_t generation, std::size_t length) {
+Result<crypto::SecretBytes> derive_secret(const crypto::HmacKey& secret, std::string_view label) {
+  return expand_with_label(secret, label, {}, hash_bytes);
+}
+
+Result<crypto::SecretBytes> derive_tree_secret(const crypto::HmacKey& secret,
+                                               std::string_view label, std::uint32_t generation,
+                                               std::size_t length) {
   WireWriter context;
   context.u32(generation);
   return expand_with_label(secret, label, context.bytes(), length);

@@ -12,6 +12,7 @@
 #include "base/random.hpp"
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/ed25519.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
 #include "chat-e2e/mls/wire/wire_writer.hpp"
@@ -22,13 +23,18 @@ namespace zelto::mls {
 Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value);
 
 // KDF.Expand(secret, KDFLabel{length, "MLS 1.0 " + label, context}, length).
+// A secret expanded more than once is keyed once (crypto::HmacKey) and given as that.
 Result<crypto::SecretBytes> expand_with_label(crypto::BytesView secret, std::string_view label,
+                                              crypto::BytesView context, std::size_t length);
+Result<crypto::SecretBytes> expand_with_label(const crypto::HmacKey& secret, std::string_view label,
                                               crypto::BytesView context, std::size_t length);
 // ExpandWithLabel(secret, label, "", Nh).
 Result<crypto::SecretBytes> derive_secret(crypto::BytesView secret, std::string_view label);
+Result<crypto::SecretBytes> derive_secret(const crypto::HmacKey& secret, std::string_view label);
 // ExpandWithLabel(secret, label, uint32 generation, length).
-Result<crypto::SecretBytes> derive_tree_secret(crypto::BytesView secret, std::string_view label,
-                                               std::uint32_t generation, std::size_t length);
+Result<crypto::SecretBytes> derive_tree_secret(const crypto::HmacKey& secret,
+                                               std::string_view label, std::uint32_t generation,
+                                               std::size_t length);
 
 // What signs, seen without owning it: a key its owner parsed once and keeps (a group's own
 // signature key), or the raw 32-byte seed, parsed for the one signature.

@@ -160,6 +160,23 @@ Result<SignContent> framed_content_sign_content(WireFormat wire_format,
   });
 }
 
+// The TBS is the protocol version, then wire format and content, then the group context for the
+// senders that sign with it.
+Result<crypto::BytesView> framed_content_in_tbs(const SignContent& tbs,
+                                                const FramedContent& content,
+                                                const GroupContext& context) {
+  std::size_t context_size = 0;
+  if (signs_with_group_context(content.sender.type)) {
+    ZELTO_TRY(auto encoded_context, encode_group_context(context));
+    context_size = encoded_context.size();
+  }
+  const crypto::BytesView whole = tbs.content();
+  constexpr std::size_t version_size = 2;
+  if (whole.size() < version_size + context_size)
+    return fail(Error{ErrorCode::unknown_value, "the content is not in this TBS"});
+  return whole.subspan(version_size, whole.size() - version_size - context_size);
+}
+
 Result<AuthenticatedContent> sign_content(WireFormat wire_format, FramedContent content,
                                           SigningKey signature_private_key,
                                           const GroupContext& context,

@@ -89,7 +89,15 @@ struct AuthenticatedContentView {
   WireFormat wire_format;
   const FramedContent& content;
   const FramedContentAuthData& auth;
+  // When known, the wire format and content as they were signed (framed_content_in_tbs), which
+  // the transcript hash takes instead of writing a long commit again.
+  crypto::BytesView encoded{};
 };
+
+// Within a FramedContentTBS's sign content, the wire format and the content as written there.
+Result<crypto::BytesView> framed_content_in_tbs(const SignContent& tbs,
+                                                const FramedContent& content,
+                                                const GroupContext& context);
 
 void write_sender(WireWriter& writer, const Sender& sender);
 Sender read_sender(WireReader& reader);

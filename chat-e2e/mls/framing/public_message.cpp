@@ -92,7 +92,8 @@ Result<PublicMessage> protect_public(const AuthenticatedContent& content,
 }
 
 Status check_public(const PublicMessage& message, crypto::BytesView membership_key,
-                    const GroupContext& context, const SignatureKeyOf& signature_key_of) {
+                    const GroupContext& context, const SignatureKeyOf& signature_key_of,
+                    SignContent* checked) {
   const FramedContent& content = message.content;
   ZELTO_TRY_VOID(check_group_and_epoch(content.group_id, content.epoch, context));
   ZELTO_TRY_VOID(check_sender(content));
@@ -106,7 +107,9 @@ Status check_public(const PublicMessage& message, crypto::BytesView membership_k
     }
   }
   ZELTO_TRY(auto key, signature_key_of(content));
-  return verify_content_signature(tbs, key, message.auth.signature);
+  ZELTO_TRY_VOID(verify_content_signature(tbs, key, message.auth.signature));
+  if (checked) *checked = std::move(tbs);
+  return {};
 }
 
 Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,

@@ -33,9 +33,10 @@ using SignatureKeyOf = std::function<Result<crypto::Bytes>(const FramedContent&)
 Result<PublicMessage> protect_public(const AuthenticatedContent& content,
                                      crypto::BytesView membership_key, const GroupContext& context);
 // Whether the message is for this group and epoch, its membership tag matches and its signature
-// verifies.
+// verifies; the sign content it checked goes to `checked` when one is given.
 Status check_public(const PublicMessage& message, crypto::BytesView membership_key,
-                    const GroupContext& context, const SignatureKeyOf& signature_key_of);
+                    const GroupContext& context, const SignatureKeyOf& signature_key_of,
+                    SignContent* checked = nullptr);
 // The content, once those checks pass.
 Result<AuthenticatedContent> unprotect_public(const PublicMessage& message,
                                               crypto::BytesView membership_key,

@@ -19,6 +19,17 @@ Result<crypto::Bytes> confirmed_transcript_hash(crypto::BytesView interim_transc
     return fail(Error{ErrorCode::unknown_value, "only a commit enters the transcript"});
   }
   WireWriter writer;
+  if (!commit.encoded.empty()) {
+    // What was signed is hashed where it lies, between the interim hash and the signature.
+    writer.vector(commit.auth.signature);
+    ZELTO_TRY(auto signature, writer.finish());
+    base::Sha256Stream stream;
+    stream.update(interim_transcript_hash_before);
+    stream.update(commit.encoded);
+    stream.update(signature);
+    const auto digest = stream.finish();
+    return crypto::Bytes(digest.begin(), digest.end());
+  }
   writer.fixed(interim_transcript_hash_before);
   writer.u16(static_cast<std::uint16_t>(commit.wire_format));
   write_framed_content(writer, commit.content);

@@ -25,8 +25,9 @@ struct WelcomeKey {
 Result<WelcomeKey> welcome_key(crypto::BytesView joiner_secret) {
   const crypto::SecretBytes prk = crypto::hkdf_extract(joiner_secret, zero_secret());
   ZELTO_TRY(auto welcome_secret, derive_secret(prk, "welcome"));
-  ZELTO_TRY(auto key, expand_with_label(welcome_secret, "key", {}, aead_key_bytes));
-  ZELTO_TRY(auto nonce, expand_with_label(welcome_secret, "nonce", {}, aead_nonce_bytes));
+  const crypto::HmacKey welcome(welcome_secret);
+  ZELTO_TRY(auto key, expand_with_label(welcome, "key", {}, aead_key_bytes));
+  ZELTO_TRY(auto nonce, expand_with_label(welcome, "nonce", {}, aead_nonce_bytes));
   return WelcomeKey{std::move(key), std::move(nonce)};
 }
 

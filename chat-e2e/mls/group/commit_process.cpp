@@ -25,7 +25,7 @@ SignatureKeyOf Group::member_signature_key() const {
 
 Result<AuthenticatedContentView> Group::open_handshake(
     const MLSMessage& message, ContentType type, SecretTree& secret_tree,
-    std::optional<AuthenticatedContent>& decrypted) const {
+    std::optional<AuthenticatedContent>& decrypted, SignContent* checked) const {
   const Error wrong_content =
       type == ContentType::commit
           ? Error{ErrorCode::invalid_commit, "the message holds no commit"}
@@ -43,8 +43,12 @@ Result<AuthenticatedContentView> Group::open_handshake(
       return members(content);
     };
     ZELTO_TRY_VOID(check_public(*public_message, state_.secrets.membership_key, state_.context,
-                                signature_key_of));
-    return AuthenticatedContentView(WireFormat::public_message, framed, public_message->auth);
+                                signature_key_of, checked));
+    AuthenticatedContentView view(WireFormat::public_message, framed, public_message->auth);
+    if (checked) {
+      ZELTO_TRY(view.encoded, framed_content_in_tbs(*checked, framed, state_.context));
+    }
+    return view;
   }
   if (const auto* private_message = std::get_if<PrivateMessage>(&message.body)) {
     ZELTO_TRY_VOID(
@@ -63,7 +67,9 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   // A private commit takes its handshake key from a copy here, and from the group on merging.
   SecretTree trial = *secret_tree_;
   std::optional<AuthenticatedContent> decrypted;
-  ZELTO_TRY(auto authenticated, open_handshake(message, ContentType::commit, trial, decrypted));
+  SignContent checked;
+  ZELTO_TRY(auto authenticated,
+            open_handshake(message, ContentType::commit, trial, decrypted, &checked));
   const Sender& sender = authenticated.content.sender;
   if (sender.type == SenderType::new_member_commit) return stage_external_commit(authenticated);
   if (sender.type != SenderType::member)

@@ -226,10 +226,12 @@ class Group {
                         const std::optional<crypto::SecretBytes>& own_leaf_key,
                         crypto::BytesView init_secret) const;
   // A commit's or proposal's content, authenticated by the form it came in: a public message's
-  // own, or what a private one decrypts to, kept in `decrypted`.
-  Result<AuthenticatedContentView> open_handshake(
-      const MLSMessage& message, ContentType type, SecretTree& secret_tree,
-      std::optional<AuthenticatedContent>& decrypted) const;
+  // own, its signed bytes kept in `checked` when given, or what a private one decrypts to, kept
+  // in `decrypted`.
+  Result<AuthenticatedContentView> open_handshake(const MLSMessage& message, ContentType type,
+                                                  SecretTree& secret_tree,
+                                                  std::optional<AuthenticatedContent>& decrypted,
+                                                  SignContent* checked = nullptr) const;
 
   const CipherSuite* suite_ = nullptr;
   GroupConfig config_;

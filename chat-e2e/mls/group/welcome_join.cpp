@@ -16,13 +16,14 @@ Status learn_path_keys(const RatchetTree& tree, const CipherSuite& suite, std::u
   for (const std::uint32_t node : tree.filtered_direct_path(signer)) {
     if (!above && !tree.covers(node, own_leaf)) continue;
     if (above) {
-      ZELTO_TRY(path_secret, next_path_secret(path_secret));
+      ZELTO_TRY(path_secret, next_path_secret(crypto::HmacKey(path_secret)));
     }
     above = true;
     const ParentNode* parent = tree.parent(node);
     std::optional<crypto::SecretBytes> private_key;
     if (parent) {
-      ZELTO_TRY(private_key, node_private_key_for(suite, path_secret, parent->encryption_key));
+      ZELTO_TRY(private_key,
+                node_private_key_for(suite, crypto::HmacKey(path_secret), parent->encryption_key));
     }
     if (!private_key)
       return fail(

@@ -9,7 +9,7 @@ namespace zelto::mls {
 namespace {
 
 // DeriveSecret into `out`, unless an earlier derivation failed; the first failure is kept.
-void derive_into(crypto::BytesView secret, std::string_view label, crypto::SecretBytes& out,
+void derive_into(const crypto::HmacKey& secret, std::string_view label, crypto::SecretBytes& out,
                  std::optional<Error>& failure) {
   if (failure) return;
   auto derived = derive_secret(secret, label);
@@ -35,9 +35,9 @@ Result<EpochSecrets> epoch_secrets_from_joiner(crypto::BytesView joiner_secret,
                                                crypto::BytesView group_context) {
   EpochSecrets secrets;
   secrets.joiner_secret = crypto::to_secret(joiner_secret);
-  const crypto::SecretBytes member_prk = crypto::hkdf_extract(joiner_secret, psk_secret);
+  const crypto::HmacKey member_prk(crypto::hkdf_extract(joiner_secret, psk_secret));
   ZELTO_TRY(auto epoch_secret, expand_with_label(member_prk, "epoch", group_context, hash_bytes));
-  const crypto::SecretBytes& epoch = epoch_secret;
+  const crypto::HmacKey epoch(epoch_secret);
 
   std::optional<Error> failure;
   derive_into(member_prk, "welcome", secrets.welcome_secret, failure);

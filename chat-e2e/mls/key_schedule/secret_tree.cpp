@@ -28,7 +28,7 @@ Status SecretTree::derive_leaf(std::uint32_t leaf) {
   }
   for (std::size_t i = path.size() - 1; i > 0; --i) {
     const std::uint32_t node = path[i];
-    const crypto::SecretBytes secret = std::move(node_secrets_[node]);
+    const crypto::HmacKey secret(node_secrets_[node]);
     node_secrets_.erase(node);
     ZELTO_TRY(auto left,
               expand_with_label(secret, "tree", crypto::label_bytes("left"), hash_bytes));
@@ -37,7 +37,7 @@ Status SecretTree::derive_leaf(std::uint32_t leaf) {
     node_secrets_[*tree_math::left(node)] = std::move(left);
     node_secrets_[*tree_math::right(node)] = std::move(right);
   }
-  const crypto::SecretBytes leaf_secret = std::move(node_secrets_[leaf_node]);
+  const crypto::HmacKey leaf_secret(node_secrets_[leaf_node]);
   node_secrets_.erase(leaf_node);
   ZELTO_TRY(auto handshake, expand_with_label(leaf_secret, "handshake", {}, hash_bytes));
   ZELTO_TRY(auto application, expand_with_label(leaf_secret, "application", {}, hash_bytes));
@@ -65,9 +65,10 @@ Result<KeyAndNonce> SecretTree::advance(Ratchet& ratchet) {
   if (generation == UINT32_MAX) {
     return fail(Error{ErrorCode::generation_too_far, "the ratchet has used up its generations"});
   }
-  ZELTO_TRY(auto key, derive_tree_secret(ratchet.secret, "key", generation, aead_key_bytes));
-  ZELTO_TRY(auto nonce, derive_tree_secret(ratchet.secret, "nonce", generation, aead_nonce_bytes));
-  ZELTO_TRY(ratchet.secret, derive_tree_secret(ratchet.secret, "secret", generation, hash_bytes));
+  const crypto::HmacKey secret(ratchet.secret);
+  ZELTO_TRY(auto key, derive_tree_secret(secret, "key", generation, aead_key_bytes));
+  ZELTO_TRY(auto nonce, derive_tree_secret(secret, "nonce", generation, aead_nonce_bytes));
+  ZELTO_TRY(ratchet.secret, derive_tree_secret(secret, "secret", generation, hash_bytes));
   ratchet.next_generation = generation + 1;
   return KeyAndNonce{generation, std::move(key), std::move(nonce)};
 }

@@ -4,11 +4,12 @@
 
 namespace zelto::mls {
 
-Result<crypto::SecretBytes> next_path_secret(crypto::BytesView path_secret) {
+Result<crypto::SecretBytes> next_path_secret(const crypto::HmacKey& path_secret) {
   return derive_secret(path_secret, "path");
 }
 
-Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesView path_secret) {
+Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite,
+                                       const crypto::HmacKey& path_secret) {
   ZELTO_TRY(auto node_secret, derive_secret(path_secret, "node"));
   auto pair = suite.hpke().kem().derive_key_pair(node_secret);
   if (!pair.ok()) return fail(from_crypto(pair.error()));
@@ -16,7 +17,7 @@ Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesVi
 }
 
 Result<std::optional<crypto::SecretBytes>> node_private_key_for(const CipherSuite& suite,
-                                                                crypto::BytesView path_secret,
+                                                                const crypto::HmacKey& path_secret,
                                                                 crypto::BytesView expected) {
   ZELTO_TRY(auto node_secret, derive_secret(path_secret, "node"));
   auto key = suite.hpke().kem().derive_private_key_for(node_secret, expected);

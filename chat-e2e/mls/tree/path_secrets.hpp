@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "chat-e2e/crypto/bytes.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 #include "chat-e2e/hpke/kem.hpp"
 #include "chat-e2e/mls/crypto/cipher_suite.hpp"
 #include "chat-e2e/mls/wire/error.hpp"
@@ -26,14 +27,16 @@ struct PathSecret {
 // path secrets it learnt.
 using TreePrivateKeys = std::map<std::uint32_t, crypto::SecretBytes>;
 
+// Each path secret derives twice, its node's secret and the next path secret: it is keyed once.
 // DeriveSecret(path_secret, "path").
-Result<crypto::SecretBytes> next_path_secret(crypto::BytesView path_secret);
+Result<crypto::SecretBytes> next_path_secret(const crypto::HmacKey& path_secret);
 // KEM.DeriveKeyPair(DeriveSecret(path_secret, "node")).
-Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite, crypto::BytesView path_secret);
+Result<hpke::KemKeyPair> node_key_pair(const CipherSuite& suite,
+                                       const crypto::HmacKey& path_secret);
 // Its private key when its public key is `expected`, nothing when it is another: the check a
 // receiver makes of each node key a path secret gives against the key the tree shows.
 Result<std::optional<crypto::SecretBytes>> node_private_key_for(const CipherSuite& suite,
-                                                                crypto::BytesView path_secret,
+                                                                const crypto::HmacKey& path_secret,
                                                                 crypto::BytesView expected);
 
 }  // namespace zelto::mls

@@ -29,9 +29,10 @@ Result<PreparedUpdatePath> prepare_update_path(RatchetTree& tree, const CipherSu
   tree.blank_direct_path(sender);
   crypto::SecretBytes path_secret = random.secret(hash_bytes);
   for (std::uint32_t node : path) {
-    ZELTO_TRY(auto keys, node_key_pair(suite, path_secret));
+    const crypto::HmacKey keyed(path_secret);
+    ZELTO_TRY(auto keys, node_key_pair(suite, keyed));
     tree.set_parent(node, {std::move(keys.public_key), {}, {}});
-    ZELTO_TRY(auto next, next_path_secret(path_secret));
+    ZELTO_TRY(auto next, next_path_secret(keyed));
     prepared.path_secrets.push_back({node, std::move(path_secret), std::move(keys.private_key)});
     path_secret = std::move(next);
   }

@@ -1,7 +1,7 @@
 #include "chat-e2e/mls/tree/update_path_processing.hpp"
 
 #include <algorithm>
-#include <set>
+#include <cstring>
 #include <string>
 
 #include "chat-e2e/mls/crypto/labeled_crypto.hpp"
@@ -14,31 +14,67 @@ namespace {
 
 Error invalid(std::string text) { return {ErrorCode::path_invalid, std::move(text)}; }
 
+bool key_equal(crypto::BytesView a, crypto::BytesView b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The first eight bytes of a key, which tell nearly every pair of keys apart at one comparison.
+std::uint64_t key_head(crypto::BytesView key) {
+  std::uint64_t head = 0;
+  if (!key.empty()) std::memcpy(&head, key.data(), std::min(key.size(), sizeof head));
+  return head;
+}
+
+// A few keys looked up by their heads first, whole only when a head matches.
+class FewKeys {
+ public:
+  void add(crypto::BytesView key) {
+    keys_.push_back(key);
+    heads_.push_back(key_head(key));
+  }
+  bool contains(crypto::BytesView key) const {
+    const std::uint64_t head = key_head(key);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+      if (heads_[i] == head && key_equal(keys_[i], key)) return true;
+    return false;
+  }
+
+ private:
+  std::vector<crypto::BytesView> keys_;
+  std::vector<std::uint64_t> heads_;
+};
+
 // The path's new keys are of the suite, distinct, and found nowhere in the tree but on the
 // nodes the path replaces; its leaf's signature key is no other member's.
 Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::uint32_t sender,
                       const UpdatePath& path) {
-  std::set<crypto::Bytes> new_keys{path.leaf_node.encryption_key};
+  FewKeys new_keys;
+  new_keys.add(path.leaf_node.encryption_key);
   for (const UpdatePathNode& node : path.nodes) {
     if (node.encryption_key.size() != suite.hpke().kem().public_key_bytes()) {
       return fail(invalid("an update path key is not a key of the group's suite"));
     }
-    if (!new_keys.insert(node.encryption_key).second) {
+    if (new_keys.contains(node.encryption_key)) {
       return fail(invalid("an update path repeats a key"));
     }
+    new_keys.add(node.encryption_key);
   }
+  const crypto::BytesView signature_key = path.leaf_node.signature_key;
+  const std::uint64_t signature_head = key_head(signature_key);
   for (std::uint32_t leaf = 0; leaf < tree.leaf_count(); ++leaf) {
-    if (leaf != sender && tree.leaf(leaf) &&
-        tree.leaf(leaf)->signature_key == path.leaf_node.signature_key) {
+    const LeafNode* member = leaf == sender ? nullptr : tree.leaf(leaf);
+    if (member && key_head(member->signature_key) == signature_head &&
+        key_equal(member->signature_key, signature_key)) {
       return fail(invalid("the committer's new leaf has another member's signature key"));
     }
   }
   const std::vector<std::uint32_t> replaced = tree.direct_path(sender);
   for (std::uint32_t index = 0; index < tree.node_count(); ++index) {
-    const bool is_replaced =
-        index == 2 * sender || std::find(replaced.begin(), replaced.end(), index) != replaced.end();
     const auto& node = tree.node(index);
-    if (!is_replaced && node && new_keys.count(node_encryption_key(*node))) {
+    if (!node || index == 2 * sender ||
+        std::find(replaced.begin(), replaced.end(), index) != replaced.end())
+      continue;
+    if (new_keys.contains(node_encryption_key(*node))) {
       return fail(invalid("an update path key is already used in the tree"));
     }
   }
@@ -113,13 +149,13 @@ Result<ReceivedPathSecrets> open_update_path(const RatchetTree& tree, const Ciph
   ReceivedPathSecrets received;
   crypto::SecretBytes path_secret = std::move(opened);
   for (std::size_t i = common; i < filtered.size(); ++i) {
-    ZELTO_TRY(auto private_key,
-              node_private_key_for(suite, path_secret, path.nodes[i].encryption_key));
+    const crypto::HmacKey keyed(path_secret);
+    ZELTO_TRY(auto private_key, node_private_key_for(suite, keyed, path.nodes[i].encryption_key));
     if (!private_key) {
       return fail(invalid("a path secret does not give the public key the path sets at node " +
                           std::to_string(filtered[i])));
     }
-    ZELTO_TRY(auto next, next_path_secret(path_secret));
+    ZELTO_TRY(auto next, next_path_secret(keyed));
     received.path_secrets.push_back({filtered[i], std::move(path_secret), std::move(*private_key)});
     path_secret = std::move(next);
   }

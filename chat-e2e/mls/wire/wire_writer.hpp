@@ -15,6 +15,10 @@ constexpr std::uint64_t max_vector_bytes = (std::uint64_t{1} << 30) - 1;
 
 class WireWriter {
  public:
+  // Room for a short encoding from the start: most are a hash's or a label's input, which grew
+  // from nothing a byte at a time through five or six allocations.
+  WireWriter() { out_.reserve(first_bytes); }
+
   void u8(std::uint8_t value);
   void u16(std::uint16_t value);
   void u32(std::uint32_t value);
@@ -59,6 +63,7 @@ class WireWriter {
   // The header of the items written after the byte held for it at `start`.
   void place_header(std::size_t start);
 
+  static constexpr std::size_t first_bytes = 128;
   crypto::Bytes out_;
   bool too_long_ = false;
 };

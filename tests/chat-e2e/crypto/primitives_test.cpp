@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <string>
 #include <vector>
@@ -70,6 +71,47 @@ TEST(Hkdf, extracts_and_expands_the_rfc_examples) {
     ASSERT_TRUE(okm.ok());
     EXPECT_EQ(to_hex(okm.value()), c.okm);
   }
+}
+
+// A key made ready once and used for many MACs, two keys taking turns, gives each the MAC
+// OpenSSL's own HMAC gives: keys on both sides of a block, data across the padding's edges, and
+// the data in parts as joined.
+TEST(Hmac, a_kept_key_macs_each_message_as_a_fresh_one) {
+  const std::size_t key_sizes[] = {0, 1, 32, 64, 65, 131};
+  const std::size_t data_sizes[] = {0, 1, 55, 56, 63, 64, 65, 119, 120, 200};
+  const auto reference = [](const Bytes& key, const Bytes& data) {
+    // OpenSSL takes a null key as none given: point at a byte instead.
+    static const std::uint8_t none = 0;
+    std::uint8_t mac[32];
+    unsigned int size = 0;
+    HMAC(EVP_sha256(), key.empty() ? &none : key.data(), static_cast<int>(key.size()),
+         data.empty() ? &none : data.data(), data.size(), mac, &size);
+    return to_hex(Bytes(mac, mac + size));
+  };
+  for (const std::size_t key_size : key_sizes) {
+    SCOPED_TRACE(key_size);
+    const Bytes key(key_size, 0x4b);
+    const Bytes other_key(key_size + 1, 0x17);
+    const HmacKey kept(key);
+    const HmacKey other(other_key);
+    for (const std::size_t data_size : data_sizes) {
+      SCOPED_TRACE(data_size);
+      Bytes data(data_size);
+      for (std::size_t i = 0; i < data_size; ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+      EXPECT_EQ(to_hex(kept.mac(data)), reference(key, data));
+      EXPECT_EQ(to_hex(other.mac(data)), reference(other_key, data));
+      const std::size_t half = data_size / 2;
+      std::uint8_t parts_mac[32];
+      kept.mac({BytesView(data).first(half), {}, BytesView(data).subspan(half)}, parts_mac);
+      EXPECT_EQ(to_hex(Bytes(parts_mac, parts_mac + 32)), reference(key, data));
+    }
+  }
+  const Bytes salt(13, 0x21);
+  const Bytes ikm(40, 0x0b);
+  EXPECT_EQ(hkdf_extract(salt, {BytesView(ikm).first(9), BytesView(ikm).subspan(9)}),
+            hkdf_extract(salt, ikm));
+  // No salt is 32 zero bytes of it.
+  EXPECT_EQ(hkdf_extract({}, ikm), hkdf_extract(Bytes(32, 0), ikm));
 }
 
 TEST(Hkdf, refuses_more_than_255_blocks) {

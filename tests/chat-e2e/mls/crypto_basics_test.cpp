@@ -41,11 +41,12 @@ TEST(CryptoBasics, matches_the_published_cases) {
               text_at(derive, "out"));
 
     const auto& tree = c.at("derive_tree_secret");
-    EXPECT_EQ(to_hex(derive_tree_secret(hex_at(tree, "secret"), text_at(tree, "label"),
-                                        tree.at("generation").get<std::uint32_t>(),
-                                        tree.at("length").get<std::size_t>())
-                         .value()),
-              text_at(tree, "out"));
+    EXPECT_EQ(
+        to_hex(derive_tree_secret(crypto::HmacKey(hex_at(tree, "secret")), text_at(tree, "label"),
+                                  tree.at("generation").get<std::uint32_t>(),
+                                  tree.at("length").get<std::size_t>())
+                   .value()),
+        text_at(tree, "out"));
 
     // Ed25519 is deterministic: our signature is the published one, and it verifies.
     const auto& sign = c.at("sign_with_label");

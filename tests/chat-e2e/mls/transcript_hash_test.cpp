@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat-e2e/mls/framing/framed_content.hpp"
 #include "chat-e2e/mls/framing/transcript_hash.hpp"
 #include "chat-e2e/test_vectors.hpp"
 
@@ -30,6 +31,18 @@ TEST(TranscriptHash, matches_every_published_commit) {
         confirmed_transcript_hash(hex_at(c, "interim_transcript_hash_before"), commit.value());
     ASSERT_TRUE(confirmed.ok()) << confirmed.error().text;
     EXPECT_EQ(to_hex(confirmed.value()), text_at(c, "confirmed_transcript_hash_after"));
+    // The same from the content as it lies in what its signature covers, under a group context
+    // with extensions, as a received commit is hashed.
+    GroupContext context{1, Bytes(16, 7), 3, Bytes(32, 1), Bytes(32, 2), {{5, Bytes(40, 9)}}};
+    const auto tbs =
+        framed_content_sign_content(commit.value().wire_format, commit.value().content, context)
+            .value();
+    AuthenticatedContentView signed_view(commit.value());
+    signed_view.encoded = framed_content_in_tbs(tbs, commit.value().content, context).value();
+    EXPECT_EQ(
+        to_hex(confirmed_transcript_hash(hex_at(c, "interim_transcript_hash_before"), signed_view)
+                   .value()),
+        text_at(c, "confirmed_transcript_hash_after"));
     EXPECT_EQ(to_hex(interim_transcript_hash(confirmed.value(), tag).value()),
               text_at(c, "interim_transcript_hash_after"));
     EXPECT_TRUE(verify_confirmation_tag(key, confirmed.value(), tag).ok());

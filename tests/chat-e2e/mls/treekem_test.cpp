@@ -64,7 +64,7 @@ std::vector<PublishedCase> read_published_cases() {
       leaf.keys[2 * leaf.index] = crypto::to_secret(hex_at(l, "encryption_priv"));
       for (const auto& s : l.at("path_secrets")) {
         const auto node = s.at("node").get<std::uint32_t>();
-        auto pair = node_key_pair(suite, hex_at(s, "path_secret")).value();
+        auto pair = node_key_pair(suite, crypto::HmacKey(hex_at(s, "path_secret"))).value();
         // The published path secrets give the keys the tree holds.
         EXPECT_EQ(to_hex(pair.public_key), to_hex(p.tree.parent(node)->encryption_key));
         leaf.keys[node] = std::move(pair.private_key);
@@ -155,7 +155,7 @@ struct Member {
 void keep_path_keys(const CipherSuite& suite, Member& member,
                     const std::vector<PathSecret>& secrets) {
   for (const PathSecret& s : secrets) {
-    member.keys[s.node] = node_key_pair(suite, s.secret).value().private_key;
+    member.keys[s.node] = node_key_pair(suite, crypto::HmacKey(s.secret)).value().private_key;
   }
 }
 
@@ -229,6 +229,8 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
     std::function<void(UpdatePath&)> change;
     ErrorCode code;
     Bytes context;
+    // Where two checks would refuse it with one code, what names the one that must.
+    const char* text = "";
   };
   const Case cases[] = {
       {"a node key changed", [](UpdatePath& p) { p.nodes.back().encryption_key[0] ^= 1; },
@@ -239,7 +241,12 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
        ErrorCode::bad_signature, context},
       {"a key repeated",
        [](UpdatePath& p) { p.nodes.back().encryption_key = p.leaf_node.encryption_key; },
-       ErrorCode::path_invalid, context},
+       ErrorCode::path_invalid, context, "repeats a key"},
+      {"another member's leaf key",
+       [&](UpdatePath& p) {
+         p.nodes.back().encryption_key = c.tree.leaf(receiver.index)->encryption_key;
+       },
+       ErrorCode::path_invalid, context, "already used in the tree"},
       {"another member's signature key",
        [&](UpdatePath& p) {
          p.leaf_node.signature_key = c.tree.leaf(receiver.index)->signature_key;
@@ -278,6 +285,7 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
     }
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().code, fault.code) << status.error().text;
+    EXPECT_NE(status.error().text.find(fault.text), std::string::npos) << status.error().text;
   }
   // A path from a leaf nobody holds.
   RatchetTree tree = c.tree;
