@@ -1,6 +1,7 @@
 #include "chat-e2e/client/e2e_client.hpp"
 
 #include "base/sqlcipher_open.hpp"
+#include "base/sqlite_transaction.hpp"
 #include "chat-e2e/client/mls_storage.hpp"
 #include "chat-e2e/client/state_schema.hpp"
 
@@ -14,6 +15,19 @@ E2eStatus set_up(base::sqlite::Db& conn) {
   ZELTO_TRY_VOID(journal.step());
   ZELTO_TRY_VOID(
       conn.exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;"));
+  return {};
+}
+
+// Files written before the item record was keyed by its item id alone get it rebuilt once.
+E2eStatus upgrade_processed(base::sqlite::Db& conn) {
+  ZELTO_TRY(auto transaction, base::sqlite::Transaction::begin(conn));
+  ZELTO_TRY(auto form, conn.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = "
+                                    "'e2e_processed' AND sql NOT LIKE '%WITHOUT ROWID'"));
+  ZELTO_TRY(const bool older, form.step());
+  ZELTO_TRY_VOID(form.reset());
+  if (!older) return {};
+  ZELTO_TRY_VOID(conn.exec(processed_rebuild_sql));
+  ZELTO_TRY_VOID(transaction.commit());
   return {};
 }
 
@@ -34,6 +48,7 @@ E2eResult<E2eClient> client_open(const std::filesystem::path& path,
   ZELTO_TRY_VOID(set_up(conn));
   ZELTO_TRY_VOID(mls_storage_migrate(conn));
   ZELTO_TRY_VOID(conn.exec(state_schema_sql));
+  ZELTO_TRY_VOID(upgrade_processed(conn));
 
   std::optional<MlsProvider> provider = MlsProvider::from_system();
   if (!provider) return fail(E2eError::mls_failure("InsufficientRandomness"));

@@ -8,7 +8,7 @@ CREATE TABLE IF NOT EXISTS e2e_identity (id INTEGER PRIMARY KEY CHECK (id = 1),
   identity TEXT NOT NULL, signature_pub BLOB NOT NULL, suite INTEGER NOT NULL,
   created_at INTEGER NOT NULL) STRICT;
 CREATE TABLE IF NOT EXISTS e2e_processed (item_id TEXT PRIMARY KEY, outcome TEXT NOT NULL,
-  detail TEXT, processed_at INTEGER NOT NULL) STRICT;
+  detail TEXT, processed_at INTEGER NOT NULL) STRICT, WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS e2e_inbox (id INTEGER PRIMARY KEY AUTOINCREMENT,
   item_id TEXT NOT NULL, group_id BLOB NOT NULL, epoch INTEGER NOT NULL, kind TEXT NOT NULL,
   sender TEXT, body BLOB NOT NULL, created_at INTEGER NOT NULL) STRICT;
@@ -31,6 +31,15 @@ CREATE TABLE IF NOT EXISTS e2e_rejoin (group_id BLOB PRIMARY KEY,
   created_at INTEGER NOT NULL) STRICT;
 CREATE TABLE IF NOT EXISTS e2e_chat (group_id BLOB PRIMARY KEY,
   chat TEXT NOT NULL UNIQUE) STRICT;
+)sql";
+
+const std::string_view processed_rebuild_sql = R"sql(
+CREATE TABLE e2e_processed_by_item (item_id TEXT PRIMARY KEY, outcome TEXT NOT NULL,
+  detail TEXT, processed_at INTEGER NOT NULL) STRICT, WITHOUT ROWID;
+INSERT INTO e2e_processed_by_item (item_id, outcome, detail, processed_at)
+  SELECT item_id, outcome, detail, processed_at FROM e2e_processed WHERE item_id IS NOT NULL;
+DROP TABLE e2e_processed;
+ALTER TABLE e2e_processed_by_item RENAME TO e2e_processed;
 )sql";
 
 }  // namespace zelto::chat_e2e

@@ -8,5 +8,8 @@
 namespace zelto::chat_e2e {
 
 extern const std::string_view state_schema_sql;
+// Rebuilds a file's item record of the older form, a rowid table, in the form above: keyed by
+// the item id alone, each item recorded touches one b-tree instead of two.
+extern const std::string_view processed_rebuild_sql;
 
 }  // namespace zelto::chat_e2e

@@ -109,6 +109,46 @@ TEST_P(ServerItemsTest, a_welcome_joins_once_and_a_message_is_read_once) {
             "mls: own message delivered back to its sender");
 }
 
+// A file whose item records are in the older rowid table, as earlier builds wrote it: opened
+// again, the table is rebuilt keyed by the item id alone, and what the file held still works.
+TEST_P(ServerItemsTest, a_file_of_the_older_item_records_keeps_them_and_joins_after) {
+  trust(*ben_, *ana_, ana);
+  const OutboxCommit start = add(*ben_, ben);
+  ASSERT_TRUE(std::holds_alternative<inbox::Failed>(process(*ben_, {{"x:1", {1, 2, 3}}})[0]));
+  ASSERT_TRUE(ben_->conn
+                  .exec(R"sql(
+CREATE TABLE old_processed (item_id TEXT PRIMARY KEY, outcome TEXT NOT NULL,
+  detail TEXT, processed_at INTEGER NOT NULL) STRICT;
+INSERT INTO old_processed SELECT * FROM e2e_processed;
+DROP TABLE e2e_processed;
+ALTER TABLE old_processed RENAME TO e2e_processed;
+)sql")
+                  .ok());
+  const auto older_form = [&] {
+    return count(*ben_,
+                 "SELECT count(*) FROM sqlite_schema WHERE name = 'e2e_processed' AND sql NOT "
+                 "LIKE '%WITHOUT ROWID'");
+  };
+  ASSERT_EQ(older_form(), 1);
+
+  ben_.reset();
+  ben_.emplace(open_client_at(folder_ / "ben.db", GetParam()));
+  ben_->clock = [] { return now_ms; };
+  EXPECT_EQ(older_form(), 0);
+  EXPECT_TRUE(std::holds_alternative<inbox::Duplicate>(process(*ben_, {{"x:1", {1, 2, 3}}})[0]));
+  auto joined = client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome});
+  ASSERT_TRUE(joined.ok()) << joined.error().text();
+  EXPECT_TRUE(std::holds_alternative<inbox::Joined>(joined.value()));
+  EXPECT_TRUE(std::holds_alternative<inbox::Duplicate>(
+      client_join_welcome(*ben_, ServerItem{"w:1", *start.welcome}).value()));
+
+  // A second opening finds the table in its form and keeps both records.
+  ben_.reset();
+  ben_.emplace(open_client_at(folder_ / "ben.db", GetParam()));
+  EXPECT_EQ(count(*ben_, "SELECT count(*) FROM e2e_processed"), 2);
+  EXPECT_EQ(older_form(), 0);
+}
+
 TEST_P(ServerItemsTest, a_commit_waits_for_keys_then_lists_who_came_and_went) {
   trust(*ben_, *ana_, ana);
   const OutboxCommit start = add(*ben_, ben);
