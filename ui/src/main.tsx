@@ -19,12 +19,13 @@ documentElement.dataset.edition = edition;
 startTheme();
 installQuietFocus();
 startLook();
-loadTextFonts(storedLanguage());
 installWebViewGuards();
 
 const view = chosenView(window.location.search);
 if (view === "call") documentElement.dataset.view = "call";
 else startMainWindow();
+// After the main window's start, so that the program begins on the session's restore first.
+loadTextFonts(storedLanguage());
 
 function render(): void {
   const root = document.getElementById("root");

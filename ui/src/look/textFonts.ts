@@ -1,8 +1,9 @@
-// The text faces are asked for as the page starts, not when its first layout finds them missing.
+// The text faces are asked for as the script starts, not when the first layout finds them missing.
 // While a face of the stack is still loading, WebKit lays the text out with a stand-in (its
 // serif) and resolves the rest of the stack (the emoji face, sans-serif) from the system's fonts,
-// a fontconfig search for every weight and size on the screen, then lays it all out again once
-// the face is in. Asked for before the first render, the faces are in by its first layout.
+// a fontconfig search for each weight on the screen, then lays it all out again once the face is
+// in. The files are the program's own: asked for this early, they are in before the first render
+// is laid out, without the render waiting for them.
 // Inter is one variable face for every weight and draws the Latin text of both languages; the
 // Arabic face is a file a weight, fetched in Arabic only, for the weights the first screen draws.
 
