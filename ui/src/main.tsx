@@ -6,8 +6,8 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { CallApp, MainApp } from "./App";
-import { LanguageProvider, languageStore } from "./i18n";
-import { startLook, startTheme } from "./look";
+import { currentLanguage, LanguageProvider, languageStore, storedLanguage } from "./i18n";
+import { loadTextFonts, startLook, startTheme } from "./look";
 import { edition } from "./startup/edition";
 import { startMainWindow } from "./startup/mainWindow";
 import { chosenView, installQuietFocus, installWebViewGuards } from "./startup/webViewGuards";
@@ -24,10 +24,14 @@ installWebViewGuards();
 const view = chosenView(window.location.search);
 if (view === "call") documentElement.dataset.view = "call";
 else startMainWindow();
+// After the main window's start, so that the program begins on the session's restore first.
+loadTextFonts(storedLanguage());
 
 function render(): void {
   const root = document.getElementById("root");
   if (!root) return;
+  // Asked again: WebKit sets the faces back to unloaded when the document's language changes.
+  loadTextFonts(currentLanguage());
   createRoot(root).render(
     <StrictMode>
       <LanguageProvider>{view === "call" ? <CallApp /> : <MainApp />}</LanguageProvider>

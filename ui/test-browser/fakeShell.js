@@ -218,7 +218,10 @@ export function watchFirstText() {
     const text = document.getElementById("root")?.textContent ?? "";
     if (text.trim() === "") return;
     const { lang, dir } = document.documentElement;
-    window.__firstText = { text, lang, dir };
+    // The faces asked for by then, before the text is first laid out.
+    const asked = [...document.fonts].filter((face) => face.status !== "unloaded");
+    const faces = asked.map((face) => `${face.family.replaceAll('"', "")} ${face.weight}`).sort();
+    window.__firstText = { text, lang, dir, faces };
     observer.disconnect();
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }

@@ -3,6 +3,7 @@
 import "./look.css";
 
 export { startLook, startTheme } from "./startLook";
+export { loadTextFonts } from "./textFonts";
 export { themeStore, setThemePref, applyTheme } from "../stores/themeStore";
 export {
   lookStore,

@@ -49,6 +49,24 @@ export const cases = {
     }
   },
 
+  async "a start asks for its language's text faces before its first text is laid out, the Arabic ones in Arabic only"({
+    openPage,
+  }) {
+    const inter = "Inter Variable 100 900";
+    const arabic = [400, 600, 700].map((weight) => `IBM Plex Sans Arabic ${weight}`);
+    for (const [lang, scenario, shown, faces] of [
+      ["en", signedOut(), en["signIn.v2Title"], [inter]],
+      ["ar", signedOut(), ar["signIn.v2Title"], [...arabic, inter]],
+      ["ar", restoredSignedIn("ar"), ar["shell.chats"], [...arabic, inter]],
+    ]) {
+      const { page, finish } = await openPage({ scenario, settings: { "qz.lang": lang } });
+      await page.getByRole("heading", { name: shown }).waitFor(visible);
+      const first = await page.evaluate(() => window.__firstText);
+      assert.deepEqual(first.faces, faces, `${lang}: the faces asked for at the first text`);
+      await finish();
+    }
+  },
+
   async "an English start fetches no Arabic texts, and a switch to Arabic shows them once they are in"({ openPage }) {
     const { page, finish } = await openPage({ scenario: signedOut(), settings: { "qz.lang": "en" } });
     await page.getByRole("heading", { name: en["signIn.v2Title"] }).waitFor(visible);
