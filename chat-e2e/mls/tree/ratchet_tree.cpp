@@ -86,6 +86,7 @@ std::vector<std::uint32_t> RatchetTree::resolution(std::uint32_t node_index) con
 
 std::vector<std::uint32_t> RatchetTree::direct_path(std::uint32_t leaf_index) const {
   std::vector<std::uint32_t> path;
+  path.reserve(path_room());
   for (auto node = tree_math::parent(leaf_node_index(leaf_index), leaf_count()); node;
        node = tree_math::parent(*node, leaf_count())) {
     path.push_back(*node);
@@ -95,6 +96,7 @@ std::vector<std::uint32_t> RatchetTree::direct_path(std::uint32_t leaf_index) co
 
 std::vector<std::uint32_t> RatchetTree::copath(std::uint32_t leaf_index) const {
   std::vector<std::uint32_t> path;
+  path.reserve(path_room());
   for (auto node = std::optional(leaf_node_index(leaf_index)); node && *node != root();
        node = tree_math::parent(*node, leaf_count())) {
     path.push_back(*tree_math::sibling(*node, leaf_count()));
@@ -109,11 +111,15 @@ bool RatchetTree::subtree_blank(std::uint32_t node_index) const {
 }
 
 std::vector<std::uint32_t> RatchetTree::filtered_direct_path(std::uint32_t leaf_index) const {
-  const std::vector<std::uint32_t> path = direct_path(leaf_index);
-  const std::vector<std::uint32_t> siblings = copath(leaf_index);
   std::vector<std::uint32_t> filtered;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (!subtree_blank(siblings[i])) filtered.push_back(path[i]);
+  filtered.reserve(path_room());
+  const std::uint32_t leaves = leaf_count();
+  std::uint32_t node = leaf_node_index(leaf_index);
+  for (auto above = tree_math::parent(node, leaves); above;
+       node = *above, above = tree_math::parent(node, leaves)) {
+    const std::uint32_t sibling =
+        node < *above ? *tree_math::right(*above) : *tree_math::left(*above);
+    if (!subtree_blank(sibling)) filtered.push_back(*above);
   }
   return filtered;
 }

@@ -9,6 +9,7 @@
 // Copies of a tree share its nodes, which are never changed in place: a copy, such as the one a
 // commit is staged on, costs a reference per node, and a change puts a new node in its place.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,8 @@ class RatchetTree {
   bool operator==(const RatchetTree& other) const;
 
  private:
+  // The most nodes a path from a leaf to the root can have, for its vector to be allocated once.
+  std::size_t path_room() const { return static_cast<std::size_t>(std::bit_width(leaf_count())); }
   // Whether every node of the subtree is blank, so that its resolution is empty.
   bool subtree_blank(std::uint32_t node_index) const;
   void set_node(std::uint32_t index, std::optional<Node> node);
