@@ -57,11 +57,18 @@ const LeafNode* RatchetTree::leaf(std::uint32_t leaf_index) const {
   return node ? std::get_if<LeafNode>(&*node) : nullptr;
 }
 
-std::shared_ptr<const crypto::Bytes> RatchetTree::shared_signature_key(
-    std::uint32_t leaf_index) const {
-  const LeafNode* found = leaf(leaf_index);
-  if (!found) return nullptr;
-  return {nodes_[leaf_node_index(leaf_index)], &found->signature_key};
+std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>>
+RatchetTree::take_signature_keys() && {
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>> keys;
+  keys.reserve(leaf_count());
+  for (std::uint32_t leaf_index = 0; leaf_index < leaf_count(); ++leaf_index) {
+    const LeafNode* found = leaf(leaf_index);
+    if (!found) continue;
+    keys.emplace_back(leaf_index,
+                      std::shared_ptr<const crypto::Bytes>(
+                          std::move(nodes_[leaf_node_index(leaf_index)]), &found->signature_key));
+  }
+  return keys;
 }
 
 const ParentNode* RatchetTree::parent(std::uint32_t node_index) const {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/sha256.hpp"
@@ -38,9 +39,11 @@ class RatchetTree {
   // Nothing for a blank leaf or parent.
   const LeafNode* leaf(std::uint32_t leaf_index) const;
   const ParentNode* parent(std::uint32_t node_index) const;
-  // A leaf's signature key held by the node it is in, which copies of the tree share; nothing
-  // for a blank leaf.
-  std::shared_ptr<const crypto::Bytes> shared_signature_key(std::uint32_t leaf_index) const;
+  // Every member's signature key by ascending leaf index, each holding the node it is in, which
+  // the tree gives up to it: for a tree about to be dropped, whose leaves then change hands
+  // without a count going up or down.
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>>
+  take_signature_keys() &&;
   std::uint32_t root() const;
 
   // The non-blank nodes that together cover the subtree, and the unmerged leaves among them.
