@@ -79,8 +79,8 @@ class RatchetTree {
   Result<crypto::Bytes> tree_hash(std::uint32_t node_index) const;
   // The tree hash of a subtree as if these leaves were blank and not unmerged anywhere: the
   // subtree as it was before they were added.
-  Result<crypto::Bytes> tree_hash_without(std::uint32_t node_index,
-                                          const std::vector<std::uint32_t>& leaves) const;
+  Result<base::Sha256Digest> tree_hash_without(std::uint32_t node_index,
+                                               const std::vector<std::uint32_t>& leaves) const;
 
   bool operator==(const RatchetTree& other) const;
 
