@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+
+#include "base/wipe.hpp"
 
 namespace zelto::crypto {
 namespace {
@@ -17,10 +21,17 @@ using Limbs = std::array<std::uint64_t, 5>;
 __extension__ using Wide = unsigned __int128;
 constexpr std::uint64_t low51 = (std::uint64_t{1} << 51) - 1;
 
+// Little-endian words, as one load or store each on a little-endian machine.
 std::uint64_t load64(const std::uint8_t* bytes) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
   return value;
+}
+
+void store64(std::uint64_t value, std::uint8_t* bytes) {
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  std::memcpy(bytes, &value, sizeof value);
 }
 
 // The 255 low bits of a little-endian number.
@@ -103,9 +114,10 @@ void field_to_bytes(Limbs a, std::uint8_t* out) {
     a[i] &= low51;
   }
   a[4] &= low51;  // less q times 2^255
-  const std::uint64_t words[4] = {a[0] | a[1] << 51, a[1] >> 13 | a[2] << 38,
-                                  a[2] >> 26 | a[3] << 25, a[3] >> 39 | a[4] << 12};
-  for (int i = 0; i < 32; ++i) out[i] = static_cast<std::uint8_t>(words[i / 8] >> (8 * (i % 8)));
+  store64(a[0] | a[1] << 51, out);
+  store64(a[1] >> 13 | a[2] << 38, out + 8);
+  store64(a[2] >> 26 | a[3] << 25, out + 16);
+  store64(a[3] >> 39 | a[4] << 12, out + 24);
 }
 
 // 1 + y and 1 - y of the Edwards point whose compressed form is given (its y, the sign of x in
@@ -158,7 +170,9 @@ Result<SecretBytes> agree(BytesView private_key, BytesView public_key) {
 // [k]B on the Edwards curve for the clamped private key k.
 Status<> edwards_public_point(BytesView private_key, std::uint8_t* edwards) {
   ZELTO_TRY_VOID(check_private(private_key));
-  SecretBytes scalar = to_secret(private_key);
+  std::array<std::uint8_t, x25519_bytes> scalar;
+  const base::WipeOnExit wipe_scalar(scalar);
+  std::copy(private_key.begin(), private_key.end(), scalar.begin());
   scalar[0] &= 248;
   scalar[31] &= 127;
   scalar[31] |= 64;

@@ -30,7 +30,8 @@ Result<Context> Context::from_shared_secret(BytesView suite_id, BytesView shared
 
 Result<Context> Context::from_key_schedule_context(BytesView suite_id, BytesView shared_secret,
                                                    BytesView schedule_context) {
-  const SecretBytes secret = labeled_extract(suite_id, shared_secret, "secret", {});
+  // Keyed once for its three expansions.
+  const crypto::HmacKey secret(labeled_extract(suite_id, shared_secret, "secret", {}));
 
   Context context;
   context.suite_id_.assign(suite_id.begin(), suite_id.end());

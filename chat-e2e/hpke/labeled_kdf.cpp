@@ -20,6 +20,13 @@ crypto::SecretBytes labeled_extract(crypto::BytesView suite_id, crypto::BytesVie
 crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,
                                                    crypto::BytesView prk, std::string_view label,
                                                    crypto::BytesView info, std::size_t length) {
+  return labeled_expand(suite_id, crypto::HmacKey(prk), label, info, length);
+}
+
+crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,
+                                                   const crypto::HmacKey& prk,
+                                                   std::string_view label, crypto::BytesView info,
+                                                   std::size_t length) {
   if (length > 0xffff) {
     return fail(
         crypto::Error{crypto::ErrorCode::too_long, "HPKE derivation longer than 65535 bytes"});

@@ -7,6 +7,7 @@
 
 #include "chat-e2e/crypto/bytes.hpp"
 #include "chat-e2e/crypto/error.hpp"
+#include "chat-e2e/crypto/hkdf.hpp"
 
 namespace zelto::hpke {
 
@@ -15,5 +16,10 @@ crypto::SecretBytes labeled_extract(crypto::BytesView suite_id, crypto::BytesVie
 crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,
                                                    crypto::BytesView prk, std::string_view label,
                                                    crypto::BytesView info, std::size_t length);
+// The same under a pseudorandom key made ready once, for several expansions of one secret.
+crypto::Result<crypto::SecretBytes> labeled_expand(crypto::BytesView suite_id,
+                                                   const crypto::HmacKey& prk,
+                                                   std::string_view label, crypto::BytesView info,
+                                                   std::size_t length);
 
 }  // namespace zelto::hpke

@@ -11,17 +11,16 @@ namespace {
 
 constexpr std::string_view protocol_label = "MLS 1.0 ";
 
-std::string full_label(std::string_view label) {
-  std::string out(protocol_label);
-  out += label;
-  return out;
-}
-
 // The struct {opaque label<V>; opaque second<V>;} that SignContent, EncryptContext and
-// RefHashInput share.
-Result<crypto::Bytes> two_vectors(std::string_view label, crypto::BytesView second) {
-  WireWriter writer;
-  writer.vector(crypto::label_bytes(label));
+// RefHashInput share, the label given in two parts, written into one buffer of its size.
+Result<crypto::Bytes> two_vectors(std::string_view label_start, std::string_view label,
+                                  crypto::BytesView second) {
+  constexpr std::size_t header_bytes = 4;  // the longest a vector's header is
+  const std::size_t label_size = label_start.size() + label.size();
+  WireWriter writer(header_bytes + label_size + header_bytes + second.size());
+  writer.length_header(label_size);
+  writer.fixed(crypto::label_bytes(label_start));
+  writer.fixed(crypto::label_bytes(label));
   writer.vector(second);
   return writer.finish();
 }
@@ -29,7 +28,7 @@ Result<crypto::Bytes> two_vectors(std::string_view label, crypto::BytesView seco
 }  // namespace
 
 Result<crypto::Bytes> ref_hash(std::string_view label, crypto::BytesView value) {
-  ZELTO_TRY(auto input, two_vectors(label, value));
+  ZELTO_TRY(auto input, two_vectors({}, label, value));
   const auto digest = base::sha256(input);
   return crypto::Bytes(digest.begin(), digest.end());
 }
@@ -81,11 +80,15 @@ Result<crypto::Bytes> SigningKey::sign(crypto::BytesView message) const {
 
 Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
                                       crypto::BytesView content) {
-  ZELTO_TRY(auto sign_content, two_vectors(full_label(label), content));
+  ZELTO_TRY(auto sign_content, two_vectors(protocol_label, label, content));
   return key.sign(sign_content);
 }
 
-std::string sign_content_label(std::string_view label) { return full_label(label); }
+void write_sign_content_label(WireWriter& writer, std::string_view label) {
+  writer.length_header(protocol_label.size() + label.size());
+  writer.fixed(crypto::label_bytes(protocol_label));
+  writer.fixed(crypto::label_bytes(label));
+}
 
 Result<crypto::Bytes> sign_with_label(SigningKey key, const SignContent& content) {
   return key.sign(content.bytes);
@@ -100,7 +103,7 @@ bool verify_with_label(crypto::BytesView public_key, const SignContent& content,
 // key or R of small order, a key not in its canonical form) no honest signer makes.
 bool verify_with_label(crypto::BytesView public_key, std::string_view label,
                        crypto::BytesView content, crypto::BytesView signature) {
-  auto sign_content = two_vectors(full_label(label), content);
+  auto sign_content = two_vectors(protocol_label, label, content);
   return sign_content.ok() &&
          crypto::ed25519_verify_strict(public_key, sign_content.value(), signature);
 }
@@ -114,7 +117,7 @@ Result<HpkeCiphertext> encrypt_with_label(const CipherSuite& suite, crypto::Byte
 
 Result<LabeledEncryption> LabeledEncryption::make(const CipherSuite& suite, std::string_view label,
                                                   crypto::BytesView context) {
-  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  ZELTO_TRY(auto info, two_vectors(protocol_label, label, context));
   return LabeledEncryption(suite, suite.hpke().key_schedule_context(info));
 }
 
@@ -144,7 +147,7 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView private_key,
                                                std::string_view label, crypto::BytesView context,
                                                const HpkeCiphertext& ciphertext) {
-  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  ZELTO_TRY(auto info, two_vectors(protocol_label, label, context));
   auto opened =
       suite.hpke().open(ciphertext.kem_output, private_key, info, {}, ciphertext.ciphertext);
   if (!opened.ok()) return fail(from_crypto(opened.error()));
@@ -156,7 +159,7 @@ Result<crypto::SecretBytes> decrypt_with_label(const CipherSuite& suite,
                                                crypto::BytesView public_key, std::string_view label,
                                                crypto::BytesView context,
                                                const HpkeCiphertext& ciphertext) {
-  ZELTO_TRY(auto info, two_vectors(full_label(label), context));
+  ZELTO_TRY(auto info, two_vectors(protocol_label, label, context));
   auto opened = suite.hpke().open(ciphertext.kem_output, private_key, public_key, info, {},
                                   ciphertext.ciphertext);
   if (!opened.ok()) return fail(from_crypto(opened.error()));

@@ -66,12 +66,12 @@ struct SignContent {
   std::size_t content_start = 0;
   crypto::BytesView content() const { return crypto::BytesView(bytes).subspan(content_start); }
 };
-// "MLS 1.0 " + label.
-std::string sign_content_label(std::string_view label);
+// The vector "MLS 1.0 " + label.
+void write_sign_content_label(WireWriter& writer, std::string_view label);
 template <class WriteContent>
 Result<SignContent> sign_content_of(std::string_view label, WriteContent&& write_content) {
   WireWriter writer;
-  writer.vector(crypto::label_bytes(sign_content_label(label)));
+  write_sign_content_label(writer, label);
   const std::size_t header_start = writer.bytes().size();
   writer.vector_of(write_content);
   ZELTO_TRY(auto bytes, writer.finish());

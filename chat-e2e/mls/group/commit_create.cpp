@@ -53,7 +53,7 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
   if (held) {
     std::size_t next_held = 0;
     for (ProposalFrom& item : resolved)
-      if (!item.cached && item.proposal.type() == ProposalType::add && next_held < held->size())
+      if (!item.cached && item.proposal->type() == ProposalType::add && next_held < held->size())
         item.held_key_package = &(*held)[next_held++];
   }
   EpochState next;
@@ -61,7 +61,7 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
   ZELTO_TRY(auto applied,
             apply_proposals(next.tree, *suite_, state_.context.group_id, own_leaf_, resolved, now));
   const std::vector<std::uint32_t>& joiners = applied.added;
-  const std::vector<KeyPackage>& added = applied.added_key_packages;
+  const std::vector<const KeyPackage*>& added = applied.added_key_packages;
 
   ZELTO_TRY(auto prepared,
             prepare_update_path(next.tree, *suite_, own_leaf_, *next.tree.leaf(own_leaf_),
@@ -105,8 +105,8 @@ Result<const PendingCommit*> Group::commit(std::vector<ProposalOrRef> proposals,
 
     std::vector<WelcomeRecipient> recipients;
     for (std::size_t i = 0; i < added.size(); ++i) {
-      ZELTO_TRY(auto ref, key_package_ref(added[i].content()));
-      WelcomeRecipient recipient{std::move(ref), added[i].init_key(), {}};
+      ZELTO_TRY(auto ref, key_package_ref(added[i]->content()));
+      WelcomeRecipient recipient{std::move(ref), added[i]->init_key(), {}};
       // The lowest node of the path above the new member, whose secret gives it the rest.
       for (const PathSecret& secret : prepared.path_secrets)
         if (next.tree.covers(secret.node, joiners[i])) {

@@ -103,7 +103,7 @@ Result<StagedCommit> Group::stage_commit(const MLSMessage& message, std::uint64_
   // An Update of ours that another member commits puts in the leaf key we made for it.
   std::optional<crypto::SecretBytes> own_leaf_key;
   for (const ProposalFrom& item : resolved)
-    if (item.sender == own_leaf_ && item.proposal.type() == ProposalType::update) {
+    if (item.sender == own_leaf_ && item.proposal->type() == ProposalType::update) {
       if (!item.cached || !item.cached->own_leaf_private_key)
         return fail(
             Error{ErrorCode::invalid_proposal, "an Update of our leaf that we did not make"});

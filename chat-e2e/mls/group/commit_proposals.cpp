@@ -35,13 +35,21 @@ Status check_update_keys(const RatchetTree& tree, std::uint32_t sender, const Le
   return {};
 }
 
-// An Add's key package, validated, of a new member.
-Result<KeyPackage> checked_add(const RatchetTree& tree, const CipherSuite& suite, const Add& add,
-                               const KeyPackage* held, std::uint64_t now) {
-  ZELTO_TRY(auto key_package, held && held->content() == add.key_package
-                                  ? revalidate_key_package(*held, suite.id(), now)
-                                  : validate_key_package(add.key_package, suite.id(), now));
-  ZELTO_TRY_VOID(check_new_member(tree, key_package));
+// An Add's key package, of a new member: the held one the Add was made from, checked again
+// without its signatures, or the one the Add carries, validated into `validated`, which has
+// room for it (a pointer to it is kept).
+Result<const KeyPackage*> checked_add(const RatchetTree& tree, const CipherSuite& suite,
+                                      const Add& add, const KeyPackage* held, std::uint64_t now,
+                                      std::vector<KeyPackage>& validated) {
+  const KeyPackage* key_package = held;
+  if (held && held->content() == add.key_package) {
+    ZELTO_TRY_VOID(revalidate_key_package(*held, suite.id(), now));
+  } else {
+    ZELTO_TRY(auto valid, validate_key_package(add.key_package, suite.id(), now));
+    validated.push_back(std::move(valid));
+    key_package = &validated.back();
+  }
+  ZELTO_TRY_VOID(check_new_member(tree, *key_package));
   return key_package;
 }
 
@@ -63,30 +71,31 @@ Result<std::vector<ProposalFrom>> resolve_proposals(const std::vector<ProposalOr
   std::vector<ProposalFrom> resolved;
   for (const ProposalOrRef& item : items) {
     if (const auto* proposal = std::get_if<Proposal>(&item.value)) {
-      resolved.push_back({committer, *proposal, nullptr});
+      resolved.push_back({committer, proposal, nullptr});
     } else {
       const CachedProposal* cached = find_proposal(cache, std::get<crypto::Bytes>(item.value));
       if (!cached)
         return fail(Error{ErrorCode::invalid_proposal,
                           "the commit names a proposal this member does not hold"});
-      resolved.push_back({cached->sender, cached->proposal, cached});
+      resolved.push_back({cached->sender, &cached->proposal, cached});
     }
-    ZELTO_TRY_VOID(require_supported(resolved.back().proposal));
+    ZELTO_TRY_VOID(require_supported(*resolved.back().proposal));
   }
   return resolved;
 }
 
 Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto::BytesView group_id,
                       const ProposalFrom& item, std::uint64_t now) {
-  ZELTO_TRY_VOID(require_supported(item.proposal));
-  if (const auto* add = std::get_if<Add>(&item.proposal.body)) {
-    ZELTO_TRY_VOID(checked_add(tree, suite, *add, item.held_key_package, now));
+  ZELTO_TRY_VOID(require_supported(*item.proposal));
+  if (const auto* add = std::get_if<Add>(&item.proposal->body)) {
+    std::vector<KeyPackage> validated;
+    ZELTO_TRY_VOID(checked_add(tree, suite, *add, item.held_key_package, now, validated));
     return {};
   }
-  if (const auto* remove = std::get_if<Remove>(&item.proposal.body))
+  if (const auto* remove = std::get_if<Remove>(&item.proposal->body))
     return holds_member(tree, remove->removed) ? Status{}
                                                : Status{fail(no_member(remove->removed))};
-  if (const auto* update = std::get_if<Update>(&item.proposal.body)) {
+  if (const auto* update = std::get_if<Update>(&item.proposal->body)) {
     ZELTO_TRY_VOID(checked_update(tree, suite, group_id, item.sender, *update, now));
     return {};
   }
@@ -101,13 +110,13 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
   AppliedProposals applied;
   applied.path_required = proposals.empty();
   for (const ProposalFrom& item : proposals) {
-    const auto type = item.proposal.type();
+    const auto type = item.proposal->type();
     if (type != ProposalType::add && type != ProposalType::update && type != ProposalType::remove)
       return fail(Error{ErrorCode::invalid_proposal,
                         "only Add, Update and Remove proposals are taken in a commit here"});
   }
   for (const ProposalFrom& item : proposals) {
-    const auto* update = std::get_if<Update>(&item.proposal.body);
+    const auto* update = std::get_if<Update>(&item.proposal->body);
     if (!update) continue;
     if (item.sender == committer)
       return fail(Error{ErrorCode::invalid_commit, "a committer does not commit its own Update"});
@@ -119,7 +128,7 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
     applied.path_required = true;
   }
   for (const ProposalFrom& item : proposals) {
-    const auto* remove = std::get_if<Remove>(&item.proposal.body);
+    const auto* remove = std::get_if<Remove>(&item.proposal->body);
     if (!remove) continue;
     if (remove->removed == committer)
       return fail(Error{ErrorCode::invalid_commit, "a member cannot remove itself by a commit"});
@@ -130,12 +139,16 @@ Result<AppliedProposals> apply_proposals(RatchetTree& tree, const CipherSuite& s
     applied.removed.push_back(remove->removed);
     applied.path_required = true;
   }
+  applied.validated_key_packages.reserve(static_cast<std::size_t>(std::count_if(
+      proposals.begin(), proposals.end(),
+      [](const ProposalFrom& item) { return item.proposal->type() == ProposalType::add; })));
   for (const ProposalFrom& item : proposals) {
-    const auto* add = std::get_if<Add>(&item.proposal.body);
+    const auto* add = std::get_if<Add>(&item.proposal->body);
     if (!add) continue;
-    ZELTO_TRY(auto key_package, checked_add(tree, suite, *add, item.held_key_package, now));
-    applied.added.push_back(tree.add_leaf(key_package.leaf_node()));
-    applied.added_key_packages.push_back(std::move(key_package));
+    ZELTO_TRY(const KeyPackage* key_package, checked_add(tree, suite, *add, item.held_key_package,
+                                                         now, applied.validated_key_packages));
+    applied.added.push_back(tree.add_leaf(key_package->leaf_node()));
+    applied.added_key_packages.push_back(key_package);
   }
   return applied;
 }

@@ -15,10 +15,11 @@
 
 namespace zelto::mls {
 
-// A proposal of a commit with who proposed it.
+// A proposal of a commit with who proposed it. The proposal is the commit's own or the cache's,
+// which outlive this.
 struct ProposalFrom {
   std::uint32_t sender = 0;  // a leaf index
-  Proposal proposal;
+  const Proposal* proposal = nullptr;
   const CachedProposal* cached = nullptr;  // when the commit named it by reference
   // For an Add of this member's own commit: the KeyPackage it was made from, whose signatures
   // were verified when it was validated (or are ours), so they are not verified again.
@@ -38,10 +39,18 @@ Status check_proposal(const RatchetTree& tree, const CipherSuite& suite, crypto:
                       const ProposalFrom& item, std::uint64_t now);
 
 struct AppliedProposals {
+  // Moved only: a copy's added_key_packages would point into the original.
+  AppliedProposals() = default;
+  AppliedProposals(AppliedProposals&&) = default;
+  AppliedProposals& operator=(AppliedProposals&&) = default;
+
   std::vector<std::uint32_t> updated;  // leaf indices
   std::vector<std::uint32_t> removed;
   std::vector<std::uint32_t> added;
-  std::vector<KeyPackage> added_key_packages;  // in the order of `added`
+  // In the order of `added`: the held KeyPackages an own commit was given, or those validated
+  // here, kept in `validated_key_packages`.
+  std::vector<const KeyPackage*> added_key_packages;
+  std::vector<KeyPackage> validated_key_packages;
   // An empty commit, or one that updates or removes, must carry a path.
   bool path_required = false;
 };

@@ -62,10 +62,9 @@ const crypto::Bytes* PastEpoch::signature_key(std::uint32_t leaf) const {
 }
 
 void Group::enter_epoch(EpochState next) {
-  PastEpoch past{state_.context, state_.secrets.sender_data_secret, std::move(*secret_tree_), {}};
-  for (std::uint32_t leaf = 0; leaf < state_.tree.leaf_count(); ++leaf)
-    if (auto key = state_.tree.shared_signature_key(leaf))
-      past.signature_keys.emplace_back(leaf, std::move(key));
+  // The epoch's state is replaced below: what the past epoch keeps of it is moved, not copied.
+  PastEpoch past{std::move(state_.context), std::move(state_.secrets.sender_data_secret),
+                 std::move(*secret_tree_), std::move(state_.tree).take_signature_keys()};
   past_epochs_.push_front(std::move(past));
   if (past_epochs_.size() > past_epochs_kept) past_epochs_.pop_back();
 

@@ -11,7 +11,7 @@ namespace zelto::mls {
 Result<MLSMessage> Group::propose_add(const KeyPackage& key_package, std::uint64_t now) {
   const Proposal add{Add{key_package.content()}};
   ZELTO_TRY_VOID(
-      check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, add}, now));
+      check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, &add}, now));
   return send_proposal(add, {});
 }
 
@@ -19,7 +19,7 @@ Result<MLSMessage> Group::propose_remove(std::uint32_t leaf) {
   const Proposal remove{Remove{leaf}};
   // No key package whose lifetime the time would be checked against.
   ZELTO_TRY_VOID(
-      check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, remove}, 0));
+      check_proposal(state_.tree, *suite_, state_.context.group_id, {own_leaf_, &remove}, 0));
   return send_proposal(remove, {});
 }
 
@@ -74,7 +74,7 @@ Result<ReceivedProposal> Group::process_proposal(const MLSMessage& message, std:
   if (sender == own_leaf_)
     return fail(Error{ErrorCode::wrong_sender, "a proposal of ours that this member did not make"});
   ZELTO_TRY_VOID(check_proposal(state_.tree, *suite_, state_.context.group_id,
-                                {sender, proposal, nullptr}, now));
+                                {sender, &proposal, nullptr}, now));
   secret_tree_ = std::move(trial);
   proposals_.push_back({ref, sender, proposal, {}});
   return ReceivedProposal{sender, proposal, std::move(ref), false};

@@ -42,10 +42,9 @@ Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t 
   return KeyPackage(std::move(key_package));
 }
 
-Result<KeyPackage> revalidate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
-                                          std::uint64_t now) {
-  ZELTO_TRY_VOID(check_key_package(key_package.content(), group_suite, now, true));
-  return key_package;
+Status revalidate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
+                              std::uint64_t now) {
+  return check_key_package(key_package.content(), group_suite, now, true);
 }
 
 }  // namespace zelto::mls

@@ -17,7 +17,7 @@ Result<KeyPackage> validate_key_package(KeyPackageIn key_package, std::uint16_t 
                                         std::uint64_t now);
 // The same rules for a KeyPackage already made or validated, whose two signatures are not
 // verified again: the rest (the suite, the lifetime at `now`) may differ since.
-Result<KeyPackage> revalidate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
-                                          std::uint64_t now);
+Status revalidate_key_package(const KeyPackage& key_package, std::uint16_t group_suite,
+                              std::uint64_t now);
 
 }  // namespace zelto::mls

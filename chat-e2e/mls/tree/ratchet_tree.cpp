@@ -57,11 +57,18 @@ const LeafNode* RatchetTree::leaf(std::uint32_t leaf_index) const {
   return node ? std::get_if<LeafNode>(&*node) : nullptr;
 }
 
-std::shared_ptr<const crypto::Bytes> RatchetTree::shared_signature_key(
-    std::uint32_t leaf_index) const {
-  const LeafNode* found = leaf(leaf_index);
-  if (!found) return nullptr;
-  return {nodes_[leaf_node_index(leaf_index)], &found->signature_key};
+std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>>
+RatchetTree::take_signature_keys() && {
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>> keys;
+  keys.reserve(leaf_count());
+  for (std::uint32_t leaf_index = 0; leaf_index < leaf_count(); ++leaf_index) {
+    const LeafNode* found = leaf(leaf_index);
+    if (!found) continue;
+    keys.emplace_back(leaf_index,
+                      std::shared_ptr<const crypto::Bytes>(
+                          std::move(nodes_[leaf_node_index(leaf_index)]), &found->signature_key));
+  }
+  return keys;
 }
 
 const ParentNode* RatchetTree::parent(std::uint32_t node_index) const {
@@ -86,6 +93,7 @@ std::vector<std::uint32_t> RatchetTree::resolution(std::uint32_t node_index) con
 
 std::vector<std::uint32_t> RatchetTree::direct_path(std::uint32_t leaf_index) const {
   std::vector<std::uint32_t> path;
+  path.reserve(path_room());
   for (auto node = tree_math::parent(leaf_node_index(leaf_index), leaf_count()); node;
        node = tree_math::parent(*node, leaf_count())) {
     path.push_back(*node);
@@ -95,6 +103,7 @@ std::vector<std::uint32_t> RatchetTree::direct_path(std::uint32_t leaf_index) co
 
 std::vector<std::uint32_t> RatchetTree::copath(std::uint32_t leaf_index) const {
   std::vector<std::uint32_t> path;
+  path.reserve(path_room());
   for (auto node = std::optional(leaf_node_index(leaf_index)); node && *node != root();
        node = tree_math::parent(*node, leaf_count())) {
     path.push_back(*tree_math::sibling(*node, leaf_count()));
@@ -109,11 +118,15 @@ bool RatchetTree::subtree_blank(std::uint32_t node_index) const {
 }
 
 std::vector<std::uint32_t> RatchetTree::filtered_direct_path(std::uint32_t leaf_index) const {
-  const std::vector<std::uint32_t> path = direct_path(leaf_index);
-  const std::vector<std::uint32_t> siblings = copath(leaf_index);
   std::vector<std::uint32_t> filtered;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (!subtree_blank(siblings[i])) filtered.push_back(path[i]);
+  filtered.reserve(path_room());
+  const std::uint32_t leaves = leaf_count();
+  std::uint32_t node = leaf_node_index(leaf_index);
+  for (auto above = tree_math::parent(node, leaves); above;
+       node = *above, above = tree_math::parent(node, leaves)) {
+    const std::uint32_t sibling =
+        node < *above ? *tree_math::right(*above) : *tree_math::left(*above);
+    if (!subtree_blank(sibling)) filtered.push_back(*above);
   }
   return filtered;
 }

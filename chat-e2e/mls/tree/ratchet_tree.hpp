@@ -9,9 +9,11 @@
 // Copies of a tree share its nodes, which are never changed in place: a copy, such as the one a
 // commit is staged on, costs a reference per node, and a change puts a new node in its place.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/sha256.hpp"
@@ -37,9 +39,11 @@ class RatchetTree {
   // Nothing for a blank leaf or parent.
   const LeafNode* leaf(std::uint32_t leaf_index) const;
   const ParentNode* parent(std::uint32_t node_index) const;
-  // A leaf's signature key held by the node it is in, which copies of the tree share; nothing
-  // for a blank leaf.
-  std::shared_ptr<const crypto::Bytes> shared_signature_key(std::uint32_t leaf_index) const;
+  // Every member's signature key by ascending leaf index, each holding the node it is in, which
+  // the tree gives up to it: for a tree about to be dropped, whose leaves then change hands
+  // without a count going up or down.
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<const crypto::Bytes>>>
+  take_signature_keys() &&;
   std::uint32_t root() const;
 
   // The non-blank nodes that together cover the subtree, and the unmerged leaves among them.
@@ -75,12 +79,14 @@ class RatchetTree {
   Result<crypto::Bytes> tree_hash(std::uint32_t node_index) const;
   // The tree hash of a subtree as if these leaves were blank and not unmerged anywhere: the
   // subtree as it was before they were added.
-  Result<crypto::Bytes> tree_hash_without(std::uint32_t node_index,
-                                          const std::vector<std::uint32_t>& leaves) const;
+  Result<base::Sha256Digest> tree_hash_without(std::uint32_t node_index,
+                                               const std::vector<std::uint32_t>& leaves) const;
 
   bool operator==(const RatchetTree& other) const;
 
  private:
+  // The most nodes a path from a leaf to the root can have, for its vector to be allocated once.
+  std::size_t path_room() const { return static_cast<std::size_t>(std::bit_width(leaf_count())); }
   // Whether every node of the subtree is blank, so that its resolution is empty.
   bool subtree_blank(std::uint32_t node_index) const;
   void set_node(std::uint32_t index, std::optional<Node> node);

@@ -14,14 +14,15 @@ namespace {
 constexpr std::uint8_t node_type_leaf = 1;
 constexpr std::uint8_t node_type_parent = 2;
 
-Result<crypto::Bytes> hash_of(Result<crypto::Bytes> input) {
+// Digests rather than byte vectors up the recursion: a subtree's hash allocates nothing of its
+// own.
+Result<base::Sha256Digest> hash_of(Result<crypto::Bytes> input) {
   if (!input.ok()) return fail(std::move(input).error());
-  const auto digest = base::sha256(input.value());
-  return crypto::Bytes(digest.begin(), digest.end());
+  return base::sha256(input.value());
 }
 
 // TreeHashInput of a leaf: node type, then LeafNodeHashInput{leaf_index, optional<LeafNode>}.
-Result<crypto::Bytes> leaf_hash(std::uint32_t leaf_index, const LeafNode* leaf) {
+Result<base::Sha256Digest> leaf_hash(std::uint32_t leaf_index, const LeafNode* leaf) {
   return hash_of(encode_value([&](WireWriter& writer) {
     writer.u8(node_type_leaf);
     writer.u32(leaf_index);
@@ -32,8 +33,8 @@ Result<crypto::Bytes> leaf_hash(std::uint32_t leaf_index, const LeafNode* leaf) 
 
 // TreeHashInput of a parent: node type, then ParentNodeHashInput{optional<ParentNode>,
 // left_hash, right_hash}.
-Result<crypto::Bytes> parent_hash_input_hash(const ParentNode* parent, crypto::BytesView left,
-                                             crypto::BytesView right) {
+Result<base::Sha256Digest> parent_hash_input_hash(const ParentNode* parent, crypto::BytesView left,
+                                                  crypto::BytesView right) {
   return hash_of(encode_value([&](WireWriter& writer) {
     writer.u8(node_type_parent);
     writer.u8(parent ? 1 : 0);
@@ -51,21 +52,19 @@ Result<crypto::Bytes> RatchetTree::tree_hash() const {
 }
 
 Result<crypto::Bytes> RatchetTree::tree_hash(std::uint32_t node_index) const {
-  return tree_hash_without(node_index, {});
+  ZELTO_TRY(const auto digest, tree_hash_without(node_index, {}));
+  return crypto::Bytes(digest.begin(), digest.end());
 }
 
-Result<crypto::Bytes> RatchetTree::tree_hash_without(
+Result<base::Sha256Digest> RatchetTree::tree_hash_without(
     std::uint32_t node_index, const std::vector<std::uint32_t>& leaves) const {
   const bool touched = std::any_of(leaves.begin(), leaves.end(),
                                    [&](std::uint32_t leaf) { return covers(node_index, leaf); });
   // The cache holds the hashes of the tree as it is; a subtree none of the leaves lies in is
   // the same either way.
-  if (!touched && hash_cache_[node_index]) {
-    const base::Sha256Digest& cached = *hash_cache_[node_index];
-    return crypto::Bytes(cached.begin(), cached.end());
-  }
+  if (!touched && hash_cache_[node_index]) return *hash_cache_[node_index];
 
-  Result<crypto::Bytes> hash = fail(Error{ErrorCode::tree_invalid, ""});
+  Result<base::Sha256Digest> hash = fail(Error{ErrorCode::tree_invalid, ""});
   if (tree_math::level(node_index) == 0) {
     const std::uint32_t leaf_index = node_index / 2;
     const bool left_out = touched;  // a leaf's subtree is the leaf itself
@@ -84,10 +83,7 @@ Result<crypto::Bytes> RatchetTree::tree_hash_without(
       hash = parent_hash_input_hash(node, left, right);
     }
   }
-  if (hash.ok() && !touched) {
-    base::Sha256Digest& cached = hash_cache_[node_index].emplace();
-    std::copy(hash.value().begin(), hash.value().end(), cached.begin());
-  }
+  if (hash.ok() && !touched) hash_cache_[node_index] = hash.value();
   return hash;
 }
 

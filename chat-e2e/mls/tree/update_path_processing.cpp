@@ -68,12 +68,10 @@ Status check_new_keys(const RatchetTree& tree, const CipherSuite& suite, std::ui
       return fail(invalid("the committer's new leaf has another member's signature key"));
     }
   }
-  const std::vector<std::uint32_t> replaced = tree.direct_path(sender);
+  // The nodes the path replaces are the sender's leaf and the parents above it.
   for (std::uint32_t index = 0; index < tree.node_count(); ++index) {
     const auto& node = tree.node(index);
-    if (!node || index == 2 * sender ||
-        std::find(replaced.begin(), replaced.end(), index) != replaced.end())
-      continue;
+    if (!node || tree.covers(index, sender)) continue;
     if (new_keys.contains(node_encryption_key(*node))) {
       return fail(invalid("an update path key is already used in the tree"));
     }

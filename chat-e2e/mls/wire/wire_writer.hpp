@@ -18,6 +18,8 @@ class WireWriter {
   // Room for a short encoding from the start: most are a hash's or a label's input, which grew
   // from nothing a byte at a time through five or six allocations.
   WireWriter() { out_.reserve(first_bytes); }
+  // Room for exactly this many bytes, for an encoding whose size is known beforehand.
+  explicit WireWriter(std::size_t capacity) { out_.reserve(capacity); }
 
   void u8(std::uint8_t value);
   void u16(std::uint16_t value);

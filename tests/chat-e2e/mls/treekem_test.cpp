@@ -9,6 +9,7 @@
 #include "chat-e2e/mls/key_packages/new_key_package.hpp"
 #include "chat-e2e/mls/key_schedule/group_context.hpp"
 #include "chat-e2e/mls/tree/ratchet_tree_extension.hpp"
+#include "chat-e2e/mls/tree/tree_math.hpp"
 #include "chat-e2e/mls/tree/tree_validation.hpp"
 #include "chat-e2e/mls/tree/update_path_creation.hpp"
 #include "chat-e2e/mls/tree/update_path_processing.hpp"
@@ -217,13 +218,31 @@ TEST(TreeKem, successive_commits_open_for_every_member_in_either_suite) {
 
 TEST(TreeKem, refuses_each_fault_of_a_received_path) {
   const CipherSuite& suite = *cipher_suite(1).value();
-  const PublishedCase c = published_cases().front();
+  // The first case with a member whose leaf's parent is off the sender's direct path: a fault
+  // below gives that parent a key the path takes, which the path replaces nowhere.
+  std::optional<PublishedCase> found;
+  std::optional<std::uint32_t> off_path;
+  for (const PublishedCase& candidate : published_cases()) {
+    const auto sender = candidate.update_paths.at(0).at("sender").get<std::uint32_t>();
+    const RatchetTree& tree = candidate.tree;
+    for (std::uint32_t leaf = 0; leaf < tree.leaf_count() && !off_path; ++leaf) {
+      const auto parent = tree_math::parent(2 * leaf, tree.leaf_count());
+      if (tree.leaf(leaf) && parent && !tree.covers(*parent, sender)) off_path = parent;
+    }
+    if (off_path) {
+      found = candidate;
+      break;
+    }
+  }
+  ASSERT_TRUE(found);
+  const PublishedCase& c = *found;
   const auto& u = c.update_paths.at(0);
   const auto sender = u.at("sender").get<std::uint32_t>();
   const UpdatePath good = decode_update_path(hex_at(u, "update_path")).value();
   const PrivateLeaf& receiver = c.leaves.at(c.leaves.front().index == sender ? 1 : 0);
   const Bytes context = context_bytes(1, c.group_id, c.epoch, hex_at(u, "tree_hash_after"),
                                       c.confirmed_transcript_hash);
+  const Bytes off_path_key(32, 0x6b);
   struct Case {
     const char* name;
     std::function<void(UpdatePath&)> change;
@@ -231,6 +250,7 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
     Bytes context;
     // Where two checks would refuse it with one code, what names the one that must.
     const char* text = "";
+    std::function<void(RatchetTree&)> change_tree = {};
   };
   const Case cases[] = {
       {"a node key changed", [](UpdatePath& p) { p.nodes.back().encryption_key[0] ^= 1; },
@@ -247,6 +267,11 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
          p.nodes.back().encryption_key = c.tree.leaf(receiver.index)->encryption_key;
        },
        ErrorCode::path_invalid, context, "already used in the tree"},
+      {"another parent's key", [&](UpdatePath& p) { p.nodes.back().encryption_key = off_path_key; },
+       ErrorCode::path_invalid, context, "already used in the tree",
+       [&](RatchetTree& tree) {
+         tree.set_parent(*off_path, {off_path_key, {}, {}});
+       }},
       {"another member's signature key",
        [&](UpdatePath& p) {
          p.leaf_node.signature_key = c.tree.leaf(receiver.index)->signature_key;
@@ -276,6 +301,7 @@ TEST(TreeKem, refuses_each_fault_of_a_received_path) {
     UpdatePath changed = good;
     fault.change(changed);
     RatchetTree merged = c.tree;
+    if (fault.change_tree) fault.change_tree(merged);
     Status status = merge_update_path(merged, suite, sender, changed, c.group_id);
     if (status.ok()) {
       auto opened = open_update_path(merged, suite, sender, receiver.index, changed, receiver.keys,
