@@ -44,7 +44,10 @@ export function WindowedList<T>({
 }: WindowedListProps<T>) {
   const box = useRef<HTMLUListElement>(null);
   const heights = useMeasuredHeights(box);
-  const [scroll, setScroll] = useState(() => ({ top: 0, client: window.innerHeight }));
+  // Until the first frame is painted the viewport is taken as the window's: the first render
+  // draws only the rows that could show, and its commit renders nothing again; the viewport is
+  // read after that frame, and the rows beyond it follow.
+  const [scroll, setScroll] = useState(() => ({ top: 0, client: window.innerHeight, first: true }));
   // Read by the next render, which scrolling or a change of the items brings: an item can only
   // take the focus while it is drawn, so the focus itself needs no render of the list, unless an
   // item next to it is not drawn (see onFocus).
@@ -62,19 +65,30 @@ export function WindowedList<T>({
     ...(focusedAt < 0 ? [] : [focusedAt - 1, focusedAt, focusedAt + 1]),
     ...[selectedKey, focusWanted.current, ...keptKeys].filter((key) => key !== null).map((key) => keys.indexOf(key)),
   ];
-  const parts = windowParts(sizes, scroll.top, scroll.client, drawMarginPx, kept);
+  const parts = windowParts(sizes, scroll.top, scroll.client, scroll.first ? 0 : drawMarginPx, kept);
 
   const measure = () => {
     const el = box.current;
     if (!el) return;
     setScroll((now) =>
-      now.top === el.scrollTop && now.client === el.clientHeight ? now : { top: el.scrollTop, client: el.clientHeight },
+      !now.first && now.top === el.scrollTop && now.client === el.clientHeight
+        ? now
+        : { top: el.scrollTop, client: el.clientHeight, first: false },
     );
   };
 
   // After each render: the viewport's real size, and the focus a key asked for once it is drawn.
+  const measureAsked = useRef(false);
   useLayoutEffect(() => {
-    measure();
+    if (!scroll.first || typeof requestAnimationFrame !== "function") measure();
+    else {
+      // The spacers stand for the rows at the height just measured, as the frame shows them.
+      if (typicalHeight(heights.current, estimatePx) !== estimate) redraw();
+      if (!measureAsked.current) {
+        measureAsked.current = true;
+        requestAnimationFrame(() => setTimeout(measure, 0));
+      }
+    }
     const key = focusWanted.current;
     if (key === null) return;
     const target = focusable(box.current, key, focusSelector);
@@ -132,7 +146,7 @@ export function WindowedList<T>({
     }
     focusWanted.current = keys[next];
     el.scrollTop = scrollTopShowing(sizes, next, el.scrollTop, el.clientHeight);
-    setScroll({ top: el.scrollTop, client: el.clientHeight });
+    setScroll({ top: el.scrollTop, client: el.clientHeight, first: false });
   };
 
   return (

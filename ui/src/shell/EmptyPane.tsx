@@ -1,6 +1,6 @@
 // The chat pane's place while no chat is open: the connection banner and the welcome.
 
-import { firstWord, formatWeekdayDate, useLanguage, useText } from "../i18n";
+import { firstWord, formatWeekdayDate, useLanguage, useRichText, useText } from "../i18n";
 import { chatPhotoId } from "../stores/chatAvatar";
 import { chatName, orderedChats } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
@@ -13,9 +13,11 @@ import { openNewChat, setPalette, showChat } from "../stores/shellStore";
 import { greetingKey, waitingChats, welcomeOffers } from "./welcome.rules";
 import { badgeText } from "../widgets/badgeText";
 import { Badge } from "../widgets/Badge";
+import { keepMarksOnLine } from "../lib/marksOnLine";
 
 export function EmptyPane({ me }: { me: { id: string; display_name: string } }) {
   const text = useText();
+  const rich = useRichText();
   const lang = useLanguage();
   const now = useNow();
   const loaded = useStore(chatStore, (s) => s.listLoaded);
@@ -32,7 +34,9 @@ export function EmptyPane({ me }: { me: { id: string; display_name: string } }) 
       <div className="welcome">
         <p className="welcome-date">{formatWeekdayDate(lang, today)}</p>
         <h2 className="welcome-greeting">
-          {text(greetingKey(today.getHours()), { name: `\u2068${firstWord(me.display_name)}\u2069` })}
+          {/* The name keeps its own direction in its own box: the isolate characters would send
+              the first frame's font look-up through the system's faces for a glyph none has. */}
+          {rich(greetingKey(today.getHours()), { name: <bdi>{keepMarksOnLine(firstWord(me.display_name))}</bdi> })}
         </h2>
         {offers.body && <p className="welcome-body">{text(offers.body)}</p>}
         {offers.tips.length > 0 && (

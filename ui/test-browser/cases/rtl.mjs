@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { colourfulPixels, lowestInk, readPng } from "../png.mjs";
-import { mixedChats, mixedDirectionChats, omar, restoredSignedIn, signInWithCode } from "../scenarios.mjs";
+import { me, mixedChats, mixedDirectionChats, omar, restoredSignedIn, signInWithCode } from "../scenarios.mjs";
 import { texts } from "../texts.mjs";
 
 const visible = { state: "visible", timeout: 15_000 };
@@ -93,6 +93,37 @@ async function pageShot(page, path, parts = {}) {
   return { image, pixels, boxes: before };
 }
 
+// In the page: where the greeting's text and the person's name in it stand, and on which side of
+// the name's letters its own final full stop was drawn.
+function greetingGeometry(name) {
+  const heading = document.querySelector(".welcome-greeting");
+  const walker = document.createTreeWalker(heading, NodeFilter.SHOW_TEXT);
+  let node = null;
+  while (walker.nextNode()) if (walker.currentNode.data.includes(name)) node = walker.currentNode;
+  const at = node.data.indexOf(name);
+  const box = (from, to) => {
+    const range = document.createRange();
+    range.setStart(node, from);
+    range.setEnd(node, to);
+    return range.getBoundingClientRect();
+  };
+  const whole = document.createRange();
+  whole.selectNodeContents(heading);
+  const line = whole.getBoundingClientRect();
+  const own = box(at, at + name.length);
+  const letters = box(at, at + name.length - 1);
+  return {
+    text: heading.textContent.replace(/[\u2066-\u2069]/g, ""),
+    fromLeft: own.left - line.left,
+    fromRight: line.right - own.right,
+    stopRightOfLetters: own.right > letters.right + 1,
+  };
+}
+
+// The first word of each page's own name, in the other script and ending in a full stop, which
+// without its own direction would take the sentence's side.
+const otherScriptNames = { en: "سارة. أحمد", ar: "Layla. Hassan" };
+
 export const cases = {
   async "names start beside the avatar and previews end in their own punctuation, in both languages"({
     openPage,
@@ -122,6 +153,29 @@ export const cases = {
         );
       }
       await page.screenshot({ path: join(out, `rtl-chat-list-${lang}.png`) });
+      await finish();
+    }
+  },
+
+  async "the greeting ends in the person's name, in its own direction, in both languages"({ openPage, out }) {
+    for (const lang of languages) {
+      const scenario = restoredSignedIn(lang);
+      scenario.answers.auth_restore = [
+        { ok: { kind: "signed_in", me: { ...me(lang), display_name: otherScriptNames[lang] } } },
+      ];
+      const { page, finish } = await openPage({ scenario, settings: { "qz.lang": lang } });
+      const greeting = page.locator(".welcome-greeting");
+      await greeting.waitFor(visible);
+      await page.evaluate(() => document.fonts.ready.then(() => true));
+      const first = otherScriptNames[lang].split(" ")[0];
+      const shown = await page.evaluate(greetingGeometry, first);
+      assert.ok(shown.text.endsWith(first), `${lang}: the greeting "${shown.text}" ends in "${first}"`);
+      // The sentence's end is its left in Arabic, its right in English.
+      const fromEnd = lang === "ar" ? shown.fromLeft : shown.fromRight;
+      assert.ok(Math.abs(fromEnd) <= 1, `${lang}: the name stands ${fromEnd} px from the sentence's end`);
+      // A Latin name's stop follows it on the right, an Arabic one's on the left.
+      assert.equal(shown.stopRightOfLetters, lang === "ar", `${lang}: the name's full stop is on its own side`);
+      await page.screenshot({ path: join(out, `rtl-greeting-${lang}.png`) });
       await finish();
     }
   },
