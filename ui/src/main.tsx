@@ -24,8 +24,9 @@ installWebViewGuards();
 const view = chosenView(window.location.search);
 if (view === "call") documentElement.dataset.view = "call";
 else startMainWindow();
-// After the main window's start, so that the program begins on the session's restore first.
-loadTextFonts(storedLanguage());
+// After the main window's start, so that the program begins on the session's restore first; the
+// first render waits for the faces, which a layout without them resolves from the system's fonts.
+const facesIn = loadTextFonts(storedLanguage());
 
 function render(): void {
   const root = document.getElementById("root");
@@ -40,7 +41,7 @@ function render(): void {
 }
 
 // A table that cannot be loaded leaves the page in English, which says so.
-languageShown.then(render, () => {
+Promise.all([languageShown, facesIn]).then(render, () => {
   render();
   showLanguageFailure();
 });

@@ -2,8 +2,9 @@
 // While a face of the stack is still loading, WebKit lays the text out with a stand-in (its
 // serif) and resolves the rest of the stack (the emoji face, sans-serif) from the system's fonts,
 // a fontconfig search for each weight on the screen, then lays it all out again once the face is
-// in. The files are the program's own: asked for this early, they are in before the first render
-// is laid out, without the render waiting for them.
+// in. The files are the program's own: asked for this early, they are mostly in before the first
+// render is laid out; the render waits for them all the same, since a start on a busy machine can
+// reach it first.
 // Inter is one variable face for every weight and draws the Latin text of both languages; the
 // Arabic face is a file a weight, fetched in Arabic only, for the weights the first screen draws.
 
@@ -17,8 +18,12 @@ function textFaces(lang: Language): string[] {
   return faces;
 }
 
-// A face that fails to load is left to the style sheet's own fallback, as it would be unasked.
-export function loadTextFonts(lang: Language, fonts: Pick<FontFaceSet, "load"> | undefined = document.fonts): void {
-  if (!fonts) return;
-  for (const face of textFaces(lang)) fonts.load(face).catch(() => undefined);
+// A face that fails to load is left to the style sheet's own fallback, as it would be unasked:
+// the promise settles once every face is in or has failed.
+export function loadTextFonts(
+  lang: Language,
+  fonts: Pick<FontFaceSet, "load"> | undefined = document.fonts,
+): Promise<unknown> {
+  if (!fonts) return Promise.resolve();
+  return Promise.all(textFaces(lang).map((face) => fonts.load(face).catch(() => undefined)));
 }
