@@ -11,16 +11,21 @@ namespace {
 
 constexpr std::string_view protocol_label = "MLS 1.0 ";
 
+// The vector label_start + label, written without joining the two first.
+void write_label(WireWriter& writer, std::string_view label_start, std::string_view label) {
+  writer.length_header(label_start.size() + label.size());
+  writer.fixed(crypto::label_bytes(label_start));
+  writer.fixed(crypto::label_bytes(label));
+}
+
 // The struct {opaque label<V>; opaque second<V>;} that SignContent, EncryptContext and
 // RefHashInput share, the label given in two parts, written into one buffer of its size.
 Result<crypto::Bytes> two_vectors(std::string_view label_start, std::string_view label,
                                   crypto::BytesView second) {
   constexpr std::size_t header_bytes = 4;  // the longest a vector's header is
-  const std::size_t label_size = label_start.size() + label.size();
-  WireWriter writer(header_bytes + label_size + header_bytes + second.size());
-  writer.length_header(label_size);
-  writer.fixed(crypto::label_bytes(label_start));
-  writer.fixed(crypto::label_bytes(label));
+  WireWriter writer(header_bytes + label_start.size() + label.size() + header_bytes +
+                    second.size());
+  write_label(writer, label_start, label);
   writer.vector(second);
   return writer.finish();
 }
@@ -85,9 +90,7 @@ Result<crypto::Bytes> sign_with_label(SigningKey key, std::string_view label,
 }
 
 void write_sign_content_label(WireWriter& writer, std::string_view label) {
-  writer.length_header(protocol_label.size() + label.size());
-  writer.fixed(crypto::label_bytes(protocol_label));
-  writer.fixed(crypto::label_bytes(label));
+  write_label(writer, protocol_label, label);
 }
 
 Result<crypto::Bytes> sign_with_label(SigningKey key, const SignContent& content) {
