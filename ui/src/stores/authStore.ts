@@ -11,7 +11,7 @@ import {
   type Listening,
   type Me,
 } from "../commands";
-import { languageStore } from "../i18n";
+import { currentLanguage, languageStore, prepareFirstScreenFormats } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
 import { showLanguageFailure } from "./toastStore";
@@ -62,7 +62,10 @@ export async function boot(): Promise<void> {
   if (authStore.get().phase.kind !== "booting") authStore.set({ phase: { kind: "booting" } });
   let auth: SignInState;
   try {
-    auth = await accountApi.restore();
+    const restoring = accountApi.restore();
+    // The page has nothing else to do until the answer: the first screen's dates are made now.
+    setTimeout(() => prepareFirstScreenFormats(currentLanguage()), 0);
+    auth = await restoring;
   } catch (error) {
     authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
     return;
