@@ -11,7 +11,7 @@ import {
   type Listening,
   type Me,
 } from "../commands";
-import { currentLanguage, languageStore, prepareFirstScreenFormats } from "../i18n";
+import { languageStore, prepareFirstScreenFormats, storedLanguage } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
 import { showLanguageFailure } from "./toastStore";
@@ -63,8 +63,9 @@ export async function boot(): Promise<void> {
   let auth: SignInState;
   try {
     const restoring = accountApi.restore();
-    // The page has nothing else to do until the answer: the first screen's dates are made now.
-    setTimeout(() => prepareFirstScreenFormats(currentLanguage()), 0);
+    // The page has nothing else to do until the answer: the first screen's dates are made now,
+    // in the language it starts in (whose table may still be on its way).
+    setTimeout(() => prepareFirstScreenFormats(storedLanguage()), 0);
     auth = await restoring;
   } catch (error) {
     authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
