@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import {
   codePointCount,
   fileKindLabel,
@@ -101,6 +101,22 @@ describe("day and list labels", () => {
     [new Date(2026, 3, 2, 9, 7), "02/04/26"],
   ])("list label of %s is %s", (when, text) => {
     expect(formatListTime("en", when, now, "Yesterday")).toBe(text);
+  });
+
+  it.each(["en", "ar"] as const)("leaves the first screen's dates nothing to make in %s", async (lang) => {
+    vi.resetModules();
+    const fresh = await import("./formats");
+    fresh.prepareFirstScreenFormats(lang, now);
+    const made = vi.spyOn(Intl, "DateTimeFormat");
+    try {
+      fresh.formatWeekdayDate(lang, now);
+      for (const when of [new Date(2026, 4, 20, 9, 7), new Date(2026, 4, 15, 9, 7), new Date(2025, 3, 2, 9, 7)]) {
+        fresh.formatListTime(lang, when, now, "");
+      }
+      expect(made).not.toHaveBeenCalled();
+    } finally {
+      made.mockRestore();
+    }
   });
 
   it("writes Arabic dates with Latin digits", () => {

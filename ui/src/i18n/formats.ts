@@ -109,7 +109,19 @@ export function formatListTime(lang: Language, when: Date, now: Date, yesterdayT
   if (days === 0) return formatTime(lang, when);
   if (days === 1) return yesterdayText;
   if (days >= 2 && days <= 6) return formatWeekday(lang, when);
-  return dateFormat(lang, { day: "numeric", month: "numeric", year: "2-digit" }).format(when);
+  return dateFormat(lang, listDate).format(when);
+}
+
+const listDate: Intl.DateTimeFormatOptions = { day: "numeric", month: "numeric", year: "2-digit" };
+
+// Makes the date forms of the signed-in window's first screen (the welcome's date line, the
+// list's times) ahead of its first render: the first formatter made loads the language's
+// calendar data, which otherwise falls inside that render.
+export function prepareFirstScreenFormats(lang: Language, now: Date = new Date()): void {
+  formatWeekdayDate(lang, now);
+  formatTime(lang, now);
+  formatWeekday(lang, now);
+  dateFormat(lang, listDate).format(now);
 }
 
 const listFormats = new Map<Language, Intl.ListFormat>();

@@ -26,6 +26,7 @@ export {
   formatDayLabel,
   formatDayDate,
   formatListTime,
+  prepareFirstScreenFormats,
   formatNameList,
   formatByteSize,
   formatDuration,

@@ -51,6 +51,23 @@ describe("boot", () => {
     expect(auth.authStore.get().phase).toEqual({ kind: "restore_failed", code });
   });
 
+  it.each(["en", "ar"] as const)("makes the first screen's dates in %s while the restore is out", async (lang) => {
+    await load({ "qz.lang": lang });
+    vi.useFakeTimers();
+    try {
+      const restore = native.hold("auth_restore");
+      const made = vi.spyOn(Intl, "DateTimeFormat");
+      const booting = auth.boot();
+      vi.advanceTimersByTime(0);
+      expect(made.mock.calls.map(([locale]) => locale)).toContain(i18n.regionalLocale(lang));
+      made.mockRestore();
+      restore.resolve({ kind: "signed_out", reason: null });
+      await booting;
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("ignores the watcher's events until the restore has answered", async () => {
     const restore = native.hold("auth_restore");
     auth.listenToAuth();

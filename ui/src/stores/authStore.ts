@@ -11,7 +11,7 @@ import {
   type Listening,
   type Me,
 } from "../commands";
-import { languageStore } from "../i18n";
+import { languageStore, prepareFirstScreenFormats, storedLanguage } from "../i18n";
 import { readText, writeText } from "../lib/pageStorage";
 import { createStore, useStore } from "../lib/store";
 import { showLanguageFailure } from "./toastStore";
@@ -62,7 +62,11 @@ export async function boot(): Promise<void> {
   if (authStore.get().phase.kind !== "booting") authStore.set({ phase: { kind: "booting" } });
   let auth: SignInState;
   try {
-    auth = await accountApi.restore();
+    const restoring = accountApi.restore();
+    // The page has nothing else to do until the answer: the first screen's dates are made now,
+    // in the language it starts in (whose table may still be on its way).
+    setTimeout(() => prepareFirstScreenFormats(storedLanguage()), 0);
+    auth = await restoring;
   } catch (error) {
     authStore.set({ phase: { kind: "restore_failed", code: asCommandError(error).code } });
     return;
