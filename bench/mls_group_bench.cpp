@@ -173,8 +173,9 @@ struct SignedBuffers {
   std::vector<Bytes> signatures;
 };
 
-// The public key of a derived X25519 private key as the layer makes it: libsodium's Edwards
-// base-point multiplication (its map to the Montgomery u is left out, being ours).
+// The public key of a derived X25519 private key at libsodium's best: its Edwards base-point
+// multiplication (the layer's own table, projective point and map to the Montgomery u are a gain
+// of the layer over it, not part of the floor).
 void edwards_base_point(const Bytes& scalar) {
   std::uint8_t point[32];
   bare::check(crypto_scalarmult_ed25519_base_noclamp(point, scalar.data()) == 0);

@@ -257,12 +257,21 @@ TEST(X25519, agrees_with_the_rfc_example_and_refuses_a_zero_result) {
   EXPECT_EQ(x25519_public_key(Bytes(33, 1)).error().code, ErrorCode::bad_length);
 }
 
-// The public key comes from the Edwards base point's table and a map to the Montgomery curve; the
-// ladder on u = 9 is the reference it must match, whatever bits the scalar's clamping drops.
+// The public key comes from our own table of the Edwards base point's multiples and a map to the
+// Montgomery curve; the ladder on u = 9 is the reference it must match, whatever bits the
+// scalar's clamping drops, and for the scalars whose signed digits all sit at the edge of a carry
+// (0x88: every digit -8 but the last, 0x77: every digit 7) or alternate across it.
 TEST(X25519, public_keys_match_the_ladder_on_the_base_point) {
   Bytes base_point(32, 0);
   base_point[0] = 9;
-  std::vector<Bytes> scalars = {Bytes(32, 0x00), Bytes(32, 0xff), Bytes(32, 0x07), Bytes(32, 0x80)};
+  std::vector<Bytes> scalars = {Bytes(32, 0x00), Bytes(32, 0xff), Bytes(32, 0x07),
+                                Bytes(32, 0x80), Bytes(32, 0x88), Bytes(32, 0x77),
+                                Bytes(32, 0x8f), Bytes(32, 0xf8), Bytes(32, 0x08)};
+  for (const std::uint8_t pattern : {0x0f, 0xf0, 0x80}) {
+    Bytes alternating(32, 0);
+    for (std::size_t i = 0; i < alternating.size(); i += 2) alternating[i] = pattern;
+    scalars.push_back(std::move(alternating));
+  }
   base::SeededRandom random(crypto::label_bytes("x25519 public keys"));
   for (int i = 0; i < 2000; ++i) {
     Bytes scalar(32);
