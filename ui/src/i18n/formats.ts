@@ -42,8 +42,17 @@ export function formatDateWith(lang: Language, when: Date | number, options: Int
 // A rule that reads the day in a named zone passes it; the rest go by this computer's zone.
 const inZone = (timeZone?: string): Intl.DateTimeFormatOptions => (timeZone ? { timeZone } : {});
 
+// Found without making its key each time: every message of a chat shows its time.
+const localTimeFormats = new Map<Language, Intl.DateTimeFormat>();
+
 export function formatTime(lang: Language, when: Date, timeZone?: string): string {
-  return dateFormat(lang, { hour: "numeric", minute: "2-digit", ...inZone(timeZone) }).format(when);
+  if (timeZone) return dateFormat(lang, { hour: "numeric", minute: "2-digit", timeZone }).format(when);
+  let format = localTimeFormats.get(lang);
+  if (!format) {
+    format = dateFormat(lang, { hour: "numeric", minute: "2-digit" });
+    localTimeFormats.set(lang, format);
+  }
+  return format.format(when);
 }
 
 export function formatDateTime(lang: Language, when: Date): string {

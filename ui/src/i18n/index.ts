@@ -12,7 +12,7 @@ export {
   storedLanguage,
   type Language,
 } from "./language";
-export { useLanguage, useText, useRichText } from "./useText";
+export { textFor, useLanguage, useText, useRichText } from "./useText";
 export { LanguageProvider } from "./LanguageProvider";
 export { LanguageSwitch } from "./LanguageSwitch";
 export {

@@ -12,9 +12,23 @@ export function useLanguage(): Language {
   return lang;
 }
 
-export function useText(): (key: TextKey, params?: TextParams) => string {
-  const lang = useLanguage();
-  return useCallback((key: TextKey, params?: TextParams) => translate(lang, key, params), [lang]);
+type TextOf = (key: TextKey, params?: TextParams) => string;
+
+// One function per language, shared by every view: a list mounting rows by the dozen a frame
+// makes none of its own.
+const textOfLanguage = new Map<Language, TextOf>();
+
+export function textFor(lang: Language): TextOf {
+  let textOf = textOfLanguage.get(lang);
+  if (!textOf) {
+    textOf = (key, params) => translate(lang, key, params);
+    textOfLanguage.set(lang, textOf);
+  }
+  return textOf;
+}
+
+export function useText(): TextOf {
+  return textFor(useLanguage());
 }
 
 export function useRichText(): (

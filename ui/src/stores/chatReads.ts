@@ -158,7 +158,11 @@ const messageIndexes = new WeakMap<readonly Message[], Map<Uuid, Message>>();
 // A loaded message of the chat's timeline by its id, or null.
 export function loadedMessage(state: Pick<ChatState, "timelines">, chatId: Uuid, id: Uuid): Message | null {
   const messages = state.timelines.get(chatId)?.messages;
-  if (!messages) return null;
+  return messages ? messageById(messages, id) : null;
+}
+
+// The message of a timeline's list with this id, or null.
+export function messageById(messages: readonly Message[], id: Uuid): Message | null {
   let index = messageIndexes.get(messages);
   if (!index) {
     index = new Map(messages.map((message) => [message.id, message]));

@@ -8,13 +8,14 @@ import type { Uuid } from "../commands";
 import { useText } from "../i18n";
 import { Spacer } from "../lib/Spacer";
 import { useStore } from "../lib/store";
-import { chatName, readByAll, typingPeople, userIndex } from "../stores/chatReads";
+import { chatName, messageById, readByAll, typingPeople, userIndex } from "../stores/chatReads";
 import { chatStore } from "../stores/chatStore";
 import { openThreadOf } from "../stores/openThreadOf";
 import { useJumpRequests } from "../stores/jumpRequests";
 import { messageAt, messageRows } from "./messageRows";
 import { mentionSeqs, typingLine } from "./timeline.rules";
 import { type ItemContext, TimelineItemView } from "./TimelineItemView";
+import { useRowActions } from "./useRowActions";
 import { newTimelineView } from "./timelineView";
 import { useDragSelection } from "./useDragSelection";
 import { useKeptPlace } from "./useKeptPlace";
@@ -72,6 +73,10 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
     [readReceipts, details, chatId, meId],
   );
 
+  // Rows look up the messages they answer here rather than each watching the store: a fast
+  // scroll mounts dozens a frame, and almost none is such a reply.
+  const messageOf = useCallback((id: Uuid) => messageById(messages, id), [messages]);
+
   const tryMarkRead = useReadMarks(chatId, view);
   const paging = usePaging(chatId);
   const { older, newer, loadOlder, loadNewer } = paging;
@@ -98,22 +103,21 @@ export function Timeline({ chatId, meId }: { chatId: Uuid; meId: Uuid }) {
   const dayNow = Math.floor(now / 60_000) * 60_000;
   const chatKind = summary?.kind;
   const encrypted = summary === undefined ? undefined : summary.encrypted === true;
-  const context = useMemo<ItemContext | null>(
-    () =>
-      chatKind !== undefined && encrypted !== undefined
-        ? {
-            meId,
-            chat: { id: chatId, kind: chatKind, encrypted },
-            now: dayNow,
-            nameOf,
-            readUpTo,
-            onJumpToSeq: jumpTo,
-            onOpenThread: openThreadOf,
-            selected,
-          }
-        : null,
-    [meId, chatId, chatKind, encrypted, dayNow, nameOf, readUpTo, jumpTo, selected],
-  );
+  const actions = useRowActions(chatId, chatKind, encrypted, meId, nameOf);
+  const context = useMemo<ItemContext | null>(() => {
+    if (actions === null) return null;
+    return {
+      ...actions,
+      meId,
+      now: dayNow,
+      nameOf,
+      readUpTo,
+      onJumpToSeq: jumpTo,
+      onOpenThread: openThreadOf,
+      selected,
+      messageOf,
+    };
+  }, [actions, meId, dayNow, nameOf, readUpTo, jumpTo, selected, messageOf]);
 
   if (!ready) {
     return (

@@ -1,16 +1,12 @@
 // One item of the timeline: a separator, a note, a message or an outbox entry.
 
-import { memo } from "react";
-import { MessageBubble, PendingBubble } from "../widgets/bubble";
-import { CallLine } from "./CallLine";
-import { formatDayLabel, useLanguage, useText } from "../i18n";
+import { memo, type ReactNode } from "react";
+import { PendingBubble, StableMessageBubble } from "../widgets/bubble";
+import { formatDayLabel, textFor, useLanguage } from "../i18n";
 import { PersonAvatar } from "../widgets/PersonAvatar";
 import type { ConversationSummary, Message } from "../stores/chatRecords";
-import { loadedMessage } from "../stores/chatReads";
-import { chatStore } from "../stores/chatStore";
-import { useStore } from "../lib/store";
 import type { TimelineItem } from "./timeline.rules";
-import { askForward, askReport } from "../stores/dialogStore";
+import { askForward } from "../stores/dialogStore";
 
 export interface ItemContext {
   meId: string;
@@ -21,7 +17,16 @@ export interface ItemContext {
   onJumpToSeq: (seq: number) => void;
   onOpenThread: (message: Message) => void;
   selected: ReadonlySet<string>;
+  // A loaded message of this chat by its id; a new function whenever the loaded messages change,
+  // so the rows look again.
+  messageOf: (id: string) => Message | null;
+  // Made once for the chat (useRowActions), so a row mounting makes none of its own.
+  bubbleChat: { kind: ConversationSummary["kind"]; encrypted: boolean };
+  onReport: (message: Message) => void;
+  renderCall: (message: Message, event: Record<string, unknown>) => ReactNode;
 }
+
+const forwardOne = (message: Message) => askForward([message]);
 
 const noRestriction = { restrictionText: null, slowModeSeconds: 0 };
 
@@ -32,8 +37,8 @@ export const TimelineItemView = memo(function TimelineItemView({
   item: TimelineItem;
   context: ItemContext;
 }) {
-  const text = useText();
   const lang = useLanguage();
+  const text = textFor(lang);
   switch (item.type) {
     case "start":
       return (
@@ -66,42 +71,21 @@ export const TimelineItemView = memo(function TimelineItemView({
         </div>
       );
     case "msg":
-      return (
-        <MessageItem
-          message={item.message}
-          showName={item.showName}
-          showAvatar={item.showAvatar}
-          leaving={item.leaving}
-          itemKey={item.key}
-          context={context}
-        />
-      );
+      return messageRow(item, context);
   }
 });
 
-function MessageItem({
-  message,
-  showName,
-  showAvatar,
-  leaving,
-  itemKey,
-  context,
-}: {
-  message: Message;
-  showName: boolean;
-  showAvatar: boolean;
-  leaving: boolean;
-  itemKey: string;
-  context: ItemContext;
-}) {
+// Drawn within the item's own view, not as one of its own: it has no state.
+function messageRow(
+  { message, showName, showAvatar, leaving, key: itemKey }: Extract<TimelineItem, { type: "msg" }>,
+  context: ItemContext,
+) {
   const own = message.sender_id === context.meId;
   const groupLike = context.chat.kind === "group" || context.chat.kind === "channel" || context.chat.kind === "other";
   const name = context.nameOf(message.sender_id);
   // A reply the server sent without its preview quotes the answered message once it is loaded.
   const repliedId = !message.reply_to && typeof message.reply_to_id === "string" ? message.reply_to_id : null;
-  const replied = useStore(chatStore, (state) =>
-    repliedId === null ? null : loadedMessage(state, message.conversation_id, repliedId),
-  );
+  const replied = repliedId === null ? null : context.messageOf(repliedId);
   return (
     <div
       className={own ? "tl-msg tl-own" : "tl-msg"}
@@ -119,27 +103,19 @@ function MessageItem({
         ) : (
           <span className="tl-avatar-space" />
         ))}
-      <MessageBubble
+      <StableMessageBubble
         message={message}
         meId={context.meId}
-        chat={{ kind: context.chat.kind, encrypted: context.chat.encrypted === true }}
+        chat={context.bubbleChat}
         nameOf={context.nameOf}
         read={own && context.readUpTo(message.seq)}
         showSender={showName}
         replied={replied}
         onJumpToSeq={context.onJumpToSeq}
-        onForward={(m) => askForward([m])}
-        onReport={(m) =>
-          askReport({
-            conversationId: context.chat.id,
-            messageId: m.id,
-            userId: m.sender_id,
-            name: context.nameOf(m.sender_id),
-            encrypted: context.chat.encrypted === true,
-          })
-        }
+        onForward={forwardOne}
+        onReport={context.onReport}
         onOpenThread={context.onOpenThread}
-        renderCall={(m, event) => <CallLine message={m} event={event} meId={context.meId} />}
+        renderCall={context.renderCall}
       />
     </div>
   );

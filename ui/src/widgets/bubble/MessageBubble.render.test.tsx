@@ -237,3 +237,42 @@ describe("keys on a focused message", () => {
     page.unmount();
   });
 });
+
+describe("what the menu of a bubble opens", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  // Each entry closes the menu and opens its own view, which closes again on its own.
+  it.each([
+    ["More reactions", ".bubble-picker", null],
+    ["Delete", "button.danger", ".dialog-actions button:not(.danger)"],
+    ["Who read it", ".receipts-popover", null],
+  ])("%s", async (entry, opened, closer) => {
+    const native = installFakeNative();
+    native.answer("chat_receipts", { read: [], not_read: [], read_count: 0, total: 2 });
+    const mine = message({ sender_id: me, created_at: new Date().toISOString() });
+    const page = renderPage(
+      <MessageBubble
+        message={mine}
+        meId={me}
+        chat={{ kind: "group", encrypted: false, receiptsOn: true, deleteWindowSeconds: 3600 }}
+        nameOf={nameOf}
+      />,
+    );
+    act(() => {
+      document
+        .querySelector("article.bubble")!
+        .dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 }));
+    });
+    const item = [...document.querySelectorAll<HTMLElement>(".message-menu [role=menuitem]")].find(
+      (el) => (el.getAttribute("aria-label") ?? el.textContent) === entry,
+    );
+    act(() => item!.click());
+    await act(settle);
+    expect([document.querySelector(".message-menu"), document.querySelector(opened) !== null]).toEqual([null, true]);
+    if (closer) {
+      act(() => document.querySelector<HTMLElement>(closer)!.click());
+      expect(document.querySelector(opened)).toBeNull();
+    }
+    page.unmount();
+  });
+});

@@ -153,16 +153,28 @@ function ThreadBar({
   );
 }
 
+const durationText = (ms: number) => formatDuration(ms / 1000);
+
+// What of a bubble is open: its menu, the delete dialog, the emoji picker, who read it. One state
+// for all four, as a long chat mounts bubbles by the dozen a frame and almost none ever opens.
+interface Open {
+  menuAt: { x: number; y: number; copy: CopyTarget | null } | null;
+  deleting: boolean;
+  picking: boolean;
+  receipts: boolean;
+}
+const noneOpen: Open = { menuAt: null, deleting: false, picking: false, receipts: false };
+
 // One message of a timeline or thread: its body, meta line, reactions and action menu.
-export const MessageBubble = memo(function MessageBubble(props: MessageBubbleProps) {
+function MessageBubbleView(props: MessageBubbleProps) {
   const { message, meId, chat, nameOf } = props;
   const text = useText();
   const lang = useLanguage();
   const shown = useShownText();
-  const [menuAt, setMenuAt] = useState<{ x: number; y: number; copy: CopyTarget | null } | null>(null);
-  const [deleting, setDeleting] = useState(false);
-  const [picking, setPicking] = useState(false);
-  const [receipts, setReceipts] = useState(false);
+  const [open, setOpen] = useState(noneOpen);
+  const { menuAt, deleting, picking, receipts } = open;
+  const setMenuAt = (at: Open["menuAt"]) => setOpen((now) => ({ ...now, menuAt: at }));
+  const setPicking = (on: boolean) => setOpen((now) => ({ ...now, picking: on }));
 
   if (message.kind === "system") {
     const view = systemView(message, {
@@ -183,7 +195,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
   const tick = messageTick(message, meId, chat.kind === "saved", Boolean(props.read));
   const created = readTime(message.created_at);
   const forwarded = message.forwarded_from as { sender_id?: string } | null | undefined;
-  const quote = replyQuote(message, props.replied ?? null, (ms) => formatDuration(ms / 1000));
+  const quote = replyQuote(message, props.replied ?? null, durationText);
   const thread = repliesOf(message);
 
   const openMenu = (event: MouseEvent | KeyboardEvent, x: number, y: number) => {
@@ -254,9 +266,7 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
           <button type="button" className="bubble-thread-line" onClick={() => props.onOpenThread?.(message)}>
             <span>{text("thread.repliedIn")}</span>
             {props.threadRoot && (
-              <bdi className="bubble-thread-root">
-                {shown(messagePreview(props.threadRoot, (ms) => formatDuration(ms / 1000)))}
-              </bdi>
+              <bdi className="bubble-thread-root">{shown(messagePreview(props.threadRoot, durationText))}</bdi>
             )}
           </button>
         )}
@@ -349,22 +359,33 @@ export const MessageBubble = memo(function MessageBubble(props: MessageBubblePro
           {...props}
           at={menuAt}
           onClose={() => setMenuAt(null)}
-          onWhoRead={() => {
-            setMenuAt(null);
-            setReceipts(true);
-          }}
-          onMoreReactions={() => {
-            setMenuAt(null);
-            setPicking(true);
-          }}
-          onDelete={() => {
-            setMenuAt(null);
-            setDeleting(true);
-          }}
+          onWhoRead={() => setOpen((now) => ({ ...now, menuAt: null, receipts: true }))}
+          onMoreReactions={() => setOpen((now) => ({ ...now, menuAt: null, picking: true }))}
+          onDelete={() => setOpen((now) => ({ ...now, menuAt: null, deleting: true }))}
         />
       )}
-      {receipts && <ReceiptsPopover messageId={message.id} nameOf={nameOf} onClose={() => setReceipts(false)} />}
-      {deleting && <DeleteDialog messages={[message]} meId={meId} chat={chat} onClose={() => setDeleting(false)} />}
+      {receipts && (
+        <ReceiptsPopover
+          messageId={message.id}
+          nameOf={nameOf}
+          onClose={() => setOpen((now) => ({ ...now, receipts: false }))}
+        />
+      )}
+      {deleting && (
+        <DeleteDialog
+          messages={[message]}
+          meId={meId}
+          chat={chat}
+          onClose={() => setOpen((now) => ({ ...now, deleting: false }))}
+        />
+      )}
     </div>
   );
-}, sameProps);
+}
+
+export const MessageBubble = memo(MessageBubbleView, sameProps);
+
+// For a caller whose props keep their identity while they are the same (the timeline's rows): the
+// plain comparison needs no view of its own in the tree, which a row mounting by the dozen a
+// frame would otherwise make each time.
+export const StableMessageBubble = memo(MessageBubbleView);

@@ -1,4 +1,4 @@
-export { MessageBubble } from "./MessageBubble";
+export { MessageBubble, StableMessageBubble } from "./MessageBubble";
 export type { MessageBubbleProps } from "./messageBubbleProps";
 export { PendingBubble, type PendingBubbleProps } from "./PendingBubble";
 export { DeleteDialog } from "./DeleteDialog";

@@ -148,6 +148,19 @@ function Run({ run, myUsername, meId }: { run: TextRun } & Omit<FormattedTextPro
   }
 }
 
+// Plain runs, most of a chat, are drawn as text without a view of their own, and a part that is
+// one plain run as its element's only text.
+function runsShown(runs: TextRun[], myUsername: string | null, meId: string | null) {
+  if (runs.length === 1 && runs[0].kind === "text" && runs[0].text !== "") return keepMarksOnLine(runs[0].text);
+  return runs.map((run, runIndex) =>
+    run.kind === "text" ? (
+      keepMarksOnLine(run.text)
+    ) : (
+      <Run key={runIndex} run={run} myUsername={myUsername} meId={meId} />
+    ),
+  );
+}
+
 // A message body or caption drawn by the formatting rules.
 function signedInMe(): { id: string; username: string } | null {
   const auth = currentAuth();
@@ -165,9 +178,7 @@ export const FormattedText = memo(function FormattedText({ body, myUsername, meI
           <CodeBlock key={index} lang={part.lang} code={part.code} />
         ) : (
           <span key={index} className="formatted-part">
-            {inlineRuns(part.text).map((run, runIndex) => (
-              <Run key={runIndex} run={run} myUsername={myUsername} meId={meId} />
-            ))}
+            {runsShown(inlineRuns(part.text), myUsername, meId)}
           </span>
         ),
       )}

@@ -131,6 +131,12 @@ describe("inlineRuns", () => {
   it.each(cases)("%s", (_name, input, expected) => {
     expect(inlineRuns(input)).toEqual(expected);
   });
+
+  // One pattern serves every call: no scan starts where the one before stopped.
+  it("reads each text from its start, whatever was read before", () => {
+    const answers = cases.map(([, input]) => inlineRuns(input));
+    expect([...cases].reverse().map(([, input]) => inlineRuns(input))).toEqual(answers.reverse());
+  });
 });
 
 describe("mentionUsername", () => {

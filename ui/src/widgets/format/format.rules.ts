@@ -161,7 +161,9 @@ export function inlineRuns(text: string): TextRun[] {
     if (plain !== "") runs.push({ kind: "text", text: plain });
     plain = "";
   };
-  const pattern = new RegExp(inlinePattern.source, inlinePattern.flags);
+  // The one pattern, from its start: nothing here runs another scan before this one ends.
+  const pattern = inlinePattern;
+  pattern.lastIndex = 0;
   let done = 0;
   for (let match = pattern.exec(text); match; match = pattern.exec(text)) {
     const groups = match.groups!;
