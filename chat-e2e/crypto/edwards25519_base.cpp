@@ -94,16 +94,12 @@ struct BaseTable {
       for (int j = 1; j < 8; ++j) multiples[j] = extended(added(multiples[j - 1], step));
       for (int k = 0; k < 8; ++k) row_base = extended(doubled(row_base));
     }
-    // Every Z inverted at once: c_i the product of the first i, 1 / Z_i = c_(i-1) / c_i.
-    std::vector<Limbs> products(count);
-    products[0] = all[0].z;
-    for (std::size_t i = 1; i < count; ++i) products[i] = field_mul(products[i - 1], all[i].z);
-    Limbs inverse = field_invert(products[count - 1]);
-    for (std::size_t i = count; i-- > 0;) {
-      const Limbs one_over_z = i == 0 ? inverse : field_mul(inverse, products[i - 1]);
-      if (i > 0) inverse = field_mul(inverse, all[i].z);
-      const Limbs ax = field_mul(all[i].x, one_over_z);
-      const Limbs ay = field_mul(all[i].y, one_over_z);
+    std::vector<Limbs> zs(count);
+    for (std::size_t i = 0; i < count; ++i) zs[i] = all[i].z;
+    const std::vector<Limbs> one_over_z = field_invert_all(zs);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Limbs ax = field_mul(all[i].x, one_over_z[i]);
+      const Limbs ay = field_mul(all[i].y, one_over_z[i]);
       rows[i / 8][i % 8] = {field_add(ay, ax), field_sub(ay, ax), field_mul(field_mul(ax, ay), d2)};
     }
   }

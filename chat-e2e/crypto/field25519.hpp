@@ -6,8 +6,11 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace zelto::crypto::field25519 {
 
@@ -97,6 +100,23 @@ inline Limbs field_invert(const Limbs& z) {
   const Limbs z_200_0 = field_mul(field_square_times(z_100_0, 100), z_100_0);
   const Limbs z_250_0 = field_mul(field_square_times(z_200_0, 50), z_50_0);
   return field_mul(field_square_times(z_250_0, 5), z11);  // z^(2^255 - 21)
+}
+
+// 1 / a_i for every a_i (none of them zero) in one inversion: with c_i the product of the first i,
+// 1 / c_n walked back down gives each 1 / a_i as c_(i-1) / c_i, for three products a value.
+inline std::vector<Limbs> field_invert_all(std::span<const Limbs> values) {
+  std::vector<Limbs> inverses(values.size());
+  if (values.empty()) return inverses;
+  inverses[0] = values[0];
+  for (std::size_t i = 1; i < values.size(); ++i)
+    inverses[i] = field_mul(inverses[i - 1], values[i]);
+  Limbs inverse = field_invert(inverses.back());  // 1 / c_n
+  for (std::size_t i = values.size() - 1; i > 0; --i) {
+    inverses[i] = field_mul(inverse, inverses[i - 1]);  // c_(i-1) / c_i
+    inverse = field_mul(inverse, values[i]);            // 1 / c_(i-1)
+  }
+  inverses[0] = inverse;
+  return inverses;
 }
 
 // The canonical 32 bytes, below p.

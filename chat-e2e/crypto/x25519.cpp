@@ -109,28 +109,21 @@ Result<bool> x25519_public_key_is(BytesView private_key, BytesView public_key) {
   return std::equal(left, left + 32, right);
 }
 
-// u_i = (1 + y_i) / (1 - y_i) for every key, the denominators inverted together: with c_i the
-// product of the first i of them, one inversion of c_n gives each 1 / d_i as c_(i-1) / c_i,
-// walking back down, for three products a key.
+// u_i = (1 + y_i) / (1 - y_i) for every key, the denominators inverted together.
 Result<std::vector<Bytes>> x25519_public_keys(std::span<const SecretBytes> private_keys) {
-  std::vector<MapTerms> terms;
-  terms.reserve(private_keys.size());
+  std::vector<Limbs> numerators;
+  std::vector<Limbs> denominators;
+  numerators.reserve(private_keys.size());
+  denominators.reserve(private_keys.size());
   for (const SecretBytes& private_key : private_keys) {
-    ZELTO_TRY(auto point, edwards_public_point(private_key));
-    terms.push_back(point);
+    ZELTO_TRY(const MapTerms terms, edwards_public_point(private_key));
+    numerators.push_back(terms.one_plus_y);
+    denominators.push_back(terms.one_minus_y);
   }
+  const std::vector<Limbs> inverses = field_invert_all(denominators);
   std::vector<Bytes> public_keys(private_keys.size(), Bytes(x25519_bytes));
-  if (terms.empty()) return public_keys;
-  std::vector<Limbs> products(terms.size());
-  products[0] = terms[0].one_minus_y;
-  for (std::size_t i = 1; i < terms.size(); ++i)
-    products[i] = field_mul(products[i - 1], terms[i].one_minus_y);
-  Limbs inverse = field_invert(products.back());  // 1 / c_n
-  for (std::size_t i = terms.size(); i-- > 0;) {
-    const Limbs one_over_d = i == 0 ? inverse : field_mul(inverse, products[i - 1]);
-    if (i > 0) inverse = field_mul(inverse, terms[i].one_minus_y);  // 1 / c_(i-1)
-    field_to_bytes(field_mul(terms[i].one_plus_y, one_over_d), public_keys[i].data());
-  }
+  for (std::size_t i = 0; i < public_keys.size(); ++i)
+    field_to_bytes(field_mul(numerators[i], inverses[i]), public_keys[i].data());
   return public_keys;
 }
 
