@@ -1,71 +1,57 @@
 // A part of the window kept in a script file of its own, loaded the first time it is drawn: the
 // start then evaluates and keeps only what the first screen shows. Until the file is in, the
-// part draws nothing (it comes from the program itself, within a frame or two); a file that
-// cannot be loaded says so where the part would be, and "Try again" asks for it anew.
+// part draws nothing, or the frame it is given (it comes from the program itself, within a frame
+// or two); a file that cannot be loaded says so where the part would be, and "Try again" asks
+// for it anew. Not React's lazy and Suspense: React holds a suspended part back for up to
+// 300 ms after its fallback was shown, which made the first chat opened that much slower.
 
-import { Component, lazy, Suspense, type ComponentType, type ReactNode } from "react";
+import { useEffect, useState, type ComponentType, type ReactNode } from "react";
 import { useText } from "../i18n";
 import { Icon } from "./icons";
 import "./notices.css";
 
-// Only a failed load is caught here: an error of the part's own drawing goes on up as before.
-class PartLoadError extends Error {}
+export function lazyPart<P extends object>(
+  load: () => Promise<ComponentType<P>>,
+  fallback: ReactNode = null,
+): ComponentType<P> {
+  let loaded: ComponentType<P> | null = null;
+  let loading: Promise<unknown> | null = null;
+  // One load at a time for every place the part is drawn; a failed one is asked for anew.
+  const start = () =>
+    (loading ??= load().then(
+      (part) => {
+        loaded = part;
+      },
+      (cause: unknown) => {
+        loading = null;
+        throw cause;
+      },
+    ));
 
-export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>): ComponentType<P> {
-  const fresh = () =>
-    lazy(() =>
-      load().then(
-        (part) => ({ default: part }),
-        (cause: unknown) => {
-          throw new PartLoadError("a part of the page could not be loaded", { cause });
-        },
-      ),
-    );
-  let Loaded = fresh();
-  const retry = () => {
-    Loaded = fresh();
-  };
   function Part(props: P) {
-    // Drawn from the boundary, so that a retry draws the fresh load rather than the failed one.
-    return (
-      <LoadBoundary
-        retry={retry}
-        draw={() => (
-          <Suspense fallback={null}>
-            <Loaded {...props} />
-          </Suspense>
-        )}
-      />
-    );
+    const [, setArrived] = useState(false);
+    const [failed, setFailed] = useState(false);
+    const waiting = loaded === null && !failed;
+    if (waiting) void start().catch(() => {});
+    useEffect(() => {
+      if (!waiting) return;
+      let current = true;
+      start().then(
+        () => current && setArrived(true),
+        () => current && setFailed(true),
+      );
+      return () => {
+        current = false;
+      };
+    }, [waiting]);
+
+    if (loaded !== null) {
+      const Loaded = loaded;
+      return <Loaded {...props} />;
+    }
+    return failed ? <LoadFailed onRetry={() => setFailed(false)} /> : fallback;
   }
   return Part;
-}
-
-interface BoundaryProps {
-  retry: () => void;
-  draw: () => ReactNode;
-}
-
-class LoadBoundary extends Component<BoundaryProps, { failed: unknown }> {
-  state = { failed: null as unknown };
-
-  static getDerivedStateFromError(failed: unknown) {
-    return { failed };
-  }
-
-  render() {
-    const { failed } = this.state;
-    if (failed === null) return this.props.draw();
-    if (!(failed instanceof PartLoadError)) throw failed;
-    return (
-      <LoadFailed
-        onRetry={() => {
-          this.props.retry();
-          this.setState({ failed: null });
-        }}
-      />
-    );
-  }
 }
 
 function LoadFailed({ onRetry }: { onRetry: () => void }) {
