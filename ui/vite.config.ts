@@ -6,6 +6,9 @@ export default defineConfig({
     outDir: "dist",
     assetsDir: "assets",
     assetsInlineLimit: 0,
+    // One style sheet for the whole page, as before the script was split: rules of equal weight
+    // keep the order they are written in whichever part is loaded first.
+    cssCodeSplit: false,
     emptyOutDir: true,
     // Escaped to ASCII: WebKit holds a script with any character past Latin-1 (the Arabic texts)
     // at two bytes a character, the whole main script with it; as ASCII at one, about 2 MiB less.

@@ -4,12 +4,16 @@ import { useEffect } from "react";
 import { FieldContextMenu } from "./fieldMenu/FieldContextMenu";
 import { SignedInShell } from "./shell";
 import { BootScreen } from "./boot/BootScreen";
-import { CodeScreen } from "./signin/CodeScreen";
-import { NewPasswordScreen } from "./signin/NewPasswordScreen";
 import { SignedOutFlow } from "./signin/SignedOutFlow";
 import { useAuthStore, type Me } from "./stores/authStore";
 import { startMainWindow } from "./startup/mainWindow";
 import { RequiredUpdateDialog } from "./update/RequiredUpdateDialog";
+import { lazyPart } from "./widgets/lazyPart";
+
+// The steps after a password, and the call window, come in when first shown.
+const CodeScreen = lazyPart(() => import("./signin/CodeScreen").then((m) => m.CodeScreen));
+const NewPasswordScreen = lazyPart(() => import("./signin/NewPasswordScreen").then((m) => m.NewPasswordScreen));
+export const CallApp = lazyPart(() => import("./call/CallApp").then((m) => m.CallApp));
 
 export function MainApp() {
   const phase = useAuthStore((state) => state.phase);
@@ -49,5 +53,3 @@ export function MainApp() {
 function SignedInWindow({ me }: { me: Me }) {
   return <SignedInShell me={me} />;
 }
-
-export { CallApp } from "./call/CallApp";

@@ -26,10 +26,12 @@ import { useLinkPreview } from "./useLinkPreview";
 import { useOffers } from "./useOffers";
 import { useSend } from "./useSend";
 import { VoiceRecorder, useVoiceRecording } from "./VoiceRecorder";
-import { PollDialog } from "./PollDialog";
 import { useStore } from "../lib/store";
 import { e2eStatusStore } from "../stores/e2eStatusStore";
+import { lazyPart } from "../widgets/lazyPart";
 import "./composer.css";
+
+const PollDialog = lazyPart(() => import("./PollDialog").then((m) => m.PollDialog));
 
 export interface ComposerProps {
   chat: Pick<ConversationSummary, "id" | "kind" | "encrypted" | "moderation" | "draft" | "other_user"> &

@@ -3,9 +3,11 @@
 
 import { useState } from "react";
 import { useText } from "../i18n";
-import { ScheduledList } from "./scheduled/ScheduledList";
 import { IconButton } from "../widgets/IconButton";
 import { Badge } from "../widgets/Badge";
+import { lazyPart } from "../widgets/lazyPart";
+
+const ScheduledList = lazyPart(() => import("./scheduled/ScheduledList").then((m) => m.ScheduledList));
 
 export function ScheduledButton({ chatId, saved, count }: { chatId: string; saved: boolean; count: number }) {
   const text = useText();

@@ -3,7 +3,9 @@
 
 import { useState } from "react";
 import { useText } from "../i18n";
-import { ScheduleDialog } from "./scheduled/ScheduleDialog";
+import { lazyPart } from "../widgets/lazyPart";
+
+const ScheduleDialog = lazyPart(() => import("./scheduled/ScheduleDialog").then((m) => m.ScheduleDialog));
 
 export function SendControls({
   saved,

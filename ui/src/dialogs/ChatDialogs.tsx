@@ -3,14 +3,17 @@
 
 import { useStore } from "../lib/store";
 import { shellStore } from "../stores/shellStore";
-import { AddMembersDialog } from "./AddMembersDialog";
-import { BlockDialog } from "./BlockDialog";
 import { dialogStore } from "../stores/dialogStore";
-import { ForwardDialog } from "./ForwardDialog";
-import { LinkDialog } from "./LinkDialog";
-import { NewChatDialog } from "./NewChatDialog";
-import { ReportDialog } from "./ReportDialog";
+import { lazyPart } from "../widgets/lazyPart";
 import "./dialogs.css";
+
+// Each dialog's script comes in when it first opens.
+const AddMembersDialog = lazyPart(() => import("./AddMembersDialog").then((m) => m.AddMembersDialog));
+const BlockDialog = lazyPart(() => import("./BlockDialog").then((m) => m.BlockDialog));
+const ForwardDialog = lazyPart(() => import("./ForwardDialog").then((m) => m.ForwardDialog));
+const LinkDialog = lazyPart(() => import("./LinkDialog").then((m) => m.LinkDialog));
+const NewChatDialog = lazyPart(() => import("./NewChatDialog").then((m) => m.NewChatDialog));
+const ReportDialog = lazyPart(() => import("./ReportDialog").then((m) => m.ReportDialog));
 
 export function ChatDialogs({ meId }: { meId: string }) {
   const newChat = useStore(shellStore, (s) => s.newChat);

@@ -6,14 +6,17 @@ import { useEffect } from "react";
 import { useStore } from "../lib/store";
 import { closeE2eDialog, closeLinkThisComputer, e2eDialogStore, openE2eDialog } from "../stores/e2eDialogs";
 import { e2eStatusStore, markOffered } from "../stores/e2eStatusStore";
-import { LinkDeviceDialog } from "./LinkDeviceDialog";
-import { LinkThisComputerDialog } from "./LinkThisComputerDialog";
+import { lazyPart } from "../widgets/lazyPart";
 import { autoOffer } from "./offer.rules";
-import { RecoveryDialog } from "./RecoveryDialog";
-import { SetupDialog } from "./SetupDialog";
-import { SignOutDialog } from "./SignOutDialog";
-import { StartOverDialog } from "./StartOverDialog";
 import "./encryption.css";
+
+// Each dialog's script comes in when it first opens.
+const LinkDeviceDialog = lazyPart(() => import("./LinkDeviceDialog").then((m) => m.LinkDeviceDialog));
+const LinkThisComputerDialog = lazyPart(() => import("./LinkThisComputerDialog").then((m) => m.LinkThisComputerDialog));
+const RecoveryDialog = lazyPart(() => import("./RecoveryDialog").then((m) => m.RecoveryDialog));
+const SetupDialog = lazyPart(() => import("./SetupDialog").then((m) => m.SetupDialog));
+const SignOutDialog = lazyPart(() => import("./SignOutDialog").then((m) => m.SignOutDialog));
+const StartOverDialog = lazyPart(() => import("./StartOverDialog").then((m) => m.StartOverDialog));
 
 export function EncryptionDialogs() {
   const open = useStore(e2eDialogStore, (s) => s.open);

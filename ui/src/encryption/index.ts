@@ -1,4 +1,3 @@
 export { EncryptionDialogs } from "./EncryptionDialogs";
 export { HeldNote } from "./HeldNote";
 export { LostBanner } from "./LostBanner";
-export { SignOutDialog } from "./SignOutDialog";

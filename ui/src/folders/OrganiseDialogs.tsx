@@ -2,8 +2,10 @@
 
 import { useStore } from "../lib/store";
 import { ClearChatDialog } from "../widgets/ClearChatDialog";
-import { FolderEditor } from "./FolderEditor";
 import { closeOrganiseDialog, organiseDialogs } from "../stores/organiseDialogs";
+import { lazyPart } from "../widgets/lazyPart";
+
+const FolderEditor = lazyPart(() => import("./FolderEditor").then((m) => m.FolderEditor));
 
 export function OrganiseDialogs() {
   const open = useStore(organiseDialogs, (s) => s.open);

@@ -12,9 +12,11 @@ import { openSettings } from "../stores/shellStore";
 import { useStore } from "../lib/store";
 import type { Me } from "../stores/authStore";
 import { readStatus, statusInForce } from "../stores/status.rules";
-import { StatusDialog } from "../settings/StatusDialog";
 import { applyAnswer } from "../stores/useMe";
+import { lazyPart } from "../widgets/lazyPart";
 import { useMenuButton } from "./useMenuButton";
+
+const StatusDialog = lazyPart(() => import("../settings/StatusDialog").then((m) => m.StatusDialog));
 
 async function clearStatus(): Promise<void> {
   try {

@@ -1,8 +1,10 @@
 // The dialogs other views ask the window for: the command palette.
 
 import { useStore } from "../lib/store";
-import { CommandPalette } from "../palette/CommandPalette";
 import { shellStore } from "../stores/shellStore";
+import { lazyPart } from "../widgets/lazyPart";
+
+const CommandPalette = lazyPart(() => import("../palette/CommandPalette").then((m) => m.CommandPalette));
 
 export function RequestDialogs({ meId }: { meId: string }) {
   const palette = useStore(shellStore, (s) => s.palette);

@@ -20,7 +20,7 @@ import { ProfileSection } from "../settings/ProfileSection";
 import { SecuritySection } from "../settings/SecuritySection";
 import { ShortcutsSection } from "../settings/ShortcutsSection";
 import { StickersSection } from "../settings/stickers/StickersSection";
-import { SignOutDialog } from "../encryption";
+import { SignOutDialog } from "../encryption/SignOutDialog";
 
 const sectionTitles: Record<SettingsSection, TextKey> = {
   profile: "settings.profile",

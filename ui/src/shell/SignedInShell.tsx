@@ -12,21 +12,27 @@ import { EmptyPane } from "./EmptyPane";
 import { mainView } from "./mainPane.rules";
 import { Notices } from "../widgets/Notices";
 import { RequestDialogs } from "./RequestDialogs";
-import { SettingsScreen } from "./SettingsScreen";
 import { useShellEffects } from "./shellEffects";
 import { shellStore } from "../stores/shellStore";
-import { SearchPanel } from "../search/SearchPanel";
-import { InfoPanel } from "../chat-info/InfoPanel";
 import { ChatDialogs } from "../dialogs/ChatDialogs";
-import { MediaViewer } from "../media-viewer/MediaViewer";
+import { mediaViewerStore } from "../stores/mediaViewerStore";
 import { useFileDrops } from "./fileDrops";
 import { SendFilesPicker } from "./SendFilesPicker";
-import { ThreadPanel } from "../threads/ThreadPanel";
-import { ThreadsView } from "../threads/ThreadsView";
 import { Sidebar } from "./Sidebar";
-import { UnencryptedServerScreen } from "../signin/UnencryptedServerScreen";
 import { EncryptionDialogs, LostBanner } from "../encryption";
+import { lazyPart } from "../widgets/lazyPart";
 import "./layout.css";
+
+// What the first screen (the list beside the welcome) does not draw comes in when first shown.
+const SettingsScreen = lazyPart(() => import("./SettingsScreen").then((m) => m.SettingsScreen));
+const UnencryptedServerScreen = lazyPart(() =>
+  import("../signin/UnencryptedServerScreen").then((m) => m.UnencryptedServerScreen),
+);
+const SearchPanel = lazyPart(() => import("../search/SearchPanel").then((m) => m.SearchPanel));
+const ThreadsView = lazyPart(() => import("../threads/ThreadsView").then((m) => m.ThreadsView));
+const ThreadPanel = lazyPart(() => import("../threads/ThreadPanel").then((m) => m.ThreadPanel));
+const InfoPanel = lazyPart(() => import("../chat-info/InfoPanel").then((m) => m.InfoPanel));
+const MediaViewer = lazyPart(() => import("../media-viewer/MediaViewer").then((m) => m.MediaViewer));
 
 export function SignedInShell({ me }: { me: Me }) {
   useShellEffects(me);
@@ -38,6 +44,7 @@ export function SignedInShell({ me }: { me: Me }) {
   const threadsView = useStore(threadStore, (s) => s.view);
   const threadChatId = useStore(threadStore, (s) => s.open?.conversationId ?? null);
   const unencrypted = useStore(e2eStatusStore, (s) => s.unencrypted);
+  const viewing = useStore(mediaViewerStore, (s) => s.open);
 
   // A thread belongs to its chat: switching to another chat closes it.
   useEffect(() => {
@@ -65,7 +72,7 @@ export function SignedInShell({ me }: { me: Me }) {
       )}
       {view.kind === "chats" && <RequestDialogs meId={me.id} />}
       {view.kind === "chats" && <ChatDialogs meId={me.id} />}
-      {view.kind === "chats" && <MediaViewer meId={me.id} />}
+      {view.kind === "chats" && viewing && <MediaViewer meId={me.id} />}
       {(view.kind === "chats" || view.kind === "settings") && <SendFilesPicker />}
       {(view.kind === "chats" || view.kind === "settings") && <EncryptionDialogs />}
       <Notices />

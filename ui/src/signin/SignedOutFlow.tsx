@@ -5,11 +5,14 @@ import { useEffect, useState } from "react";
 import { signupApi } from "../commands";
 import { rememberEmail, useAuthStore } from "../stores/authStore";
 import { forgotStartEmail } from "./auth.rules";
+import { lazyPart } from "../widgets/lazyPart";
 import { AuthLayout } from "./AuthLayout";
-import { ForgotPasswordScreen } from "./ForgotPasswordScreen";
 import { SignInScreen } from "./SignInScreen";
 import { canSignUp, type SignupConfig } from "./signUp.flow";
-import { SignUpScreen } from "./SignUpScreen";
+
+// Signing up and setting a new password come in when first asked for.
+const SignUpScreen = lazyPart(() => import("./SignUpScreen").then((m) => m.SignUpScreen));
+const ForgotPasswordScreen = lazyPart(() => import("./ForgotPasswordScreen").then((m) => m.ForgotPasswordScreen));
 
 type Step = "sign_in" | "sign_up" | "forgot";
 

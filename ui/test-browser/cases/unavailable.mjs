@@ -59,6 +59,8 @@ export const cases = {
     await page.keyboard.press("Control+,");
     const sections = page.getByRole("navigation", { name: en["settings.title"] }).getByRole("list").getByRole("button");
     const main = page.getByRole("main");
+    // The settings come in from a file of their own: counted once they are drawn.
+    await sections.first().waitFor(visible);
     const count = await sections.count();
     for (let i = 0; i < count; i += 1) {
       const button = sections.nth(i);
