@@ -1,19 +1,15 @@
 // A part of the window kept in a script file of its own, loaded the first time it is drawn: the
-// start then evaluates and keeps only what the first screen shows. Until the file is in, the
-// part draws nothing, or the frame it is given (it comes from the program itself, within a frame
-// or two); a file that cannot be loaded says so where the part would be, and "Try again" asks
-// for it anew. Not React's lazy and Suspense: React holds a suspended part back for up to
-// 300 ms after its fallback was shown, which made the first chat opened that much slower.
+// start then parses and keeps only what the first screen shows. Until the file is in, the part
+// draws nothing (it comes from the program itself, within a frame or two); a file that cannot be
+// loaded says so where the part would be, and "Try again" asks for it anew. Not React's lazy and
+// Suspense: React holds a suspended part back for up to 300 ms after its fallback was shown.
 
-import { useEffect, useState, type ComponentType, type ReactNode } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 import { useText } from "../i18n";
 import { Icon } from "./icons";
 import "./notices.css";
 
-export function lazyPart<P extends object>(
-  load: () => Promise<ComponentType<P>>,
-  fallback: ReactNode = null,
-): ComponentType<P> {
+export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>): ComponentType<P> {
   let loaded: ComponentType<P> | null = null;
   let loading: Promise<unknown> | null = null;
   // One load at a time for every place the part is drawn; a failed one is asked for anew.
@@ -49,7 +45,7 @@ export function lazyPart<P extends object>(
       const Loaded = loaded;
       return <Loaded {...props} />;
     }
-    return failed ? <LoadFailed onRetry={() => setFailed(false)} /> : fallback;
+    return failed ? <LoadFailed onRetry={() => setFailed(false)} /> : null;
   }
   return Part;
 }
